@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures (once) and builds everything: programs, tests,
+# benchmarks. Build directory: $TARN_BUILD_DIR, default build/ at the top of the repository.
+set -euo pipefail
+cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
+
+bash scripts/setup.sh
+
+BUILD_DIR=${TARN_BUILD_DIR:-build}
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  if [ -f "$BUILD_DIR/CMakeCache.txt" ] \
+     && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
+    echo "build: $BUILD_DIR was configured with another generator; remove it or set TARN_BUILD_DIR" >&2
+    exit 1
+  fi
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  if ! cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "build: configuring failed" >&2
+    exit 1
+  fi
+  # Configure-time warnings stay visible; the usual progress lines do not.
+  if grep -q 'CMake Warning' "$log"; then cat "$log" >&2; fi
+fi
+
+# ninja reruns cmake by itself when a CMakeLists.txt changed. --quiet drops the progress
+# lines, compiler messages still show.
+cmake --build "$BUILD_DIR" -j"$(nproc)" -- --quiet

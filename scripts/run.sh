@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds, creates the demo company database when it is missing, starts the application
+# server in the background and the client Brisken in the foreground. Closing the client
+# stops the server.
+set -euo pipefail
+cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
+
+bash scripts/build.sh
+BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
+ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
+SERVER=$BUILD_DIR/apps/tarn_appserver/tarn_appserver
+CLIENT=$BUILD_DIR/apps/brisken/brisken
+
+TARN_HOME=${TARN_HOME:-$HOME/.local/share/tarn/demo}
+mkdir -p "$TARN_HOME"
+DB=$TARN_HOME/Tarn_Erp_01.db
+
+if [ ! -f "$DB" ]; then
+  if [ -x "$ADMIN" ]; then
+    echo "run: creating the demo company database $DB"
+    "$ADMIN" create-demo "$DB"
+  else
+    echo "run: $ADMIN is not built; no demo database created" >&2
+  fi
+fi
+
+server_pid=
+StopServer() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap StopServer EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if [ -x "$SERVER" ]; then
+  log=$TARN_HOME/tarn_appserver.log
+  "$SERVER" --headless --db "$DB" >"$log" 2>&1 &
+  server_pid=$!
+  sleep 1
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    tail -n 20 "$log" >&2
+    echo "run: the application server stopped at once (log: $log)" >&2
+    exit 1
+  fi
+  echo "run: application server running (pid $server_pid, log: $log)"
+else
+  echo "run: $SERVER is not built; running without the application server" >&2
+fi
+
+if [ -x "$CLIENT" ]; then
+  wrap=()
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    echo "run: no display; the client runs on a virtual one (xvfb-run)"
+    wrap=(xvfb-run -a)
+  fi
+  "${wrap[@]}" "$CLIENT" --db "$DB"
+elif [ -n "$server_pid" ]; then
+  echo "run: $CLIENT is not built; the application server runs until Ctrl+C" >&2
+  wait "$server_pid"
+else
+  echo "run: $CLIENT is not built; nothing to run" >&2
+fi

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the run need. Idempotent and quiet:
+# a machine that already has every package does nothing; apt's output is shown only when
+# the installation fails.
+set -euo pipefail
+
+PKGS=(build-essential cmake ninja-build ccache pkg-config
+      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
+      qt6-charts-dev libqt6opengl6-dev
+      libxlsxwriter-dev libminizip-dev libjpeg-dev libcurl4-openssl-dev libzint-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+      fonts-noto-cjk postgresql xvfb xauth)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup: need root (or sudo) to install: ${missing[*]}" >&2; exit 1; }
+  SUDO=(sudo)
+fi
+# Passed through env so that sudo's environment reset does not drop it.
+APT=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
+     -o Dpkg::Use-Pty=0 -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "setup: installing ${missing[*]}"
+# The package lists may never have been fetched on a fresh machine, or be stale: refresh first.
+if ! "${APT[@]}" update >"$log" 2>&1 \
+   || ! "${APT[@]}" install --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: package installation failed" >&2
+  exit 1
+fi

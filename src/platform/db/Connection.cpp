@@ -1,0 +1,227 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include <QAtomicInt>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcDb, "tarn.db")
+
+namespace tarn::db {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+DbError ErrorOf(const QSqlError& e, const QString& sql)
+{
+    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return DbError(text, sql, e.nativeErrorCode());
+}
+
+} // namespace
+
+ConnectionParams ConnectionParams::fromUrl(const QString& url)
+{
+    ConnectionParams p;
+    if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://"))) {
+        const QUrl u(url);
+        p.kind = Kind::PostgreSQL;
+        p.host = u.host().isEmpty() ? QStringLiteral("127.0.0.1") : u.host();
+        p.port = u.port(5432);
+        p.database = u.path().mid(1);
+        p.user = u.userName();
+        p.password = u.password();
+        return p;
+    }
+    p.kind = Kind::SQLite;
+    p.path = url.startsWith(QLatin1String("sqlite:")) ? url.mid(7) : url;
+    return p;
+}
+
+QString ConnectionParams::describe() const
+{
+    if (kind == Kind::SQLite)
+        return QStringLiteral("sqlite:") + path;
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+Connection::Connection(const ConnectionParams& params)
+    : params_(params), dialect_(Dialect::create(params.kind))
+{
+}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionParams& params)
+{
+    std::unique_ptr<Connection> c(new Connection(params));
+    c->name_ = QStringLiteral("tarn_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    if (params.kind == Kind::SQLite) {
+        c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name_);
+        c->db_.setDatabaseName(params.path);
+        c->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->name_);
+        c->db_.setHostName(params.host);
+        c->db_.setPort(params.port);
+        c->db_.setDatabaseName(params.database);
+        c->db_.setUserName(params.user);
+        c->db_.setPassword(params.password);
+        c->db_.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!c->db_.open()) {
+        const QSqlError e = c->db_.lastError();
+        // The message names the database, never the password.
+        throw DbError(QStringLiteral("cannot open %1: %2").arg(params.describe(), e.text()), {},
+                      e.nativeErrorCode());
+    }
+    if (params.kind == Kind::SQLite) {
+        c->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        c->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } else {
+        c->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+    return c;
+}
+
+Connection::~Connection()
+{
+    if (db_.isValid()) {
+        if (depth_ > 0)
+            db_.rollback();
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    if (!name_.isEmpty())
+        QSqlDatabase::removeDatabase(name_);
+}
+
+static void BindAll(QSqlQuery& q, const Dialect& d, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, d.bindValue(values.at(i)));
+}
+
+int Connection::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db_);
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            throw ErrorOf(q.lastError(), sql);
+    } else {
+        if (!q.prepare(sql))
+            throw ErrorOf(q.lastError(), sql);
+        BindAll(q, *dialect_, values);
+        if (!q.exec())
+            throw ErrorOf(q.lastError(), sql);
+    }
+    return q.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& values)
+{
+    Query q(*this, sql, values);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+Query Connection::query(const QString& sql, const QVariantList& values)
+{
+    return Query(*this, sql, values);
+}
+
+void Connection::execScript(const QString& script)
+{
+    // Statements end with ';' at the end of a line; '--' starts a comment line.
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        current += raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            QString stmt = current.trimmed();
+            stmt.chop(1);
+            exec(dialect_->translateDdl(stmt));
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        exec(dialect_->translateDdl(current.trimmed()));
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    if (dialect_->isSQLite())
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
+                      {table}).toInt() > 0;
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                 "table_schema = current_schema() AND table_name = lower(?)"),
+                  {table}).toInt() > 0;
+}
+
+bool Connection::columnExists(const QString& table, const QString& column)
+{
+    if (dialect_->isSQLite()) {
+        CheckIdentifier(table);
+        Query q(*this, QStringLiteral("PRAGMA table_info(%1)").arg(table), {});
+        while (q.next())
+            if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                 "table_schema = current_schema() AND table_name = lower(?) "
+                                 "AND column_name = lower(?)"),
+                  {table, column}).toInt() > 0;
+}
+
+void Connection::beginRaw()
+{
+    if (dialect_->isSQLite())
+        exec(QStringLiteral("BEGIN IMMEDIATE")); // take the write lock now, not at the first write
+    else
+        exec(QStringLiteral("BEGIN"));
+    ++depth_;
+}
+
+void Connection::commitRaw()
+{
+    exec(QStringLiteral("COMMIT"));
+    --depth_;
+}
+
+void Connection::rollbackRaw()
+{
+    --depth_;
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+QString Connection::nextSavepointName()
+{
+    return QStringLiteral("tarn_sp_%1").arg(++savepointCounter_);
+}
+
+QDateTime Connection::serverNow()
+{
+    return ToDateTime(scalar(QStringLiteral("SELECT ") + dialect_->now()));
+}
+
+bool IsIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch();
+}
+
+const QString& CheckIdentifier(const QString& name)
+{
+    if (!IsIdentifier(name))
+        throw DbError(QStringLiteral("not a valid table or column name: \"%1\"").arg(name));
+    return name;
+}
+
+} // namespace tarn::db

@@ -1,0 +1,88 @@
+// A connection to the company database, with bound statements only.
+#pragma once
+#include "platform/db/Dialect.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+namespace tarn::db {
+
+class Query;
+
+struct ConnectionParams {
+    Kind kind = Kind::SQLite;
+    QString path;        // SQLite: the database file
+    QString host;        // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+
+    // "sqlite:/path/file.db" or "postgresql://user:password@host:port/database" (password
+    // optional); a bare path is a SQLite file.
+    static ConnectionParams fromUrl(const QString& url);
+    QString describe() const; // for logs: never contains the password
+};
+
+class Connection {
+public:
+    // Opens the connection on the calling thread (a connection belongs to the thread that
+    // opened it); throws DbError when it cannot be opened.
+    static std::unique_ptr<Connection> open(const ConnectionParams& params);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const Dialect& dialect() const { return *dialect_; }
+    const ConnectionParams& params() const { return params_; }
+    QSqlDatabase& qdb() { return db_; }
+
+    // Runs a statement with the values bound in order to its '?' placeholders; returns the
+    // number of rows it changed.
+    int exec(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // A prepared query for reading rows (see Query).
+    Query query(const QString& sql, const QVariantList& values = {});
+
+    // Runs several statements separated by ';' at line ends (DDL scripts).
+    void execScript(const QString& script);
+
+    bool tableExists(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+
+    // Transactions: use Transaction and Savepoint (Transaction.h) rather than these.
+    int transactionDepth() const { return depth_; }
+    void beginRaw();
+    void commitRaw();
+    void rollbackRaw();
+    QString nextSavepointName();
+
+    // The database server's current local date-time.
+    QDateTime serverNow();
+
+private:
+    Connection(const ConnectionParams& params);
+    friend class Transaction;
+    friend class Savepoint;
+
+    ConnectionParams params_;
+    std::unique_ptr<Dialect> dialect_;
+    QSqlDatabase db_;
+    QString name_;
+    int depth_ = 0;
+    int savepointCounter_ = 0;
+};
+
+// True when the text is a plain SQL identifier (letters, digits, '_', not starting with a
+// digit, at most 63 characters); names that reach SQL as text are checked with it.
+bool IsIdentifier(const QString& name);
+// Throws DbError when the name is not a plain identifier; returns it otherwise.
+const QString& CheckIdentifier(const QString& name);
+
+} // namespace tarn::db

@@ -1,0 +1,196 @@
+#include "platform/db/DataSet.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace tarn::db {
+
+void DataSet::load(Connection& conn, const QString& sql, const QVariantList& values)
+{
+    rows_.clear();
+    deleted_.clear();
+    Query q(conn, sql, values);
+    const QSqlRecord rec = q.record();
+    columns_.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        columns_ << rec.fieldName(i);
+    while (q.next()) {
+        Row r;
+        for (int i = 0; i < columns_.size(); ++i)
+            r.current << q.value(i);
+        r.original = r.current;
+        rows_.push_back(std::move(r));
+    }
+}
+
+void DataSet::setColumns(const QStringList& columns)
+{
+    columns_ = columns;
+    rows_.clear();
+    deleted_.clear();
+}
+
+int DataSet::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int DataSet::requireColumn(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("no field \"%1\" in the data set").arg(name));
+    return i;
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    return rows_.at(row).current.at(column);
+}
+
+QVariant DataSet::value(int row, const QString& column) const
+{
+    return value(row, requireColumn(column));
+}
+
+QVariant DataSet::originalValue(int row, int column) const
+{
+    const Row& r = rows_.at(row);
+    return r.state == RowState::Inserted ? QVariant() : r.original.at(column);
+}
+
+void DataSet::setValue(int row, int column, const QVariant& value)
+{
+    Row& r = rows_.at(row);
+    r.current[column] = value;
+    if (r.state == RowState::Unchanged)
+        r.state = RowState::Modified;
+}
+
+void DataSet::setValue(int row, const QString& column, const QVariant& value)
+{
+    setValue(row, requireColumn(column), value);
+}
+
+int DataSet::appendRow()
+{
+    Row r;
+    for (int i = 0; i < columns_.size(); ++i)
+        r.current << QVariant();
+    r.state = RowState::Inserted;
+    rows_.push_back(std::move(r));
+    return int(rows_.size()) - 1;
+}
+
+void DataSet::deleteRow(int row)
+{
+    Row r = std::move(rows_.at(row));
+    rows_.erase(rows_.begin() + row);
+    if (r.state != RowState::Inserted)
+        deleted_.push_back(std::move(r));
+}
+
+bool DataSet::hasChanges() const
+{
+    if (!deleted_.empty())
+        return true;
+    for (const Row& r : rows_)
+        if (r.state != RowState::Unchanged)
+            return true;
+    return false;
+}
+
+void DataSet::applyUpdates(Connection& conn, const QString& table, const QStringList& keyColumns)
+{
+    CheckIdentifier(table);
+    for (const QString& c : columns_)
+        CheckIdentifier(c);
+    QList<int> keys;
+    for (const QString& k : keyColumns)
+        keys << requireColumn(CheckIdentifier(k));
+
+    auto whereKeys = [&](const Row& r, QVariantList& values) {
+        QStringList parts;
+        for (int k : keys) {
+            parts << columns_.at(k) + QStringLiteral(" = ?");
+            values << r.original.at(k);
+        }
+        return parts.join(QStringLiteral(" AND "));
+    };
+    auto expectOne = [&](int changed) {
+        if (changed != 1)
+            throw DbError(QStringLiteral("the row was changed or deleted by another operator (%1)").arg(table));
+    };
+
+    Transaction tx(conn);
+    for (const Row& r : deleted_) {
+        QVariantList values;
+        const QString where = whereKeys(r, values);
+        expectOne(conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), values));
+    }
+    for (const Row& r : rows_) {
+        if (r.state == RowState::Modified) {
+            QStringList sets;
+            QVariantList values;
+            for (int i = 0; i < columns_.size(); ++i) {
+                if (r.current.at(i) == r.original.at(i) && r.current.at(i).isNull() == r.original.at(i).isNull())
+                    continue;
+                sets << columns_.at(i) + QStringLiteral(" = ?");
+                values << r.current.at(i);
+            }
+            if (sets.isEmpty())
+                continue;
+            const QString where = whereKeys(r, values);
+            expectOne(conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(table, sets.join(QStringLiteral(", ")), where),
+                                values));
+        } else if (r.state == RowState::Inserted) {
+            QStringList cols, marks;
+            QVariantList values;
+            for (int i = 0; i < columns_.size(); ++i) {
+                if (r.current.at(i).isNull())
+                    continue; // let the column default apply
+                cols << columns_.at(i);
+                marks << QStringLiteral("?");
+                values << r.current.at(i);
+            }
+            conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                      values);
+        }
+    }
+    tx.commit();
+}
+
+void DataSet::mergeChangeLog()
+{
+    deleted_.clear();
+    for (Row& r : rows_) {
+        r.original = r.current;
+        r.state = RowState::Unchanged;
+    }
+}
+
+void DataSet::cancelUpdates()
+{
+    std::vector<Row> kept;
+    for (Row& r : rows_) {
+        if (r.state == RowState::Inserted)
+            continue;
+        r.current = r.original;
+        r.state = RowState::Unchanged;
+        kept.push_back(std::move(r));
+    }
+    for (Row& r : deleted_) {
+        r.current = r.original;
+        r.state = RowState::Unchanged;
+        kept.push_back(std::move(r));
+    }
+    rows_ = std::move(kept);
+    deleted_.clear();
+}
+
+} // namespace tarn::db

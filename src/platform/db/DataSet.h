@@ -1,0 +1,59 @@
+// Rows read into memory and edited there, with the original values of each row kept, so that
+// the changes can be applied later as a set (the grids of the edit forms work this way).
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace tarn::db {
+
+class Connection;
+
+class DataSet {
+public:
+    enum class RowState { Unchanged, Modified, Inserted };
+
+    // Reads the rows of a statement; the change log starts empty.
+    void load(Connection& conn, const QString& sql, const QVariantList& values = {});
+    // An empty data set with these columns (rows are appended by the caller).
+    void setColumns(const QStringList& columns);
+
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const { return int(columns_.size()); }
+    const QStringList& columns() const { return columns_; }
+    int columnIndex(const QString& name) const; // regardless of case; -1 when absent
+
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& column) const;
+    QVariant originalValue(int row, int column) const;
+    RowState rowState(int row) const { return rows_.at(row).state; }
+
+    void setValue(int row, int column, const QVariant& value);
+    void setValue(int row, const QString& column, const QVariant& value);
+    int appendRow();          // a new row of nulls; returns its index
+    void deleteRow(int row);  // an inserted row just goes; a read row is remembered for delete
+
+    bool hasChanges() const;
+    // Writes every change to `table` in one transaction: deleted and changed rows are found by
+    // the original values of `keyColumns`; only changed columns are written. A row that is no
+    // longer there (changed or deleted by someone else) throws DbError and nothing is written.
+    void applyUpdates(Connection& conn, const QString& table, const QStringList& keyColumns);
+    // After a successful apply: the current values become the originals.
+    void mergeChangeLog();
+    // Back to the values as read.
+    void cancelUpdates();
+
+private:
+    struct Row {
+        QVariantList current;
+        QVariantList original;
+        RowState state = RowState::Unchanged;
+    };
+    int requireColumn(const QString& name) const;
+    QStringList columns_;
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;
+};
+
+} // namespace tarn::db

@@ -1,0 +1,136 @@
+#include "platform/db/Dialect.h"
+#include "platform/db/DayNumber.h"
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace tarn::db {
+
+namespace {
+
+class SQLiteDialect : public Dialect {
+public:
+    Kind kind() const override { return Kind::SQLite; }
+    QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString addDays(const QString& d, const QString& n) const override
+    {
+        return QStringLiteral("datetime(%1, printf('%+.6f days', (%2)))").arg(d, n);
+    }
+    QString diffDays(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("CAST(-(julianday(date(%1)) - julianday(date(%2))) AS INTEGER)").arg(a, b);
+    }
+    QString diffHours(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("CAST(ROUND((julianday(strftime('%Y-%m-%d %H:00:00', %1)) - "
+                              "julianday(strftime('%Y-%m-%d %H:00:00', %2))) * -24) AS INTEGER)")
+            .arg(a, b);
+    }
+    QString diffMinutes(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("CAST(ROUND((julianday(strftime('%Y-%m-%d %H:%M:00', %1)) - "
+                              "julianday(strftime('%Y-%m-%d %H:%M:00', %2))) * -1440) AS INTEGER)")
+            .arg(a, b);
+    }
+    QString dateOnly(const QString& e) const override
+    {
+        return QStringLiteral("datetime(date(%1))").arg(e);
+    }
+    QString blobType() const override { return QStringLiteral("BLOB"); }
+    QString forUpdate() const override { return {}; }
+    QString translateDdl(const QString& ddl) const override
+    {
+        static const QRegularExpression serial(QStringLiteral("\\bSERIAL\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        QString out = ddl;
+        out.replace(serial, QStringLiteral("INTEGER"));
+        return out;
+    }
+};
+
+class PostgresDialect : public Dialect {
+public:
+    Kind kind() const override { return Kind::PostgreSQL; }
+    QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString addDays(const QString& d, const QString& n) const override
+    {
+        return QStringLiteral("(CAST(%1 AS TIMESTAMP) + (%2) * INTERVAL '1 day')").arg(d, n);
+    }
+    QString diffDays(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("(-(CAST(%1 AS DATE) - CAST(%2 AS DATE)))").arg(a, b);
+    }
+    QString diffHours(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(EPOCH FROM (date_trunc('hour', CAST(%1 AS TIMESTAMP)) - "
+                              "date_trunc('hour', CAST(%2 AS TIMESTAMP)))) / -3600 AS INTEGER)")
+            .arg(a, b);
+    }
+    QString diffMinutes(const QString& a, const QString& b) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(EPOCH FROM (date_trunc('minute', CAST(%1 AS TIMESTAMP)) - "
+                              "date_trunc('minute', CAST(%2 AS TIMESTAMP)))) / -60 AS INTEGER)")
+            .arg(a, b);
+    }
+    QString dateOnly(const QString& e) const override
+    {
+        return QStringLiteral("date_trunc('day', CAST(%1 AS TIMESTAMP))").arg(e);
+    }
+    QString blobType() const override { return QStringLiteral("BYTEA"); }
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString translateDdl(const QString& ddl) const override
+    {
+        static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression datetime(QStringLiteral("\\bDATETIME\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression real(QStringLiteral("\\b(REAL|FLOAT)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        QString out = ddl;
+        out.replace(blob, QStringLiteral("BYTEA"));
+        out.replace(datetime, QStringLiteral("TIMESTAMP"));
+        out.replace(real, QStringLiteral("DOUBLE PRECISION"));
+        return out;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> Dialect::create(Kind kind)
+{
+    if (kind == Kind::PostgreSQL)
+        return std::make_unique<PostgresDialect>();
+    return std::make_unique<SQLiteDialect>();
+}
+
+QString Dialect::upsert(const QString& table, const QStringList& columns, const QStringList& keys) const
+{
+    QStringList marks, updates;
+    for (const QString& c : columns) {
+        marks << QStringLiteral("?");
+        if (!keys.contains(c, Qt::CaseInsensitive))
+            updates << QStringLiteral("%1 = excluded.%1").arg(c);
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')),
+                           keys.join(QLatin1Char(',')));
+    sql += updates.isEmpty() ? QStringLiteral("DO NOTHING")
+                             : QStringLiteral("DO UPDATE SET ") + updates.join(QStringLiteral(", "));
+    return sql;
+}
+
+QVariant Dialect::bindValue(const QVariant& value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(SqlDateTimeText(value.toDateTime()));
+    case QMetaType::QDate:
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    default:
+        return value;
+    }
+}
+
+} // namespace tarn::db

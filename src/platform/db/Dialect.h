@@ -1,0 +1,47 @@
+// What differs between the two databases, in one object per database kind.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace tarn::db {
+
+enum class Kind { SQLite, PostgreSQL };
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    static std::unique_ptr<Dialect> create(Kind kind);
+
+    virtual Kind kind() const = 0;
+    bool isSQLite() const { return kind() == Kind::SQLite; }
+    bool isPostgres() const { return kind() == Kind::PostgreSQL; }
+
+    // The database server's current local date-time, to the second (getdate()).
+    virtual QString now() const = 0;
+    // Expression adding a number of days (an SQL expression) to a date-time expression.
+    virtual QString addDays(const QString& dateExpr, const QString& daysExpr) const = 0;
+    // Differences counted in boundaries crossed from `from` to `to`, as DATEDIFF does:
+    // days between the calendar dates, hours between whole hours, minutes between whole minutes.
+    // The two expressions appear in the SQL in argument order, so '?' placeholders bind in order.
+    virtual QString diffDays(const QString& fromExpr, const QString& toExpr) const = 0;
+    virtual QString diffHours(const QString& fromExpr, const QString& toExpr) const = 0;
+    virtual QString diffMinutes(const QString& fromExpr, const QString& toExpr) const = 0;
+    // Expression of the date part (midnight) of a date-time expression.
+    virtual QString dateOnly(const QString& expr) const = 0;
+    virtual QString blobType() const = 0;
+    // " FOR UPDATE" where rows can be locked, else the empty text.
+    virtual QString forUpdate() const = 0;
+    // INSERT ... ON CONFLICT (keys) DO UPDATE SET every other column; '?' placeholders in
+    // the order of `columns`.
+    QString upsert(const QString& table, const QStringList& columns, const QStringList& keys) const;
+
+    // Portable DDL to this database's DDL (BLOB, DATETIME and the like).
+    virtual QString translateDdl(const QString& ddl) const = 0;
+    // A value as it is bound: date-times as "yyyy-MM-dd HH:mm:ss", dates as "yyyy-MM-dd",
+    // so that both databases compare them with stored values correctly.
+    QVariant bindValue(const QVariant& value) const;
+};
+
+} // namespace tarn::db

@@ -1,0 +1,85 @@
+#include "platform/db/Query.h"
+#include "platform/db/Connection.h"
+#include <QSqlError>
+
+namespace tarn::db {
+
+Query::Query(Connection& conn, const QString& sql, const QVariantList& values)
+    : q_(conn.qdb())
+{
+    q_.setForwardOnly(true);
+    if (!q_.prepare(sql))
+        throw DbError(q_.lastError().databaseText().isEmpty() ? q_.lastError().text()
+                                                              : q_.lastError().databaseText(),
+                      sql, q_.lastError().nativeErrorCode());
+    for (int i = 0; i < values.size(); ++i)
+        q_.bindValue(i, conn.dialect().bindValue(values.at(i)));
+    if (!q_.exec())
+        throw DbError(q_.lastError().databaseText().isEmpty() ? q_.lastError().text()
+                                                              : q_.lastError().databaseText(),
+                      sql, q_.lastError().nativeErrorCode());
+}
+
+bool Query::next()
+{
+    return q_.next();
+}
+
+QVariant Query::value(int index) const
+{
+    return q_.value(index);
+}
+
+QVariant Query::value(const QString& column) const
+{
+    const QSqlRecord rec = q_.record();
+    for (int i = 0; i < rec.count(); ++i)
+        if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return q_.value(i);
+    throw DbError(QStringLiteral("no column \"%1\" in the result").arg(column));
+}
+
+QString Query::text(const QString& column) const
+{
+    QString s = value(column).toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+int Query::integer(const QString& column) const
+{
+    return value(column).toInt();
+}
+
+double Query::number(const QString& column) const
+{
+    return value(column).toDouble();
+}
+
+QDateTime Query::dateTime(const QString& column) const
+{
+    return ToDateTime(value(column));
+}
+
+QDateTime ToDateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString s = value.toString().trimmed();
+    for (const char* fmt : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                            "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(fmt));
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime::fromString(s, Qt::ISODateWithMs);
+}
+
+} // namespace tarn::db

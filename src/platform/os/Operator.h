@@ -1,0 +1,43 @@
+// The one interface through which logic asks or tells the operator anything.
+// The client answers it with dialogs, headless programs with their log, tests with a
+// scripted stand-in that records what was shown.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tarn {
+
+class Operator {
+public:
+    virtual ~Operator() = default;
+    // A plain message box without icon, with an OK button; waits until it is closed.
+    virtual void showMessage(const QString& text, const QString& caption = {}) = 0;
+    // A warning or error box; by default the same as a plain message.
+    virtual void showError(const QString& text, const QString& caption = {}) { showMessage(text, caption); }
+    // A yes/no question; true for yes.
+    virtual bool confirm(const QString& text, const QString& caption = {}) = 0;
+    // One of several answers: the index chosen, or -1 when the operator cancels.
+    virtual int choose(const QString& text, const QStringList& options, const QString& caption = {}) = 0;
+    // A line of text; nothing when cancelled.
+    virtual std::optional<QString> askText(const QString& prompt, const QString& initial = {},
+                                           bool password = false) = 0;
+    // A file name to open (save = false) or to write; nothing when cancelled.
+    virtual std::optional<QString> askFile(const QString& caption, const QString& filter,
+                                           bool save) = 0;
+};
+
+// For programs without a screen: messages go to the log, questions get the cautious answer
+// (no, cancel, nothing).
+class LogOperator : public Operator {
+public:
+    void showMessage(const QString& text, const QString& caption = {}) override;
+    void showError(const QString& text, const QString& caption = {}) override;
+    bool confirm(const QString& text, const QString& caption = {}) override;
+    int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
+    std::optional<QString> askText(const QString& prompt, const QString& initial = {},
+                                   bool password = false) override;
+    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+};
+
+} // namespace tarn

@@ -1,0 +1,88 @@
+// The session and system-parameter holder: who is logged in and from where, the session date,
+// the rights of the function being opened, paths, language, run-time flags and the system
+// parameters loaded from syscode_publish. Storage only; one instance per client, owned by
+// TdmUpdata.
+#pragma once
+#include <QString>
+
+// A property with a getter Get<Name> and a setter Set<Name> storing the argument unchanged.
+#define TARN_PROPERTY(Type, Name, Init)                                                       \
+public:                                                                                       \
+    Type Get##Name() const { return Name##_; }                                                \
+    void Set##Name(const Type& value) { Name##_ = value; }                                    \
+private:                                                                                      \
+    Type Name##_ = Init;
+
+#define TARN_GETTER_ONLY(Type, Name, Init)                                                    \
+public:                                                                                       \
+    Type Get##Name() const { return Name##_; }                                                \
+private:                                                                                      \
+    Type Name##_ = Init;
+
+namespace tarn {
+
+class TGlobalParams {
+public:
+    static constexpr int DefaultScramblingKey = 73914;
+
+    // The start key of the credential cipher comes from the settings (default 73914); the
+    // owner sets it once at creation.
+    int GetScramblingKey() const { return ScramblingKey_; }
+    void SetScramblingKeySetting(int key) { ScramblingKey_ = key; }
+
+    // Stored upper-cased.
+    void SetUiLanguage(const QString& code) { UiLanguage_ = code.toUpper(); }
+    QString GetUiLanguage() const { return UiLanguage_; }
+
+    // Session
+    TARN_PROPERTY(QString, UserName, {})
+    TARN_PROPERTY(int, UserID, 0)
+    TARN_PROPERTY(QString, UserCode, {})
+    TARN_PROPERTY(QString, EnglishName, {})
+    TARN_PROPERTY(int, DeptID, 0)
+    TARN_PROPERTY(QString, DeptCode, {})
+    TARN_PROPERTY(QString, BusinessType, {})
+    TARN_PROPERTY(QString, VenOrCusCode, {})
+    TARN_PROPERTY(int, LoginLogID, 0)
+    TARN_PROPERTY(QString, ComputerName, {})
+    TARN_PROPERTY(QString, AppServerHost, {})
+    TARN_PROPERTY(bool, UseAppServer, false)
+    TARN_PROPERTY(bool, ViaInternet, false)
+    TARN_PROPERTY(bool, TabbedDocuments, false)
+    TARN_PROPERTY(bool, ChangeScreen, false)
+    TARN_PROPERTY(QString, DbUser, {})
+    TARN_PROPERTY(QString, DbPassword, {})
+    TARN_PROPERTY(double, Today, 0.0) // day number of the session date-time
+    TARN_PROPERTY(QString, ReportDir, {})
+    TARN_PROPERTY(QString, ReportDirLogin, {})
+    TARN_PROPERTY(QString, TempDir, {})
+    TARN_PROPERTY(QString, MenuType, {})
+
+    // Rights and identity of the function being opened
+    TARN_PROPERTY(bool, CanEdit, false)
+    TARN_PROPERTY(bool, CanAdd, false)
+    TARN_PROPERTY(bool, CanPrint, false)
+    TARN_PROPERTY(QString, HelpKeyword, {})
+
+    // Run-time flags and counters
+    TARN_PROPERTY(bool, MessagingIdle, false)
+    TARN_PROPERTY(QString, OtherLoginPC, {})
+    TARN_PROPERTY(int, MrpMainID, 0)
+    TARN_PROPERTY(int, IdBlockNextA, 0)
+    TARN_PROPERTY(int, IdBlockNextB, 0)
+    TARN_PROPERTY(bool, BomEditFlag, false)
+    TARN_PROPERTY(bool, OmPlanFlag, false)
+    TARN_PROPERTY(bool, SoLineSupplyRefresh, false)
+    TARN_PROPERTY(bool, ForecastInsertOn, false)
+    TARN_GETTER_ONLY(int, ForecastType, 0)
+
+public:
+    // True once a login has opened a session row.
+    bool IsLoggedIn() const { return LoginLogID_ > 0; }
+
+private:
+    int ScramblingKey_ = DefaultScramblingKey;
+    QString UiLanguage_;
+};
+
+} // namespace tarn

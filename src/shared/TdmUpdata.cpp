@@ -1,0 +1,100 @@
+#include "shared/TdmUpdata.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Operator.h"
+#include "shared/TLanguageFile.h"
+#include <QDir>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcShared, "tarn.shared")
+
+namespace tarn {
+
+TdmUpdata::TdmUpdata(Operator& op, const QString& programDir)
+    : op_(op), programDir_(programDir)
+{
+    // DataModuleCreate: the holder first, then the local log next to the program.
+    globalParams_ = std::make_unique<TGlobalParams>();
+    languageFile_ = std::make_unique<TLanguageFile>();
+    localLog_ = std::make_unique<os::IniFile>(QDir(programDir_).filePath(QStringLiteral("syslog.ini")));
+}
+
+TdmUpdata::~TdmUpdata() = default;
+
+void TdmUpdata::DefineAlias(const QString& alias, const db::ConnectionParams& params)
+{
+    aliases_.insert(alias.toLower(), std::make_shared<db::ConnectionParams>(params));
+}
+
+int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, const QString& password)
+{
+    data01_.reset();
+    const auto it = aliases_.constFind((aliasBase + QStringLiteral("_01")).toLower());
+    if (it == aliases_.constEnd())
+        return -1;
+    db::ConnectionParams params = **it;
+    params.user = user;
+    params.password = password;
+    try {
+        data01_ = db::Connection::open(params);
+        return 0;
+    } catch (const db::DbError& e) {
+        qCWarning(lcShared) << "database login failed:" << e.message();
+        return -1;
+    }
+}
+
+db::Connection& TdmUpdata::Data_01()
+{
+    if (!data01_)
+        throw db::DbError(QStringLiteral("not connected to the company database"));
+    return *data01_;
+}
+
+void TdmUpdata::AttachConnection(std::unique_ptr<db::Connection> conn)
+{
+    data01_ = std::move(conn);
+}
+
+QString TdmUpdata::GetMsg(const QString& section, const QString& key) const
+{
+    return ReadMessage(languageFile_->MessageFile(), section, key);
+}
+
+void TdmUpdata::ShowMsg(const QString& section, const QString& key)
+{
+    op_.showMessage(GetMsg(section, key), ProgramTitle());
+}
+
+void TdmUpdata::ShowNoQuoteMsg()
+{
+    ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err024"));
+}
+
+void TdmUpdata::ShowMsg014()
+{
+    ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG014"));
+}
+
+QString TdmUpdata::GetLangText(const QString& section, const QString& key) const
+{
+    return languageFile_->ReadText(section, key);
+}
+
+QString TdmUpdata::ProgramTitle()
+{
+    return QStringLiteral("Tarn");
+}
+
+QDateTime TdmUpdata::SessionNow() const
+{
+    return db::FromDayNumber(globalParams_->GetToday());
+}
+
+QString TdmUpdata::FormatLongDateTime(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+} // namespace tarn

@@ -1,0 +1,1 @@
+list(APPEND TARN_SHARED_SOURCES Cipher.cpp TLanguageFile.cpp)

@@ -1,0 +1,167 @@
+// The database layer on both databases: bound values, dates, transactions and savepoints,
+// the dialect's date arithmetic, identifiers and the schema installer.
+#include "TestDb.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
+
+using namespace tarn;
+using tarn::db::DbError;
+
+namespace {
+
+class DbLayer : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn->execScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(50), "
+                                  "at TIMESTAMP, qty DOUBLE PRECISION, pic BLOB)"));
+    }
+};
+
+TEST_F(DbLayer, BoundValuesAreStoredAsGivenQuotesIncluded)
+{
+    const QString tricky = QStringLiteral("O'Brien\"; DROP TABLE t; -- 张三");
+    conn->exec(QStringLiteral("INSERT INTO t (id, name, qty, pic) VALUES (?, ?, ?, ?)"),
+               {1, tricky, 2.5, QByteArray("\x00\x01\xff", 3)});
+    auto q = conn->query(QStringLiteral("SELECT name, qty, pic FROM t WHERE name = ?"), {tricky});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("NAME")), tricky); // column names regardless of case
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("qty")), 2.5);
+    EXPECT_EQ(q.value(QStringLiteral("pic")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+}
+
+TEST_F(DbLayer, DateTimesCompareCorrectlyWithBoundValues)
+{
+    const QDateTime t1(QDate(2024, 3, 5), QTime(8, 7, 9));
+    conn->exec(QStringLiteral("INSERT INTO t (id, at) VALUES (1, ?)"), {t1});
+    conn->exec(QStringLiteral("INSERT INTO t (id, at) VALUES (2, ?)"), {t1.addDays(1)});
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE at > ?"), {t1.addSecs(-1)}).toInt(), 2);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE at > ?"), {t1}).toInt(), 1);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE at = ?"), {t1}).toInt(), 1);
+    EXPECT_EQ(db::ToDateTime(conn->scalar(QStringLiteral("SELECT at FROM t WHERE id = 1"))), t1);
+    EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT at FROM t WHERE id = 3")).isNull());
+}
+
+TEST_F(DbLayer, DialectDateArithmetic)
+{
+    const auto& d = conn->dialect();
+    const QDateTime a(QDate(2024, 2, 28), QTime(23, 59, 0));
+    const QDateTime b(QDate(2024, 3, 1), QTime(0, 1, 0));
+    auto scalar = [&](const QString& expr) {
+        return conn->scalar(QStringLiteral("SELECT ") + expr, {a, b});
+    };
+    EXPECT_EQ(scalar(d.diffDays(QStringLiteral("?"), QStringLiteral("?"))).toInt(), 2); // leap day
+    EXPECT_EQ(scalar(d.diffHours(QStringLiteral("?"), QStringLiteral("?"))).toInt(), 25);
+    EXPECT_EQ(scalar(d.diffMinutes(QStringLiteral("?"), QStringLiteral("?"))).toInt(), 1442);
+    const QVariant plus = conn->scalar(QStringLiteral("SELECT ") + d.addDays(QStringLiteral("?"), QStringLiteral("?")),
+                                       {a, 2});
+    EXPECT_EQ(db::ToDateTime(plus), a.addDays(2));
+    const QDateTime now = conn->serverNow();
+    EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_F(DbLayer, TransactionRollsBackUnlessCommitted)
+{
+    {
+        db::Transaction tx(*conn);
+        conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+    }
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+    {
+        db::Transaction tx(*conn);
+        conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+        tx.commit();
+    }
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+    EXPECT_EQ(conn->transactionDepth(), 0);
+}
+
+TEST_F(DbLayer, FailedStatementInsideTransactionLeavesItUsable)
+{
+    // On PostgreSQL a failed statement aborts the whole transaction unless it ran in a savepoint.
+    db::Transaction tx(*conn);
+    conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+    QString error;
+    EXPECT_FALSE(db::TryStatement(*conn, [&] { conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (1)")); },
+                                  &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(db::TryStatement(*conn, [&] { conn->exec(QStringLiteral("SELECT nope FROM missing")); }));
+    conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (2)"));
+    {
+        db::Transaction inner(*conn); // nested: a savepoint, rolled back alone
+        EXPECT_TRUE(inner.isSavepoint());
+        conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (3)"));
+    }
+    tx.commit();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 2);
+}
+
+TEST_F(DbLayer, UniqueViolationIsRecognised)
+{
+    conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (1)"));
+    try {
+        conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {1});
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+}
+
+TEST_F(DbLayer, TableAndColumnLookupAndIdentifiers)
+{
+    EXPECT_TRUE(conn->tableExists(QStringLiteral("T")));
+    EXPECT_TRUE(conn->tableExists(QStringLiteral("SAMPLE_ITEM"))); // from the installed schema
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT NAME FROM sample_item")).toString(), QStringLiteral("样品"));
+    EXPECT_FALSE(conn->tableExists(QStringLiteral("nothing")));
+    EXPECT_TRUE(conn->columnExists(QStringLiteral("t"), QStringLiteral("QTY")));
+    EXPECT_FALSE(conn->columnExists(QStringLiteral("t"), QStringLiteral("zzz")));
+
+    for (const char* good : {"ID_PUBLISH", "_x", "a1"})
+        EXPECT_TRUE(db::IsIdentifier(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", "1a", "t; DROP TABLE t", "a b", "t--", "dbo.Detail", "a'"})
+        EXPECT_FALSE(db::IsIdentifier(QString::fromLatin1(bad))) << bad;
+    EXPECT_THROW(db::CheckIdentifier(QStringLiteral("x y")), DbError);
+}
+
+TEST_F(DbLayer, SchemaUpgradeRunsOnlyMissingSteps)
+{
+    const auto steps = db::SchemaInstaller::availableSteps();
+    ASSERT_FALSE(steps.isEmpty());
+    db::SchemaInstaller installer(*conn);
+    EXPECT_EQ(installer.upgrade(), 0); // the test database is fully installed already
+    conn->exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"),
+               {steps.last().module, steps.last().number});
+    EXPECT_FALSE(installer.isInstalled(steps.last()));
+}
+
+TEST(DayNumber, EpochAndFractions)
+{
+    EXPECT_EQ(db::ToDayNumber(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(db::ToDayNumber(QDate(1927, 5, 18)), 10000.0);
+    EXPECT_DOUBLE_EQ(db::ToDayNumber(QDateTime(QDate(2024, 3, 5), QTime(12, 0))), 45356.5);
+    EXPECT_EQ(db::FromDayNumber(45356.75), QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+    EXPECT_EQ(db::FromDayNumber(-1.0).date(), QDate(1899, 12, 29));
+    const QDateTime t(QDate(2024, 3, 5), QTime(8, 7, 9));
+    EXPECT_EQ(db::FromDayNumber(db::ToDayNumber(t)), t);
+}
+
+TEST(ConnectionParams, UrlsAndDescriptionsHideThePassword)
+{
+    const auto pg = db::ConnectionParams::fromUrl(QStringLiteral("postgresql://u:secret@h:5544/erp"));
+    EXPECT_EQ(pg.kind, db::Kind::PostgreSQL);
+    EXPECT_EQ(pg.host, QStringLiteral("h"));
+    EXPECT_EQ(pg.port, 5544);
+    EXPECT_EQ(pg.database, QStringLiteral("erp"));
+    EXPECT_EQ(pg.password, QStringLiteral("secret"));
+    EXPECT_FALSE(pg.describe().contains(QStringLiteral("secret")));
+    const auto lite = db::ConnectionParams::fromUrl(QStringLiteral("/tmp/a.db"));
+    EXPECT_EQ(lite.kind, db::Kind::SQLite);
+    EXPECT_EQ(lite.path, QStringLiteral("/tmp/a.db"));
+}
+
+} // namespace

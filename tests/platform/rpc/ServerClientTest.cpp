@@ -1,0 +1,422 @@
+#include "PrintQt.h"
+#include "platform/rpc/Client.h"
+#include "platform/rpc/Server.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+using namespace tarn::rpc;
+
+namespace {
+
+qint64 ThreadKey(QThread* thread) { return qint64(quintptr(thread)); }
+
+// What the handlers saw when their connections ended.
+struct HandlerLog {
+    std::mutex mutex;
+    QList<quint64> closed;
+    bool closedOnOwnThread = true;
+} handlerLog;
+
+// A stand-in for the application server's interface object: one per connection.
+class TestHandler : public Handler {
+public:
+    TestHandler() : home_(QThread::currentThread()) {}
+
+    Reply call(const QString& method, const QVariantList& args) override
+    {
+        if (method == QLatin1String("Echo"))
+            return Reply::Success(args, args);
+        if (method == QLatin1String("Login")) {
+            // in: UserName, PassWord; in/out: UserID, SAdmin
+            ArgReader a(args);
+            a.requireCount(4);
+            const QString user = a.string(0);
+            a.string(1);
+            return Reply::Success(user.size(), {a.integer(2) + 1, QString(a.string(3) + QStringLiteral("已加密"))});
+        }
+        if (method == QLatin1String("Count"))
+            return Reply::Success(++count_);
+        if (method == QLatin1String("Thread"))
+            return Reply::Success(ThreadKey(QThread::currentThread()), {ThreadKey(home_)});
+        if (method == QLatin1String("Peer"))
+            return Reply::Success(connection().peerAddress.toString(), {connection().id});
+        if (method == QLatin1String("Sleep")) {
+            QThread::msleep(ArgReader(args).integer(0));
+            return Reply::Success(QStringLiteral("awake"));
+        }
+        if (method == QLatin1String("Fail"))
+            throw std::runtime_error("数据库不可用");
+        if (method == QLatin1String("Refuse"))
+            throw CallError(ErrorCode::Refused, QStringLiteral("not logged in"));
+        return Reply::Failure(ErrorCode::UnknownMethod, QStringLiteral("unknown method ") + method);
+    }
+
+    void connectionClosed() override
+    {
+        std::lock_guard lock(handlerLog.mutex);
+        handlerLog.closed.append(connection().id);
+        handlerLog.closedOnOwnThread = handlerLog.closedOnOwnThread && QThread::currentThread() == home_;
+    }
+
+private:
+    QThread* home_;
+    int count_ = 0;
+};
+
+// Waits for something another thread does, letting this thread's events run meanwhile.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The server runs on a thread of its own, as it does next to the server window, so that
+// this thread may block in Client::call.
+class RpcServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard lock(handlerLog.mutex);
+            handlerLog.closed.clear();
+            handlerLog.closedOnOwnThread = true;
+        }
+        server_ = new Server([] { return std::make_unique<TestHandler>(); });
+        server_->moveToThread(&serverThread_);
+        QObject::connect(server_, &Server::connectionOpened, server_,
+                         [this](quint64 id, const QHostAddress& address, quint16) {
+                             std::lock_guard lock(mutex_);
+                             opened_.append(id);
+                             openedFrom_.append(address.toString());
+                         }, Qt::DirectConnection);
+        QObject::connect(server_, &Server::connectionClosed, server_,
+                         [this](quint64 id, const QHostAddress&, quint16) {
+                             std::lock_guard lock(mutex_);
+                             closed_.append(id);
+                         }, Qt::DirectConnection);
+        serverThread_.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(server_, [&] {
+            listening = server_->listen(QHostAddress::LocalHost, 0);
+            port_ = server_->port();
+        }, Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(listening);
+        ASSERT_NE(port_, 0);
+    }
+
+    void TearDown() override
+    {
+        closeServer();
+        serverThread_.quit();
+        serverThread_.wait();
+        delete server_;
+    }
+
+    void closeServer()
+    {
+        QMetaObject::invokeMethod(server_, [this] { server_->close(); }, Qt::BlockingQueuedConnection);
+    }
+
+    std::unique_ptr<Client> connectClient()
+    {
+        auto client = std::make_unique<Client>();
+        EXPECT_TRUE(client->connectToHost(QStringLiteral("127.0.0.1"), port_)) << client->errorString().toStdString();
+        return client;
+    }
+
+    qsizetype openedCount() { std::lock_guard lock(mutex_); return opened_.size(); }
+    qsizetype closedCount() { std::lock_guard lock(mutex_); return closed_.size(); }
+
+    QThread serverThread_;
+    Server* server_ = nullptr;
+    quint16 port_ = 0;
+    std::mutex mutex_;
+    QList<quint64> opened_;
+    QStringList openedFrom_;
+    QList<quint64> closed_;
+};
+
+// Sends raw bytes and reads raw frames, the way a confused or hostile peer would.
+class RawPeer {
+public:
+    explicit RawPeer(quint16 port)
+    {
+        socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
+        EXPECT_TRUE(socket_.waitForConnected(5000));
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket_.write(bytes);
+        while (socket_.bytesToWrite() > 0 && socket_.waitForBytesWritten(5000)) {}
+    }
+    // The next reply, or nothing when the server closed the connection or stayed silent.
+    std::optional<Reply> reply(qint64* id = nullptr)
+    {
+        QByteArray payload;
+        while (reader_.next(payload) != FrameReader::Status::Frame) {
+            if (!socket_.waitForReadyRead(5000))
+                return std::nullopt;
+            reader_.append(socket_.readAll());
+        }
+        qint64 replyId = 0;
+        Reply reply;
+        EXPECT_TRUE(DecodeReply(payload, replyId, reply)) << payload.toStdString();
+        if (id)
+            *id = replyId;
+        return reply;
+    }
+    bool closedByServer()
+    {
+        while (socket_.state() == QAbstractSocket::ConnectedState && socket_.waitForReadyRead(5000))
+            socket_.readAll();
+        return socket_.state() != QAbstractSocket::ConnectedState;
+    }
+    QTcpSocket socket_;
+    FrameReader reader_;
+};
+
+QByteArray RequestFrame(qint64 id, const char* method, const QVariantList& args = {})
+{
+    return EncodeFrame(*EncodeRequest(Request{id, QString::fromLatin1(method), args}));
+}
+
+} // namespace
+
+TEST_F(RpcServerTest, ValuesAndOutParametersMakeTheRoundTrip)
+{
+    auto client = connectClient();
+    const QVariantList args{QStringLiteral("操作员 王五"), 0, -11, qlonglong(1) << 40, 2.5, true,
+                            QVariant(), QByteArray("\x00\xff\x7f", 3), QString()};
+    const Reply echo = client->call(QStringLiteral("Echo"), args);
+    ASSERT_TRUE(echo.ok()) << echo.message.toStdString();
+    EXPECT_EQ(echo.result.toList(), args);
+    EXPECT_EQ(echo.out, args);
+
+    // The shape of the login methods: in/out arguments come back in argument order.
+    const Reply login = client->call(QStringLiteral("Login"),
+                                     {QStringLiteral("张三"), QStringLiteral("密文"), 7, QStringLiteral("sa")});
+    ASSERT_TRUE(login.ok()) << login.message.toStdString();
+    EXPECT_EQ(login.result, QVariant(2));
+    EXPECT_EQ(login.out, (QVariantList{8, QStringLiteral("sa已加密")}));
+
+    const Reply peer = client->call(QStringLiteral("Peer"));
+    EXPECT_EQ(peer.result, QVariant(QStringLiteral("127.0.0.1")));
+}
+
+TEST_F(RpcServerTest, FailedCallsAnswerWithTheirCodeAndTheConnectionGoesOn)
+{
+    auto client = connectClient();
+    struct Case { const char* method; QVariantList args; ErrorCode code; const char* inMessage; };
+    const Case cases[] = {
+        {"NoSuchMethod", {}, ErrorCode::UnknownMethod, "NoSuchMethod"},
+        {"Login", {QStringLiteral("张三")}, ErrorCode::BadArguments, "4"},
+        {"Login", {1, QStringLiteral("p"), 7, QStringLiteral("sa")}, ErrorCode::BadArguments, "1"},
+        {"Refuse", {}, ErrorCode::Refused, "not logged in"},
+        {"Fail", {}, ErrorCode::Internal, "数据库不可用"},
+        {"Echo", {QDateTime::currentDateTime()}, ErrorCode::BadArguments, "Echo"}, // refused by the client
+    };
+    for (const Case& c : cases) {
+        const Reply reply = client->call(QString::fromLatin1(c.method), c.args);
+        EXPECT_EQ(reply.code, c.code) << c.method;
+        EXPECT_TRUE(reply.message.contains(QString::fromUtf8(c.inMessage))) << reply.message.toStdString();
+        EXPECT_TRUE(client->isConnected());
+    }
+    EXPECT_EQ(client->call(QStringLiteral("Count")).result, QVariant(1));
+}
+
+TEST_F(RpcServerTest, EachConnectionHasItsOwnThreadAndHandler)
+{
+    auto first = connectClient();
+    auto second = connectClient();
+    for (int expected = 1; expected <= 3; ++expected)
+        EXPECT_EQ(first->call(QStringLiteral("Count")).result, QVariant(expected));
+    EXPECT_EQ(second->call(QStringLiteral("Count")).result, QVariant(1));
+
+    const Reply t1 = first->call(QStringLiteral("Thread"));
+    const Reply t2 = second->call(QStringLiteral("Thread"));
+    ASSERT_TRUE(t1.ok() && t2.ok());
+    EXPECT_EQ(t1.result, t1.out.value(0)); // built and called on the same thread
+    EXPECT_EQ(t2.result, t2.out.value(0));
+    EXPECT_NE(t1.result, t2.result);
+    for (const Reply* t : {&t1, &t2}) {
+        EXPECT_NE(t->result.toLongLong(), ThreadKey(QThread::currentThread()));
+        EXPECT_NE(t->result.toLongLong(), ThreadKey(&serverThread_));
+    }
+    EXPECT_EQ(first->call(QStringLiteral("Thread")).result, t1.result); // and stays there
+}
+
+TEST_F(RpcServerTest, ManyClientsAtOnce)
+{
+    constexpr int Clients = 20;
+    constexpr int Calls = 25;
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < Clients; ++k) {
+        threads.emplace_back([this, k, &good] {
+            Client client;
+            if (!client.connectToHost(QStringLiteral("127.0.0.1"), port_))
+                return;
+            bool allRight = true;
+            for (int i = 0; i < Calls; ++i) {
+                const QVariantList args{QStringLiteral("客户%1-%2").arg(k).arg(i), k * 1000 + i};
+                const Reply reply = client.call(QStringLiteral("Echo"), args);
+                allRight = allRight && reply.ok() && reply.out == args;
+            }
+            allRight = allRight && client.call(QStringLiteral("Count")).result == QVariant(1);
+            if (allRight)
+                ++good;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(good.load(), Clients);
+    EXPECT_TRUE(WaitUntil([&] { return closedCount() == Clients; }));
+    EXPECT_EQ(openedCount(), Clients);
+}
+
+TEST_F(RpcServerTest, HostileInputEndsOnlyThatConnection)
+{
+    // Lengths beyond the limit: the server hangs up at once instead of buffering.
+    for (const char* header : {"\xff\xff\xff\xff", "\x01\x00\x00\x01"}) {
+        RawPeer peer(port_);
+        peer.send(QByteArray(header, 4));
+        EXPECT_TRUE(peer.closedByServer());
+    }
+
+    // A readable frame with unreadable content: an error reply, and the connection serves on.
+    {
+        RawPeer peer(port_);
+        peer.send(EncodeFrame("{\"id\": 1, \"method\": ") + EncodeFrame(QByteArray(100, '\0')));
+        for (int i = 0; i < 2; ++i) {
+            const auto reply = peer.reply();
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(reply->code, ErrorCode::Protocol);
+        }
+        peer.send(RequestFrame(2, "Count"));
+        const auto reply = peer.reply();
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->result, QVariant(1));
+    }
+
+    // A peer that leaves halfway through a frame.
+    {
+        RawPeer peer(port_);
+        peer.send(RequestFrame(1, "Count").left(10));
+        peer.socket_.abort();
+    }
+
+    auto client = connectClient();
+    EXPECT_EQ(client->call(QStringLiteral("Count")).result, QVariant(1));
+    EXPECT_TRUE(WaitUntil([&] { return closedCount() == 4; }));
+}
+
+TEST_F(RpcServerTest, PipelinedRequestsAreAnsweredInOrder)
+{
+    RawPeer peer(port_);
+    peer.send(RequestFrame(10, "Sleep", {200}) + RequestFrame(11, "Count") + RequestFrame(12, "Count"));
+    const qint64 expectedIds[] = {10, 11, 12};
+    const QVariant expectedResults[] = {QStringLiteral("awake"), 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        qint64 id = 0;
+        const auto reply = peer.reply(&id);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(id, expectedIds[i]);
+        EXPECT_EQ(reply->result, expectedResults[i]);
+    }
+}
+
+TEST_F(RpcServerTest, SlowCallTimesOutAndItsLateReplyIsSkipped)
+{
+    auto client = connectClient();
+    QElapsedTimer timer;
+    timer.start();
+    const Reply slow = client->call(QStringLiteral("Sleep"), {1500}, 200);
+    EXPECT_EQ(slow.code, ErrorCode::Timeout);
+    EXPECT_LT(timer.elapsed(), 1400);
+    EXPECT_TRUE(client->isConnected());
+
+    const Reply next = client->call(QStringLiteral("Count"), {}, 10000);
+    EXPECT_EQ(next.result, QVariant(1));
+}
+
+TEST(RpcClient, SilentServerGivesTimeout)
+{
+    QTcpServer silent; // accepts at the socket level but never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    Client client;
+    ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), silent.serverPort()));
+    QElapsedTimer timer;
+    timer.start();
+    const Reply reply = client.call(QStringLiteral("LoginMe_TestVision"), {}, 300);
+    EXPECT_EQ(reply.code, ErrorCode::Timeout);
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST(RpcClient, NoConnectionGivesAnErrorNotAHang)
+{
+    Client client;
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(client.call(QStringLiteral("Count")).code, ErrorCode::ConnectionLost);
+
+    QTcpServer probe; // find a port nobody listens on
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    EXPECT_FALSE(client.connectToHost(QStringLiteral("127.0.0.1"), port, 2000));
+    EXPECT_FALSE(client.errorString().isEmpty());
+    EXPECT_EQ(client.call(QStringLiteral("Count")).code, ErrorCode::ConnectionLost);
+}
+
+TEST_F(RpcServerTest, ServerShutdownBreaksCallsAndReportsClosedConnections)
+{
+    auto client = connectClient();
+    ASSERT_TRUE(client->call(QStringLiteral("Count")).ok());
+    ASSERT_TRUE(WaitUntil([&] { return openedCount() == 1; }));
+
+    closeServer();
+    EXPECT_EQ(closedCount(), 1); // reported by close() itself
+    {
+        std::lock_guard lock(handlerLog.mutex);
+        EXPECT_EQ(handlerLog.closed.size(), 1);
+    }
+    const Reply reply = client->call(QStringLiteral("Count"), {}, 5000);
+    EXPECT_EQ(reply.code, ErrorCode::ConnectionLost);
+    EXPECT_FALSE(client->isConnected());
+    Client late;
+    EXPECT_FALSE(late.connectToHost(QStringLiteral("127.0.0.1"), port_, 2000)); // no longer listening
+}
+
+TEST_F(RpcServerTest, ConnectionOpenedAndClosedAreSignalled)
+{
+    auto client = connectClient();
+    ASSERT_TRUE(WaitUntil([&] { return openedCount() == 1; }));
+    const Reply peer = client->call(QStringLiteral("Peer"));
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_EQ(openedFrom_.value(0), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(peer.out.value(0).toULongLong(), opened_.value(0)); // the handler knows its id
+    }
+    client->disconnect();
+    ASSERT_TRUE(WaitUntil([&] { return closedCount() == 1; }));
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(closed_, opened_);
+    std::lock_guard handlerLock(handlerLog.mutex);
+    EXPECT_EQ(handlerLog.closed, opened_);
+    EXPECT_TRUE(handlerLog.closedOnOwnThread);
+}

@@ -1,0 +1,69 @@
+#include "ScriptedOperator.h"
+
+namespace tarn::test {
+
+template <class T> std::optional<T> ScriptedOperator::take()
+{
+    if (answers_.empty() || !std::holds_alternative<T>(answers_.front()))
+        return std::nullopt;
+    T value = std::get<T>(answers_.front());
+    answers_.pop_front();
+    return value;
+}
+
+std::optional<QString> ScriptedOperator::takeText()
+{
+    const auto answer = take<TextAnswer>();
+    if (!answer || !answer->given)
+        return std::nullopt;
+    return answer->text;
+}
+
+QStringList ScriptedOperator::texts() const
+{
+    QStringList list;
+    for (const auto& s : shown_)
+        list << s.text;
+    return list;
+}
+
+QString ScriptedOperator::lastText() const
+{
+    return shown_.empty() ? QString() : shown_.back().text;
+}
+
+void ScriptedOperator::showMessage(const QString& text, const QString& caption)
+{
+    shown_.push_back({QStringLiteral("message"), text, caption});
+}
+
+void ScriptedOperator::showError(const QString& text, const QString& caption)
+{
+    shown_.push_back({QStringLiteral("error"), text, caption});
+}
+
+bool ScriptedOperator::confirm(const QString& text, const QString& caption)
+{
+    shown_.push_back({QStringLiteral("confirm"), text, caption});
+    return take<bool>().value_or(false);
+}
+
+int ScriptedOperator::choose(const QString& text, const QStringList&, const QString& caption)
+{
+    shown_.push_back({QStringLiteral("choose"), text, caption});
+    return take<int>().value_or(-1);
+}
+
+std::optional<QString> ScriptedOperator::askText(const QString& prompt, const QString&, bool)
+{
+    shown_.push_back({QStringLiteral("askText"), prompt, {}});
+    return takeText();
+}
+
+std::optional<QString> ScriptedOperator::askFile(const QString& caption, const QString&, bool)
+{
+    shown_.push_back({QStringLiteral("askFile"), caption, {}});
+    return takeText();
+}
+
+} // namespace tarn::test

@@ -1,0 +1,43 @@
+// An operator for tests: records everything shown and answers questions from a script.
+#pragma once
+#include "platform/os/Operator.h"
+#include <QStringList>
+#include <deque>
+#include <variant>
+
+namespace tarn::test {
+
+class ScriptedOperator : public Operator {
+public:
+    struct Shown { QString kind; QString text; QString caption; };
+
+    // Answers are taken in order; a question with no scripted answer gets the cautious one
+    // (no, cancel, nothing) and is recorded all the same.
+    void answerConfirm(bool yes) { answers_.push_back(yes); }
+    void answerChoose(int index) { answers_.push_back(index); }
+    // A text, or nothing for a cancelled question (askText and askFile).
+    void answerText(std::optional<QString> text) { answers_.push_back(TextAnswer{text.has_value(), text.value_or(QString())}); }
+
+    const std::vector<Shown>& shown() const { return shown_; }
+    QStringList texts() const;              // the texts shown, in order
+    QString lastText() const;
+    void clear() { shown_.clear(); answers_.clear(); }
+
+    void showMessage(const QString& text, const QString& caption = {}) override;
+    void showError(const QString& text, const QString& caption = {}) override;
+    bool confirm(const QString& text, const QString& caption = {}) override;
+    int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
+    std::optional<QString> askText(const QString& prompt, const QString& initial = {},
+                                   bool password = false) override;
+    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+
+private:
+    struct TextAnswer { bool given = false; QString text; };
+    using Answer = std::variant<bool, int, TextAnswer>;
+    std::optional<QString> takeText();
+    template <class T> std::optional<T> take();
+    std::vector<Shown> shown_;
+    std::deque<Answer> answers_;
+};
+
+} // namespace tarn::test

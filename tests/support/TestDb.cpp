@@ -1,0 +1,155 @@
+#include "TestDb.h"
+#include "platform/db/Schema.h"
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <mutex>
+
+namespace tarn::test {
+
+namespace {
+
+QAtomicInt counter;
+
+QString UniqueSuffix()
+{
+    return QStringLiteral("%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->bounded(1000000))
+        .arg(counter.fetchAndAddRelaxed(1));
+}
+
+// One template per process and kind: the schema is installed once, each test copies it.
+struct Templates {
+    std::once_flag sqliteOnce, pgOnce;
+    QTemporaryDir dir;
+    QString sqliteFile;
+    QString pgName;
+
+    void dropPg()
+    {
+        if (!pgName.isEmpty()) {
+            try {
+                auto admin = db::Connection::open(PostgresServer());
+                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgName));
+            } catch (...) {
+            }
+            pgName.clear();
+        }
+    }
+
+    const QString& sqlite()
+    {
+        std::call_once(sqliteOnce, [this] {
+            sqliteFile = dir.filePath(QStringLiteral("template.db"));
+            db::ConnectionParams p;
+            p.path = sqliteFile;
+            auto c = db::Connection::open(p);
+            db::SchemaInstaller(*c).upgrade();
+            c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        });
+        return sqliteFile;
+    }
+
+    const QString& pg()
+    {
+        std::call_once(pgOnce, [this] {
+            const QString name = QStringLiteral("tarn_tpl_") + UniqueSuffix();
+            auto admin = db::Connection::open(PostgresServer());
+            admin->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+            db::ConnectionParams p = PostgresServer();
+            p.database = name;
+            {
+                auto c = db::Connection::open(p);
+                db::SchemaInstaller(*c).upgrade();
+            }
+            pgName = name;
+        });
+        return pgName;
+    }
+};
+
+Templates& templates()
+{
+    static Templates t;
+    return t;
+}
+
+} // namespace
+
+void DropTemplates()
+{
+    templates().dropPg();
+}
+
+db::Kind CurrentKind()
+{
+    return qgetenv("TARN_TEST_DB") == "pg" ? db::Kind::PostgreSQL : db::Kind::SQLite;
+}
+
+bool PostgresConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("TARN_TEST_PG");
+}
+
+db::ConnectionParams PostgresServer()
+{
+    return db::ConnectionParams::fromUrl(qEnvironmentVariable("TARN_TEST_PG"));
+}
+
+TestDb::TestDb(db::Kind kind)
+{
+    if (kind == db::Kind::SQLite) {
+        const QString& tpl = templates().sqlite();
+        params_.kind = db::Kind::SQLite;
+        params_.path = templates().dir.filePath(QStringLiteral("t_") + UniqueSuffix() + QStringLiteral(".db"));
+        if (!QFile::copy(tpl, params_.path))
+            throw db::DbError(QStringLiteral("cannot copy the template database"));
+        QFile::setPermissions(params_.path, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        const QString& tpl = templates().pg();
+        const QString name = QStringLiteral("tarn_t_") + UniqueSuffix();
+        auto admin = db::Connection::open(PostgresServer());
+        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tpl));
+        params_ = PostgresServer();
+        params_.database = name;
+    }
+}
+
+TestDb::~TestDb()
+{
+    try {
+        if (params_.kind == db::Kind::SQLite) {
+            QFile::remove(params_.path);
+            QFile::remove(params_.path + QStringLiteral("-wal"));
+            QFile::remove(params_.path + QStringLiteral("-shm"));
+        } else {
+            auto admin = db::Connection::open(PostgresServer());
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(params_.database));
+        }
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<db::Connection> TestDb::connect() const
+{
+    return db::Connection::open(params_);
+}
+
+void DbTest::SetUp()
+{
+    TARN_REQUIRE_DB();
+    db = std::make_unique<TestDb>();
+    conn = db->connect();
+}
+
+void DbTest::TearDown()
+{
+    conn.reset();
+    db.reset();
+}
+
+} // namespace tarn::test

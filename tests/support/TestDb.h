@@ -1,0 +1,50 @@
+// Fresh company databases for data tests, on SQLite or on PostgreSQL.
+//
+// ctest runs every data test twice, with TARN_TEST_DB=sqlite and TARN_TEST_DB=pg. The
+// PostgreSQL server comes from TARN_TEST_PG ("postgresql://user@host:port/db"), which the
+// test script sets after starting its private server; without it the PostgreSQL run skips.
+#pragma once
+#include "platform/db/Connection.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tarn::test {
+
+db::Kind CurrentKind();
+bool PostgresConfigured();
+// The server of TARN_TEST_PG (its maintenance database).
+db::ConnectionParams PostgresServer();
+
+// Drops the per-process PostgreSQL template; main() calls it after the tests.
+void DropTemplates();
+
+// A new database with the schema of every module linked into the test program installed.
+// Built from a per-process template, so each test starts from the same fresh state.
+class TestDb {
+public:
+    explicit TestDb(db::Kind kind = CurrentKind());
+    ~TestDb();
+    const db::ConnectionParams& params() const { return params_; }
+    std::unique_ptr<db::Connection> connect() const;
+private:
+    db::ConnectionParams params_;
+};
+
+// Base fixture: a fresh database and one open connection `conn`.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<db::Connection> conn;
+};
+
+} // namespace tarn::test
+
+// Skips the PostgreSQL run of a test when no test server is configured.
+#define TARN_REQUIRE_DB()                                                                        \
+    do {                                                                                         \
+        if (::tarn::test::CurrentKind() == ::tarn::db::Kind::PostgreSQL                          \
+            && !::tarn::test::PostgresConfigured())                                              \
+            GTEST_SKIP() << "no PostgreSQL test server (TARN_TEST_PG)";                          \
+    } while (0)
