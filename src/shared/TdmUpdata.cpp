@@ -3,11 +3,13 @@
 #include "platform/db/DayNumber.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Operator.h"
+#include "platform/os/System.h"
+#include "shared/Cipher.h"
 #include "shared/TLanguageFile.h"
 #include <QDir>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcShared, "tarn.shared")
+Q_LOGGING_CATEGORY(lcShared, "tarn.shared", QtInfoMsg)
 
 namespace tarn {
 
@@ -16,6 +18,7 @@ TdmUpdata::TdmUpdata(Operator& op, const QString& programDir)
 {
     // DataModuleCreate: the holder first, then the local log next to the program.
     globalParams_ = std::make_unique<TGlobalParams>();
+    globalParams_->SetScramblingKeySetting(ConfiguredScramblingKey(os::SettingsStore(QStringLiteral("Brisken"))));
     languageFile_ = std::make_unique<TLanguageFile>();
     localLog_ = std::make_unique<os::IniFile>(QDir(programDir_).filePath(QStringLiteral("syslog.ini")));
 }

@@ -18,6 +18,7 @@ namespace os { class IniFile; }
 class TdmUpdata {
 public:
     // programDir: the folder of the program (syslog.ini, Multi_lang\, Report\).
+    // The start key of the credential cipher comes from the settings store "Brisken".
     TdmUpdata(Operator& op, const QString& programDir);
     ~TdmUpdata();
     TdmUpdata(const TdmUpdata&) = delete;
@@ -67,6 +68,22 @@ public:
     static QString FormatLongDateTime(const QDateTime& dt);
 
     os::IniFile& LocalLog() { return *localLog_; }
+
+    // Each area below is implemented in TdmUpdata_<Area>.cpp.
+    // BEGIN SysParams
+    // END SysParams
+
+    // BEGIN Codes
+    // END Codes
+
+    // BEGIN Logs
+    // END Logs
+
+    // BEGIN Generic
+    // END Generic
+
+    // BEGIN Calendar
+    // END Calendar
 
 private:
     Operator& op_;

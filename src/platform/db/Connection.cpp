@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(lcDb, "tarn.db")
+Q_LOGGING_CATEGORY(lcDb, "tarn.db", QtInfoMsg)
 
 namespace tarn::db {
 

@@ -66,7 +66,7 @@ int SchemaInstaller::upgrade()
                    {step.module, step.number, QDateTime::currentDateTime()});
         tx.commit();
         ++ran;
-        qCInfo(lcDb) << "schema step" << step.module << step.number << "applied";
+        qCDebug(lcDb) << "schema step" << step.module << step.number << "applied";
     }
     return ran;
 }

@@ -47,6 +47,7 @@ void Client::disconnect()
         socket_.reset();
     }
     reader_.clear();
+    lastId_ = 0;
 }
 
 bool Client::isConnected() const

@@ -67,90 +67,6 @@ CallError::CallError(ErrorCode code, const QString& message)
 {
 }
 
-// ---- ArgReader ----
-
-void ArgReader::requireCount(qsizetype count) const
-{
-    if (args_.size() != count)
-        throw CallError(ErrorCode::BadArguments,
-                        QStringLiteral("expected %1 arguments, got %2").arg(count).arg(args_.size()));
-}
-
-const QVariant& ArgReader::at(qsizetype index) const
-{
-    if (index < 0 || index >= args_.size())
-        throw CallError(ErrorCode::BadArguments, QStringLiteral("argument %1 is missing").arg(index + 1));
-    return args_[index];
-}
-
-static CallError WrongType(qsizetype index, const char* expected)
-{
-    return CallError(ErrorCode::BadArguments, QStringLiteral("argument %1 is not %2")
-                                                  .arg(index + 1)
-                                                  .arg(QLatin1StringView(expected)));
-}
-
-QString ArgReader::string(qsizetype index) const
-{
-    const QVariant& v = at(index);
-    if (v.typeId() != QMetaType::QString)
-        throw WrongType(index, "a string");
-    return v.toString();
-}
-
-qint64 ArgReader::int64(qsizetype index) const
-{
-    const QVariant& v = at(index);
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toLongLong();
-    case QMetaType::Double: {
-        // Another writer may send 5.0 for 5.
-        const double d = v.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 9.0e15)
-            return static_cast<qint64>(d);
-        break;
-    }
-    default:
-        break;
-    }
-    throw WrongType(index, "an integer");
-}
-
-int ArgReader::integer(qsizetype index) const
-{
-    const qint64 n = int64(index);
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        throw WrongType(index, "a 32-bit integer");
-    return static_cast<int>(n);
-}
-
-double ArgReader::number(qsizetype index) const
-{
-    const QVariant& v = at(index);
-    const int type = v.typeId();
-    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Double)
-        throw WrongType(index, "a number");
-    return v.toDouble();
-}
-
-bool ArgReader::boolean(qsizetype index) const
-{
-    const QVariant& v = at(index);
-    if (v.typeId() != QMetaType::Bool)
-        throw WrongType(index, "a boolean");
-    return v.toBool();
-}
-
-QByteArray ArgReader::bytes(qsizetype index) const
-{
-    const QVariant& v = at(index);
-    if (v.typeId() != QMetaType::QByteArray)
-        throw WrongType(index, "binary data");
-    return v.toByteArray();
-}
-
 // ---- Framing ----
 
 QByteArray EncodeFrame(const QByteArray& payload)
@@ -162,17 +78,37 @@ QByteArray EncodeFrame(const QByteArray& payload)
     return frame;
 }
 
+void FrameReader::append(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (offset_ > 0) {
+        buffer_.remove(0, offset_);
+        offset_ = 0;
+    }
+    buffer_.append(bytes);
+}
+
+void FrameReader::clear()
+{
+    buffer_.clear();
+    offset_ = 0;
+}
+
 FrameReader::Status FrameReader::next(QByteArray& payload)
 {
-    if (buffer_.size() < 4)
+    const qsizetype available = buffer_.size() - offset_;
+    if (available < 4)
         return Status::NeedMore;
-    const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
+    const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
     if (length > MaxFrameSize)
         return Status::Oversized;
-    if (static_cast<quint64>(buffer_.size()) < 4u + quint64(length))
+    if (static_cast<quint64>(available) < 4u + quint64(length))
         return Status::NeedMore;
-    payload = buffer_.mid(4, length);
-    buffer_.remove(0, 4 + qsizetype(length));
+    payload = buffer_.mid(offset_ + 4, length);
+    offset_ += 4 + qsizetype(length);
+    if (offset_ == buffer_.size())
+        clear();
     return Status::Frame;
 }
 

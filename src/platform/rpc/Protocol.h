@@ -55,23 +55,6 @@ private:
     ErrorCode code_;
 };
 
-// Reads the arguments of one call by position with type checks; a missing argument or a
-// value of the wrong type throws CallError(BadArguments) naming the position.
-class ArgReader {
-public:
-    explicit ArgReader(const QVariantList& args) : args_(args) {}
-    void requireCount(qsizetype count) const;
-    QString string(qsizetype index) const;
-    int integer(qsizetype index) const; // 32-bit integer, range checked
-    qint64 int64(qsizetype index) const;
-    double number(qsizetype index) const;
-    bool boolean(qsizetype index) const;
-    QByteArray bytes(qsizetype index) const;
-private:
-    const QVariant& at(qsizetype index) const;
-    const QVariantList& args_;
-};
-
 struct Request {
     qint64 id = 0;
     QString method;
@@ -88,13 +71,14 @@ QByteArray EncodeFrame(const QByteArray& payload);
 class FrameReader {
 public:
     enum class Status { NeedMore, Frame, Oversized };
-    void append(const QByteArray& bytes) { buffer_.append(bytes); }
+    void append(const QByteArray& bytes);
     // The next complete payload, if any. Oversized: the stream announced a frame longer
     // than MaxFrameSize and cannot be trusted any further.
     Status next(QByteArray& payload);
-    void clear() { buffer_.clear(); }
+    void clear();
 private:
     QByteArray buffer_;
+    qsizetype offset_ = 0; // start of the unread part; many small frames cost no copying
 };
 
 // ---- Values ----

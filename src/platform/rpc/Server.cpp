@@ -10,7 +10,7 @@ namespace tarn::rpc {
 // connection's own thread.
 class Server::Listener : public QTcpServer {
 public:
-    Listener(Server* server) : QTcpServer(server), server_(server) {}
+    explicit Listener(Server* server) : QTcpServer(server), server_(server) {}
 protected:
     void incomingConnection(qintptr socketDescriptor) override { server_->accept(socketDescriptor); }
 private:

@@ -5,6 +5,14 @@
 
 namespace tarn::rpc {
 
+namespace {
+// Memory one connection may hold besides the frame being read: bytes taken from the socket
+// ahead of our reading them, and replies the peer has not read yet. Past either limit the
+// connection waits, and TCP slows the peer down.
+constexpr qint64 ReadBufferBytes = 1 << 20;
+constexpr qint64 PendingReplyBytes = 8 << 20;
+} // namespace
+
 Handler::~Handler() = default;
 
 ServerConnection::ServerConnection(qintptr socketDescriptor, quint64 id, HandlerFactory factory)
@@ -27,6 +35,7 @@ void ServerConnection::start()
     }
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket_->setReadBufferSize(ReadBufferBytes);
     info_.peerAddress = socket_->peerAddress();
     info_.peerPort = socket_->peerPort();
 
@@ -47,6 +56,7 @@ void ServerConnection::start()
     }
 
     connect(socket_, &QTcpSocket::readyRead, this, &ServerConnection::readFrames);
+    connect(socket_, &QTcpSocket::bytesWritten, this, &ServerConnection::readFrames);
     connect(socket_, &QTcpSocket::disconnected, this, &ServerConnection::finishLater);
     connect(socket_, &QTcpSocket::errorOccurred, this, &ServerConnection::finishLater);
     emit opened(info_);
@@ -63,11 +73,11 @@ void ServerConnection::stop()
 
 void ServerConnection::readFrames()
 {
-    if (closing_)
-        return;
-    reader_.append(socket_->readAll());
     QByteArray payload;
     for (;;) {
+        if (closing_ || socket_->bytesToWrite() > PendingReplyBytes)
+            return; // bytesWritten brings us back
+        reader_.append(socket_->readAll());
         switch (reader_.next(payload)) {
         case FrameReader::Status::NeedMore:
             return;
@@ -86,8 +96,6 @@ void ServerConnection::readFrames()
         else
             qCWarning(lcRpc) << "connection" << info_.id << "sent an unreadable request:" << reply.message;
         send(EncodeReply(request.id, reply));
-        if (closing_)
-            return;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PrintQt.h"
+#include "platform/rpc/ArgReader.h"
 #include "platform/rpc/Protocol.h"
 
 #include <QDateTime>

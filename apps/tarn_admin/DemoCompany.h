@@ -1,0 +1,12 @@
+// The demo company: what a newcomer sees when starting the system for the first time.
+#pragma once
+
+namespace tarn::db { class Connection; }
+
+namespace tarn {
+
+// Fills an installed company database with the demo company's departments and operators.
+// Does nothing when the demo rows are there already.
+void CreateDemoCompany(db::Connection& conn);
+
+} // namespace tarn

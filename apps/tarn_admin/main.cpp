@@ -1,0 +1,36 @@
+// tarn_admin: creates and upgrades company databases.
+//   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
+//   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
+#include "DemoCompany.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Schema.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <cstdio>
+
+using namespace tarn;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3 || (args[1] != QLatin1String("create-demo") && args[1] != QLatin1String("upgrade"))) {
+        std::fprintf(stderr, "usage: tarn_admin create-demo|upgrade <database file or postgresql:// url>\n");
+        return 2;
+    }
+    try {
+        const auto params = db::ConnectionParams::fromUrl(args[2]);
+        if (params.kind == db::Kind::SQLite)
+            QDir().mkpath(QFileInfo(params.path).absolutePath());
+        auto conn = db::Connection::open(params);
+        const int steps = db::SchemaInstaller(*conn).upgrade();
+        if (args[1] == QLatin1String("create-demo"))
+            CreateDemoCompany(*conn);
+        std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
+        return 0;
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "tarn_admin: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+}

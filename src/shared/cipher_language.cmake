@@ -1,1 +1,0 @@
-list(APPEND TARN_SHARED_SOURCES Cipher.cpp TLanguageFile.cpp)
