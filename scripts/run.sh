@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds, creates the demo company database when it is missing, starts the application
 # server in the background and the client Brisken in the foreground. Closing the client
-# stops the server.
+# stops the server. Both use port $TARN_PORT (default 2110: ports below 1024, such as the
+# server's own default 211, need root).
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
@@ -14,6 +15,7 @@ CLIENT=$BUILD_DIR/apps/brisken/brisken
 TARN_HOME=${TARN_HOME:-$HOME/.local/share/tarn/demo}
 mkdir -p "$TARN_HOME"
 DB=$TARN_HOME/Tarn_Erp_01.db
+PORT=${TARN_PORT:-2110}
 
 if [ ! -f "$DB" ]; then
   if [ -x "$ADMIN" ]; then
@@ -37,7 +39,7 @@ trap 'exit 143' TERM
 
 if [ -x "$SERVER" ]; then
   log=$TARN_HOME/tarn_appserver.log
-  "$SERVER" --headless --db "$DB" >"$log" 2>&1 &
+  "$SERVER" --headless --db "$DB" --port "$PORT" >"$log" 2>&1 &
   server_pid=$!
   sleep 1
   if ! kill -0 "$server_pid" 2>/dev/null; then
@@ -54,9 +56,10 @@ if [ -x "$CLIENT" ]; then
   wrap=()
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     echo "run: no display; the client runs on a virtual one (xvfb-run)"
-    wrap=(xvfb-run -a)
+    wrap=(xvfb-run -a -s "-screen 0 1366x768x24")
   fi
-  "${wrap[@]}" "$CLIENT" --db "$DB"
+  # The login goes through the server; without it, the direct login opens $DB.
+  "${wrap[@]}" "$CLIENT" --server "127.0.0.1:$PORT" --db "$DB"
 elif [ -n "$server_pid" ]; then
   echo "run: $CLIENT is not built; the application server runs until Ctrl+C" >&2
   wait "$server_pid"

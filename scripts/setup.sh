@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-charts-dev libqt6opengl6-dev
       libxlsxwriter-dev libminizip-dev libjpeg-dev libcurl4-openssl-dev libzint-dev
       libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-      fonts-noto-cjk postgresql xvfb xauth)
+      fonts-noto-cjk postgresql xvfb xauth poppler-utils)
 
 missing=()
 for p in "${PKGS[@]}"; do

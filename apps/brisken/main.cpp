@@ -1,58 +1,34 @@
-// Brisken, the client. So far it opens the company database given with --db and shows the
-// (still empty) main window.
-#include "platform/db/Connection.h"
-#include "platform/os/Operator.h"
-#include "platform/os/System.h"
-#include "shared/TdmUpdata.h"
+// Brisken, the client.
+//   brisken [--server <host:port>] [--db <database>] [--program-dir <folder>]
+// --server preselects the application server of the login dialog, --db names the company
+// database of a direct login (a SQLite file or a postgresql:// URL), --program-dir the
+// folder of Brisken.INI, Multi_lang/ and Report/ (default: the program's folder).
+#include "platform/ui/DialogOperator.h"
+#include "shell/TClientProgram.h"
+#include "shell/TfrmMain.h"
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <cstdio>
 
 using namespace tarn;
-
-namespace {
-
-class DialogOperator : public LogOperator {
-public:
-    void showMessage(const QString& text, const QString& caption) override
-    {
-        QMessageBox::information(nullptr, caption, text);
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brisken"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Company database (file or URL)."),
-                                QStringLiteral("database"));
-    parser.addOption(dbOption);
-    parser.process(app);
+    QApplication::setApplicationDisplayName(QString::fromLatin1(TClientProgram::Title));
 
-    DialogOperator op;
-    os::SingleInstance instance(QStringLiteral("Tarn软件"));
-    if (!instance.tryAcquire()) {
-        op.showMessage(QStringLiteral("程序已经运行！"), TdmUpdata::ProgramTitle());
+    const TClientOptions options = ParseClientOptions(QApplication::arguments());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "brisken: %s\nusage: brisken [--server <host:port>] [--db <database>] "
+                             "[--program-dir <folder>]\n",
+                     qPrintable(options.error));
+        return 2;
+    }
+    ui::DialogOperator op;
+    TClientProgram program(op, options);
+    if (program.Start() != TClientProgram::State::Running)
         return 0;
-    }
-    TdmUpdata dm(op, os::programDir());
-    if (parser.isSet(dbOption)) {
-        try {
-            dm.AttachConnection(db::Connection::open(db::ConnectionParams::fromUrl(parser.value(dbOption))));
-        } catch (const db::DbError& e) {
-            op.showMessage(e.message(), TdmUpdata::ProgramTitle());
-            return 1;
-        }
-    }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarn ERP"));
-    window.resize(1024, 700);
-    window.show();
+    op.SetParent(program.MainWindow());
+    QObject::connect(program.MainWindow(), &TfrmMain::programEnd, &app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -1,27 +1,14 @@
 // The session and system-parameter holder: who is logged in and from where, the session date,
 // the rights of the function being opened, paths, language, run-time flags and the system
-// parameters loaded from syscode_publish. Storage only; one instance per client, owned by
-// TdmUpdata.
+// parameters loaded from syscode_publish (the TSysParams base). Storage only; one instance per
+// client, owned by TdmUpdata.
 #pragma once
+#include "shared/TSysParams.h" // also defines TARN_PROPERTY
 #include <QString>
-
-// A property with a getter Get<Name> and a setter Set<Name> storing the argument unchanged.
-#define TARN_PROPERTY(Type, Name, Init)                                                       \
-public:                                                                                       \
-    Type Get##Name() const { return Name##_; }                                                \
-    void Set##Name(const Type& value) { Name##_ = value; }                                    \
-private:                                                                                      \
-    Type Name##_ = Init;
-
-#define TARN_GETTER_ONLY(Type, Name, Init)                                                    \
-public:                                                                                       \
-    Type Get##Name() const { return Name##_; }                                                \
-private:                                                                                      \
-    Type Name##_ = Init;
 
 namespace tarn {
 
-class TGlobalParams {
+class TGlobalParams : public TSysParams {
 public:
     static constexpr int DefaultScramblingKey = 73914;
 

@@ -4,15 +4,24 @@
 // source files by area.
 #pragma once
 #include "shared/TGlobalParams.h"
+#include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <array>
 #include <memory>
+#include <vector>
+
+class QItemSelectionModel;
+class QModelIndex;
+class QStandardItemModel;
 
 namespace tarn {
 
 class Operator;
 class TLanguageFile;
-namespace db { class Connection; struct ConnectionParams; }
+namespace db { class Connection; struct ConnectionParams; class DataSet; }
 namespace os { class IniFile; }
 
 class TdmUpdata {
@@ -71,19 +80,355 @@ public:
 
     // Each area below is implemented in TdmUpdata_<Area>.cpp.
     // BEGIN SysParams
+    // Copies the system parameters of syscode_publish into GlobalParams(): after login and
+    // whenever the settings form closes. Nothing is reset first, so a row deleted since the
+    // last load keeps its value unless its id has a value of its own for a missing row. An
+    // empty table only shows a message. A column that a rule needs and the table lacks ends
+    // the load with db::DbError; the ids before it stay applied.
+    void LoadSysParams();
+    // The file server of drawings and documents (row 990020): false, and the arguments left
+    // untouched, when the row is missing.
+    bool GetSysRow990020(QString& host, QString& user, QString& folder, QString& password);
+    // Sales-order-specific material (parameter 201040).
+    bool IsSys201040On() const;
+    // Hides the reference-value columns that row 511001 does not use and titles the others
+    // (RefValueColumns.h); throws db::DbError when a column to be titled has no field.
+    void SetupRefValueColumns(class RefValueGrid& grid);
     // END SysParams
 
     // BEGIN Codes
+    // Document codes: trimmed prefix + date + a counter that restarts each day, from the rule
+    // row of the kind in tblcode_publish. Each call takes its counter in one atomic update, so
+    // no two clients ever get the same code. "error" (after the message) when the kind has no
+    // rule. The date is the session date; the year has two digits when parameter 710001 is on.
+    QString NextDocCode(int kind);
+    QString NextDocCodeDated(int kind);
+    // withDate off: prefix + counter; dateAsDayNumber: the date as its day number.
+    QString NextDocCodeLong(int kind, bool withDate, bool dateAsDayNumber);
+    // Batch codes: the rule of a kind (0), or -1 after the message when there is none; the
+    // caller keeps its own counter and formats each code with FormatDocCode.
+    int GetCodeRule(int kind, QString& prefix, int& width);
+    // code := the code of counter + 1 on `date`; counter is increased by 1. Touches no row.
+    void FormatDocCode(const QString& prefix, int width, QString& code, const QDate& date, int& counter);
+    // Gives back the code of a cancelled new document when it is still the last one issued:
+    // result "0" (the counter goes back only when docKey is still the table's last key),
+    // "-1" when it is not the last code, "error" when the kind has no rule; nothing set when
+    // there is no session date or the database failed. Runs inside the caller's transaction
+    // (as a savepoint) and never commits it.
+    void GiveBackDocCode(int kind, int docKey, QString& result, const QString& keyColumn,
+                         const QString& table, const QString& docCode);
     // END Codes
 
     // BEGIN Logs
+    // The session row in LoginLog: its new ID, or GetNextID's result when that is 0 or less.
+    int BeginLoginLog(int userId, const QString& userName, int deptId);
+    // Stamps the end of the session row; a failure is ignored.
+    void EndLoginLog();
+    // LoginLogDetail row "<text of code in OLD_INFO>_<detail>"; 0. Database errors reach the caller.
+    int LogOperation(int code, const QString& detail);
+    void LogOp1(const QString& detail);
+    // LoginLogDetail row with exactly this text.
+    void LogOperationText(const QString& text);
+    // syslog.ini: value under key (empty key: "20100") in the section of the session
+    // date-time; never fails.
+    void WriteLocalLog(const QString& key, const QString& value);
+    // Opens syslog.ini with the program associated with it.
+    void OpenLocalLog();
+    // Every ' and " replaced by "&".
+    static QString ReplaceQuotes(const QString& text);
     // END Logs
 
     // BEGIN Generic
+    // --- Statements --------------------------------------------------------------------------
+    // ExecSql, ExecSqlTry, ExecSqlOk, DeleteFrom and CountRows take SQL text written by the
+    // program itself. Callers never glue operator input, file content or any other outside
+    // value into that text: such values go into `values`, bound in order to '?' placeholders.
+    // A failure these services swallow leaves the caller's transaction usable.
+    // Runs the statement; a failure throws db::DbError to the caller.
+    void ExecSql(const QString& sql, const QVariantList& values = {});
+    // 0, or -1 when the statement failed.
+    int ExecSqlTry(const QString& sql, const QVariantList& values = {});
+    // true, or false when the statement failed.
+    bool ExecSqlOk(const QString& sql, const QVariantList& values = {});
+    // UPDATE table SET field = value WHERE keyColumn = key. quoted: the value is text;
+    // otherwise it must be a number or "null". 0, or -1 when a name is not an identifier,
+    // the value is no number, or the statement failed (nothing is shown).
+    int UpdateFieldWhere(const QString& table, const QString& keyColumn, const QString& value,
+                         bool quoted, const QString& field, int key);
+    // The same for every row of the table.
+    int UpdateField(const QString& table, const QString& field, const QString& value, bool quoted);
+    // DELETE FROM table WHERE field = value: 0, or -1 after (dmUpdata, err007).
+    int DeleteWhere(const QString& table, const QString& field, int value);
+    // tableAndWhere: a table name, optionally followed by "where ..." ('?' bound to values);
+    // a failure (or a text that is not of that form) shows (dmUpdata, err007).
+    void DeleteFrom(const QString& tableAndWhere, const QVariantList& values = {});
+    int DeleteByID(const QString& table, int key);
+    // DeleteByID, and for BOM_BILL_OF_MATERIALS the routing steps of the deleted node too, in
+    // one transaction: 0, or -1 when a delete failed (then nothing is deleted).
+    int DeleteRowWithRouting(const QString& table, int key);
+    // CREATION_DATE := session date-time, CREATED_BY := operator key, on that row.
+    void SetCreationFields(db::DataSet& dataSet, int row);
+    // Raises qry_used of the work order's department stock of the item (rows with
+    // dept_id >= 0) to the first row's qry_used + quantity, at most its item_quantity; every
+    // matching row gets that value. The rows are locked while read; errors reach the caller.
+    void AddDeptItemUse(int wipId, int itemId, double quantity);
+    static void DoNothing() {}
+
+    // --- Lookups and lists -------------------------------------------------------------------
+    // 1 when the table (with its optional where clause, as for DeleteFrom) has no row, 0 when
+    // it has rows, -1 after (dmUpdata, err008) when it could not be counted.
+    int CountRows(const QString& tableAndWhere, const QVariantList& values = {});
+    // The field of the first row whose keyColumn = key, as text by kind: 0 integer, 1 float,
+    // 2 text, 3 date ("yyyy-MM-dd"). No row reads as 0, 0, "" and "". "-1" when the statement
+    // failed or a name is not an identifier; any other kind leaves `out` unchanged.
+    void LookupFieldText(const QString& table, const QString& keyColumn, QString& out, int kind,
+                         const QString& field, int key);
+    void LookupFieldText2(const QString& table, const QString& keyColumn, QString& out, int kind,
+                          const QString& field, int key)
+    {
+        LookupFieldText(table, keyColumn, out, kind, field, key);
+    }
+    // True when a row of the table has this code (compared regardless of case) and either is
+    // another row than ownKey or spells the code differently. Throws db::DbError on a failed
+    // read or a table name that is not an identifier.
+    bool IsCodeTaken(int ownKey, const QString& code, const QString& table);
+    // Append the distinct place names of code category 42 / unit type names / unit names of
+    // one unit type, sorted. Errors reach the caller.
+    void ListStdItems42(QStringList& list);
+    void ListUnitTypes(QStringList& list);
+    void ListUnits(QStringList& list, int unitTypeId);
+    // The cached item list (every inv_items row ordered by CODE), read on first use or when
+    // reload is asked for.
+    db::DataSet& OpenItemCodes(bool reload = false);
+
+    // --- Dates and text ------------------------------------------------------------------------
+    QDateTime Today() const;        // the session date-time
+    QDate TodayDateOnly() const;
+    QDate FirstOfMonth() const;     // of the session date
+    static QDateTime StartOfDay(const QDateTime& dt);
+    static QDateTime EndOfDay(const QDateTime& dt); // 23:59:59.999
+    // "year-month-day" or, when the text has no '-', "year/month/day"; the day is the two
+    // characters after the second separator; parts are trimmed. Invalid QDate when a part is
+    // not a number or the date does not exist.
+    static QDate ParseDate(const QString& text);
+    // The integer before the first separator (the whole text when there is none; 0 when that
+    // part is blank) and in `rest` what follows the separator. Throws std::invalid_argument
+    // when the part is not a number.
+    static int SplitFirstInt(const QString& text, const QString& separator, QString& rest);
+    // The non-empty parts of a text delimited by `separator`, each once, in order of first
+    // occurrence, joined with ','. "_12_34_12" gives "12,34"; "123_12" gives "123,12".
+    static QString SplitList(const QString& text, QChar separator);
+
+    // --- Category trees ------------------------------------------------------------------------
+    // Trees are QStandardItemModels; each node keeps the key of its row in TreeKeyRole (the
+    // image index of the original tree view), its state index and selected index in the
+    // roles below.
+    static constexpr int TreeKeyRole = Qt::UserRole;
+    static constexpr int TreeStateRole = Qt::UserRole + 1;
+    static constexpr int TreeSelectedIndexRole = Qt::UserRole + 2;
+    // Fills one level of a category table (id, parentID, label): with topLevel the roots
+    // (parentID 0, or a parent that does not exist), else the children of `selected`. An
+    // empty table gets its first category "NEW_TYPE" with key 1. A failed read shows
+    // (frm_ItemNewCreate, err06).
+    void LoadItemTypeTree(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel,
+                          const QString& table);
+    // Inserts (ID, PARENT, NAME) with a new key: the key, or -1 after (dmUpdata, err001) when
+    // no key was reserved or (dmUpdata, err010) when the insert failed.
+    int InsertTreeNode(int parentKey, const QString& name, const QString& table);
+    // Appends (ID, PARENT, NAME[, code]) with a new key to the data set (its columns read from
+    // the table when it has none yet); the row waits in the data set's change log. The key, or
+    // -1 after (dmUpdata, err009) / (dmUpdata, err010).
+    int AppendTreeRow(db::DataSet& dataSet, const QString& table, int parentKey, const QString& code,
+                      const QString& name);
+    // Adds a node next to the current one: position 1 or 2 a new last sibling, 3 a new first
+    // child (at the top level when there is no current node). Style 0: state 1, selected
+    // index 0; style 1: state 0, selected index 1. 0, or -1 for another position.
+    int AddTreeNodeAt(QStandardItemModel& tree, QItemSelectionModel& selection, int key,
+                      const QString& text, int style, int position);
+    // Makes current the path of comma-separated keys: the root with the first key, then for
+    // each further key the next node in tree order that has it, each time moving on to the
+    // found node's first child. Children loaded by a slot on currentChanged are seen.
+    void SelectTreeNodePath(QStandardItemModel& tree, QItemSelectionModel& selection,
+                            const QString& keys);
+private:
+    std::shared_ptr<db::DataSet> cdsItem_Code_;
+public:
     // END Generic
 
     // BEGIN Calendar
+    // Weekday working flags, Monday to Sunday; "Y" (exactly) marks a working weekday.
+    using WeekFlags = std::array<QString, 7>;
+    // A dated exception of the calendar: type "+" is an extra working day, any other a day off.
+    struct CalendarException {
+        QDate date;
+        QString type;
+    };
+    using CalendarExceptions = std::vector<CalendarException>;
+
+    // The standard capacity calendar (IS_CRP_STD 'Y') that covers the session date-time; when
+    // several do, the one with the highest ID. false (outputs untouched) when none does.
+    bool LoadStdCalendar(WeekFlags& flags, int& deptId);
+    // The exceptions of the top-level departments ordered by date, as the planning runs use them.
+    CalendarExceptions LoadCalendarExceptions();
+    // The exceptions of a data set with the columns EXCEPTION_DATE and EXCEPTION_TYPE.
+    static CalendarExceptions CalendarExceptionsFrom(const db::DataSet& dataSet);
+    static bool IsWeekdayWorking(const WeekFlags& flags, const QDate& date);
+    // The latest working day on or before the date: a working weekday unless the first
+    // exception listed for that day is not "+"; another day only with a "+" exception of
+    // that day. Dates more than 100 days before the session date are not examined and come
+    // back unchanged; the search looks no further back than that window nor than 366 days,
+    // and when it finds no working day there it returns the date unchanged (so counting
+    // back over a calendar without working days moves by calendar days).
+    QDate PrevWorkingDay(const WeekFlags& flags, const QDate& date, const CalendarExceptions& exceptions) const;
+    // The date moved back by n working days (unchanged for n <= 0, working day or not).
+    QDate SubtractWorkDays(const WeekFlags& flags, const QDate& date, int n,
+                           const CalendarExceptions& exceptions) const;
     // END Calendar
+
+    // BEGIN WorkList
+    // To-do counters of the work list: Menu.WORK_NUM counts a function's work for every
+    // department, Menu_dept.WORK_NUM per department. A function code matches Btn_lab without
+    // regard to case (and trailing blanks); a blank code, or one without a Menu row, changes
+    // nothing. Increments are single atomic statements, so concurrent clients never lose
+    // one; a recount replaces a counter by the true count. Database errors reach the caller.
+    void IncMenuWorkNum(const QString& code);
+    // WORK_NUM := count, LAST_OP_BY := login name, LAST_OP_DATE := session date-time.
+    void SetMenuWorkNum(const QString& code, int count);
+    // +1 on the department's row (stamped with the server time and the login name); a
+    // department without a row gets one copied from the Menu row with count 1 and the comment
+    // (dmUpdata, MSG059) + department code + (dmUpdata, MSG060).
+    void IncDeptWorkNum(const QString& code, const QString& deptCode);
+    // WORK_NUM := count on the department's row, stamped; a missing row is not created.
+    void SetDeptWorkNum(const QString& code, const QString& deptCode, int count);
+    // Recounts a function from the states of its documents. For a function with a department
+    // count (of the operator's department) that count goes to Menu_dept; the global count goes
+    // to Menu when there is no department count or it is 0; a global count of 0 also deletes
+    // the Menu_dept rows of the code of every department. Unknown codes change nothing.
+    void RecountWorkNum(const QString& code);
+    // True when the purchasing-plan and purchase-order functions have no work pending.
+    bool SumPurchasingWork();
+    // When Tarnsys_state row 4 asks for it: recounts every function of the menu, then clears
+    // the request.
+    void ResetWorkNumIfFlagged();
+    // The work of the equipment dispatch (MESEQPWKSCH, compared trimmed and upper-cased):
+    // the count of its recount rule, limited without the add right to the routing lines whose
+    // EquipMngID is the operator or null; -1 for any other code.
+    int CountEquipmentWork(const QString& code);
+    // END WorkList
+
+    // BEGIN Flows
+    // The next step of a configurable approval flow: its letter, the state the document must
+    // take and the code (menu code or function code) whose to-do counter the caller raises.
+    struct FlowStep {
+        QString letter;
+        QString code;
+        QString state;
+        QString optionalSteps; // sales orders: the optional steps present, comma-separated
+    };
+    // Sales orders: the flow of parameter 201020 (charField1, read at each call, no default).
+    FlowStep GetSoApprovalFlow(const QString& doneLetter);
+    // Purchase ("ABCD" when blank), subcontract ("ABD") and work orders ("ACD"), with the
+    // letter of the step just completed (empty: the first step). A next letter outside the
+    // flow's letters shows (dmupdata, err019 / err020 / err021) and falls back to the
+    // approval step.
+    FlowStep NextPoState(const QString& doneLetter);
+    FlowStep NextScState(const QString& doneLetter);
+    FlowStep NextWipState(const QString& doneLetter);
+
+    // Work-order, routing-line and component states, written unchanged; errors reach the caller.
+    QString GetWipState(int wipId); // empty when there is no such work order
+    void SetWipState(const QString& state, int wipId);
+    void SetWipLinesState(int wipId, const QString& state);
+    // Every component line except the subcontract material list (dept_id -9); nothing for id 0.
+    void SetWipBackState(int wipId, const QString& state);
+    // The state of a material-return request; level "2", "3", "4" also signs approval level
+    // 1, 2, 3 with the operator's code, login name and the server time.
+    void SetReturnApproval(int requestId, const QString& level, const QString& state);
+
+    // Numbered system states (Tarnsys_state): curState of a row, 0 when it is missing; a
+    // missing row is not created by the setter.
+    int GetSysState(int id);
+    void SetSysState(int id, int state);
+    // Lowers the date from which finance balances must be rebuilt (row 2) to `date` when it
+    // is earlier than the stored one.
+    void SetPeriodDate(const QDateTime& date);
+    // END Flows
+
+    // BEGIN Media
+    // Pictures: a JPEG file in the blob column of a two-column table (id, picture), shown in
+    // a form's picture control (TPictureHolder, shared/PictureCodec.h). Table and column names
+    // must be plain identifiers (db::DbError otherwise); database errors reach the caller.
+    // The size limit in kilobytes: parameter 103001, or 103002 when that is 0.
+    int PictureSizeLimitKb() const;
+    // Stores the file under the key and shows it. Refused before anything is written: a file
+    // of limit x 1024 bytes or more ((dmUpdata, err025) + (limit - 1) + "K"), a file that
+    // cannot be read or is no JPEG picture ((dmUpdataMedia, err01)). A key that has a picture
+    // already asks (dmUpdata, MSG64) before it is replaced. true when stored.
+    bool SaveImageBlob(const QString& table, const QString& column, const QString& fileName, int key,
+                       class TPictureHolder& picture);
+    // Shows the stored picture: true when one was shown. An empty value clears the control;
+    // a value of 2 bytes or fewer, or one that does not decode, leaves it as it was.
+    bool LoadImageBlob(const QString& table, const QString& column, class TPictureHolder& picture, int key);
+    void DeleteImage(const QString& table, int key, class TPictureHolder& picture);
+    // Operator 1 or the print right of the function: writes the picture to "tmpS.jpg" in the
+    // report folder and opens it with its program. Nothing for an empty control.
+    void OpenImageExternally(const class TPictureHolder& picture);
+    // Clear the control and delete the operation / characteristic picture when no routing
+    // row of the product or engineering BOM refers to it any longer.
+    void DeleteTechImageIfUnused(int imageKey, class TPictureHolder& picture);
+    void DeleteSpecialTechImageIfUnused(int imageKey, class TPictureHolder& picture);
+    // ImageID of the row with that id; 0 when there is no row or no picture.
+    int GetImageID(const QString& table, int rowKey);
+
+    // The schedule of sales-order lines as a workbook: rows counted from 1 as in the sheet.
+    // newBook starts a workbook (finishing one still open); the title goes into row `row`
+    // over columns A to G. Then the line's row (code, name, unit, quantity, three dates as
+    // text), and for each work order of the line its row and its operation rows. Returns
+    // the last row written (the caller passes it back for the next line), 0 when no
+    // workbook could be started. FinishOrderScheduleExport writes the file and opens it.
+    int ExportOrderScheduleToExcel(int lineKey, int row, bool newBook, const QString& title, const QDateTime& date1,
+                                   const QDateTime& date2, const QDateTime& date3, double quantity,
+                                   const QString& itemCode, const QString& itemName, const QString& unit);
+    // The file of the workbook being filled: set before the first line, else a file in the
+    // temporary folder named after the session time.
+    void SetOrderScheduleFile(const QString& path);
+    // Writes the workbook and (open) opens it: its path, empty when there was none or it
+    // could not be written (after the message).
+    QString FinishOrderScheduleExport(bool open = true);
+
+    // Local settings: the settings store of the client (registry key TarnClient) and section
+    // FRMSTR of the client's INI file "Brisken.INI" in the program folder. Missing values
+    // read as empty.
+    void ReadRegSetting(const QString& name, QString& text);
+    void WriteRegSetting(const QString& name, const QString& text);
+    void ReadFormSetting(const QString& key, QString& text);
+    void WriteFormSetting(const QString& key, const QString& text);
+
+    // Help topics are HTML files in the folder "help" of the program folder, named after the
+    // menu codes; the help keyword of the session chooses one, a blank keyword the
+    // introduction. ShowHelp hands the topic to the help window the shell installed.
+    QString HelpTopicPath() const;
+    QString HelpTopicPath(const QString& keyword) const;
+    void ShowHelp();
+    // F1 (key code 112, or Qt's F1 key) shows the help.
+    void HelpKeyDown(int key);
+
+    // Copies the whole file into a new target file (replacing one that exists).
+    bool CopyFile(const QString& source, const QString& target);
+    // The "tada" of the system: the platform's sound, count times.
+    void PlayTada(int count);
+    // Initials of the pinyin of the text (shared/Pinyin.h): "参数" gives "SS".
+    static QString GetPinyinInitials(const QString& text);
+
+    // What the services above hand to the desktop (shared/TdmUpdataMedia.h).
+    struct MediaHooks;
+    MediaHooks& Media();
+private:
+    std::shared_ptr<MediaHooks> media_;
+    struct OrderScheduleBook;
+    std::shared_ptr<OrderScheduleBook> orderBook_;
+public:
+    // END Media
 
 private:
     Operator& op_;

@@ -1,6 +1,6 @@
 // Key allocation through ID_PUBLISH, on both databases, including races between connections.
 #include "ScriptedOperator.h"
-#include "TestDb.h"
+#include "DmTest.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
@@ -11,18 +11,15 @@ using namespace tarn;
 
 namespace {
 
-class Keys : public test::DbTest {
+class Keys : public test::DmTest {
 protected:
     void SetUp() override
     {
-        test::DbTest::SetUp();
+        test::DmTest::SetUp();
         if (IsSkipped())
             return;
-        dm = std::make_unique<TdmUpdata>(op, QDir::tempPath());
-        dm->AttachConnection(db->connect());
         c().exec(QStringLiteral("CREATE TABLE kt (ID INTEGER PRIMARY KEY, doc INTEGER, line INTEGER)"));
     }
-    db::Connection& c() { return dm->Data_01(); }
     void reserve(int from, int to)
     {
         db::Transaction tx(c());
@@ -35,8 +32,6 @@ protected:
         for (int id : ids)
             c().exec(QStringLiteral("INSERT INTO kt (ID) VALUES (?)"), {id});
     }
-    test::ScriptedOperator op;
-    std::unique_ptr<TdmUpdata> dm;
 };
 
 TEST_F(Keys, CandidatesFromReservationsAndTable)

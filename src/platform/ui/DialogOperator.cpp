@@ -1,0 +1,120 @@
+#include "platform/ui/DialogOperator.h"
+
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tarn::ui {
+
+namespace {
+
+DialogOperator::DialogHook& Hook()
+{
+    static DialogOperator::DialogHook hook;
+    return hook;
+}
+
+// More answers than fit side by side go one under the other.
+constexpr int MaxOptionsInRow = 3;
+
+} // namespace
+
+DialogOperator::DialogOperator(QWidget* parent) : parent_(parent) {}
+
+void DialogOperator::SetDialogHook(DialogHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+int DialogOperator::Run(QDialog& dialog) const
+{
+    if (Hook())
+        Hook()(dialog);
+    return dialog.exec();
+}
+
+QString DialogOperator::Caption(const QString& caption) const
+{
+    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+void DialogOperator::showMessage(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, Caption(caption), text, QMessageBox::Ok, parent_);
+    Run(box);
+}
+
+void DialogOperator::showError(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Warning, Caption(caption), text, QMessageBox::Ok, parent_);
+    Run(box);
+}
+
+bool DialogOperator::confirm(const QString& text, const QString& caption)
+{
+    QMessageBox box(QMessageBox::Question, Caption(caption), text,
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    Run(box);
+    return box.clickedButton() && box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+int DialogOperator::choose(const QString& text, const QStringList& options, const QString& caption)
+{
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(Caption(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* buttons = options.size() > MaxOptionsInRow ? static_cast<QBoxLayout*>(new QVBoxLayout)
+                                                     : new QHBoxLayout;
+    layout->addLayout(buttons);
+    int chosen = -1;
+    for (int i = 0; i < options.size(); ++i) {
+        auto* button = new QPushButton(options[i], &dialog);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &chosen, i] {
+            chosen = i;
+            dialog.accept();
+        });
+    }
+    if (Run(dialog) != QDialog::Accepted)
+        return -1;
+    return chosen;
+}
+
+std::optional<QString> DialogOperator::askText(const QString& prompt, const QString& initial,
+                                               bool password)
+{
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(Caption({}));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    if (Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QString> DialogOperator::askFile(const QString& caption, const QString& filter,
+                                               bool save)
+{
+    QFileDialog dialog(parent_, Caption(caption), QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return files.first();
+}
+
+} // namespace tarn::ui

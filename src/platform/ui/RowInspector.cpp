@@ -1,0 +1,355 @@
+#include "platform/ui/RowInspector.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tarn::ui {
+
+namespace {
+
+QDate ParseDateText(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    for (const char* fmt : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(fmt));
+        if (d.isValid()) {
+            *ok = true;
+            return d;
+        }
+    }
+    *ok = false;
+    return {};
+}
+
+QString DateText(const QVariant& v, bool withTime)
+{
+    if (v.isNull())
+        return {};
+    const QDateTime dt = db::ToDateTime(v);
+    if (!dt.isValid())
+        return v.toString();
+    return withTime ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+InspectorRow InspectorRow::text(const QString& field, const QString& caption, bool readOnly)
+{
+    InspectorRow r;
+    r.field = field;
+    r.caption = caption;
+    r.readOnly = readOnly;
+    return r;
+}
+
+InspectorRow InspectorRow::choice(const QString& field, const QString& caption, QList<QPair<QString, QString>> choices)
+{
+    InspectorRow r = text(field, caption);
+    r.kind = Kind::Choice;
+    r.choices = std::move(choices);
+    return r;
+}
+
+InspectorRow InspectorRow::pick(const QString& field, const QString& caption)
+{
+    InspectorRow r = text(field, caption);
+    r.kind = Kind::PickText;
+    return r;
+}
+
+InspectorRow InspectorRow::date(const QString& field, const QString& caption)
+{
+    InspectorRow r = text(field, caption);
+    r.kind = Kind::Date;
+    return r;
+}
+
+InspectorRow InspectorRow::dateTime(const QString& field, const QString& caption)
+{
+    InspectorRow r = text(field, caption, true);
+    r.kind = Kind::DateTime;
+    return r;
+}
+
+InspectorRow InspectorRow::integer(const QString& field, const QString& caption)
+{
+    InspectorRow r = text(field, caption);
+    r.kind = Kind::Integer;
+    return r;
+}
+
+RowInspector::RowInspector(QWidget* parent) : QWidget(parent)
+{
+    form_ = new QFormLayout(this);
+    form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
+
+void RowInspector::setRows(const QList<InspectorRow>& rows)
+{
+    while (form_->rowCount() > 0)
+        form_->removeRow(0);
+    entries_.clear();
+    for (const InspectorRow& r : rows) {
+        Entry e;
+        e.row = r;
+        const QString field = r.field;
+        switch (r.kind) {
+        case InspectorRow::Kind::Choice: {
+            auto* box = new QComboBox(this);
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(4);
+            box->addItem(QString(), QVariant());
+            for (const auto& c : r.choices)
+                box->addItem(c.second, c.first);
+            connect(box, &QComboBox::activated, this, [this, field] {
+                if (const Entry* en = entry(field))
+                    commit(*en);
+            });
+            e.editor = box;
+            break;
+        }
+        case InspectorRow::Kind::PickText: {
+            auto* box = new QComboBox(this);
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(8);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            auto commitField = [this, field] {
+                if (const Entry* en = entry(field))
+                    commit(*en);
+            };
+            connect(box->lineEdit(), &QLineEdit::editingFinished, this, commitField);
+            connect(box, &QComboBox::activated, this, commitField);
+            e.editor = box;
+            break;
+        }
+        default: {
+            auto* edit = new QLineEdit(this);
+            if (r.kind == InspectorRow::Kind::Integer)
+                edit->setValidator(new QIntValidator(edit));
+            if (r.kind == InspectorRow::Kind::Date)
+                edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+            connect(edit, &QLineEdit::editingFinished, this, [this, field] {
+                if (const Entry* en = entry(field))
+                    commit(*en);
+            });
+            e.editor = edit;
+            break;
+        }
+        }
+        e.editor->setObjectName(QStringLiteral("insp_") + r.field);
+        form_->addRow(new QLabel(r.caption, this), e.editor);
+        entries_.push_back(e);
+    }
+    refresh();
+}
+
+const RowInspector::Entry* RowInspector::entry(const QString& field) const
+{
+    for (const Entry& e : entries_)
+        if (e.row.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+QWidget* RowInspector::editor(const QString& field) const
+{
+    const Entry* e = entry(field);
+    return e ? e->editor : nullptr;
+}
+
+void RowInspector::bind(db::DataSet* dataSet, int row)
+{
+    dataSet_ = dataSet;
+    row_ = dataSet && row >= 0 && row < dataSet->rowCount() ? row : -1;
+    refresh();
+}
+
+void RowInspector::refresh()
+{
+    if (dataSet_ && row_ >= dataSet_->rowCount())
+        row_ = -1;
+    showing_ = true;
+    for (const Entry& e : entries_)
+        show(e);
+    showing_ = false;
+    updateEnabled();
+}
+
+void RowInspector::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    updateEnabled();
+}
+
+void RowInspector::updateEnabled()
+{
+    for (const Entry& e : entries_) {
+        const bool editable = row_ >= 0 && !readOnly_ && !e.row.readOnly;
+        if (auto* edit = qobject_cast<QLineEdit*>(e.editor)) {
+            edit->setReadOnly(!editable);
+            edit->setEnabled(row_ >= 0);
+        } else {
+            e.editor->setEnabled(editable);
+        }
+    }
+}
+
+void RowInspector::setPickList(const QString& field, const QStringList& items)
+{
+    const Entry* e = entry(field);
+    auto* box = e ? qobject_cast<QComboBox*>(e->editor) : nullptr;
+    if (!box || e->row.kind != InspectorRow::Kind::PickText)
+        return;
+    const QString current = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setEditText(current);
+}
+
+void RowInspector::show(const Entry& e)
+{
+    const int dc = dataSet_ && row_ >= 0 ? dataSet_->columnIndex(e.row.field) : -1;
+    const QVariant v = dc >= 0 ? dataSet_->value(row_, dc) : QVariant();
+    switch (e.row.kind) {
+    case InspectorRow::Kind::Choice: {
+        auto* box = static_cast<QComboBox*>(e.editor);
+        const QString stored = v.toString().trimmed();
+        int index = v.isNull() || stored.isEmpty() ? 0 : box->findData(stored);
+        if (index < 0) { // a value outside the list is shown as it is
+            box->addItem(stored, stored);
+            index = box->count() - 1;
+        }
+        box->setCurrentIndex(index);
+        break;
+    }
+    case InspectorRow::Kind::PickText:
+        static_cast<QComboBox*>(e.editor)->setEditText(v.toString());
+        break;
+    case InspectorRow::Kind::Date:
+        static_cast<QLineEdit*>(e.editor)->setText(DateText(v, false));
+        break;
+    case InspectorRow::Kind::DateTime:
+        static_cast<QLineEdit*>(e.editor)->setText(DateText(v, true));
+        break;
+    default:
+        static_cast<QLineEdit*>(e.editor)->setText(v.isNull() ? QString() : v.toString());
+        break;
+    }
+}
+
+bool RowInspector::commit(const Entry& e)
+{
+    if (showing_ || !dataSet_ || row_ < 0 || readOnly_ || e.row.readOnly)
+        return false;
+    const int dc = dataSet_->columnIndex(e.row.field);
+    if (dc < 0)
+        return false;
+    const QVariant old = dataSet_->value(row_, dc);
+    QVariant now;
+    bool changed = false;
+    switch (e.row.kind) {
+    case InspectorRow::Kind::Choice: {
+        const QVariant d = static_cast<QComboBox*>(e.editor)->currentData();
+        now = d.isNull() ? QVariant() : QVariant(d.toString());
+        changed = old.toString().trimmed() != now.toString() || (old.isNull() != now.isNull() && !now.isNull());
+        break;
+    }
+    case InspectorRow::Kind::Date: {
+        const QString text = static_cast<QLineEdit*>(e.editor)->text().trimmed();
+        if (!text.isEmpty()) {
+            bool ok = false;
+            const QDate d = ParseDateText(text, &ok);
+            if (!ok) {
+                show(e);
+                return false;
+            }
+            now = QDateTime(d, QTime(0, 0));
+        }
+        const QDateTime before = old.isNull() ? QDateTime() : db::ToDateTime(old);
+        changed = now.isNull() ? !old.isNull() : before != now.toDateTime();
+        break;
+    }
+    case InspectorRow::Kind::Integer: {
+        const QString text = static_cast<QLineEdit*>(e.editor)->text().trimmed();
+        if (!text.isEmpty()) {
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!ok) {
+                show(e);
+                return false;
+            }
+            now = n;
+        }
+        changed = now.isNull() ? !old.isNull() : (old.isNull() || old.toInt() != now.toInt());
+        break;
+    }
+    case InspectorRow::Kind::DateTime:
+        return false;
+    default: {
+        const QString text = e.row.kind == InspectorRow::Kind::PickText
+                                 ? static_cast<QComboBox*>(e.editor)->currentText()
+                                 : static_cast<QLineEdit*>(e.editor)->text();
+        now = text;
+        changed = old.isNull() ? !text.isEmpty() : old.toString() != text;
+        break;
+    }
+    }
+    if (!changed)
+        return true;
+    dataSet_->setValue(row_, dc, now);
+    ++writes_;
+    emit edited(e.row.field);
+    return true;
+}
+
+bool RowInspector::setFieldText(const QString& field, const QString& text)
+{
+    const Entry* e = entry(field);
+    if (!e || row_ < 0 || readOnly_ || e->row.readOnly)
+        return false;
+    if (auto* box = qobject_cast<QComboBox*>(e->editor)) {
+        if (e->row.kind == InspectorRow::Kind::Choice) {
+            int index = box->findData(text);
+            if (index < 0)
+                index = box->findText(text);
+            if (index < 0)
+                return false;
+            box->setCurrentIndex(index);
+        } else {
+            box->setEditText(text);
+        }
+    } else {
+        static_cast<QLineEdit*>(e->editor)->setText(text);
+    }
+    return commit(*e);
+}
+
+bool RowInspector::commitPending()
+{
+    if (!dataSet_ || row_ < 0 || readOnly_)
+        return false;
+    const int before = writes_;
+    for (const Entry& e : entries_)
+        if (!e.row.readOnly && e.row.kind != InspectorRow::Kind::Choice)
+            commit(e);
+    return writes_ != before;
+}
+
+QString RowInspector::fieldText(const QString& field) const
+{
+    const Entry* e = entry(field);
+    if (!e)
+        return {};
+    if (auto* box = qobject_cast<QComboBox*>(e->editor))
+        return box->currentText();
+    return static_cast<QLineEdit*>(e->editor)->text();
+}
+
+} // namespace tarn::ui

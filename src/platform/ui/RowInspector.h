@@ -1,0 +1,91 @@
+// An inspector over one row of a db::DataSet: a caption and an editor per field, one under
+// the other. A value is written into the data set when its editor is left (a text or date),
+// or at once when another entry of a list is chosen; `edited` then tells the owner, which
+// writes the row when it wants to. Values are only written when they really changed.
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QFormLayout;
+
+namespace tarn::db { class DataSet; }
+
+namespace tarn::ui {
+
+struct InspectorRow {
+    enum class Kind {
+        Text,     // a line of text
+        Choice,   // one of fixed values, shown by their texts (an empty entry stands for none)
+        PickText, // free text with a list of proposals
+        Date,     // "yyyy-MM-dd", empty for none
+        DateTime, // shown only
+        Integer,
+    };
+
+    QString field;
+    QString caption;
+    Kind kind = Kind::Text;
+    bool readOnly = false;
+    QList<QPair<QString, QString>> choices; // Choice: stored value -> text
+
+    static InspectorRow text(const QString& field, const QString& caption, bool readOnly = false);
+    static InspectorRow choice(const QString& field, const QString& caption, QList<QPair<QString, QString>> choices);
+    static InspectorRow pick(const QString& field, const QString& caption);
+    static InspectorRow date(const QString& field, const QString& caption);
+    static InspectorRow dateTime(const QString& field, const QString& caption);
+    static InspectorRow integer(const QString& field, const QString& caption);
+};
+
+class RowInspector : public QWidget {
+    Q_OBJECT
+public:
+    explicit RowInspector(QWidget* parent = nullptr);
+
+    void setRows(const QList<InspectorRow>& rows);
+    // Shows the row (-1 or no data set: every editor empty and disabled).
+    void bind(db::DataSet* dataSet, int row);
+    int boundRow() const { return row_; }
+    // Shows the bound row's values again (after the data set was changed elsewhere).
+    void refresh();
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
+    void setPickList(const QString& field, const QStringList& items);
+
+    // The editor of a field (QLineEdit or QComboBox), nullptr when the field is not shown.
+    QWidget* editor(const QString& field) const;
+    // Writes the text into the field as if typed and the editor left (a Choice takes the
+    // stored value or its text); false when the field is read-only or the text is invalid.
+    bool setFieldText(const QString& field, const QString& text);
+    // The text the editor of a field shows.
+    QString fieldText(const QString& field) const;
+    // Writes what the editors show but was not yet written (an editor still being typed
+    // in when its window closes); true when a value changed.
+    bool commitPending();
+
+signals:
+    // A value of the bound row was changed by the operator.
+    void edited(const QString& field);
+
+private:
+    struct Entry {
+        InspectorRow row;
+        QWidget* editor = nullptr;
+    };
+    const Entry* entry(const QString& field) const;
+    void show(const Entry& e);
+    bool commit(const Entry& e);
+    void updateEnabled();
+
+    QFormLayout* form_ = nullptr;
+    QList<Entry> entries_;
+    db::DataSet* dataSet_ = nullptr;
+    int row_ = -1;
+    bool readOnly_ = false;
+    bool showing_ = false;
+    int writes_ = 0;
+};
+
+} // namespace tarn::ui

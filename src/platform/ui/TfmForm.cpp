@@ -1,0 +1,221 @@
+#include "platform/ui/TfmForm.h"
+#include "platform/ui/UiLog.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace tarn::ui {
+Q_LOGGING_CATEGORY(lcUi, "tarn.ui")
+}
+
+namespace tarn {
+using ui::lcUi;
+
+namespace {
+
+std::optional<QSize>& ScreenOverride()
+{
+    static std::optional<QSize> size;
+    return size;
+}
+
+// Nearest integer, exact halves to the even neighbour, whatever the floating-point
+// rounding mode happens to be.
+int RoundHalfEven(double v)
+{
+    const double lower = std::floor(v);
+    const double diff = v - lower;
+    double result = lower;
+    if (diff > 0.5 || (diff == 0.5 && std::fmod(lower, 2.0) != 0.0))
+        result = lower + 1.0;
+    return static_cast<int>(result);
+}
+
+// What is recorded of one widget before anything moves.
+struct Entry {
+    const QWidget* widget = nullptr; // to notice a form that changes under the walk
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool hasFont = false;
+    bool pixelFont = false;
+    double fontSize = 0.0;
+};
+
+struct Factors {
+    double x = 1.0, y = 1.0, font = 1.0;
+};
+
+// The widgets a form designer would call the controls of w: child widgets in creation
+// order, without child windows (dialogs, popups), which are forms of their own.
+QList<QWidget*> ChildControls(const QWidget* w)
+{
+    QList<QWidget*> controls;
+    for (QObject* child : w->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow())
+            controls.append(widget);
+    }
+    return controls;
+}
+
+bool LayoutContains(const QLayout* layout, const QWidget* w)
+{
+    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0)
+        return true;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (const QLayout* sub = layout->itemAt(i)->layout(); sub && LayoutContains(sub, w))
+            return true;
+    }
+    return false;
+}
+
+// A widget whose geometry is someone else's business: its parent's layout, its marking as
+// filling the parent, or Qt's own inner parts of a composite widget (named "qt_...").
+bool KeepsBounds(const QWidget* w)
+{
+    if (w->property("tarnAlignClient").toBool())
+        return true;
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    const QWidget* parent = w->parentWidget();
+    return parent && !w->isWindow() && parent->layout() && LayoutContains(parent->layout(), w);
+}
+
+// Lines drawn by a bare QFrame stand for the shapes and bevels that have no text.
+bool HasFont(const QWidget* w)
+{
+    if (w->property("tarnNoFont").toBool())
+        return false;
+    if (w->metaObject() == &QFrame::staticMetaObject) {
+        const auto shape = static_cast<const QFrame*>(w)->frameShape();
+        if (shape == QFrame::HLine || shape == QFrame::VLine)
+            return false;
+    }
+    return true;
+}
+
+void Record(const QWidget* w, std::vector<Entry>& entries)
+{
+    Entry e;
+    e.widget = w;
+    e.left = w->x();
+    e.top = w->y();
+    e.right = w->x() + w->width();
+    e.bottom = w->y() + w->height();
+    if (HasFont(w)) {
+        e.hasFont = true;
+        const QFont font = w->font();
+        e.pixelFont = font.pointSizeF() <= 0;
+        e.fontSize = e.pixelFont ? font.pixelSize() : font.pointSizeF();
+    }
+    entries.push_back(e);
+    for (const QWidget* child : ChildControls(w))
+        Record(child, entries);
+}
+
+void Apply(QWidget* w, const std::vector<Entry>& entries, std::size_t& next, const Factors& f)
+{
+    if (next >= entries.size() || entries[next].widget != w)
+        throw std::runtime_error("the form changed while it was rescaled");
+    const Entry& e = entries[next++];
+    if (!KeepsBounds(w)) {
+        const int left = RoundHalfEven(e.left * f.x);
+        const int top = RoundHalfEven(e.top * f.y);
+        w->move(left, top);
+        w->resize(RoundHalfEven(e.right * f.x) - left, RoundHalfEven(e.bottom * f.y) - top);
+    }
+    if (e.hasFont) {
+        QFont font = w->font();
+        const int size = std::max(1, RoundHalfEven(e.fontSize * f.font));
+        if (e.pixelFont)
+            font.setPixelSize(size);
+        else
+            font.setPointSize(size);
+        w->setFont(font);
+    }
+    for (QWidget* child : ChildControls(w))
+        Apply(child, entries, next, f);
+}
+
+} // namespace
+
+TfmForm::TfmForm(QWidget* parent) : TfmForm(parent, Qt::Window) {}
+
+TfmForm::TfmForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+TfmForm::~TfmForm() = default;
+
+void TfmForm::SetScreenSizeOverride(const QSize& size)
+{
+    ScreenOverride() = size.isValid() ? std::optional<QSize>(size) : std::nullopt;
+}
+
+QRect TfmForm::ScreenRect()
+{
+    if (ScreenOverride())
+        return QRect(QPoint(0, 0), *ScreenOverride());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void TfmForm::CenterOnScreen()
+{
+    QRect frame = frameGeometry();
+    frame.moveCenter(ScreenRect().center());
+    move(frame.topLeft());
+}
+
+void TfmForm::Rescale()
+{
+    if (rescaleRun_)
+        return;
+    rescaleRun_ = true;
+    try {
+        const QSize screen = ScreenRect().size();
+        if (screen.isEmpty())
+            throw std::runtime_error("no screen");
+        if (screen != QSize(DesignWidth, DesignHeight)) {
+            scaled_ = false;
+            scaleY_ = double(screen.height()) / DesignHeight;
+            scaleX_ = double(screen.width()) / DesignWidth;
+            const Factors factors{scaleX_, scaleY_, std::min(scaleX_, scaleY_)};
+            // Everything is recorded first, so that each new position derives from the
+            // layout as built and not from a parent already resized.
+            std::vector<Entry> entries;
+            Record(this, entries);
+            std::size_t next = 0;
+            Apply(this, entries, next, factors);
+            if (next != entries.size())
+                throw std::runtime_error("controls vanished while the form was rescaled");
+        }
+        rescaled_ = true;
+    } catch (const std::exception& e) {
+        qCWarning(lcUi) << "rescaling of" << metaObject()->className() << "stopped:" << e.what();
+    } catch (...) {
+        qCWarning(lcUi) << "rescaling of" << metaObject()->className() << "stopped";
+    }
+}
+
+void TfmForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes a dialog, not a plain window.
+    if (windowType() != Qt::Dialog && event->key() == Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TfdForm::TfdForm(QWidget* parent) : TfmForm(parent, Qt::Dialog) {}
+
+TfdForm::~TfdForm() = default;
+
+} // namespace tarn

@@ -1,0 +1,94 @@
+-- Sales orders, their lines, sales returns and the customer master as far as the shared
+-- services read them (order quantity bookkeeping, work-list counters, flow departments).
+
+-- Customer master. The Order...Dept columns list the department codes of each flow step
+-- (a department belongs to a step when its code occurs in the text).
+CREATE TABLE CONSUMER_Detail (
+  id INTEGER NOT NULL PRIMARY KEY,
+  CODE VARCHAR(30),
+  name VARCHAR(100),
+  namePy VARCHAR(50),
+  EditInfoDept VARCHAR(255),
+  OrderInputDept VARCHAR(255),
+  OrderAuditDept VARCHAR(255),
+  OrderApproveDept VARCHAR(255),
+  OrderConfirmDept VARCHAR(255),
+  OrderPrintDept VARCHAR(255),
+  report_songhuodan VARCHAR(100),
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_CONSUMER_Detail_CODE ON CONSUMER_Detail (CODE);
+
+-- Sales order header. CURRENT_STATE: 'NEW'/'REEDIT' being edited, '2' audit, '21' plan
+-- audit, '22' engineering comment, '3' approval, '31' price held, '4' approved, '5' released
+-- to the warehouse, '15' back to planning. InvDocTime is the source-document lock.
+CREATE TABLE OM_So_Headers (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  ORDER_CODE VARCHAR(30),
+  CUSTOMER_CODE VARCHAR(30),
+  ORDER_TYPE INTEGER,
+  CURRENT_STATE VARCHAR(10),
+  opState VARCHAR(1),
+  PURCHASE_ORDER_CODE VARCHAR(50),
+  SalesAgentName VARCHAR(50),
+  DATE_ORDERED TIMESTAMP,
+  InvDocTime TIMESTAMP,
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_OM_So_Headers_state ON OM_So_Headers (CURRENT_STATE);
+
+-- Sales order line; the open quantity is ORDER_QUANTITY - CANCELLED_QUANTITY - SHIPPED_QUANTITY.
+CREATE TABLE OM_So_Lines (
+  id INTEGER NOT NULL PRIMARY KEY,
+  HEADER_ID INTEGER,
+  INV_ITEM_ID INTEGER,
+  INV_ITEM_CODE VARCHAR(30),
+  CUR_STATE VARCHAR(10),
+  ORDER_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  CANCELLED_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  SHIPPED_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  TellSendQty DOUBLE PRECISION DEFAULT 0,
+  REQUESTED_DATE_CUR TIMESTAMP,
+  UNIT_PRICE DOUBLE PRECISION,
+  UNIT_PRICE_NoTax DOUBLE PRECISION,
+  CurrencyPrice_NoTax DOUBLE PRECISION,
+  Currency VARCHAR(10),
+  SOLine_TYPE_IS_LLJG VARCHAR(1),
+  ItemUnitCost DOUBLE PRECISION,
+  ItemUnit_MaterialCost DOUBLE PRECISION,
+  ScheduleState VARCHAR(10),
+  WipDoQty DOUBLE PRECISION DEFAULT 0,
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_OM_So_Lines_header ON OM_So_Lines (HEADER_ID);
+
+-- Sales returns: CURRENT_STATE 'NEW', '2', '3', '4'.
+CREATE TABLE OM_So_QUIT_Headers (
+  id INTEGER NOT NULL PRIMARY KEY,
+  QUIT_CODE VARCHAR(30),
+  CURRENT_STATE VARCHAR(10),
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+
+CREATE TABLE OM_So_QUIT_Lines (
+  id INTEGER NOT NULL PRIMARY KEY,
+  HEADER_ID INTEGER,
+  BACK_QUANTITY_NEED DOUBLE PRECISION DEFAULT 0
+);
+CREATE INDEX IX_OM_So_QUIT_Lines_header ON OM_So_QUIT_Lines (HEADER_ID);

@@ -1,0 +1,83 @@
+// The interface object ITarnAppServer: one instance per client connection, created, called
+// and destroyed on that connection's worker thread, with its own database connection.
+#pragma once
+#include "platform/rpc/Server.h"
+#include <QDateTime>
+#include <memory>
+#include <optional>
+
+namespace tarn {
+
+namespace db { class Connection; }
+class TAppServerState;
+
+class TTarnAppServer : public rpc::Handler {
+public:
+    explicit TTarnAppServer(std::shared_ptr<TAppServerState> state);
+    ~TTarnAppServer() override;
+
+    rpc::Reply call(const QString& method, const QVariantList& args) override;
+
+    // The methods of the interface (argument lists as in docs/protocol.md).
+    rpc::Reply LoginMe_TestVision(const QVariantList& args);
+    rpc::Reply UserLoginBegin(const QVariantList& args);
+    rpc::Reply GetNext_id(const QVariantList& args);
+    rpc::Reply UserLoginEnd(const QVariantList& args);
+    rpc::Reply LoginMe_New(const QVariantList& args);
+    rpc::Reply LoginMe_MultiApp(const QVariantList& args);
+    rpc::Reply GetFtpInfo(const QVariantList& args);
+    rpc::Reply LoginMe_FN(const QVariantList& args);
+    rpc::Reply DownLoadFile(const QVariantList& args);
+
+    bool loggedIn() const { return session_.loggedIn; }
+    int loginLogId() const { return session_.loginLogId; }
+
+private:
+    struct OperatorRow {
+        int id = 0;
+        int parent = 0;
+        QString password;
+        QString isOperator;
+    };
+
+    // 0 when the company database is connected, -1 (and a message on the server's
+    // screen) when it cannot be reached even with the configuration read anew.
+    int ConnectCompanyDb();
+    db::Connection& Db();
+    void RequireLogin(const QString& method) const;
+    std::optional<OperatorRow> FindOperator(const QString& userName);
+    // 1 when the operator may log in with this enciphered password, else 0 or -3.
+    int CheckOperator(const OperatorRow& row, const QString& cipherPassword);
+    // Opens the session after a successful check; its LoginLog ID (0 when none could be
+    // reserved).
+    int BeginSession(const QString& userName, const OperatorRow& row, const QString& computerName);
+    int OpenLoginLog(int userId, int deptId, const QString& userName, const QString& computerName,
+                     QDateTime* started);
+    // GetNext_id's reservation: the table's largest key + 1, or the next; 0 after two tries.
+    int ReserveKey(const QString& table, const QString& field);
+    // The LoginLog key of a new session, reserved so that simultaneous logins all succeed.
+    int ReserveSessionKey();
+
+    struct Session {
+        bool loggedIn = false;
+        QString userName;
+        int userId = 0;
+        int deptId = 0;
+        int loginLogId = 0;
+        QString computerName;
+        QString onlineLine;
+    };
+
+    std::shared_ptr<TAppServerState> state_;
+    std::unique_ptr<db::Connection> conn_; // ADOConn_01
+    quint64 connGeneration_ = 0;
+    Session session_;
+};
+
+// The on-line line of a login: name, login time and computer, in the window's format.
+QString OnlineLine(const QString& userName, const QDateTime& loginTime, const QString& computerName);
+
+// True for a plain file name of the update folder: not empty, no separator, no "..".
+bool IsPlainFileName(const QString& name);
+
+} // namespace tarn

@@ -1,0 +1,112 @@
+// The working calendar of the planning runs: the weekday flags of the standard capacity
+// calendar and its dated exceptions decide which days are working days.
+#include "shared/TdmUpdata.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+
+namespace tarn {
+
+namespace {
+
+// Dates further back than this before the session date are not examined.
+constexpr int WindowDays = 100;
+// Nor does one search walk back further than a year.
+constexpr int MaxSearchDays = 366;
+
+bool IsWorkingDay(const TdmUpdata::WeekFlags& flags, const QDate& day,
+                  const TdmUpdata::CalendarExceptions& exceptions)
+{
+    const QLatin1String extra("+");
+    if (TdmUpdata::IsWeekdayWorking(flags, day)) {
+        // The first exception of the day decides.
+        for (const auto& e : exceptions)
+            if (e.date == day)
+                return e.type == extra;
+        return true;
+    }
+    // A day off by its weekday works only with a "+" exception.
+    for (const auto& e : exceptions)
+        if (e.date == day && e.type == extra)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TdmUpdata::LoadStdCalendar(WeekFlags& flags, int& deptId)
+{
+    const QDateTime now = SessionNow();
+    db::Query q = Data_01().query(QStringLiteral("SELECT * FROM WIP_CALENDAR WHERE IS_CRP_STD = 'Y' ORDER BY ID"));
+    // The last covering calendar wins.
+    std::optional<std::pair<WeekFlags, int>> found;
+    static const char* const columns[7] = {"MONWORK", "TUEWORK", "WEDWORK", "THURWORK",
+                                           "FRIWORK", "SATWORK", "SUNWORK"};
+    while (q.next()) {
+        const QDateTime begin = q.dateTime(QStringLiteral("BEGIN_DATE"));
+        const QDateTime end = q.dateTime(QStringLiteral("END_DATE"));
+        if (!begin.isValid() || !end.isValid() || begin > now || end < now)
+            continue;
+        WeekFlags f;
+        for (int i = 0; i < 7; ++i)
+            f[i] = q.text(QLatin1String(columns[i]));
+        found.emplace(f, q.integer(QStringLiteral("DEPT_ID")));
+    }
+    if (!found)
+        return false;
+    flags = found->first;
+    deptId = found->second;
+    return true;
+}
+
+TdmUpdata::CalendarExceptions TdmUpdata::LoadCalendarExceptions()
+{
+    db::DataSet ds;
+    ds.load(Data_01(), QStringLiteral("SELECT EXCEPTION_DATE, EXCEPTION_TYPE FROM WIP_CALENDAR_EXCEPTIONS "
+                                      "WHERE DEPT_ID IN (SELECT ID FROM dept WHERE PARENT = 0) "
+                                      "ORDER BY EXCEPTION_DATE"));
+    return CalendarExceptionsFrom(ds);
+}
+
+TdmUpdata::CalendarExceptions TdmUpdata::CalendarExceptionsFrom(const db::DataSet& dataSet)
+{
+    CalendarExceptions list;
+    list.reserve(dataSet.rowCount());
+    for (int r = 0; r < dataSet.rowCount(); ++r) {
+        const QDate day = db::ToDateTime(dataSet.value(r, QStringLiteral("EXCEPTION_DATE"))).date();
+        if (day.isValid())
+            list.push_back({day, dataSet.value(r, QStringLiteral("EXCEPTION_TYPE")).toString().trimmed()});
+    }
+    return list;
+}
+
+bool TdmUpdata::IsWeekdayWorking(const WeekFlags& flags, const QDate& date)
+{
+    return date.isValid() && flags[date.dayOfWeek() - 1] == QLatin1String("Y");
+}
+
+QDate TdmUpdata::PrevWorkingDay(const WeekFlags& flags, const QDate& date, const CalendarExceptions& exceptions) const
+{
+    if (!date.isValid())
+        return date;
+    const QDateTime windowStart = SessionNow().addDays(-WindowDays);
+    auto beforeWindow = [&](const QDate& d) { return windowStart > d.startOfDay(); };
+    if (beforeWindow(date))
+        return date;
+    QDate d = date;
+    for (int step = 0; step < MaxSearchDays && !beforeWindow(d); ++step, d = d.addDays(-1))
+        if (IsWorkingDay(flags, d, exceptions))
+            return d;
+    return date; // no working day in reach: the date is taken as it stands
+}
+
+QDate TdmUpdata::SubtractWorkDays(const WeekFlags& flags, const QDate& date, int n,
+                                  const CalendarExceptions& exceptions) const
+{
+    QDate d = date;
+    for (int i = 0; i < n; ++i)
+        d = PrevWorkingDay(flags, d.addDays(-1), exceptions);
+    return d;
+}
+
+} // namespace tarn

@@ -1,0 +1,167 @@
+// Document codes: prefix + date + a daily counter kept in the rule row of tblcode_publish.
+//
+// Every variant takes its counter with one UPDATE ... RETURNING, so two clients asking for
+// the same kind at the same moment are serialised by the database and never share a code.
+#include "shared/TdmUpdata.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Transaction.h"
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShared)
+
+namespace tarn {
+
+namespace {
+
+const QString DmSection = QStringLiteral("dmUpdata");
+const QString NoRuleKey = QStringLiteral("err012");
+const QString ErrorCode = QStringLiteral("error");
+
+// The counter part of a code: zero-padded to the width the settings allow (2 to 9 digits);
+// a longer counter is written in full. A width outside that range (only reachable by editing
+// the table directly) writes the counter unpadded, so that codes of one day still differ.
+QString CounterText(int counter, int width)
+{
+    const int pad = (width >= 2 && width <= 9) ? width : 0;
+    return QStringLiteral("%1").arg(counter, pad, 10, QLatin1Char('0'));
+}
+
+// Year (four digits, or the last two with two-digit years), month and day.
+QString DateText(const QDate& date, bool twoDigitYear)
+{
+    return date.toString(twoDigitYear ? QStringLiteral("yyMMdd") : QStringLiteral("yyyyMMdd"));
+}
+
+// The counter state a code was made from.
+struct TakenCounter {
+    QString prefix; // trimmed
+    int width = 0;
+    int counter = 0;
+};
+
+// Takes the next counter of a kind for the day in one statement: the first code of a new
+// day gets 1. Empty when the kind has no rule row.
+std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QDate& day)
+{
+    const QDateTime midnight(day, QTime(0, 0));
+    const QString sql = QStringLiteral(
+        "UPDATE tblcode_publish SET "
+        "last_code_num = CASE WHEN %1 = ? THEN last_code_num + 1 ELSE 1 END, "
+        "last_code_date = ? WHERE id = ? "
+        "RETURNING last_code_num, code_len, code_prefix")
+        .arg(conn.dialect().dateOnly(QStringLiteral("last_code_date")));
+    db::Query q = conn.query(sql, {midnight, midnight, kind});
+    if (!q.next())
+        return std::nullopt;
+    TakenCounter taken;
+    taken.counter = q.value(0).toInt();
+    taken.width = q.value(1).toInt();
+    taken.prefix = q.value(2).toString().trimmed();
+    return taken;
+}
+
+} // namespace
+
+QString TdmUpdata::NextDocCode(int kind)
+{
+    return NextDocCodeLong(kind, true, false);
+}
+
+QString TdmUpdata::NextDocCodeDated(int kind)
+{
+    // The counter is taken in one statement in every variant, so the dated one is the same.
+    return NextDocCodeLong(kind, true, false);
+}
+
+QString TdmUpdata::NextDocCodeLong(int kind, bool withDate, bool dateAsDayNumber)
+{
+    const QDate day = SessionNow().date();
+    const auto taken = TakeCounter(Data_01(), kind, day);
+    if (!taken) {
+        ShowMsg(DmSection, NoRuleKey);
+        return ErrorCode;
+    }
+    QString datePart;
+    if (withDate)
+        datePart = dateAsDayNumber ? QString::number(qint64(db::ToDayNumber(day)))
+                                   : DateText(day, GlobalParams().GetSys710001());
+    return taken->prefix + datePart + CounterText(taken->counter, taken->width);
+}
+
+int TdmUpdata::GetCodeRule(int kind, QString& prefix, int& width)
+{
+    db::Query q = Data_01().query(
+        QStringLiteral("SELECT code_prefix, code_len FROM tblcode_publish WHERE id = ?"), {kind});
+    if (!q.next()) {
+        ShowMsg(DmSection, NoRuleKey);
+        return -1;
+    }
+    prefix = q.value(0).toString().trimmed();
+    width = q.value(1).toInt();
+    return 0;
+}
+
+void TdmUpdata::FormatDocCode(const QString& prefix, int width, QString& code, const QDate& date,
+                              int& counter)
+{
+    code = prefix.trimmed() + DateText(date, GlobalParams().GetSys710001())
+        + CounterText(counter + 1, width);
+    ++counter;
+}
+
+void TdmUpdata::GiveBackDocCode(int kind, int docKey, QString& result, const QString& keyColumn,
+                                const QString& table, const QString& docCode)
+{
+    if (GlobalParams().GetToday() < 10000)
+        return;
+    db::Connection& conn = Data_01();
+    bool noRule = false;
+    try {
+        // A savepoint when the caller has a transaction open: its work stays its own to commit.
+        db::Transaction tx(conn);
+        struct Rule { QString prefix; int width = 0; int lastNum = 0; QDate lastDate; };
+        std::optional<Rule> rule;
+        {
+            db::Query q = conn.query(
+                QStringLiteral("SELECT code_prefix, code_len, last_code_num, last_code_date "
+                               "FROM tblcode_publish WHERE id = ?") + conn.dialect().forUpdate(),
+                {kind});
+            if (q.next())
+                rule = Rule{q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toInt(),
+                            db::ToDateTime(q.value(3)).date()};
+        }
+        if (!rule) {
+            noRule = true;
+        } else {
+            // The last code issued, with the year as codes are made now.
+            const QString lastCode = rule->prefix
+                + (rule->lastDate.isValid() ? DateText(rule->lastDate, GlobalParams().GetSys710001()) : QString())
+                + CounterText(rule->lastNum, rule->width);
+            if (lastCode != docCode) {
+                result = QStringLiteral("-1");
+            } else if (conn.exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num - 1 "
+                                                "WHERE id = ? AND last_code_num = ?"),
+                                 {kind, rule->lastNum})
+                       != 1) {
+                result = QStringLiteral("-1"); // another client has taken a code since
+            } else {
+                // Only when no other document of the table has taken a key since does the
+                // counter really go back; the code is given back either way.
+                if (GetLastKey(table, keyColumn) == docKey)
+                    tx.commit();
+                result = QStringLiteral("0");
+            }
+        }
+    } catch (const db::DbError& e) {
+        qCWarning(lcShared) << "GiveBackDocCode failed:" << e.message();
+        return;
+    }
+    // The message comes after the transaction is closed.
+    if (noRule) {
+        ShowMsg(DmSection, NoRuleKey);
+        result = ErrorCode;
+    }
+}
+
+} // namespace tarn

@@ -1,0 +1,103 @@
+// Session and operation logs: LoginLog (one row per session), LoginLogDetail (one row per
+// logged operation) and the local diagnostic file syslog.ini. Times are the session
+// date-time, never the computer's clock.
+#include "shared/TdmUpdata.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/IniFile.h"
+#include "shared/TLanguageFile.h"
+#include <QDesktopServices>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShared)
+
+namespace tarn {
+
+namespace {
+
+const QString InsertDetail = QStringLiteral(
+    "INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (?, ?, ?, ?)");
+
+// An INI line holds one key and one value: line breaks would start a new line.
+QString OneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+int TdmUpdata::BeginLoginLog(int userId, const QString& userName, int deptId)
+{
+    const int id = GetNextID(QStringLiteral("LoginLog"), QStringLiteral("ID"));
+    if (id <= 0)
+        return id;
+    Data_01().exec(QStringLiteral("INSERT INTO LoginLog (ID, USER_ID, USER_NAME, DEPT_ID, START_TIME, COMPUTER_NAME) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {id, userId, userName, deptId, SessionNow(), GlobalParams().GetComputerName()});
+    return id;
+}
+
+void TdmUpdata::EndLoginLog()
+{
+    QString error;
+    const bool ok = IsConnected() && db::TryStatement(Data_01(), [&] {
+        Data_01().exec(QStringLiteral("UPDATE LoginLog SET END_TIME = ? WHERE ID = ?"),
+                       {SessionNow(), GlobalParams().GetLoginLogID()});
+    }, &error);
+    if (!ok)
+        qCWarning(lcShared) << "EndLoginLog: the session end was not recorded:" << error;
+}
+
+int TdmUpdata::LogOperation(int code, const QString& detail)
+{
+    // The texts belong to the installation: sys_Message.ini of the report folder.
+    QString reportDir = GlobalParams().GetReportDir();
+    if (reportDir.isEmpty())
+        reportDir = QDir(programDir_).filePath(QStringLiteral("Report"));
+    const QString text = ReadMessage(QDir(reportDir).filePath(QStringLiteral("sys_Message.ini")),
+                                     QStringLiteral("OLD_INFO"), QString::number(code));
+    LogOperationText(text + QLatin1Char('_') + detail);
+    return 0;
+}
+
+void TdmUpdata::LogOp1(const QString& detail)
+{
+    LogOperation(1, detail);
+}
+
+void TdmUpdata::LogOperationText(const QString& text)
+{
+    Data_01().exec(InsertDetail, {GlobalParams().GetUserID(), GlobalParams().GetLoginLogID(), SessionNow(), text});
+}
+
+void TdmUpdata::WriteLocalLog(const QString& key, const QString& value)
+{
+    const QString k = key.trimmed().isEmpty() ? QStringLiteral("20100") : OneLine(key.trimmed());
+    localLog_->load(); // other programs on this computer may have written since
+    localLog_->writeString(FormatLongDateTime(SessionNow()), k, OneLine(value));
+    if (!localLog_->save())
+        qCWarning(lcShared) << "cannot write the local log" << localLog_->path();
+}
+
+void TdmUpdata::OpenLocalLog()
+{
+    if (!QFile::exists(localLog_->path()))
+        localLog_->save();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(localLog_->path())))
+        qCWarning(lcShared) << "cannot open the local log" << localLog_->path();
+}
+
+QString TdmUpdata::ReplaceQuotes(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1Char('&'));
+    out.replace(QLatin1Char('"'), QLatin1Char('&'));
+    return out;
+}
+
+} // namespace tarn

@@ -1,0 +1,48 @@
+// The program block of the client Brisken: one instance per computer, the shared data
+// module first, then the main window (whose creation runs the login), the long-lived
+// objects in their fixed order, and their shutdown in the reverse order.
+#pragma once
+#include "platform/os/System.h"
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tarn {
+
+class Operator;
+class TdmUpdata;
+class TfrmMain;
+
+struct TClientOptions {
+    QString database;   // --db: the database of a direct login
+    QString server;     // --server host:port: the application server to preselect
+    QString programDir; // --program-dir: the folder of the INI file, messages and reports
+    QString error;      // a bad command line
+};
+
+TClientOptions ParseClientOptions(const QStringList& arguments);
+
+class TClientProgram {
+public:
+    static constexpr auto Title = "Tarn-ERP OF Kelvar SOFTWARE CO.";
+    static constexpr auto InstanceName = "Tarn软件";
+
+    TClientProgram(Operator& op, TClientOptions options);
+    ~TClientProgram(); // the main window first, the shared data module last
+
+    enum class State { AlreadyRunning, Ended, Running };
+    // Everything up to the message loop: Running when the main window is up after a login.
+    State Start();
+
+    TdmUpdata* DataModule() { return dm_.get(); }
+    TfrmMain* MainWindow() { return main_.get(); }
+
+private:
+    Operator& op_;
+    TClientOptions options_;
+    os::SingleInstance instance_;
+    std::unique_ptr<TdmUpdata> dm_;
+    std::unique_ptr<TfrmMain> main_;
+};
+
+} // namespace tarn

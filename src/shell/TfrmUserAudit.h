@@ -1,0 +1,70 @@
+// The user audit window: operators, their sessions and the operations of a session; a
+// search of the operation log by key text; the stock movements of an item or a location;
+// the export of a session and the purge of old log rows.
+#pragma once
+#include "shell/AdminForms.h"
+#include <QWidget>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace tarn {
+
+class TUserAudit;
+namespace ui { class DataSetModel; }
+
+class TfrmUserAudit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmUserAudit(TdmUpdata& dm, QWidget* parent = nullptr, GridExportHandler exporter = {});
+    ~TfrmUserAudit() override;
+
+    TUserAudit& Audit() { return *audit_; }
+
+    void cdsUserAllAfterScroll();
+    void cdsLogM2AfterScroll();
+    void Grid1TitleButtonClick();
+    void btnSaveClick();
+    void btnDeleteClick();
+    void BitBtn1Click();
+    void btnFindItemClick();
+    void btnFindLocClick();
+    void BitBtn2Click();
+
+    QTabWidget* pages = nullptr;
+    QTableView* Grid1 = nullptr;    // operators
+    QTableView* gridLogM = nullptr; // sessions
+    QTableView* gridLogD = nullptr; // operations
+    QSpinBox* spnMonths = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QLineEdit* edtKey = nullptr;
+    QPushButton* btnFindItem = nullptr;
+    QTableView* gridFound = nullptr;
+    QLineEdit* edtItem = nullptr;
+    QLineEdit* edtLoc = nullptr;
+    QPushButton* btnFindLoc = nullptr;
+    QTableView* gridMoves = nullptr;
+
+private:
+    void FormCreate();
+    void Guarded(const std::function<void()>& body);
+    int CurrentRow(QTableView* grid) const;
+
+    TdmUpdata& dm_;
+    std::unique_ptr<TUserAudit> audit_;
+    GridExportHandler exporter_;
+    ui::DataSetModel* userModel_ = nullptr;
+    ui::DataSetModel* sessionModel_ = nullptr;
+    ui::DataSetModel* operationModel_ = nullptr;
+    ui::DataSetModel* foundModel_ = nullptr;
+    ui::DataSetModel* movesModel_ = nullptr;
+};
+
+} // namespace tarn

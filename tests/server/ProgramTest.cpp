@@ -1,0 +1,281 @@
+// The real programs: the application server started on a free loopback port on a test
+// database and used over TCP, the single-instance lock, and the push of an update package
+// through the sender (drovane) to the receiver (quellan).
+#include "ServerFixture.h"
+#include "platform/db/Connection.h"
+#include "platform/rpc/Client.h"
+#include "shared/Cipher.h"
+#include "shared/DbParams.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+
+namespace tarn::test {
+namespace {
+
+QString DbUrl(const db::ConnectionParams& p)
+{
+    if (p.kind == db::Kind::SQLite)
+        return p.path;
+    return QStringLiteral("postgresql://%1%2@%3:%4/%5")
+        .arg(p.user, p.password.isEmpty() ? QString() : u':' + p.password, p.host)
+        .arg(p.port)
+        .arg(p.database);
+}
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString Sha(const QByteArray& content)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+}
+
+void Write(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+class Programs : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        AddOperators(*conn);
+        for (const char* sub : {"lock", "config", "prog", "client"})
+            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+    }
+    void TearDown() override
+    {
+        for (auto& p : processes) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        processes.clear();
+        DbTest::TearDown();
+    }
+    QString Path(const char* sub) const { return dir.filePath(QString::fromLatin1(sub)); }
+
+    QProcess* StartServer()
+    {
+        auto* p = new QProcess;
+        processes.emplace_back(p);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), Path("lock")); // this test's own instance lock
+        env.insert(QStringLiteral("TARN_PROGRAM_DIR"), Path("prog"));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(TARN_APPSERVER_PATH),
+                 {QStringLiteral("--headless"), QStringLiteral("--db"), DbUrl(db->params()), QStringLiteral("--port"),
+                  QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--config-dir"),
+                  Path("config")});
+        return p;
+    }
+
+    // The port the server announced, 0 when it ended or said nothing in time.
+    quint16 WaitForPort(QProcess* p)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000) {
+            if (p->canReadLine()) {
+                const QString line = QString::fromUtf8(p->readLine()).trimmed();
+                if (line.startsWith(QLatin1String("Tarn_AppServer listening on ")))
+                    return quint16(line.section(u':', -1).toUInt());
+                continue;
+            }
+            if (p->state() == QProcess::NotRunning)
+                return 0;
+            p->waitForReadyRead(200);
+        }
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(Programs, LoginOverTcpWithManyClientsEachInTheirOwnSession)
+{
+    QProcess* server = StartServer();
+    const quint16 port = WaitForPort(server);
+    ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+
+    rpc::Client client;
+    ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), port));
+    rpc::Reply r = client.call(QStringLiteral("LoginMe_TestVision"),
+                               TestVisionArgs(QStringLiteral("zhangsan"), QStringLiteral("1234"), QStringLiteral("PC-0")));
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    ASSERT_GT(r.result.toInt(), 0);
+    const auto params = DbParamsFromLoginReply(r.out[3].toString(), r.out[6].toString(), r.out[4].toString(),
+                                               r.out[1].toString(), r.out[2].toString(), Key);
+    EXPECT_EQ(db->params().describe(), params.describe());
+    EXPECT_EQ(-11, client.call(QStringLiteral("LoginMe_TestVision"),
+                               TestVisionArgs(QStringLiteral("nobody"), QStringLiteral("1234"), QStringLiteral("PC-0")))
+                       .result.toInt());
+    EXPECT_EQ(-3, client.call(QStringLiteral("LoginMe_TestVision"),
+                              TestVisionArgs(QStringLiteral("wangwu"), QStringLiteral("1234"), QStringLiteral("PC-0")))
+                      .result.toInt());
+
+    // A connection of its own that has not logged in is refused.
+    rpc::Client stranger;
+    ASSERT_TRUE(stranger.connectToHost(QStringLiteral("127.0.0.1"), port));
+    EXPECT_EQ(rpc::ErrorCode::Refused, stranger.call(QStringLiteral("GetNext_id"), {QStringLiteral("LoginLog"), QStringLiteral("ID")}).code);
+
+    // Many clients at once, each with its own session.
+    constexpr int Clients = 12;
+    std::mutex mutex;
+    std::vector<int> loginIds, keys;
+    int failures = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Clients; ++i)
+        threads.emplace_back([&, i] {
+            rpc::Client c;
+            const bool connected = c.connectToHost(QStringLiteral("127.0.0.1"), port);
+            const QString name = i % 2 ? QStringLiteral("lisi") : QStringLiteral("zhangsan");
+            const rpc::Reply login = c.call(QStringLiteral("LoginMe_TestVision"),
+                                            TestVisionArgs(name, QStringLiteral("1234"), QStringLiteral("PC-%1").arg(i + 1)));
+            const rpc::Reply key = c.call(QStringLiteral("GetNext_id"), {QStringLiteral("LoginLogDetail"), QStringLiteral("LoginID")});
+            std::lock_guard lock(mutex);
+            if (!connected || !login.ok() || login.result.toInt() <= 0 || !key.ok())
+                ++failures;
+            loginIds.push_back(login.result.toInt());
+            keys.push_back(key.result.toInt());
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(0, failures);
+    EXPECT_EQ(size_t(Clients), std::set<int>(loginIds.begin(), loginIds.end()).size());
+    EXPECT_EQ(Clients + 1, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog")).toInt());
+
+    // One session cannot end another's.
+    EXPECT_EQ(rpc::ErrorCode::Refused, client.call(QStringLiteral("UserLoginEnd"), {loginIds.front()}).code);
+    EXPECT_TRUE(client.call(QStringLiteral("UserLoginEnd"), {r.result.toInt()}).ok());
+
+    client.disconnect();
+    server->terminate();
+    ASSERT_TRUE(server->waitForFinished(10000));
+    const QString log = QString::fromUtf8(server->readAllStandardError());
+    EXPECT_EQ(Clients + 1, log.count(QStringLiteral("在线客户:"))) << log.toStdString();
+    EXPECT_EQ(1, log.count(QStringLiteral("离线:")));
+    EXPECT_FALSE(log.contains(EncryptPassword(QStringLiteral("1234"), Key)));
+}
+
+TEST_F(Programs, DemoCompanyOperatorsLogIn)
+{
+    conn->exec(QStringLiteral("DELETE FROM Detail WHERE ID > 1"));
+    QProcess admin;
+    admin.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), DbUrl(db->params())});
+    ASSERT_TRUE(admin.waitForFinished(60000));
+    ASSERT_EQ(0, admin.exitCode()) << admin.readAllStandardError().toStdString();
+    QProcess* server = StartServer();
+    const quint16 port = WaitForPort(server);
+    ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"admin", "admin", 1}, {"zhangsan", "1234", 1}, {"lisi", "1234", 1}, {"wangwu", "1234", -3}, {"admin", "1234", 0}};
+    for (const auto& [name, password, expected] : cases) {
+        SCOPED_TRACE(name);
+        rpc::Client client;
+        ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), port));
+        const rpc::Reply r = client.call(QStringLiteral("LoginMe_TestVision"),
+                                         TestVisionArgs(QString::fromLatin1(name), QString::fromLatin1(password), QStringLiteral("PC")));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(expected, expected == 1 ? int(r.result.toInt() > 0) : r.result.toInt());
+    }
+}
+
+TEST_F(Programs, OneServerPerComputer)
+{
+    QProcess* first = StartServer();
+    ASSERT_NE(0, WaitForPort(first)) << first->readAllStandardError().toStdString();
+    QProcess* second = StartServer();
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(1, second->exitCode());
+    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(QStringLiteral("TarnERP应用服务器已经运行！")));
+    EXPECT_EQ(QProcess::Running, first->state());
+}
+
+TEST_F(Programs, DownLoadFilePushesThePackageToTheReceiver)
+{
+    const QByteArray package = QByteArray("Brisken 1.0.1 ").repeated(20000);
+    Write(QDir(Path("prog")).filePath(QStringLiteral("Brisken.rar")), package);
+    QProcess* server = StartServer();
+    const quint16 port = WaitForPort(server);
+    ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+
+    const quint16 receiverPort = FreePort();
+    auto* receiver = new QProcess;
+    processes.emplace_back(receiver);
+    receiver->start(QStringLiteral(QUELLAN_PATH),
+                    {QString::number(receiverPort), QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                     QStringLiteral("--sha256"), Sha(package), QStringLiteral("--dir"), Path("client"),
+                     QStringLiteral("--timeout"), QStringLiteral("60")});
+    ASSERT_TRUE(receiver->waitForReadyRead(10000));
+
+    rpc::Client client;
+    ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), port));
+    ASSERT_GT(client.call(QStringLiteral("LoginMe_TestVision"),
+                          TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")))
+                  .result.toInt(), 0);
+    EXPECT_EQ(-1, client.call(QStringLiteral("DownLoadFile"), {QStringLiteral("127.0.0.1"), int(receiverPort), QStringLiteral("none.rar")})
+                      .result.toInt());
+    const rpc::Reply r = client.call(QStringLiteral("DownLoadFile"), {QStringLiteral("127.0.0.1"), int(receiverPort), QStringLiteral("Brisken.rar")});
+    ASSERT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(0, r.result.toInt());
+    ASSERT_TRUE(receiver->waitForFinished(30000));
+    EXPECT_EQ(0, receiver->exitCode()) << receiver->readAllStandardError().toStdString();
+    QFile installed(QDir(Path("client")).filePath(QStringLiteral("Brisken.rar")));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(package, installed.readAll());
+}
+
+TEST_F(Programs, ReceiverInstallsOnlyThePublishedPackageFromTheServer)
+{
+    const QString file = QDir(Path("prog")).filePath(QStringLiteral("Brisken.rar"));
+    Write(file, "a client package");
+    struct Case { QString server; QString sha; int receiverExit; int senderExit; };
+    const Case cases[] = {
+        {QStringLiteral("127.0.0.1"), Sha("another package"), 3, 3}, // not the published content
+        {QStringLiteral("192.0.2.1"), Sha("a client package"), 4, 1}, // not from the server
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        const quint16 receiverPort = FreePort();
+        QProcess receiver;
+        receiver.start(QStringLiteral(QUELLAN_PATH), {QString::number(receiverPort), QStringLiteral("--server"), c.server,
+                                                      QStringLiteral("--sha256"), c.sha, QStringLiteral("--dir"),
+                                                      Path("client"), QStringLiteral("--timeout"), QStringLiteral("3")});
+        ASSERT_TRUE(receiver.waitForReadyRead(10000));
+        QProcess sender;
+        sender.setWorkingDirectory(Path("prog"));
+        sender.start(QStringLiteral(DROVANE_PATH), {QStringLiteral("127.0.0.1"), QString::number(receiverPort), QStringLiteral("Brisken.rar")});
+        ASSERT_TRUE(sender.waitForFinished(20000));
+        EXPECT_EQ(c.senderExit, sender.exitCode()) << sender.readAllStandardError().toStdString();
+        ASSERT_TRUE(receiver.waitForFinished(20000));
+        EXPECT_EQ(c.receiverExit, receiver.exitCode()) << receiver.readAllStandardError().toStdString();
+        EXPECT_TRUE(QDir(Path("client")).entryList(QDir::Files).isEmpty());
+    }
+}
+
+} // namespace
+} // namespace tarn::test

@@ -1,0 +1,322 @@
+// Document codes from the numbering rules of tblcode_publish, on both databases, including
+// races between clients and the give-back inside a caller's transaction.
+#include "ScriptedOperator.h"
+#include "DmTest.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Transaction.h"
+#include "shared/TLanguageFile.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+#include <QThread>
+#include <functional>
+#include <set>
+
+using namespace tarn;
+
+namespace {
+
+const QDate March5(2024, 3, 5);
+constexpr int Kind = 9001; // a rule of the tests' own
+
+// The three ways a form asks for a code; all of them give the same layout with a date.
+using Variant = std::function<QString(TdmUpdata&, int)>;
+struct NamedVariant { const char* name; Variant next; };
+const NamedVariant Variants[] = {
+    {"NextDocCode", [](TdmUpdata& dm, int k) { return dm.NextDocCode(k); }},
+    {"NextDocCodeDated", [](TdmUpdata& dm, int k) { return dm.NextDocCodeDated(k); }},
+    {"NextDocCodeLong", [](TdmUpdata& dm, int k) { return dm.NextDocCodeLong(k, true, false); }},
+};
+
+void StartSession(TdmUpdata& dm, const QDate& day, const QTime& time = QTime(9, 30))
+{
+    dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(day, time)));
+}
+
+class Codes : public test::DmTest {
+protected:
+    void SetUp() override
+    {
+        test::DmTest::SetUp();
+        if (IsSkipped())
+            return;
+        StartSession(*dm, March5);
+        c().exec(QStringLiteral("INSERT INTO tblcode_publish (id, code_prefix, code_len, last_code_num) "
+                                "VALUES (?, 'T', 4, 0)"),
+                 {Kind});
+    }
+    // The rule of Kind; a null date for a rule that never issued a code.
+    void rule(const QString& prefix, int width, int lastNum, const QVariant& lastDate)
+    {
+        c().exec(QStringLiteral("UPDATE tblcode_publish SET code_prefix = ?, code_len = ?, last_code_num = ?, "
+                                "last_code_date = ? WHERE id = ?"),
+                 {prefix, width, lastNum, lastDate, Kind});
+    }
+    int lastNum(int kind = Kind)
+    {
+        return c().scalar(QStringLiteral("SELECT last_code_num FROM tblcode_publish WHERE id = ?"), {kind}).toInt();
+    }
+    QDateTime lastDate(int kind = Kind)
+    {
+        return db::ToDateTime(
+            c().scalar(QStringLiteral("SELECT last_code_date FROM tblcode_publish WHERE id = ?"), {kind}));
+    }
+};
+
+TEST_F(Codes, EveryKindTheSystemNumbersHasARule)
+{
+    const int kinds[] = {21, 2010, 3010, 5011, 5012, 5013, 5014, 59, 6012,             // sales
+                         200, 201, 202, 1, 2, 3, 6,                                    // planning
+                         101, 102, 4010, 4020, 53, 57, 58, 63, 72, 73,                 // purchasing
+                         6016, 6017, 6011, 6015, 5101, 5310, 6013, 55, 74, 56,         // production
+                         51, 52, 60, 61, 62, 6014, 7311, 7101, 5301, 5302,             // inventory
+                         1501, 1502, 1503, 1504, 6501,                                 // quality
+                         81, 8021, 8022, 8026, 8027};                                  // finance
+    std::set<QString> prefixes;
+    for (int kind : kinds) {
+        QString prefix;
+        int width = 0;
+        ASSERT_EQ(dm->GetCodeRule(kind, prefix, width), 0) << kind;
+        EXPECT_FALSE(prefix.isEmpty()) << kind;
+        EXPECT_EQ(width, 4) << kind;
+        prefixes.insert(prefix);
+    }
+    EXPECT_EQ(prefixes.size(), std::size(kinds)) << "two kinds share a prefix";
+    EXPECT_TRUE(op.shown().empty());
+}
+
+TEST_F(Codes, LayoutAndDailyCounterInEveryVariant)
+{
+    const QDateTime yesterday(March5.addDays(-1), QTime(0, 0));
+    const QDateTime today(March5, QTime(0, 0));
+    struct Case {
+        const char* name; QString prefix; int width; int lastNum; QVariant lastDate; bool twoDigitYear;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"first code of a day restarts at 1", QStringLiteral("PO"), 4, 57, yesterday, false, QStringLiteral("PO202403050001")},
+        {"same day goes on", QStringLiteral("PO"), 4, 57, today, false, QStringLiteral("PO202403050058")},
+        {"stored with a time of day is still that day", QStringLiteral("PO"), 4, 7,
+         QDateTime(March5, QTime(17, 45)), false, QStringLiteral("PO202403050008")},
+        {"blanks around the prefix, never used", QStringLiteral(" PO "), 4, 0, QVariant(), false, QStringLiteral("PO202403050001")},
+        {"two-digit year", QStringLiteral(" PO "), 4, 0, QVariant(), true, QStringLiteral("PO2403050001")},
+        {"counter longer than the width", QStringLiteral("SO"), 3, 999, today, false, QStringLiteral("SO202403051000")},
+        {"width 2", QStringLiteral("SO"), 2, 0, today, false, QStringLiteral("SO2024030501")},
+        {"width 7", QStringLiteral("SO"), 7, 0, today, false, QStringLiteral("SO202403050000001")},
+        {"width 8", QStringLiteral("SO"), 8, 41, today, false, QStringLiteral("SO2024030500000042")},
+        {"width 9", QStringLiteral("SO"), 9, 0, today, true, QStringLiteral("SO240305000000001")},
+        {"width outside the settings: unpadded", QStringLiteral("SO"), 0, 11, today, false, QStringLiteral("SO2024030512")},
+        {"width 12: unpadded", QStringLiteral("SO"), 12, 0, today, false, QStringLiteral("SO202403051")},
+    };
+    for (const NamedVariant& v : Variants) {
+        for (const Case& k : cases) {
+            rule(k.prefix, k.width, k.lastNum, k.lastDate);
+            dm->GlobalParams().SetSys710001(k.twoDigitYear);
+            EXPECT_EQ(v.next(*dm, Kind), k.expected) << v.name << ": " << k.name;
+            EXPECT_EQ(lastDate(), today) << v.name << ": " << k.name;
+        }
+    }
+    EXPECT_TRUE(op.shown().empty());
+}
+
+TEST_F(Codes, LongVariantWithoutDateOrWithTheDayNumber)
+{
+    struct Case { const char* name; int width; bool withDate; bool dayNumber; QString expected; };
+    const Case cases[] = {
+        {"no date", 4, false, false, QStringLiteral("T0001")},
+        {"no date, width 9", 9, false, true, QStringLiteral("T000000001")},
+        {"day number", 4, true, true, QStringLiteral("T453560001")},
+        {"year, month and day", 6, true, false, QStringLiteral("T20240305000001")},
+    };
+    for (const Case& k : cases) {
+        rule(QStringLiteral("T"), k.width, 0, QVariant());
+        EXPECT_EQ(dm->NextDocCodeLong(Kind, k.withDate, k.dayNumber), k.expected) << k.name;
+    }
+    // The counter runs on within the day whatever the layout.
+    EXPECT_EQ(dm->NextDocCodeLong(Kind, false, false), QStringLiteral("T000002"));
+}
+
+TEST_F(Codes, KindWithoutARuleShowsTheMessageAndGivesError)
+{
+    const QString noRule = dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012"));
+    ASSERT_FALSE(noRule.isEmpty());
+    for (const NamedVariant& v : Variants) {
+        op.clear();
+        EXPECT_EQ(v.next(*dm, 4242), QStringLiteral("error")) << v.name;
+        EXPECT_EQ(op.texts(), QStringList{noRule}) << v.name;
+    }
+    op.clear();
+    QString prefix = QStringLiteral("unchanged");
+    int width = -7;
+    EXPECT_EQ(dm->GetCodeRule(4242, prefix, width), -1);
+    EXPECT_EQ(prefix, QStringLiteral("unchanged"));
+    EXPECT_EQ(op.texts(), QStringList{noRule});
+}
+
+TEST_F(Codes, BatchCodesUseTheRuleWithTheCallersCounter)
+{
+    rule(QStringLiteral(" MP "), 4, 33, QDateTime(March5, QTime(0, 0)));
+    QString prefix;
+    int width = 0;
+    ASSERT_EQ(dm->GetCodeRule(Kind, prefix, width), 0);
+    EXPECT_EQ(prefix, QStringLiteral("MP"));
+    EXPECT_EQ(width, 4);
+
+    struct Case { const char* name; int width; bool twoDigitYear; int counter; QDate date; QString expected; };
+    const Case cases[] = {
+        {"first of a run", 4, false, 0, March5, QStringLiteral("MP202403050001")},
+        {"date from the caller", 4, false, 1, QDate(2023, 12, 31), QStringLiteral("MP202312310002")},
+        {"two-digit year", 4, true, 2, March5, QStringLiteral("MP2403050003")},
+        {"width 9", 9, false, 0, March5, QStringLiteral("MP20240305000000001")},
+        {"longer than the width", 3, false, 999, March5, QStringLiteral("MP202403051000")},
+    };
+    for (const Case& k : cases) {
+        dm->GlobalParams().SetSys710001(k.twoDigitYear);
+        int counter = k.counter;
+        QString code;
+        dm->FormatDocCode(QStringLiteral(" MP "), k.width, code, k.date, counter);
+        EXPECT_EQ(code, k.expected) << k.name;
+        EXPECT_EQ(counter, k.counter + 1) << k.name;
+    }
+    EXPECT_EQ(lastNum(), 33) << "batch codes leave the rule row alone";
+}
+
+class GiveBack : public Codes {
+protected:
+    void SetUp() override
+    {
+        Codes::SetUp();
+        if (IsSkipped())
+            return;
+        c().exec(QStringLiteral("CREATE TABLE gbdoc (ID INTEGER PRIMARY KEY, code VARCHAR(30))"));
+        rule(QStringLiteral("GB"), 4, 0, QVariant());
+    }
+    // A new document as a form starts it: a key, then a code.
+    std::pair<int, QString> newDocument()
+    {
+        const int key = dm->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID"));
+        return {key, dm->NextDocCode(Kind)};
+    }
+    QString giveBack(int key, const QString& code, int kind = Kind)
+    {
+        QString result = QStringLiteral("unset");
+        dm->GiveBackDocCode(kind, key, result, QStringLiteral("ID"), QStringLiteral("gbdoc"), code);
+        return result;
+    }
+};
+
+TEST_F(GiveBack, LastCodeGoesBackOnlyWhileTheDocumentKeyIsTheLast)
+{
+    newDocument();
+    auto [key, code] = newDocument();
+    ASSERT_EQ(code, QStringLiteral("GB202403050002"));
+    EXPECT_EQ(giveBack(key, code), QStringLiteral("0"));
+    EXPECT_EQ(lastNum(), 1);
+    EXPECT_EQ(dm->NextDocCode(Kind), code) << "the given-back code is issued again";
+
+    // Another document of the table has taken a key since: "0", the counter stays.
+    auto [key3, code3] = newDocument();
+    dm->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID"));
+    EXPECT_EQ(giveBack(key3, code3), QStringLiteral("0"));
+    EXPECT_EQ(lastNum(), 3);
+
+    // Not the last code issued.
+    EXPECT_EQ(giveBack(key, code), QStringLiteral("-1"));
+    EXPECT_EQ(lastNum(), 3);
+
+    // No rule for the kind.
+    EXPECT_EQ(giveBack(key3, code3, 4242), QStringLiteral("error"));
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012"))});
+
+    // No session date: nothing at all.
+    dm->GlobalParams().SetToday(0);
+    EXPECT_EQ(giveBack(key3, code3), QStringLiteral("unset"));
+    EXPECT_EQ(lastNum(), 3);
+}
+
+TEST_F(GiveBack, TwoDigitYearCodesCanBeGivenBack)
+{
+    dm->GlobalParams().SetSys710001(true);
+    auto [key, code] = newDocument();
+    ASSERT_EQ(code, QStringLiteral("GB2403050001"));
+    EXPECT_EQ(giveBack(key, code), QStringLiteral("0"));
+    EXPECT_EQ(lastNum(), 0);
+    // A four-digit-year code is not what was issued.
+    dm->GlobalParams().SetSys710001(false);
+    auto [key2, code2] = newDocument();
+    dm->GlobalParams().SetSys710001(true);
+    EXPECT_EQ(giveBack(key2, code2), QStringLiteral("-1"));
+}
+
+TEST_F(GiveBack, CallersTransactionStaysOpenAndItsOwn)
+{
+    auto readOthers = [&] {
+        // What another client sees: only committed rows.
+        return conn->scalar(QStringLiteral("SELECT COUNT(*) FROM gbdoc")).toInt();
+    };
+    {
+        db::Transaction callerTx(c());
+        c().exec(QStringLiteral("INSERT INTO gbdoc (ID, code) VALUES (100, 'mine')"));
+        auto [key, code] = newDocument();
+        EXPECT_EQ(giveBack(key, code), QStringLiteral("0"));
+        EXPECT_EQ(c().transactionDepth(), 1) << "the caller's transaction is still open";
+        EXPECT_EQ(lastNum(), 0);
+        EXPECT_EQ(readOthers(), 0) << "nothing of the caller was committed";
+        callerTx.rollback();
+    }
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM gbdoc")).toInt(), 0);
+
+    // A failed key check rolls back the give-back alone; the caller's insert stays.
+    {
+        db::Transaction callerTx(c());
+        c().exec(QStringLiteral("INSERT INTO gbdoc (ID, code) VALUES (101, 'mine')"));
+        auto [key, code] = newDocument();
+        dm->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID"));
+        const int before = lastNum();
+        EXPECT_EQ(giveBack(key, code), QStringLiteral("0"));
+        EXPECT_EQ(lastNum(), before);
+        EXPECT_EQ(c().transactionDepth(), 1);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT code FROM gbdoc WHERE ID = 101")).toString(), QStringLiteral("mine"));
+        callerTx.commit();
+    }
+    EXPECT_EQ(readOthers(), 1);
+}
+
+TEST_F(Codes, ConcurrentClientsNeverShareACode)
+{
+    constexpr int Threads = 8, PerThread = 25;
+    rule(QStringLiteral("CC"), 4, 90, QDateTime(March5.addDays(-1), QTime(0, 0)));
+    for (const NamedVariant& v : Variants) {
+        c().exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = 0, last_code_date = NULL WHERE id = ?"),
+                 {Kind});
+        std::vector<QStringList> got(Threads);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back(QThread::create([&, t] {
+                test::ScriptedOperator threadOp;
+                TdmUpdata threadDm(threadOp, QDir::tempPath());
+                threadDm.AttachConnection(db->connect());
+                StartSession(threadDm, March5, QTime(8, t));
+                for (int i = 0; i < PerThread; ++i) {
+                    try {
+                        got[t] << v.next(threadDm, Kind);
+                    } catch (const db::DbError& e) {
+                        got[t] << QStringLiteral("failed: ") + e.message();
+                    }
+                }
+            }));
+            threads.back()->start();
+        }
+        for (auto& th : threads)
+            th->wait();
+        std::set<QString> seen;
+        for (const QStringList& list : got)
+            for (const QString& code : list) {
+                EXPECT_TRUE(code.startsWith(QStringLiteral("CC20240305"))) << v.name << ": " << code.toStdString();
+                EXPECT_TRUE(seen.insert(code).second) << v.name << ": " << code.toStdString() << " issued twice";
+            }
+        EXPECT_EQ(seen.size(), size_t(Threads * PerThread)) << v.name;
+        EXPECT_EQ(lastNum(), Threads * PerThread) << v.name;
+    }
+}
+
+} // namespace

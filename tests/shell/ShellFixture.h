@@ -1,0 +1,56 @@
+// Fixtures of the client shell tests: a company database with departments and operators,
+// a program folder of its own (INI file, message file), a settings store and an instance
+// lock in a temporary folder, and the shared data module over the database.
+#pragma once
+#include "ScriptedOperator.h"
+#include "TestDb.h"
+#include "shared/TdmUpdata.h"
+#include "shell/TAppServerLink.h"
+#include "shell/TClientIni.h"
+#include "shell/TLoginService.h"
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tarn::test {
+
+inline constexpr quint16 Key = 73914 & 0xFFFF;
+
+// The hash of "1234", made once per process (hashing is slow on purpose).
+const QString& Hash1234();
+void AddOperator(db::Connection& conn, int id, const QString& name, int dept, const QString& storedPassword,
+                 const QString& isOperator);
+// Departments 2 "生产部" (code 101) and 3 "采购部" (code 102); zhangsan (ID 2, dept 2) and
+// lisi (ID 3, dept 3) log in with "1234"; wangwu (ID 4) is no operator; zhaoliu (ID 5)
+// has the flag 'X'.
+void AddCompany(db::Connection& conn);
+// The database as a --db argument.
+QString DbUrl(const db::ConnectionParams& p);
+// A loopback port on which nothing listens.
+quint16 ClosedPort();
+
+class ShellTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString ProgramDir() const { return dir.filePath(QStringLiteral("prog")); }
+    QString IniPath() const { return TClientIni::PathIn(ProgramDir()); }
+    QString Msg(const char* section, const char* key) const;
+    // The direct login's options and a filled-in form for it.
+    TLoginOptions DirectOptions() const { return {QString(), DbUrl(db->params())}; }
+    TLoginForm DirectForm(const QString& name, const QString& password) const;
+    // A login service over a fresh INI object (read from the file).
+    std::unique_ptr<TLoginService> NewService(TLoginOptions options);
+
+    QTemporaryDir dir;
+    ScriptedOperator op;
+    std::unique_ptr<TdmUpdata> dm;
+    std::unique_ptr<TClientIni> ini;
+    TAppServerLink link;
+    quint16 closedPort = 0;
+
+private:
+    QByteArray oldTmp_;
+};
+
+} // namespace tarn::test

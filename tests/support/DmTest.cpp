@@ -1,0 +1,40 @@
+#include "DmTest.h"
+#include "platform/db/DayNumber.h"
+#include "shared/TLanguageFile.h"
+#include <QDir>
+
+namespace tarn::test {
+
+QString SourcePath(const QString& relative)
+{
+    const QString root = qEnvironmentVariable("TARN_SOURCE_DIR", QStringLiteral(TARN_SOURCE_DIR_FALLBACK));
+    return QDir(root).filePath(relative);
+}
+
+void SetSessionTime(TdmUpdata& dm, const QDateTime& when)
+{
+    dm.GlobalParams().SetToday(db::ToDayNumber(when));
+}
+
+QString DmTest::programDir() const
+{
+    return QDir::tempPath();
+}
+
+void DmTest::SetUp()
+{
+    DbTest::SetUp();
+    if (IsSkipped())
+        return;
+    dm = std::make_unique<TdmUpdata>(op, programDir());
+    dm->AttachConnection(db->connect());
+    dm->LanguageFile().SetMessageFile(SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+}
+
+void DmTest::TearDown()
+{
+    dm.reset();
+    DbTest::TearDown();
+}
+
+} // namespace tarn::test
