@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace tarn {
 
@@ -24,7 +25,18 @@ void ErrorExit(j_common_ptr cinfo)
     std::longjmp(err->jump, 1);
 }
 
-void SilentOutput(j_common_ptr) {} // warnings (a truncated file ...) are not printed
+void SilentOutput(j_common_ptr) {} // nothing is printed
+
+// Warnings are counted, except that a file cut short (which libjpeg would fill with grey)
+// counts as damaged.
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return; // trace messages
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+        ErrorExit(cinfo);
+    ++cinfo->err->num_warnings;
+}
 
 // Where the decoded lines go; allocated once the header is known.
 struct DecodeTarget {
@@ -48,6 +60,7 @@ bool Decode(const unsigned char* data, unsigned long size, DecodeTarget* target,
     cinfo.err = jpeg_std_error(&err->pub);
     err->pub.error_exit = ErrorExit;
     err->pub.output_message = SilentOutput;
+    err->pub.emit_message = EmitMessage;
     err->message[0] = '\0';
     if (setjmp(err->jump)) {
         jpeg_destroy_decompress(&cinfo);

@@ -41,6 +41,7 @@ TfrmLogin::TfrmLogin(TdmUpdata& dm, TClientIni& ini, const TLoginOptions& option
     BuildControls();
     FormCreate();
     Rescale();
+    setFixedSize(size());
     CenterOnScreen();
 }
 
@@ -61,7 +62,7 @@ int TfrmLogin::exec()
 // Laid out for the 1366 x 768 design screen; Rescale() fits it to the actual one.
 void TfrmLogin::BuildControls()
 {
-    setFixedSize(470, 330);
+    resize(470, 330);
 
     auto* title = new QLabel(QStringLiteral("TarnERP Operator Login"), this);
     title->setGeometry(24, 14, 422, 30);

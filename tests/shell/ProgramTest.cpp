@@ -6,6 +6,7 @@
 #include "platform/os/System.h"
 #include "shared/TLanguageFile.h"
 #include "shell/TClientProgram.h"
+#include "platform/ui/TfmForm.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
 #include <QCheckBox>
@@ -128,6 +129,18 @@ TEST_F(Program, LoginDialogOffscreen)
     EXPECT_EQ(2, dm->GlobalParams().GetUserID());
     EXPECT_GT(dm->GlobalParams().GetLoginLogID(), 0);
     EXPECT_EQ(QStringLiteral("zhangsan"), dm->GlobalParams().GetUserName());
+}
+
+TEST_F(Program, LoginDialogFitsALargerScreen)
+{
+    TfmForm::SetScreenSizeOverride(QSize(1920, 1080));
+    TfrmLogin dialog(*dm, *ini, DirectOptions());
+    TfmForm::SetScreenSizeOverride(QSize());
+    EXPECT_TRUE(dialog.Rescaled());
+    EXPECT_EQ(QSize(661, 464), dialog.size()); // 470 x 330 from the 1366 x 768 layout
+    EXPECT_EQ(dialog.size(), dialog.maximumSize());
+    EXPECT_EQ(495, dialog.BitBtn2->x()); // 352 x 1.40556
+    EXPECT_LT(dialog.BitBtn2->geometry().right(), dialog.width());
 }
 
 TEST_F(Program, CancellingTheLoginEndsWithoutWritingTheIniFile)

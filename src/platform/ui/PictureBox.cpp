@@ -1,0 +1,43 @@
+#include "platform/ui/PictureBox.h"
+#include <QPainter>
+
+namespace tarn::ui {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PictureBox"));
+}
+
+void PictureBox::setImage(const QImage& image)
+{
+    image_ = image;
+    update();
+    updateGeometry();
+}
+
+void PictureBox::setStretch(bool stretch)
+{
+    stretch_ = stretch;
+    update();
+}
+
+QSize PictureBox::sizeHint() const
+{
+    return image_.isNull() ? QSize(120, 90) : image_.size().boundedTo(QSize(640, 480));
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    if (image_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (stretch_) {
+        painter.drawImage(rect(), image_);
+        return;
+    }
+    const QPoint topLeft((width() - image_.width()) / 2, (height() - image_.height()) / 2);
+    painter.drawImage(topLeft, image_);
+}
+
+} // namespace tarn::ui
