@@ -1,5 +1,6 @@
 // Tarn_AppServer: the application server. One instance per computer; the server window in
 // the system tray when a desktop is present, else headless with the on-line list in its log.
+#include "platform/ui/DialogOperator.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     }
 
     LogOperator logOperator;
-    TServerDialogOperator dialogOperator;
+    ui::DialogOperator dialogOperator;
     Operator& op = headless ? static_cast<Operator&>(logOperator) : dialogOperator;
 
     os::SingleInstance instance(QStringLiteral("TarnERP APPLICATION"));

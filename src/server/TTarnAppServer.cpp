@@ -17,6 +17,16 @@ namespace tarn {
 
 namespace {
 
+// The database parameters of a login reply, enciphered, from out[first] on: user, password,
+// server, company database, system database (or the reconfigured marker), instance.
+void EncipherDatabase(QVariantList& out, int first, const TServerConfig& cfg, const QString& systemDb,
+                      quint16 key)
+{
+    const QString values[] = {cfg.user, cfg.password, cfg.serverName, cfg.database, systemDb, cfg.instance};
+    for (const QString& v : values)
+        out[first++] = EncryptPassword(v, key);
+}
+
 constexpr auto DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 [[noreturn]] void Refused(const QString& text)
@@ -269,14 +279,8 @@ rpc::Reply TTarnAppServer::LoginMe_TestVision(const QVariantList& args)
     if (check != 1)
         return rpc::Reply::Success(check, out);
     const int loginId = BeginSession(userName, *row, computerName);
-    out = {row->id,
-           EncryptPassword(cfg.user, key),
-           EncryptPassword(cfg.password, key),
-           EncryptPassword(cfg.serverName, key),
-           EncryptPassword(cfg.database, key),
-           EncryptPassword(cfg.reconfigured, key),
-           EncryptPassword(cfg.instance, key),
-           EncryptPassword(cfg.aliasName, key)};
+    EncipherDatabase(out, 1, cfg, cfg.reconfigured, key);
+    out[7] = EncryptPassword(cfg.aliasName, key);
     return rpc::Reply::Success(loginId, out);
 }
 
@@ -309,12 +313,7 @@ rpc::Reply TTarnAppServer::LoginMe_New(const QVariantList& args)
     if (check != 1)
         return rpc::Reply::Success(check, out);
     const int loginId = BeginSession(userName, *row, computerName);
-    out[3] = EncryptPassword(cfg.user, key);
-    out[4] = EncryptPassword(cfg.password, key);
-    out[5] = EncryptPassword(cfg.serverName, key);
-    out[6] = EncryptPassword(cfg.database, key);
-    out[7] = EncryptPassword(databaseSys, key);
-    out[8] = EncryptPassword(cfg.instance, key);
+    EncipherDatabase(out, 3, cfg, databaseSys, key);
     return rpc::Reply::Success(loginId, out);
 }
 
@@ -346,12 +345,7 @@ rpc::Reply TTarnAppServer::LoginMe_MultiApp(const QVariantList& args)
     if (check != 1)
         return rpc::Reply::Success(check, out);
     const int loginId = BeginSession(userName, *row, computerName);
-    out[3] = EncryptPassword(cfg.user, key);
-    out[4] = EncryptPassword(cfg.password, key);
-    out[5] = EncryptPassword(cfg.serverName, key);
-    out[6] = EncryptPassword(cfg.database, key);
-    out[7] = EncryptPassword(databaseSys, key);
-    out[8] = EncryptPassword(cfg.instance, key);
+    EncipherDatabase(out, 3, cfg, databaseSys, key);
     out[9] = EncryptPassword(cfg.aliasName, key);
     return rpc::Reply::Success(loginId, out);
 }

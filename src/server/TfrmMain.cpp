@@ -275,43 +275,4 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-// ---- Dialogs ----
-
-void TServerDialogOperator::showMessage(const QString& text, const QString& caption)
-{
-    QMessageBox::information(nullptr, caption, text);
-}
-
-void TServerDialogOperator::showError(const QString& text, const QString& caption)
-{
-    QMessageBox::warning(nullptr, caption, text);
-}
-
-bool TServerDialogOperator::confirm(const QString& text, const QString& caption)
-{
-    return QMessageBox::question(nullptr, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
-int TServerDialogOperator::choose(const QString& text, const QStringList& options, const QString& caption)
-{
-    bool ok = false;
-    const QString item = QInputDialog::getItem(nullptr, caption, text, options, 0, false, &ok);
-    return ok ? int(options.indexOf(item)) : -1;
-}
-
-std::optional<QString> TServerDialogOperator::askText(const QString& prompt, const QString& initial, bool password)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, QString(), prompt,
-                                               password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
-}
-
-std::optional<QString> TServerDialogOperator::askFile(const QString& caption, const QString& filter, bool save)
-{
-    const QString file = save ? QFileDialog::getSaveFileName(nullptr, caption, QString(), filter)
-                              : QFileDialog::getOpenFileName(nullptr, caption, QString(), filter);
-    return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
-}
-
 } // namespace tarn

@@ -83,16 +83,4 @@ private:
     bool exitRequested_ = false;
 };
 
-// Message boxes and questions of the server program with a screen.
-class TServerDialogOperator : public Operator {
-public:
-    void showMessage(const QString& text, const QString& caption = {}) override;
-    void showError(const QString& text, const QString& caption = {}) override;
-    bool confirm(const QString& text, const QString& caption = {}) override;
-    int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
-    std::optional<QString> askText(const QString& prompt, const QString& initial = {},
-                                   bool password = false) override;
-    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
-};
-
 } // namespace tarn
