@@ -20,6 +20,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -59,8 +60,9 @@ int CountImageRefs(db::Connection& conn, const QStringList& tables, int imageKey
 } // namespace
 
 struct TdmUpdata::OrderScheduleBook {
-    sheet::WorkbookWriter writer;
-    QString path;
+    std::unique_ptr<sheet::WorkbookWriter> writer; // while a workbook is being filled
+    QString path;                                  // of that workbook
+    QString nextPath;                              // of the next one, when the caller chose it
 };
 
 TdmUpdata::MediaHooks& TdmUpdata::Media()
@@ -212,7 +214,7 @@ void TdmUpdata::SetOrderScheduleFile(const QString& path)
 {
     if (!orderBook_)
         orderBook_ = std::make_shared<OrderScheduleBook>();
-    orderBook_->path = path;
+    orderBook_->nextPath = path;
 }
 
 int TdmUpdata::ExportOrderScheduleToExcel(int lineKey, int row, bool newBook, const QString& title,
@@ -220,13 +222,13 @@ int TdmUpdata::ExportOrderScheduleToExcel(int lineKey, int row, bool newBook, co
                                           double quantity, const QString& itemCode, const QString& itemName,
                                           const QString& unit)
 {
-    if (orderBook_ && orderBook_->writer.isOpen() && newBook)
+    if (orderBook_ && orderBook_->writer && newBook)
         FinishOrderScheduleExport(false);
     if (!orderBook_)
         orderBook_ = std::make_shared<OrderScheduleBook>();
-    sheet::WorkbookWriter& book = orderBook_->writer;
-    if (!book.isOpen()) {
-        QString path = orderBook_->path;
+    if (!orderBook_->writer) {
+        QString path = orderBook_->nextPath;
+        orderBook_->nextPath.clear();
         if (path.isEmpty()) {
             QString dir = GlobalParams().GetTempDir();
             if (dir.isEmpty() || !QDir(dir).exists())
@@ -234,14 +236,16 @@ int TdmUpdata::ExportOrderScheduleToExcel(int lineKey, int row, bool newBook, co
             path = QDir(dir).filePath(QStringLiteral("订单进度_%1.xlsx")
                                           .arg(SessionNow().toString(QStringLiteral("yyyyMMdd_HHmmss"))));
         }
-        if (!book.open(path) || !book.addSheet(QStringLiteral("订单进度"))) {
-            op_.showError(GetMsg(MediaSection, QStringLiteral("err02")) + book.errorString(), ProgramTitle());
-            orderBook_.reset();
+        auto writer = std::make_unique<sheet::WorkbookWriter>();
+        if (!writer->open(path) || !writer->addSheet(QStringLiteral("订单进度"))) {
+            op_.showError(GetMsg(MediaSection, QStringLiteral("err02")) + writer->errorString(), ProgramTitle());
             return 0;
         }
+        orderBook_->writer = std::move(writer);
         orderBook_->path = path;
         newBook = true;
     }
+    sheet::WorkbookWriter& book = *orderBook_->writer;
 
     // The sheet counts rows from 1, the writer from 0.
     int r = row;
@@ -302,20 +306,21 @@ int TdmUpdata::ExportOrderScheduleToExcel(int lineKey, int row, bool newBook, co
 
 QString TdmUpdata::FinishOrderScheduleExport(bool open)
 {
-    if (!orderBook_ || !orderBook_->writer.isOpen())
+    if (!orderBook_ || !orderBook_->writer)
         return {};
-    const std::shared_ptr<OrderScheduleBook> book = std::move(orderBook_);
-    if (!book->writer.close()) {
-        op_.showError(GetMsg(MediaSection, QStringLiteral("err02")) + book->writer.errorString(), ProgramTitle());
+    const std::unique_ptr<sheet::WorkbookWriter> book = std::move(orderBook_->writer);
+    const QString path = orderBook_->path;
+    if (!book->close()) {
+        op_.showError(GetMsg(MediaSection, QStringLiteral("err02")) + book->errorString(), ProgramTitle());
         return {};
     }
     if (open) {
         if (Media().openFile)
-            Media().openFile(book->path);
-        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(book->path)))
-            qCWarning(lcShared) << "cannot open" << book->path;
+            Media().openFile(path);
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            qCWarning(lcShared) << "cannot open" << path;
     }
-    return book->path;
+    return path;
 }
 
 // --- Local settings -----------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include "shared/TdmUpdataMedia.h"
 #include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
@@ -276,12 +275,6 @@ void TfrmExportSelectOption::OpenFile(const QString& path)
         hooks.openFile(path);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-void TfrmExportSelectOption::closeEvent(QCloseEvent* event)
-{
-    // FormClose: the dialog goes (WA_DeleteOnClose); the grid stays with its form.
-    event->accept();
 }
 
 } // namespace tarn

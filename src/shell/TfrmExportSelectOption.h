@@ -67,9 +67,6 @@ public:
     QPushButton* BitBtn5 = nullptr;
     QPushButton* BitBtn6 = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void FormCreate();
     void ExportText(GridExportFormat format);

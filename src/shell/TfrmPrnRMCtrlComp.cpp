@@ -49,9 +49,14 @@ void TfrmPrnRMCtrlComp::DesignReport(const QString& name, int kind, const report
 {
     if (kind != TPrintControl::BandReport && kind != TPrintControl::GridReport)
         return;
-    const std::optional<report::Template> tmpl = control_->LoadTemplate(name);
+    std::optional<report::Template> tmpl = control_->LoadTemplate(name);
     if (!tmpl)
         return;
+    // A new grid report starts from the columns of the data it is designed over.
+    if (kind == TPrintControl::GridReport && tmpl->isEmpty() && data && !data->datasetNames().isEmpty()) {
+        const QString dataset = data->datasetNames().first();
+        tmpl = report::MakeGridTemplate(name, dataset, report::GridColumnsOf(*data->dataset(dataset)));
+    }
     OpenDesigner(*tmpl, name, data);
 }
 

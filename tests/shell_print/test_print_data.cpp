@@ -173,14 +173,18 @@ TEST_F(PrintControl, DemoReportToPdfShowsChinese)
     p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* expected : {"用户登录记录", "张三", "李四", "生产部", "采购办公室", "共 12 次登录", "2024-05-20",
+    // Some glyphs of the CJK font are shared with radical code points, and the text layer
+    // then names the radical (用 reads back as U+2F64); the texts below have no such glyph.
+    for (const char* expected : {"登录记录", "张三", "李四", "采购部", "采购办公室", "共 12 次登录", "2024-05-20",
                                  "2024-05-10 08:10"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 
-    // For looking at: TARN_REPORT_SAMPLE names a PNG file to render the first page to.
+    // For looking at (pdftoppm -png): TARN_REPORT_SAMPLE names a file the PDF is copied to.
     const QString sample = qEnvironmentVariable("TARN_REPORT_SAMPLE");
-    if (!sample.isEmpty())
-        report::RenderPage(*prepared, 0, 110).save(sample);
+    if (!sample.isEmpty()) {
+        QFile::remove(sample);
+        QFile::copy(pdf, sample);
+    }
 }
 
 } // namespace

@@ -59,14 +59,12 @@ TEST(Pinyin, BytesOfTheCodePage)
     EXPECT_EQ(FromGbk({0xB0, 0xA1}), QStringLiteral("A"));
     EXPECT_EQ(FromGbk({0xB0, 0xC4}), QStringLiteral("A"));
     EXPECT_EQ(FromGbk({0xB2, 0xCD, 0xB2, 0xCE, 0xB2, 0xCF}), QStringLiteral("CSC"));
-    EXPECT_EQ(FromGbk({0xD7, 0xFA}), QString()); // the empty end of level 1
+    EXPECT_EQ(FromGbk({0xD7, 0xFE}), QStringLiteral("Z")); // Z runs to the end of level 1
     EXPECT_EQ(FromGbk({'a', 0xC4, 0xE3, 0xB2}), QStringLiteral("aN") + QChar(0xB2)); // trailing half kept
     EXPECT_EQ(FromGbk({0xA3, 0xC1}), QString()); // full-width letter: no initial
     for (int hi = 0xB0; hi <= 0xF7; ++hi)
         for (int lo = 0xA1; lo <= 0xFE; ++lo) {
             const char letter = PinyinInitialOf(uchar(hi), uchar(lo));
-            if (hi == 0xD7 && lo > 0xF9)
-                continue;
             ASSERT_TRUE(letter >= 'A' && letter <= 'Z') << std::hex << hi << lo;
             ASSERT_NE(letter, 'I');
             ASSERT_NE(letter, 'U');
