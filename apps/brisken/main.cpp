@@ -4,6 +4,7 @@
 // database of a direct login (a SQLite file or a postgresql:// URL), --program-dir the
 // folder of Brisken.INI, Multi_lang/ and Report/ (default: the program's folder).
 #include "platform/ui/DialogOperator.h"
+#include "shell/FormRegistry.h"
 #include "shell/TClientProgram.h"
 #include "shell/TfrmMain.h"
 #include <QApplication>
@@ -24,8 +25,14 @@ int main(int argc, char** argv)
                      qPrintable(options.error));
         return 2;
     }
+    // Every subsystem registers the forms of its menu codes; a code whose form is not
+    // registered is shown as not yet available.
+    FormRegistry forms;
+    RegisterShellForms(forms);
+
     ui::DialogOperator op;
     TClientProgram program(op, options);
+    program.SetFormRegistry(forms);
     if (program.Start() != TClientProgram::State::Running)
         return 0;
     op.SetParent(program.MainWindow());

@@ -5,10 +5,52 @@
 
 namespace tarn {
 
+namespace {
+
+// Rights of a department on the menu rows whose tree code matches the pattern (LIKE): read and
+// print, with "E" also edit and add.
+void GrantMenuRows(db::Connection& conn, int deptId, const QString& bhPattern, const QString& rights)
+{
+    const bool edit = rights.contains(QLatin1Char('E'));
+    conn.exec(QStringLiteral("INSERT INTO User_level_New (SYS_TYPE, DEPT_ID, workNum, workComment, can_read, can_edit, "
+                             "can_add, can_print) SELECT lx, ?, bh, mc, 'Y', ?, ?, 'Y' FROM Menu WHERE bh LIKE ?"),
+              {deptId, edit ? QStringLiteral("Y") : QStringLiteral("N"), edit ? QStringLiteral("Y") : QStringLiteral("N"),
+               bhPattern});
+}
+
+// What the demo departments may use: every operator (through the company, the root of every
+// department) changes their password and reads the help; production (101) works in the
+// production branch, purchasing (102) in purchasing and subcontracting. Only once.
+void GrantDemoRights(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM User_level_New WHERE DEPT_ID IN (1, 2, 3)")).toInt() > 0)
+        return;
+    const auto bhOf = [&conn](const char* code) {
+        return conn.scalar(QStringLiteral("SELECT bh FROM Menu WHERE Btn_lab = ?"), {QLatin1String(code)}).toString();
+    };
+    const QString password = bhOf("CHGEPSW");
+    const QString help = bhOf("HELP");
+    if (password.size() != 6 || help.size() != 6)
+        return; // a catalogue without these functions: the administrator grants rights
+    db::Transaction tx(conn);
+    // The system branch with the password change, and the help group whole.
+    for (const QString& bh : {password.left(2), password.left(4), password})
+        GrantMenuRows(conn, 1, bh, QString());
+    GrantMenuRows(conn, 1, help.left(4) + u'%', QString());
+    const auto branchOf = [&](const char* code) -> QString { return bhOf(code).left(2) + u'%'; };
+    GrantMenuRows(conn, 2, branchOf("WIPPREPARE"), QStringLiteral("E")); // 101 生产部
+    GrantMenuRows(conn, 3, branchOf("POPREPARE"), QStringLiteral("E"));  // 102 采购部
+    tx.commit();
+}
+
+} // namespace
+
 void CreateDemoCompany(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM dept WHERE CODE = ?"), {QStringLiteral("101")}).toInt() > 0)
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM dept WHERE CODE = ?"), {QStringLiteral("101")}).toInt() > 0) {
+        GrantDemoRights(conn);
         return;
+    }
     struct Dept { int id; int parent; const char* code; const char* name; };
     const Dept depts[] = {
         {2, 1, "101", "生产部"}, {3, 1, "102", "采购部"}, {4, 1, "103", "销售部"},
@@ -38,6 +80,7 @@ void CreateDemoCompany(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('Detail', ?)"), {p.id});
     }
     tx.commit();
+    GrantDemoRights(conn);
 }
 
 } // namespace tarn

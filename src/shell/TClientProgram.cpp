@@ -1,6 +1,7 @@
 #include "shell/TClientProgram.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shell/PrintForms.h"
 #include "shell/TfrmMain.h"
 #include <QCommandLineParser>
 #include <QDir>
@@ -43,6 +44,7 @@ TClientProgram::TClientProgram(Operator& op, TClientOptions options)
 TClientProgram::~TClientProgram()
 {
     // The data modules and forms created after the main window go first, in reverse order.
+    printControl_ = nullptr; // goes with the main window
     main_.reset();
     dm_.reset();
     instance_.release();
@@ -56,11 +58,13 @@ TClientProgram::State TClientProgram::Start()
     }
     dm_ = std::make_unique<TdmUpdata>(op_, options_.programDir);
     main_ = std::make_unique<TfrmMain>(*dm_, TLoginOptions{options_.server, options_.database});
+    if (registry_)
+        main_->SetFormRegistry(*registry_);
     if (!main_->FormCreate())
         return State::Ended;
-    // The planning (Tdm_APS) and production (TdmWip_CalSubItem) data modules, the print
-    // control (TfrmPrnRMCtrlComp) and the print preview (TfrmPrnPreview) are created here,
-    // in this order.
+    // The planning (Tdm_APS) and production (TdmWip_CalSubItem) data modules are created
+    // here, in this order, once they exist; then the print control with its preview.
+    printControl_ = CreatePrintControl(*dm_, main_.get());
     main_->show();
     return main_->ProgramEnding() ? State::Ended : State::Running;
 }

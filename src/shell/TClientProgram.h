@@ -9,9 +9,11 @@
 
 namespace tarn {
 
+class FormRegistry;
 class Operator;
 class TdmUpdata;
 class TfrmMain;
+class TfrmPrnRMCtrlComp;
 
 struct TClientOptions {
     QString database;   // --db: the database of a direct login
@@ -30,19 +32,28 @@ public:
     TClientProgram(Operator& op, TClientOptions options);
     ~TClientProgram(); // the main window first, the shared data module last
 
+    // The function forms of every subsystem, for the main window's dispatcher; set before
+    // Start and kept alive as long as the program.
+    void SetFormRegistry(const FormRegistry& registry) { registry_ = &registry; }
+
     enum class State { AlreadyRunning, Ended, Running };
     // Everything up to the message loop: Running when the main window is up after a login.
     State Start();
 
     TdmUpdata* DataModule() { return dm_.get(); }
     TfrmMain* MainWindow() { return main_.get(); }
+    // The hidden print control (with its preview) of every form's reports.
+    // It belongs to the main window, whose dialogs its preview and designer are.
+    TfrmPrnRMCtrlComp* PrintControl() { return printControl_; }
 
 private:
     Operator& op_;
     TClientOptions options_;
+    const FormRegistry* registry_ = nullptr;
     os::SingleInstance instance_;
     std::unique_ptr<TdmUpdata> dm_;
     std::unique_ptr<TfrmMain> main_;
+    TfrmPrnRMCtrlComp* printControl_ = nullptr;
 };
 
 } // namespace tarn

@@ -7,7 +7,11 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shell/ClientVersion.h"
+#include "shell/FormRegistry.h"
+#include "shell/PrintForms.h"
 #include "shell/ShellLog.h"
+#include "shell/TDispatchTable.h"
+#include "shell/TMenuTree.h"
 #include "shell/TfrmLogin.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +19,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -32,6 +38,13 @@ namespace {
 
 const QString FrmMain = QStringLiteral("frmMain");
 
+// The registry of a window that was given none: every function is not yet available.
+const FormRegistry& NoForms()
+{
+    static const FormRegistry none;
+    return none;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent)
@@ -39,24 +52,46 @@ TfrmMain::TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent)
       ini_(TClientIni::PathIn(dm.ProgramDir())), session_(dm)
 {
     setObjectName(QStringLiteral("frmMain"));
+    registry_ = &NoForms();
     BuildWindow();
+    // F1 and the help command show their topics in the help window.
+    InstallHelpWindow(dm_, this);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    // Hosted windows go before the data module they use.
+    for (const QPointer<QWidget>& form : std::as_const(instances_))
+        delete form.data();
+}
+
+void TfrmMain::SetFormRegistry(const FormRegistry& registry)
+{
+    registry_ = &registry;
+    UpdateCommandAvailability();
+}
 
 void TfrmMain::BuildWindow()
 {
     resize(1280, 720);
 
-    // The built-in main menu; the menu generated from the function catalogue replaces it.
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
-    file->setObjectName(QStringLiteral("MyMainMenu"));
-    file->addAction(QStringLiteral("退出"), this, &QWidget::close)->setObjectName(QStringLiteral("N1"));
+    BuildBuiltInMenu();
 
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    ToolBar1->addAction(QStringLiteral("退   出"), this, &QWidget::close)->setObjectName(QStringLiteral("SpeedButton6"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto command = [this](const char* name, const QString& text, const QString& hint, auto slot) {
+        QAction* a = ToolBar1->addAction(text, this, slot);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+    };
+    command("SpeedButton1", QStringLiteral("修改密码"), QStringLiteral("修改密码"), &TfrmMain::SpeedButton1Click);
+    command("SpeedButton4", QStringLiteral("查询ITEM编码"), QStringLiteral("查询ITEM编码"), &TfrmMain::SpeedButton4Click);
+    command("SpeedButton10", QStringLiteral("计算器"), QStringLiteral("计算器"), &TfrmMain::SpeedButton10Click);
+    command("SpeedButton12", QStringLiteral("帮助"), QStringLiteral("帮助（F1_与当前模块内容相关）"), &TfrmMain::HelpClick);
+    command("SpeedButton6", QStringLiteral("退   出"), QStringLiteral("退出"), &QWidget::close);
     ToolBar1->addSeparator();
     ToolBar1->addWidget(new QLabel(QStringLiteral(" 子窗口宽: "), ToolBar1));
     edit_subFormWidth = new QLineEdit(ToolBar1);
@@ -74,6 +109,7 @@ void TfrmMain::BuildWindow()
     chk_IsMoreLine = new QCheckBox(QStringLiteral("多行显示(选)"), ToolBar1);
     chk_IsMoreLine->setObjectName(QStringLiteral("chk_IsMoreLine"));
     ToolBar1->addWidget(chk_IsMoreLine);
+    connect(chk_IsMoreLine, &QCheckBox::clicked, this, &TfrmMain::chk_IsMoreLineClick);
     cbx_Languge = new QComboBox(this);
     cbx_Languge->setObjectName(QStringLiteral("cbx_Languge"));
     for (int i = 0; i < 4; ++i)
@@ -101,14 +137,21 @@ void TfrmMain::BuildWindow()
     tv1->setIndentation(22);
     tv1->setRootIsDecorated(false);
     tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leftLayout->addWidget(tv1, 3);
+    tv1->setMouseTracking(true); // the status tips of functions not yet available
+    connect(tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { tv1Click(node); });
+    connect(tv1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) { tv1DblClick(node); });
+    leftLayout->addWidget(tv1, 4);
+    lb_Menu_Ctrl = new QListWidget(left);
+    lb_Menu_Ctrl->setObjectName(QStringLiteral("lb_Menu_Ctrl"));
+    lb_Menu_Ctrl->addItems(ClosedFunctionCodes());
+    lb_Menu_Ctrl->hide();
     stgdWklst = new QTableWidget(2, 2, left);
     stgdWklst->setObjectName(QStringLiteral("stgdWklst"));
     stgdWklst->setHorizontalHeaderLabels({QStringLiteral("待办工作"), QStringLiteral("数量")});
     stgdWklst->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     stgdWklst->verticalHeader()->hide();
     stgdWklst->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leftLayout->addWidget(stgdWklst, 2);
+    leftLayout->addWidget(stgdWklst, 1);
 
     pgcMDoc = new QTabWidget(split);
     pgcMDoc->setObjectName(QStringLiteral("pgcMDoc"));
@@ -120,6 +163,10 @@ void TfrmMain::BuildWindow()
     imgFlow->setAlignment(Qt::AlignCenter);
     pageLayout->addWidget(imgFlow);
     pgcMDoc->addTab(TabTfrmMain, QStringLiteral("工作列表"));
+    pgcMDoc->setTabsClosable(true);
+    UpdateTabCloseButtons(0);
+    connect(pgcMDoc, &QTabWidget::tabCloseRequested, this, &TfrmMain::CloseTab);
+    connect(pgcMDoc, &QTabWidget::currentChanged, this, &TfrmMain::pgcMDocChange);
     split->addWidget(left);
     split->addWidget(pgcMDoc);
     split->setStretchFactor(1, 1);
@@ -135,6 +182,23 @@ void TfrmMain::BuildWindow()
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, &TfrmMain::Timer2Timer);
     Timer2->start();
+
+    lblSession = new QLabel(statusBar());
+    lblSession->setObjectName(QStringLiteral("lblSession"));
+    statusBar()->addPermanentWidget(lblSession);
+}
+
+void TfrmMain::BuildBuiltInMenu()
+{
+    // The built-in main menu; the menu generated from the function catalogue replaces it.
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MyMainMenu"));
+    QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    file->addAction(QStringLiteral("退出"), this, &QWidget::close)->setObjectName(QStringLiteral("N1"));
+    QMenu* about = bar->addMenu(QStringLiteral("关于"));
+    about->addAction(QStringLiteral("帮助"), this, &TfrmMain::HelpClick)->setObjectName(QStringLiteral("N4"));
+    about->addAction(QStringLiteral("关于软件开发商"), this, &TfrmMain::N5Click)->setObjectName(QStringLiteral("N5"));
+    about->addAction(QStringLiteral("用户支持中心"), this, &TfrmMain::N6Click)->setObjectName(QStringLiteral("N6"));
 }
 
 bool TfrmMain::FormCreate()
@@ -214,7 +278,8 @@ void TfrmMain::PostLoginSetup()
         qCWarning(lcShell).noquote() << "system parameters not loaded:" << e.message();
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }
-    // The first level of the menu tree (tv1) is built here.
+    BuildMenuTreeRoots();
+    UpdateCommandAvailability();
     pageMain->setCurrentIndex(0);
     pageMain->setTabVisible(pageMain->indexOf(tabIM_local), gp.GetImEnabled());
     if (gp.GetTabbedDocuments()) {
@@ -238,7 +303,7 @@ void TfrmMain::PostLoginSetup()
         SetDisplayMode(TfmForm::DesignWidth, TfmForm::DesignHeight);
     // The messaging poll thread starts here, last.
 
-    statusBar()->showMessage(QStringLiteral("操作员：%1    部门：%2    计算机：%3    应用服务器：%4    登录日期：%5")
+    lblSession->setText(QStringLiteral("操作员：%1    部门：%2    计算机：%3    应用服务器：%4    登录日期：%5")
                                  .arg(gp.GetUserName(), gp.GetDeptCode(), gp.GetComputerName(),
                                       gp.GetUseAppServer() ? gp.GetAppServerHost() : QStringLiteral("（直接连接数据库）"),
                                       dm_.SessionNow().toString(QStringLiteral("yyyy.MM.dd"))));
@@ -327,14 +392,14 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
 }
 
-bool TfrmMain::pgcMDocClose(int index)
+void TfrmMain::keyPressEvent(QKeyEvent* event)
 {
-    QWidget* page = pgcMDoc->widget(index);
-    const auto forms = page ? page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly) : QList<QWidget*>();
-    for (QWidget* form : forms)
-        if (!form->close())
-            return false;
-    return true;
+    // F1: the help of the function of the active tab or of the last dispatch.
+    if (event->key() == Qt::Key_F1) {
+        HelpClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TfrmMain::FormClose(bool forced)
@@ -349,6 +414,7 @@ bool TfrmMain::FormClose(bool forced)
     }
     if (!forced && !op.confirm(dm_.GetMsg(FrmMain, QStringLiteral("MSG10")), TdmUpdata::ProgramTitle()))
         return false;
+    RemoveEmptyTabs();
     for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
         pgcMDoc->setCurrentIndex(i);
         if (!pgcMDocClose(i))

@@ -1,30 +1,44 @@
 // The client's main window: its creation (INI file, language, the modal login, the set-up
 // after login), its first showing (the version check), the session timer and its close
-// (the end of the session and the INI file written back).
+// (the end of the session and the INI file written back); the menu tree and the main menu
+// bar of the operator's functions with the rights loader (TfrmMain_Menu.cpp); the menu-code
+// dispatcher that opens each function's form as a tab or a window (TfrmMain_Dispatch.cpp).
+// The decisions behind them are plain classes: TMenuTreeBuilder, TMenuRights, TDispatcher.
 //
-// The menu tree, the work list and the menu-code dispatcher fill the places named below
-// (tv1, stgdWklst, pgcMDoc) in their own change; the window holds no function of its own yet.
+// The work list fills the place named below (stgdWklst) in its own change.
 #pragma once
 #include "shell/TClientIni.h"
+#include "shell/TDispatcher.h"
 #include "shell/TLoginService.h"
+#include "shell/TMenuRights.h"
 #include "shell/TSessionCheck.h"
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <functional>
+#include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tarn {
 
+class FormRegistry;
+class TMenuTreeBuilder;
 class TdmUpdata;
+struct FormEntry;
+struct MenuNode;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -53,6 +67,78 @@ public:
     // Switching the display mode has no counterpart here: nothing changes, false.
     bool SetDisplayMode(int width, int height);
 
+    // The forms the dispatcher can open; without one every function is not yet available.
+    // The registry must outlive the window.
+    void SetFormRegistry(const FormRegistry& registry);
+    const FormRegistry& Registry() const { return *registry_; }
+    // The set-up after the login (FormCreate runs it): system parameters, the tree's roots,
+    // the pages. Public for a caller that opened the session itself.
+    void PostLoginSetup();
+
+    // --- Menu tree and main menu bar (TfrmMain_Menu.cpp) ----------------------------------
+    // Node data of tv1: the tree code (bh), loaded state (0/1), picture, function code and
+    // whether the function can be opened now.
+    static constexpr int NodeCodeRole = Qt::UserRole;
+    static constexpr int NodeStateRole = Qt::UserRole + 1;
+    static constexpr int NodeImageRole = Qt::UserRole + 2;
+    static constexpr int NodeFunctionRole = Qt::UserRole + 3;
+    static constexpr int NodeAvailableRole = Qt::UserRole + 4;
+
+    void BuildMenuTreeRoots();
+    // A click on a node: a root collapses the tree first.
+    void tv1Click(QTreeWidgetItem* node);
+    void tv1DblClick(QTreeWidgetItem* node);
+    void MenuNodeClick(QTreeWidgetItem* node);
+    // Loads the children of a branch or group node.
+    void BuildMenuTree(QTreeWidgetItem* node);
+    // Opens the function of a tree code; nodeText goes to the operation log.
+    void OpenMenuNode(const QString& bh, const QString& nodeText);
+    // The main menu bar of the current menu type.
+    void Menu_setup();
+    // A generated function item of the main menu bar.
+    void Click_Work(QAction* item);
+    // Loads the rights of the function bh into TGlobalParams (CanEdit, CanAdd, CanPrint) and
+    // keeps its read right. The walk starts at the operator's department whatever deptId says.
+    void SetFunctionRights(int deptId, const QString& bh);
+    const FunctionRights& CurrentRights() const { return rights_; }
+    QString GetMenuCode(const QString& bh);
+    // The loaded node of a tree code; nullptr when it is not in the tree.
+    QTreeWidgetItem* FindNode(const QString& bh) const;
+
+    // Fixed commands of the toolbar and the menus.
+    void SpeedButton1Click();  // password change
+    void SpeedButton10Click(); // calculator
+    void SpeedButton4Click();  // item code search
+    void HelpClick();          // help of the current function
+    void N5Click();            // about box
+    void N6Click();            // support site
+
+    // --- Dispatcher and form hosting (TfrmMain_Dispatch.cpp) ------------------------------
+    // Opens the function of a menu code (the tree, the menu bar, the work list and forms call
+    // it). The caller sets the function's caption first. bh may be empty: the code's first
+    // menu row then gives the rights.
+    DispatchAction DispatchMenuCode(const QString& bh, const QString& code);
+    // Hosts a new form of the class (true), or brings the existing one forward (false);
+    // false too when the session check refuses.
+    bool OpenChild(const FormEntry& form, const QString& className, const QString& code, int width, int height,
+                   int mode);
+    // Opens a form by its class, always as a window: true when a new one was created.
+    bool ShowForm(const QString& className);
+    bool FindFormInstance(const QString& className) const;
+    // The live instance of a form class (tab or window); nullptr when there is none.
+    QWidget* FormInstance(const QString& className) const;
+    void SetFunctionCaption(const QString& caption) { functionCaption_ = caption; }
+    const QString& FunctionCaption() const { return functionCaption_; }
+    // (frmMain, MSG19).
+    void ShowNotAvailable();
+    // The guard of a tab's close button: true when the tab may go (its form has closed).
+    bool pgcMDocClose(int index);
+    // The close button of a tab: the guard, then the tab goes.
+    void CloseTab(int index);
+    bool RunTabFormClose(QWidget* form);
+    void pgcMDocChange(int index);
+    void chk_IsMoreLineClick();
+
     // Controls, named as the window names them.
     QTabWidget* pageMain = nullptr;      // TabMain "即办工作", tabIM_local "企业内部即时通信"
     QWidget* TabMain = nullptr;
@@ -68,6 +154,8 @@ public:
     QCheckBox* chk_IsMoreLine = nullptr;
     QComboBox* cbx_Languge = nullptr;    // hidden: the client always runs in GB2312
     QTimer* Timer2 = nullptr;            // the session timer
+    QListWidget* lb_Menu_Ctrl = nullptr; // hidden: codes shown as closed functions
+    QLabel* lblSession = nullptr;        // status bar: operator, department, computer, date
 
 signals:
     // Ask the application to terminate.
@@ -79,22 +167,46 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildWindow();
+    void BuildBuiltInMenu();
     void SetWorkFolders();
     void SelectLanguageFiles();
-    void PostLoginSetup();
     QString Caption() const;
     // The close handler: true when the window may close. forced: the program ends anyway,
     // no question is asked.
     bool FormClose(bool forced);
-    // The guard of a hosted function form: its own close decides.
-    bool pgcMDocClose(int index);
     void SaveUserList();
     void EndProgram();
 
+    std::unique_ptr<TMenuTreeBuilder> NewTreeBuilder();
+    void AddMenuNode(QTreeWidgetItem* parent, const MenuNode& node);
+    void SetNodeImage(QTreeWidgetItem* node, int image);
+    void ShowFlowPicture(const QString& code);
+    void UpdateCommandAvailability();
+    // A function that cannot be opened yet: a hint in the status bar.
+    void HintNotYetAvailable(const QString& caption);
+    void ShowDbError(const QString& what, const QString& error);
+
+    bool CheckSession();
+    bool OpenTab(const FormEntry& form, const QString& className, const QString& code, int width, int height,
+                 int mode);
+    bool OpenWindow(const FormEntry& form, const QString& className, bool sized, int width, int height);
+    void PrepareWindow(QWidget* form, const QString& helpKeyword);
+    int TabIndexOf(const QString& className) const;
+    static QWidget* HostedForm(QWidget* page);
+    // Frees every tab after the first whose form has gone.
+    void RemoveEmptyTabs();
+    void UpdateTabCloseButtons(int current);
+
     TdmUpdata& dm_;
+    const FormRegistry* registry_ = nullptr;
+    FunctionRights rights_;
+    QString functionCaption_;
+    QHash<QString, QPointer<QWidget>> instances_; // form class -> its one instance
+    int previousTab_ = 0;
     TLoginOptions loginOptions_;
     TClientIni ini_;
     TSessionCheck session_;

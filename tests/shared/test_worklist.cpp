@@ -44,6 +44,7 @@ protected:
         test::DmTest::SetUp();
         if (IsSkipped())
             return;
+        c().exec(QStringLiteral("DELETE FROM Menu")); // these tests bring their own menu rows
         TGlobalParams& gp = dm->GlobalParams();
         gp.SetUserName(QStringLiteral("zhang"));
         gp.SetUserID(7);
@@ -253,12 +254,7 @@ TEST_F(Recount, EveryRuleCountsOnAnEmptyCompany)
     int bh = 100000;
     for (const char* code : AllCodes)
         menu(QString::number(++bh), QString::fromLatin1(code), 99);
-    // The shop-floor ticket codes read the product routing of base data; until base data
-    // installs that table they cannot be counted.
-    const bool productRouting = c().tableExists(QStringLiteral("BOM_PDT_items_Technics"));
     for (const char* code : AllCodes) {
-        if (!productRouting && QByteArray(code).startsWith("MESWK"))
-            continue;
         dm->RecountWorkNum(QString::fromLatin1(code).toLower());
         db::Query q = c().query(QStringLiteral("SELECT WORK_NUM, LAST_OP_BY FROM Menu WHERE Btn_lab = ?"),
                                 {QString::fromLatin1(code)});

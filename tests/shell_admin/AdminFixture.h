@@ -40,6 +40,7 @@ protected:
         const QString source = qEnvironmentVariable("TARN_SOURCE_DIR");
         dm = std::make_unique<TdmUpdata>(op, QDir::tempPath());
         dm->AttachConnection(db->connect());
+        dm->Data_01().exec(QStringLiteral("DELETE FROM Menu")); // these tests bring their own menu rows
         dm->LanguageFile().SetMessageFile(source + QStringLiteral("/resources/Multi_lang/GB2312/sys_Message.ini"));
         auto& gp = dm->GlobalParams();
         gp.SetReportDir(source + QStringLiteral("/resources/Report"));

@@ -1,0 +1,36 @@
+// The forms of the client shell in the form registry.
+#include "shell/AdminForms.h"
+#include "shell/FormRegistry.h"
+#include "shell/PrintForms.h"
+#include "shell/TfrmAbout.h"
+
+namespace tarn {
+
+void RegisterShellForms(FormRegistry& registry)
+{
+    registry.Register(QString::fromLatin1(MenuCodeUserManager),
+                      FormOf(QStringLiteral("TFrmUserMgnTV_New"), [](TdmUpdata& dm, QWidget* parent) {
+                          return CreateUserManagerForm(dm, parent, MakeGridExportHandler(dm, parent));
+                      }));
+    registry.Register(QString::fromLatin1(MenuCodePasswordChange),
+                      FormOf(QStringLiteral("TfEditPwd"), [](TdmUpdata& dm, QWidget* parent) {
+                          return CreatePasswordForm(dm, parent);
+                      }));
+    registry.Register(QString::fromLatin1(MenuCodeUserAudit),
+                      FormOf(QStringLiteral("TfrmUserAudit"), [](TdmUpdata& dm, QWidget* parent) {
+                          return CreateUserAuditForm(dm, parent, MakeGridExportHandler(dm, parent));
+                      }));
+    // The about box and the support dialog are dialog boxes: windows of their own in either
+    // documents mode.
+    registry.Register(QStringLiteral("ABOUT"),
+                      FormOf(QStringLiteral("TfrmAbout"),
+                             [](TdmUpdata& dm, QWidget* parent) -> QWidget* { return new TfrmAbout(dm, parent); },
+                             FormHosting::Window));
+    registry.RegisterClass(FormOf(QStringLiteral("TfrmUserSuppert"),
+                                  [](TdmUpdata& dm, QWidget* parent) -> QWidget* {
+                                      return new TfrmUserSuppert(dm, parent);
+                                  },
+                                  FormHosting::Window));
+}
+
+} // namespace tarn

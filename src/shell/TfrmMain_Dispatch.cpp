@@ -1,0 +1,357 @@
+// The menu-code dispatcher of the main window and the hosting of function forms: one
+// instance per form class, as a tab of pgcMDoc (tabbed documents) or as a window.
+#include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
+#include "shared/TdmUpdata.h"
+#include "shell/FormRegistry.h"
+#include "shell/ShellLog.h"
+#include "shell/TDispatchTable.h"
+#include "shell/TfrmMain.h"
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tarn {
+
+namespace {
+
+const QString FrmMain = QStringLiteral("frmMain");
+const char* const HelpKeywordProperty = "helpKeyword";
+// The colour of a hosted form's tab page (Windows colour 16752029: red 157, green 157, blue 255).
+const QColor TabColor(157, 157, 255);
+
+// F1 in a function window shows the help of its function.
+class HelpKeyFilter : public QObject {
+public:
+    HelpKeyFilter(TdmUpdata& dm, QString keyword, QObject* parent)
+        : QObject(parent), dm_(dm), keyword_(std::move(keyword))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            dm_.GlobalParams().SetHelpKeyword(keyword_);
+            dm_.HelpKeyDown(Qt::Key_F1);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TdmUpdata& dm_;
+    QString keyword_;
+};
+
+} // namespace
+
+DispatchAction TfrmMain::DispatchMenuCode(const QString& bh, const QString& code)
+{
+    TGlobalParams& gp = dm_.GlobalParams();
+    const QString upper = code.trimmed().toUpper();
+    gp.SetHelpKeyword(upper);
+    try {
+        QString treeCode = bh.trimmed();
+        if (treeCode.isEmpty() && !upper.isEmpty())
+            treeCode = TMenuRights(dm_.Data_01()).BhOfCode(upper);
+        SetFunctionRights(gp.GetDeptID(), treeCode);
+    } catch (const db::DbError& e) {
+        rights_ = {};
+        gp.SetCanEdit(false);
+        gp.SetCanAdd(false);
+        gp.SetCanPrint(false);
+        ShowDbError(QStringLiteral("rights not loaded:"), e.message());
+        return DispatchAction::Nothing;
+    }
+    const DispatchDecision d =
+        TDispatcher::Decide(upper, rights_, *registry_, edit_subFormWidth->text(), edtSubFormHigh->text());
+    switch (d.action) {
+    case DispatchAction::Nothing:
+        break;
+    case DispatchAction::ShowMsg014:
+        dm_.ShowMsg014();
+        break;
+    case DispatchAction::ShowNotAvailable:
+        ShowNotAvailable();
+        break;
+    case DispatchAction::ShowHelp:
+        dm_.ShowHelp();
+        break;
+    case DispatchAction::NotYetAvailable:
+        HintNotYetAvailable(functionCaption_.isEmpty() ? upper : functionCaption_);
+        break;
+    case DispatchAction::NoReadRight:
+        dm_.Op().showMessage(dm_.GetMsg(FrmMain, QStringLiteral("MSG31")) + functionCaption_.trimmed(),
+                             TdmUpdata::ProgramTitle());
+        break;
+    case DispatchAction::OpenForm:
+        if (d.msg014First)
+            dm_.ShowMsg014();
+        OpenChild(*d.form, d.form->className, d.code, d.width, d.height, d.mode);
+        if (d.form->afterOpen)
+            if (QWidget* form = FormInstance(d.form->className))
+                d.form->afterOpen(*form);
+        break;
+    }
+    return d.action;
+}
+
+void TfrmMain::ShowNotAvailable()
+{
+    dm_.ShowMsg(FrmMain, QStringLiteral("MSG19"));
+}
+
+bool TfrmMain::CheckSession()
+{
+    try {
+        return session_.CheckBeforeOpen();
+    } catch (const db::DbError& e) {
+        ShowDbError(QStringLiteral("session check failed:"), e.message());
+        return false;
+    }
+}
+
+bool TfrmMain::OpenChild(const FormEntry& form, const QString& className, const QString& code, int width, int height,
+                         int mode)
+{
+    if (!CheckSession())
+        return false;
+    const QString keyword = form.helpKeyword.isEmpty() ? code : form.helpKeyword;
+    if (form.hosting == FormHosting::Dispatched && dm_.GlobalParams().GetTabbedDocuments())
+        return OpenTab(form, className, keyword, width, height, mode);
+    // Windowed: with "统一大小(选)" ticked every function window gets the configured size.
+    const bool sized = form.hosting == FormHosting::Dispatched && chk_IsMoreLine->isChecked();
+    return OpenWindow(form, className, sized, width, height);
+}
+
+bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QString& helpKeyword, int width,
+                       int height, int mode)
+{
+    RemoveEmptyTabs();
+    if (const int existing = TabIndexOf(className); existing > 0) {
+        pgcMDoc->setCurrentIndex(existing);
+        return false;
+    }
+    auto* page = new QWidget;
+    page->setObjectName(TDispatcher::TabName(className));
+    page->setProperty(HelpKeywordProperty, helpKeyword);
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, TabColor);
+    page->setPalette(palette);
+
+    QWidget* widget = form.create(dm_, page);
+    if (!widget) {
+        delete page;
+        return false;
+    }
+    widget->setParent(page, Qt::Widget); // on the tab, without a border of its own
+    widget->setAttribute(Qt::WA_DeleteOnClose, form.freeOnClose);
+    widget->setWindowTitle(functionCaption_);
+    const TabPlacement place = TDispatcher::Placement(mode, width, height);
+    if (place.fill) {
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(widget);
+    } else {
+        widget->move(place.pos);
+        if (place.size)
+            widget->resize(*place.size);
+        else
+            widget->adjustSize();
+    }
+    instances_.insert(className, widget);
+    // A form that closes itself leaves an empty tab; it goes at the next turn of the loop.
+    connect(widget, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &TfrmMain::RemoveEmptyTabs); });
+    widget->show();
+    const int index = pgcMDoc->addTab(page, functionCaption_);
+    pgcMDoc->setCurrentIndex(index);
+    return true;
+}
+
+bool TfrmMain::OpenWindow(const FormEntry& form, const QString& className, bool sized, int width, int height)
+{
+    if (QWidget* existing = instances_.value(className)) {
+        existing->showNormal();
+        existing->raise();
+        existing->activateWindow();
+        return false;
+    }
+    QWidget* widget = form.create(dm_, this);
+    if (!widget)
+        return false;
+    widget->setAttribute(Qt::WA_DeleteOnClose, form.freeOnClose);
+    if (sized)
+        widget->resize(width, height);
+    PrepareWindow(widget, dm_.GlobalParams().GetHelpKeyword());
+    instances_.insert(className, widget);
+    widget->show();
+    return true;
+}
+
+void TfrmMain::PrepareWindow(QWidget* form, const QString& helpKeyword)
+{
+    Qt::WindowFlags flags = form->windowFlags();
+    if (!(flags & Qt::Window))
+        flags |= Qt::Window;
+    if (form->parentWidget() != this)
+        form->setParent(this, flags);
+    else
+        form->setWindowFlags(flags);
+    form->setWindowTitle(functionCaption_);
+    dm_.WriteLocalLog(functionCaption_.trimmed(), QStringLiteral("Open"));
+    form->installEventFilter(new HelpKeyFilter(dm_, helpKeyword, form));
+}
+
+bool TfrmMain::ShowForm(const QString& className)
+{
+    if (!CheckSession())
+        return false;
+    if (QWidget* existing = instances_.value(className)) {
+        existing->showNormal();
+        existing->raise();
+        existing->activateWindow();
+        return false;
+    }
+    const FormEntry* form = registry_->FindClass(className);
+    if (!form) {
+        HintNotYetAvailable(functionCaption_);
+        return false;
+    }
+    QWidget* widget = form->create(dm_, this);
+    if (!widget)
+        return false;
+    widget->setAttribute(Qt::WA_DeleteOnClose, form->freeOnClose);
+    PrepareWindow(widget, form->helpKeyword.isEmpty() ? CodeOfClass(className) : form->helpKeyword);
+    instances_.insert(className, widget);
+    widget->show();
+    return true;
+}
+
+QWidget* TfrmMain::FormInstance(const QString& className) const
+{
+    return instances_.value(className);
+}
+
+bool TfrmMain::FindFormInstance(const QString& className) const
+{
+    return FormInstance(className) != nullptr || TabIndexOf(className) > 0;
+}
+
+int TfrmMain::TabIndexOf(const QString& className) const
+{
+    const QString name = TDispatcher::TabName(className);
+    for (int i = 1; i < pgcMDoc->count(); ++i)
+        if (pgcMDoc->widget(i)->objectName() == name)
+            return i;
+    return -1;
+}
+
+QWidget* TfrmMain::HostedForm(QWidget* page)
+{
+    if (!page)
+        return nullptr;
+    const auto children = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return children.isEmpty() ? nullptr : children.first();
+}
+
+void TfrmMain::RemoveEmptyTabs()
+{
+    for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
+        QWidget* page = pgcMDoc->widget(i);
+        if (HostedForm(page))
+            continue;
+        pgcMDoc->removeTab(i);
+        page->deleteLater();
+    }
+}
+
+bool TfrmMain::pgcMDocClose(int index)
+{
+    if (index <= 0 || index >= pgcMDoc->count())
+        return false;
+    QWidget* page = pgcMDoc->widget(index);
+    QWidget* form = HostedForm(page);
+    if (!form)
+        return true;
+    const QString className = page->objectName().mid(3);
+    const int orderInput = TabIndexOf(QString::fromLatin1(TDispatcher::OrderInputClass));
+    const TabCloseGuard guard = TDispatcher::CloseGuard(className, orderInput > index);
+    Operator& op = dm_.Op();
+    if (guard.refuse) {
+        op.showMessage(guard.message, TdmUpdata::ProgramTitle());
+        if (guard.activateOrderInput)
+            pgcMDoc->setCurrentIndex(orderInput);
+        return false;
+    }
+    if (!op.confirm(QString::fromUtf8(TDispatcher::CloseQuestion), TdmUpdata::ProgramTitle()))
+        return false;
+    return RunTabFormClose(form);
+}
+
+bool TfrmMain::RunTabFormClose(QWidget* form)
+{
+    // The form's own close handler decides; a form that ignores the close stays.
+    return !form || form->close();
+}
+
+void TfrmMain::CloseTab(int index)
+{
+    if (!pgcMDocClose(index))
+        return;
+    QWidget* page = pgcMDoc->widget(index);
+    pgcMDoc->removeTab(index);
+    delete page;
+    pgcMDoc->setCurrentIndex(index - 1);
+}
+
+void TfrmMain::UpdateTabCloseButtons(int current)
+{
+    QTabBar* bar = pgcMDoc->tabBar();
+    const auto side = QTabBar::ButtonPosition(bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+    bar->setTabButton(0, side, nullptr); // the work-list page stays
+    for (int i = 1; i < pgcMDoc->count(); ++i)
+        if (QWidget* button = bar->tabButton(i, side))
+            button->setVisible(i == current);
+}
+
+void TfrmMain::pgcMDocChange(int index)
+{
+    if (index < 0)
+        return;
+    UpdateTabCloseButtons(index);
+    if (index == 0) {
+        if (buildWorkList_ && ready_) {
+            stgdWklst->setRowCount(2);
+            buildWorkList_();
+        }
+    }
+    // A tab left behind by a form that freed itself goes.
+    if (previousTab_ > 0 && previousTab_ != index)
+        QTimer::singleShot(0, this, &TfrmMain::RemoveEmptyTabs);
+    previousTab_ = index;
+    if (QWidget* page = pgcMDoc->widget(index); page && index > 0)
+        dm_.GlobalParams().SetHelpKeyword(page->property(HelpKeywordProperty).toString());
+}
+
+void TfrmMain::chk_IsMoreLineClick()
+{
+    // Tabbed documents: ticked shows every tab at once (narrowed), clear one row that
+    // scrolls. In windowed mode the box only says whether windows get the configured size.
+    if (!dm_.GlobalParams().GetTabbedDocuments())
+        return;
+    QTabBar* bar = pgcMDoc->tabBar();
+    const bool all = chk_IsMoreLine->isChecked();
+    bar->setUsesScrollButtons(!all);
+    bar->setElideMode(all ? Qt::ElideRight : Qt::ElideNone);
+}
+
+} // namespace tarn
