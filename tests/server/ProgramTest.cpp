@@ -22,22 +22,7 @@
 namespace tarn::test {
 namespace {
 
-QString DbUrl(const db::ConnectionParams& p)
-{
-    if (p.kind == db::Kind::SQLite)
-        return p.path;
-    return QStringLiteral("postgresql://%1%2@%3:%4/%5")
-        .arg(p.user, p.password.isEmpty() ? QString() : u':' + p.password, p.host)
-        .arg(p.port)
-        .arg(p.database);
-}
 
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString Sha(const QByteArray& content)
 {
@@ -86,7 +71,7 @@ protected:
         env.insert(QStringLiteral("TARN_PROGRAM_DIR"), Path("prog"));
         p->setProcessEnvironment(env);
         p->start(QStringLiteral(TARN_APPSERVER_PATH),
-                 {QStringLiteral("--headless"), QStringLiteral("--db"), DbUrl(db->params()), QStringLiteral("--port"),
+                 {QStringLiteral("--headless"), QStringLiteral("--db"), db->params().url(), QStringLiteral("--port"),
                   QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--config-dir"),
                   Path("config")});
         return p;
@@ -185,7 +170,7 @@ TEST_F(Programs, DemoCompanyOperatorsLogIn)
 {
     conn->exec(QStringLiteral("DELETE FROM Detail WHERE ID > 1"));
     QProcess admin;
-    admin.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), DbUrl(db->params())});
+    admin.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), db->params().url()});
     ASSERT_TRUE(admin.waitForFinished(60000));
     ASSERT_EQ(0, admin.exitCode()) << admin.readAllStandardError().toStdString();
     QProcess* server = StartServer();
@@ -223,7 +208,7 @@ TEST_F(Programs, DownLoadFilePushesThePackageToTheReceiver)
     const quint16 port = WaitForPort(server);
     ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
 
-    const quint16 receiverPort = FreePort();
+    const quint16 receiverPort = FreeLoopbackPort();
     auto* receiver = new QProcess;
     processes.emplace_back(receiver);
     receiver->start(QStringLiteral(QUELLAN_PATH),
@@ -260,7 +245,7 @@ TEST_F(Programs, ReceiverInstallsOnlyThePublishedPackageFromTheServer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server.toStdString());
-        const quint16 receiverPort = FreePort();
+        const quint16 receiverPort = FreeLoopbackPort();
         QProcess receiver;
         receiver.start(QStringLiteral(QUELLAN_PATH), {QString::number(receiverPort), QStringLiteral("--server"), c.server,
                                                       QStringLiteral("--sha256"), c.sha, QStringLiteral("--dir"),

@@ -80,7 +80,7 @@ protected:
     }
     TClientProgram::State StartDirect()
     {
-        return Start(QStringLiteral("127.0.0.1:%1").arg(closedPort), test::DbUrl(db->params()));
+        return Start(QStringLiteral("127.0.0.1:%1").arg(closedPort), db->params().url());
     }
     TGlobalParams& Session() { return program->DataModule()->GlobalParams(); }
     void PresetIni(const char* section, const char* key, const char* value)
@@ -248,7 +248,7 @@ protected:
         env.remove(QStringLiteral("TARN_SETTINGS_DIR"));
         p->setProcessEnvironment(env);
         p->start(QStringLiteral(TARN_APPSERVER_PATH),
-                 {QStringLiteral("--headless"), QStringLiteral("--db"), test::DbUrl(db->params()), QStringLiteral("--port"),
+                 {QStringLiteral("--headless"), QStringLiteral("--db"), db->params().url(), QStringLiteral("--port"),
                   QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
                   QStringLiteral("--config-dir"), ServerDir("config")});
         QElapsedTimer t;
@@ -306,7 +306,7 @@ TEST_F(ThroughServer, AnotherPublishedVersionIsInstalledFromThatServer)
     conn->exec(QStringLiteral("UPDATE Tarnsys_state SET strInfo = '9.9.9', COMMENT = ? WHERE id = 9901"),
                {QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())});
     // A receiver port of this test's own (tests run side by side).
-    PresetIni("CLIENT", "IpPortREV", QByteArray::number(test::ClosedPort()).constData());
+    PresetIni("CLIENT", "IpPortREV", QByteArray::number(test::FreeLoopbackPort()).constData());
     const quint16 port = StartServer();
     ASSERT_NE(0, port);
     Operator(QStringLiteral("zhangsan"), QStringLiteral("1234"));

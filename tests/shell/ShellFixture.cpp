@@ -33,22 +33,7 @@ void AddCompany(db::Connection& conn)
     AddOperator(conn, 5, QStringLiteral("zhaoliu"), 2, Hash1234(), QStringLiteral("X"));
 }
 
-QString DbUrl(const db::ConnectionParams& p)
-{
-    if (p.kind == db::Kind::SQLite)
-        return p.path;
-    return QStringLiteral("postgresql://%1%2@%3:%4/%5")
-        .arg(p.user, p.password.isEmpty() ? QString() : u':' + p.password, p.host)
-        .arg(p.port)
-        .arg(p.database);
-}
 
-quint16 ClosedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort(); // closed again when the probe goes
-}
 
 void ShellTest::SetUp()
 {
@@ -76,7 +61,7 @@ void ShellTest::SetUp()
     dm->GlobalParams().SetComputerName(QStringLiteral("PC-TEST"));
     dm->GlobalParams().SetUseAppServer(false);
     ini = std::make_unique<TClientIni>(IniPath());
-    closedPort = ClosedPort();
+    closedPort = FreeLoopbackPort();
 }
 
 void ShellTest::TearDown()

@@ -23,10 +23,6 @@ void AddOperator(db::Connection& conn, int id, const QString& name, int dept, co
 // lisi (ID 3, dept 3) log in with "1234"; wangwu (ID 4) is no operator; zhaoliu (ID 5)
 // has the flag 'X'.
 void AddCompany(db::Connection& conn);
-// The database as a --db argument.
-QString DbUrl(const db::ConnectionParams& p);
-// A loopback port on which nothing listens.
-quint16 ClosedPort();
 
 class ShellTest : public DbTest {
 protected:
@@ -37,7 +33,7 @@ protected:
     QString IniPath() const { return TClientIni::PathIn(ProgramDir()); }
     QString Msg(const char* section, const char* key) const;
     // The direct login's options and a filled-in form for it.
-    TLoginOptions DirectOptions() const { return {QString(), DbUrl(db->params())}; }
+    TLoginOptions DirectOptions() const { return {QString(), db->params().url()}; }
     TLoginForm DirectForm(const QString& name, const QString& password) const;
     // A login service over a fresh INI object (read from the file).
     std::unique_ptr<TLoginService> NewService(TLoginOptions options);

@@ -15,6 +15,9 @@ bool PostgresConfigured();
 // The server of TARN_TEST_PG (its maintenance database).
 db::ConnectionParams PostgresServer();
 
+// A loopback port that nothing listens on (free when the call returns).
+quint16 FreeLoopbackPort();
+
 // Drops the per-process PostgreSQL template; main() calls it after the tests.
 void DropTemplates();
 

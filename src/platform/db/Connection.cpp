@@ -49,6 +49,21 @@ QString ConnectionParams::describe() const
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
+QString ConnectionParams::url() const
+{
+    if (kind == Kind::SQLite)
+        return path;
+    QUrl u;
+    u.setScheme(QStringLiteral("postgresql"));
+    u.setHost(host);
+    u.setPort(port);
+    u.setPath(QLatin1Char('/') + database);
+    u.setUserName(user);
+    if (!password.isEmpty())
+        u.setPassword(password);
+    return u.toString();
+}
+
 Connection::Connection(const ConnectionParams& params)
     : params_(params), dialect_(Dialect::create(params.kind))
 {

@@ -27,6 +27,7 @@ struct ConnectionParams {
     // optional); a bare path is a SQLite file.
     static ConnectionParams fromUrl(const QString& url);
     QString describe() const; // for logs: never contains the password
+    QString url() const;      // the form fromUrl reads, password included
 };
 
 class Connection {

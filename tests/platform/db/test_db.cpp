@@ -159,6 +159,11 @@ TEST(ConnectionParams, UrlsAndDescriptionsHideThePassword)
     EXPECT_EQ(pg.database, QStringLiteral("erp"));
     EXPECT_EQ(pg.password, QStringLiteral("secret"));
     EXPECT_FALSE(pg.describe().contains(QStringLiteral("secret")));
+    const auto back = db::ConnectionParams::fromUrl(pg.url());
+    EXPECT_EQ(back.user, QStringLiteral("u"));
+    EXPECT_EQ(back.password, QStringLiteral("secret"));
+    EXPECT_EQ(back.port, 5544);
+    EXPECT_EQ(back.database, QStringLiteral("erp"));
     const auto lite = db::ConnectionParams::fromUrl(QStringLiteral("/tmp/a.db"));
     EXPECT_EQ(lite.kind, db::Kind::SQLite);
     EXPECT_EQ(lite.path, QStringLiteral("/tmp/a.db"));
