@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTreeView>
+#include "platform/ui/FolderTree.h"
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -41,15 +42,7 @@ void TfrmExportSelectOption::FormCreate()
     resize(720, 460);
 
     // Folder tree and target name.
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setRootPath(QDir::rootPath());
-    shel_dir = new QTreeView;
-    shel_dir->setObjectName(QStringLiteral("shel_dir"));
-    shel_dir->setModel(folders_);
-    for (int c = 1; c < folders_->columnCount(); ++c)
-        shel_dir->hideColumn(c);
-    shel_dir->header()->hide();
+    shel_dir = ui::NewFolderTree(this, folders_);
     lbl_path = new QLabel;
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
     edtFileName = new QLineEdit;
@@ -161,12 +154,7 @@ void TfrmExportSelectOption::SetGrid(const QAbstractItemModel& model, const QStr
 void TfrmExportSelectOption::SetFolder(const QString& folder)
 {
     lbl_path->setText(QDir::toNativeSeparators(folder));
-    const QModelIndex index = folders_->index(folder);
-    if (index.isValid()) {
-        const QSignalBlocker block(shel_dir->selectionModel());
-        shel_dir->setCurrentIndex(index);
-        shel_dir->scrollTo(index);
-    }
+    ui::ShowFolder(shel_dir, folders_, folder);
 }
 
 QString TfrmExportSelectOption::Folder() const

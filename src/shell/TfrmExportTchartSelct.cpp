@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
+#include "platform/ui/FolderTree.h"
 #include <QVBoxLayout>
 
 namespace tarn {
@@ -31,15 +32,7 @@ void TfrmExportTchartSelct::FormCreate()
     setAttribute(Qt::WA_DeleteOnClose);
     resize(560, 400);
 
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setRootPath(QDir::rootPath());
-    shel_dir = new QTreeView;
-    shel_dir->setObjectName(QStringLiteral("shel_dir"));
-    shel_dir->setModel(folders_);
-    for (int c = 1; c < folders_->columnCount(); ++c)
-        shel_dir->hideColumn(c);
-    shel_dir->header()->hide();
+    shel_dir = ui::NewFolderTree(this, folders_);
     connect(shel_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { shel_dirChange(); });
     lbl_path = new QLabel;
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
@@ -98,12 +91,7 @@ void TfrmExportTchartSelct::FormCreate()
 void TfrmExportTchartSelct::SetFolder(const QString& folder)
 {
     lbl_path->setText(QDir::toNativeSeparators(folder));
-    const QModelIndex index = folders_->index(folder);
-    if (index.isValid()) {
-        const QSignalBlocker block(shel_dir->selectionModel());
-        shel_dir->setCurrentIndex(index);
-        shel_dir->scrollTo(index);
-    }
+    ui::ShowFolder(shel_dir, folders_, folder);
 }
 
 QString TfrmExportTchartSelct::Folder() const
