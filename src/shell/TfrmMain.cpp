@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QHeaderView>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -54,6 +53,7 @@ TfrmMain::TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     registry_ = &NoForms();
     BuildWindow();
+    buildWorkList_ = [this] { return RebuildWorkList(); };
     // F1 and the help command show their topics in the help window.
     InstallHelpWindow(dm_, this);
 }
@@ -145,13 +145,8 @@ void TfrmMain::BuildWindow()
     lb_Menu_Ctrl->setObjectName(QStringLiteral("lb_Menu_Ctrl"));
     lb_Menu_Ctrl->addItems(ClosedFunctionCodes());
     lb_Menu_Ctrl->hide();
-    stgdWklst = new QTableWidget(2, 2, left);
-    stgdWklst->setObjectName(QStringLiteral("stgdWklst"));
-    stgdWklst->setHorizontalHeaderLabels({QStringLiteral("待办工作"), QStringLiteral("数量")});
-    stgdWklst->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    stgdWklst->verticalHeader()->hide();
-    stgdWklst->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leftLayout->addWidget(stgdWklst, 1);
+    BuildWorkListGrid(left);
+    leftLayout->addWidget(stgdWklst, 2);
 
     pgcMDoc = new QTabWidget(split);
     pgcMDoc->setObjectName(QStringLiteral("pgcMDoc"));

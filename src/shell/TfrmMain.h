@@ -2,10 +2,10 @@
 // after login), its first showing (the version check), the session timer and its close
 // (the end of the session and the INI file written back); the menu tree and the main menu
 // bar of the operator's functions with the rights loader (TfrmMain_Menu.cpp); the menu-code
-// dispatcher that opens each function's form as a tab or a window (TfrmMain_Dispatch.cpp).
-// The decisions behind them are plain classes: TMenuTreeBuilder, TMenuRights, TDispatcher.
-//
-// The work list fills the place named below (stgdWklst) in its own change.
+// dispatcher that opens each function's form as a tab or a window (TfrmMain_Dispatch.cpp);
+// the work list under the menu tree (TfrmMain_WorkList.cpp).
+// The decisions behind them are plain classes: TMenuTreeBuilder, TMenuRights, TDispatcher,
+// TWorkList.
 #pragma once
 #include "shell/TClientIni.h"
 #include "shell/TDispatcher.h"
@@ -60,8 +60,9 @@ public:
     TSessionCheck& SessionCheck() { return session_; }
     int WorkListFailures() const { return workListFailures_; }
 
-    // The work-list build of the work list (true when built); the session timer runs it
-    // after the heartbeat.
+    // The work-list build (true when built): the window's own BuildWorkList unless replaced.
+    // The session timer runs it after the heartbeat, the window when it becomes active and
+    // when the work-list page comes back.
     void SetWorkListBuilder(std::function<bool()> build) { buildWorkList_ = std::move(build); }
 
     // Switching the display mode has no counterpart here: nothing changes, false.
@@ -139,6 +140,16 @@ public:
     void pgcMDocChange(int index);
     void chk_IsMoreLineClick();
 
+    // --- Work list (TfrmMain_WorkList.cpp) ------------------------------------------------
+    // Rebuilds stgdWklst (after taking the session date from the server): one row per entry
+    // and an empty last row; false, with no rows but the empty one, when the operator's
+    // departments hold no function rights. Database errors reach the caller.
+    bool BuildWorkList();
+    // The window became active: the work list is rebuilt once an operator is logged in.
+    void FormActivate();
+    // A click on a row of the work list opens its function.
+    void stgdWklstClick(int row);
+
     // Controls, named as the window names them.
     QTabWidget* pageMain = nullptr;      // TabMain "即办工作", tabIM_local "企业内部即时通信"
     QWidget* TabMain = nullptr;
@@ -167,6 +178,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -200,6 +212,10 @@ private:
     // Frees every tab after the first whose form has gone.
     void RemoveEmptyTabs();
     void UpdateTabCloseButtons(int current);
+
+    void BuildWorkListGrid(QWidget* parent);
+    // BuildWorkList with a database error logged and taken as not built.
+    bool RebuildWorkList();
 
     TdmUpdata& dm_;
     const FormRegistry* registry_ = nullptr;

@@ -1,9 +1,12 @@
 // Renders the main window of the demo company as the administrator (admin/admin) and as a
 // department operator (zhangsan/1234, 生产部) sees it after the login, with a few branches of
-// the menu tree opened. Run on a demo company database (tarn_admin create-demo):
+// the menu tree opened; then zhangsan's window again after a few to-do counters were raised,
+// with the work list under the tree. Run on a demo company database (tarn_admin create-demo):
 //   main_screenshots <database> <output folder>
-// Writes main_admin.png and main_dept.png. Not a test; the pictures go to docs/screenshots.
+// Writes main_admin.png, main_dept.png and worklist.png. Not a test; the pictures go to
+// docs/screenshots. The counters stay raised in the database.
 #include "platform/os/Operator.h"
+#include "shared/TdmUpdata.h"
 #include "shell/FormRegistry.h"
 #include "shell/TClientProgram.h"
 #include "shell/TMenuTree.h"
@@ -62,7 +65,7 @@ void OpenBranch(TfrmMain& main, const QString& branch, const QStringList& groups
 }
 
 bool Shoot(const QString& database, const QString& programDir, const QString& user, const QString& password,
-           const std::function<void(TfrmMain&)>& open, const QString& file)
+           const std::function<void(TfrmMain&, TdmUpdata&)>& open, const QString& file)
 {
     TfrmLogin::SetShowHook([user, password](TfrmLogin& dialog) {
         QTimer::singleShot(0, &dialog, [&dialog, user, password] {
@@ -89,7 +92,7 @@ bool Shoot(const QString& database, const QString& programDir, const QString& us
     TfrmMain& main = *program.MainWindow();
     main.showNormal();
     main.resize(1366, 768);
-    open(main);
+    open(main, *program.DataModule());
     main.tv1->scrollToTop();
     Settle();
     const bool saved = main.grab().save(file);
@@ -121,20 +124,43 @@ int main(int argc, char** argv)
     }
     const bool admin = Shoot(
         args[1], programDir, QStringLiteral("admin"), QStringLiteral("admin"),
-        [](TfrmMain& main) {
+        [](TfrmMain& main, TdmUpdata&) {
             OpenBranch(main, QStringLiteral("基础数据"), {QStringLiteral("基础设置")});
             OpenBranch(main, QStringLiteral("系统管理"), {QStringLiteral("用户与权限"), QStringLiteral("帮助")});
         },
         QDir(out).filePath(QStringLiteral("main_admin.png")));
     const bool dept = Shoot(
         args[1], programDir, QStringLiteral("zhangsan"), QStringLiteral("1234"),
-        [](TfrmMain& main) {
+        [](TfrmMain& main, TdmUpdata&) {
             OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
             OpenBranch(main, QStringLiteral("系统管理"), {QStringLiteral("用户与权限"), QStringLiteral("帮助")});
         },
         QDir(out).filePath(QStringLiteral("main_dept.png")));
+    // Work for production, as the document forms raise it: three work orders to prepare for
+    // everyone and two of them for 生产部, two to approve, one to firm; and one purchase order
+    // to prepare, which 生产部 may not read and so does not see.
+    const bool worklist = Shoot(
+        args[1], programDir, QStringLiteral("zhangsan"), QStringLiteral("1234"),
+        [](TfrmMain& main, TdmUpdata& dm) {
+            const auto raise = [&dm](const char* code, int times, const char* dept = nullptr) {
+                for (int i = 0; i < times; ++i) {
+                    if (dept)
+                        dm.IncDeptWorkNum(QString::fromLatin1(code), QString::fromLatin1(dept));
+                    else
+                        dm.IncMenuWorkNum(QString::fromLatin1(code));
+                }
+            };
+            raise("WIPPREPARE", 3);
+            raise("WIPPREPARE", 2, "101");
+            raise("WIPAPPROVE", 2, "101");
+            raise("WIPFIRM", 1);
+            raise("POPREPARE", 1);
+            main.FormActivate();
+            OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
+        },
+        QDir(out).filePath(QStringLiteral("worklist.png")));
     TfrmLogin::SetShowHook({});
-    if (admin && dept)
-        std::printf("main_screenshots: %s/main_admin.png, %s/main_dept.png\n", qPrintable(out), qPrintable(out));
-    return admin && dept ? 0 : 1;
+    if (admin && dept && worklist)
+        std::printf("main_screenshots: %s/main_admin.png, main_dept.png, worklist.png\n", qPrintable(out));
+    return admin && dept && worklist ? 0 : 1;
 }
