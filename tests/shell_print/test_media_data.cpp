@@ -21,16 +21,6 @@ QImage TestPicture(QColor color, int w = 64, int h = 48)
 
 class Pictures : public test::PrintTest {
 protected:
-    void SetUp() override
-    {
-        test::PrintTest::SetUp();
-        if (IsSkipped())
-            return;
-        const QString blob = c().dialect().blobType();
-        c().exec(QStringLiteral("CREATE TABLE inv_items_Image (id INTEGER NOT NULL PRIMARY KEY, ItemImage %1)").arg(blob));
-        c().exec(QStringLiteral("CREATE TABLE BOM_Items_Technics_Image (id INTEGER NOT NULL PRIMARY KEY, ImageData %1)")
-                     .arg(blob));
-    }
     QString PictureFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = QDir(home_.path()).filePath(name);
