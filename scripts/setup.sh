@@ -7,7 +7,7 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
       qt6-charts-dev libqt6opengl6-dev
-      libxlsxwriter-dev libminizip-dev libjpeg-dev libcurl4-openssl-dev libzint-dev
+      libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev libzint-dev
       libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
       fonts-noto-cjk postgresql xvfb xauth poppler-utils)
 
