@@ -284,6 +284,25 @@ rpc::Reply TTarnAppServer::LoginMe_TestVision(const QVariantList& args)
     return rpc::Reply::Success(loginId, out);
 }
 
+std::optional<int> TTarnAppServer::LoginWithDepartment(const QString& userName, const QString& password,
+                                                       const QString& computerName, QVariantList& out,
+                                                       int& value)
+{
+    value = 0;
+    const auto row = FindOperator(userName);
+    if (!row)
+        return std::nullopt;
+    out[1] = row->id;
+    out[2] = row->parent;
+    const int check = CheckOperator(*row, password);
+    if (check != 1) {
+        value = check;
+        return std::nullopt;
+    }
+    value = BeginSession(userName, *row, computerName);
+    return value;
+}
+
 rpc::Reply TTarnAppServer::LoginMe_New(const QVariantList& args)
 {
     rpc::ArgReader a(args);
@@ -304,17 +323,10 @@ rpc::Reply TTarnAppServer::LoginMe_New(const QVariantList& args)
     out[10] = settings.IniString(QStringLiteral("LANGUGE"), QStringLiteral("def_Languge"), QStringLiteral("cn_GB2312"));
     out[11] = settings.IniString(QStringLiteral("LANGUGE"), QStringLiteral("def_MONEY"), QStringLiteral("CNY"));
     ConnectCompanyDb();
-    const auto row = FindOperator(userName);
-    if (!row)
-        return rpc::Reply::Success(0, out);
-    out[1] = row->id;
-    out[2] = row->parent;
-    const int check = CheckOperator(*row, password);
-    if (check != 1)
-        return rpc::Reply::Success(check, out);
-    const int loginId = BeginSession(userName, *row, computerName);
-    EncipherDatabase(out, 3, cfg, databaseSys, key);
-    return rpc::Reply::Success(loginId, out);
+    int value = 0;
+    if (LoginWithDepartment(userName, password, computerName, out, value))
+        EncipherDatabase(out, 3, cfg, databaseSys, key);
+    return rpc::Reply::Success(value, out);
 }
 
 rpc::Reply TTarnAppServer::LoginMe_MultiApp(const QVariantList& args)
@@ -336,18 +348,12 @@ rpc::Reply TTarnAppServer::LoginMe_MultiApp(const QVariantList& args)
     out[9] = cfg.aliasName;
     if (ConnectCompanyDb() != 0)
         return rpc::Reply::Success(0, out);
-    const auto row = FindOperator(userName);
-    if (!row)
-        return rpc::Reply::Success(0, out);
-    out[1] = row->id;
-    out[2] = row->parent;
-    const int check = CheckOperator(*row, password);
-    if (check != 1)
-        return rpc::Reply::Success(check, out);
-    const int loginId = BeginSession(userName, *row, computerName);
-    EncipherDatabase(out, 3, cfg, databaseSys, key);
-    out[9] = EncryptPassword(cfg.aliasName, key);
-    return rpc::Reply::Success(loginId, out);
+    int value = 0;
+    if (LoginWithDepartment(userName, password, computerName, out, value)) {
+        EncipherDatabase(out, 3, cfg, databaseSys, key);
+        out[9] = EncryptPassword(cfg.aliasName, key);
+    }
+    return rpc::Reply::Success(value, out);
 }
 
 rpc::Reply TTarnAppServer::LoginMe_FN(const QVariantList& args)

@@ -51,6 +51,11 @@ private:
     // Opens the session after a successful check; its LoginLog ID (0 when none could be
     // reserved).
     int BeginSession(const QString& userName, const OperatorRow& row, const QString& computerName);
+    // The check and session of LoginMe_New and LoginMe_MultiApp: out[1] and out[2] get the
+    // operator's ID and department, `value` the method's result (the LoginLog ID, or 0 / -3).
+    // The session's LoginLog ID when a session was opened (0 when no key could be reserved).
+    std::optional<int> LoginWithDepartment(const QString& userName, const QString& password,
+                                           const QString& computerName, QVariantList& out, int& value);
     int OpenLoginLog(int userId, int deptId, const QString& userName, const QString& computerName,
                      QDateTime* started);
     // GetNext_id's reservation: the table's largest key + 1, or the next; 0 after two tries.
