@@ -4,19 +4,6 @@
 
 namespace tarn::test {
 
-const QString& Hash1234()
-{
-    static const QString hash = HashPassword(QStringLiteral("1234"));
-    return hash;
-}
-
-void AddOperator(db::Connection& conn, int id, const QString& name, int dept, const QString& storedPassword,
-                 const QString& isOperator)
-{
-    conn.exec(QStringLiteral("INSERT INTO Detail (ID, PARENT, NAME, CODE, Password, IsOperator) VALUES (?, ?, ?, ?, ?, ?)"),
-              {id, dept, name, name, storedPassword, isOperator});
-}
-
 void AddOperators(db::Connection& conn)
 {
     AddOperator(conn, 2, QStringLiteral("zhangsan"), 101, Hash1234(), QStringLiteral("Y"));

@@ -1,6 +1,7 @@
 // Fixtures of the application server tests: a company database with operators, and the
 // server's shared state pointing at it, with its settings in a temporary folder.
 #pragma once
+#include "Operators.h"
 #include "TestDb.h"
 #include "platform/rpc/Protocol.h"
 #include "server/TAppServerState.h"
@@ -10,13 +11,7 @@
 
 namespace tarn::test {
 
-inline constexpr quint16 Key = 73914 & 0xFFFF;
 
-// The hash of "1234", made once per process (hashing is slow on purpose).
-const QString& Hash1234();
-
-void AddOperator(db::Connection& conn, int id, const QString& name, int dept, const QString& storedPassword,
-                 const QString& isOperator);
 // zhangsan (ID 2, dept 101) and lisi (ID 3, dept 102) may log in with "1234"; wangwu
 // (ID 4) is no operator; zhaoliu (ID 5) has the flag 'X'.
 void AddOperators(db::Connection& conn);

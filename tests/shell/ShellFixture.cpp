@@ -9,20 +9,6 @@
 
 namespace tarn::test {
 
-const QString& Hash1234()
-{
-    static const QString hash = HashPassword(QStringLiteral("1234"));
-    return hash;
-}
-
-void AddOperator(db::Connection& conn, int id, const QString& name, int dept, const QString& storedPassword,
-                 const QString& isOperator)
-{
-    conn.exec(QStringLiteral("INSERT INTO Detail (ID, PARENT, NAME, CODE, English_NAME, Password, IsOperator) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              {id, dept, name, name.toUpper(), QString(name + QStringLiteral(" en")), storedPassword, isOperator});
-}
-
 void AddCompany(db::Connection& conn)
 {
     conn.exec(QStringLiteral("INSERT INTO dept (ID, PARENT, NAME, CODE) VALUES (2, 1, '生产部', '101')"));

@@ -3,6 +3,7 @@
 // lock in a temporary folder, and the shared data module over the database.
 #pragma once
 #include "ScriptedOperator.h"
+#include "Operators.h"
 #include "TestDb.h"
 #include "shared/TdmUpdata.h"
 #include "shell/TAppServerLink.h"
@@ -13,12 +14,6 @@
 
 namespace tarn::test {
 
-inline constexpr quint16 Key = 73914 & 0xFFFF;
-
-// The hash of "1234", made once per process (hashing is slow on purpose).
-const QString& Hash1234();
-void AddOperator(db::Connection& conn, int id, const QString& name, int dept, const QString& storedPassword,
-                 const QString& isOperator);
 // Departments 2 "生产部" (code 101) and 3 "采购部" (code 102); zhangsan (ID 2, dept 2) and
 // lisi (ID 3, dept 3) log in with "1234"; wangwu (ID 4) is no operator; zhaoliu (ID 5)
 // has the flag 'X'.
