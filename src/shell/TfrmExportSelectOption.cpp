@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,8 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTreeView>
-#include "platform/ui/FolderTree.h"
+#include "platform/ui/FolderPicker.h"
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,20 +40,8 @@ void TfrmExportSelectOption::FormCreate()
     resize(720, 460);
 
     // Folder tree and target name.
-    shel_dir = ui::NewFolderTree(this, folders_);
-    lbl_path = new QLabel;
-    lbl_path->setObjectName(QStringLiteral("lbl_path"));
-    edtFileName = new QLineEdit;
-    edtFileName->setObjectName(QStringLiteral("edtFileName"));
-    connect(shel_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { shel_dirChange(); });
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(shel_dir, 1);
-    left->addWidget(lbl_path);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("文件名：")));
-    nameRow->addWidget(edtFileName, 1);
-    left->addLayout(nameRow);
+    folderPicker_ = new ui::FolderPicker;
+    edtFileName = folderPicker_->fileNameEdit();
 
     // Options.
     auto* target = new QGroupBox(QStringLiteral("输出到："));
@@ -130,7 +116,7 @@ void TfrmExportSelectOption::FormCreate()
     right->addWidget(BitBtn6);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 3);
+    layout->addWidget(folderPicker_, 3);
     layout->addLayout(middle, 2);
     layout->addLayout(right, 1);
 
@@ -153,20 +139,12 @@ void TfrmExportSelectOption::SetGrid(const QAbstractItemModel& model, const QStr
 
 void TfrmExportSelectOption::SetFolder(const QString& folder)
 {
-    lbl_path->setText(QDir::toNativeSeparators(folder));
-    ui::ShowFolder(shel_dir, folders_, folder);
+    folderPicker_->setFolder(folder);
 }
 
 QString TfrmExportSelectOption::Folder() const
 {
-    return QDir::fromNativeSeparators(lbl_path->text());
-}
-
-void TfrmExportSelectOption::shel_dirChange()
-{
-    const QModelIndex index = shel_dir->currentIndex();
-    if (index.isValid())
-        lbl_path->setText(QDir::toNativeSeparators(folders_->filePath(index)));
+    return folderPicker_->folder();
 }
 
 GridExportOptions TfrmExportSelectOption::Options() const

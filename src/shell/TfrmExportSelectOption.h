@@ -8,15 +8,14 @@
 
 class QAbstractItemModel;
 class QCheckBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QTreeView;
 
 namespace tarn {
+namespace ui { class FolderPicker; }
 
 class TdmUpdata;
 
@@ -44,10 +43,7 @@ public:
     void BitBtn4Click(); // TAB-separated
     void BitBtn5Click(); // workbook
     void BitBtn6Click(); // close
-    void shel_dirChange();
 
-    QTreeView* shel_dir = nullptr;
-    QLabel* lbl_path = nullptr;
     QLineEdit* edtFileName = nullptr;
     QRadioButton* rbClipboard = nullptr;
     QRadioButton* rbFile = nullptr;
@@ -77,7 +73,7 @@ private:
     QPointer<const QAbstractItemModel> model_;
     QList<int> columns_;
     QString title_;
-    QFileSystemModel* folders_ = nullptr;
+    ui::FolderPicker* folderPicker_ = nullptr;
 };
 
 } // namespace tarn

@@ -2,7 +2,6 @@
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
-#include "platform/ui/FolderTree.h"
+#include "platform/ui/FolderPicker.h"
 #include <QVBoxLayout>
 
 namespace tarn {
@@ -32,20 +30,8 @@ void TfrmExportTchartSelct::FormCreate()
     setAttribute(Qt::WA_DeleteOnClose);
     resize(560, 400);
 
-    shel_dir = ui::NewFolderTree(this, folders_);
-    connect(shel_dir->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { shel_dirChange(); });
-    lbl_path = new QLabel;
-    lbl_path->setObjectName(QStringLiteral("lbl_path"));
-    edtFileName = new QLineEdit;
-    edtFileName->setObjectName(QStringLiteral("edtFileName"));
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(shel_dir, 1);
-    left->addWidget(lbl_path);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("文件名：")));
-    nameRow->addWidget(edtFileName, 1);
-    left->addLayout(nameRow);
+    folderPicker_ = new ui::FolderPicker;
+    edtFileName = folderPicker_->fileNameEdit();
 
     auto* formats = new QGroupBox(QStringLiteral("格式"));
     rbBmp = new QRadioButton(QStringLiteral("位图(BMP)"));
@@ -82,7 +68,7 @@ void TfrmExportTchartSelct::FormCreate()
     right->addWidget(BitBtn6);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 2);
+    layout->addWidget(folderPicker_, 2);
     layout->addLayout(right, 1);
 
     SetFolder(QDir::homePath());
@@ -90,20 +76,12 @@ void TfrmExportTchartSelct::FormCreate()
 
 void TfrmExportTchartSelct::SetFolder(const QString& folder)
 {
-    lbl_path->setText(QDir::toNativeSeparators(folder));
-    ui::ShowFolder(shel_dir, folders_, folder);
+    folderPicker_->setFolder(folder);
 }
 
 QString TfrmExportTchartSelct::Folder() const
 {
-    return QDir::fromNativeSeparators(lbl_path->text());
-}
-
-void TfrmExportTchartSelct::shel_dirChange()
-{
-    const QModelIndex index = shel_dir->currentIndex();
-    if (index.isValid())
-        lbl_path->setText(QDir::toNativeSeparators(folders_->filePath(index)));
+    return folderPicker_->folder();
 }
 
 ChartFormat TfrmExportTchartSelct::Format() const

@@ -8,15 +8,14 @@
 #include <QPointer>
 #include <functional>
 
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
 
 namespace tarn {
+namespace ui { class FolderPicker; }
 
 class TdmUpdata;
 
@@ -38,14 +37,11 @@ public:
     void BitBtn2Click(); // to a file
     void BitBtn3Click(); // print
     void BitBtn6Click(); // close
-    void shel_dirChange();
 
     // How the print preview runs (tests print straight to a printer instead).
     using PrintRunner = std::function<void(QWidget& chart)>;
     void SetPrintRunner(PrintRunner runner) { printRunner_ = std::move(runner); }
 
-    QTreeView* shel_dir = nullptr;
-    QLabel* lbl_path = nullptr;
     QLineEdit* edtFileName = nullptr;
     QRadioButton* rbBmp = nullptr;
     QRadioButton* rbPng = nullptr;
@@ -60,7 +56,7 @@ private:
 
     TdmUpdata& dm_;
     QPointer<QWidget> chart_;
-    QFileSystemModel* folders_ = nullptr;
+    ui::FolderPicker* folderPicker_ = nullptr;
     PrintRunner printRunner_;
 };
 

@@ -2,10 +2,10 @@
 // main window after the login. Run on a demo company database (tarn_admin create-demo):
 //   shell_screenshots <database> <output folder> [--server host:port]
 // Writes login.png and main.png. Not a test; the pictures go to docs/screenshots.
-#include "platform/os/Operator.h"
 #include "shell/TClientProgram.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
+#include "ScreenshotSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -16,34 +16,9 @@
 #include <cstdio>
 
 using namespace tarn;
-
-namespace {
-
-// Answers every question with yes, so that the window closes and ends its session.
-class YesOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
-
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir source(from);
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(fi.fileName());
-        if (fi.isDir() ? !CopyFolder(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-}
-
-} // namespace
+using test::CopyFolder;
+using test::Settle;
+using test::YesOperator;
 
 int main(int argc, char** argv)
 {

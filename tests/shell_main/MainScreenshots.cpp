@@ -5,13 +5,13 @@
 //   main_screenshots <database> <output folder>
 // Writes main_admin.png, main_dept.png and worklist.png. Not a test; the pictures go to
 // docs/screenshots. The counters stay raised in the database.
-#include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 #include "shell/FormRegistry.h"
 #include "shell/TClientProgram.h"
 #include "shell/TMenuTree.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
+#include "ScreenshotSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,32 +23,11 @@
 #include <cstdio>
 
 using namespace tarn;
+using test::CopyFolder;
+using test::Settle;
+using test::YesOperator;
 
 namespace {
-
-// Answers every question with yes, so that the window closes and ends its session.
-class YesOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
-
-bool CopyFolder(const QString& from, const QString& to)
-{
-    QDir source(from);
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(fi.fileName());
-        if (fi.isDir() ? !CopyFolder(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-}
 
 // Opens the branch with that caption and the groups with these captions below it.
 void OpenBranch(TfrmMain& main, const QString& branch, const QStringList& groups)
