@@ -7,6 +7,13 @@ target_compile_options(tarn_common INTERFACE -Wall -Wextra)
 target_compile_definitions(tarn_common INTERFACE QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER
                           )
 target_include_directories(tarn_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(TARN_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # ccache can cache a compile that uses GCC's precompiled header only when the
+  # preprocessor names the header it used. The debug information names the source folder
+  # as "."; so does the folder ccache hashes, and another clone finds the same results.
+  target_compile_options(tarn_common INTERFACE -fpch-preprocess
+                         -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+endif()
 target_link_libraries(tarn_common INTERFACE Qt6::Core Qt6::Sql Qt6::Network Qt6::Gui
                       Qt6::Widgets Qt6::PrintSupport)
 
@@ -64,12 +71,16 @@ function(tarn_add_test name)
 endfunction()
 
 # tarn_add_benchmark(name SOURCES ... LIBS ...): a Google Benchmark program under bench/.
+# Benchmarks are not part of the default build: the target "benchmarks" builds them all
+# (scripts/bench.sh builds and runs them).
+add_custom_target(benchmarks)
 function(tarn_add_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE tarn_common tarn_test_support benchmark::benchmark ${A_LIBS})
   _tarn_use_pch(${name})
 endfunction()
