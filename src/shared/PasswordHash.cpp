@@ -1,9 +1,9 @@
 #include "shared/PasswordHash.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <openssl/evp.h>
+#include <stdexcept>
 
 namespace tarn {
 namespace {
@@ -40,11 +40,23 @@ bool Parse(const QString& stored, Parsed& out)
 
 QByteArray Derive(const QString& plain, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt,
-                                              iterations, HashBytes);
+    return DerivePbkdf2Sha256(plain.toUtf8(), salt, iterations, HashBytes);
 }
 
 } // namespace
+
+QByteArray DerivePbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
+{
+    QByteArray key(qMax(0, length), Qt::Uninitialized);
+    // libcrypto reads the password and salt as bytes with their lengths: a zero byte inside
+    // either is part of it.
+    if (iterations < 1 || length < 1
+        || PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                             reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                             EVP_sha256(), length, reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw std::runtime_error("PBKDF2-HMAC-SHA256 failed");
+    return key;
+}
 
 QString HashPassword(const QString& plain, int iterations)
 {

@@ -4,6 +4,7 @@
 // in any other form is a password stored by an older installation in the credential
 // cipher's text form; the login accepts it once and replaces it by a hash.
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace tarn {
@@ -22,6 +23,10 @@ bool IsPasswordHash(const QString& stored);
 // A stored value that is not a hash never matches here: the caller compares the old form.
 bool VerifyPassword(const QString& plain, const QString& stored, bool* needsRehash = nullptr,
                     int wantedIterations = DefaultPbkdf2Iterations);
+
+// PBKDF2-HMAC-SHA256 (RFC 8018) of `password` and `salt`: `length` bytes of key. Computed by
+// OpenSSL's libcrypto. Throws std::runtime_error when iterations or length are below 1.
+QByteArray DerivePbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
 // Byte strings compared in constant time for equal lengths.
 bool ConstantTimeEquals(const QByteArray& a, const QByteArray& b);

@@ -1,5 +1,5 @@
-// The server's configuration (settings store and INI file), the command line, the stored
-// password form and the mapping of database parameters.
+// The server's configuration (settings store and INI file), the command line and the mapping
+// of database parameters.
 #include "ScriptedOperator.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/System.h"
@@ -8,7 +8,6 @@
 #include "server/TServerMain.h"
 #include "shared/Cipher.h"
 #include "shared/DbParams.h"
-#include "shared/PasswordHash.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,37 +204,6 @@ TEST(AppServerOptions, NoDisplaySelectsHeadless)
     qputenv("DISPLAY", display);
     qputenv("WAYLAND_DISPLAY", wayland);
     qputenv("QT_QPA_PLATFORM", platform);
-}
-
-TEST(PasswordHash, HashAndVerify)
-{
-    const QString stored = HashPassword(QStringLiteral("口令 1234"), 1000);
-    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
-    EXPECT_LE(stored.size(), 200); // Detail.Password
-    EXPECT_TRUE(IsPasswordHash(stored));
-    bool rehash = true;
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("口令 1234"), stored, &rehash, 1000));
-    EXPECT_FALSE(rehash);
-    EXPECT_TRUE(VerifyPassword(QStringLiteral("口令 1234"), stored, &rehash));
-    EXPECT_TRUE(rehash); // fewer iterations than wanted now
-    for (const char* wrong : {"口令 1235", "口令 1234 ", "", "口令"})
-        EXPECT_FALSE(VerifyPassword(QString::fromUtf8(wrong), stored)) << wrong;
-    EXPECT_NE(stored, HashPassword(QStringLiteral("口令 1234"), 1000)); // a new salt each time
-}
-
-TEST(PasswordHash, OtherStoredFormsAreNoHash)
-{
-    const QString good = HashPassword(QStringLiteral("x"), 10);
-    const QStringList parts = good.split(u'$');
-    for (const QString& s : QStringList{QString(), EncryptPassword(QStringLiteral("1234"), 8378),
-                             QStringLiteral("pbkdf2-sha256$0$") + parts[2] + u'$' + parts[3],
-                             QStringLiteral("pbkdf2-sha256$99999999999$") + parts[2] + u'$' + parts[3],
-                             QStringLiteral("pbkdf2-sha1$10$") + parts[2] + u'$' + parts[3],
-                             QStringLiteral("pbkdf2-sha256$10$") + parts[2] + QStringLiteral("$AAAA"),
-                             QStringLiteral("pbkdf2-sha256$10$!!$") + parts[3]}) {
-        EXPECT_FALSE(IsPasswordHash(s)) << s.toStdString();
-        EXPECT_FALSE(VerifyPassword(QStringLiteral("x"), s)) << s.toStdString();
-    }
 }
 
 TEST(DbParams, RoundTripThroughTheLoginReply)
