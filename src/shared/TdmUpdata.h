@@ -233,11 +233,13 @@ public:
     void LoadItemTypeTree(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel,
                           const QString& table);
     // Inserts (ID, PARENT, NAME) with a new key: the key, or -1 after (dmUpdata, err001) when
-    // no key was reserved or (dmUpdata, err010) when the insert failed.
+    // no key was reserved, (dmUpdata, err010) when the insert failed or (dmUpdata, err026)
+    // when the name is longer than the column (then nothing is written).
     int InsertTreeNode(int parentKey, const QString& name, const QString& table);
     // Appends (ID, PARENT, NAME[, code]) with a new key to the data set (its columns read from
     // the table when it has none yet); the row waits in the data set's change log. The key, or
-    // -1 after (dmUpdata, err009) / (dmUpdata, err010).
+    // -1 after (dmUpdata, err009) / (dmUpdata, err010) / (dmUpdata, err026: a text longer than
+    // its column).
     int AppendTreeRow(db::DataSet& dataSet, const QString& table, int parentKey, const QString& code,
                       const QString& name);
     // Adds a node next to the current one: position 1 or 2 a new last sibling, 3 a new first

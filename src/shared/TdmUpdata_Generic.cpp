@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/FieldSizes.h"
 #include <QItemSelectionModel>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -429,6 +430,9 @@ void TdmUpdata::LoadItemTypeTree(QStandardItemModel& tree, const QModelIndex& se
 
 int TdmUpdata::InsertTreeNode(int parentKey, const QString& name, const QString& table)
 {
+    // A name longer than its column is refused (after the message) before a key is taken.
+    if (db::IsIdentifier(table) && !CheckFieldSizes(*this, table, {{QStringLiteral("NAME"), name}}))
+        return -1;
     const int key = GetNextID(table, QStringLiteral("ID"));
     if (key == 0) {
         ShowMsg(DmUpdata, QStringLiteral("err001"));
@@ -449,6 +453,9 @@ int TdmUpdata::InsertTreeNode(int parentKey, const QString& name, const QString&
 int TdmUpdata::AppendTreeRow(db::DataSet& dataSet, const QString& table, int parentKey, const QString& code,
                              const QString& name)
 {
+    if (db::IsIdentifier(table)
+        && !CheckFieldSizes(*this, table, {{QStringLiteral("NAME"), name}, {QStringLiteral("code"), code}}))
+        return -1;
     const int key = GetNextID(table, QStringLiteral("ID"));
     if (key == 0) {
         ShowMsg(DmUpdata, QStringLiteral("err009"));

@@ -1,4 +1,6 @@
 #include "shell/TFrmUserMgnTV_New.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
@@ -400,6 +402,12 @@ void TFrmUserMgnTV_New::FormCreate()
             gridMenu->setCurrentIndex(menuModel_->index(0, 0));
     });
     Guarded([this] { inspDept->setPickList(QStringLiteral("DEPT_PLACE"), admin_->DeptPlaces()); });
+    Guarded([this] {
+        // No editor takes more characters than its column holds.
+        db::ColumnFacts& facts = dm_.Data_01().columnFacts();
+        inspDept->limitTo(facts, QStringLiteral("dept"));
+        inspDetail->limitTo(facts, QStringLiteral("Detail"));
+    });
     ApplyEditRight();
     pages->setCurrentWidget(tabDept);
     if (deptModel_->rowCount() > 0)
@@ -638,7 +646,7 @@ bool TFrmUserMgnTV_New::WriteOperators()
 {
     bool ok = true;
     try {
-        admin_->SaveOperators();
+        ok = admin_->SaveOperators();
     } catch (const db::DbError& e) {
         ok = false;
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());

@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
+#include "shared/FieldSizes.h"
 #include "shared/PasswordHash.h"
 #include "shared/TdmUpdata.h"
 
@@ -17,9 +18,12 @@ const QString TreeSection = QStringLiteral("FrmUserMgnTV_New");
 // A department chain longer than this is a cycle in the data, not a tree.
 constexpr int MaxChain = 1000;
 
-QString Trimmed(const std::optional<QString>& answer)
+const QString DeptTable = QStringLiteral("dept");
+const QString OperatorTable = QStringLiteral("Detail");
+
+FieldCaption CaptionsOf(const QString& table)
 {
-    return answer ? answer->trimmed() : QString();
+    return [table](const QString& column) { return TUserAdmin::FieldCaption(table, column); };
 }
 
 } // namespace
@@ -42,6 +46,46 @@ QList<QPair<QString, QString>> TUserAdmin::BusinessTypes()
             {QStringLiteral("5"), QStringLiteral("工程")}, {QStringLiteral("6"), QStringLiteral("仓库")},
             {QStringLiteral("7"), QStringLiteral("生产")}, {QStringLiteral("8"), QStringLiteral("客户")},
             {QStringLiteral("9"), QStringLiteral("供应商")}};
+}
+
+QString TUserAdmin::FieldCaption(const QString& table, const QString& column)
+{
+    static const QHash<QString, QString> dept = {
+        {QStringLiteral("NAME"), QStringLiteral("部门名称")},
+        {QStringLiteral("CODE"), QStringLiteral("部门编码")},
+        {QStringLiteral("DEPT_PLACE"), QStringLiteral("部门地点")},
+        {QStringLiteral("DEPT_DEGREE"), QStringLiteral("部门级别")},
+        {QStringLiteral("DEPT_MANAGER"), QStringLiteral("部门负责人")},
+        {QStringLiteral("DEPT_ASSISTANT"), QStringLiteral("部门秘书（或助理）")},
+        {QStringLiteral("DEPT_FUNCTION"), QStringLiteral("部门职责")},
+        {QStringLiteral("COMMENTS"), QStringLiteral("备注")},
+    };
+    static const QHash<QString, QString> detail = {
+        {QStringLiteral("NAME"), QStringLiteral("登陆名称")},
+        {QStringLiteral("CODE"), QStringLiteral("编码")},
+        {QStringLiteral("ENGLISH_NAME"), QStringLiteral("实际姓名")},
+        {QStringLiteral("POSITION"), QStringLiteral("职位")},
+        {QStringLiteral("TELEPHONE"), QStringLiteral("办公电话")},
+        {QStringLiteral("HOME_PHONE"), QStringLiteral("家庭电话")},
+        {QStringLiteral("MOBIL_PHONE"), QStringLiteral("移动电话")},
+        {QStringLiteral("EMAIL"), QStringLiteral("电子邮件")},
+        {QStringLiteral("VENORCUSCODE"), QStringLiteral("客户或供商编码")},
+        {QStringLiteral("DESCRIPTION"), QStringLiteral("说明")},
+    };
+    const QHash<QString, QString>& captions = table.compare(DeptTable, Qt::CaseInsensitive) == 0 ? dept : detail;
+    return captions.value(column.toUpper());
+}
+
+bool TUserAdmin::Fits(const QString& table, const QString& column, const QString& text)
+{
+    return CheckFieldSizes(dm_, table, {{column, text}}, CaptionsOf(table));
+}
+
+QString TUserAdmin::AskText(const QString& prompt, const QString& table, const QString& column)
+{
+    const auto answer = dm_.Op().askText(prompt, {}, false, FieldSize(dm_, table, column));
+    const QString text = answer ? answer->trimmed() : QString();
+    return text.isEmpty() || !Fits(table, column, text) ? QString() : text;
 }
 
 QString TUserAdmin::Msg(const QString& key) const
@@ -131,11 +175,12 @@ std::optional<DeptNode> TUserAdmin::AddDept(int selectedId, bool asChild)
         ShowTreeMsg(QStringLiteral("MSG03"));
         return std::nullopt;
     }
-    Operator& op = dm_.Op();
-    const QString code = Trimmed(op.askText(TreeMsg(asChild ? QStringLiteral("MSG05") : QStringLiteral("MSG21"))));
+    const QString code = AskText(TreeMsg(asChild ? QStringLiteral("MSG05") : QStringLiteral("MSG21")), DeptTable,
+                                 QStringLiteral("CODE"));
     if (code.isEmpty())
         return std::nullopt;
-    const QString name = Trimmed(op.askText(TreeMsg(asChild ? QStringLiteral("MSG07") : QStringLiteral("MSG23"))));
+    const QString name = AskText(TreeMsg(asChild ? QStringLiteral("MSG07") : QStringLiteral("MSG23")), DeptTable,
+                                 QStringLiteral("NAME"));
     if (name.isEmpty())
         return std::nullopt;
 
@@ -194,10 +239,12 @@ void TUserAdmin::LoadDeptRow(int id)
     deptRow_->load(dm_.Data_01(), QStringLiteral("SELECT * FROM dept WHERE ID = ?"), {id});
 }
 
-void TUserAdmin::SaveDeptRow()
+bool TUserAdmin::SaveDeptRow()
 {
     if (!deptRow_->hasChanges())
-        return;
+        return true;
+    if (!CheckFieldSizes(dm_, DeptTable, *deptRow_, CaptionsOf(DeptTable)))
+        return false;
     for (int r = 0; r < deptRow_->rowCount(); ++r) {
         if (deptRow_->rowState(r) == db::DataSet::RowState::Unchanged)
             continue;
@@ -210,6 +257,7 @@ void TUserAdmin::SaveDeptRow()
     conn.exec(QStringLiteral("DELETE FROM User_level_New WHERE DEPT_ID NOT IN (SELECT ID FROM dept)"));
     tx.commit();
     deptRow_->mergeChangeLog();
+    return true;
 }
 
 QStringList TUserAdmin::DeptPlaces()
@@ -245,9 +293,9 @@ int TUserAdmin::InsertOperator(int deptId)
         ShowTreeMsg(QStringLiteral("MSG01"));
         return 0;
     }
-    Operator& op = dm_.Op();
     db::Connection& conn = dm_.Data_01();
-    const auto codeAnswer = op.askText(TreeMsg(QStringLiteral("MSG25")));
+    const auto codeAnswer = dm_.Op().askText(TreeMsg(QStringLiteral("MSG25")), {}, false,
+                                             FieldSize(dm_, OperatorTable, QStringLiteral("CODE")));
     if (!codeAnswer)
         return 0;
     const QString code = codeAnswer->trimmed();
@@ -255,12 +303,15 @@ int TUserAdmin::InsertOperator(int deptId)
         ShowTreeMsg(QStringLiteral("MSG12"));
         return 0;
     }
+    if (!Fits(OperatorTable, QStringLiteral("CODE"), code))
+        return 0;
     // Login names are looked up regardless of case, so codes and names are unique that way.
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Detail WHERE LOWER(CODE) = LOWER(?)"), {code}).toInt() > 0) {
         ShowTreeMsg(QStringLiteral("MSG13"));
         return 0;
     }
-    const auto nameAnswer = op.askText(TreeMsg(QStringLiteral("MSG15")));
+    const auto nameAnswer = dm_.Op().askText(TreeMsg(QStringLiteral("MSG15")), {}, false,
+                                             FieldSize(dm_, OperatorTable, QStringLiteral("NAME")));
     if (!nameAnswer)
         return 0;
     const QString name = nameAnswer->trimmed();
@@ -268,6 +319,8 @@ int TUserAdmin::InsertOperator(int deptId)
         ShowTreeMsg(QStringLiteral("MSG16"));
         return 0;
     }
+    if (!Fits(OperatorTable, QStringLiteral("NAME"), name))
+        return 0;
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Detail WHERE LOWER(NAME) = LOWER(?)"), {name}).toInt() > 0) {
         ShowTreeMsg(QStringLiteral("MSG17"));
         return 0;
@@ -303,12 +356,15 @@ bool TUserAdmin::DeleteOperator(int row)
     return true;
 }
 
-void TUserAdmin::SaveOperators()
+bool TUserAdmin::SaveOperators()
 {
     if (!operators_->hasChanges())
-        return;
-    operators_->applyUpdates(dm_.Data_01(), QStringLiteral("Detail"), {QStringLiteral("ID")});
+        return true;
+    if (!CheckFieldSizes(dm_, OperatorTable, *operators_, CaptionsOf(OperatorTable)))
+        return false;
+    operators_->applyUpdates(dm_.Data_01(), OperatorTable, {QStringLiteral("ID")});
     operators_->mergeChangeLog();
+    return true;
 }
 
 bool TUserAdmin::CanLeaveOperator(int row)

@@ -4,9 +4,10 @@
 // Every action that asks or tells the operator something does so through the shared data
 // module's Operator, with the texts of sections FrmUserMgnTV (rights, password reset) and
 // FrmUserMgnTV_New (departments, operators). Names, codes and texts typed by the operator are
-// bound, never glued into SQL. Actions that write several statements write them in one
-// transaction together with their operation-log row. Database errors reach the caller as
-// db::DbError.
+// bound, never glued into SQL. A text longer than its column is refused, with the message
+// naming the field, before anything is written. Actions that write several statements write
+// them in one transaction together with their operation-log row. Database errors reach the
+// caller as db::DbError.
 #pragma once
 #include <QList>
 #include <QPair>
@@ -43,6 +44,8 @@ public:
 
     // Post categories of BUSINESS_TYPE: code -> text.
     static QList<QPair<QString, QString>> BusinessTypes();
+    // The caption of a column of dept or Detail as the pages show it (empty when none).
+    static QString FieldCaption(const QString& table, const QString& column);
 
     // --- Departments ---------------------------------------------------------------------
     // An empty dept table gets its first top-level department, code '1'; true when created.
@@ -67,8 +70,9 @@ public:
     db::DataSet& DeptRow() { return *deptRow_; }
     void LoadDeptRow(int id);
     // Writes the changed department row (stamped with the session time and the operator),
-    // then drops the rights rows of departments that no longer exist.
-    void SaveDeptRow();
+    // then drops the rights rows of departments that no longer exist. False, after the
+    // message and with nothing written, when a text does not fit its column.
+    bool SaveDeptRow();
     // The distinct places of standard code category 42.
     QStringList DeptPlaces();
 
@@ -81,8 +85,9 @@ public:
     int InsertOperator(int deptId);
     // Confirms and deletes the operator of the list row with their work-group memberships.
     bool DeleteOperator(int row);
-    // Writes the pending changes of the operator list.
-    void SaveOperators();
+    // Writes the pending changes of the operator list; false, after the message and with
+    // nothing written, when a text does not fit its column.
+    bool SaveOperators();
     // An operator of category 8 or 9 needs a customer or vendor code; false after the
     // message when the row breaks that rule.
     bool CanLeaveOperator(int row);
@@ -119,6 +124,11 @@ private:
     QString Msg(const QString& key) const;     // section FrmUserMgnTV
     QString TreeMsg(const QString& key) const; // section FrmUserMgnTV_New
     void ShowTreeMsg(const QString& key);
+    // False, after the message naming the field, when the text does not fit its column.
+    bool Fits(const QString& table, const QString& column, const QString& text);
+    // Asks a code or name for a column (the input holds no more than the column does): the
+    // trimmed answer, empty when abandoned or refused.
+    QString AskText(const QString& prompt, const QString& table, const QString& column);
     // Runs a bulk statement on the department's rights with its log row, after confirming.
     bool BulkRights(int deptId, const QString& question, const QString& sql, int logCode,
                     const QString& logText);

@@ -13,10 +13,11 @@ namespace tarn::test {
 // Remembers the proposal of every text question as well.
 class RecordingOperator : public ScriptedOperator {
 public:
-    std::optional<QString> askText(const QString& prompt, const QString& initial = {}, bool password = false) override
+    std::optional<QString> askText(const QString& prompt, const QString& initial = {}, bool password = false,
+                                   int maxLength = 0) override
     {
         initials << initial;
-        return ScriptedOperator::askText(prompt, initial, password);
+        return ScriptedOperator::askText(prompt, initial, password, maxLength);
     }
     QStringList initials;
     // The texts shown as a kind ("message", "error", "confirm", "askText").
@@ -94,6 +95,20 @@ protected:
 
     RecordingOperator op;
     std::unique_ptr<TdmUpdata> dm;
+};
+
+// The administrator's session on a company with 生产部 (ID 2, code 101) and its operator
+// zhangsan (ID 7).
+class AdminProductionTest : public AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        if (IsSkipped())
+            return;
+        AddDept(2, 1, QStringLiteral("101"), QStringLiteral("生产部"));
+        AddOperator(7, 2, QStringLiteral("zhangsan"), QStringLiteral("zhangsan"));
+    }
 };
 
 } // namespace tarn::test

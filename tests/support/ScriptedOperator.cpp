@@ -54,9 +54,10 @@ int ScriptedOperator::choose(const QString& text, const QStringList&, const QStr
     return take<int>().value_or(-1);
 }
 
-std::optional<QString> ScriptedOperator::askText(const QString& prompt, const QString&, bool)
+std::optional<QString> ScriptedOperator::askText(const QString& prompt, const QString&, bool, int maxLength)
 {
     shown_.push_back({QStringLiteral("askText"), prompt, {}});
+    askTextLimits_ << maxLength;
     return takeText();
 }
 

@@ -21,14 +21,18 @@ public:
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;              // the texts shown, in order
     QString lastText() const;
-    void clear() { shown_.clear(); answers_.clear(); }
+    // The maxLength of every text question, in order.
+    const QList<int>& askTextLimits() const { return askTextLimits_; }
+    void clear() { shown_.clear(); answers_.clear(); askTextLimits_.clear(); }
 
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;
     bool confirm(const QString& text, const QString& caption = {}) override;
     int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
+    // The scripted text is answered as it stands, also when it is longer than maxLength, so
+    // that a test can show what a service does with a text no dialog would let through.
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
-                                   bool password = false) override;
+                                   bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
 
 private:
@@ -37,6 +41,7 @@ private:
     std::optional<QString> takeText();
     template <class T> std::optional<T> take();
     std::vector<Shown> shown_;
+    QList<int> askTextLimits_;
     std::deque<Answer> answers_;
 };
 

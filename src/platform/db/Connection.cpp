@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Query.h"
 #include <QAtomicInt>
 #include <QLoggingCategory>
@@ -193,6 +194,13 @@ bool Connection::columnExists(const QString& table, const QString& column)
                                  "table_schema = current_schema() AND table_name = lower(?) "
                                  "AND column_name = lower(?)"),
                   {table, column}).toInt() > 0;
+}
+
+ColumnFacts& Connection::columnFacts()
+{
+    if (!columnFacts_)
+        columnFacts_ = std::make_unique<ColumnFacts>(*this);
+    return *columnFacts_;
 }
 
 void Connection::beginRaw()

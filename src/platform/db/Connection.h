@@ -12,6 +12,7 @@
 
 namespace tarn::db {
 
+class ColumnFacts;
 class Query;
 
 struct ConnectionParams {
@@ -56,6 +57,8 @@ public:
 
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
+    // The types and sizes of the columns, read from the catalogue on first use (ColumnFacts.h).
+    ColumnFacts& columnFacts();
 
     // Transactions: use Transaction and Savepoint (Transaction.h) rather than these.
     int transactionDepth() const { return depth_; }
@@ -74,6 +77,7 @@ private:
 
     ConnectionParams params_;
     std::unique_ptr<Dialect> dialect_;
+    std::unique_ptr<ColumnFacts> columnFacts_;
     QSqlDatabase db_;
     QString name_;
     int depth_ = 0;

@@ -1,4 +1,5 @@
 #include "platform/db/DataSet.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -125,6 +126,9 @@ void DataSet::applyUpdates(Connection& conn, const QString& table, const QString
             throw DbError(QStringLiteral("the row was changed or deleted by another operator (%1)").arg(table));
     };
 
+    // A text longer than its column is refused before anything is written.
+    if (const auto tooLong = conn.columnFacts().firstTooLong(table, *this))
+        throw ValueTooLong(table, *tooLong);
     Transaction tx(conn);
     for (const Row& r : deleted_) {
         QVariantList values;

@@ -1,4 +1,5 @@
 #include "platform/db/Schema.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -65,6 +66,7 @@ int SchemaInstaller::upgrade()
         conn_.exec(QStringLiteral("INSERT INTO tarn_schema_version(module, step, applied_at) VALUES (?,?,?)"),
                    {step.module, step.number, QDateTime::currentDateTime()});
         tx.commit();
+        conn_.columnFacts().clear(); // the step may have changed columns
         ++ran;
         qCDebug(lcDb) << "schema step" << step.module << step.number << "applied";
     }

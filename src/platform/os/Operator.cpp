@@ -37,7 +37,7 @@ int LogOperator::choose(const QString& text, const QStringList& options, const Q
     return -1;
 }
 
-std::optional<QString> LogOperator::askText(const QString& prompt, const QString&, bool)
+std::optional<QString> LogOperator::askText(const QString& prompt, const QString&, bool, int)
 {
     // The initial text is not logged: it may be a password.
     qCInfo(lcOs).noquote() << "cancelled input:" << prompt;

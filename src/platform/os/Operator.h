@@ -19,9 +19,10 @@ public:
     virtual bool confirm(const QString& text, const QString& caption = {}) = 0;
     // One of several answers: the index chosen, or -1 when the operator cancels.
     virtual int choose(const QString& text, const QStringList& options, const QString& caption = {}) = 0;
-    // A line of text; nothing when cancelled.
+    // A line of text; nothing when cancelled. maxLength: the most characters the operator can
+    // type (the size of the column the answer goes into; 0 for any number).
     virtual std::optional<QString> askText(const QString& prompt, const QString& initial = {},
-                                           bool password = false) = 0;
+                                           bool password = false, int maxLength = 0) = 0;
     // A file name to open (save = false) or to write; nothing when cancelled.
     virtual std::optional<QString> askFile(const QString& caption, const QString& filter,
                                            bool save) = 0;
@@ -36,7 +37,7 @@ public:
     bool confirm(const QString& text, const QString& caption = {}) override;
     int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
-                                   bool password = false) override;
+                                   bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ui/DataSetModel.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include <QLineEdit>
 
 namespace tarn::ui {
 
@@ -72,6 +74,12 @@ int DataSetModel::columnOf(const QString& field) const
         if (columns_.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+void DataSetModel::limitTo(db::ColumnFacts& facts, const QString& table)
+{
+    for (GridColumn& c : columns_)
+        c.maxLength = c.kind == GridColumn::Kind::Text ? facts.maxLength(table, c.field) : 0;
 }
 
 void DataSetModel::setReadOnly(bool readOnly)
@@ -162,6 +170,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return dataSet_->value(index.row(), dataColumn(index.column()));
     if (role == Qt::TextAlignmentRole && isFlag)
         return int(Qt::AlignCenter);
+    if (role == MaxLengthRole)
+        return columns_.isEmpty() ? 0 : columns_.at(index.column()).maxLength;
     return {};
 }
 
@@ -203,7 +213,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
             return false;
         stored = value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked;
     } else {
-        if (role != Qt::EditRole)
+        if (role != Qt::EditRole || (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength)))
             return false;
         stored = value;
     }
@@ -214,6 +224,16 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     emit dataChanged(index, index);
     emit rowEdited(index.row(), c.field);
     return true;
+}
+
+QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    const int maxLength = index.data(MaxLengthRole).toInt();
+    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return editor;
 }
 
 } // namespace tarn::ui

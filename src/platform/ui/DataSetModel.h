@@ -7,11 +7,12 @@
 // reloads it, call reload().
 #pragma once
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-namespace tarn::db { class DataSet; }
+namespace tarn::db { class ColumnFacts; class DataSet; }
 
 namespace tarn::ui {
 
@@ -26,6 +27,8 @@ struct GridColumn {
     QList<QPair<QString, QString>> choices;
     // Flag: what an unticked box stores.
     QString unchecked = QStringLiteral("N");
+    // Text: the characters the column holds (0: any number); longer texts are refused.
+    int maxLength = 0;
 
     static GridColumn text(const QString& field, const QString& caption, bool editable = false);
     static GridColumn choice(const QString& field, const QString& caption,
@@ -34,6 +37,9 @@ struct GridColumn {
     static GridColumn dateTime(const QString& field, const QString& caption);
     static GridColumn date(const QString& field, const QString& caption);
 };
+
+// The role under which a cell tells its editor how many characters it takes (0: any).
+inline constexpr int MaxLengthRole = Qt::UserRole + 40;
 
 // The texts "是"/"否" for 'Y'/'N'.
 QList<QPair<QString, QString>> YesNoChoices();
@@ -50,6 +56,8 @@ public:
     const QList<GridColumn>& columns() const { return columns_; }
     // The model column of a field, -1 when it is not shown.
     int columnOf(const QString& field) const;
+    // Holds every text column to the size of its column in the table the rows are written to.
+    void limitTo(db::ColumnFacts& facts, const QString& table);
     // Nothing can be edited while read-only, whatever the columns say.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
@@ -74,6 +82,15 @@ private:
     db::DataSet* dataSet_ = nullptr;
     QList<GridColumn> columns_;
     bool readOnly_ = false;
+};
+
+// The editor delegate of the grids: a line editor takes no more characters than its cell's
+// column holds (MaxLengthRole).
+class DataSetDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 } // namespace tarn::ui

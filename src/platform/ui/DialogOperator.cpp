@@ -90,7 +90,7 @@ int DialogOperator::choose(const QString& text, const QStringList& options, cons
 }
 
 std::optional<QString> DialogOperator::askText(const QString& prompt, const QString& initial,
-                                               bool password)
+                                               bool password, int maxLength)
 {
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(Caption({}));
@@ -98,6 +98,8 @@ std::optional<QString> DialogOperator::askText(const QString& prompt, const QStr
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
     dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    if (auto* edit = dialog.findChild<QLineEdit*>(); edit && maxLength > 0)
+        edit->setMaxLength(maxLength);
     if (Run(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

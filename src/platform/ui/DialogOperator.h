@@ -26,7 +26,7 @@ public:
     // One button per option; closing the dialog answers -1.
     int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
-                                   bool password = false) override;
+                                   bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
 
     // Called with every dialog right before it runs modally, so that a test can answer it

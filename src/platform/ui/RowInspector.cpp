@@ -1,4 +1,5 @@
 #include "platform/ui/RowInspector.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -11,6 +12,8 @@
 namespace tarn::ui {
 
 namespace {
+
+constexpr int AnyLength = 32767; // what a line edit takes unless limited
 
 QDate ParseDateText(const QString& text, bool* ok)
 {
@@ -186,6 +189,19 @@ void RowInspector::setReadOnly(bool readOnly)
 {
     readOnly_ = readOnly;
     updateEnabled();
+}
+
+void RowInspector::limitTo(db::ColumnFacts& facts, const QString& table)
+{
+    for (const Entry& e : entries_) {
+        if (e.row.kind != InspectorRow::Kind::Text && e.row.kind != InspectorRow::Kind::PickText)
+            continue;
+        auto* box = qobject_cast<QComboBox*>(e.editor);
+        QLineEdit* edit = box ? box->lineEdit() : qobject_cast<QLineEdit*>(e.editor);
+        const int maxLength = facts.maxLength(table, e.row.field);
+        if (edit)
+            edit->setMaxLength(maxLength > 0 ? maxLength : AnyLength);
+    }
 }
 
 void RowInspector::updateEnabled()

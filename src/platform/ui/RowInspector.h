@@ -11,7 +11,7 @@
 
 class QFormLayout;
 
-namespace tarn::db { class DataSet; }
+namespace tarn::db { class ColumnFacts; class DataSet; }
 
 namespace tarn::ui {
 
@@ -52,6 +52,8 @@ public:
     void refresh();
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
+    // Holds every text editor to the size of its column in the table the row is written to.
+    void limitTo(db::ColumnFacts& facts, const QString& table);
     void setPickList(const QString& field, const QStringList& items);
 
     // The editor of a field (QLineEdit or QComboBox), nullptr when the field is not shown.
