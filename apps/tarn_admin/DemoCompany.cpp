@@ -43,6 +43,127 @@ void GrantDemoRights(db::Connection& conn)
     tx.commit();
 }
 
+// The last day of the demo's two weeks of work; the counters were last touched then.
+const QString DemoLastDay = QStringLiteral("2024-05-15 17:00:00");
+
+// Keys taken as GetNextID would have taken them.
+void ReserveKeys(db::Connection& conn, const QString& table, const QString& keyColumn)
+{
+    conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, MAX(%1) FROM %2 HAVING MAX(%1) IS NOT NULL")
+                  .arg(db::CheckIdentifier(keyColumn), db::CheckIdentifier(table)),
+              {table});
+}
+
+void AddWorkshop(db::Connection& conn)
+{
+    // 机加车间 keeps the equipment maintenance records of its machines, besides what it has
+    // from 生产部 above it.
+    conn.exec(QStringLiteral("INSERT INTO Detail (ID, PARENT, NAME, CODE, English_NAME, Password, IsOperator, USE_FLAG, "
+                             "AllowWebLogin, BUSINESS_TYPE, POSITION) VALUES (5, 8, 'zhaoliu', 'zhaoliu', '赵六', ?, 'Y', "
+                             "'Y', 'N', '7', '机加班长')"),
+              {HashPassword(QStringLiteral("1234"))});
+    conn.exec(QStringLiteral("UPDATE Detail SET BUSINESS_TYPE = '7', POSITION = '生产主管', MOBIL_PHONE = '13800000002' "
+                             "WHERE ID = 2"));
+    conn.exec(QStringLiteral("UPDATE Detail SET BUSINESS_TYPE = '1', POSITION = '采购员', MOBIL_PHONE = '13800000003' "
+                             "WHERE ID = 3"));
+    conn.exec(QStringLiteral("UPDATE dept SET DEPT_PLACE = '一号厂房', DEPT_MANAGER = '赵六', "
+                             "DEPT_FUNCTION = '轴类零件的车、铣、钻加工' WHERE ID = 8"));
+    const QString maintenance =
+        conn.scalar(QStringLiteral("SELECT bh FROM Menu WHERE mc = ? AND LENGTH(bh) = 4"), {QStringLiteral("设备维护")})
+            .toString();
+    if (maintenance.size() == 4)
+        GrantMenuRows(conn, 8, maintenance + u'%', QStringLiteral("E"));
+}
+
+// Work orders and a purchase order where their flows left them, with the counters that the
+// forms raised on the way and a recount confirms.
+void AddDocuments(db::Connection& conn)
+{
+    conn.exec(QStringLiteral("INSERT INTO inv_items (ID, PARENT, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE) VALUES "
+                             "(1, 0, 'CP-1001', '减速机总成', 'JSQ-200', '台'), (2, 0, 'CP-1002', '齿轮箱', 'CLX-80', '台'), "
+                             "(3, 0, 'YL-2001', '输入轴', '45#钢 φ40', '件'), (4, 0, 'YL-2002', '深沟球轴承', '6208', '个')"));
+    struct Order { int id; int item; const char* state; double qty; int lineDept; };
+    const Order orders[] = {
+        {1, 1, "NEW", 50, 0}, {2, 2, "NEW", 80, 0}, {3, 3, "NEW", 200, 0}, // to prepare
+        {4, 1, "3", 30, 2}, {5, 2, "3", 40, 2},                             // to approve, in 生产部
+        {6, 3, "4", 120, 8},                                                // to firm, in 机加车间
+    };
+    for (const Order& o : orders) {
+        conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, CUR_State, "
+                                 "StopState, POR, PLAN_POR, CREATION_DATE, CREATED_BY) SELECT ?, ID, CODE, NAME, 'OM', ?, 'N', ?, "
+                                 "?, ?, 2 FROM inv_items WHERE ID = ?"),
+                  {o.id, QString::fromLatin1(o.state), o.qty, o.qty, QStringLiteral("2024-05-1%1 09:00:00").arg(o.id % 6),
+                   o.item});
+        if (o.lineDept > 0)
+            conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, dept_id, INV_ITEM_ID, INV_ITEN_CODE, TechCODE, TechNAME, "
+                                     "TECH_SN_NUM, CUR_State, QTY_PLAN) SELECT ?, id, ?, INV_ITEM_ID, INV_ITEN_CODE, 'GX010', "
+                                     "'粗车', 10, CUR_State, POR FROM WIP_Main WHERE id = ?"),
+                      {o.id, o.lineDept, o.id});
+    }
+    conn.exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, CREATION_DATE, CREATED_BY) VALUES (1, '2024-05-13 08:30:00', 2)"));
+    conn.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, OrderInputDept, OrderAuditDept, OrderApproveDept, "
+                             "OrderConfirmDept, OrderPrintDept) VALUES (1, 'V001', '华东轴承有限公司', '102', '102', '102', "
+                             "'104', '102')"));
+    conn.exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, VENDOR_CODE, STATUS_CODE, MRP_ID, CREATION_DATE, CREATED_BY) "
+                             "VALUES (1, 'V001', 'PREPARE', 1, '2024-05-13 09:10:00', 3)"));
+
+    // Every operator sees the global counts of what they may read; 生产部 approves its own
+    // work orders and 采购部 prepares the orders of its vendor.
+    struct Counter { const char* code; int count; const char* by; };
+    for (const Counter& k : {Counter{"WIPPREPARE", 3, "zhangsan"}, Counter{"WIPAPPROVE", 2, "zhangsan"},
+                             Counter{"WIPFIRM", 1, "zhangsan"}, Counter{"POPREPARE", 1, "lisi"}})
+        conn.exec(QStringLiteral("UPDATE Menu SET WORK_NUM = ?, LAST_OP_BY = ?, LAST_OP_DATE = ? WHERE Btn_lab = ?"),
+                  {k.count, QString::fromLatin1(k.by), DemoLastDay, QString::fromLatin1(k.code)});
+    struct DeptCounter { const char* code; const char* dept; int count; const char* by; };
+    for (const DeptCounter& k : {DeptCounter{"WIPAPPROVE", "101", 2, "zhangsan"}, DeptCounter{"POPREPARE", "102", 1, "lisi"}})
+        conn.exec(QStringLiteral("INSERT INTO Menu_dept (MC, BH, deptCode, Btn_lab, MENU_MAIN, MENU_SUB, WORK_NUM, LAST_OP_BY, "
+                                 "LAST_OP_DATE, COMMENT) SELECT mc, bh, ?, Btn_lab, MENU_MAIN, MENU_SUB, ?, ?, ?, ? FROM Menu "
+                                 "WHERE Btn_lab = ?"),
+                  {QString::fromLatin1(k.dept), k.count, QString::fromLatin1(k.by), DemoLastDay,
+                   QStringLiteral("部门%1的待办事项").arg(QString::fromLatin1(k.dept)), QString::fromLatin1(k.code)});
+
+    // A receipt of bearings and their issue to a work order.
+    conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
+                             "OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, CREATED_BY) VALUES "
+                             "(1, 'I', 'PO', '采购入库', 'PO240510001', 'RK240510001', '5', 'V001', '2024-05-10 10:20:00', 3), "
+                             "(2, 'O', 'WIP', '生产领料', 'WO240511004', 'CK240511001', '5', NULL, '2024-05-11 14:05:00', 2)"));
+    conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                             "SPECIFICATION, UNIT_OF_ISSUE, Trans_QUANTITY, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                             "WAREHOUSE_AREA_LOCATION_CODE, CREATION_DATE, CREATED_BY) SELECT d.doc, d.doc, i.ID, i.CODE, i.NAME, "
+                             "i.SPECIFICATION, i.UNIT_OF_ISSUE, d.qty, 150, 'W01', 'A', 'A-01-01', m.CREATION_DATE, m.CREATED_BY "
+                             "FROM inv_items i JOIN (SELECT 1 AS doc, 200 AS qty UNION ALL SELECT 2, 50) d ON i.ID = 4 "
+                             "JOIN inv_material_transactions_main m ON m.ID = d.doc"));
+}
+
+// Two weeks of sessions of zhangsan and lisi, with what they did in each.
+void AddSessions(db::Connection& conn)
+{
+    const char* computers[] = {"生产计划-01", "采购办公室", "车间终端"};
+    const char* productionWork[] = {"打开功能_WIP准备", "修改记录_生产任务令 WO240510001 计划数量 50 改为 60",
+                                    "计划及订单下达_生产任务令 WO240511004 提交审批"};
+    const char* purchasingWork[] = {"打开功能_采购订单准备", "采购订单准备_PO240510001 华东轴承有限公司",
+                                    "入库过账_RK240510001 深沟球轴承 6208 200 个"};
+    for (int i = 0; i < 12; ++i) {
+        const bool production = i % 2 == 0;
+        const int user = production ? 2 : 3;
+        const QString day = QStringLiteral("2024-05-%1").arg(10 + i / 2);
+        const QString start = QStringLiteral("%1 08:%2:00").arg(day).arg(10 + i);
+        const QString end = QStringLiteral("%1 17:%2:00").arg(day).arg(20 + i);
+        conn.exec(QStringLiteral("INSERT INTO LoginLog (ID, USER_ID, USER_NAME, DEPT_ID, START_TIME, COMPUTER_NAME, END_TIME, "
+                                 "WebLogin, MACAddress) VALUES (?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
+                  {i + 1, user, production ? QStringLiteral("zhangsan") : QStringLiteral("lisi"), user, start,
+                   QString::fromUtf8(computers[i % 3]), end, QStringLiteral("52-54-00-3A-10-%1").arg(11 + i % 3)});
+        const char* const* work = production ? productionWork : purchasingWork;
+        for (int k = 0; k < 3; ++k)
+            conn.exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (?, ?, ?, ?)"),
+                      {user, i + 1, QStringLiteral("%1 %2:%3:00").arg(day).arg(9 + 2 * k).arg(5 + i, 2, 10, QLatin1Char('0')),
+                       QString::fromUtf8(work[k])});
+    }
+    // The last heartbeat of each operator, as the session check leaves it.
+    conn.exec(QStringLiteral("UPDATE Detail SET LAST_UPDATE_DATE = (SELECT MAX(END_TIME) FROM LoginLog l "
+                             "WHERE l.USER_ID = Detail.ID) WHERE ID IN (2, 3)"));
+}
+
 } // namespace
 
 void CreateDemoCompany(db::Connection& conn)
@@ -81,6 +202,24 @@ void CreateDemoCompany(db::Connection& conn)
     }
     tx.commit();
     GrantDemoRights(conn);
+}
+
+void AddDemoActivity(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Detail WHERE CODE = ?"), {QStringLiteral("zhaoliu")}).toInt() > 0)
+        return;
+    db::Transaction tx(conn);
+    AddWorkshop(conn);
+    AddDocuments(conn);
+    AddSessions(conn);
+    conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('Detail', 5)"));
+    const std::pair<const char*, const char*> keys[] = {
+        {"inv_items", "ID"}, {"WIP_Main", "id"}, {"WIP_LINES", "ID"}, {"MRP_MAIN", "ID"}, {"VENDOR_Detail", "id"},
+        {"PO_HEADERS_ALL", "id"}, {"inv_material_transactions_main", "ID"}, {"inv_material_transactions_Detail", "id"},
+        {"LoginLog", "ID"}};
+    for (const auto& [table, key] : keys)
+        ReserveKeys(conn, QString::fromLatin1(table), QString::fromLatin1(key));
+    tx.commit();
 }
 
 } // namespace tarn

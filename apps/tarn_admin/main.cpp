@@ -25,8 +25,10 @@ int main(int argc, char** argv)
             QDir().mkpath(QFileInfo(params.path).absolutePath());
         auto conn = db::Connection::open(params);
         const int steps = db::SchemaInstaller(*conn).upgrade();
-        if (args[1] == QLatin1String("create-demo"))
+        if (args[1] == QLatin1String("create-demo")) {
             CreateDemoCompany(*conn);
+            AddDemoActivity(*conn);
+        }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
     } catch (const db::DbError& e) {
