@@ -1,6 +1,8 @@
-// Document codes under contention: NextDocCode from 1 and 16 clients at once on PostgreSQL
-// (TARN_TEST_PG), each client with its own connection, in codes per second. Every code of a
-// run is checked afterwards; the counter "duplicates" must stay 0.
+// Document codes under contention: NextDocCode from 1 and 16 clients at once on the database
+// of TARN_TEST_DB (SQLite, or PostgreSQL at TARN_TEST_PG), each client with its own
+// connection, in codes per second. Every code of a run is checked afterwards; the counter
+// "duplicates" must stay 0.
+#include "BenchDatabase.h"
 #include "ScriptedOperator.h"
 #include "TestDb.h"
 #include "platform/db/DayNumber.h"
@@ -29,11 +31,9 @@ std::atomic<long> totalDuplicates{0};
 
 void BM_NextDocCode(benchmark::State& state)
 {
-    if (!test::PostgresConfigured()) {
-        state.SkipWithError("TARN_TEST_PG is not set");
+    if (!bench::DatabaseAvailable(state))
         return;
-    }
-    std::call_once(databaseOnce, [] { database = std::make_unique<test::TestDb>(db::Kind::PostgreSQL); });
+    std::call_once(databaseOnce, [] { database = std::make_unique<test::TestDb>(); });
     test::ScriptedOperator op;
     TdmUpdata dm(op, QDir::tempPath());
     dm.AttachConnection(database->connect());
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    bench::NoteDatabase();
     benchmark::RunSpecifiedBenchmarks();
     std::printf("NextDocCode: %ld duplicate or failed codes\n", totalDuplicates.load());
     database.reset();

@@ -1,6 +1,8 @@
 // Logins under load: 50 clients log in at once over TCP against an in-process application
-// server on PostgreSQL (TARN_TEST_PG). Reports logins per second and the slowest login.
+// server on the database of TARN_TEST_DB (SQLite, or PostgreSQL at TARN_TEST_PG). Reports
+// logins per second and the slowest login.
 // Each login verifies a PBKDF2 password hash, opens a LoginLog row and reserves its key.
+#include "BenchDatabase.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
 #include "platform/rpc/Client.h"
@@ -65,11 +67,9 @@ double bestRate = 0;
 
 void BM_Login50AtOnce(benchmark::State& state)
 {
-    if (!test::PostgresConfigured()) {
-        state.SkipWithError("TARN_TEST_PG is not set");
+    if (!bench::DatabaseAvailable(state))
         return;
-    }
-    test::TestDb database(db::Kind::PostgreSQL);
+    test::TestDb database;
     {
         auto conn = database.connect();
         conn->exec(QStringLiteral("INSERT INTO Detail (ID, PARENT, NAME, CODE, Password, IsOperator) VALUES (2, 1, 'zhangsan', 'zhangsan', ?, 'Y')"),
@@ -132,6 +132,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    bench::NoteDatabase();
     benchmark::RunSpecifiedBenchmarks();
     if (bestRate > 0)
         std::printf("%d logins at once: %.1f logins per second, slowest login %.0f ms\n", Clients, bestRate,

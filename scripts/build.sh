@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures (once) and builds everything: programs, tests,
-# benchmarks. Build directory: $TARN_BUILD_DIR, default build/ at the top of the repository.
+# Installs what is missing, configures (once) and builds.
+#   build.sh                 the programs and the tests (not the benchmarks)
+#   build.sh <target>...     those ninja targets only (e.g. brisken, benchmarks)
+# Build directory: $TARN_BUILD_DIR, default build/ at the top of the repository. Prints a
+# line per stage and ninja's [n/m] progress.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
@@ -13,6 +16,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     echo "build: $BUILD_DIR was configured with another generator; remove it or set TARN_BUILD_DIR" >&2
     exit 1
   fi
+  echo "build: configuring $BUILD_DIR (CMake, Ninja, RelWithDebInfo)"
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
   if ! cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1; then
@@ -24,6 +28,11 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   if grep -q 'CMake Warning' "$log"; then cat "$log" >&2; fi
 fi
 
-# ninja reruns cmake by itself when a CMakeLists.txt changed. --quiet drops the progress
-# lines, compiler messages still show.
-cmake --build "$BUILD_DIR" -j"$(nproc)" -- --quiet
+# ninja prints a line [n/m] per step (on a terminal, one line that keeps changing); it reruns
+# cmake by itself when a CMakeLists.txt changed.
+if [ $# -eq 0 ]; then
+  echo "build: building the programs and the tests on $(nproc) cores"
+else
+  echo "build: building $# targets on $(nproc) cores: $*"
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)" ${1+--target "$@"}

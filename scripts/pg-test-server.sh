@@ -3,6 +3,9 @@
 #
 #   pg-test-server.sh start <datadir> <port>   creates the cluster if needed, starts it on
 #                                              127.0.0.1:<port>, prints the TARN_TEST_PG url
+#   pg-test-server.sh start-free <datadir> [<first port>]
+#                                              the same on the first free port from <first
+#                                              port> (default 55432) up
 #   pg-test-server.sh stop <datadir>           stops it (nothing to do when it is not running)
 #
 # The cluster trusts every local connection of the user `tarn` and runs without durability
@@ -11,7 +14,7 @@
 set -euo pipefail
 
 die() { echo "pg-test-server: $*" >&2; exit 1; }
-usage() { die "usage: $0 start <datadir> <port> | stop <datadir>"; }
+usage() { die "usage: $0 start <datadir> <port> | start-free <datadir> [<first port>] | stop <datadir>"; }
 
 PgBin() {
   local dir
@@ -113,8 +116,33 @@ Stop() {
     || die "could not stop the server of $datadir"
 }
 
+PortTaken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Another run may take a port between the probe and the server's start, so a failed start
+# moves on to the next port; each try runs this script anew, with its own exit on failure.
+StartFree() {
+  local datadir=$1 port=$2 err url i
+  [[ $port =~ ^[0-9]+$ ]] || die "bad port: $port"
+  err=$(mktemp)
+  for i in $(seq 1 20); do
+    while PortTaken "$port"; do port=$((port + 1)); done
+    if url=$(bash "${BASH_SOURCE[0]}" start "$datadir" "$port" 2>"$err"); then
+      rm -f "$err"
+      echo "$url"
+      return 0
+    fi
+    bash "${BASH_SOURCE[0]}" stop "$datadir" 2>/dev/null || true
+    rm -rf "$datadir"
+    port=$((port + 1))
+  done
+  cat "$err" >&2
+  rm -f "$err"
+  die "no server started on the ports tried"
+}
+
 case "${1:-}" in
   start) [ $# -eq 3 ] || usage; Start "$(realpath -m "$2")" "$3" ;;
+  start-free) { [ $# -eq 2 ] || [ $# -eq 3 ]; } || usage; StartFree "$(realpath -m "$2")" "${3:-55432}" ;;
   stop)  [ $# -eq 2 ] || usage; Stop "$(realpath -m "$2")" ;;
   *) usage ;;
 esac

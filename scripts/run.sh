@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds, creates the demo company database when it is missing, starts the application
-# server in the background and the client Brisken in the foreground. Closing the client
-# stops the server. Both use port $TARN_PORT (default 2110: ports below 1024, such as the
-# server's own default 211, need root).
+# Builds the two programs and the administration tool (the tests are built by test.sh, the
+# benchmarks by bench.sh), creates the demo company database when it is missing, starts the
+# application server in the background and the client Brisken in the foreground, which
+# opens at its login dialog. Closing the client stops the server. Both use port $TARN_PORT
+# (default 2110: ports below 1024, such as the server's own default 211, need root).
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
-bash scripts/build.sh
+# The client, the server and the administration tool; the helper programs they start (the
+# update sender and receiver) come with them.
+echo "run: checking the Debian packages, then building brisken, tarn_appserver and tarn_admin"
+bash scripts/build.sh brisken tarn_appserver tarn_admin
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 SERVER=$BUILD_DIR/apps/tarn_appserver/tarn_appserver
@@ -39,6 +43,7 @@ trap 'exit 143' TERM
 
 if [ -x "$SERVER" ]; then
   log=$TARN_HOME/tarn_appserver.log
+  echo "run: starting the application server on port $PORT"
   "$SERVER" --headless --db "$DB" --port "$PORT" >"$log" 2>&1 &
   server_pid=$!
   sleep 1
@@ -58,6 +63,7 @@ if [ -x "$CLIENT" ]; then
     echo "run: no display; the client runs on a virtual one (xvfb-run)"
     wrap=(xvfb-run -a -s "-screen 0 1366x768x24")
   fi
+  echo "run: starting the client Brisken; it opens at the login dialog"
   # The login goes through the server; without it, the direct login opens $DB.
   "${wrap[@]}" "$CLIENT" --server "127.0.0.1:$PORT" --db "$DB"
 elif [ -n "$server_pid" ]; then

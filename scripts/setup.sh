@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the run need. Idempotent and quiet:
-# a machine that already has every package does nothing; apt's output is shown only when
-# the installation fails.
+# Installs the Debian packages the build, the tests and the run need. Idempotent: a machine
+# that already has every package does nothing and prints nothing; an installation shows
+# apt's download and set-up lines, and the whole of apt's output when it fails.
 set -euo pipefail
 
 PKGS=(build-essential cmake ninja-build ccache pkg-config
@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-charts-dev libqt6opengl6-dev
       libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev libzint-dev
       libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-      fonts-noto-cjk postgresql xvfb xauth poppler-utils)
+      qt6-translations-l10n fonts-noto-cjk postgresql xvfb xauth poppler-utils jq)
 
 missing=()
 for p in "${PKGS[@]}"; do
@@ -28,11 +28,17 @@ APT=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -y
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-echo "setup: installing ${missing[*]}"
+# apt's whole output goes to the log; its download and set-up lines are shown, so that a
+# long first installation is seen to move.
+Apt() {
+  "${APT[@]}" "$@" 2>&1 | tee -a "$log" | { grep --line-buffered -E '^(Get:[0-9]+|Setting up) ' || true; } \
+    | sed -u 's/^/setup:   /'
+}
+echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}"
 # The package lists may never have been fetched on a fresh machine, or be stale: refresh first.
-if ! "${APT[@]}" update >"$log" 2>&1 \
-   || ! "${APT[@]}" install --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+if ! Apt update || ! Apt install --no-install-recommends "${missing[@]}"; then
   cat "$log" >&2
   echo "setup: package installation failed" >&2
   exit 1
 fi
+echo "setup: packages installed"
