@@ -1,6 +1,7 @@
 // Tarn_AppServer: the application server. One instance per computer; the server window in
 // the system tray when a desktop is present, else headless with the on-line list in its log.
 #include "platform/ui/DialogOperator.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
@@ -64,6 +65,11 @@ int main(int argc, char** argv)
     LogOperator logOperator;
     ui::DialogOperator dialogOperator;
     Operator& op = headless ? static_cast<Operator&>(logOperator) : dialogOperator;
+
+    // Qt's own buttons and dialogs in the server's language ([LANGUGE] def_Languge).
+    ui::InstallQtTranslations(TServerSettings(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI")))
+                                  .IniString(QStringLiteral("LANGUGE"), QStringLiteral("def_Languge"),
+                                             QStringLiteral("cn_GB2312")));
 
     os::SingleInstance instance(QStringLiteral("TarnERP APPLICATION"));
     if (!instance.tryAcquire()) {

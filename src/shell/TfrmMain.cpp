@@ -3,6 +3,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/TfmForm.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
@@ -250,6 +251,8 @@ void TfrmMain::SelectLanguageFiles()
     const int index = cbx_Languge->currentIndex();
     dm_.LanguageFile().SetLanguageFile(dir.filePath(LanguageFileRelativePath(index)));
     dm_.LanguageFile().SetMessageFile(dir.filePath(MessageFileRelativePath(index)));
+    // Qt's own buttons and dialogs (确定, 取消, 是, 否) in the same language.
+    ui::InstallQtTranslations(dm_.GlobalParams().GetUiLanguage());
 }
 
 void TfrmMain::PostLoginSetup()

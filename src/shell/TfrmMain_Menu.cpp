@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/Calculator.h"
 #include "shared/TdmUpdata.h"
 #include "shell/FormRegistry.h"
 #include "shell/ShellLog.h"
@@ -18,7 +19,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -368,11 +368,8 @@ void TfrmMain::SpeedButton1Click()
 
 void TfrmMain::SpeedButton10Click()
 {
-    // The desktop's calculator, whichever is installed.
-    for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"})
-        if (QProcess::startDetached(QLatin1String(program), {}))
-            return;
-    statusBar()->showMessage(QStringLiteral("没有找到计算器程序。"), HintMs);
+    // The desktop's calculator when one is installed, else the client's own.
+    ui::OpenCalculator(this);
 }
 
 void TfrmMain::SpeedButton4Click()

@@ -245,10 +245,20 @@ TEST_F(PrintForms, HelpWindowShowsTopics)
     EXPECT_TRUE(window->currentTopic().endsWith(QStringLiteral("help/前言/简介.htm")));
     EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("简介")));
 
+    EXPECT_FALSE(window->note()->isVisible());
+
+    // A function without a topic gets the help index, under a note that names it; the
+    // next page the operator goes to does without the note.
     dm->GlobalParams().SetHelpKeyword(QStringLiteral("NOSUCHCODE"));
     dm->ShowHelp();
     EXPECT_FALSE(window->topicFound());
-    EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("NOSUCHCODE.htm")));
+    EXPECT_TRUE(window->currentTopic().isEmpty());
+    EXPECT_TRUE(window->browser()->source().toLocalFile().endsWith(QStringLiteral("help/前言/简介.htm")));
+    EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("帮助目录")));
+    EXPECT_TRUE(window->note()->isVisible());
+    EXPECT_TRUE(window->note()->text().contains(QStringLiteral("NOSUCHCODE")));
+    window->browser()->setSource(QUrl::fromLocalFile(help.filePath(QStringLiteral("ORDERAUDIT.htm"))));
+    EXPECT_FALSE(window->note()->isVisible());
 }
 
 TEST_F(PrintForms, PictureBoxFollowsThePictureControl)

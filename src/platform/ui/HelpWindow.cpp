@@ -1,6 +1,7 @@
 #include "platform/ui/HelpWindow.h"
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
@@ -37,7 +38,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(forward, &QToolButton::clicked, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lblNote"));
+    note_->setWordWrap(true);
+    note_->setStyleSheet(QStringLiteral("QLabel { background: #fff6d5; border: 1px solid #e0c060; padding: 4px; }"));
+    note_->hide();
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        // The note is about the topic asked for; a page the operator goes to does without it.
+        note_->hide();
         const QString title = browser_->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("帮助") : QStringLiteral("帮助 - ") + title);
     });
@@ -45,6 +53,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(bar);
+    layout->addWidget(note_);
     layout->addWidget(browser_, 1);
 }
 
@@ -52,12 +61,19 @@ void HelpWindow::showTopic(const QString& path)
 {
     const QFileInfo file(path);
     found_ = file.isFile();
-    if (found_) {
-        browser_->setSearchPaths({file.absolutePath()});
-        browser_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    topic_ = found_ ? file.absoluteFilePath() : QString();
+    const QFileInfo index(home_);
+    const QFileInfo& page = found_ ? file : index;
+    if (page.isFile()) {
+        browser_->setSearchPaths({page.absolutePath()});
+        browser_->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
     } else {
-        browser_->setHtml(QStringLiteral("<h3>没有找到帮助主题</h3><p>%1</p>").arg(file.fileName().toHtmlEscaped()));
+        browser_->setHtml(QStringLiteral("<h3>帮助</h3><p>帮助目录 %1 不存在。</p>").arg(index.fileName().toHtmlEscaped()));
         setWindowTitle(QStringLiteral("帮助"));
+    }
+    if (!found_) {
+        note_->setText(QStringLiteral("没有“%1”的帮助主题，下面是帮助目录。").arg(file.completeBaseName()));
+        note_->show();
     }
     show();
     raise();
@@ -66,7 +82,7 @@ void HelpWindow::showTopic(const QString& path)
 
 QString HelpWindow::currentTopic() const
 {
-    return found_ ? browser_->source().toLocalFile() : QString();
+    return topic_;
 }
 
 } // namespace tarn::ui
