@@ -154,10 +154,14 @@ void AddSessions(db::Connection& conn)
                   {i + 1, user, production ? QStringLiteral("zhangsan") : QStringLiteral("lisi"), user, start,
                    QString::fromUtf8(computers[i % 3]), end, QStringLiteral("52-54-00-3A-10-%1").arg(11 + i % 3)});
         const char* const* work = production ? productionWork : purchasingWork;
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
+            const QString at = QStringLiteral("%1 %2:%3:00")
+                                   .arg(day)
+                                   .arg(9 + 2 * k, 2, 10, QLatin1Char('0'))
+                                   .arg(5 + i, 2, 10, QLatin1Char('0'));
             conn.exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (?, ?, ?, ?)"),
-                      {user, i + 1, QStringLiteral("%1 %2:%3:00").arg(day).arg(9 + 2 * k).arg(5 + i, 2, 10, QLatin1Char('0')),
-                       QString::fromUtf8(work[k])});
+                      {user, i + 1, at, QString::fromUtf8(work[k])});
+        }
     }
     // The last heartbeat of each operator, as the session check leaves it.
     conn.exec(QStringLiteral("UPDATE Detail SET LAST_UPDATE_DATE = (SELECT MAX(END_TIME) FROM LoginLog l "

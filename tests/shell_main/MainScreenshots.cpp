@@ -1,31 +1,47 @@
-// Renders the main window of the demo company as the administrator (admin/admin) and as a
-// department operator (zhangsan/1234, 生产部) sees it after the login, with a few branches of
-// the menu tree opened; then zhangsan's window again after a few to-do counters were raised,
-// with the work list under the tree. Run on a demo company database (tarn_admin create-demo):
+// Renders the screens of the demo company (tarn_admin create-demo) for docs/screenshots:
 //   main_screenshots <database> <output folder>
-// Writes main_admin.png, main_dept.png and worklist.png. Not a test; the pictures go to
-// docs/screenshots. The counters stay raised in the database.
+// - report_sample.png: the user audit list printed from the report folder's template, as the
+//   print preview shows its first page (the company's reporting day, 2024-05-20);
+// - main_admin.png: the administrator's (admin/admin) main window with a few branches open;
+// - user_admin.png, user_rights.png, user_audit.png: the user administration (every operator;
+//   the rights of 机加车间, which has rights of its own) and the user audit (zhangsan's
+//   sessions and what he did), opened by their menu codes as the administrator;
+// - main_dept.png, worklist.png: the window of a department operator (zhangsan/1234, 生产部),
+//   its menu branches, and its work list under the tree.
+// Not a test. The sessions of the run stay in the database's logs, so each run wants a fresh
+// demo company (scripts/screenshots.sh makes one).
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
+#include "platform/report/DbDataset.h"
+#include "platform/report/Export.h"
 #include "shared/TdmUpdata.h"
 #include "shell/FormRegistry.h"
 #include "shell/TClientProgram.h"
-#include "shell/TMenuTree.h"
+#include "shell/TFrmUserMgnTV_New.h"
+#include "shell/TMenuRights.h"
+#include "shell/TPrintControl.h"
+#include "shell/TUserAdmin.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
+#include "shell/TfrmUserAudit.h"
 #include "ScreenshotSupport.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
 using namespace tarn;
-using test::CopyFolder;
+using test::SavePicture;
 using test::Settle;
-using test::YesOperator;
+using test::TopLevel;
 
 namespace {
 
@@ -43,13 +59,29 @@ void OpenBranch(TfrmMain& main, const QString& branch, const QStringList& groups
     }
 }
 
-bool Shoot(const QString& database, const QString& programDir, const QString& user, const QString& password,
-           const std::function<void(TfrmMain&, TdmUpdata&)>& open, const QString& file)
+// Opens a function by its code as the menu would; its window, found by its object name.
+QWidget* OpenFunction(TfrmMain& main, TdmUpdata& dm, const char* code, const char* objectName)
 {
-    TfrmLogin::SetShowHook([user, password](TfrmLogin& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, user, password] {
+    const QString bh = TMenuRights(dm.Data_01()).BhOfCode(QString::fromLatin1(code));
+    main.DispatchMenuCode(bh, QString::fromLatin1(code));
+    Settle();
+    QWidget* form = TopLevel(QString::fromLatin1(objectName));
+    if (!form)
+        std::fprintf(stderr, "main_screenshots: %s did not open\n", code);
+    return form;
+}
+
+// Logs in as the operator and runs the shots in their main window; false when the login
+// did not reach the main window or a shot failed. tabbed: the login's "多文档界面（选）", function
+// forms as tabs of the main window; otherwise each in a window of its own.
+bool AsOperator(const QString& database, const QString& programDir, const QString& user, const QString& password,
+                bool tabbed, const std::function<bool(TfrmMain&, TdmUpdata&)>& shots)
+{
+    TfrmLogin::SetShowHook([user, password, tabbed](TfrmLogin& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog, user, password, tabbed] {
             dialog.eUserName->setEditText(user);
             dialog.Edit1->setText(password);
+            dialog.chk_Mdoc->setChecked(tabbed);
             dialog.BitBtn1->click();
             if (dialog.isVisible())
                 dialog.reject();
@@ -57,27 +89,64 @@ bool Shoot(const QString& database, const QString& programDir, const QString& us
     });
     FormRegistry forms;
     RegisterShellForms(forms);
-    YesOperator op;
+    test::YesOperator op;
     TClientOptions options;
     options.database = database;
     options.server = QStringLiteral("127.0.0.1:1");
     options.programDir = programDir;
     TClientProgram program(op, options);
     program.SetFormRegistry(forms);
-    if (program.Start() != TClientProgram::State::Running) {
+    const bool started = program.Start() == TClientProgram::State::Running;
+    TfrmLogin::SetShowHook({});
+    if (!started) {
         std::fprintf(stderr, "main_screenshots: %s did not reach the main window\n", qPrintable(user));
         return false;
     }
     TfrmMain& main = *program.MainWindow();
     main.showNormal();
     main.resize(1366, 768);
-    open(main, *program.DataModule());
-    main.tv1->scrollToTop();
     Settle();
-    const bool saved = main.grab().save(file);
+    const bool shot = shots(main, *program.DataModule());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &main && w->isVisible() && w->isWindow())
+            w->close();
     main.close();
     Settle();
-    return saved;
+    return shot;
+}
+
+bool MainWindowShot(TfrmMain& main, const QString& out, const QString& name)
+{
+    main.tv1->scrollToTop();
+    return SavePicture(main, out, name);
+}
+
+// The audit list of the demo sessions as the print control lays it out, page 1 at 80 dpi.
+bool ReportShot(const QString& database, const QString& programDir, const QString& out)
+{
+    LogOperator op;
+    TdmUpdata dm(op, programDir);
+    dm.AttachConnection(db::Connection::open(db::ConnectionParams::fromUrl(database)));
+    TGlobalParams& gp = dm.GlobalParams();
+    gp.SetReportDir(QDir(programDir).filePath(QStringLiteral("Report")) + u'/');
+    gp.SetUserID(1);
+    gp.SetUserName(QStringLiteral("admin"));
+    gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 20), QTime(9, 30))));
+    dm.LoadSysParams(); // the size limit of the templates read from the report folder
+    db::DataSet sessions;
+    sessions.load(dm.Data_01(),
+                  QStringLiteral("SELECT l.USER_NAME, d.English_NAME AS FULL_NAME, p.NAME AS DEPT_NAME, l.COMPUTER_NAME, "
+                                 "l.START_TIME, l.END_TIME FROM LoginLog l LEFT JOIN Detail d ON d.ID = l.USER_ID "
+                                 "LEFT JOIN dept p ON p.ID = l.DEPT_ID ORDER BY l.START_TIME"));
+    TPrintControl print(dm);
+    const report::DbDataset main(sessions);
+    const auto prepared = print.Prepare(print.MakeDataSource(main), QStringLiteral("Sys_UserAuditList.rmf"),
+                                        TPrintControl::BandReport);
+    if (!prepared || prepared->pageCount() == 0) {
+        std::fprintf(stderr, "main_screenshots: the user audit list was not prepared\n");
+        return false;
+    }
+    return report::RenderPage(*prepared, 0, 80).save(QDir(out).filePath(QStringLiteral("report_sample.png")));
 }
 
 } // namespace
@@ -91,55 +160,72 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: main_screenshots <database> <output folder>\n");
         return 2;
     }
-    const QString out = QDir(args[2]).absolutePath();
-    QDir().mkpath(out);
-    QTemporaryDir dir;
-    qputenv("TARN_SETTINGS_DIR", dir.filePath(QStringLiteral("settings")).toLocal8Bit());
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
-    const QString programDir = dir.filePath(QStringLiteral("prog"));
-    if (!CopyFolder(QStringLiteral(TARN_SOURCE_DIR "/resources"), programDir)) {
+    const QString database = args[1];
+    const QString out = test::OutputFolder(args[2]);
+    test::ScreenshotHome home;
+    if (!home.ok()) {
         std::fprintf(stderr, "main_screenshots: cannot copy the resources\n");
         return 1;
     }
-    const bool admin = Shoot(
-        args[1], programDir, QStringLiteral("admin"), QStringLiteral("admin"),
-        [](TfrmMain& main, TdmUpdata&) {
-            OpenBranch(main, QStringLiteral("基础数据"), {QStringLiteral("基础设置")});
-            OpenBranch(main, QStringLiteral("系统管理"), {QStringLiteral("用户与权限"), QStringLiteral("帮助")});
-        },
-        QDir(out).filePath(QStringLiteral("main_admin.png")));
-    const bool dept = Shoot(
-        args[1], programDir, QStringLiteral("zhangsan"), QStringLiteral("1234"),
-        [](TfrmMain& main, TdmUpdata&) {
-            OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
-            OpenBranch(main, QStringLiteral("系统管理"), {QStringLiteral("用户与权限"), QStringLiteral("帮助")});
-        },
-        QDir(out).filePath(QStringLiteral("main_dept.png")));
-    // Work for production, as the document forms raise it: three work orders to prepare for
-    // everyone and two of them for 生产部, two to approve, one to firm; and one purchase order
-    // to prepare, which 生产部 may not read and so does not see.
-    const bool worklist = Shoot(
-        args[1], programDir, QStringLiteral("zhangsan"), QStringLiteral("1234"),
-        [](TfrmMain& main, TdmUpdata& dm) {
-            const auto raise = [&dm](const char* code, int times, const char* dept = nullptr) {
-                for (int i = 0; i < times; ++i) {
-                    if (dept)
-                        dm.IncDeptWorkNum(QString::fromLatin1(code), QString::fromLatin1(dept));
-                    else
-                        dm.IncMenuWorkNum(QString::fromLatin1(code));
-                }
-            };
-            raise("WIPPREPARE", 3);
-            raise("WIPPREPARE", 2, "101");
-            raise("WIPAPPROVE", 2, "101");
-            raise("WIPFIRM", 1);
-            raise("POPREPARE", 1);
-            main.FormActivate();
-            OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
-        },
-        QDir(out).filePath(QStringLiteral("worklist.png")));
-    TfrmLogin::SetShowHook({});
-    if (admin && dept && worklist)
-        std::printf("main_screenshots: %s/main_admin.png, main_dept.png, worklist.png\n", qPrintable(out));
-    return admin && dept && worklist ? 0 : 1;
+    const QString programDir = home.programDir();
+
+    // Before any login of this run, so that the list holds the demo's sessions only.
+    bool ok = ReportShot(database, programDir, out);
+
+    ok = AsOperator(database, programDir, QStringLiteral("admin"), QStringLiteral("admin"), true,
+                    [&](TfrmMain& main, TdmUpdata&) {
+                        OpenBranch(main, QStringLiteral("基础数据"), {QStringLiteral("基础设置")});
+                        OpenBranch(main, QStringLiteral("系统管理"), {QStringLiteral("用户与权限"), QStringLiteral("帮助")});
+                        return MainWindowShot(main, out, QStringLiteral("main_admin.png"));
+                    })
+         && ok;
+
+    // The administration forms, each in a window of its own.
+    ok = AsOperator(database, programDir, QStringLiteral("admin"), QStringLiteral("admin"), false,
+                    [&](TfrmMain& main, TdmUpdata& dm) {
+                        auto* users = static_cast<TFrmUserMgnTV_New*>(OpenFunction(main, dm, "FUSERMGR", "FrmUserMgnTV_New"));
+                        if (!users)
+                            return false;
+                        users->SelectDept(2); // 生产部
+                        users->pages->setCurrentWidget(users->tabOperaor);
+                        users->ckbShowAll->click();
+                        users->SelectOperatorRow(users->Admin().OperatorRowOf(2)); // zhangsan
+                        bool shot = SavePicture(*users, out, QStringLiteral("user_admin.png"));
+                        users->SelectDept(8); // 机加车间, loaded under 生产部
+                        users->pages->setCurrentWidget(users->TabMenu);
+                        shot = SavePicture(*users, out, QStringLiteral("user_rights.png")) && shot;
+                        users->close();
+
+                        auto* audit = static_cast<TfrmUserAudit*>(OpenFunction(main, dm, "USERAUDIT", "frmUserAudit"));
+                        if (!audit)
+                            return false;
+                        QAbstractItemModel* operators = audit->Grid1->model();
+                        for (int r = 0; r < operators->rowCount(); ++r)
+                            if (operators->index(r, 2).data().toString() == QLatin1String("zhangsan"))
+                                audit->Grid1->setCurrentIndex(operators->index(r, 0));
+                        audit->gridLogM->setCurrentIndex(audit->gridLogM->model()->index(0, 0));
+                        shot = SavePicture(*audit, out, QStringLiteral("user_audit.png")) && shot;
+                        audit->close();
+                        return shot;
+                    })
+         && ok;
+
+    ok = AsOperator(database, programDir, QStringLiteral("zhangsan"), QStringLiteral("1234"), true,
+                    [&](TfrmMain& main, TdmUpdata&) {
+                        OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
+                        OpenBranch(main, QStringLiteral("系统管理"), {QStringLiteral("用户与权限"), QStringLiteral("帮助")});
+                        const bool dept = MainWindowShot(main, out, QStringLiteral("main_dept.png"));
+                        // The work list as the operator finds it: the counters the demo's
+                        // documents left, under the branch of the work they stand for.
+                        main.tv1->collapseAll();
+                        OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
+                        main.FormActivate();
+                        return MainWindowShot(main, out, QStringLiteral("worklist.png")) && dept;
+                    })
+         && ok;
+
+    if (ok)
+        std::printf("main_screenshots: report_sample, main_admin, user_admin, user_rights, user_audit, main_dept, "
+                    "worklist (.png) in %s\n", qPrintable(out));
+    return ok ? 0 : 1;
 }

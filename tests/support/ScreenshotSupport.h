@@ -1,10 +1,14 @@
-// Helpers of the programs that render the screenshots in docs/screenshots.
+// Helpers of the programs that render the screenshots in docs/screenshots (scripts/screenshots.sh
+// runs them offscreen on a fresh demo company).
 #pragma once
 #include "platform/os/Operator.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdio>
 
 namespace tarn::test {
 
@@ -31,6 +35,51 @@ inline void Settle()
 {
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
+}
+
+// A program folder of its own (the shipped resources: messages, report folder, help) and a
+// settings store of its own, in a temporary folder, so that every run starts the same.
+class ScreenshotHome {
+public:
+    ScreenshotHome()
+    {
+        qputenv("TARN_SETTINGS_DIR", dir_.filePath(QStringLiteral("settings")).toLocal8Bit());
+        qputenv("TMPDIR", dir_.path().toLocal8Bit());
+        ok_ = dir_.isValid() && CopyFolder(QStringLiteral(TARN_SOURCE_DIR "/resources"), programDir());
+    }
+    bool ok() const { return ok_; }
+    QString programDir() const { return dir_.filePath(QStringLiteral("prog")); }
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
+
+// The output folder of the pictures (made when missing).
+inline QString OutputFolder(const QString& path)
+{
+    const QString out = QDir(path).absolutePath();
+    QDir().mkpath(out);
+    return out;
+}
+
+// Saves the widget as it is drawn into out/name; false (and a line on stderr) when it fails.
+inline bool SavePicture(QWidget& widget, const QString& out, const QString& name)
+{
+    Settle();
+    if (widget.grab().save(QDir(out).filePath(name)))
+        return true;
+    std::fprintf(stderr, "screenshots: %s was not written\n", qPrintable(name));
+    return false;
+}
+
+// The open top-level window of that object name, nullptr when there is none.
+inline QWidget* TopLevel(const QString& objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 } // namespace tarn::test

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Renders every picture of docs/screenshots from the programs themselves: builds the admin
+# tool and the two screenshot programs only, makes a fresh demo company for each program in a
+# temporary folder, and runs them offscreen. Each run gives the same pictures (sizes, screens
+# and data; only the login date and the computer's name in the status bars are today's).
+#   screenshots.sh [output folder]    default docs/screenshots
+set -euo pipefail
+cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
+
+OUT=$(realpath -m "${1:-docs/screenshots}")
+bash scripts/build.sh tarn_admin shell_screenshots main_screenshots
+BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
+ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
+
+if ! fc-list :lang=zh family | grep -q .; then
+  echo "screenshots: no Chinese font found (fonts-noto-cjk, installed by scripts/setup.sh)" >&2
+  exit 1
+fi
+
+tmp=$(mktemp -d /tmp/tarn-screenshots.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# No screen needed: the offscreen platform with one screen of the forms' design size (1366 x
+# 768 at 96 dpi, so that nothing is rescaled) and one locale, so that every machine draws the
+# same.
+cat >"$tmp/offscreen.json" <<'JSON'
+{ "screens": [ { "name": "screen", "x": 0, "y": 0, "width": 1366, "height": 768,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+JSON
+export QT_QPA_PLATFORM="offscreen:configfile=$tmp/offscreen.json"
+export LC_ALL=C.UTF-8
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+
+mkdir -p "$OUT"
+for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots; do
+  name=$(basename "$program")
+  echo "screenshots: $name on a fresh demo company"
+  "$ADMIN" create-demo "$tmp/$name.db" >/dev/null
+  (cd "$tmp" && "$BUILD_DIR/$program" "$tmp/$name.db" "$OUT")
+done
+echo "screenshots: $(ls "$OUT"/*.png | wc -l) pictures in $OUT"
