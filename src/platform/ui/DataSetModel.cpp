@@ -1,4 +1,5 @@
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridFormat.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -128,31 +129,7 @@ QString DataSetModel::displayText(int row, int column) const
         return {};
     if (columns_.isEmpty())
         return v.toString();
-    const GridColumn& c = columns_.at(column);
-    switch (c.kind) {
-    case GridColumn::Kind::Choice: {
-        const QString stored = v.toString().trimmed();
-        for (const auto& choice : c.choices)
-            if (choice.first == stored)
-                return choice.second;
-        return stored;
-    }
-    case GridColumn::Kind::DateTime: {
-        const QDateTime dt = db::ToDateTime(v);
-        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
-    }
-    case GridColumn::Kind::Date: {
-        const QDateTime dt = db::ToDateTime(v);
-        return dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
-    }
-    case GridColumn::Kind::Flag:
-        return {};
-    case GridColumn::Kind::Text:
-        break;
-    }
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    return CellText(columns_.at(column), v);
 }
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const

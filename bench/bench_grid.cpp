@@ -1,0 +1,149 @@
+// Loading 100,000 rows into the grid's paged model against a plain SELECT of the same rows,
+// in the same run, on the database TARN_TEST_DB names (sqlite, the default, or pg with
+// TARN_TEST_PG). Goal: the model within 1.5 times the plain SELECT. Also: how long the
+// list takes to open (its first page).
+//
+//   BM_PlainSelect        every row of one SELECT read into memory
+//   BM_ModelPageByPage    the model read to the end in its default pages, as scrolling does
+//   BM_ModelFetchAll      the model read to the end at once (before an export or a print)
+//   BM_ModelOpen          the model opened: its first page
+#include "TestDb.h"
+#include "platform/db/Query.h"
+#include "platform/ui/PagedQueryModel.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
+
+using namespace tarn;
+
+namespace {
+
+constexpr int RowCount = 100000;
+const QString Select = QStringLiteral("SELECT ID, CODE, NAME, QTY, GRP, MADE FROM bench_rows");
+
+std::unique_ptr<test::TestDb> database;
+std::unique_ptr<db::Connection> conn;
+
+bool Prepare()
+{
+    if (test::CurrentKind() == db::Kind::PostgreSQL && !test::PostgresConfigured())
+        return false;
+    database = std::make_unique<test::TestDb>();
+    conn = database->connect();
+    conn->exec(QStringLiteral("CREATE TABLE bench_rows (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), NAME VARCHAR(50), "
+                              "QTY DOUBLE PRECISION, GRP INTEGER, MADE TIMESTAMP)"));
+    conn->exec(QStringLiteral("INSERT INTO bench_rows (ID, CODE, NAME, QTY, GRP, MADE) "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                              "SELECT i, 'C' || CAST(i AS VARCHAR(20)), '物料名称' || CAST(i AS VARCHAR(20)), "
+                              "CAST(i % 100 AS DOUBLE PRECISION) / 4, i % 7, ? FROM n"),
+               {RowCount, QDateTime(QDate(2024, 1, 1), QTime(8, 0))});
+    return true;
+}
+
+size_t PlainSelect()
+{
+    std::vector<QVariantList> rows;
+    db::Query q(*conn, Select + QStringLiteral(" ORDER BY ID"), {});
+    const int n = q.columnCount();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rows.push_back(std::move(row));
+    }
+    return rows.size();
+}
+
+int ModelPageByPage()
+{
+    ui::PagedQueryModel model(*conn);
+    model.setQuery(Select, {}, QStringLiteral("ID"));
+    while (model.canFetchMore())
+        model.fetchMore();
+    return model.rowCount();
+}
+
+int ModelFetchAll()
+{
+    ui::PagedQueryModel model(*conn);
+    model.setQuery(Select, {}, QStringLiteral("ID"));
+    model.fetchAll();
+    return model.rowCount();
+}
+
+int ModelOpen()
+{
+    ui::PagedQueryModel model(*conn);
+    model.setQuery(Select, {}, QStringLiteral("ID"));
+    return model.rowCount();
+}
+
+template <class F>
+void Run(benchmark::State& state, F f, int expected)
+{
+    if (!conn) {
+        state.SkipWithError("no database (TARN_TEST_PG is not set)");
+        return;
+    }
+    for (auto _ : state) {
+        const auto n = f();
+        if (int(n) != expected)
+            state.SkipWithError("wrong number of rows");
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["rows"] = double(expected);
+}
+
+void BM_PlainSelect(benchmark::State& state) { Run(state, PlainSelect, RowCount); }
+void BM_ModelPageByPage(benchmark::State& state) { Run(state, ModelPageByPage, RowCount); }
+void BM_ModelFetchAll(benchmark::State& state) { Run(state, ModelFetchAll, RowCount); }
+void BM_ModelOpen(benchmark::State& state) { Run(state, ModelOpen, ui::PagedQueryModel::DefaultPageSize); }
+
+BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ModelPageByPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ModelFetchAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ModelOpen)->Unit(benchmark::kMillisecond);
+
+// The median of a few runs, in milliseconds.
+template <class F>
+double MedianMs(F f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const bool ready = Prepare();
+    benchmark::AddCustomContext("database", test::CurrentKind() == db::Kind::PostgreSQL ? "pg" : "sqlite");
+    benchmark::RunSpecifiedBenchmarks();
+    int status = 0;
+    if (ready) {
+        // The comparison of the goal, side by side in this run.
+        const double plain = MedianMs(PlainSelect);
+        const double paged = MedianMs(ModelPageByPage);
+        const double bulk = MedianMs(ModelFetchAll);
+        std::printf("100,000 rows: plain SELECT %.1f ms, model page by page %.1f ms (%.2f x), "
+                    "model at once %.1f ms (%.2f x); goal <= 1.50 x\n",
+                    plain, paged, paged / plain, bulk, bulk / plain);
+    }
+    conn.reset();
+    database.reset();
+    test::DropTemplates();
+    benchmark::Shutdown();
+    return status;
+}

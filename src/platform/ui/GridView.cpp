@@ -1,0 +1,768 @@
+#include "platform/ui/GridView.h"
+#include "platform/ui/GridProxyModel.h"
+#include "platform/ui/GridSettings.h"
+#include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/UiLog.h"
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+
+namespace tarn::ui {
+
+namespace {
+
+const QString TotalsCaption = QStringLiteral("合计");
+const QString LayoutVersion = QStringLiteral("1");
+constexpr int SaveDelayMs = 800;
+
+// The view of the frozen columns; refresh() lets the grid re-lay it out.
+class FrozenView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void refresh() { updateGeometries(); }
+};
+
+} // namespace
+
+// The column titles, with the totals row under them when the grid has total columns.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(GridView* grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), grid_(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    bool showsTotals() const { return !grid_->totalColumns().isEmpty(); }
+    int totalsHeight() const { return fontMetrics().height() + 6; }
+
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (showsTotals())
+            s.rheight() += totalsHeight();
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override
+    {
+        if (!showsTotals()) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        const int th = totalsHeight();
+        painter->save();
+        QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -th), logical);
+        painter->restore();
+        const QRect line(rect.left(), rect.bottom() - th + 1, rect.width(), th);
+        painter->save();
+        painter->fillRect(line, palette().color(QPalette::AlternateBase));
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(line.topLeft(), line.topRight());
+        painter->drawLine(line.topRight(), line.bottomRight());
+        const bool isTotal = grid_->totalColumns().contains(logical);
+        QString text;
+        if (isTotal)
+            text = grid_->totalText(logical);
+        else if (logical == firstVisible())
+            text = TotalsCaption;
+        QFont f = painter->font();
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(palette().color(QPalette::WindowText));
+        const QRect textRect = line.adjusted(4, 0, -4, 0);
+        painter->drawText(textRect, Qt::AlignVCenter | (isTotal ? Qt::AlignRight : Qt::AlignLeft),
+                          QFontMetrics(f).elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        QSize s = QHeaderView::sectionSizeFromContents(logical);
+        if (showsTotals() && grid_->totalColumns().contains(logical)) {
+            QFont f = font();
+            f.setBold(true);
+            s.setWidth(qMax(s.width(), QFontMetrics(f).horizontalAdvance(grid_->totalText(logical)) + 12));
+        }
+        return s;
+    }
+
+private:
+    int firstVisible() const
+    {
+        for (int v = 0; v < count(); ++v)
+            if (!isSectionHidden(logicalIndex(v)))
+                return logicalIndex(v);
+        return -1;
+    }
+    GridView* grid_;
+};
+
+GridView::GridView(QWidget* parent) : QTableView(parent)
+{
+    proxy_ = new GridProxyModel(this);
+    header_ = new GridHeader(this, this);
+    setHorizontalHeader(header_);
+    QTableView::setModel(proxy_);
+    setItemDelegate(new DataSetDelegate(this));   // text editors held to their columns' sizes
+    header_->setSectionsMovable(true);
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setAlternatingRowColors(true);
+    setSelectionMode(ExtendedSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+
+    auto* copy = new QAction(QStringLiteral("复制"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &GridView::copySelection);
+    auto* findAction = new QAction(QStringLiteral("查找..."), this);
+    findAction->setShortcut(QKeySequence::Find);
+    findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(findAction, &QAction::triggered, this, &GridView::showFindBar);
+    auto* next = new QAction(QStringLiteral("查找下一个"), this);
+    next->setShortcut(QKeySequence::FindNext);
+    next->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(next, &QAction::triggered, this, &GridView::findNext);
+    addActions({copy, findAction, next});
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    header_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header_, &QWidget::customContextMenuRequested, this, &GridView::showHeaderMenu);
+
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        if (adjusting_)
+            return;
+        autoWidths_ = false;
+        layoutTouched();
+        syncFrozen();
+    });
+    connect(header_, &QHeaderView::sectionMoved, this, [this] {
+        if (adjusting_)
+            return;
+        layoutTouched();
+        syncFrozen();
+    });
+    connect(header_, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+        if (frozenHeader_)
+            frozenHeader_->setSortIndicator(section, order);
+        if (!adjusting_)
+            layoutTouched();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (frozen_)
+            frozen_->setRowHeight(row, size);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit sourceRowActivated(sourceRow(index.row())); });
+
+    connect(proxy_, &QAbstractItemModel::modelReset, this, [this] {
+        totalsChanged();
+        modelRowsArrived(true);
+        syncFrozen();
+    });
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+        totalsChanged();
+        modelRowsArrived(first == 0);
+    });
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &GridView::totalsChanged);
+    connect(proxy_, &QAbstractItemModel::dataChanged, this, &GridView::totalsChanged);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &GridView::totalsChanged);
+    connect(proxy_, &QAbstractItemModel::columnsInserted, this, &GridView::syncFrozen);
+    connect(proxy_, &QAbstractItemModel::columnsRemoved, this, &GridView::syncFrozen);
+}
+
+GridView::~GridView()
+{
+    if (layoutDirty_)
+        saveLayout();
+}
+
+void GridView::setSourceModel(QAbstractItemModel* model)
+{
+    adjusting_ = true;
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    proxy_->setSourceModel(model);
+    adjusting_ = false;
+    autoWidths_ = true;
+    fittedWithRows_ = false;
+    layoutRestored_ = false;
+    restoreTried_ = false;
+    modelRowsArrived(true);
+    totalsChanged();
+    syncFrozen();
+}
+
+QAbstractItemModel* GridView::sourceModel() const
+{
+    return proxy_->sourceModel();
+}
+
+int GridView::sourceRow(int viewRow) const
+{
+    if (viewRow < 0 || viewRow >= proxy_->rowCount() || proxy_->columnCount() == 0)
+        return -1;
+    return proxy_->mapToSource(proxy_->index(viewRow, 0)).row();
+}
+
+int GridView::viewRow(int sourceRow) const
+{
+    const QAbstractItemModel* source = sourceModel();
+    if (!source || sourceRow < 0 || sourceRow >= source->rowCount() || source->columnCount() == 0)
+        return -1;
+    return proxy_->mapFromSource(source->index(sourceRow, 0)).row();
+}
+
+int GridView::currentSourceRow() const
+{
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? sourceRow(cur.row()) : -1;
+}
+
+void GridView::setCurrentSourceRow(int sourceRow, int column)
+{
+    const int row = viewRow(sourceRow);
+    if (row < 0)
+        return;
+    int col = column >= 0 ? column : currentIndex().column();
+    if (col < 0 || isColumnHidden(col)) {
+        col = 0;
+        for (int v = 0; v < header_->count(); ++v)
+            if (!header_->isSectionHidden(header_->logicalIndex(v))) {
+                col = header_->logicalIndex(v);
+                break;
+            }
+    }
+    const QModelIndex index = proxy_->index(row, col);
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+QList<int> GridView::selectedSourceRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int& r : rows)
+        r = sourceRow(r);
+    return rows;
+}
+
+void GridView::setColumnFormat(int column, const ColumnFormat& format)
+{
+    proxy_->setColumnFormat(column, format);
+    totalsChanged();
+    if (autoWidths_ && proxy_->rowCount() > 0)
+        fitColumns();
+}
+
+void GridView::setReadOnly(bool readOnly)
+{
+    proxy_->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? NoEditTriggers : DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    if (frozen_)
+        frozen_->setEditTriggers(editTriggers());
+}
+
+bool GridView::isReadOnly() const
+{
+    return proxy_->isReadOnly();
+}
+
+void GridView::setTotalColumns(const QList<int>& columns)
+{
+    totalColumns_ = columns;
+    totalsChanged();
+    if (autoWidths_ && proxy_->rowCount() > 0)
+        fitColumns();
+    updateGeometries();
+    if (frozen_)
+        static_cast<FrozenView*>(frozen_)->refresh();
+}
+
+double GridView::total(int column) const
+{
+    if (!totalsValid_) {
+        totals_.clear();
+        totalsValid_ = true;
+    }
+    if (const auto it = totals_.constFind(column); it != totals_.constEnd())
+        return *it;
+    double sum = 0;
+    const QVariant known = proxy_->headerData(column, Qt::Horizontal, TotalRole);
+    if (known.isValid()) {
+        sum = known.toDouble();
+    } else {
+        for (int r = 0; r < proxy_->rowCount(); ++r)
+            sum += proxy_->index(r, column).data(Qt::EditRole).toDouble();
+    }
+    totals_.insert(column, sum);
+    return sum;
+}
+
+QString GridView::totalText(int column) const
+{
+    return proxy_->formatNumber(column, total(column));
+}
+
+void GridView::totalsChanged()
+{
+    totalsValid_ = false;
+    if (totalColumns_.isEmpty())
+        return;
+    header_->viewport()->update();
+    if (frozenHeader_)
+        frozenHeader_->viewport()->update();
+}
+
+void GridView::setFrozenColumns(int count)
+{
+    frozenCount_ = qMax(0, count);
+    if (frozenCount_ == 0) {
+        delete frozen_;
+        frozen_ = nullptr;
+        frozenHeader_ = nullptr;
+        return;
+    }
+    if (!frozen_) {
+        frozen_ = new FrozenView(this);
+        frozenHeader_ = new GridHeader(this, frozen_);
+        frozen_->setHorizontalHeader(frozenHeader_);
+        frozen_->setModel(proxy_);
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->setItemDelegate(itemDelegate());
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollMode(verticalScrollMode());
+        frozen_->setAlternatingRowColors(alternatingRowColors());
+        frozen_->setSelectionBehavior(selectionBehavior());
+        frozen_->setSelectionMode(selectionMode());
+        frozen_->setEditTriggers(editTriggers());
+        frozen_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        frozen_->addActions(actions());
+        frozenHeader_->setSortIndicatorShown(true);
+        frozenHeader_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(frozenHeader_, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& pos) { showHeaderMenu(header_->mapFromGlobal(frozenHeader_->mapToGlobal(pos))); });
+        connect(frozenHeader_, &QHeaderView::sectionClicked, this, [this](int logical) {
+            const bool again = header_->sortIndicatorSection() == logical && header_->sortIndicatorOrder() == Qt::AscendingOrder;
+            sortByColumn(logical, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+        });
+        connect(frozenHeader_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (!adjusting_)
+                setColumnWidth(logical, size);
+        });
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(frozen_, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { emit sourceRowActivated(sourceRow(index.row())); });
+        viewport()->stackUnder(frozen_);
+        frozen_->show();
+    }
+    syncFrozen();
+}
+
+void GridView::syncFrozen()
+{
+    if (!frozen_)
+        return;
+    adjusting_ = true;
+    QList<int> kept;
+    for (int v = 0; v < header_->count() && kept.size() < frozenCount_; ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (!header_->isSectionHidden(logical))
+            kept << logical;
+    }
+    for (int c = 0; c < header_->count(); ++c)
+        frozen_->setColumnHidden(c, !kept.contains(c));
+    for (int i = 0; i < kept.size(); ++i) {
+        frozenHeader_->moveSection(frozenHeader_->visualIndex(kept.at(i)), i);
+        frozen_->setColumnWidth(kept.at(i), columnWidth(kept.at(i)));
+    }
+    frozenHeader_->setSortIndicator(header_->sortIndicatorSection(), header_->sortIndicatorOrder());
+    adjusting_ = false;
+    placeOverlays();
+}
+
+int GridView::frozenWidth() const
+{
+    if (!frozen_)
+        return 0;
+    int width = 0;
+    for (int c = 0; c < header_->count(); ++c)
+        if (!frozen_->isColumnHidden(c))
+            width += columnWidth(c);
+    return width;
+}
+
+void GridView::placeOverlays()
+{
+    if (frozen_) {
+        const int left = (verticalHeader()->isHidden() ? 0 : verticalHeader()->width()) + frameWidth();
+        frozen_->setGeometry(left, frameWidth(), frozenWidth(), viewport()->height() + header_->height());
+    }
+    if (findBar_ && findBar_->isVisible()) {
+        const QRect vg = viewport()->geometry();
+        const int w = qMin(220, vg.width() - 8);
+        findBar_->setGeometry(vg.right() - w - 4, vg.top() + 4, w, findBar_->sizeHint().height());
+    }
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeOverlays();
+}
+
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeOverlays();
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    if (frozen_ && cursorAction == MoveLeft && current.isValid() && frozen_->isColumnHidden(current.column())) {
+        const int left = visualRect(current).left();
+        if (left < frozenWidth())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - frozenWidth());
+    }
+    return current;
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!frozen_ || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    if (!frozen_->isColumnHidden(index.column())) {
+        // A frozen column is always in sight: scroll only up or down.
+        const int h = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(h);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    const int left = visualRect(index).left();
+    if (left < frozenWidth())
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - frozenWidth());
+}
+
+void GridView::modelRowsArrived(bool first)
+{
+    if (proxy_->columnCount() == 0)
+        return;
+    if (store_ && !restoreTried_) {
+        restoreTried_ = true;
+        if (restoreLayout())
+            return;
+    }
+    if (first && autoWidths_ && !fittedWithRows_)
+        fitColumns();
+}
+
+void GridView::fitColumns()
+{
+    adjusting_ = true;
+    const int rows = qMin(proxy_->rowCount(), FitSampleRows);
+    for (int c = 0; c < header_->count(); ++c) {
+        if (header_->isSectionHidden(c))
+            continue;
+        int width = header_->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r)
+            width = qMax(width, sizeHintForIndex(proxy_->index(r, c)).width() + 2);
+        setColumnWidth(c, qBound(MinFitWidth, width, MaxFitWidth));
+    }
+    if (rows > 0)
+        fittedWithRows_ = true;
+    adjusting_ = false;
+    syncFrozen();
+}
+
+bool GridView::rowMatches(int row, int column, const QString& text) const
+{
+    for (int c = 0; c < proxy_->columnCount(); ++c) {
+        if (column >= 0 ? c != column : isColumnHidden(c))
+            continue;
+        if (proxy_->index(row, c).data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool GridView::find(const QString& text, int column)
+{
+    findText_ = text;
+    if (text.isEmpty())
+        return false;
+    const QModelIndex cur = currentIndex();
+    const int start = cur.isValid() ? cur.row() + 1 : 0;
+    const auto hit = [&](int row) {
+        int col = column;
+        if (col < 0) {
+            for (int v = 0; v < header_->count(); ++v) {
+                const int c = header_->logicalIndex(v);
+                if (!isColumnHidden(c)
+                    && proxy_->index(row, c).data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
+                    col = c;
+                    break;
+                }
+            }
+        }
+        const QModelIndex index = proxy_->index(row, col);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+        return true;
+    };
+    for (int r = start;; ++r) {
+        if (r >= proxy_->rowCount()) {
+            if (!proxy_->canFetchMore({}))
+                break;
+            proxy_->fetchMore({});
+            if (r >= proxy_->rowCount())
+                break;
+        }
+        if (rowMatches(r, column, text))
+            return hit(r);
+    }
+    for (int r = 0; r < qMin(start, proxy_->rowCount()); ++r)
+        if (rowMatches(r, column, text))
+            return hit(r);
+    return false;
+}
+
+bool GridView::findNext()
+{
+    if (findText_.isEmpty()) {
+        showFindBar();
+        return false;
+    }
+    return find(findText_);
+}
+
+void GridView::showFindBar()
+{
+    if (!findBar_) {
+        findBar_ = new QLineEdit(this);
+        findBar_->setPlaceholderText(QStringLiteral("查找 (Enter: 下一个, Esc: 关闭)"));
+        findBar_->setClearButtonEnabled(true);
+        connect(findBar_, &QLineEdit::returnPressed, this, [this] {
+            const bool found = find(findBar_->text());
+            findBar_->setStyleSheet(found ? QString() : QStringLiteral("QLineEdit { background: #ffd6d6; }"));
+            findBar_->setToolTip(found ? QString() : QStringLiteral("未找到"));
+        });
+        connect(findBar_, &QLineEdit::textEdited, this, [this] { findBar_->setStyleSheet({}); });
+        auto* close = new QAction(findBar_);
+        close->setShortcut(Qt::Key_Escape);
+        close->setShortcutContext(Qt::WidgetShortcut);
+        connect(close, &QAction::triggered, this, [this] {
+            findBar_->hide();
+            setFocus();
+        });
+        findBar_->addAction(close);
+    }
+    findBar_->setText(findText_);
+    findBar_->show();
+    findBar_->raise();
+    placeOverlays();
+    findBar_->setFocus();
+    findBar_->selectAll();
+}
+
+QString GridView::selectionText() const
+{
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells << currentIndex();
+    if (cells.isEmpty())
+        return {};
+    QList<int> rows;
+    QList<int> columns;
+    QSet<QPair<int, int>> chosen;
+    for (const QModelIndex& i : cells) {
+        if (isColumnHidden(i.column()))
+            continue;
+        if (!rows.contains(i.row()))
+            rows << i.row();
+        if (!columns.contains(i.column()))
+            columns << i.column();
+        chosen.insert({i.row(), i.column()});
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(columns.begin(), columns.end(),
+              [this](int a, int b) { return header_->visualIndex(a) < header_->visualIndex(b); });
+    QStringList lines;
+    for (const int r : rows) {
+        QStringList fields;
+        for (const int c : columns) {
+            if (!chosen.contains({r, c})) {
+                fields << QString();
+                continue;
+            }
+            const QModelIndex index = proxy_->index(r, c);
+            QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty() && index.data(Qt::CheckStateRole).isValid())
+                text = index.data(Qt::EditRole).toString();
+            text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            fields << text;
+        }
+        lines << fields.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void GridView::copySelection() const
+{
+    QApplication::clipboard()->setText(selectionText());
+}
+
+void GridView::fetchAll()
+{
+    if (auto* paged = qobject_cast<PagedQueryModel*>(sourceModel())) {
+        paged->fetchAll();
+        return;
+    }
+    while (proxy_->canFetchMore({}))
+        proxy_->fetchMore({});
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid() && !(proxy_->flags(cur) & Qt::ItemIsEditable)) {
+            emit sourceRowActivated(sourceRow(cur.row()));
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::hideEvent(QHideEvent* event)
+{
+    if (layoutDirty_)
+        saveLayout();
+    QTableView::hideEvent(event);
+}
+
+void GridView::showHeaderMenu(const QPoint& pos)
+{
+    QMenu menu(this);
+    int visible = 0;
+    for (int c = 0; c < header_->count(); ++c)
+        visible += header_->isSectionHidden(c) ? 0 : 1;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int c = header_->logicalIndex(v);
+        QAction* a = menu.addAction(proxy_->headerData(c, Qt::Horizontal).toString());
+        a->setCheckable(true);
+        a->setChecked(!header_->isSectionHidden(c));
+        a->setEnabled(header_->isSectionHidden(c) || visible > 1);
+        connect(a, &QAction::toggled, this, [this, c](bool on) {
+            setColumnHidden(c, !on);
+            if (on && columnWidth(c) < MinFitWidth)
+                setColumnWidth(c, MinFitWidth);
+            layoutTouched();
+            syncFrozen();
+        });
+    }
+    menu.addSeparator();
+    QAction* fit = menu.addAction(QStringLiteral("自动调整列宽"));
+    connect(fit, &QAction::triggered, this, [this] {
+        autoWidths_ = true;
+        fitColumns();
+        layoutTouched();
+    });
+    menu.exec(header_->mapToGlobal(pos));
+}
+
+void GridView::setLayoutStore(FormSettingsStore* store, const QString& form, const QString& grid,
+                              const QString& operatorName)
+{
+    store_ = store;
+    layoutKey_ = GridLayoutKey(form, grid, operatorName);
+    restoreTried_ = false;
+    layoutRestored_ = false;
+    if (proxy_->columnCount() > 0) {
+        restoreTried_ = true;
+        restoreLayout();
+    }
+}
+
+QString GridView::layoutFingerprint() const
+{
+    QStringList captions;
+    for (int c = 0; c < proxy_->columnCount(); ++c)
+        captions << proxy_->headerData(c, Qt::Horizontal).toString();
+    const QByteArray hash = QCryptographicHash::hash(captions.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Md5);
+    return QString::fromLatin1(hash.toHex().left(12));
+}
+
+void GridView::layoutTouched()
+{
+    if (!store_)
+        return;
+    layoutDirty_ = true;
+    if (!saveTimer_) {
+        saveTimer_ = new QTimer(this);
+        saveTimer_->setSingleShot(true);
+        saveTimer_->setInterval(SaveDelayMs);
+        connect(saveTimer_, &QTimer::timeout, this, &GridView::saveLayout);
+    }
+    saveTimer_->start();
+}
+
+void GridView::saveLayout()
+{
+    if (saveTimer_)
+        saveTimer_->stop();
+    layoutDirty_ = false;
+    if (!store_ || layoutKey_.isEmpty() || proxy_->columnCount() == 0)
+        return;
+    store_->writeFormSetting(layoutKey_, LayoutVersion + QLatin1Char(';') + layoutFingerprint() + QLatin1Char(';')
+                                             + QString::fromLatin1(header_->saveState().toBase64()));
+}
+
+bool GridView::restoreLayout()
+{
+    if (!store_ || layoutKey_.isEmpty() || proxy_->columnCount() == 0)
+        return false;
+    const QStringList parts = store_->readFormSetting(layoutKey_).split(QLatin1Char(';'));
+    if (parts.size() != 3 || parts.at(0) != LayoutVersion || parts.at(1) != layoutFingerprint())
+        return false;
+    adjusting_ = true;
+    const bool ok = header_->restoreState(QByteArray::fromBase64(parts.at(2).toLatin1()));
+    adjusting_ = false;
+    if (!ok) {
+        qCWarning(lcUi) << "grid layout not restored:" << layoutKey_;
+        return false;
+    }
+    autoWidths_ = false;
+    layoutRestored_ = true;
+    // The saved sort is shown by the header; the rows are sorted here.
+    if (header_->sortIndicatorSection() >= 0 && header_->sortIndicatorSection() < proxy_->columnCount())
+        proxy_->sort(header_->sortIndicatorSection(), header_->sortIndicatorOrder());
+    syncFrozen();
+    return true;
+}
+
+} // namespace tarn::ui

@@ -1,0 +1,167 @@
+// The data grid of the forms.
+//
+// A QTableView over any table model (DataSetModel for rows held in memory, PagedQueryModel
+// for long lists), with what operators of the forms expect:
+// - sort by a click on a column title (again: the other way round);
+// - columns that open wide enough for their title and their contents, measured with the
+//   grid's fonts on the title and the first rows (until the operator sizes them himself);
+// - widths, order, hidden columns and sort kept per form, grid and operator in the local
+//   settings (setLayoutStore), and restored when the form opens again;
+// - find in the grid (Ctrl+F, F3 for the next row; also find());
+// - a totals row under the column titles for chosen columns, over every row of the list;
+// - frozen key columns at the left that stay while the others scroll;
+// - copy of the selected cells as TAB-separated text (Ctrl+C, context menu);
+// - number and date formats per column;
+// - read-only, as the function's rights say (setReadOnly);
+// - rows of a PagedQueryModel fetched page by page as the grid scrolls.
+//
+// The grid puts a GridProxyModel between itself and the source model: model() is that
+// proxy, and the row of the grid is not the row of the source once sorted. Forms work with
+// source rows: currentSourceRow(), selectedSourceRows(), sourceRowActivated().
+//
+//   grid->setSourceModel(linesModel);
+//   grid->setColumnFormat(linesModel->columnOf("ORDER_QUANTITY"), ColumnFormat::number(2));
+//   grid->setTotalColumns({linesModel->columnOf("ORDER_QUANTITY")});
+//   grid->setFrozenColumns(2);
+//   grid->setReadOnly(!params.GetCanEdit());
+//   grid->setLayoutStore(&settings, "frmSaleOrder", "Grid1", params.GetUserName());
+#pragma once
+#include "platform/ui/GridFormat.h"
+#include <QList>
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+
+class QLineEdit;
+class QTimer;
+
+namespace tarn::ui {
+
+class FormSettingsStore;
+class GridHeader;
+class GridProxyModel;
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    // Rows measured for the opening widths, and the bounds of a measured width in pixels.
+    static constexpr int FitSampleRows = 50;
+    static constexpr int MinFitWidth = 36;
+    static constexpr int MaxFitWidth = 420;
+
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    // The rows to show (not owned; it must outlive the grid or be replaced first).
+    void setSourceModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const;
+    GridProxyModel* proxy() const { return proxy_; }
+
+    // Rows of the source model and of the grid; -1 for none.
+    int sourceRow(int viewRow) const;
+    int viewRow(int sourceRow) const;
+    int currentSourceRow() const;
+    // Makes a source row current (in the given column, else the current one) and shows it.
+    void setCurrentSourceRow(int sourceRow, int column = -1);
+    // The source rows with a selected cell, in the grid's order.
+    QList<int> selectedSourceRows() const;
+
+    // Columns are the source model's columns.
+    void setColumnFormat(int column, const ColumnFormat& format);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
+    // Totals: the columns summed in the totals row under the titles (none: no row).
+    void setTotalColumns(const QList<int>& columns);
+    const QList<int>& totalColumns() const { return totalColumns_; }
+    // The sum of a column over every row of the list (for a PagedQueryModel also the rows not
+    // yet read), and its text in the column's format.
+    double total(int column) const;
+    QString totalText(int column) const;
+
+    // The first `count` visible columns stay at the left while the others scroll.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return frozenCount_; }
+    // The inner view that shows the frozen columns (nullptr when none are frozen).
+    QTableView* frozenView() const { return frozen_; }
+
+    // Finds the next row after the current one (from the top again at the end) that has the
+    // text in a visible column (or in `column`), regardless of case; reads further pages
+    // as needed. Makes the cell current and returns true when found.
+    bool find(const QString& text, int column = -1);
+    bool findNext();
+    // Shows the find field over the grid (Ctrl+F).
+    void showFindBar();
+    const QString& findText() const { return findText_; }
+
+    // The selected cells (else the current cell) as text: one line per row, cells separated
+    // by TAB, columns in the order shown, unselected cells between selected ones empty.
+    QString selectionText() const;
+    // Puts selectionText() on the clipboard (Ctrl+C).
+    void copySelection() const;
+
+    // Reads every remaining row of a paged source (before an export or a print).
+    void fetchAll();
+
+    // Sizes every visible column to its title and the text of the first rows.
+    void fitColumns();
+
+    // Where the layout is kept: restores the operator's saved layout at once (when the grid
+    // has its columns, else when it gets them), and saves changes shortly after they are
+    // made and when the grid is hidden or destroyed. The store must outlive the grid.
+    void setLayoutStore(FormSettingsStore* store, const QString& form, const QString& grid,
+                        const QString& operatorName);
+    // Applies the saved layout; false when there is none for these columns.
+    bool restoreLayout();
+    void saveLayout();
+    const QString& layoutKey() const { return layoutKey_; }
+
+signals:
+    // A row was double-clicked, or Enter was pressed on a cell that is not edited.
+    void sourceRowActivated(int sourceRow);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+private:
+    void modelRowsArrived(bool first);
+    void layoutTouched();
+    void totalsChanged();
+    void syncFrozen();
+    void placeOverlays();
+    int frozenWidth() const;
+    bool rowMatches(int row, int column, const QString& text) const;
+    QString layoutFingerprint() const;
+    void showHeaderMenu(const QPoint& pos);
+
+    GridProxyModel* proxy_ = nullptr;
+    GridHeader* header_ = nullptr;
+    QList<QMetaObject::Connection> sourceConnections_;
+    QList<int> totalColumns_;
+    mutable QHash<int, double> totals_;
+    mutable bool totalsValid_ = false;
+
+    int frozenCount_ = 0;
+    QTableView* frozen_ = nullptr;
+    GridHeader* frozenHeader_ = nullptr;
+
+    QLineEdit* findBar_ = nullptr;
+    QString findText_;
+
+    QPointer<QTimer> saveTimer_;
+    FormSettingsStore* store_ = nullptr;
+    QString layoutKey_;
+    bool autoWidths_ = true;   // widths are measured until the operator sizes a column
+    bool adjusting_ = false;   // the grid itself is changing the header
+    bool layoutDirty_ = false;
+    bool layoutRestored_ = false;
+    bool restoreTried_ = false;
+    bool fittedWithRows_ = false;
+};
+
+} // namespace tarn::ui

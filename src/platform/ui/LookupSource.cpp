@@ -1,0 +1,114 @@
+#include "platform/ui/LookupSource.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/BoundConditions.h"
+
+namespace tarn::ui {
+
+namespace {
+
+QString Trimmed(const QVariant& v)
+{
+    QString s = v.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+} // namespace
+
+LookupSource::LookupSource(db::Connection& conn, const QString& select, const QVariantList& values,
+                           const QString& keyField, const QString& codeField, const QString& nameField)
+    : conn_(conn), select_(select), values_(values), keyField_(db::CheckIdentifier(keyField)),
+      codeField_(db::CheckIdentifier(codeField)), nameField_(db::CheckIdentifier(nameField))
+{
+}
+
+int LookupSource::columnIndex(const QString& field) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+std::vector<LookupRow> LookupSource::read(const QString& where, const QVariantList& values, const QString& order,
+                                          int limit)
+{
+    QVariantList all = values_;
+    all << values << limit;
+    db::Query q(conn_,
+                QStringLiteral("SELECT q.* FROM (") + select_ + QStringLiteral(") q") + where + order
+                    + QStringLiteral(" LIMIT ?"),
+                all);
+    const QSqlRecord rec = q.record();
+    columns_.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        columns_ << rec.fieldName(i);
+    const int k = columnIndex(keyField_);
+    const int c = columnIndex(codeField_);
+    const int n = columnIndex(nameField_);
+    if (k < 0 || c < 0 || n < 0)
+        throw db::DbError(QStringLiteral("the lookup's query lacks its key, code or name column"), select_);
+    std::vector<LookupRow> rows;
+    while (q.next()) {
+        LookupRow r;
+        for (int i = 0; i < columns_.size(); ++i)
+            r.values << q.value(i);
+        r.key = r.values.at(k);
+        r.code = Trimmed(r.values.at(c));
+        r.name = Trimmed(r.values.at(n));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<LookupRow> LookupSource::search(const QString& text, int limit)
+{
+    const QString code = QStringLiteral("q.") + codeField_;
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return read({}, {}, QStringLiteral(" ORDER BY ") + code, limit);
+    const QString byCode = QStringLiteral("LOWER(") + code + QStringLiteral(") LIKE ? ESCAPE '!'");
+    return read(QStringLiteral(" WHERE ") + byCode + QStringLiteral(" OR LOWER(q.") + nameField_
+                    + QStringLiteral(") LIKE ? ESCAPE '!'"),
+                {LikePrefix(t), LikeContains(t), LikePrefix(t)},
+                QStringLiteral(" ORDER BY CASE WHEN ") + byCode + QStringLiteral(" THEN 0 ELSE 1 END, ") + code, limit);
+}
+
+LookupSource::Resolution LookupSource::resolve(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QString code = QStringLiteral("q.") + codeField_;
+    std::vector<LookupRow> rows = read(QStringLiteral(" WHERE LOWER(") + code + QStringLiteral(") = ?"), {t.toLower()},
+                                       QStringLiteral(" ORDER BY ") + code, 50);
+    for (const LookupRow& r : rows)
+        if (r.code == t)
+            return {Match::Found, r};
+    if (rows.size() == 1)
+        return {Match::Found, rows.front()};
+    if (rows.size() > 1)
+        return {Match::Ambiguous, {}};
+    rows = read(QStringLiteral(" WHERE LOWER(") + code + QStringLiteral(") LIKE ? ESCAPE '!'"), {LikePrefix(t.toLower())},
+                QStringLiteral(" ORDER BY ") + code, 2);
+    if (rows.size() == 1)
+        return {Match::Found, rows.front()};
+    return {rows.empty() ? Match::None : Match::Ambiguous, {}};
+}
+
+std::optional<LookupRow> LookupSource::byKey(const QVariant& key)
+{
+    if (!key.isValid() || key.isNull())
+        return std::nullopt;
+    std::vector<LookupRow> rows =
+        read(QStringLiteral(" WHERE q.") + keyField_ + QStringLiteral(" = ?"), {key}, {}, 1);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+} // namespace tarn::ui

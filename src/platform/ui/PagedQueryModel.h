@@ -1,0 +1,120 @@
+// A read-only table model over a query of any size, read page by page as the grid scrolls.
+//
+// Lists of many rows (documents of a year, stock lots, the item master) open at once: the
+// model reads the first page, and the view asks for more through canFetchMore()/fetchMore()
+// when it is scrolled to the end. Every page is a statement of its own that is read to the
+// end and closed, so the model never keeps a statement open on the connection between
+// pages (on SQLite an open statement would hold a read snapshot and make the window's later
+// writes fail).
+//
+// Pages are read by key ("keyset" paging), not by offset, so a page costs the same at the
+// end of the list as at the start and rows added or removed by others meanwhile neither
+// repeat nor drop rows already shown:
+//   first page   SELECT * FROM (<query>) q ORDER BY q.<key> LIMIT ?
+//   next pages   ... WHERE q.<key> > <last key read> ...
+// Sorted by a column, the order is (column, key), NULLs first ascending and last
+// descending on both databases, and the next page starts after the last row read.
+//
+//   auto* m = new PagedQueryModel(dm.Data_01(), this);
+//   m->setColumns({GridColumn::text("CODE", "编码"), GridColumn::text("NAME", "名称")});
+//   m->setQuery("SELECT ID, CODE, NAME FROM inv_items" + filter.where(), filter.values(), "ID");
+//   grid->setSourceModel(m);
+#pragma once
+#include "platform/ui/DataSetModel.h"
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace tarn::db { class Connection; }
+
+namespace tarn::ui {
+
+class PagedQueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int DefaultPageSize = 200;
+
+    // The connection is not owned and must outlive the model.
+    explicit PagedQueryModel(db::Connection& conn, QObject* parent = nullptr);
+    ~PagedQueryModel() override;
+
+    // The columns shown, in order; without columns every column of the query is shown under
+    // its name. Call before setQuery().
+    void setColumns(QList<GridColumn> columns);
+    const QList<GridColumn>& columns() const { return columns_; }
+    void setPageSize(int rows);
+    int pageSize() const { return pageSize_; }
+
+    // The query: one SELECT without ORDER BY and LIMIT, values bound to its '?' in order;
+    // `keyColumn` is a column of its result that is unique and never NULL (the row's ID).
+    // Reads the first page in the current sort order. Throws db::DbError when the statement
+    // fails (the model is then empty).
+    void setQuery(const QString& select, const QVariantList& values, const QString& keyColumn);
+    // Reads the query anew from its first page (after a save, or with the same filter).
+    void refresh();
+    // Reads every remaining page (before an export or a print of the whole list); throws
+    // db::DbError.
+    void fetchAll();
+
+    // Rows of the whole query (COUNT(*)); read once after each setQuery()/refresh().
+    int totalRowCount();
+    // The sum of a column over the whole query, read once after each setQuery()/refresh().
+    double columnTotal(int column);
+
+    int columnOf(const QString& field) const;
+    QString fieldOf(int column) const;
+    // A value of a row read so far, by a column of the query's result (any column, shown or not).
+    QVariant value(int row, const QString& field) const;
+    QVariant key(int row) const;
+    // The row read so far with this key, -1 when there is none.
+    int rowOfKey(const QVariant& key) const;
+    QString displayText(int row, int column) const;
+    // The last error of a page read by the view (the model then stops fetching); empty if none.
+    const QString& lastError() const { return lastError_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    // Sorts by reading the query anew in that order; column -1 is the key order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    // A page that the view asked for could not be read.
+    void fetchFailed(const QString& message);
+
+private:
+    void readFirstPage();
+    // Appends the next page of at most `rows` rows (inside a model reset: without the
+    // signals of inserted rows); throws db::DbError.
+    void readPage(int rows, bool reset);
+    std::vector<QVariantList> readRows(const QString& sql, const QVariantList& values, bool takeColumns);
+    int resultColumn(int column) const;
+    QString sortField() const;
+
+    db::Connection& conn_;
+    QList<GridColumn> columns_;
+    int pageSize_ = DefaultPageSize;
+    QString select_;
+    QVariantList values_;
+    QString keyColumn_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+
+    QStringList resultColumns_;
+    QHash<QString, int> resultIndex_;   // lower-case name -> index
+    std::vector<QVariantList> rows_;
+    int keyIndex_ = -1;
+    bool atEnd_ = true;
+    QString lastError_;
+    int totalRows_ = -1;
+    QHash<int, double> totals_;
+};
+
+} // namespace tarn::ui

@@ -1,0 +1,198 @@
+// The lookup combo on both databases: exact codes, unique prefixes, refusals that keep the
+// previous row and say so, type-ahead over codes and names, and grid cells edited with it.
+#include "ScriptedOperator.h"
+#include "TestDb.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace tarn;
+using ui::LookupCombo;
+using ui::LookupRow;
+using ui::LookupSource;
+
+namespace {
+
+class LookupTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn->exec(QStringLiteral("CREATE TABLE lk_items (ID INTEGER PRIMARY KEY, CODE VARCHAR(20), NAME VARCHAR(50), "
+                                  "UNIT VARCHAR(10), SELL CHAR(1))"));
+        const struct { int id; const char* code; const char* name; const char* sell; } items[] = {
+            {1, "A1", "螺栓", "Y"},   {2, "A10", "螺母", "Y"},   {3, "B200", "垫圈", "Y"}, {4, "B201", "垫片", "Y"},
+            {5, "X%_1", "百分号", "Y"}, {6, "c300", "小写编码", "Y"}, {7, "D1", "停售", "N"},
+        };
+        for (const auto& i : items)
+            conn->exec(QStringLiteral("INSERT INTO lk_items VALUES (?, ?, ?, 'PCS', ?)"),
+                       {i.id, QString::fromUtf8(i.code), QString::fromUtf8(i.name), QString::fromUtf8(i.sell)});
+        source = std::make_shared<LookupSource>(*conn, QStringLiteral("SELECT ID, CODE, NAME, UNIT FROM lk_items WHERE SELL = ?"),
+                                                QVariantList{QStringLiteral("Y")});
+    }
+    std::shared_ptr<LookupSource> source;
+    test::ScriptedOperator op;
+};
+
+TEST_F(LookupTest, TypedCodesAreTakenWhenExactOrAUniquePrefix)
+{
+    const struct { const char* typed; int key; } cases[] = {
+        {"A1", 1},      // exact, although A10 starts with it too
+        {"a10", 2},     // another case
+        {"B200", 3},
+        {"B2", 0},      // two codes start so
+        {"c3", 6},      // unique prefix, any case
+        {"x%", 5},      // '%' taken literally
+        {"%", 0},
+        {"X_", 0},      // '_' taken literally: no code starts with "X_"
+        {"D1", 0},      // not in the bound query's rows
+        {"ZZ", 0},
+    };
+    for (const auto& c : cases) {
+        const LookupSource::Resolution r = source->resolve(QString::fromUtf8(c.typed));
+        if (c.key == 0) {
+            EXPECT_NE(r.match, LookupSource::Match::Found) << c.typed;
+        } else {
+            ASSERT_EQ(r.match, LookupSource::Match::Found) << c.typed;
+            EXPECT_EQ(r.row.key.toInt(), c.key) << c.typed;
+        }
+    }
+    EXPECT_EQ(source->resolve(QStringLiteral("B2")).match, LookupSource::Match::Ambiguous);
+    EXPECT_EQ(source->resolve(QStringLiteral("ZZ")).match, LookupSource::Match::None);
+}
+
+TEST_F(LookupTest, ARefusedCodeKeepsThePreviousRowAndSaysSo)
+{
+    LookupCombo combo;
+    combo.setSource(source);
+    combo.setOperator(&op);
+    QList<QVariant> chosen;
+    QStringList refused;
+    QObject::connect(&combo, &LookupCombo::rowChosen, [&](const LookupRow& r) { chosen << r.key; });
+    QObject::connect(&combo, &LookupCombo::refused, [&](const QString& t) { refused << t; });
+
+    EXPECT_TRUE(combo.commitText(QStringLiteral("b20")) == false);
+    EXPECT_TRUE(combo.commitText(QStringLiteral("A1")));
+    EXPECT_EQ(combo.key().toInt(), 1);
+    EXPECT_EQ(combo.code(), QStringLiteral("A1"));
+    EXPECT_EQ(combo.name(), QStringLiteral("螺栓"));
+    EXPECT_EQ(combo.findChild<QLabel*>()->text(), QStringLiteral("螺栓")) << "the name shows beside the code";
+
+    op.clear();
+    EXPECT_FALSE(combo.commitText(QStringLiteral("ZZ9")));
+    EXPECT_EQ(combo.key().toInt(), 1);
+    EXPECT_EQ(combo.lineEdit()->text(), QStringLiteral("A1")) << "the field shows the previous row again";
+    ASSERT_EQ(op.texts().size(), 1);
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("ZZ9")));
+
+    op.clear();
+    EXPECT_FALSE(combo.commitText(QStringLiteral("B")));
+    EXPECT_EQ(combo.key().toInt(), 1);
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("多条")));
+    EXPECT_EQ(refused, (QStringList{"b20", "ZZ9", "B"}));
+
+    EXPECT_TRUE(combo.commitText(QStringLiteral("B201")));
+    EXPECT_EQ(combo.key().toInt(), 4);
+    EXPECT_TRUE(combo.commitText(QStringLiteral("B201"))) << "the same code again changes nothing";
+    EXPECT_TRUE(combo.commitText(QString()));
+    EXPECT_FALSE(combo.row().isValid()) << "an emptied field means no row";
+    EXPECT_EQ(chosen, (QList<QVariant>{1, 4, QVariant()}));
+
+    combo.setAllowEmpty(false);
+    combo.setKey(3);
+    EXPECT_FALSE(combo.commitText(QString()));
+    EXPECT_EQ(combo.key().toInt(), 3);
+    EXPECT_FALSE(combo.setKey(7)) << "a key outside the query's rows";
+    EXPECT_FALSE(combo.row().isValid());
+}
+
+TEST_F(LookupTest, TypeAheadOffersCodesAndNamesInAMultiColumnDropDown)
+{
+    LookupCombo combo;
+    combo.setSource(source, {{QStringLiteral("CODE"), QStringLiteral("编码")},
+                             {QStringLiteral("NAME"), QStringLiteral("名称")},
+                             {QStringLiteral("UNIT"), QStringLiteral("单位")}});
+    combo.resize(300, 26);
+    combo.show();
+    combo.lineEdit()->setText(QStringLiteral("螺"));
+    combo.showDropDown();
+    ASSERT_EQ(combo.offered().size(), 2u);
+    EXPECT_EQ(combo.offered()[0].code, QStringLiteral("A1"));
+    QTableView* popup = combo.dropDownView();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->model()->columnCount(), 3);
+    EXPECT_EQ(popup->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("单位"));
+    EXPECT_EQ(popup->model()->index(1, 1).data().toString(), QStringLiteral("螺母"));
+
+    // Codes that start with the text come before names that merely contain it.
+    combo.lineEdit()->setText(QStringLiteral("a"));
+    combo.showDropDown();
+    ASSERT_GE(combo.offered().size(), 2u);
+    EXPECT_EQ(combo.offered()[0].code, QStringLiteral("A1"));
+    EXPECT_EQ(combo.offered()[1].code, QStringLiteral("A10"));
+
+    // Choosing a row of the drop-down takes it.
+    QModelIndex second = popup->model()->index(1, 0);
+    popup->setCurrentIndex(second);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(combo.key().toInt(), 2);
+    EXPECT_FALSE(popup->isVisible());
+
+    combo.lineEdit()->setText(QStringLiteral("x%"));
+    combo.showDropDown();
+    EXPECT_EQ(combo.offered().size(), 1u) << "'%' is no wild card";
+    combo.lineEdit()->setText(QStringLiteral("_"));
+    combo.showDropDown();
+    EXPECT_TRUE(combo.offered().empty()) << "nor is '_'";
+}
+
+TEST_F(LookupTest, GridCellsStoreTheChosenCodeAndHandTheRowToTheForm)
+{
+    db::DataSet lines;
+    lines.setColumns({QStringLiteral("INV_ITEM_CODE"), QStringLiteral("INV_ITEM_NAME")});
+    lines.setValue(lines.appendRow(), QStringLiteral("INV_ITEM_CODE"), QStringLiteral("A1"));
+    ui::DataSetModel model;
+    model.setColumns({ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码"), true),
+                      ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("名称"))});
+    model.setDataSet(&lines);
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    auto* delegate = new ui::LookupDelegate(source, ui::LookupDelegate::Store::Code, &grid);
+    delegate->setOperator(&op);
+    grid.setItemDelegateForColumn(0, delegate);
+    QObject::connect(delegate, &ui::LookupDelegate::rowChosen, [&](const QModelIndex& index, const LookupRow& r) {
+        lines.setValue(grid.sourceRow(index.row()), QStringLiteral("INV_ITEM_NAME"), r.name);
+    });
+    grid.show();
+
+    const QModelIndex cell = grid.model()->index(0, 0);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* combo = qobject_cast<LookupCombo*>(grid.indexWidget(cell));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->key().toInt(), 1) << "the editor opens on the stored code's row";
+    combo->lineEdit()->setText(QStringLiteral("b200"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(lines.value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("B200"));
+    EXPECT_EQ(lines.value(0, QStringLiteral("INV_ITEM_NAME")).toString(), QStringLiteral("垫圈"));
+
+    grid.edit(cell);
+    combo = qobject_cast<LookupCombo*>(grid.indexWidget(cell));
+    ASSERT_NE(combo, nullptr);
+    combo->lineEdit()->setText(QStringLiteral("nothing"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(lines.value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("B200")) << "refused: unchanged";
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("nothing")));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The paged list model on both databases: a long list opens with one page, the rest comes
+// page by page as the grid scrolls, sorted pages follow each other without gaps or repeats,
+// and no statement stays open on the connection between pages.
+#include "GridKitFixture.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/GridFormat.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PagedQueryModel.h"
+#include <QApplication>
+#include <QScrollBar>
+#include <algorithm>
+#include <optional>
+
+using namespace tarn;
+using test::GridKitTest;
+using ui::GridColumn;
+using ui::PagedQueryModel;
+
+namespace {
+
+const QString AllRows = QStringLiteral("SELECT ID, CODE, NAME, QTY, GRP, MADE FROM kit_rows");
+
+QList<GridColumn> Columns()
+{
+    return {GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码")),
+            GridColumn::text(QStringLiteral("NAME"), QStringLiteral("名称")),
+            GridColumn::text(QStringLiteral("QTY"), QStringLiteral("数量")),
+            GridColumn::text(QStringLiteral("GRP"), QStringLiteral("组")),
+            GridColumn::dateTime(QStringLiteral("MADE"), QStringLiteral("日期"))};
+}
+
+void FetchByPages(PagedQueryModel& m)
+{
+    while (m.canFetchMore())
+        m.fetchMore();
+}
+
+QList<int> Keys(const PagedQueryModel& m)
+{
+    QList<int> keys;
+    for (int r = 0; r < m.rowCount(); ++r)
+        keys << m.key(r).toInt();
+    return keys;
+}
+
+} // namespace
+
+TEST_F(GridKitTest, HundredThousandRowsOpenWithOnePageAndScrollInPages)
+{
+    MakeRows(100000);
+    PagedQueryModel model(*conn);
+    model.setColumns(Columns());
+    model.setQuery(AllRows, {}, QStringLiteral("ID"));
+    EXPECT_EQ(model.rowCount(), PagedQueryModel::DefaultPageSize);
+    EXPECT_TRUE(model.canFetchMore());
+    EXPECT_EQ(model.displayText(0, 0), QStringLiteral("C1"));
+    EXPECT_EQ(model.displayText(0, 4), QStringLiteral("2024-01-01 00:00:00"));
+    EXPECT_EQ(model.totalRowCount(), 100000);
+
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    grid.resize(600, 400);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), PagedQueryModel::DefaultPageSize) << "showing the grid reads no further page";
+
+    // The totals row counts every row of the list, not only those read.
+    const int qty = model.columnOf(QStringLiteral("QTY"));
+    grid.setTotalColumns({qty});
+    EXPECT_DOUBLE_EQ(grid.total(qty), QtySum(100000));
+    EXPECT_EQ(model.rowCount(), PagedQueryModel::DefaultPageSize);
+
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 2 * PagedQueryModel::DefaultPageSize) << "the end of the grid reads the next page";
+    EXPECT_EQ(model.key(PagedQueryModel::DefaultPageSize).toInt(), PagedQueryModel::DefaultPageSize + 1);
+
+    // Finding a row beyond the rows read reads on until it is there.
+    ASSERT_TRUE(grid.find(QStringLiteral("名称12345")));
+    EXPECT_EQ(model.value(grid.currentSourceRow(), QStringLiteral("ID")).toInt(), 12345);
+    EXPECT_LT(model.rowCount(), 100000);
+
+    grid.fetchAll();
+    EXPECT_EQ(model.rowCount(), 100000);
+    EXPECT_FALSE(model.canFetchMore());
+    const QList<int> keys = Keys(model);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(keys.back(), 100000);
+}
+
+TEST_F(GridKitTest, SortedPagesFollowEachOtherWithNullsAndTies)
+{
+    MakeRows(57);
+    // The expected order, computed here: GRP with NULLs first ascending and last descending,
+    // ties by key in the same direction.
+    struct Row { int id; std::optional<int> grp; double qty; };
+    std::vector<Row> rows;
+    for (int i = 1; i <= 57; ++i)
+        rows.push_back({i, i % 5 == 0 ? std::nullopt : std::optional<int>(i % 7), (i % 10) / 2.0});
+    const auto expected = [&](bool byQty, bool descending) {
+        std::vector<Row> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(), [&](const Row& a, const Row& b) {
+            if (byQty) {
+                if (a.qty != b.qty)
+                    return descending ? a.qty > b.qty : a.qty < b.qty;
+            } else if (a.grp != b.grp) {
+                if (!a.grp || !b.grp)
+                    return descending ? bool(a.grp) : !a.grp;   // NULLs first up, last down
+                return descending ? *a.grp > *b.grp : *a.grp < *b.grp;
+            }
+            return descending ? a.id > b.id : a.id < b.id;
+        });
+        QList<int> keys;
+        for (const Row& r : sorted)
+            keys << r.id;
+        return keys;
+    };
+
+    PagedQueryModel model(*conn);
+    model.setColumns(Columns());
+    model.setPageSize(5);
+    model.setQuery(AllRows + QStringLiteral(" WHERE ID > ?"), {0}, QStringLiteral("ID"));
+    const int grp = model.columnOf(QStringLiteral("GRP"));
+    const int qty = model.columnOf(QStringLiteral("QTY"));
+    const struct { int column; bool byQty; Qt::SortOrder order; } cases[] = {
+        {grp, false, Qt::AscendingOrder},
+        {grp, false, Qt::DescendingOrder},
+        {qty, true, Qt::AscendingOrder},
+        {qty, true, Qt::DescendingOrder},
+    };
+    for (const auto& c : cases) {
+        model.sort(c.column, c.order);
+        EXPECT_EQ(model.rowCount(), 5);
+        FetchByPages(model);
+        EXPECT_EQ(Keys(model), expected(c.byQty, c.order == Qt::DescendingOrder))
+            << "column " << c.column << " order " << int(c.order);
+    }
+    // Sorted by the key itself, and back to the key order.
+    model.sort(-1);
+    FetchByPages(model);
+    QList<int> byKey;
+    for (int i = 1; i <= 57; ++i)
+        byKey << i;
+    EXPECT_EQ(Keys(model), byKey);
+}
+
+TEST_F(GridKitTest, RowsChangedByOthersBetweenPagesNeitherRepeatNorVanish)
+{
+    MakeRows(30);
+    PagedQueryModel model(*conn);
+    model.setColumns(Columns());
+    model.setPageSize(10);
+    model.setQuery(AllRows, {}, QStringLiteral("ID"));
+    model.sort(model.columnOf(QStringLiteral("QTY")), Qt::AscendingOrder);
+    ASSERT_EQ(model.rowCount(), 10);
+    const QList<int> firstPage = Keys(model);
+
+    // Another client deletes the last row shown and adds a row before the rows shown.
+    auto other = db->connect();
+    other->exec(QStringLiteral("DELETE FROM kit_rows WHERE ID = ?"), {firstPage.back()});
+    other->exec(QStringLiteral("INSERT INTO kit_rows (ID, CODE, NAME, QTY, GRP) VALUES (100, 'C100', 'x', -1, 1)"));
+    FetchByPages(model);
+
+    QList<int> keys = Keys(model);
+    QList<int> unique = keys;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << "no row twice";
+    // Every row still there that sorts after the first page is shown.
+    db::Query q(*conn, QStringLiteral("SELECT COUNT(*) FROM kit_rows WHERE ID <> 100"), {});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(keys.size(), q.value(0).toInt() + 1) << "the rows read before the delete stay shown";
+}
+
+TEST_F(GridKitTest, NoStatementStaysOpenBetweenPages)
+{
+    MakeRows(1000);
+    PagedQueryModel model(*conn);
+    model.setColumns(Columns());
+    model.setQuery(AllRows, {}, QStringLiteral("ID"));
+    ASSERT_TRUE(model.canFetchMore());
+
+    // Another client writes, then the window's own connection writes: with a statement
+    // held open, SQLite would keep the old snapshot and refuse this write.
+    auto other = db->connect();
+    other->exec(QStringLiteral("UPDATE kit_rows SET NAME = 'changed' WHERE ID = 900"));
+    {
+        db::Transaction tx(*conn);
+        EXPECT_NO_THROW(conn->exec(QStringLiteral("UPDATE kit_rows SET NAME = 'mine' WHERE ID = 1")));
+        tx.commit();
+    }
+    model.fetchAll();
+    EXPECT_EQ(model.value(899, QStringLiteral("NAME")).toString(), QStringLiteral("changed"));
+    other->exec(QStringLiteral("UPDATE kit_rows SET NAME = 'again' WHERE ID = 2"));
+    EXPECT_EQ(model.rowCount(), 1000);
+}
+
+TEST_F(GridKitTest, AFailingPageStopsFetchingAndSaysWhy)
+{
+    MakeRows(20);
+    PagedQueryModel model(*conn);
+    model.setPageSize(5);
+    model.setQuery(QStringLiteral("SELECT * FROM kit_rows"), {}, QStringLiteral("ID"));
+    EXPECT_EQ(model.columnCount(), 6) << "without columns every column of the query is shown";
+    QString told;
+    QObject::connect(&model, &PagedQueryModel::fetchFailed, [&](const QString& m) { told = m; });
+    conn->exec(QStringLiteral("DROP TABLE kit_rows"));
+    model.fetchMore();
+    EXPECT_FALSE(told.isEmpty());
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(model.rowCount(), 5) << "the rows read stay shown";
+    EXPECT_THROW(model.refresh(), db::DbError);
+    EXPECT_THROW(model.setQuery(QStringLiteral("SELECT 1 AS X"), {}, QStringLiteral("ID; DROP")), db::DbError);
+}
