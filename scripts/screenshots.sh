@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders every picture of docs/screenshots from the programs themselves: builds the admin
-# tool and the two screenshot programs only, makes a fresh demo company for each program in a
+# tool and the screenshot programs only, makes a fresh demo company for each program in a
 # temporary folder, and runs them offscreen. Each run gives the same pictures (sizes, screens
 # and data; only the login date and the computer's name in the status bars are today's).
 #   screenshots.sh [output folder]    default docs/screenshots
@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
 OUT=$(realpath -m "${1:-docs/screenshots}")
-bash scripts/build.sh tarn_admin shell_screenshots main_screenshots
+bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
@@ -40,4 +40,6 @@ for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots; 
   "$ADMIN" create-demo "$tmp/$name.db" >/dev/null
   (cd "$tmp" && "$BUILD_DIR/$program" "$tmp/$name.db" "$OUT")
 done
+echo "screenshots: kit_screenshots (the widget kit, on data of its own)"
+(cd "$tmp" && "$BUILD_DIR/tests/platform/ui/kit_screenshots" "$OUT")
 echo "screenshots: $(ls "$OUT"/*.png | wc -l) pictures in $OUT"
