@@ -20,6 +20,7 @@ class QStandardItemModel;
 namespace tarn {
 
 class Operator;
+class ShellServices;
 class TLanguageFile;
 namespace db { class Connection; struct ConnectionParams; class DataSet; }
 namespace os { class IniFile; }
@@ -77,6 +78,15 @@ public:
     static QString FormatLongDateTime(const QDateTime& dt);
 
     os::IniFile& LocalLog() { return *localLog_; }
+
+    // --- Shell services ----------------------------------------------------------------------
+    // What the client shell does for the forms (shared/ShellServices.h): the main window's
+    // services while it lives. Without a shell (tests, tools) a stand-in opens, prints and
+    // exports nothing and answers false (TdmUpdata_Shell.cpp).
+    void SetShell(ShellServices* shell) { shell_ = shell; }
+    ShellServices& Shell() const;
+    // Whether a form of the class is open (a window or a tab of the main window).
+    bool FindFormInstance(const QString& className) const;
 
     // Each area below is implemented in TdmUpdata_<Area>.cpp.
     // BEGIN SysParams
@@ -440,6 +450,7 @@ private:
     std::unique_ptr<os::IniFile> localLog_;
     std::unique_ptr<db::Connection> data01_;
     QHash<QString, std::shared_ptr<db::ConnectionParams>> aliases_;
+    ShellServices* shell_ = nullptr;
 };
 
 } // namespace tarn

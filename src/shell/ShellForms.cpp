@@ -1,6 +1,6 @@
-// The forms of the client shell in the form registry.
+#include "shell/ShellForms.h"
+#include "shared/FormRegistry.h"
 #include "shell/AdminForms.h"
-#include "shell/FormRegistry.h"
 #include "shell/PrintForms.h"
 #include "shell/TfrmAbout.h"
 

@@ -1,7 +1,6 @@
 #include "shell/TClientProgram.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
-#include "shell/PrintForms.h"
 #include "shell/TfrmMain.h"
 #include <QCommandLineParser>
 #include <QDir>
@@ -64,7 +63,7 @@ TClientProgram::State TClientProgram::Start()
         return State::Ended;
     // The planning (Tdm_APS) and production (TdmWip_CalSubItem) data modules are created
     // here, in this order, once they exist; then the print control with its preview.
-    printControl_ = CreatePrintControl(*dm_, main_.get());
+    printControl_ = main_->PrintControl();
     main_->show();
     return main_->ProgramEnding() ? State::Ended : State::Running;
 }

@@ -1,7 +1,8 @@
 // The dispatch table of the main window: every menu code the client knows, the form class it
 // opens and how, or the message it shows instead. The table is data of the shell alone; the
-// forms themselves come from the subsystems through the form registry (FormRegistry.h), so a
-// code whose class nobody registered is shown as not yet available.
+// forms themselves come from the subsystems through the form registry
+// (shared/FormRegistry.h), so a code whose class nobody registered is shown as not yet
+// available.
 #pragma once
 #include <QString>
 #include <QStringList>

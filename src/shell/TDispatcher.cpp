@@ -1,5 +1,5 @@
 #include "shell/TDispatcher.h"
-#include "shell/FormRegistry.h"
+#include "shared/FormRegistry.h"
 #include "shell/TDispatchTable.h"
 
 namespace tarn {
@@ -52,6 +52,23 @@ bool TDispatcher::IsAvailable(const QString& code, const FormRegistry& registry)
 {
     const DispatchEntry* entry = FindDispatchEntry(code);
     return !entry || entry->kind != DispatchKind::OpenForm || registry.Has(code);
+}
+
+QStringList TDispatcher::CheckRegistry(const FormRegistry& registry)
+{
+    QStringList findings;
+    for (const QString& code : registry.Codes()) {
+        const DispatchEntry* entry = FindDispatchEntry(code);
+        if (!entry || entry->kind != DispatchKind::OpenForm) {
+            findings << QStringLiteral("menu code %1 opens no form in the dispatch table").arg(code);
+            continue;
+        }
+        const QString tableClass = QString::fromLatin1(entry->className);
+        if (registry.Find(code)->className != tableClass)
+            findings << QStringLiteral("menu code %1 registered with %2 instead of %3")
+                            .arg(code, registry.Find(code)->className, tableClass);
+    }
+    return findings;
 }
 
 TabPlacement TDispatcher::Placement(int mode, int width, int height)

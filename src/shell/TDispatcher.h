@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tarn {
@@ -62,6 +63,10 @@ public:
     // A code whose function can act now: an unknown code, a message code, or a form that is
     // registered. False only for a form class nobody registered yet.
     static bool IsAvailable(const QString& code, const FormRegistry& registry);
+    // What does not fit the dispatch table among the registered forms: a code the table does
+    // not know or that opens no form (nothing ever opens it), or a form class other than the
+    // table's. One line per finding; empty when everything fits.
+    static QStringList CheckRegistry(const FormRegistry& registry);
 
     // The name of the tab that hosts a form class.
     static QString TabName(const QString& className) { return QStringLiteral("Tab") + className; }

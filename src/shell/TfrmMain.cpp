@@ -5,10 +5,10 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/TfmForm.h"
+#include "shared/FormRegistry.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shell/ClientVersion.h"
-#include "shell/FormRegistry.h"
 #include "shell/PrintForms.h"
 #include "shell/ShellLog.h"
 #include "shell/TDispatchTable.h"
@@ -57,18 +57,24 @@ TfrmMain::TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent)
     buildWorkList_ = [this] { return RebuildWorkList(); };
     // F1 and the help command show their topics in the help window.
     InstallHelpWindow(dm_, this);
+    // The forms reach the shell's services through the data module.
+    dm_.SetShell(this);
 }
 
 TfrmMain::~TfrmMain()
 {
-    // Hosted windows go before the data module they use.
+    // Hosted windows go before the data module they use, and before the services they call.
     for (const QPointer<QWidget>& form : std::as_const(instances_))
         delete form.data();
+    if (&dm_.Shell() == this)
+        dm_.SetShell(nullptr);
 }
 
 void TfrmMain::SetFormRegistry(const FormRegistry& registry)
 {
     registry_ = &registry;
+    for (const QString& finding : TDispatcher::CheckRegistry(registry))
+        qCWarning(lcShell).noquote() << finding;
     UpdateCommandAvailability();
 }
 

@@ -3,10 +3,13 @@
 // (the end of the session and the INI file written back); the menu tree and the main menu
 // bar of the operator's functions with the rights loader (TfrmMain_Menu.cpp); the menu-code
 // dispatcher that opens each function's form as a tab or a window (TfrmMain_Dispatch.cpp);
-// the work list under the menu tree (TfrmMain_WorkList.cpp).
+// the work list under the menu tree (TfrmMain_WorkList.cpp); the services of the shell to
+// the business forms (ShellServices, TfrmMain_Services.cpp), handed to them through
+// TdmUpdata::Shell() while the window lives.
 // The decisions behind them are plain classes: TMenuTreeBuilder, TMenuRights, TDispatcher,
 // TWorkList.
 #pragma once
+#include "shared/ShellServices.h"
 #include "shell/TClientIni.h"
 #include "shell/TDispatcher.h"
 #include "shell/TLoginService.h"
@@ -37,10 +40,12 @@ namespace tarn {
 class FormRegistry;
 class TMenuTreeBuilder;
 class TdmUpdata;
+class TfrmExportSelectOption;
+class TfrmPrnRMCtrlComp;
 struct FormEntry;
 struct MenuNode;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public ShellServices {
     Q_OBJECT
 public:
     TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent = nullptr);
@@ -124,10 +129,11 @@ public:
     bool OpenChild(const FormEntry& form, const QString& className, const QString& code, int width, int height,
                    int mode);
     // Opens a form by its class, always as a window: true when a new one was created.
-    bool ShowForm(const QString& className);
-    bool FindFormInstance(const QString& className) const;
+    // caption: empty keeps the caption of the function being opened.
+    bool ShowForm(const QString& className, const QString& caption = {}) override;
+    bool FindFormInstance(const QString& className) const override;
     // The live instance of a form class (tab or window); nullptr when there is none.
-    QWidget* FormInstance(const QString& className) const;
+    QWidget* FormInstance(const QString& className) const override;
     void SetFunctionCaption(const QString& caption) { functionCaption_ = caption; }
     const QString& FunctionCaption() const { return functionCaption_; }
     // (frmMain, MSG19).
@@ -149,6 +155,32 @@ public:
     void FormActivate();
     // A click on a row of the work list opens its function.
     void stgdWklstClick(int row);
+
+    // --- Services to the forms (TfrmMain_Services.cpp) -------------------------------------
+    bool OpenFunction(const QString& code, const QString& caption = {}) override;
+    bool OpenChild(const QString& className, const QString& code, int width, int height, int mode) override;
+    void ShowReport(const db::DataSet& data, const QString& name, int kind) override;
+    void ShowMasterDetailReport(const db::DataSet& master, const db::DataSet& detail, int kind,
+                                const QString& name) override;
+    void ShowGridReport(const QAbstractItemModel& grid, const QString& title) override;
+    void DesignReport(const QString& name, int kind, const db::DataSet* data = nullptr) override;
+    void LoadReportFile(const QString& fileName) override;
+    // One export dialog at a time, on top of the forms, titled with the caption of the
+    // function (of the form that holds the grid, else of the one opened last); it frees
+    // itself when closed.
+    void ShowExportDialog(const QTableView& grid, const QString& title) override;
+    void ShowExportDialog(const QAbstractItemModel& grid, const QString& title) override;
+    // The export dialog while it is open; nullptr otherwise.
+    TfrmExportSelectOption* ExportDialog() const;
+    void ShowChartExport(QWidget& chart) override;
+    void ShowHelp(const QString& keyword = {}) override;
+    // The session check that OpenChild and ShowForm run before a form opens.
+    bool CheckSession() override;
+    void ShowStatusNote(const QString& text) override;
+    void RefreshWorkList() override;
+    // The print control of every form's reports, created with the window's first need of it
+    // (the program creates it at start); it belongs to the window.
+    TfrmPrnRMCtrlComp* PrintControl();
 
     // Controls, named as the window names them.
     QTabWidget* pageMain = nullptr;      // TabMain "即办工作", tabIM_local "企业内部即时通信"
@@ -202,7 +234,6 @@ private:
     void HintNotYetAvailable(const QString& caption);
     void ShowDbError(const QString& what, const QString& error);
 
-    bool CheckSession();
     bool OpenTab(const FormEntry& form, const QString& className, const QString& code, int width, int height,
                  int mode);
     bool OpenWindow(const FormEntry& form, const QString& className, bool sized, int width, int height);
@@ -219,6 +250,8 @@ private:
 
     TdmUpdata& dm_;
     const FormRegistry* registry_ = nullptr;
+    TfrmPrnRMCtrlComp* printControl_ = nullptr;
+    QPointer<TfrmExportSelectOption> exportDialog_;
     FunctionRights rights_;
     QString functionCaption_;
     QHash<QString, QPointer<QWidget>> instances_; // form class -> its one instance

@@ -2,8 +2,8 @@
 // instance per form class, as a tab of pgcMDoc (tabbed documents) or as a window.
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
+#include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
-#include "shell/FormRegistry.h"
 #include "shell/ShellLog.h"
 #include "shell/TDispatchTable.h"
 #include "shell/TfrmMain.h"
@@ -211,8 +211,10 @@ void TfrmMain::PrepareWindow(QWidget* form, const QString& helpKeyword)
     form->installEventFilter(new HelpKeyFilter(dm_, helpKeyword, form));
 }
 
-bool TfrmMain::ShowForm(const QString& className)
+bool TfrmMain::ShowForm(const QString& className, const QString& caption)
 {
+    if (!caption.isEmpty())
+        SetFunctionCaption(caption);
     if (!CheckSession())
         return false;
     if (QWidget* existing = instances_.value(className)) {

@@ -3,7 +3,8 @@
 // operators, and a form registry whose business forms are stand-ins.
 #pragma once
 #include "DmTest.h"
-#include "shell/FormRegistry.h"
+#include "shared/FormRegistry.h"
+#include "shell/ShellForms.h"
 #include <QTemporaryDir>
 
 namespace tarn::test {

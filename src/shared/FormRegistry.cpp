@@ -1,6 +1,7 @@
-#include "shell/FormRegistry.h"
-#include "shell/ShellLog.h"
-#include "shell/TDispatchTable.h"
+#include "shared/FormRegistry.h"
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
 namespace tarn {
 
@@ -16,15 +17,8 @@ FormEntry FormOf(QString className, FormFactory create, FormHosting hosting)
 void FormRegistry::Register(const QString& code, FormEntry entry)
 {
     const QString key = code.trimmed().toUpper();
-    const DispatchEntry* known = FindDispatchEntry(key);
-    const QString tableClass = known ? QString::fromLatin1(known->className) : QString();
-    if (entry.className.isEmpty())
-        entry.className = tableClass;
-    if (!tableClass.isEmpty() && entry.className != tableClass)
-        qCWarning(lcShell).noquote() << "menu code" << key << "registered with" << entry.className << "instead of"
-                                     << tableClass;
-    if (entry.className.isEmpty() || !entry.create) {
-        qCWarning(lcShell).noquote() << "menu code" << key << "registered without a form class or factory";
+    if (key.isEmpty() || entry.className.isEmpty() || !entry.create) {
+        qCWarning(lcShared).noquote() << "menu code" << key << "registered without a code, form class or factory";
         return;
     }
     byCode_.insert(key, std::move(entry));
@@ -32,8 +26,10 @@ void FormRegistry::Register(const QString& code, FormEntry entry)
 
 void FormRegistry::RegisterClass(FormEntry entry)
 {
-    if (entry.className.isEmpty() || !entry.create)
+    if (entry.className.isEmpty() || !entry.create) {
+        qCWarning(lcShared).noquote() << "form" << entry.className << "registered without a class or factory";
         return;
+    }
     const QString name = entry.className;
     byClass_.insert(name, std::move(entry));
 }

@@ -1,0 +1,11 @@
+#include "customs/CustomsForms.h"
+#include "shared/FormRegistry.h"
+
+namespace tarn::customs {
+
+void RegisterForms([[maybe_unused]] FormRegistry& registry)
+{
+    // Each form of the subsystem is registered here as it is built.
+}
+
+} // namespace tarn::customs
