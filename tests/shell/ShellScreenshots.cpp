@@ -2,7 +2,8 @@
 // main window after the login. Run on a demo company database (tarn_admin create-demo):
 //   shell_screenshots <database> <output folder> [--server host:port]
 // Writes login.png and main.png. Not a test; scripts/screenshots.sh runs it for docs/screenshots.
-#include "shell/FormRegistry.h"
+#include "shared/FormRegistry.h"
+#include "shell/ShellForms.h"
 #include "shell/TClientProgram.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
