@@ -10,6 +10,9 @@ cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 bash scripts/setup.sh
 
 BUILD_DIR=${TARN_BUILD_DIR:-build}
+# The resource compiler writes each file's modification time into its output; one fixed
+# time makes that output the same in every clone, so that ccache has it compiled already.
+export QT_RCC_SOURCE_DATE_OVERRIDE=${QT_RCC_SOURCE_DATE_OVERRIDE:-1}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   if [ -f "$BUILD_DIR/CMakeCache.txt" ] \
      && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$BUILD_DIR/CMakeCache.txt"; then
