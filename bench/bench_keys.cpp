@@ -1,6 +1,7 @@
-// Key allocation under contention: GetNextID from 1, 4 and 16 connections at once on
-// PostgreSQL (TARN_TEST_PG), in keys per second; afterwards every key handed out is checked
-// for duplicates.
+// Key allocation under contention: GetNextID from 1, 4 and 16 connections at once on the
+// database of TARN_TEST_DB (SQLite, or PostgreSQL at TARN_TEST_PG), in keys per second;
+// afterwards every key handed out is checked for duplicates.
+#include "BenchDatabase.h"
 #include "ScriptedOperator.h"
 #include "TestDb.h"
 #include "shared/TdmUpdata.h"
@@ -23,11 +24,9 @@ std::map<int, std::vector<int>> keysByThreads; // thread count -> every key hand
 
 void BM_GetNextID(benchmark::State& state)
 {
-    if (!test::PostgresConfigured()) {
-        state.SkipWithError("TARN_TEST_PG is not set");
+    if (!bench::DatabaseAvailable(state))
         return;
-    }
-    std::call_once(databaseOnce, [] { database = std::make_unique<test::TestDb>(db::Kind::PostgreSQL); });
+    std::call_once(databaseOnce, [] { database = std::make_unique<test::TestDb>(); });
     test::ScriptedOperator op;
     TdmUpdata dm(op, QDir::tempPath());
     dm.AttachConnection(database->connect());
@@ -53,6 +52,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    bench::NoteDatabase();
     benchmark::RunSpecifiedBenchmarks();
     int failures = 0;
     for (auto& [threads, keys] : keysByThreads) {
