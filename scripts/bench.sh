@@ -21,8 +21,10 @@ fi
 source scripts/private-pg.bash
 PrivatePgStart bench
 
-# The benchmarks' own figures, without the programs' informational log lines.
+# The benchmarks' own figures, without the programs' informational log lines; widgets are
+# drawn offscreen, as in the tests.
 export QT_LOGGING_RULES=${QT_LOGGING_RULES:-"*.info=false"}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 results=$BUILD_DIR/bench-results
 mkdir -p "$results"
 failed=()
@@ -39,17 +41,20 @@ RunOne() {
     failed+=("$name ($database)")
   fi
 }
+# A complete result file (a run that broke off, or ran no benchmark, leaves none).
+Complete() { [ -s "$1" ] && jq -e '.benchmarks' "$1" >/dev/null 2>&1; }
+# A program that opens a database names it in its context (see bench/BenchDatabase.h).
+UsesDatabase() { Complete "$1" && jq -e '.context | has("database")' "$1" >/dev/null 2>&1; }
+
 BENCH_ARGS=("$@")
 for program in "${programs[@]}"; do
   RunOne "$program" sqlite
-  # A program that opens a database names it in its context (see bench/BenchDatabase.h).
-  if jq -e '.context.database' "$results/$(basename "$program").sqlite.json" >/dev/null 2>&1; then
+  if UsesDatabase "$results/$(basename "$program").sqlite.json"; then
     RunOne "$program" pg
   fi
 done
 
-# One row per figure: the time of each run and every counter the benchmark reports. A run
-# that broke off left no complete file and has no figures.
+# One row per figure: the time of each run and every counter the benchmark reports.
 Figures() {
   jq -r --arg db "$2" '
     .benchmarks[] | select(.run_type == "iteration" or .run_type == "aggregate") | . as $b
@@ -67,18 +72,20 @@ for program in "${programs[@]}"; do
   name=$(basename "$program")
   echo
   single=0
-  if [ -s "$results/$name.pg.json" ]; then
-    echo "$name"
-  elif jq -e '.context | has("database") | not' "$results/$name.sqlite.json" >/dev/null 2>&1; then
+  if ! Complete "$results/$name.sqlite.json"; then
+    echo "$name (no figures on SQLite)"
+  elif ! UsesDatabase "$results/$name.sqlite.json"; then
     echo "$name (uses no database: one run)"
     single=1
-  else
+  elif ! Complete "$results/$name.pg.json"; then
     echo "$name (no figures on PostgreSQL)"
+  else
+    echo "$name"
   fi
   {
     for database in sqlite pg; do
       file=$results/$name.$database.json
-      if [ -s "$file" ]; then Figures "$file" "$database"; fi
+      if Complete "$file"; then Figures "$file" "$database"; fi
     done
   } | awk -F'\t' -v single="$single" '
     { key = $1 "\t" $2; if (!(key in seen)) { seen[key] = 1; order[++n] = key } value[key, $3] = $4
