@@ -1,0 +1,471 @@
+#include "platform/ui/DocumentForm.h"
+#include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DocumentData.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace tarn::ui {
+
+DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
+    : KitForm(std::move(ctx), parent), data_(data)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(2);
+    outer->addLayout(bar);
+    const auto add = [&](DocumentAction a, const QString& text, const QString& hint) { bar->addWidget(addButton(a, text, hint)); };
+    add(DocumentAction::New, QStringLiteral("新建"), QStringLiteral("新建单据"));
+    add(DocumentAction::Edit, QStringLiteral("编辑"), QStringLiteral("修改当前单据"));
+    add(DocumentAction::Save, QStringLiteral("保存"), QStringLiteral("保存修改"));
+    add(DocumentAction::Cancel, QStringLiteral("取消"), QStringLiteral("放弃修改"));
+    add(DocumentAction::Delete, QStringLiteral("删除"), QStringLiteral("删除当前单据"));
+    add(DocumentAction::Submit, QStringLiteral("提交"), QStringLiteral("提交当前单据"));
+    bar->addSpacing(12);
+    add(DocumentAction::Print, QStringLiteral("打印"), QStringLiteral("打印当前单据"));
+    add(DocumentAction::Export, QStringLiteral("输出"), QStringLiteral("输出明细"));
+    bar->addSpacing(12);
+    add(DocumentAction::First, QStringLiteral("|<"), QStringLiteral("第一张"));
+    add(DocumentAction::Prior, QStringLiteral("<"), QStringLiteral("上一张"));
+    positionLabel_ = new QLabel(this);
+    positionLabel_->setObjectName(QStringLiteral("lblPosition"));
+    positionLabel_->setMinimumWidth(56);
+    positionLabel_->setAlignment(Qt::AlignCenter);
+    bar->addWidget(positionLabel_);
+    add(DocumentAction::Next, QStringLiteral(">"), QStringLiteral("下一张"));
+    add(DocumentAction::Last, QStringLiteral(">|"), QStringLiteral("最后一张"));
+    bar->addStretch(1);
+    stateLabel_ = new QLabel(this);
+    stateLabel_->setObjectName(QStringLiteral("lblState"));
+    bar->addWidget(stateLabel_);
+
+    split_ = new QSplitter(Qt::Vertical, this);
+    outer->addWidget(split_, 1);
+    auto* headerArea = new QScrollArea(split_);
+    headerArea->setWidgetResizable(true);
+    headerArea->setFrameShape(QFrame::NoFrame);
+    inspector_ = new RowInspector;
+    inspector_->setObjectName(QStringLiteral("inspHeader"));
+    headerArea->setWidget(inspector_);
+
+    auto* linesPane = new QWidget(split_);
+    auto* linesLayout = new QVBoxLayout(linesPane);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    auto* linesBar = new QHBoxLayout;
+    linesBar->setSpacing(2);
+    linesBar->addWidget(addButton(DocumentAction::AddLine, QStringLiteral("增行"), QStringLiteral("增加一行明细")));
+    linesBar->addWidget(addButton(DocumentAction::RemoveLine, QStringLiteral("删行"), QStringLiteral("删除当前明细行")));
+    linesBar->addStretch(1);
+    linesLayout->addLayout(linesBar);
+    linesModel_ = new DataSetModel(this);
+    linesModel_->setReadOnly(true);
+    lines_ = new GridView(linesPane);
+    lines_->setObjectName(QStringLiteral("gridLines"));
+    lines_->setItemDelegate(new DataSetDelegate(lines_));
+    lines_->setSourceModel(linesModel_);
+    lines_->setReadOnly(true);
+    linesLayout->addWidget(lines_, 1);
+    split_->setStretchFactor(0, 2);
+    split_->setStretchFactor(1, 3);
+
+    connect(lines_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
+    connect(inspector_, &RowInspector::edited, this, [this] { updateActions(); });
+    connect(linesModel_, &DataSetModel::rowEdited, this, [this] { updateActions(); });
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) {
+        const auto action = DocumentAction(it.key());
+        connect(it.value(), &QToolButton::clicked, this, [this, action] {
+            switch (action) {
+            case DocumentAction::New: newDocument(); break;
+            case DocumentAction::Edit: editDocument(); break;
+            case DocumentAction::Save: saveDocument(); break;
+            case DocumentAction::Cancel: cancelEdit(); break;
+            case DocumentAction::Delete: deleteDocument(); break;
+            case DocumentAction::Submit: submitDocument(); break;
+            case DocumentAction::Print: printDocument(); break;
+            case DocumentAction::Export: exportLines(); break;
+            case DocumentAction::AddLine: addLine(); break;
+            case DocumentAction::RemoveLine: removeLine(); break;
+            case DocumentAction::First: first(); break;
+            case DocumentAction::Prior: prior(); break;
+            case DocumentAction::Next: next(); break;
+            case DocumentAction::Last: last(); break;
+            }
+        });
+    }
+    for (DocumentAction a : {DocumentAction::New, DocumentAction::Edit, DocumentAction::Delete, DocumentAction::Submit})
+        required_.insert(int(a), EditRight);
+    inspector_->setReadOnly(true);
+    // Nothing runs before a document is shown (the data object may not be built yet).
+    for (QToolButton* b : std::as_const(buttons_))
+        b->setEnabled(false);
+}
+
+DocumentForm::~DocumentForm() = default;
+
+QToolButton* DocumentForm::addButton(DocumentAction action, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(this);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(false);
+    buttons_.insert(int(action), b);
+    return b;
+}
+
+void DocumentForm::setHeaderRows(const QList<InspectorRow>& rows)
+{
+    inspector_->setRows(rows);
+    showCurrent();
+}
+
+void DocumentForm::setLineColumns(QList<GridColumn> columns)
+{
+    linesModel_->setColumns(std::move(columns));
+    keepLayout(*lines_);
+}
+
+void DocumentForm::setStateTexts(const QList<QPair<QString, QString>>& texts)
+{
+    stateTexts_ = texts;
+    showCurrent();
+}
+
+void DocumentForm::requireRights(DocumentAction action, int rights)
+{
+    required_.insert(int(action), rights);
+    updateActions();
+}
+
+bool DocumentForm::hasDocument() const
+{
+    return data_.header().rowCount() > 0;
+}
+
+// --- Documents -------------------------------------------------------------------------------
+
+bool DocumentForm::openDocuments(const QVariantList& keys, int index)
+{
+    if (editing_)
+        return false;
+    keys_ = keys;
+    return showAt(keys_.isEmpty() ? -1 : qBound(0, index, int(keys_.size()) - 1));
+}
+
+bool DocumentForm::showFirst()
+{
+    QVariantList keys;
+    if (!guarded([&] { keys = data_.documentKeys(); }))
+        return false;
+    return openDocuments(keys, 0);
+}
+
+bool DocumentForm::showDocument(const QVariant& key)
+{
+    QVariantList keys;
+    if (!guarded([&] { keys = data_.documentKeys(); }))
+        return false;
+    int index = keys.indexOf(key);
+    if (index < 0) {
+        keys.append(key); // a document the list of keys does not hold (another filter)
+        index = int(keys.size()) - 1;
+    }
+    return openDocuments(keys, index);
+}
+
+bool DocumentForm::showAt(int index)
+{
+    index_ = index;
+    bool ok = true;
+    if (index >= 0)
+        ok = guarded([&] { data_.load(keys_.at(index)); });
+    else
+        data_.clear();
+    showCurrent();
+    return ok;
+}
+
+void DocumentForm::showCurrent()
+{
+    inspector_->bind(hasDocument() ? &data_.header() : nullptr, hasDocument() ? 0 : -1);
+    if (linesModel_->dataSet() != &data_.lines())
+        linesModel_->setDataSet(&data_.lines());
+    else
+        linesModel_->reload();
+    const QString state = data_.state();
+    QString stateText = state;
+    for (const auto& [code, text] : std::as_const(stateTexts_))
+        if (code.compare(state, Qt::CaseInsensitive) == 0)
+            stateText = text;
+    stateLabel_->setText(stateText.isEmpty() ? QString() : QStringLiteral("状态：") + stateText);
+    positionLabel_->setText(keys_.isEmpty() || index_ < 0 ? QStringLiteral("0 / %1").arg(keys_.size())
+                                                          : QStringLiteral("%1 / %2").arg(index_ + 1).arg(keys_.size()));
+    updateActions();
+    emit documentShown(data_.key());
+}
+
+void DocumentForm::setEditing(bool editing)
+{
+    editing_ = editing;
+    inspector_->setReadOnly(!editing);
+    linesModel_->setReadOnly(!editing);
+    lines_->setReadOnly(!editing);
+    updateActions();
+}
+
+// --- Actions ---------------------------------------------------------------------------------
+
+bool DocumentForm::actionAllowed(DocumentAction action) const
+{
+    const int need = required_.value(int(action), NoRight);
+    const FormRights& r = rights();
+    if (((need & EditRight) && !r.canEdit) || ((need & AddRight) && !r.canAdd) || ((need & PrintRight) && !r.canPrint))
+        return false;
+    // A writing long run holds the document.
+    if (isRunning())
+        return false;
+    const bool saved = !data_.key().isNull();
+    const bool moving = !editing_ && !keys_.isEmpty() && index_ >= 0;
+    switch (action) {
+    case DocumentAction::New: return !editing_;
+    case DocumentAction::Edit: return !editing_ && saved && data_.isEditable();
+    case DocumentAction::Save:
+    case DocumentAction::Cancel: return editing_;
+    case DocumentAction::Delete: return !editing_ && saved && data_.isEditable();
+    case DocumentAction::Submit: return !editing_ && saved && data_.isSubmittable();
+    case DocumentAction::Print: return !editing_ && saved;
+    case DocumentAction::Export: return hasDocument();
+    case DocumentAction::AddLine: return editing_;
+    case DocumentAction::RemoveLine: return editing_ && lines_->currentSourceRow() >= 0;
+    case DocumentAction::First:
+    case DocumentAction::Prior: return moving && index_ > 0;
+    case DocumentAction::Next:
+    case DocumentAction::Last: return moving && index_ < keys_.size() - 1;
+    }
+    return false;
+}
+
+bool DocumentForm::isEnabled(DocumentAction action) const
+{
+    return actionAllowed(action);
+}
+
+void DocumentForm::updateActions()
+{
+    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it)
+        it.value()->setEnabled(actionAllowed(DocumentAction(it.key())));
+}
+
+bool DocumentForm::newDocument()
+{
+    if (!actionAllowed(DocumentAction::New))
+        return false;
+    keyBeforeNew_ = data_.key();
+    if (!guarded([this] { data_.createNew(); })) {
+        showAt(index_);
+        return false;
+    }
+    creating_ = true;
+    showCurrent();
+    setEditing(true);
+    return true;
+}
+
+bool DocumentForm::editDocument()
+{
+    if (!actionAllowed(DocumentAction::Edit))
+        return false;
+    setEditing(true);
+    return true;
+}
+
+bool DocumentForm::saveDocument()
+{
+    if (!editing_)
+        return true;
+    inspector_->commitPending();
+    // SQLite has one writer: a long run of some form is writing now.
+    if (LongRun::WriterBusy() && context().conn && context().conn->params().kind == db::Kind::SQLite) {
+        op().showMessage(kitMessage(QStringLiteral("MSG03"),
+                                    QStringLiteral("另一项长时间的操作正在写数据库，请等它结束后再保存。")));
+        return false;
+    }
+    if (const QString problem = data_.validate(); !problem.isEmpty()) {
+        op().showMessage(problem);
+        return false;
+    }
+    try {
+        data_.save();
+    } catch (const db::DbError& e) {
+        // Nothing was written; the changes stay on screen to be corrected and saved again.
+        op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        return false;
+    }
+    const QVariant key = data_.key();
+    if (creating_ && !key.isNull() && !keys_.contains(key)) {
+        keys_.append(key);
+        index_ = int(keys_.size()) - 1;
+    }
+    creating_ = false;
+    setEditing(false);
+    showCurrent();
+    emit documentSaved(key);
+    return true;
+}
+
+void DocumentForm::cancelEdit()
+{
+    if (!editing_)
+        return;
+    setEditing(false);
+    if (creating_) {
+        creating_ = false;
+        const int back = keyBeforeNew_.isNull() ? -1 : int(keys_.indexOf(keyBeforeNew_));
+        showAt(back >= 0 ? back : (keys_.isEmpty() ? -1 : qBound(0, index_, int(keys_.size()) - 1)));
+        return;
+    }
+    data_.cancelChanges();
+    showCurrent();
+}
+
+bool DocumentForm::deleteDocument()
+{
+    if (!actionAllowed(DocumentAction::Delete))
+        return false;
+    if (!op().confirm(kitMessage(QStringLiteral("MSG02"), QStringLiteral("确定删除当前单据吗？"))))
+        return false;
+    const QVariant key = data_.key();
+    if (!guarded([this] { data_.remove(); }))
+        return false;
+    keys_.removeAll(key);
+    showAt(keys_.isEmpty() ? -1 : qMin(index_, int(keys_.size()) - 1));
+    return true;
+}
+
+bool DocumentForm::submitDocument()
+{
+    if (!actionAllowed(DocumentAction::Submit))
+        return false;
+    if (!op().confirm(kitMessage(QStringLiteral("MSG05"), QStringLiteral("确定提交当前单据吗？"))))
+        return false;
+    const bool ok = guarded([this] { data_.submit(); });
+    showCurrent();
+    return ok;
+}
+
+void DocumentForm::printDocument()
+{
+    if (!actionAllowed(DocumentAction::Print))
+        return;
+    if (reportTemplate_.isEmpty()) {
+        printGrid(*lines_, windowTitle());
+    } else if (FormServices* services = context().services.get()) {
+        services->printReport(data_.header(), &data_.lines(), reportTemplate_);
+    }
+}
+
+void DocumentForm::exportLines()
+{
+    if (actionAllowed(DocumentAction::Export))
+        exportGrid(*lines_, windowTitle());
+}
+
+bool DocumentForm::addLine()
+{
+    if (!actionAllowed(DocumentAction::AddLine))
+        return false;
+    int row = -1;
+    if (!guarded([&] { row = data_.appendLine(); }))
+        return false;
+    linesModel_->reload();
+    lines_->setCurrentSourceRow(row);
+    updateActions();
+    return true;
+}
+
+bool DocumentForm::removeLine()
+{
+    if (!actionAllowed(DocumentAction::RemoveLine))
+        return false;
+    const int row = lines_->currentSourceRow();
+    data_.removeLine(row);
+    linesModel_->reload();
+    if (data_.lines().rowCount() > 0)
+        lines_->setCurrentSourceRow(qMin(row, data_.lines().rowCount() - 1));
+    updateActions();
+    return true;
+}
+
+void DocumentForm::first()
+{
+    if (actionAllowed(DocumentAction::First))
+        showAt(0);
+}
+
+void DocumentForm::prior()
+{
+    if (actionAllowed(DocumentAction::Prior))
+        showAt(index_ - 1);
+}
+
+void DocumentForm::next()
+{
+    if (actionAllowed(DocumentAction::Next))
+        showAt(index_ + 1);
+}
+
+void DocumentForm::last()
+{
+    if (actionAllowed(DocumentAction::Last))
+        showAt(int(keys_.size()) - 1);
+}
+
+// --- Closing ---------------------------------------------------------------------------------
+
+void DocumentForm::closeEvent(QCloseEvent* event)
+{
+    if (isRunning()) {
+        if (longRun().access() == RunAccess::Write) {
+            op().showMessage(kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。")));
+            event->ignore();
+            return;
+        }
+        longRun().cancel();
+    }
+    inspector_->commitPending();
+    if (!data_.hasChanges()) {
+        KitForm::closeEvent(event);
+        return;
+    }
+    bool close = false;
+    switch (closeAction_) {
+    case CloseAction::Drop:
+        data_.cancelChanges();
+        close = true;
+        break;
+    case CloseAction::Save:
+        close = saveDocument();
+        break;
+    case CloseAction::Ask:
+        // No keeps the form open with its changes; yes saves them, or shows why not.
+        close = op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+                && saveDocument();
+        break;
+    }
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    KitForm::closeEvent(event);
+}
+
+} // namespace tarn::ui

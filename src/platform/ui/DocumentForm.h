@@ -1,0 +1,145 @@
+// The document form: a header inspector, a lines grid and a navigator over the documents of
+// a data object (DocumentData), with the actions 新建, 编辑, 保存, 取消, 删除, 提交, 打印,
+// 输出 (and 增行 / 删行 for lines) enabled by the document's state and the function's rights.
+//
+// A form fills in its data object and its captions; the base does the rest:
+//
+//   TfrmStockDoc::TfrmStockDoc(TdmUpdata& dm, QWidget* parent)
+//       : DocumentForm(FormContextOf(dm), data_, parent), data_(dm)
+//   {
+//       setHeaderRows({InspectorRow::text("DOC_CODE", "单号", true), InspectorRow::date("DOC_DATE", "日期")});
+//       setLineColumns({GridColumn::text("ITEM_CODE", "物料编码", true), GridColumn::text("QTY", "数量", true)});
+//       setReportTemplate("Inv_StockDoc.rmf");
+//       showFirst();
+//   }
+//
+// Rights: 新建, 编辑, 删除 and 提交 need the edit right, 打印 and 输出 none; a form asks for
+// more with requireRights (for example the advanced right for 新建).
+//
+// Closing with unsaved changes asks (FormKit, MSG01) whether to save: no keeps the form open
+// and the changes as they are; yes saves them in one transaction and closes, or shows the
+// error and keeps the changes on screen. A form whose function fixes what closing does sets
+// CloseAction::Save or CloseAction::Drop instead.
+#pragma once
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/KitForm.h"
+#include "platform/ui/RowInspector.h"
+#include <QHash>
+#include <QList>
+#include <QVariantList>
+
+class QLabel;
+class QSplitter;
+class QToolButton;
+
+namespace tarn::ui {
+
+class DocumentData;
+class GridView;
+
+enum class DocumentAction {
+    New, Edit, Save, Cancel, Delete, Submit, Print, Export, AddLine, RemoveLine,
+    First, Prior, Next, Last,
+};
+
+// Rights an action needs, combined with |.
+enum RightFlag { NoRight = 0, EditRight = 1, AddRight = 2, PrintRight = 4 };
+
+class DocumentForm : public KitForm {
+    Q_OBJECT
+public:
+    enum class CloseAction { Ask, Save, Drop };
+
+    // The data object is not owned. It may be a member of the derived form: this constructor
+    // does not touch it.
+    DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent = nullptr);
+    ~DocumentForm() override;
+
+    DocumentData& data() const { return data_; }
+
+    // --- What the form fills in --------------------------------------------------------------
+    void setHeaderRows(const QList<InspectorRow>& rows);
+    void setLineColumns(QList<GridColumn> columns);
+    // Texts of the state codes in the state label (a code without one shows as it is).
+    void setStateTexts(const QList<QPair<QString, QString>>& texts);
+    // The report template 打印 shows over the header and lines; empty: the lines grid as a table.
+    void setReportTemplate(const QString& name) { reportTemplate_ = name; }
+    void setCloseAction(CloseAction action) { closeAction_ = action; }
+    void requireRights(DocumentAction action, int rights);
+
+    // --- Documents ---------------------------------------------------------------------------
+    // The navigator walks these keys; the document at `index` is shown.
+    bool openDocuments(const QVariantList& keys, int index);
+    // Reads the keys of the data object and shows the first document (or none).
+    bool showFirst();
+    // Reads the keys of the data object and shows the document of this key.
+    bool showDocument(const QVariant& key);
+    const QVariantList& keys() const { return keys_; }
+    int position() const { return index_; }
+    bool isEditing() const { return editing_; }
+    bool hasDocument() const;
+
+    // --- Actions (the buttons call them; tests too) ----------------------------------------------
+    bool newDocument();
+    bool editDocument();
+    // Saves in one transaction; a failure is shown and the changes stay.
+    bool saveDocument();
+    void cancelEdit();
+    bool deleteDocument();
+    bool submitDocument();
+    void printDocument();
+    void exportLines();
+    bool addLine();
+    bool removeLine();
+    void first();
+    void prior();
+    void next();
+    void last();
+
+    bool isEnabled(DocumentAction action) const;
+    QToolButton* button(DocumentAction action) const { return buttons_.value(int(action)); }
+
+    RowInspector* inspector() const { return inspector_; }
+    GridView* linesGrid() const { return lines_; }
+    DataSetModel* linesModel() const { return linesModel_; }
+    QLabel* stateLabel() const { return stateLabel_; }
+    QLabel* positionLabel() const { return positionLabel_; }
+
+signals:
+    // A document was shown (after a move, a save, a cancel), or none (key null).
+    void documentShown(const QVariant& key);
+    void documentSaved(const QVariant& key);
+
+protected:
+    // Whether an action may run now; the default follows the state, the rights and the
+    // editing mode. Forms with rules of their own override it and call updateActions().
+    virtual bool actionAllowed(DocumentAction action) const;
+    void updateActions();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QToolButton* addButton(DocumentAction action, const QString& text, const QString& hint);
+    bool showAt(int index);
+    void showCurrent();
+    void setEditing(bool editing);
+
+    DocumentData& data_;
+    RowInspector* inspector_ = nullptr;
+    GridView* lines_ = nullptr;
+    DataSetModel* linesModel_ = nullptr;
+    QLabel* stateLabel_ = nullptr;
+    QLabel* positionLabel_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QHash<int, QToolButton*> buttons_;
+    QHash<int, int> required_;
+    QList<QPair<QString, QString>> stateTexts_;
+    QString reportTemplate_;
+    CloseAction closeAction_ = CloseAction::Ask;
+    QVariantList keys_;
+    int index_ = -1;
+    bool editing_ = false;
+    QVariant keyBeforeNew_; // the document shown before 新建, back after 取消
+    bool creating_ = false;
+};
+
+} // namespace tarn::ui

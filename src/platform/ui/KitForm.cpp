@@ -1,0 +1,96 @@
+#include "platform/ui/KitForm.h"
+#include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/GridSettings.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
+#include "platform/ui/UiLog.h"
+
+namespace tarn::ui {
+
+namespace {
+
+// A paged list is read to its end before it is printed or exported.
+bool FetchAll(GridView& grid, Operator& op)
+{
+    try {
+        grid.fetchAll();
+        return true;
+    } catch (const db::DbError& e) {
+        op.showError(e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+KitForm::KitForm(FormContext ctx, QWidget* parent) : TfmForm(parent), ctx_(std::move(ctx))
+{
+    if (!ctx_.op)
+        logOp_ = std::make_unique<LogOperator>();
+}
+
+KitForm::~KitForm() = default;
+
+Operator& KitForm::op() const
+{
+    return ctx_.op ? *ctx_.op : *logOp_;
+}
+
+LongRun& KitForm::longRun()
+{
+    if (!run_)
+        run_ = new LongRun(this, ctx_.conn ? ctx_.conn->params() : db::ConnectionParams{}, &op());
+    return *run_;
+}
+
+bool KitForm::isRunning() const
+{
+    return run_ && run_->isRunning();
+}
+
+bool KitForm::guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const db::DbError& e) {
+        op().showError(e.message());
+        return false;
+    }
+}
+
+QString KitForm::kitMessage(const QString& key, const QString& fallback) const
+{
+    const QString text = ctx_.message ? ctx_.message(QString::fromLatin1(MessageSection), key) : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
+void KitForm::keepLayout(GridView& grid) const
+{
+    if (ctx_.settings)
+        grid.setLayoutStore(ctx_.settings.get(), QString::fromLatin1(metaObject()->className()), grid.objectName(),
+                            ctx_.operatorName);
+}
+
+void KitForm::exportGrid(GridView& grid, const QString& title)
+{
+    if (!ctx_.services) {
+        qCInfo(lcUi) << "export of" << grid.objectName() << "asked without services";
+        return;
+    }
+    if (FetchAll(grid, op()))
+        ctx_.services->exportGrid(grid, title);
+}
+
+void KitForm::printGrid(GridView& grid, const QString& title)
+{
+    if (!ctx_.services) {
+        qCInfo(lcUi) << "print of" << grid.objectName() << "asked without services";
+        return;
+    }
+    if (FetchAll(grid, op()))
+        ctx_.services->printGrid(*grid.model(), title);
+}
+
+} // namespace tarn::ui

@@ -1,0 +1,54 @@
+// What the three form bases share (DocumentForm, ListForm, TreeGridForm): the form's context
+// (connection, operator, rights, services), its long run, grids that keep their layouts per
+// operator, and print and export of a grid through the services.
+#pragma once
+#include "platform/ui/FormContext.h"
+#include "platform/ui/TfmForm.h"
+#include <functional>
+#include <memory>
+
+namespace tarn { class LogOperator; }
+
+namespace tarn::ui {
+
+class GridView;
+class LongRun;
+
+class KitForm : public TfmForm {
+    Q_OBJECT
+public:
+    // The section of the form bases' own messages in the message file.
+    static constexpr const char* MessageSection = "FormKit";
+
+    ~KitForm() override;
+
+    const FormContext& context() const { return ctx_; }
+    const FormRights& rights() const { return ctx_.rights; }
+    // The operator of the context, else one that only logs.
+    Operator& op() const;
+    // The long run of the form (created on first use over the window's connection).
+    LongRun& longRun();
+    bool isRunning() const;
+
+    // A message of the form bases: (FormKit, key) of the message file, else the text given.
+    QString kitMessage(const QString& key, const QString& fallback) const;
+
+    // The grid keeps its layout per form class, grid name and operator.
+    void keepLayout(GridView& grid) const;
+    // Reads every row of the grid (a paged list) and hands it to the export dialog / the
+    // preview; nothing without services.
+    void exportGrid(GridView& grid, const QString& title);
+    void printGrid(GridView& grid, const QString& title);
+
+protected:
+    KitForm(FormContext ctx, QWidget* parent);
+    // Runs a step of an action; a database error is shown to the operator: false then.
+    bool guarded(const std::function<void()>& body);
+
+private:
+    FormContext ctx_;
+    std::unique_ptr<LogOperator> logOp_;
+    LongRun* run_ = nullptr;
+};
+
+} // namespace tarn::ui

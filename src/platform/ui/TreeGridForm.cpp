@@ -1,0 +1,230 @@
+#include "platform/ui/TreeGridForm.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/GridView.h"
+
+#include <QBoxLayout>
+#include <QDrag>
+#include <QMimeData>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace tarn::ui {
+
+namespace {
+
+// The grid drags its selected rows (their keys, one per line).
+class RowsGrid : public GridView {
+public:
+    using GridView::GridView;
+    std::function<QByteArray()> payload;
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        const QByteArray keys = payload ? payload() : QByteArray();
+        if (keys.isEmpty())
+            return;
+        auto* mime = new QMimeData;
+        mime->setData(QString::fromLatin1(TreeGridForm::RowsMimeType), keys);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction);
+    }
+};
+
+} // namespace
+
+TreeGridForm::TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent)
+    : KitForm(std::move(ctx), parent), data_(data)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    split_ = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(split_, 1);
+
+    treeModel_ = new CategoryTreeModel(this);
+    treeModel_->setLoader([this](const QVariant& parentKey) { return data_.childNodes(parentKey); });
+    tree_ = new CategoryTreeView(split_);
+    tree_->setObjectName(QStringLiteral("tvCategory"));
+    tree_->setModel(treeModel_);
+    tree_->setAcceptedMimeTypes({QString::fromLatin1(RowsMimeType)});
+
+    auto* right = new QWidget(split_);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    print_ = new QToolButton(right);
+    print_->setText(QStringLiteral("打印"));
+    export_ = new QToolButton(right);
+    export_->setText(QStringLiteral("输出"));
+    bar->addWidget(print_);
+    bar->addWidget(export_);
+    rightLayout->addLayout(bar);
+    gridModel_ = new DataSetModel(this);
+    gridModel_->setReadOnly(true);
+    auto* grid = new RowsGrid(right);
+    grid->payload = [this] {
+        QByteArrayList keys;
+        for (const QVariant& k : selectedRowKeys())
+            keys << k.toString().toUtf8();
+        return keys.join('\n');
+    };
+    grid_ = grid;
+    grid_->setObjectName(QStringLiteral("gridRows"));
+    grid_->setSourceModel(gridModel_);
+    grid_->setReadOnly(true);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rightLayout->addWidget(grid_, 1);
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 3);
+    split_->setSizes({220, 660});
+
+    // Only the edit right moves nodes and rows.
+    const bool canMove = rights().canEdit;
+    tree_->setDragEnabled(canMove);
+    tree_->setAcceptDrops(canMove);
+    tree_->viewport()->setAcceptDrops(canMove);
+    grid_->setDragEnabled(canMove);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { nodeChanged(current); });
+    connect(tree_, &CategoryTreeView::dropped, this, &TreeGridForm::onDrop);
+    connect(treeModel_, &CategoryTreeModel::loadFailed, this, [this](const QString& message) { op().showError(message); });
+    connect(print_, &QToolButton::clicked, this, &TreeGridForm::printRows);
+    connect(export_, &QToolButton::clicked, this, &TreeGridForm::exportRows);
+}
+
+TreeGridForm::~TreeGridForm() = default;
+
+void TreeGridForm::setColumns(QList<GridColumn> columns)
+{
+    gridModel_->setDataSet(&data_.rows());
+    gridModel_->setColumns(std::move(columns));
+    keepLayout(*grid_);
+}
+
+bool TreeGridForm::loadTree()
+{
+    gridModel_->setDataSet(&data_.rows());
+    if (!guarded([this] { treeModel_->loadRoots(); }))
+        return false;
+    if (treeModel_->rowCount() > 0)
+        tree_->setCurrentIndex(treeModel_->index(0, 0));
+    return true;
+}
+
+bool TreeGridForm::selectNode(const QVariant& key)
+{
+    const QModelIndex index = treeModel_->find(key);
+    if (!index.isValid())
+        return false;
+    tree_->setCurrentIndex(index);
+    return currentNode() == key;
+}
+
+QVariant TreeGridForm::currentNode() const
+{
+    return treeModel_->keyOf(tree_->currentIndex());
+}
+
+void TreeGridForm::nodeChanged(const QModelIndex& current)
+{
+    const QVariant key = treeModel_->keyOf(current);
+    guarded([&] { data_.loadRows(key); });
+    gridModel_->reload();
+    if (current.isValid() && treeModel_->canFetchMore(current)) {
+        treeModel_->fetchMore(current);
+        tree_->expand(current);
+    }
+    emit nodeChosen(key);
+}
+
+QVariantList TreeGridForm::selectedRowKeys()
+{
+    QVariantList keys;
+    for (int row : grid_->selectedSourceRows())
+        keys << data_.rowKey(row);
+    if (keys.isEmpty() && grid_->currentSourceRow() >= 0)
+        keys << data_.rowKey(grid_->currentSourceRow());
+    return keys;
+}
+
+void TreeGridForm::onDrop(const QModelIndex& target, const QMimeData* mime)
+{
+    if (!mime || !rights().canEdit)
+        return;
+    if (mime->hasFormat(tree_->nodeMimeType())) {
+        // The key travels as text.
+        const QModelIndex dragged = treeModel_->findKeyText(QString::fromUtf8(mime->data(tree_->nodeMimeType())));
+        const QVariant key = treeModel_->keyOf(dragged);
+        if (!key.isNull())
+            dropNode(target, key);
+        return;
+    }
+    const QString rowsType = QString::fromLatin1(RowsMimeType);
+    if (mime->hasFormat(rowsType)) {
+        const QStringList texts = QString::fromUtf8(mime->data(rowsType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVariantList keys;
+        for (int r = 0; r < data_.rows().rowCount(); ++r) {
+            const QVariant k = data_.rowKey(r);
+            if (texts.contains(k.toString()))
+                keys << k;
+        }
+        dropRows(target, keys);
+    }
+}
+
+bool TreeGridForm::dropNode(const QModelIndex& target, const QVariant& nodeKey)
+{
+    if (!rights().canEdit || !target.isValid())
+        return false;
+    const QModelIndex node = treeModel_->find(nodeKey);
+    // Never under itself or one of its own descendants.
+    if (!node.isValid() || treeModel_->isWithin(target, node) || node.parent() == target)
+        return false;
+    const QVariant targetKey = treeModel_->keyOf(target);
+    bool moved = false;
+    if (!guarded([&] { moved = data_.moveNode(nodeKey, targetKey); }) || !moved)
+        return false;
+    const CategoryNode value{nodeKey, node.data().toString()};
+    const QPersistentModelIndex targetIndex(target);
+    const bool wasCurrent = tree_->currentIndex() == node;
+    treeModel_->removeNode(node);
+    if (treeModel_->isLoaded(targetIndex))
+        treeModel_->appendNode(targetIndex, value, false);
+    else
+        guarded([&] { treeModel_->loadChildren(targetIndex); }); // reads it with the others
+    tree_->expand(targetIndex);
+    if (wasCurrent)
+        selectNode(nodeKey);
+    return true;
+}
+
+bool TreeGridForm::dropRows(const QModelIndex& target, const QVariantList& rowKeys)
+{
+    if (!rights().canEdit || !target.isValid() || rowKeys.isEmpty())
+        return false;
+    const QVariant targetKey = treeModel_->keyOf(target);
+    if (targetKey == currentNode())
+        return false;
+    bool moved = false;
+    if (!guarded([&] { moved = data_.moveRows(rowKeys, targetKey); }) || !moved)
+        return false;
+    guarded([this] { data_.loadRows(currentNode()); });
+    gridModel_->reload();
+    return true;
+}
+
+void TreeGridForm::printRows()
+{
+    printGrid(*grid_, windowTitle());
+}
+
+void TreeGridForm::exportRows()
+{
+    exportGrid(*grid_, windowTitle());
+}
+
+} // namespace tarn::ui

@@ -1,0 +1,105 @@
+// The tree + grid master-data form: a category tree on the left, read level by level, and the
+// grid of the chosen node's rows on the right, with 打印 and 输出. With the edit right, a
+// node dragged onto another moves under it (never under itself or its own descendants), and
+// rows dragged from the grid onto a node move into that node.
+//
+// The data work is the form's TreeGridData:
+//
+//   class TItemTypes : public TreeGridData {
+//       std::vector<CategoryNode> childNodes(const QVariant& parent) override;   // one level
+//       db::DataSet& rows() override { return items_; }
+//       void loadRows(const QVariant& node) override;                              // the node's items
+//       bool moveRows(const QVariantList& keys, const QVariant& node) override;    // UPDATE ... SET TYPE_ID = ?
+//       bool moveNode(const QVariant& node, const QVariant& parent) override;      // UPDATE ... SET PARENT = ?
+//   };
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/ui/CategoryTree.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/KitForm.h"
+#include <vector>
+
+class QSplitter;
+class QToolButton;
+
+namespace tarn::ui {
+
+class GridView;
+
+class TreeGridData {
+public:
+    virtual ~TreeGridData() = default;
+    // The children of a node (a null key: the roots); throws db::DbError.
+    virtual std::vector<CategoryNode> childNodes(const QVariant& parentKey) = 0;
+    // The rows of the chosen node.
+    virtual db::DataSet& rows() = 0;
+    virtual void loadRows(const QVariant& nodeKey) = 0;
+    // The key of a row of rows() (by default its column ID).
+    virtual QVariant rowKey(int row) { return rows().value(row, QStringLiteral("ID")); }
+    // Moves rows into a node / a node under another; false when refused (nothing changed).
+    // Throw db::DbError on a failed statement.
+    virtual bool moveRows(const QVariantList& rowKeys, const QVariant& toNode)
+    {
+        Q_UNUSED(rowKeys);
+        Q_UNUSED(toNode);
+        return false;
+    }
+    virtual bool moveNode(const QVariant& node, const QVariant& toParent)
+    {
+        Q_UNUSED(node);
+        Q_UNUSED(toParent);
+        return false;
+    }
+};
+
+class TreeGridForm : public KitForm {
+    Q_OBJECT
+public:
+    static constexpr const char* RowsMimeType = "application/x-tarn-rows";
+
+    // The data object is not owned. It may be a member of the derived form: this constructor
+    // does not touch it.
+    TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent = nullptr);
+    ~TreeGridForm() override;
+
+    TreeGridData& data() const { return data_; }
+    CategoryTreeView* tree() const { return tree_; }
+    CategoryTreeModel* treeModel() const { return treeModel_; }
+    GridView* grid() const { return grid_; }
+    DataSetModel* gridModel() const { return gridModel_; }
+    QSplitter* splitter() const { return split_; }
+
+    void setColumns(QList<GridColumn> columns);
+    // Reads the roots and chooses the first one.
+    bool loadTree();
+    // Chooses a node among those read so far: its rows are shown, its children read.
+    bool selectNode(const QVariant& key);
+    QVariant currentNode() const;
+
+    // What a drop onto a node does (the tree's drop calls them; tests too). False when
+    // nothing moved.
+    bool dropNode(const QModelIndex& target, const QVariant& nodeKey);
+    bool dropRows(const QModelIndex& target, const QVariantList& rowKeys);
+
+    void printRows();
+    void exportRows();
+
+signals:
+    void nodeChosen(const QVariant& key);
+
+private:
+    void nodeChanged(const QModelIndex& current);
+    void onDrop(const QModelIndex& target, const QMimeData* mime);
+    QVariantList selectedRowKeys();
+
+    TreeGridData& data_;
+    QSplitter* split_ = nullptr;
+    CategoryTreeView* tree_ = nullptr;
+    CategoryTreeModel* treeModel_ = nullptr;
+    GridView* grid_ = nullptr;
+    DataSetModel* gridModel_ = nullptr;
+    QToolButton* print_ = nullptr;
+    QToolButton* export_ = nullptr;
+};
+
+} // namespace tarn::ui
