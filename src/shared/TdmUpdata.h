@@ -115,6 +115,11 @@ public:
     QString NextDocCodeDated(int kind);
     // withDate off: prefix + counter; dateAsDayNumber: the date as its day number.
     QString NextDocCodeLong(int kind, bool withDate, bool dateAsDayNumber);
+    // The same on a connection of the caller's own (a worker of a long run): shows nothing,
+    // so another thread may call it; "error" when the kind has no rule, and the caller says so
+    // on the window's thread ((dmUpdata, err012)).
+    QString NextDocCode(db::Connection& conn, int kind);
+    QString NextDocCodeLong(db::Connection& conn, int kind, bool withDate, bool dateAsDayNumber);
     // Batch codes: the rule of a kind (0), or -1 after the message when there is none; the
     // caller keeps its own counter and formats each code with FormatDocCode.
     int GetCodeRule(int kind, QString& prefix, int& width);
@@ -139,6 +144,10 @@ public:
     void LogOp1(const QString& detail);
     // LoginLogDetail row with exactly this text.
     void LogOperationText(const QString& text);
+    // The same two on a connection of the caller's own (a worker of a long run), inside its
+    // transaction; they show nothing, so another thread may call them.
+    int LogOperation(db::Connection& conn, int code, const QString& detail);
+    void LogOperationText(db::Connection& conn, const QString& text);
     // syslog.ini: value under key (empty key: "20100") in the section of the session
     // date-time; never fails.
     void WriteLocalLog(const QString& key, const QString& value);
@@ -441,6 +450,95 @@ private:
     std::shared_ptr<OrderScheduleBook> orderBook_;
 public:
     // END Media
+
+    // BEGIN Stock
+    // Quantities on locations (inv_warehouse_LOCATION, addressed by CODE) and on stock-in lots
+    // (Qty_LotCanUse of inv_material_transactions_Detail). Every change is one statement with
+    // its limit in the WHERE clause, or runs under a row lock, inside the caller's
+    // transaction; a service that answers -1 (or false) has written nothing and leaves the
+    // caller's transaction usable. Nothing is rounded.
+    // current_Number += quantity, DegreeQty too for a class other than "1", ITEM_ID and unit
+    // set. 0, or -1 when the location does not exist or would fall below 0.
+    int PutItemOnLocation(const QString& location, int itemId, const QString& itemClass, const QString& unit,
+                          double quantity);
+    // current_Number -= quantity; for a class other than "1" DegreeQty -= quantity, kept
+    // between 0 and the new on-hand. -1 (nothing written) when the location holds less. A
+    // location left below 0.00001 closes every stock-in lot on it (Qty_LotCanUse 0).
+    int TakeFromLocation(const QString& location, const QString& itemClass, double quantity);
+    // Takes up to `requested` from the lot: taken := what it gave (0 when it had nothing, and
+    // then nothing is written). 0, or -1 (taken 0) when the lot cannot be read or written.
+    int ConsumeLot(int lotLineId, double& taken, double requested);
+    // Before a stock-in document is posted; the header data set holds the document at
+    // headerRow. Drops lines with opState "N" or no quantity from `lines`; 0 to post, -1 after
+    // a message (no id MSG019, not editable MSG020, two items on one location MSG023), -2 when
+    // the document is gone (removed from `header`; headerRow moves to the prior row), -3 after
+    // MSG021 (a line to post without location).
+    int ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet& lines);
+    // Received stock waiting for inspection: Source_Input_num += quantity; current_Number stays.
+    int ReserveLocationIn(const QString& location, int itemId, int sourceLineId, double quantity,
+                          const QString& unit, const QString& sourceType);
+    // An inspection result on the same location: on-hand and incoming move by the changes
+    // (neither below 0), DegreeQty with the stock change for a class other than "1".
+    void AddLocationStock(const QString& location, const QString& itemClass, double stockChange,
+                          double incomingChange);
+    // An inspection result moved to another location: both updates or neither.
+    void MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
+                             double incomingChange, int itemId, const QString& itemClass);
+    // current_Number := quantity (not below 0): 0 / -1.
+    int SetLocationQty(const QString& location, double quantity);
+    // A location for an incoming item: that of its newest lot (where it was moved to, else
+    // where it came in) that holds the item or is empty (only empty ones without parameter
+    // 711001); an item never received gets FreeLocationForItem. `location` and `quantity` are
+    // written only when a location was read.
+    void SuggestLocations(int itemId, const QString& itemCode, QString& location, double& quantity);
+    // Drops stock lines without quantity or location, documents without lines, and the
+    // stock-count mark of empty locations.
+    void PurgeEmptyStockDocs();
+    // A copy of the lot line in the same document for `quantity` degraded goods (class "2").
+    bool CopyStockLine(int lotLineId, double quantity);
+    // The empty location that the item's code points to (class prefix + sequence), else empty.
+    void FreeLocationForItem(const QString& itemCode, QString& location);
+    // Whether the warehouse code is one of the operator's department (MSG017 without one).
+    bool IsDeptWarehouse(const QString& warehouseCode);
+    // Reads the item into ItemRecord(); true when it exists.
+    bool OpenItem(int itemId);
+    const db::DataSet& ItemRecord() const; // empty before the first OpenItem
+
+    // Issue lots. What an issuing form asks for one component.
+    struct PickRequest {
+        int docId = 0;
+        int sourceLineId = 0;
+        double gateQty = 0;      // the order's issuable quantity; 0: one line without location
+        double requested = 0;
+        double allotted = 0;
+        double needed = 0;
+        QString engComment;
+        double sourceLineQty = 0;
+        QString planCode;
+        int soLineId = 0;
+        int itemId = 0;
+    };
+    // Appends one stock-out line per lot taken (locations without an open lot first) to
+    // `lines`; false when the item does not exist (nothing appended).
+    bool PickStockLots(const PickRequest& request, db::DataSet& lines);
+    // Before a stock-out document is posted: 0 may post, -1 refused after a message, -3 no
+    // line left (the header row removed). `complete`: every need issued, no line dropped.
+    int ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet& lines, const QString& kind,
+                          bool& complete);
+    // Closes lots on locations that hold another item and lowers every open lot to its
+    // quantity less what stock-out lines took from it. Set-based; errors reach the caller.
+    void FixLotAvailability();
+
+    // Supply records (INV_ITEMS_SUPPLY); errors reach the caller.
+    void AddSupplyReceived(int itemId, int headerId, int lineId, const QString& kind, double quantity);
+    void CloseSupplyAtReceived(int headerId, int lineId, const QString& kind);
+    bool CountSupply(int itemId, int lineId, const QString& kind);
+    // Drops the rows of orders that are not firmed or in work ("5", "6", "7").
+    void PurgeClosedSupply();
+private:
+    std::shared_ptr<db::DataSet> qryItem_OneRecode_;
+public:
+    // END Stock
 
 private:
     Operator& op_;

@@ -1,0 +1,17 @@
+// A block of consecutive keys reserved at once in ID_PUBLISH, for work that inserts many rows
+// of one table in one set-based statement (generated locations, generated master data).
+#pragma once
+#include <QString>
+
+namespace tarn {
+
+namespace db { class Connection; }
+
+// Reserves `count` consecutive keys of column `keyField` of `table` and returns the first
+// (the block is first .. first + count - 1), or 0 when none could be reserved. The first key
+// follows ReserveKey's rule; the rest of the block goes into ID_PUBLISH in one statement, so a
+// concurrent reservation either gets a key after the block or makes this one try again. The
+// reservation commits where ReserveKey's does. Never raises.
+int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& keyField, int count);
+
+} // namespace tarn

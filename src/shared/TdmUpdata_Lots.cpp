@@ -1,0 +1,244 @@
+// Issue lots: picking the stock-out lines of a component from the lots on locations, checking
+// a stock-out document before it posts, and repairing the availability of lots.
+#include "shared/TdmUpdata.h"
+#include "platform/db/DataSet.h"
+#include "platform/os/Operator.h"
+#include "shared/StockStatements.h"
+#include <cmath>
+
+namespace tarn {
+
+namespace {
+
+const QString DmSection = QStringLiteral("dmUpdata");
+
+// Rounds to `decimals` places, ties to the even neighbour.
+double RoundTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::nearbyint(value * scale) / scale;
+}
+
+// Sets the column when the data set has it.
+void SetIf(db::DataSet& lines, int row, const QString& column, const QVariant& value)
+{
+    if (lines.columnIndex(column) >= 0)
+        lines.setValue(row, column, value);
+}
+
+} // namespace
+
+bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
+{
+    if (!OpenItem(rq.itemId))
+        return false;
+    db::Connection& conn = Data_01();
+    if (lines.columnCount() == 0)
+        lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const db::DataSet& item = ItemRecord();
+    const QDateTime today = Today();
+    const int decimals = GlobalParams().GetSys711901();
+
+    const double outstanding = rq.needed - rq.allotted;
+    double rest;
+    if (rq.requested > 0 && rq.requested < outstanding)
+        rest = rq.requested;
+    else if (decimals > 0)
+        rest = RoundTo(outstanding, decimals);
+    else
+        rest = std::ceil(outstanding - 0.001);
+
+    double unitCost = 0;
+    {
+        const double stockQty = item.value(0, QStringLiteral("MRP_CUR_STOCK_NUM")).toDouble();
+        const double price = item.value(0, QStringLiteral("INV_PRICE")).toDouble();
+        const double priceUnit = item.value(0, QStringLiteral("INV_PRICE_UNIT")).toDouble();
+        if (stockQty > 0)
+            unitCost = (priceUnit > price ? priceUnit : price) / stockQty;
+    }
+    auto appendLine = [&](double take) {
+        const int row = lines.appendRow();
+        SetIf(lines, row, QStringLiteral("doc_ID"), rq.docId);
+        SetIf(lines, row, QStringLiteral("SOURCE_LINE_ID"), rq.sourceLineId);
+        SetIf(lines, row, QStringLiteral("ITEM_ID"), rq.itemId);
+        SetIf(lines, row, QStringLiteral("MRP_PLAN_CODE"), rq.planCode);
+        SetIf(lines, row, QStringLiteral("SOURCE_LINE_QTY"), rq.sourceLineQty);
+        SetIf(lines, row, QStringLiteral("SoLineID"), rq.soLineId);
+        SetIf(lines, row, QStringLiteral("EngComment"), rq.engComment);
+        for (const char* column : {"ITEM_NAME", "ITEM_CODE", "SPECIFICATION", "MAP_NO", "UNIT_OF_ISSUE"}) {
+            const QString name = QString::fromLatin1(column);
+            SetIf(lines, row, name, item.value(0, name == QLatin1String("ITEM_NAME") ? QStringLiteral("NAME")
+                                                  : name == QLatin1String("ITEM_CODE") ? QStringLiteral("CODE")
+                                                                                        : name));
+        }
+        SetIf(lines, row, QStringLiteral("CREATION_DATE"), today);
+        SetIf(lines, row, QStringLiteral("QTY_NEEDED"), RoundTo(take, decimals));
+        SetIf(lines, row, QStringLiteral("Trans_QUANTITY"), RoundTo(take, decimals));
+        return row;
+    };
+
+    if (!(rq.gateQty > 0)) {
+        appendLine(rest);
+        return true;
+    }
+
+    // Locations holding the item, each with its open lots; a location without an open lot
+    // first, then the lots by class, the oldest first.
+    QString lotFilter;
+    QVariantList values{rq.itemId};
+    const QString sourceType = item.value(0, QStringLiteral("ITEM_SOURCE_TYPE")).toString().trimmed();
+    if (GlobalParams().GetSys201040() && (sourceType == QLatin1String("WIP") || sourceType == QLatin1String("SC"))) {
+        lotFilter = QStringLiteral(" AND d.SoLineID = ?");
+        values << rq.soLineId;
+    }
+    values << rq.itemId;
+    db::Query q = conn.query(
+        QStringLiteral("SELECT w.CODE AS WH_CODE, a.CODE AS AREA_CODE, l.CODE AS LOC_CODE, l.current_Number, "
+                       "lot.id AS LOT_ID, lot.Qty_LotCanUse, lot.locLotCode, lot.InvItemLotChangeRate, "
+                       "lot.InvItemLotUnitPrice, lot.Ven_Item_Pay_Unit, lot.Price_of_Unit, lot.ItemClass "
+                       "FROM inv_warehouse_LOCATION l "
+                       "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+                       "LEFT JOIN (SELECT d.* FROM inv_material_transactions_Detail d "
+                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+                       "WHERE d.ITEM_ID = ? AND d.Qty_LotCanUse > 0%1) lot ON lot.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
+                       "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
+                       "ORDER BY CASE WHEN lot.ItemClass IS NULL THEN 0 ELSE 1 END, lot.ItemClass, "
+                       "lot.CREATION_DATE, lot.id, l.CODE")
+            .arg(lotFilter),
+        values);
+    while (rest > 0 && q.next()) {
+        const bool hasLot = !q.value(QStringLiteral("LOT_ID")).isNull();
+        const double onHand = q.number(QStringLiteral("current_Number"));
+        const double available = hasLot ? q.number(QStringLiteral("Qty_LotCanUse")) : onHand;
+        if (!(available > 0))
+            continue;
+        double take;
+        if (rest > available) {
+            take = available;
+            rest -= available;
+        } else {
+            take = rest;
+            rest = 0;
+        }
+        const int row = appendLine(take);
+        SetIf(lines, row, QStringLiteral("id"),
+              GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID")));
+        SetIf(lines, row, QStringLiteral("Trans_Location_QUANTITY"), onHand);
+        SetIf(lines, row, QStringLiteral("Qty_LotCanUse"), available);
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_CODE"), q.text(QStringLiteral("WH_CODE")));
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_CODE"), q.text(QStringLiteral("AREA_CODE")));
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), q.text(QStringLiteral("LOC_CODE")));
+        SetIf(lines, row, QStringLiteral("intransLineID"), hasLot ? q.integer(QStringLiteral("LOT_ID")) : 0);
+        for (const char* column : {"locLotCode", "InvItemLotChangeRate", "InvItemLotUnitPrice", "Ven_Item_Pay_Unit",
+                                   "Price_of_Unit"})
+            SetIf(lines, row, QString::fromLatin1(column), q.value(QString::fromLatin1(column)));
+        SetIf(lines, row, QStringLiteral("Material_Source_type"), QStringLiteral("INV"));
+        SetIf(lines, row, QStringLiteral("opState"), QStringLiteral("Y"));
+        SetIf(lines, row, QStringLiteral("Has_Change_Other"), QStringLiteral("N"));
+        SetIf(lines, row, QStringLiteral("Price_Of_Unit_INV_Notax"), unitCost);
+    }
+    return true;
+}
+
+int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet& lines, const QString& kind,
+                                 bool& complete)
+{
+    complete = true;
+    auto num = [&](int row, const char* column) { return lines.value(row, QString::fromLatin1(column)).toDouble(); };
+    auto text = [&](int row, const char* column) {
+        return lines.value(row, QString::fromLatin1(column)).toString().trimmed();
+    };
+    for (int row = lines.rowCount() - 1; row >= 0; --row)
+        if (text(row, "opState") == QLatin1String("N") || !(num(row, "Trans_QUANTITY") > 0)) {
+            lines.deleteRow(row);
+            complete = false;
+        }
+
+    const TGlobalParams& p = GlobalParams();
+    const bool lotRequired = (kind == QLatin1String("SO") && p.GetLotRequiredSo())
+                             || (kind == QLatin1String("SC") && p.GetLotRequiredSc())
+                             || (kind == QLatin1String("WIP") && p.GetLotRequiredWip())
+                             || (kind == QLatin1String("OTHER") && p.GetLotRequiredOther());
+    QString list;
+    bool sameLot = false;
+    bool overLocation = false;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const double qty = num(row, "Trans_QUANTITY");
+        const bool fromStock = text(row, "Material_Source_type") == QLatin1String("INV");
+        if (p.GetSys201040() && text(row, "locLotCode").isEmpty()) {
+            Op().showMessage(QStringLiteral("按订单领料，必须指定批次，请选择该库位中的物料批次，然后再提交"), ProgramTitle());
+            return -1;
+        }
+        if (num(row, "QTY_NEEDED") > qty)
+            complete = false;
+        if (fromStock && qty > num(row, "Trans_Location_QUANTITY")) {
+            ShowMsg(DmSection, QStringLiteral("MSG062"));
+            return -1;
+        }
+        if (qty > num(row, "Qty_LotCanUse") && lotRequired) {
+            ShowMsg(DmSection, QStringLiteral("err022"));
+            return -1;
+        }
+        const QString location = text(row, "WAREHOUSE_AREA_LOCATION_CODE");
+        if (location.isEmpty() && qty > 0 && fromStock) {
+            ShowMsg(DmSection, QStringLiteral("MSG025"));
+            return -1;
+        }
+        double sum = qty;
+        for (int later = row + 1; later < lines.rowCount(); ++later) {
+            if (text(later, "WAREHOUSE_AREA_LOCATION_CODE") != location)
+                continue;
+            list += QLatin1Char(',') + location;
+            if (lines.value(later, QStringLiteral("intransLineID")).toInt()
+                == lines.value(row, QStringLiteral("intransLineID")).toInt()) {
+                sameLot = true;
+            } else {
+                sum += num(later, "Trans_QUANTITY");
+                if (sum > num(row, "Trans_Location_QUANTITY"))
+                    overLocation = true;
+            }
+        }
+    }
+    if (sameLot) {
+        Op().showMessage(GetMsg(DmSection, QStringLiteral("MSG026")) + list, ProgramTitle());
+        return -1;
+    }
+    if (overLocation) {
+        ShowMsg(DmSection, QStringLiteral("MSG027"));
+        return -1;
+    }
+    if (lines.rowCount() == 0) {
+        header.deleteRow(headerRow);
+        return -3;
+    }
+    return 0;
+}
+
+void TdmUpdata::FixLotAvailability()
+{
+    db::Connection& conn = Data_01();
+    const QString lot = QStringLiteral("inv_material_transactions_Detail");
+    const QString stockIn = stock::IsStockIn(lot + QStringLiteral(".doc_ID"));
+    // What the stock-out lines took from the lot, counting lines on locations holding their item.
+    const QString consumed = QStringLiteral(
+        "COALESCE((SELECT SUM(o.Trans_QUANTITY) FROM inv_material_transactions_Detail o "
+        "JOIN inv_material_transactions_main om ON om.id = o.doc_ID AND om.Transaction_type = 'O' "
+        "JOIN inv_warehouse_LOCATION ol ON ol.CODE = o.WAREHOUSE_AREA_LOCATION_CODE AND ol.ITEM_ID = o.ITEM_ID "
+        "WHERE o.intransLineID = inv_material_transactions_Detail.id), 0)");
+    const QString rest = QStringLiteral("COALESCE(Trans_QUANTITY, 0) - ") + consumed;
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE Qty_LotCanUse > 0 "
+                             "AND %1 AND EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l "
+                             "WHERE l.CODE = inv_material_transactions_Detail.WAREHOUSE_AREA_LOCATION_CODE "
+                             "AND l.ITEM_ID <> inv_material_transactions_Detail.ITEM_ID)")
+                  .arg(stockIn));
+    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = %2 WHERE Qty_LotCanUse > 0 "
+                             "AND %1 AND EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l "
+                             "WHERE l.CODE = inv_material_transactions_Detail.WAREHOUSE_AREA_LOCATION_CODE "
+                             "AND l.ITEM_ID = inv_material_transactions_Detail.ITEM_ID) AND %2 < Qty_LotCanUse")
+                  .arg(stockIn, rest));
+    tx.commit();
+}
+
+} // namespace tarn

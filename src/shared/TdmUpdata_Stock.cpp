@@ -1,0 +1,319 @@
+// Quantities on stock locations and lots: put, take, reserve, inspection results, lot
+// consumption, the stock-in validation, the location suggestion and the clean-ups.
+#include "shared/TdmUpdata.h"
+#include "platform/db/DataSet.h"
+#include "platform/os/Operator.h"
+#include "shared/StockStatements.h"
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShared)
+
+namespace tarn {
+
+namespace {
+
+// A location counts as empty below this quantity; emptying closes its lots.
+constexpr double EmptyLocation = 0.00001;
+
+const QString DmSection = QStringLiteral("dmUpdata");
+
+bool IsFirstClass(const QString& itemClass) { return itemClass == QLatin1String("1"); }
+
+} // namespace
+
+int TdmUpdata::PutItemOnLocation(const QString& location, int itemId, const QString& itemClass, const QString& unit,
+                                 double quantity)
+{
+    const int degree = IsFirstClass(itemClass) ? 0 : 1;
+    return stock::ChangeOneRow(Data_01(), QStringLiteral(
+                             "UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, "
+                             "current_Number = COALESCE(current_Number, 0) + ?, "
+                             "DegreeQty = COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?, UNIT_OF_ITEM = ? "
+                             "WHERE CODE = ? AND COALESCE(current_Number, 0) + ? >= 0"),
+                         {itemId, quantity, quantity, degree, unit, location, quantity});
+}
+
+int TdmUpdata::TakeFromLocation(const QString& location, const QString& itemClass, double quantity)
+{
+    db::Connection& conn = Data_01();
+    const QString degree = IsFirstClass(itemClass)
+                               ? QStringLiteral("DegreeQty")
+                               : QStringLiteral("CASE WHEN COALESCE(DegreeQty, 0) - ? <= 0 THEN 0 "
+                                                "WHEN COALESCE(DegreeQty, 0) - ? > current_Number - ? "
+                                                "THEN current_Number - ? ELSE COALESCE(DegreeQty, 0) - ? END");
+    QVariantList values;
+    if (!IsFirstClass(itemClass))
+        values = {quantity, quantity, quantity, quantity, quantity};
+    values << quantity << location << quantity;
+    const bool ok = stock::Atomically(conn, [&] {
+        if (conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, "
+                                     "current_Number = current_Number - ? "
+                                     "WHERE CODE = ? AND current_Number - ? >= 0")
+                          .arg(degree),
+                      values)
+            != 1)
+            return false;
+        const double rest =
+            conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location})
+                .toDouble();
+        if (rest < EmptyLocation)
+            conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 "
+                                     "WHERE WAREHOUSE_AREA_LOCATION_CODE = ? AND Qty_LotCanUse <> 0 AND ")
+                          + stock::IsStockIn(QStringLiteral("inv_material_transactions_Detail.doc_ID")),
+                      {location});
+        return true;
+    });
+    return ok ? 0 : -1;
+}
+
+int TdmUpdata::ConsumeLot(int lotLineId, double& taken, double requested)
+{
+    db::Connection& conn = Data_01();
+    double got = 0;
+    const bool ok = stock::Atomically(conn, [&] {
+        db::Query q = conn.query(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail "
+                                                "WHERE id = ?")
+                                     + conn.dialect().forUpdate(),
+                                 {lotLineId});
+        if (!q.next())
+            return false;
+        const double available = q.number(QStringLiteral("Qty_LotCanUse"));
+        if (available <= 0)
+            return true;
+        // Under the row lock the lot holds what was read; the statement clamps at 0 itself.
+        conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = "
+                                 "CASE WHEN Qty_LotCanUse - ? < 0 THEN 0 ELSE Qty_LotCanUse - ? END WHERE id = ?"),
+                  {requested, requested, lotLineId});
+        got = available >= requested ? requested : available;
+        return true;
+    });
+    taken = ok ? got : 0;
+    return ok ? 0 : -1;
+}
+
+int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet& lines)
+{
+    const int docId = header.value(headerRow, QStringLiteral("id")).toInt();
+    if (docId == 0) {
+        ShowMsg(DmSection, QStringLiteral("MSG019"));
+        return -1;
+    }
+    const QString state = header.value(headerRow, QStringLiteral("CUR_STATE")).toString().trimmed();
+    if (!state.isEmpty() && state != QLatin1String("NEW")) {
+        ShowMsg(DmSection, QStringLiteral("MSG020"));
+        return -1;
+    }
+    auto qty = [&](int row) { return lines.value(row, QStringLiteral("Trans_QUANTITY")).toDouble(); };
+    auto text = [&](int row, const QString& column) { return lines.value(row, column).toString().trimmed(); };
+    for (int row = lines.rowCount() - 1; row >= 0; --row)
+        if (text(row, QStringLiteral("opState")) == QLatin1String("N") || !(qty(row) > 0))
+            lines.deleteRow(row);
+    if (lines.rowCount() == 0) {
+        header.deleteRow(headerRow);
+        return -2;
+    }
+    const QString locationColumn = QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE");
+    bool anyToPost = false;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (text(row, QStringLiteral("Has_Change_Other")) != QLatin1String("N"))
+            continue;
+        if (text(row, locationColumn).isEmpty()) {
+            ShowMsg(DmSection, QStringLiteral("MSG021"));
+            return -3;
+        }
+        anyToPost = true;
+    }
+    if (!anyToPost) {
+        Data_01().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
+        header.deleteRow(headerRow);
+        headerRow = headerRow > 0 ? headerRow - 1 : 0;
+        ShowMsg(DmSection, QStringLiteral("MSG022"));
+        return -2;
+    }
+    QString clashes;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        for (int later = row + 1; later < lines.rowCount(); ++later)
+            if (text(later, locationColumn) == text(row, locationColumn)
+                && lines.value(later, QStringLiteral("ITEM_ID")).toInt() != lines.value(row, QStringLiteral("ITEM_ID")).toInt())
+                clashes += QLatin1Char(',') + text(later, locationColumn);
+    if (!clashes.isEmpty()) {
+        Op().showMessage(clashes + GetMsg(DmSection, QStringLiteral("MSG023")), ProgramTitle());
+        return -1;
+    }
+    return 0;
+}
+
+int TdmUpdata::ReserveLocationIn(const QString& location, int itemId, int sourceLineId, double quantity,
+                                 const QString& unit, const QString& sourceType)
+{
+    return stock::ChangeOneRow(Data_01(), QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, "
+                                        "Source_Input_num = COALESCE(Source_Input_num, 0) + ?, Source_doc_lineID = ?, "
+                                        "SOURCE_TYPE = ?, UNIT_OF_ITEM = ? "
+                                        "WHERE CODE = ? AND COALESCE(Source_Input_num, 0) + ? >= 0"),
+                         {itemId, quantity, sourceLineId, sourceType, unit, location, quantity});
+}
+
+void TdmUpdata::AddLocationStock(const QString& location, const QString& itemClass, double stockChange,
+                                 double incomingChange)
+{
+    Data_01().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
+                                  "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 "
+                                  "ELSE COALESCE(current_Number, 0) + ? END, "
+                                  "Source_Input_num = CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 "
+                                  "ELSE COALESCE(Source_Input_num, 0) + ? END, "
+                                  "DegreeQty = COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ? WHERE CODE = ?"),
+                   {stockChange, stockChange, incomingChange, incomingChange, stockChange,
+                    IsFirstClass(itemClass) ? 0 : 1, location});
+}
+
+void TdmUpdata::MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
+                                    double incomingChange, int itemId, const QString& itemClass)
+{
+    db::Connection& conn = Data_01();
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = "
+                             "CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 "
+                             "ELSE COALESCE(Source_Input_num, 0) + ? END WHERE CODE = ?"),
+              {incomingChange, incomingChange, pendingLocation});
+    conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
+                             "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 "
+                             "ELSE COALESCE(current_Number, 0) + ? END, "
+                             "DegreeQty = COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?, ITEM_ID = ? WHERE CODE = ?"),
+              {stockChange, stockChange, stockChange, IsFirstClass(itemClass) ? 0 : 1, itemId, targetLocation});
+    tx.commit();
+}
+
+int TdmUpdata::SetLocationQty(const QString& location, double quantity)
+{
+    if (quantity < 0)
+        return -1;
+    return stock::ChangeOneRow(Data_01(), QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = ? WHERE CODE = ?"),
+                               {quantity, location});
+}
+
+void TdmUpdata::SuggestLocations(int itemId, const QString& itemCode, QString& location, double& quantity)
+{
+    db::Connection& conn = Data_01();
+    const bool anyLocation = GlobalParams().GetSys711001();
+    // The item's stock-in lines, newest first, with the location each points to (where it was
+    // moved to, else where it came in) when that location may be read.
+    db::Query q = conn.query(
+        QStringLiteral("SELECT l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS qty "
+                       "FROM inv_material_transactions_Detail d "
+                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+                       "LEFT JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
+                       "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
+                       "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) "
+                       "WHERE d.ITEM_ID = ? ORDER BY d.CREATION_DATE DESC, d.id DESC"),
+        {anyLocation ? 1 : 0, itemId});
+    bool anyLine = false;
+    while (q.next()) {
+        anyLine = true;
+        if (q.value(0).isNull())
+            continue;
+        quantity = q.number(QStringLiteral("qty"));
+        if (q.integer(QStringLiteral("ITEM_ID")) == itemId || quantity == 0) {
+            location = q.text(QStringLiteral("CODE"));
+            return;
+        }
+    }
+    if (!anyLine) {
+        QString free;
+        FreeLocationForItem(itemCode, free);
+        if (!free.isEmpty())
+            location = free;
+    }
+}
+
+void TdmUpdata::PurgeEmptyStockDocs()
+{
+    db::Connection& conn = Data_01();
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE COALESCE(Trans_QUANTITY, 0) = 0 "
+                             "OR TRIM(COALESCE(WAREHOUSE_AREA_LOCATION_CODE, '')) = ''"));
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE NOT EXISTS "
+                             "(SELECT 1 FROM inv_material_transactions_Detail d "
+                             "WHERE d.doc_ID = inv_material_transactions_main.id)"));
+    conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET SOURCE_TYPE = '' "
+                             "WHERE COALESCE(current_Number, 0) = 0 AND SOURCE_TYPE = 'INV_CHECK'"));
+    tx.commit();
+}
+
+bool TdmUpdata::CopyStockLine(int lotLineId, double quantity)
+{
+    db::Connection& conn = Data_01();
+    const int newId = GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID"));
+    if (newId <= 0)
+        return false;
+    static const QString copied = QStringLiteral(
+        "doc_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_NAME, ITEM_CODE, MRP_PLAN_CODE, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, "
+        "SOURCE_LINE_QTY, QTY_NEEDED, Price_of_Unit, ITEM_VERTION, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, "
+        "Trans_Location_QUANTITY, CstItemCode, SoLineID, opState, Has_Change_Other, Price_Of_Unit_INV, "
+        "Price_Of_Unit_INV_Notax, Ven_Item_Pay_Unit, VenUnitChgeRate");
+    const QString now = conn.dialect().now();
+    const QString sql =
+        QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, %1, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, "
+                       "QTY_INV_AFFIRM, QTY_FIN_AFFIRM, QTY_DEPT_AFFIRM, CREATION_DATE, CREATED_BY, DateCanbeUsedTo, "
+                       "ItemClass) SELECT ?, %1, ?, ?, ?, ? * COALESCE(VenUnitChgeRate, 0), "
+                       "? * COALESCE(VenUnitChgeRate, 0), ? * COALESCE(VenUnitChgeRate, 0), %2, ?, %3, '2' "
+                       "FROM inv_material_transactions_Detail WHERE id = ?")
+            .arg(copied, now, conn.dialect().addDays(now, QStringLiteral("100")));
+    return stock::Atomically(conn, [&] {
+        return conn.exec(sql, {newId, quantity, quantity, quantity, quantity, quantity, quantity,
+                               GlobalParams().GetUserID(), lotLineId})
+            == 1;
+    });
+}
+
+void TdmUpdata::FreeLocationForItem(const QString& itemCode, QString& location)
+{
+    location.clear();
+    const int prefixLength = GlobalParams().GetItemCodePrefixLength();
+    if (prefixLength <= 0 || itemCode.size() <= prefixLength)
+        return;
+    const QString prefix = itemCode.left(prefixLength);
+    bool isNumber = false;
+    const int seq = itemCode.mid(prefixLength).toInt(&isNumber);
+    if (!isNumber)
+        return;
+    db::Connection& conn = Data_01();
+    const QVariant width = conn.scalar(QStringLiteral("SELECT MIN(LENGTH(CODE)) FROM inv_warehouse_LOCATION "
+                                                      "WHERE SUBSTR(CODE, 1, ?) = ?"),
+                                       {prefixLength, prefix});
+    if (width.isNull())
+        return;
+    const QString code = prefix + QString::number(seq).rightJustified(width.toInt() - prefixLength, QLatin1Char('0'));
+    db::Query q = conn.query(QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) "
+                                            "FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+                             {code});
+    if (q.next() && !(q.value(0).toDouble() > 0))
+        location = code;
+}
+
+bool TdmUpdata::IsDeptWarehouse(const QString& warehouseCode)
+{
+    const int deptId = GlobalParams().GetDeptID();
+    if (deptId <= 0) {
+        ShowMsg(DmSection, QStringLiteral("MSG017"));
+        return false;
+    }
+    const QString codes =
+        Data_01().scalar(QStringLiteral("SELECT WHCODE FROM dept WHERE id = ?"), {deptId}).toString().trimmed();
+    return !codes.isEmpty() && codes.contains(warehouseCode);
+}
+
+bool TdmUpdata::OpenItem(int itemId)
+{
+    auto item = std::make_shared<db::DataSet>();
+    item->load(Data_01(), QStringLiteral("SELECT * FROM inv_items WHERE ID = ?"), {itemId});
+    qryItem_OneRecode_ = std::move(item);
+    return qryItem_OneRecode_->rowCount() > 0;
+}
+
+const db::DataSet& TdmUpdata::ItemRecord() const
+{
+    static const db::DataSet none;
+    return qryItem_OneRecode_ ? *qryItem_OneRecode_ : none;
+}
+
+} // namespace tarn

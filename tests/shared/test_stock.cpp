@@ -1,0 +1,275 @@
+// Quantities on locations and lots, the stock-in validation, the location suggestion and the
+// clean-ups, on both databases.
+#include "StockFixture.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
+#include "shared/KeyBlockReservation.h"
+
+using namespace tarn;
+
+namespace {
+
+class Stock : public test::StockTest {};
+
+TEST_F(Stock, TakeFromLocationCases)
+{
+    struct Case {
+        const char* name;
+        double onHand, degree;
+        const char* itemClass;
+        double take;
+        int result;
+        double onHandAfter, degreeAfter;
+        bool lotsClosed;
+    };
+    const Case cases[] = {
+        {"exactly the on-hand", 10, 0, "1", 10, 0, 0, 0, true},
+        {"just under the on-hand", 10, 0, "1", 10 - 0.000005, 0, 0.000005, 0, true},
+        {"more than on hand", 10, 4, "1", 10.5, -1, 10, 4, false},
+        {"class 2 above DegreeQty", 10, 3, "2", 5, 0, 5, 0, false},
+        {"class 2 within DegreeQty", 10, 8, "2", 5, 0, 5, 3, false},
+        {"class 1 leaves DegreeQty", 10, 3, "1", 5, 0, 5, 3, false},
+        {"class 2 clamps DegreeQty to the rest", 10, 9, "2", 1, 0, 9, 8, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM inv_warehouse_LOCATION"));
+        c().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail"));
+        location(QStringLiteral("L1"), 7, k.onHand, k.degree);
+        const int in = doc(QStringLiteral("I"));
+        const int lot1 = line(in, 7, QStringLiteral("L1"), 6, 6);
+        const int lot2 = line(in, 7, QStringLiteral("L1"), 4, 4);
+        EXPECT_EQ(dm->TakeFromLocation(QStringLiteral("L1"), QString::fromLatin1(k.itemClass), k.take), k.result);
+        EXPECT_NEAR(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), k.onHandAfter, 1e-12);
+        EXPECT_NEAR(locValue(QStringLiteral("L1"), QStringLiteral("DegreeQty")), k.degreeAfter, 1e-12);
+        EXPECT_EQ(lotOpen(lot1), k.lotsClosed ? 0 : 6);
+        EXPECT_EQ(lotOpen(lot2), k.lotsClosed ? 0 : 4);
+    }
+    EXPECT_EQ(dm->TakeFromLocation(QStringLiteral("NOWHERE"), QStringLiteral("1"), 1), -1);
+}
+
+TEST_F(Stock, ARefusedTakeLeavesTheCallersTransactionUsable)
+{
+    location(QStringLiteral("L1"), 7, 5);
+    location(QStringLiteral("L2"), 0, 0);
+    db::Transaction tx(c());
+    EXPECT_EQ(dm->PutItemOnLocation(QStringLiteral("L2"), 7, QStringLiteral("1"), QStringLiteral("PCS"), 3), 0);
+    EXPECT_EQ(dm->TakeFromLocation(QStringLiteral("L1"), QStringLiteral("1"), 6), -1);
+    EXPECT_EQ(dm->TakeFromLocation(QStringLiteral("L1"), QStringLiteral("1"), 2), 0);
+    tx.commit();
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 3);
+    EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 3);
+}
+
+TEST_F(Stock, PutReserveAndInspectionResults)
+{
+    location(QStringLiteral("L1"), 0, 2, 1);
+    location(QStringLiteral("L2"));
+    EXPECT_EQ(dm->PutItemOnLocation(QStringLiteral("L1"), 9, QStringLiteral("2"), QStringLiteral("KG"), 3), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 5);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("DegreeQty")), 4);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("ITEM_ID")), 9);
+    EXPECT_EQ(dm->PutItemOnLocation(QStringLiteral("NOWHERE"), 9, QStringLiteral("1"), QStringLiteral("KG"), 3), -1);
+
+    // Received for inspection: incoming, not on hand.
+    EXPECT_EQ(dm->ReserveLocationIn(QStringLiteral("L1"), 9, 55, 10, QStringLiteral("KG"), QStringLiteral("PO")), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 5);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_Input_num")), 10);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_doc_lineID")), 55);
+
+    // Inspection: 8 of 10 accepted, 1 degraded, on the same location.
+    dm->AddLocationStock(QStringLiteral("L1"), QStringLiteral("1"), 8, -10);
+    dm->AddLocationStock(QStringLiteral("L1"), QStringLiteral("2"), 1, 0);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 14);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_Input_num")), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("DegreeQty")), 5);
+    // Neither quantity goes below 0.
+    dm->AddLocationStock(QStringLiteral("L1"), QStringLiteral("1"), -100, -5);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_Input_num")), 0);
+
+    EXPECT_EQ(dm->ReserveLocationIn(QStringLiteral("L1"), 9, 56, 6, QStringLiteral("KG"), QStringLiteral("PO")), 0);
+    dm->MoveIncomingToStock(QStringLiteral("L1"), QStringLiteral("L2"), 6, -6, 9, QStringLiteral("1"));
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_Input_num")), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 6);
+    EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("ITEM_ID")), 9);
+
+    EXPECT_EQ(dm->SetLocationQty(QStringLiteral("L2"), 4), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 4);
+    EXPECT_EQ(dm->SetLocationQty(QStringLiteral("L2"), -1), -1);
+    EXPECT_EQ(dm->SetLocationQty(QStringLiteral("NOWHERE"), 1), -1);
+}
+
+TEST_F(Stock, ConsumeLotTakesWhatTheLotHas)
+{
+    location(QStringLiteral("L1"), 7, 10);
+    const int in = doc(QStringLiteral("I"));
+    const int lot = line(in, 7, QStringLiteral("L1"), 10, 3);
+    const int empty = line(in, 7, QStringLiteral("L1"), 10, 0);
+    double taken = -1;
+    EXPECT_EQ(dm->ConsumeLot(lot, taken, 5), 0);
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(lotOpen(lot), 0);
+    EXPECT_EQ(dm->ConsumeLot(empty, taken, 5), 0);
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(lotOpen(empty), 0);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 8 WHERE id = ?"), {lot});
+    EXPECT_EQ(dm->ConsumeLot(lot, taken, 5), 0);
+    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(lotOpen(lot), 3);
+    EXPECT_EQ(dm->ConsumeLot(999999, taken, 5), -1);
+    EXPECT_EQ(taken, 0);
+}
+
+TEST_F(Stock, ValidateStockDoc)
+{
+    const QString lineSql = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id");
+    const QString headSql = QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE ID = ?");
+    db::DataSet header, lines;
+    int row = 0;
+
+    // Only dropped lines: the document goes, without a message.
+    int d = doc(QStringLiteral("I"));
+    line(d, 7, QStringLiteral("A1"), 5);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET opState = 'N'"));
+    header.load(c(), headSql, {d});
+    lines.load(c(), lineSql, {d});
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), -2);
+    EXPECT_EQ(header.rowCount(), 0);
+    EXPECT_TRUE(op.shown().empty());
+
+    // Two items on A1: the location list before MSG023.
+    d = doc(QStringLiteral("I"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '' WHERE ID = ?"), {d});
+    for (int id : {line(d, 7, QStringLiteral("A1"), 5), line(d, 8, QStringLiteral("A1"), 2), line(d, 7, QStringLiteral("B1"), 1)})
+        c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Has_Change_Other = 'N' WHERE id = ?"), {id});
+    header.load(c(), headSql, {d});
+    lines.load(c(), lineSql, {d});
+    row = 0;
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), -1);
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_EQ(op.texts().back(), QStringLiteral(",A1") + msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG023")));
+
+    // One item twice on a location passes; a line to post without location gives -3.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET ITEM_ID = 7 WHERE doc_ID = ?"), {d});
+    lines.load(c(), lineSql, {d});
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), 0);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET WAREHOUSE_AREA_LOCATION_CODE = '' "
+                            "WHERE doc_ID = ? AND ITEM_ID = 7 AND Trans_QUANTITY = 1"),
+             {d});
+    lines.load(c(), lineSql, {d});
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), -3);
+    EXPECT_EQ(op.texts().back(), msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG021")));
+
+    // Nothing to post: the lines are deleted in the database, MSG022.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Has_Change_Other = 'Y' WHERE doc_ID = ?"), {d});
+    lines.load(c(), lineSql, {d});
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), -2);
+    EXPECT_EQ(op.texts().back(), msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG022")));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {d}).toInt(), 0);
+
+    // Posted already, or never saved.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '2' WHERE ID = ?"), {d});
+    header.load(c(), headSql, {d});
+    row = 0;
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), -1);
+    EXPECT_EQ(op.texts().back(), msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG020")));
+    header.setValue(0, QStringLiteral("ID"), 0);
+    EXPECT_EQ(dm->ValidateStockDoc(header, row, lines), -1);
+    EXPECT_EQ(op.texts().back(), msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG019")));
+}
+
+TEST_F(Stock, SuggestLocationsAndFreeLocationForItem)
+{
+    dm->GlobalParams().SetItemCodePrefixLength(4);
+    for (int i = 1; i <= 12; ++i)
+        location(QStringLiteral("ABCD%1").arg(i, 2, 10, QLatin1Char('0')));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 5, ITEM_ID = 3 WHERE CODE = 'ABCD08'"));
+
+    QString loc;
+    dm->FreeLocationForItem(QStringLiteral("ABCD0007"), loc);
+    EXPECT_EQ(loc, QStringLiteral("ABCD07"));
+    dm->FreeLocationForItem(QStringLiteral("ABCD0008"), loc);
+    EXPECT_EQ(loc, QString());
+    dm->FreeLocationForItem(QStringLiteral("ABCDxx"), loc);
+    EXPECT_EQ(loc, QString());
+
+    // Never received: the item code's location.
+    loc.clear();
+    double qty = -1;
+    dm->SuggestLocations(1, QStringLiteral("ABCD0007"), loc, qty);
+    EXPECT_EQ(loc, QStringLiteral("ABCD07"));
+
+    // The newest lot was moved: where it went is tried first; with 711001 off only empty
+    // locations count.
+    const int in = doc(QStringLiteral("I"));
+    line(in, 3, QStringLiteral("ABCD01"), 5, 5, QStringLiteral("1"), 0, QStringLiteral("2024-01-01 08:00:00"));
+    const int moved = line(in, 3, QStringLiteral("ABCD02"), 5, 5, QStringLiteral("1"), 0, QStringLiteral("2024-02-01 08:00:00"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET UTG_WHL_LOCATION_CODE = 'ABCD08' WHERE id = ?"),
+             {moved});
+    loc.clear();
+    dm->GlobalParams().SetSys711001(true);
+    dm->SuggestLocations(3, QStringLiteral("ABCD0003"), loc, qty);
+    EXPECT_EQ(loc, QStringLiteral("ABCD08"));
+    EXPECT_EQ(qty, 5);
+    loc.clear();
+    dm->GlobalParams().SetSys711001(false);
+    dm->SuggestLocations(3, QStringLiteral("ABCD0003"), loc, qty);
+    EXPECT_EQ(loc, QStringLiteral("ABCD01"));
+    EXPECT_EQ(qty, 0);
+}
+
+TEST_F(Stock, PurgeEmptyStockDocsAndCopyStockLine)
+{
+    location(QStringLiteral("L1"), 7, 0);
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET SOURCE_TYPE = 'INV_CHECK'"));
+    const int keep = doc(QStringLiteral("I"));
+    const int lot = line(keep, 7, QStringLiteral("L1"), 5, 5);
+    line(keep, 7, QString(), 5);
+    const int gone = doc(QStringLiteral("O"));
+    line(gone, 7, QStringLiteral("L1"), 0);
+    dm->PurgeEmptyStockDocs();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail")).toInt(), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")).toInt(), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SOURCE_TYPE FROM inv_warehouse_LOCATION")).toString(), QString());
+
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET VenUnitChgeRate = 2, ITEM_CODE = 'X1' WHERE id = ?"),
+             {lot});
+    ASSERT_TRUE(dm->CopyStockLine(lot, 1.5));
+    db::Query q = c().query(QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id <> ?"), {lot});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("doc_ID")), keep);
+    EXPECT_EQ(q.text(QStringLiteral("ITEM_CODE")), QStringLiteral("X1"));
+    EXPECT_EQ(q.text(QStringLiteral("ItemClass")), QStringLiteral("2"));
+    EXPECT_EQ(q.number(QStringLiteral("Qty_LotCanUse")), 1.5);
+    EXPECT_EQ(q.number(QStringLiteral("QTY_FIN_AFFIRM")), 3);
+    EXPECT_FALSE(dm->CopyStockLine(999999, 1));
+}
+
+TEST_F(Stock, IsDeptWarehouseAndOpenItem)
+{
+    c().exec(QStringLiteral("INSERT INTO dept (id, code, WHCODE) VALUES (5, 'D5', 'W10,W20')"));
+    dm->GlobalParams().SetDeptID(0);
+    EXPECT_FALSE(dm->IsDeptWarehouse(QStringLiteral("W1")));
+    EXPECT_EQ(op.texts().back(), msg(QStringLiteral("dmUpdata"), QStringLiteral("MSG017")));
+    dm->GlobalParams().SetDeptID(5);
+    EXPECT_TRUE(dm->IsDeptWarehouse(QStringLiteral("W1")));  // a substring of W10
+    EXPECT_FALSE(dm->IsDeptWarehouse(QStringLiteral("W3")));
+
+    item(4, QStringLiteral("C4"));
+    EXPECT_TRUE(dm->OpenItem(4));
+    EXPECT_EQ(dm->ItemRecord().value(0, QStringLiteral("CODE")).toString(), QStringLiteral("C4"));
+    EXPECT_FALSE(dm->OpenItem(5));
+}
+
+TEST_F(Stock, KeyBlocksDoNotOverlap)
+{
+    const int first = ReserveKeyBlock(c(), QStringLiteral("inv_warehouse_LOCATION"), QStringLiteral("ID"), 50);
+    ASSERT_GT(first, 0);
+    const int next = dm->GetNextID(QStringLiteral("inv_warehouse_LOCATION"), QStringLiteral("ID"));
+    EXPECT_GE(next, first + 50);
+    const int again = ReserveKeyBlock(c(), QStringLiteral("inv_warehouse_LOCATION"), QStringLiteral("ID"), 10);
+    EXPECT_GT(again, next);
+}
+
+} // namespace
