@@ -76,12 +76,23 @@ QString TdmUpdata::NextDocCodeDated(int kind)
 
 QString TdmUpdata::NextDocCodeLong(int kind, bool withDate, bool dateAsDayNumber)
 {
-    const QDate day = SessionNow().date();
-    const auto taken = TakeCounter(Data_01(), kind, day);
-    if (!taken) {
+    const QString code = NextDocCodeLong(Data_01(), kind, withDate, dateAsDayNumber);
+    if (code == ErrorCode)
         ShowMsg(DmSection, NoRuleKey);
+    return code;
+}
+
+QString TdmUpdata::NextDocCode(db::Connection& conn, int kind)
+{
+    return NextDocCodeLong(conn, kind, true, false);
+}
+
+QString TdmUpdata::NextDocCodeLong(db::Connection& conn, int kind, bool withDate, bool dateAsDayNumber)
+{
+    const QDate day = SessionNow().date();
+    const auto taken = TakeCounter(conn, kind, day);
+    if (!taken)
         return ErrorCode;
-    }
     QString datePart;
     if (withDate)
         datePart = dateAsDayNumber ? QString::number(qint64(db::ToDayNumber(day)))

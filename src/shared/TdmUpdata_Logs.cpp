@@ -55,13 +55,18 @@ void TdmUpdata::EndLoginLog()
 
 int TdmUpdata::LogOperation(int code, const QString& detail)
 {
+    return LogOperation(Data_01(), code, detail);
+}
+
+int TdmUpdata::LogOperation(db::Connection& conn, int code, const QString& detail)
+{
     // The texts belong to the installation: sys_Message.ini of the report folder.
     QString reportDir = GlobalParams().GetReportDir();
     if (reportDir.isEmpty())
         reportDir = QDir(programDir_).filePath(QStringLiteral("Report"));
     const QString text = ReadMessage(QDir(reportDir).filePath(QStringLiteral("sys_Message.ini")),
                                      QStringLiteral("OLD_INFO"), QString::number(code));
-    LogOperationText(text + QLatin1Char('_') + detail);
+    LogOperationText(conn, text + QLatin1Char('_') + detail);
     return 0;
 }
 
@@ -72,7 +77,12 @@ void TdmUpdata::LogOp1(const QString& detail)
 
 void TdmUpdata::LogOperationText(const QString& text)
 {
-    Data_01().exec(InsertDetail, {GlobalParams().GetUserID(), GlobalParams().GetLoginLogID(), SessionNow(), text});
+    LogOperationText(Data_01(), text);
+}
+
+void TdmUpdata::LogOperationText(db::Connection& conn, const QString& text)
+{
+    conn.exec(InsertDetail, {GlobalParams().GetUserID(), GlobalParams().GetLoginLogID(), SessionNow(), text});
 }
 
 void TdmUpdata::WriteLocalLog(const QString& key, const QString& value)

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn {
@@ -38,6 +39,10 @@ bool TSessionCheck::SessionHeartbeat()
             }
         }
     }
+    // SQLite has one writer: while a long run writes, the stamp waits for the next beat
+    // rather than for the run's lock.
+    if (conn.dialect().isSQLite() && ui::LongRun::WriterBusy())
+        return true;
     conn.exec(QStringLiteral("UPDATE Detail SET LAST_UPDATE_DATE = %1, Login_LAST_time = %1, loginPC = ? WHERE ID = ?")
                   .arg(now),
               {self, gp.GetUserID()});

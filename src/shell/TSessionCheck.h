@@ -21,7 +21,8 @@ public:
     QString GetLoginPC(int userId);
     // False (and OtherLoginPC set to that computer) while another computer's heartbeat is
     // less than 10 minutes old; otherwise stamps the heartbeat of this computer and gives
-    // true. A row that names no computer holds no login.
+    // true. A row that names no computer holds no login. On SQLite, while a long run holds
+    // the one writer (ui::LongRun::WriterBusy), the stamp is left to the next heartbeat.
     bool SessionHeartbeat();
     // The check before a function form opens: the heartbeat, then the login computer read
     // again. False after the message naming the other computer.

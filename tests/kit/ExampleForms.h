@@ -1,9 +1,13 @@
-// A small business subsystem for the tests of the form registry and the shell services: one
-// function form, the unit types under menu code SETUNIT, built as docs/forms.md tells a
-// subsystem to build its forms. Its library links the shared services and the widget kit,
-// never the shell; the form reaches the shell through dm.Shell().
+// A small business subsystem for the tests of the form registry, the shell services and the
+// form bases: the unit types under menu code SETUNIT, and stock-in documents in a list and a
+// document form built on the kit's bases, as docs/forms.md tells a subsystem to build its
+// forms. Its library links the shared services and the widget kit, never the shell; the forms
+// reach the shell through dm.Shell().
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/ui/DocumentData.h"
+#include "platform/ui/DocumentForm.h"
+#include "platform/ui/ListForm.h"
 #include "platform/ui/TfmForm.h"
 
 class QPushButton;
@@ -57,6 +61,42 @@ private:
     TdmUpdata& dm_;
     TUnitTypes data_;
     ui::DataSetModel* model_ = nullptr;
+};
+
+// --- Stock-in documents on the form bases ----------------------------------------------------
+
+inline constexpr char InDocListClass[] = "TfrmExampleInDocList";
+inline constexpr char InDocClass[] = "TfrmExampleInDoc";
+inline constexpr char InDocTemplate[] = "Inv_InDoc.rmf";
+inline constexpr int InDocCodeKind = 51; // "其他入库"
+
+// The data of the document form, without a widget: a stock-in document (header and lines of
+// subsystem 9's stock-document tables), numbered and keyed by the shared services.
+class TInDocs : public ui::TableDocument {
+public:
+    explicit TInDocs(TdmUpdata& dm);
+
+protected:
+    void initHeader(int row) override;
+    void initLine(int row) override;
+
+private:
+    TdmUpdata& dm_;
+};
+
+class TfrmExampleInDoc : public ui::DocumentForm {
+    Q_OBJECT
+public:
+    explicit TfrmExampleInDoc(TdmUpdata& dm, QWidget* parent = nullptr);
+
+private:
+    TInDocs data_;
+};
+
+class TfrmExampleInDocList : public ui::ListForm {
+    Q_OBJECT
+public:
+    explicit TfrmExampleInDocList(TdmUpdata& dm, QWidget* parent = nullptr);
 };
 
 } // namespace tarn::example

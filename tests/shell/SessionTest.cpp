@@ -2,7 +2,13 @@
 // time deciding when another computer may take the login over.
 #include "ShellFixture.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/LongRun.h"
 #include "shell/TSessionCheck.h"
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+#include <atomic>
 
 using namespace tarn;
 
@@ -75,6 +81,41 @@ TEST_F(Session, HeartbeatCases)
         EXPECT_EQ(c.passes, check.SessionHeartbeat()) << c.holder << " " << c.minutes << " " << c.self;
         EXPECT_EQ(QString::fromLatin1(c.passes ? c.self : c.holder), LoginPC().trimmed());
     }
+}
+
+TEST_F(Session, WhileALongRunWritesOnSQLiteTheHeartbeatWritesNothing)
+{
+    TARN_REQUIRE_DB();
+    HeldBy(QStringLiteral("B"), 3);
+    On("B");
+    const QDateTime stamped = conn->scalar(QStringLiteral("SELECT Login_LAST_time FROM Detail WHERE ID = 2")).toDateTime();
+    QWidget host;
+    ui::LongRun run(&host, conn->params());
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(run.start<int>(QStringLiteral("过账"), ui::RunAccess::Write,
+                               [&release](ui::RunContext& ctx) {
+                                   db::Transaction tx(ctx.conn());
+                                   ctx.conn().exec(QStringLiteral("UPDATE Detail SET POSITION = 'x' WHERE ID = 1"));
+                                   while (!release)
+                                       QThread::msleep(5);
+                                   tx.commit();
+                                   return 0;
+                               },
+                               {}));
+    TSessionCheck check(*dm);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(check.SessionHeartbeat());
+    EXPECT_LT(timer.elapsed(), 2000) << "no wait on the run's lock";
+    const QDateTime during = conn->scalar(QStringLiteral("SELECT Login_LAST_time FROM Detail WHERE ID = 2")).toDateTime();
+    if (conn->params().kind == db::Kind::SQLite)
+        EXPECT_EQ(during, stamped) << "the stamp waits for the next heartbeat";
+    else
+        EXPECT_GT(during, stamped) << "PostgreSQL writes beside the run";
+    release = true;
+    ASSERT_TRUE(run.wait());
+    EXPECT_TRUE(check.SessionHeartbeat());
+    EXPECT_GT(conn->scalar(QStringLiteral("SELECT Login_LAST_time FROM Detail WHERE ID = 2")).toDateTime(), stamped);
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#include "shared/FormKit.h"
+#include "shared/ShellServices.h"
+#include "shared/TdmUpdata.h"
+
+namespace tarn {
+
+ui::FormContext FormContextOf(TdmUpdata& dm)
+{
+    const TGlobalParams& gp = dm.GlobalParams();
+    ui::FormContext ctx;
+    ctx.conn = dm.IsConnected() ? &dm.Data_01() : nullptr;
+    ctx.op = &dm.Op();
+    ctx.services = std::make_shared<ShellFormServices>(dm);
+    ctx.settings = std::make_shared<DmFormSettings>(dm);
+    ctx.operatorName = gp.GetUserName();
+    ctx.rights = {gp.GetCanEdit(), gp.GetCanAdd(), gp.GetCanPrint()};
+    ctx.message = [&dm](const QString& section, const QString& key) { return dm.GetMsg(section, key); };
+    return ctx;
+}
+
+void ShellFormServices::printReport(const db::DataSet& master, const db::DataSet* detail, const QString& templateName)
+{
+    if (detail)
+        dm_.Shell().ShowMasterDetailReport(master, *detail, ShellServices::BandReport, templateName);
+    else
+        dm_.Shell().ShowReport(master, templateName, ShellServices::BandReport);
+}
+
+void ShellFormServices::printGrid(const QAbstractItemModel& grid, const QString& title)
+{
+    dm_.Shell().ShowGridReport(grid, title);
+}
+
+void ShellFormServices::exportGrid(const QTableView& grid, const QString& title)
+{
+    dm_.Shell().ShowExportDialog(grid, title);
+}
+
+QWidget* ShellFormServices::openForm(const QString& className)
+{
+    // Mode 0: the form fills its tab (a window keeps its own size).
+    ShellServices& shell = dm_.Shell();
+    shell.OpenChild(className, dm_.GlobalParams().GetHelpKeyword(), 0, 0, 0);
+    return shell.FormInstance(className);
+}
+
+QString DmFormSettings::readFormSetting(const QString& key) const
+{
+    QString text;
+    dm_.ReadFormSetting(key, text);
+    return text;
+}
+
+void DmFormSettings::writeFormSetting(const QString& key, const QString& value)
+{
+    dm_.WriteFormSetting(key, value);
+}
+
+} // namespace tarn

@@ -1,0 +1,50 @@
+// The form bases of the widget kit (platform/ui: DocumentForm, ListForm, TreeGridForm) as the
+// client's forms use them: FormContextOf(dm) fills their context from the data module, so a
+// form of any subsystem starts with
+//
+//   TfrmStockDocList::TfrmStockDocList(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContextOf(dm), parent)
+//
+// and its print, export and the opening of its documents go through the shell's services
+// (dm.Shell()), its grids keep their layouts in the local settings (FRMSTR) per operator, and
+// the bases' questions and messages come from the message file.
+#pragma once
+#include "platform/ui/FormContext.h"
+#include "platform/ui/GridSettings.h"
+
+namespace tarn {
+
+class TdmUpdata;
+
+// The window's connection, the operator, the rights of the function being opened
+// (TGlobalParams CanEdit, CanAdd, CanPrint: read now, as the dispatcher has loaded them),
+// the operator's name, the services and settings below and the message file.
+ui::FormContext FormContextOf(TdmUpdata& dm);
+
+// The shell's services (dm.Shell(), read at each call) as the form bases ask for them.
+class ShellFormServices : public ui::FormServices {
+public:
+    explicit ShellFormServices(TdmUpdata& dm) : dm_(dm) {}
+    // A band report over the header and, when given, the lines (ShowMasterDetailReport).
+    void printReport(const db::DataSet& master, const db::DataSet* detail, const QString& templateName) override;
+    void printGrid(const QAbstractItemModel& grid, const QString& title) override;
+    void exportGrid(const QTableView& grid, const QString& title) override;
+    // Hosted as the dispatcher hosts a function's form, under the current function's code,
+    // filling its tab; the open one is brought forward.
+    QWidget* openForm(const QString& className) override;
+
+private:
+    TdmUpdata& dm_;
+};
+
+// Grid layouts in section FRMSTR of the client's INI file, through the data module.
+class DmFormSettings : public ui::FormSettingsStore {
+public:
+    explicit DmFormSettings(TdmUpdata& dm) : dm_(dm) {}
+    QString readFormSetting(const QString& key) const override;
+    void writeFormSetting(const QString& key, const QString& value) override;
+
+private:
+    TdmUpdata& dm_;
+};
+
+} // namespace tarn

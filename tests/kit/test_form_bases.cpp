@@ -1,0 +1,189 @@
+// The form bases as a business subsystem uses them: the example's stock-in list and document
+// form open each other, print and export through the shell's services (a fake here), keep
+// their grid layouts per operator in the local settings, ask with the message file's texts,
+// and long work calls the shared services on its worker's own connection.
+#include "KitFixture.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
+#include "shared/FormKit.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace tarn;
+using test::KitForms;
+
+namespace {
+
+class KitBases : public KitForms {
+protected:
+    // A program folder of its own: the grid layouts go to its Brisken.INI.
+    QString programDir() const override { return home_.path(); }
+    void SetUp() override
+    {
+        KitForms::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+        for (int id = 1; id <= 3; ++id) {
+            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                    "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
+                     {id, QStringLiteral("IN24050%1").arg(id), QStringLiteral("盘盈入库"), QDateTime(QDate(2024, 5, id), QTime(9, 0))});
+            for (int l = 1; l <= id; ++l)
+                c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, Trans_QUANTITY) "
+                                        "VALUES (?, ?, ?, ?)"),
+                         {id * 100 + l, id, QStringLiteral("M-%1").arg(l), double(l)});
+        }
+    }
+    template <class Form>
+    Form* Open(const char* className)
+    {
+        if (!dm->Shell().ShowForm(QString::fromLatin1(className)) && !dm->Shell().FormInstance(QString::fromLatin1(className)))
+            return nullptr;
+        return qobject_cast<Form*>(dm->Shell().FormInstance(QString::fromLatin1(className)));
+    }
+
+    QTemporaryDir home_;
+};
+
+TEST_F(KitBases, TheListOpensItsDocumentAndBothPrintAndExportThroughTheShell)
+{
+    TARN_REQUIRE_DB();
+    auto* list = Open<example::TfrmExampleInDocList>(example::InDocListClass);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 3);
+
+    // A double click on the second row opens the document form with that document.
+    emit list->grid()->sourceRowActivated(list->grid()->sourceRow(1));
+    auto* doc = qobject_cast<example::TfrmExampleInDoc*>(dm->Shell().FormInstance(QString::fromLatin1(example::InDocClass)));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->data().key().toInt(), 2);
+    EXPECT_EQ(doc->positionLabel()->text(), QStringLiteral("2 / 3"));
+    EXPECT_EQ(doc->inspector()->fieldText(QStringLiteral("INV_DOC_CODE")), QStringLiteral("IN240502"));
+    EXPECT_EQ(doc->stateLabel()->text(), QStringLiteral("状态：新建"));
+    EXPECT_EQ(doc->linesModel()->rowCount(), 2);
+
+    doc->printDocument();
+    doc->exportLines();
+    list->printList();
+    list->exportList();
+    ASSERT_EQ(shell->prints.size(), 2u);
+    EXPECT_EQ(shell->prints[0].name, QString::fromLatin1(example::InDocTemplate));
+    EXPECT_EQ(shell->prints[0].kind, ShellServices::BandReport);
+    EXPECT_EQ(shell->prints[0].rows, 1);
+    EXPECT_EQ(shell->prints[0].detailRows, 2);
+    EXPECT_EQ(shell->prints[1].name, QStringLiteral("入库单查询"));
+    EXPECT_EQ(shell->prints[1].kind, ShellServices::GridReport);
+    EXPECT_EQ(shell->prints[1].rows, 3);
+    ASSERT_EQ(shell->exports.size(), 2u);
+    EXPECT_EQ(shell->exports[0].model, doc->linesGrid()->model());
+    EXPECT_EQ(shell->exports[0].title, QStringLiteral("物资进库单据"));
+    EXPECT_EQ(shell->exports[1].model, list->grid()->model());
+}
+
+TEST_F(KitBases, ANewDocumentTakesItsCodeAndKeysFromTheSharedServices)
+{
+    TARN_REQUIRE_DB();
+    auto* doc = Open<example::TfrmExampleInDoc>(example::InDocClass);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->newDocument());
+    const QString code = doc->inspector()->fieldText(QStringLiteral("INV_DOC_CODE"));
+    EXPECT_TRUE(code.startsWith(QStringLiteral("IN"))) << code.toStdString();
+    ASSERT_TRUE(doc->addLine());
+    ASSERT_TRUE(doc->linesModel()->setData(doc->linesModel()->index(0, 0), QStringLiteral("M-9")));
+    ASSERT_TRUE(doc->saveDocument());
+    const int key = doc->data().key().toInt();
+    EXPECT_GT(key, 3);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT INV_DOC_CODE FROM inv_material_transactions_main WHERE ID = ?"), {key}).toString(),
+              code);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail WHERE doc_ID = ? AND opState = 'Y'"),
+                         {key}).toInt(),
+              1);
+    EXPECT_EQ(doc->positionLabel()->text(), QStringLiteral("4 / 4"));
+}
+
+TEST_F(KitBases, ClosingUnsavedChangesAsksWithTheMessageFilesText)
+{
+    TARN_REQUIRE_DB();
+    auto* doc = Open<example::TfrmExampleInDoc>(example::InDocClass);
+    ASSERT_NE(doc, nullptr);
+    doc->show();
+    ASSERT_TRUE(doc->editDocument());
+    ASSERT_TRUE(doc->inspector()->setFieldText(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("X-1")));
+    op.answerConfirm(false);
+    EXPECT_FALSE(doc->close());
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_FALSE(op.shown()[0].text.isEmpty());
+    EXPECT_EQ(op.shown()[0].text, dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG01")));
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT OPERATE_DOC_CODE FROM inv_material_transactions_main WHERE ID = 1")).isNull());
+}
+
+TEST_F(KitBases, GridLayoutsComeBackForTheSameOperatorOnly)
+{
+    TARN_REQUIRE_DB();
+    const QString listClass = QString::fromLatin1(example::InDocListClass);
+    auto widthOfFirstColumn = [&](const QString& user, int setTo) {
+        dm->GlobalParams().SetUserName(user);
+        EXPECT_TRUE(dm->Shell().ShowForm(listClass));
+        auto* list = qobject_cast<example::TfrmExampleInDocList*>(dm->Shell().FormInstance(listClass));
+        if (!list)
+            return -1;
+        list->resize(800, 400);
+        list->show();
+        QHeaderView* header = list->grid()->horizontalHeader();
+        const int width = header->sectionSize(0);
+        if (setTo > 0)
+            header->resizeSection(0, setTo);
+        list->close(); // freed; the grid keeps its layout as it goes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return width;
+    };
+    const int opening = widthOfFirstColumn(QStringLiteral("zhang"), 333);
+    ASSERT_GT(opening, 0);
+    ASSERT_NE(opening, 333);
+    EXPECT_EQ(widthOfFirstColumn(QStringLiteral("zhang"), 0), 333);
+    EXPECT_EQ(widthOfFirstColumn(QStringLiteral("li"), 0), opening);
+}
+
+TEST_F(KitBases, LongWorkCallsTheSharedServicesOnItsOwnConnection)
+{
+    TARN_REQUIRE_DB();
+    QWidget host;
+    ui::LongRun run(&host, c().params(), &dm->Op());
+    TdmUpdata& services = *dm;
+    QString applied;
+    ASSERT_TRUE(run.start<QString>(
+        QStringLiteral("入库"), ui::RunAccess::Write,
+        [&services](ui::RunContext& ctx) {
+            db::Connection& conn = ctx.conn();
+            db::Transaction tx(conn);
+            const QString code = services.NextDocCode(conn, example::InDocCodeKind);
+            conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                     "INV_DOC_CODE, CUR_STATE) VALUES (50, 'I', 'OTHER', ?, 'NEW')"),
+                      {code});
+            services.LogOperation(conn, 10003, code);
+            tx.commit();
+            return code;
+        },
+        [&applied](QString& code) { applied = code; }));
+    ASSERT_TRUE(run.wait());
+    ASSERT_EQ(run.lastOutcome(), ui::RunOutcome::Done) << run.lastError().toStdString();
+    EXPECT_TRUE(applied.startsWith(QStringLiteral("IN")));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT INV_DOC_CODE FROM inv_material_transactions_main WHERE ID = 50")).toString(),
+              applied);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"), {QString(QStringLiteral("%_") + applied)})
+                  .toInt(),
+              1);
+    // The next code on the window's connection follows the worker's.
+    EXPECT_GT(dm->NextDocCode(example::InDocCodeKind), applied);
+    // A kind without a rule: the worker's variant says nothing, the caller does.
+    EXPECT_EQ(dm->NextDocCode(c(), 999999), QStringLiteral("error"));
+    EXPECT_TRUE(op.shown().empty());
+}
+
+} // namespace
