@@ -1,11 +1,14 @@
 #include "basedata/BasedataForms.h"
+#include "basedata/TFSetupWarehouse.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::basedata {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    registry.Register(QString::fromLatin1(TFSetupWarehouse::MenuCode),
+                      FormOf(QString::fromLatin1(TFSetupWarehouse::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TFSetupWarehouse(dm, parent); }));
 }
 
 } // namespace tarn::basedata
