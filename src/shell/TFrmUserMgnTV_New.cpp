@@ -5,16 +5,17 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/ModelExport.h"
 #include "platform/ui/RowInspector.h"
+#include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shell/TUserAdmin.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QDrag>
-#include <QDragEnterEvent>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,21 +26,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace tarn {
 
 namespace {
-
-constexpr int KeyRole = TdmUpdata::TreeKeyRole;
-constexpr int LoadedRole = TdmUpdata::TreeStateRole;
-
-bool HasDragFormat(const QMimeData* mime)
-{
-    return mime && (mime->hasFormat(QLatin1String(DeptMimeType)) || mime->hasFormat(QLatin1String(OperatorMimeType)));
-}
 
 QToolButton* ToolButton(const QString& text, const QString& hint, QWidget* parent)
 {
@@ -52,56 +44,40 @@ QToolButton* ToolButton(const QString& text, const QString& hint, QWidget* paren
 
 } // namespace
 
-// --- Drag and drop ---------------------------------------------------------------------------
+// --- The departments for the tree + grid base ------------------------------------------------
 
-void DeptTreeView::startDrag(Qt::DropActions)
+std::vector<ui::CategoryNode> TUserAdminTree::childNodes(const QVariant& parentKey)
 {
-    const QModelIndex index = currentIndex();
-    if (!index.isValid())
-        return;
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(DeptMimeType), QByteArray::number(index.data(KeyRole).toInt()));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction);
+    std::vector<ui::CategoryNode> nodes;
+    for (const DeptNode& n : admin_.ChildDepts(parentKey.toInt()))
+        nodes.push_back({n.id, n.Text()});
+    return nodes;
 }
 
-void DeptTreeView::dragEnterEvent(QDragEnterEvent* event)
+db::DataSet& TUserAdminTree::rows()
 {
-    if (HasDragFormat(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    return admin_.Operators();
 }
 
-void DeptTreeView::dragMoveEvent(QDragMoveEvent* event)
+void TUserAdminTree::loadRows(const QVariant& deptId)
 {
-    // Only above a department node.
-    if (HasDragFormat(event->mimeData()) && indexAt(event->position().toPoint()).isValid())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    admin_.LoadOperators(deptId.toInt(), showAll_ && showAll_());
 }
 
-void DeptTreeView::dropEvent(QDropEvent* event)
+bool TUserAdminTree::moveRows(const QVariantList& operatorIds, const QVariant& deptId)
 {
-    const QModelIndex target = indexAt(event->position().toPoint());
-    if (!target.isValid() || !HasDragFormat(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    emit dropped(target, event->mimeData());
+    if (operatorIds.isEmpty() || !admin_.SaveOperators())
+        return false;
+    bool moved = false;
+    for (const QVariant& id : operatorIds)
+        if (id.toInt() > 0)
+            moved = admin_.MoveOperator(id.toInt(), deptId.toInt()) || moved;
+    return moved;
 }
 
-void OperatorGridView::startDrag(Qt::DropActions)
+bool TUserAdminTree::moveNode(const QVariant& deptId, const QVariant& targetId)
 {
-    const int id = currentOperatorId ? currentOperatorId() : 0;
-    auto* mime = new QMimeData;
-    mime->setData(QLatin1String(OperatorMimeType), QByteArray::number(id));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction);
+    return admin_.MoveDept(deptId.toInt(), targetId.toInt());
 }
 
 // --- Export of a grid ------------------------------------------------------------------------
@@ -124,7 +100,11 @@ void ExportGrid(TdmUpdata& dm, const GridExportHandler& exporter, QAbstractItemM
 // --- The window ------------------------------------------------------------------------------
 
 TFrmUserMgnTV_New::TFrmUserMgnTV_New(TdmUpdata& dm, QWidget* parent, GridExportHandler exporter)
-    : QWidget(parent), dm_(dm), admin_(std::make_unique<TUserAdmin>(dm)), exporter_(std::move(exporter))
+    : ui::TreeGridForm(FormContextOf(dm), tree_, parent),
+      dm_(dm),
+      admin_(std::make_unique<TUserAdmin>(dm)),
+      tree_(*admin_, [this] { return ckbShowAll && ckbShowAll->isChecked(); }),
+      exporter_(std::move(exporter))
 {
     setObjectName(QStringLiteral("FrmUserMgnTV_New"));
     setWindowTitle(QStringLiteral("用户管理"));
@@ -134,30 +114,12 @@ TFrmUserMgnTV_New::TFrmUserMgnTV_New(TdmUpdata& dm, QWidget* parent, GridExportH
 
 TFrmUserMgnTV_New::~TFrmUserMgnTV_New() = default;
 
-void TFrmUserMgnTV_New::Guarded(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
-    }
-}
-
 void TFrmUserMgnTV_New::BuildWidgets()
 {
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->addWidget(split);
-
-    // Department tree with its pop-up menu.
-    deptModel_ = new QStandardItemModel(this);
-    tv1 = new DeptTreeView(split);
+    // Department tree (the base's, read level by level) with its pop-up menu.
+    tv1 = tree();
     tv1->setObjectName(QStringLiteral("tv1"));
-    tv1->setModel(deptModel_);
-    tv1->setHeaderHidden(true);
-    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tv1->setDragDropMode(QAbstractItemView::DragDrop);
+    setMimeTypes(QLatin1String(DeptMimeType), QLatin1String(OperatorMimeType));
     treeMenu = new QMenu(tv1);
     GInsert = treeMenu->addAction(QStringLiteral("添加同级部门"));
     GChange = treeMenu->addAction(QStringLiteral("添加子部门"));
@@ -167,15 +129,15 @@ void TFrmUserMgnTV_New::BuildWidgets()
     connect(Ddelete, &QAction::triggered, this, &TFrmUserMgnTV_New::DdeleteClick);
     connect(tv1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { treeMenu->popup(tv1->viewport()->mapToGlobal(pos)); });
-    connect(tv1, &DeptTreeView::dropped, this, &TFrmUserMgnTV_New::tv1DragDrop);
-    connect(tv1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFrmUserMgnTV_New::tv1Change);
+    // A drop goes through the window's handler, which disarms the operator drag.
+    disconnect(tv1, &ui::CategoryTreeView::dropped, nullptr, nullptr);
+    connect(tv1, &ui::CategoryTreeView::dropped, this, &TFrmUserMgnTV_New::tv1DragDrop);
 
-    pages = new QTabWidget(split);
-    split->addWidget(tv1);
-    split->addWidget(pages);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 4);
-    split->setSizes({240, 900});
+    pages = new QTabWidget(this);
+    setContentWidget(pages);
+    splitter()->setStretchFactor(0, 1);
+    splitter()->setStretchFactor(1, 4);
+    splitter()->setSizes({240, 900});
 
     // Department page.
     tabDept = new QWidget;
@@ -211,7 +173,7 @@ void TFrmUserMgnTV_New::BuildWidgets()
     auto* menuLayout = new QVBoxLayout(TabMenu);
     auto* menuSplit = new QSplitter(Qt::Vertical, TabMenu);
     menuLayout->addWidget(menuSplit);
-    gridRights = new QTableView(menuSplit);
+    gridRights = new ui::GridView(menuSplit);
     gridRights->setObjectName(QStringLiteral("gridRights"));
     gridRights->setToolTip(QStringLiteral("高级权限可以处理一些敏感或高风险信息，打印是修改打印模板的权限"));
     rightsModel_ = new ui::DataSetModel(this);
@@ -224,11 +186,11 @@ void TFrmUserMgnTV_New::BuildWidgets()
         ui::GridColumn::flag(QStringLiteral("can_add"), QStringLiteral("高级"), true),
         ui::GridColumn::flag(QStringLiteral("can_print"), QStringLiteral("打印"), true),
     });
-    gridRights->setModel(rightsModel_);
+    gridRights->setSourceModel(rightsModel_);
     gridRights->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridRights->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    keepLayout(*gridRights);
     connect(rightsModel_, &ui::DataSetModel::rowEdited, this,
-            [this] { Guarded([this] { admin_->SaveRights(); }); });
+            [this] { guarded([this] { admin_->SaveRights(); }); });
 
     auto* bar = new QWidget(menuSplit);
     auto* barLayout = new QHBoxLayout(bar);
@@ -252,7 +214,7 @@ void TFrmUserMgnTV_New::BuildWidgets()
     connect(btnEditNo, &QToolButton::clicked, this, &TFrmUserMgnTV_New::btnEditNoClick);
     connect(btnOutAll, &QToolButton::clicked, this, &TFrmUserMgnTV_New::btnOutAllClick);
 
-    gridMenu = new QTableView(menuSplit);
+    gridMenu = new ui::GridView(menuSplit);
     gridMenu->setObjectName(QStringLiteral("gridMenu"));
     menuModel_ = new ui::DataSetModel(this);
     menuModel_->setDataSet(&admin_->Functions());
@@ -261,10 +223,10 @@ void TFrmUserMgnTV_New::BuildWidgets()
         ui::GridColumn::text(QStringLiteral("mc"), QStringLiteral("模块名称")),
         ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明")),
     });
-    gridMenu->setModel(menuModel_);
+    gridMenu->setSourceModel(menuModel_);
     gridMenu->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridMenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridMenu->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    gridMenu->setReadOnly(true);
+    keepLayout(*gridMenu);
     menuSplit->setStretchFactor(0, 1);
     menuSplit->setStretchFactor(2, 1);
     pages->addTab(TabMenu, QStringLiteral("部门权限设置"));
@@ -308,12 +270,11 @@ void TFrmUserMgnTV_New::BuildWidgets()
 
     auto* opSplit = new QSplitter(Qt::Horizontal, tabOperaor);
     opLayout->addWidget(opSplit, 1);
-    Grid1 = new OperatorGridView(opSplit);
+    Grid1 = grid();
+    opSplit->addWidget(Grid1);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setToolTip(QStringLiteral("可双击鼠标，然后拖动员工到另一部门"));
-    detailModel_ = new ui::DataSetModel(this);
-    detailModel_->setDataSet(&admin_->Operators());
-    detailModel_->setColumns({
+    setColumns({
         ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码")),
         ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("登陆名称")),
         ui::GridColumn::choice(QStringLiteral("BUSINESS_TYPE"), QStringLiteral("岗位类别"), TUserAdmin::BusinessTypes()),
@@ -322,26 +283,19 @@ void TFrmUserMgnTV_New::BuildWidgets()
         ui::GridColumn::date(QStringLiteral("StopWebLoginDate"), QStringLiteral("外网登陆截止日期")),
         ui::GridColumn::text(QStringLiteral("ID"), QStringLiteral("人员ID")),
     });
-    detailModel_->setReadOnly(true);
-    Grid1->setModel(detailModel_);
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    detailModel_ = gridModel();
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setDragDropMode(QAbstractItemView::DragOnly);
     Grid1->setDragEnabled(false); // armed by a double click
-    Grid1->currentOperatorId = [this] {
-        const int row = CurrentOperatorRow();
-        return row < 0 ? 0 : admin_->Operators().value(row, QStringLiteral("ID")).toInt();
-    };
     connect(Grid1, &QTableView::doubleClicked, this, &TFrmUserMgnTV_New::Grid1DblClick);
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (reverting_)
                     return;
-                if (previous.isValid() && previous.row() != current.row()
-                    && !admin_->CanLeaveOperator(previous.row())) {
+                const int left = previous.isValid() ? Grid1->sourceRow(previous.row()) : -1;
+                if (left >= 0 && previous.row() != current.row() && !admin_->CanLeaveOperator(left)) {
                     reverting_ = true;
-                    Grid1->setCurrentIndex(detailModel_->index(previous.row(), 0));
+                    Grid1->setCurrentSourceRow(left);
                     reverting_ = false;
                     return;
                 }
@@ -393,16 +347,16 @@ void TFrmUserMgnTV_New::BuildWidgets()
 void TFrmUserMgnTV_New::FormCreate()
 {
     canEdit_ = dm_.GlobalParams().GetCanEdit();
-    Guarded([this] {
+    guarded([this] {
         admin_->EnsureFirstDept();
-        LoadDeptNodes(nullptr);
+        treeModel()->loadRoots();
         admin_->LoadFunctions();
         menuModel_->reload();
         if (admin_->Functions().rowCount() > 0)
-            gridMenu->setCurrentIndex(menuModel_->index(0, 0));
+            gridMenu->setCurrentSourceRow(0, 0);
     });
-    Guarded([this] { inspDept->setPickList(QStringLiteral("DEPT_PLACE"), admin_->DeptPlaces()); });
-    Guarded([this] {
+    guarded([this] { inspDept->setPickList(QStringLiteral("DEPT_PLACE"), admin_->DeptPlaces()); });
+    guarded([this] {
         // No editor takes more characters than its column holds.
         db::ColumnFacts& facts = dm_.Data_01().columnFacts();
         inspDept->limitTo(facts, QStringLiteral("dept"));
@@ -410,19 +364,18 @@ void TFrmUserMgnTV_New::FormCreate()
     });
     ApplyEditRight();
     pages->setCurrentWidget(tabDept);
-    if (deptModel_->rowCount() > 0)
-        tv1->setCurrentIndex(deptModel_->index(0, 0));
+    if (treeModel()->rowCount() > 0)
+        tv1->setCurrentIndex(treeModel()->index(0, 0));
 }
 
 void TFrmUserMgnTV_New::ApplyEditRight()
 {
+    // Dragging in the tree follows the edit right in the base.
     tv1->setContextMenuPolicy(canEdit_ ? Qt::CustomContextMenu : Qt::NoContextMenu);
-    tv1->setDragEnabled(canEdit_);
-    tv1->setAcceptDrops(canEdit_);
-    tv1->viewport()->setAcceptDrops(canEdit_);
     for (QToolButton* b : {spbnAdd, spbnDel, spbnAddAll, spbnDelAll, btnEditAll, btnEditNo})
         b->setVisible(canEdit_);
     rightsModel_->setReadOnly(!canEdit_);
+    gridRights->setReadOnly(!canEdit_);
     inspDept->setReadOnly(!canEdit_);
     inspDetail->setReadOnly(!canEdit_);
     // A viewer changes no operator either.
@@ -436,39 +389,15 @@ void TFrmUserMgnTV_New::closeEvent(QCloseEvent* event)
     inspDept->commitPending(); // saved through its edited signal
     inspDetail->commitPending();
     WriteOperators();
-    Guarded([this] { admin_->SaveRights(); });
-    QWidget::closeEvent(event);
+    guarded([this] { admin_->SaveRights(); });
+    ui::TreeGridForm::closeEvent(event);
 }
 
 // --- Department tree -------------------------------------------------------------------------
 
-QStandardItem* TFrmUserMgnTV_New::NewDeptItem(int id, const QString& text, bool loaded) const
-{
-    auto* item = new QStandardItem(text);
-    item->setData(id, KeyRole);
-    item->setData(loaded ? 1 : 0, LoadedRole);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
-    return item;
-}
-
-void TFrmUserMgnTV_New::LoadDeptNodes(QStandardItem* parent)
-{
-    const int parentId = parent ? parent->data(KeyRole).toInt() : 0;
-    const std::vector<DeptNode> nodes = admin_->ChildDepts(parentId);
-    QStandardItem* root = parent ? parent : deptModel_->invisibleRootItem();
-    // Nodes moved here before the first load are read again with the others.
-    if (root->rowCount() > 0)
-        root->removeRows(0, root->rowCount());
-    for (const DeptNode& n : nodes)
-        root->appendRow(NewDeptItem(n.id, n.Text(), false));
-    if (parent)
-        parent->setData(1, LoadedRole);
-}
-
 int TFrmUserMgnTV_New::CurrentDeptID() const
 {
-    const QModelIndex index = tv1->currentIndex();
-    return index.isValid() ? index.data(KeyRole).toInt() : 0;
+    return currentNode().toInt();
 }
 
 QString TFrmUserMgnTV_New::CurrentNodeText() const
@@ -479,18 +408,17 @@ QString TFrmUserMgnTV_New::CurrentNodeText() const
 
 QModelIndex TFrmUserMgnTV_New::FindDeptNode(int deptId) const
 {
-    const QModelIndexList found = deptModel_->match(deptModel_->index(0, 0), KeyRole, deptId, 1,
-                                                    Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? QModelIndex() : found.first();
+    return treeModel()->find(deptId);
 }
 
 bool TFrmUserMgnTV_New::SelectDept(int deptId)
 {
-    const QModelIndex index = FindDeptNode(deptId);
-    if (!index.isValid())
-        return false;
-    tv1->setCurrentIndex(index);
-    return CurrentDeptID() == deptId;
+    return selectNode(deptId);
+}
+
+void TFrmUserMgnTV_New::currentNodeChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    tv1Change(current, previous);
 }
 
 void TFrmUserMgnTV_New::tv1Change(const QModelIndex& current, const QModelIndex& previous)
@@ -506,8 +434,8 @@ void TFrmUserMgnTV_New::tv1Change(const QModelIndex& current, const QModelIndex&
     }
     if (!current.isValid())
         return;
-    const int deptId = current.data(KeyRole).toInt();
-    Guarded([&] {
+    const int deptId = treeModel()->keyOf(current).toInt();
+    guarded([&] {
         admin_->SaveRights();
         admin_->LoadDeptRow(deptId);
         inspDept->bind(&admin_->DeptRow(), 0);
@@ -516,52 +444,44 @@ void TFrmUserMgnTV_New::tv1Change(const QModelIndex& current, const QModelIndex&
     });
     if (WriteOperators()) {
         ckbShowAll->setChecked(false);
-        Guarded([&] { admin_->LoadOperators(deptId, false); });
+        guarded([&] { admin_->LoadOperators(deptId, false); });
         ReloadOperators();
     }
-    QStandardItem* item = deptModel_->itemFromIndex(current);
-    if (item && item->data(LoadedRole).toInt() == 0) {
-        Guarded([&] { LoadDeptNodes(item); });
-        tv1->expand(current);
-    }
+    loadNodeChildren(current);
 }
 
 void TFrmUserMgnTV_New::GInsertClick()
 {
-    Guarded([this] {
+    guarded([this] {
         const auto node = admin_->AddDept(CurrentDeptID(), false);
         if (!node)
             return;
-        const QModelIndex current = tv1->currentIndex();
-        QStandardItem* parent = current.parent().isValid() ? deptModel_->itemFromIndex(current.parent())
-                                                           : deptModel_->invisibleRootItem();
-        parent->appendRow(NewDeptItem(node->id, node->Text(), true));
+        treeModel()->appendNode(tv1->currentIndex().parent(), {node->id, node->Text()}, true);
     });
 }
 
 void TFrmUserMgnTV_New::GChangeClick()
 {
-    Guarded([this] {
+    guarded([this] {
         const auto node = admin_->AddDept(CurrentDeptID(), true);
         if (!node)
             return;
         const QModelIndex current = tv1->currentIndex();
-        QStandardItem* parent = deptModel_->itemFromIndex(current);
-        if (parent->data(LoadedRole).toInt() == 0)
-            LoadDeptNodes(parent); // reads the new one with the others
+        if (!treeModel()->isLoaded(current))
+            treeModel()->loadChildren(current); // reads the new one with the others
         else
-            parent->appendRow(NewDeptItem(node->id, node->Text(), true));
+            treeModel()->appendNode(current, {node->id, node->Text()}, true);
         tv1->expand(current);
     });
 }
 
 void TFrmUserMgnTV_New::DdeleteClick()
 {
-    Guarded([this] {
+    guarded([this] {
         const QModelIndex current = tv1->currentIndex();
         if (!admin_->DeleteDept(CurrentDeptID()))
             return;
-        deptModel_->removeRow(current.row(), current.parent());
+        treeModel()->removeNode(current);
     });
 }
 
@@ -569,55 +489,30 @@ void TFrmUserMgnTV_New::tv1DragDrop(const QModelIndex& target, const QMimeData* 
 {
     if (!canEdit_ || !target.isValid() || !mime)
         return;
-    const int targetId = target.data(KeyRole).toInt();
-    if (mime->hasFormat(QLatin1String(OperatorMimeType))) {
-        const int operatorId = mime->data(QLatin1String(OperatorMimeType)).toInt();
-        if (operatorId <= 0 || !WriteOperators())
-            return;
-        Guarded([&] {
-            if (admin_->MoveOperator(operatorId, targetId)) {
-                admin_->LoadOperators(CurrentDeptID(), ckbShowAll->isChecked());
-                ReloadOperators();
-            }
-        });
+    handleDrop(target, mime);
+    if (mime->hasFormat(QLatin1String(OperatorMimeType)))
         Grid1->setDragEnabled(false);
-        return;
-    }
-    const int deptId = mime->data(QLatin1String(DeptMimeType)).toInt();
-    Guarded([&] {
-        if (!admin_->MoveDept(deptId, targetId))
-            return;
-        const QPersistentModelIndex targetIndex(target);
-        const QModelIndex old = FindDeptNode(deptId);
-        const QString text = old.isValid() ? old.data().toString() : QString();
-        if (old.isValid())
-            deptModel_->removeRow(old.row(), old.parent());
-        QStandardItem* targetItem = deptModel_->itemFromIndex(targetIndex);
-        if (!targetItem)
-            return;
-        if (targetItem->data(LoadedRole).toInt() == 0) {
-            LoadDeptNodes(targetItem);
-        } else {
-            const auto node = admin_->Dept(deptId);
-            targetItem->appendRow(NewDeptItem(deptId, node ? node->Text() : text, false));
-        }
-        tv1->expand(targetIndex);
-    });
+}
+
+void TFrmUserMgnTV_New::reloadRows()
+{
+    guarded([this] { admin_->LoadOperators(CurrentDeptID(), ckbShowAll->isChecked()); });
+    ReloadOperators();
 }
 
 void TFrmUserMgnTV_New::edtcodeExit()
 {
-    QStandardItem* item = deptModel_->itemFromIndex(tv1->currentIndex());
+    const QModelIndex current = tv1->currentIndex();
     db::DataSet& row = admin_->DeptRow();
-    if (!item || row.rowCount() == 0)
+    if (!current.isValid() || row.rowCount() == 0)
         return;
-    item->setText(row.value(0, QStringLiteral("CODE")).toString().trimmed() + QLatin1Char('_')
-                  + row.value(0, QStringLiteral("NAME")).toString().trimmed());
+    treeModel()->setText(current, row.value(0, QStringLiteral("CODE")).toString().trimmed() + QLatin1Char('_')
+                                      + row.value(0, QStringLiteral("NAME")).toString().trimmed());
 }
 
 void TFrmUserMgnTV_New::cdsDeptAfterPost()
 {
-    Guarded([this] { admin_->SaveDeptRow(); });
+    guarded([this] { admin_->SaveDeptRow(); });
     inspDept->refresh();
 }
 
@@ -625,15 +520,15 @@ void TFrmUserMgnTV_New::cdsDeptAfterPost()
 
 int TFrmUserMgnTV_New::CurrentOperatorRow() const
 {
-    const QModelIndex index = Grid1->currentIndex();
-    return index.isValid() && index.row() < admin_->Operators().rowCount() ? index.row() : -1;
+    const int row = Grid1->currentSourceRow();
+    return row < admin_->Operators().rowCount() ? row : -1;
 }
 
 bool TFrmUserMgnTV_New::SelectOperatorRow(int row)
 {
     if (row < 0 || row >= admin_->Operators().rowCount())
         return false;
-    Grid1->setCurrentIndex(detailModel_->index(row, 0));
+    Grid1->setCurrentSourceRow(row, 0);
     return CurrentOperatorRow() == row;
 }
 
@@ -663,10 +558,9 @@ void TFrmUserMgnTV_New::ReloadOperators(int selectId)
 {
     reverting_ = true; // a reload leaves no row to check
     detailModel_->reload();
-    Grid1->resizeColumnsToContents();
     const int row = selectId > 0 ? admin_->OperatorRowOf(selectId) : (admin_->Operators().rowCount() > 0 ? 0 : -1);
     if (row >= 0)
-        Grid1->setCurrentIndex(detailModel_->index(row, 0));
+        Grid1->setCurrentSourceRow(row, 0);
     reverting_ = false;
     ShowOperatorRow();
 }
@@ -675,7 +569,7 @@ void TFrmUserMgnTV_New::InsertOperatorClick()
 {
     if (!canEdit_ || !LeaveOperatorRow() || !WriteOperators())
         return;
-    Guarded([this] {
+    guarded([this] {
         const int id = admin_->InsertOperator(CurrentDeptID());
         if (id <= 0)
             return;
@@ -689,7 +583,7 @@ void TFrmUserMgnTV_New::DeleteOperatorClick()
     const int row = CurrentOperatorRow();
     if (!canEdit_ || row < 0 || !WriteOperators())
         return;
-    Guarded([&] {
+    guarded([&] {
         if (admin_->DeleteOperator(row))
             ReloadOperators();
     });
@@ -709,7 +603,7 @@ void TFrmUserMgnTV_New::ckbShowAllClick()
 {
     if (!WriteOperators())
         return;
-    Guarded([this] { admin_->LoadOperators(CurrentDeptID(), ckbShowAll->isChecked()); });
+    guarded([this] { admin_->LoadOperators(CurrentDeptID(), ckbShowAll->isChecked()); });
     ReloadOperators();
 }
 
@@ -719,7 +613,7 @@ void TFrmUserMgnTV_New::BitBtn1Click()
     if (!canEdit_ || row < 0 || !WriteOperators())
         return;
     const int id = admin_->Operators().value(row, QStringLiteral("ID")).toInt();
-    Guarded([&] {
+    guarded([&] {
         if (admin_->ResetPassword(id, CurrentNodeText())) {
             admin_->LoadOperators(CurrentDeptID(), ckbShowAll->isChecked());
             ReloadOperators(id);
@@ -734,28 +628,28 @@ void TFrmUserMgnTV_New::ReloadRights(const QString& selectWorkNum)
     rightsModel_->reload();
     const int row = selectWorkNum.isEmpty() ? -1 : admin_->RightsRowOf(selectWorkNum);
     if (row >= 0)
-        gridRights->setCurrentIndex(rightsModel_->index(row, 0));
+        gridRights->setCurrentSourceRow(row, 0);
 }
 
 void TFrmUserMgnTV_New::spbnAddClick()
 {
     const int deptId = CurrentDeptID();
-    Guarded([&] {
-        const int row = gridMenu->currentIndex().isValid() ? gridMenu->currentIndex().row() : -1;
+    guarded([&] {
+        const int row = gridMenu->currentSourceRow();
         const QString bh = row >= 0 ? admin_->Functions().value(row, QStringLiteral("bh")).toString() : QString();
         admin_->SaveRights();
         const int next = admin_->AddRight(deptId, row, CurrentNodeText());
         admin_->LoadRights(deptId);
         ReloadRights(bh);
         if (next >= 0)
-            gridMenu->setCurrentIndex(menuModel_->index(next, 0));
+            gridMenu->setCurrentSourceRow(next, 0);
     });
 }
 
 void TFrmUserMgnTV_New::spbnDelClick()
 {
-    Guarded([this] {
-        const int row = gridRights->currentIndex().isValid() ? gridRights->currentIndex().row() : -1;
+    guarded([this] {
+        const int row = gridRights->currentSourceRow();
         admin_->SaveRights();
         if (admin_->RemoveRight(CurrentDeptID(), row, CurrentNodeText()))
             ReloadRights();
@@ -764,7 +658,7 @@ void TFrmUserMgnTV_New::spbnDelClick()
 
 void TFrmUserMgnTV_New::spbnAddAllClick()
 {
-    Guarded([this] {
+    guarded([this] {
         if (admin_->GrantAllFunctions(CurrentDeptID(), CurrentNodeText()))
             ReloadRights();
     });
@@ -772,7 +666,7 @@ void TFrmUserMgnTV_New::spbnAddAllClick()
 
 void TFrmUserMgnTV_New::spbnDelAllClick()
 {
-    Guarded([this] {
+    guarded([this] {
         if (admin_->DeleteAllRights(CurrentDeptID(), CurrentNodeText()))
             ReloadRights();
     });
@@ -780,7 +674,7 @@ void TFrmUserMgnTV_New::spbnDelAllClick()
 
 void TFrmUserMgnTV_New::btnEditAllClick()
 {
-    Guarded([this] {
+    guarded([this] {
         admin_->SaveRights();
         if (admin_->SetEditRights(CurrentDeptID(), CurrentNodeText()))
             ReloadRights();
@@ -789,7 +683,7 @@ void TFrmUserMgnTV_New::btnEditAllClick()
 
 void TFrmUserMgnTV_New::btnEditNoClick()
 {
-    Guarded([this] {
+    guarded([this] {
         admin_->SaveRights();
         if (admin_->ClearEditRights(CurrentDeptID(), CurrentNodeText()))
             ReloadRights();

@@ -1,11 +1,11 @@
 // The user, department and rights administration window: the department tree on the left,
-// and the pages of the selected department's data, its rights and its operators. The data
-// work is TUserAdmin's; the handlers keep the names of the window's controls and events.
+// and the pages of the selected department's data, its rights and its operators. A tree +
+// grid form of the kit: the tree read level by level, the operators of the chosen department
+// as the grid, departments and operators moved by drag. The data work is TUserAdmin's; the
+// handlers keep the names of the window's controls and events.
 #pragma once
+#include "platform/ui/TreeGridForm.h"
 #include "shell/AdminForms.h"
-#include <QTableView>
-#include <QTreeView>
-#include <QWidget>
 #include <memory>
 
 class QAction;
@@ -14,47 +14,37 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
 class QTabWidget;
 class QToolButton;
 
 namespace tarn {
 
 class TUserAdmin;
-namespace ui { class DataSetModel; class RowInspector; }
+namespace ui { class DataSetModel; class GridView; class RowInspector; }
 
 // Mime types of the two drags the tree accepts.
 inline constexpr char DeptMimeType[] = "application/x-tarn-dept";
 inline constexpr char OperatorMimeType[] = "application/x-tarn-operator";
 
-// The department tree: drags a department, accepts a department or an operator dropped on a
-// department node. The form decides what a drop does.
-class DeptTreeView : public QTreeView {
-    Q_OBJECT
+// The departments as the tree + grid base sees them: the tree read level by level, the
+// operators of the chosen department as its rows, and the two drags.
+class TUserAdminTree : public ui::TreeGridData {
 public:
-    using QTreeView::QTreeView;
-signals:
-    void dropped(const QModelIndex& target, const QMimeData* mime);
-protected:
-    void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    // showAll: whether the operator list shows every operator.
+    TUserAdminTree(TUserAdmin& admin, std::function<bool()> showAll) : admin_(admin), showAll_(std::move(showAll)) {}
+    std::vector<ui::CategoryNode> childNodes(const QVariant& parentKey) override;
+    db::DataSet& rows() override;
+    void loadRows(const QVariant& deptId) override;
+    // Writes what is pending first; refused while the row being left breaks a rule.
+    bool moveRows(const QVariantList& operatorIds, const QVariant& deptId) override;
+    bool moveNode(const QVariant& deptId, const QVariant& targetId) override;
+
+private:
+    TUserAdmin& admin_;
+    std::function<bool()> showAll_;
 };
 
-// The operator grid: once armed (double click), drags the current operator.
-class OperatorGridView : public QTableView {
-    Q_OBJECT
-public:
-    using QTableView::QTableView;
-    // The ID of the operator a drag carries, 0 when none.
-    std::function<int()> currentOperatorId;
-protected:
-    void startDrag(Qt::DropActions supportedActions) override;
-};
-
-class TFrmUserMgnTV_New : public QWidget {
+class TFrmUserMgnTV_New : public ui::TreeGridForm {
     Q_OBJECT
 public:
     explicit TFrmUserMgnTV_New(TdmUpdata& dm, QWidget* parent = nullptr, GridExportHandler exporter = {});
@@ -75,12 +65,14 @@ public:
     bool SelectOperatorRow(int row);
 
     // --- Handlers ------------------------------------------------------------------------
-    void tv1Change(const QModelIndex& current, const QModelIndex& previous);
     void GInsertClick();
     void GChangeClick();
     void DdeleteClick();
     // A drop on a department node: a department is moved under it, an operator into it.
     void tv1DragDrop(const QModelIndex& target, const QMimeData* mime);
+    // Another department chosen; the customer/vendor rule of the operator row being left
+    // keeps the selection.
+    void tv1Change(const QModelIndex& current, const QModelIndex& previous);
     void edtcodeExit();
     void cdsDeptAfterPost();
     void InsertOperatorClick();
@@ -98,15 +90,15 @@ public:
     void btnOutAllClick();
 
     // Controls, named as in the window's design (tests drive them).
-    DeptTreeView* tv1 = nullptr;
+    ui::CategoryTreeView* tv1 = nullptr;
     QTabWidget* pages = nullptr;
     QWidget* tabDept = nullptr;
     QWidget* TabMenu = nullptr;
     QWidget* tabOperaor = nullptr;
     ui::RowInspector* inspDept = nullptr;
-    QTableView* gridRights = nullptr;
-    QTableView* gridMenu = nullptr;
-    OperatorGridView* Grid1 = nullptr;
+    ui::GridView* gridRights = nullptr;
+    ui::GridView* gridMenu = nullptr;
+    ui::GridView* Grid1 = nullptr;
     ui::RowInspector* inspDetail = nullptr;
     QCheckBox* ckbShowAll = nullptr;
     QPushButton* BitBtn1 = nullptr;
@@ -126,28 +118,25 @@ public:
 protected:
     // FormClose: what is still being typed is written before the window goes.
     void closeEvent(QCloseEvent* event) override;
+    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void reloadRows() override;
 
 private:
     void FormCreate();
     void BuildWidgets();
     void ApplyEditRight();
-    // Fills the roots (parent null) or the children of a node; marks the node loaded.
-    void LoadDeptNodes(QStandardItem* parent);
-    QStandardItem* NewDeptItem(int id, const QString& text, bool loaded) const;
     void ReloadRights(const QString& selectWorkNum = {});
     void ReloadOperators(int selectId = 0);
     void ShowOperatorRow();
     bool WriteOperators();
     bool LeaveOperatorRow();
     void MoveOperatorCursor(int row);
-    // Runs a handler body; a database error is shown to the operator.
-    void Guarded(const std::function<void()>& body);
 
     TdmUpdata& dm_;
     std::unique_ptr<TUserAdmin> admin_;
+    TUserAdminTree tree_;
     GridExportHandler exporter_;
     bool canEdit_ = false;
-    QStandardItemModel* deptModel_ = nullptr;
     ui::DataSetModel* rightsModel_ = nullptr;
     ui::DataSetModel* menuModel_ = nullptr;
     ui::DataSetModel* detailModel_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/BoundConditions.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn {
@@ -11,18 +12,6 @@ namespace {
 
 const QString Section = QStringLiteral("frmUserAudit");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// LIKE pattern of a text to be found anywhere; '!' escapes the pattern characters.
-QString ContainsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('!');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -125,7 +114,7 @@ bool TUserAudit::FindOperations(const QString& key)
                  QStringLiteral("SELECT a.USER_NAME, a.START_TIME, a.END_TIME, a.COMPUTER_NAME, b.* "
                                 "FROM LoginLog a, LoginLogDetail b WHERE a.ID = b.LoginID "
                                 "AND LOWER(b.COMMENT) LIKE ? ESCAPE '!' ORDER BY b.OP_TIME DESC"),
-                 {ContainsPattern(text.toLower())});
+                 {ui::LikeContains(text.toLower())});
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shell/TUserAudit.h"
 
@@ -14,23 +15,10 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTableView>
 
 namespace tarn {
 
 namespace {
-
-QTableView* Grid(ui::DataSetModel* model, QWidget* parent, const QString& name)
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
 
 ui::DataSetModel* Model(db::DataSet& dataSet, QList<ui::GridColumn> columns, QObject* parent)
 {
@@ -43,8 +31,22 @@ ui::DataSetModel* Model(db::DataSet& dataSet, QList<ui::GridColumn> columns, QOb
 
 } // namespace
 
+// A read-only list of the form: one row at a time, its layout kept per operator.
+ui::GridView* TfrmUserAudit::Grid(ui::DataSetModel* model, QWidget* parent, const QString& name)
+{
+    auto* grid = new ui::GridView(parent);
+    grid->setObjectName(name);
+    grid->setSourceModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setReadOnly(true);
+    keepLayout(*grid);
+    return grid;
+}
+
 TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler exporter)
-    : QWidget(parent), dm_(dm), audit_(std::make_unique<TUserAudit>(dm)), exporter_(std::move(exporter))
+    : ui::KitForm(FormContextOf(dm), parent), dm_(dm), audit_(std::make_unique<TUserAudit>(dm)),
+      exporter_(std::move(exporter))
 {
     using ui::GridColumn;
     setObjectName(QStringLiteral("frmUserAudit"));
@@ -100,8 +102,6 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
     auto* right = new QSplitter(Qt::Vertical, split);
     gridLogM = Grid(sessionModel_, right, QStringLiteral("gridLogM"));
     gridLogD = Grid(operationModel_, right, QStringLiteral("gridLogD"));
-    gridLogD->horizontalHeader()->setStretchLastSection(false);
-    gridLogD->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 5);
     actLayout->addWidget(split, 1);
@@ -179,21 +179,6 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
 
 TfrmUserAudit::~TfrmUserAudit() = default;
 
-void TfrmUserAudit::Guarded(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
-    }
-}
-
-int TfrmUserAudit::CurrentRow(QTableView* grid) const
-{
-    const QModelIndex index = grid->currentIndex();
-    return index.isValid() && index.row() < grid->model()->rowCount() ? index.row() : -1;
-}
-
 void TfrmUserAudit::FormCreate()
 {
     // Purging needs both the advanced and the edit right of the function.
@@ -205,39 +190,39 @@ void TfrmUserAudit::FormCreate()
 
 void TfrmUserAudit::Grid1TitleButtonClick()
 {
-    Guarded([this] { audit_->LoadOperators(); });
+    guarded([this] { audit_->LoadOperators(); });
     userModel_->reload();
     if (userModel_->rowCount() > 0)
-        Grid1->setCurrentIndex(userModel_->index(0, 0));
+        Grid1->setCurrentIndex(Grid1->model()->index(0, 0)); // the first row shown
     else
         cdsUserAllAfterScroll();
 }
 
 void TfrmUserAudit::cdsUserAllAfterScroll()
 {
-    const int row = CurrentRow(Grid1);
+    const int row = Grid1->currentSourceRow();
     const int userId = row < 0 ? 0 : audit_->Operators().value(row, QStringLiteral("USER_ID")).toInt();
-    Guarded([&] { audit_->LoadSessions(userId); });
+    guarded([&] { audit_->LoadSessions(userId); });
     sessionModel_->reload();
     if (sessionModel_->rowCount() > 0)
-        gridLogM->setCurrentIndex(sessionModel_->index(0, 0));
+        gridLogM->setCurrentIndex(gridLogM->model()->index(0, 0));
     else
         cdsLogM2AfterScroll();
 }
 
 void TfrmUserAudit::cdsLogM2AfterScroll()
 {
-    const int row = CurrentRow(gridLogM);
+    const int row = gridLogM->currentSourceRow();
     const int loginId = row < 0 ? 0 : audit_->Sessions().value(row, QStringLiteral("ID")).toInt();
-    Guarded([&] { audit_->LoadOperations(loginId); });
+    guarded([&] { audit_->LoadOperations(loginId); });
     operationModel_->reload();
 }
 
 void TfrmUserAudit::btnSaveClick()
 {
-    const int userRow = CurrentRow(Grid1);
+    const int userRow = Grid1->currentSourceRow();
     const QString name = userRow < 0 ? QString() : audit_->Operators().value(userRow, QStringLiteral("USER_NAME")).toString();
-    ExportGrid(dm_, exporter_, *operationModel_, audit_->SessionExportTitle(name, CurrentRow(gridLogM)));
+    ExportGrid(dm_, exporter_, *operationModel_, audit_->SessionExportTitle(name, gridLogM->currentSourceRow()));
 }
 
 void TfrmUserAudit::btnDeleteClick()
@@ -253,7 +238,7 @@ void TfrmUserAudit::BitBtn1Click()
 
 void TfrmUserAudit::btnFindItemClick()
 {
-    Guarded([this] {
+    guarded([this] {
         if (audit_->FindOperations(edtKey->text()))
             foundModel_->reload();
     });
@@ -261,7 +246,7 @@ void TfrmUserAudit::btnFindItemClick()
 
 void TfrmUserAudit::btnFindLocClick()
 {
-    Guarded([this] {
+    guarded([this] {
         if (audit_->FindStockMoves(edtItem->text(), edtLoc->text()))
             movesModel_->reload();
     });

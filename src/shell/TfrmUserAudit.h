@@ -1,23 +1,24 @@
 // The user audit window: operators, their sessions and the operations of a session; a
 // search of the operation log by key text; the stock movements of an item or a location;
-// the export of a session and the purge of old log rows.
+// the export of a session and the purge of old log rows. A form of the kit: its lists are
+// grids that sort, open wide enough for their dates and keep their layouts per operator.
 #pragma once
+#include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
 #include "shell/AdminForms.h"
-#include <QWidget>
 #include <memory>
 
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTableView;
 
 namespace tarn {
 
 class TUserAudit;
 namespace ui { class DataSetModel; }
 
-class TfrmUserAudit : public QWidget {
+class TfrmUserAudit : public ui::KitForm {
     Q_OBJECT
 public:
     explicit TfrmUserAudit(TdmUpdata& dm, QWidget* parent = nullptr, GridExportHandler exporter = {});
@@ -36,9 +37,9 @@ public:
     void BitBtn2Click();
 
     QTabWidget* pages = nullptr;
-    QTableView* Grid1 = nullptr;    // operators
-    QTableView* gridLogM = nullptr; // sessions
-    QTableView* gridLogD = nullptr; // operations
+    ui::GridView* Grid1 = nullptr;    // operators
+    ui::GridView* gridLogM = nullptr; // sessions
+    ui::GridView* gridLogD = nullptr; // operations
     QSpinBox* spnMonths = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnDelete = nullptr;
@@ -46,16 +47,15 @@ public:
     QPushButton* BitBtn2 = nullptr;
     QLineEdit* edtKey = nullptr;
     QPushButton* btnFindItem = nullptr;
-    QTableView* gridFound = nullptr;
+    ui::GridView* gridFound = nullptr;
     QLineEdit* edtItem = nullptr;
     QLineEdit* edtLoc = nullptr;
     QPushButton* btnFindLoc = nullptr;
-    QTableView* gridMoves = nullptr;
+    ui::GridView* gridMoves = nullptr;
 
 private:
     void FormCreate();
-    void Guarded(const std::function<void()>& body);
-    int CurrentRow(QTableView* grid) const;
+    ui::GridView* Grid(ui::DataSetModel* model, QWidget* parent, const QString& name);
 
     TdmUpdata& dm_;
     std::unique_ptr<TUserAudit> audit_;

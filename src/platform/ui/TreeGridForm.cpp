@@ -18,15 +18,16 @@ class RowsGrid : public GridView {
 public:
     using GridView::GridView;
     std::function<QByteArray()> payload;
+    std::function<QString()> mimeType;
 
 protected:
     void startDrag(Qt::DropActions) override
     {
         const QByteArray keys = payload ? payload() : QByteArray();
-        if (keys.isEmpty())
+        if (keys.isEmpty() || !mimeType)
             return;
         auto* mime = new QMimeData;
-        mime->setData(QString::fromLatin1(TreeGridForm::RowsMimeType), keys);
+        mime->setData(mimeType(), keys);
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
         drag->exec(Qt::MoveAction);
@@ -51,6 +52,7 @@ TreeGridForm::TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent)
     tree_->setAcceptedMimeTypes({QString::fromLatin1(RowsMimeType)});
 
     auto* right = new QWidget(split_);
+    rowsPane_ = right;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
@@ -71,6 +73,7 @@ TreeGridForm::TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent)
             keys << k.toString().toUtf8();
         return keys.join('\n');
     };
+    grid->mimeType = [this] { return rowsMime_; };
     grid_ = grid;
     grid_->setObjectName(QStringLiteral("gridRows"));
     grid_->setSourceModel(gridModel_);
@@ -89,8 +92,8 @@ TreeGridForm::TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent)
     grid_->setDragEnabled(canMove);
 
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { nodeChanged(current); });
-    connect(tree_, &CategoryTreeView::dropped, this, &TreeGridForm::onDrop);
+            [this](const QModelIndex& current, const QModelIndex& previous) { currentNodeChanged(current, previous); });
+    connect(tree_, &CategoryTreeView::dropped, this, &TreeGridForm::handleDrop);
     connect(treeModel_, &CategoryTreeModel::loadFailed, this, [this](const QString& message) { op().showError(message); });
     connect(print_, &QToolButton::clicked, this, &TreeGridForm::printRows);
     connect(export_, &QToolButton::clicked, this, &TreeGridForm::exportRows);
@@ -129,16 +132,44 @@ QVariant TreeGridForm::currentNode() const
     return treeModel_->keyOf(tree_->currentIndex());
 }
 
-void TreeGridForm::nodeChanged(const QModelIndex& current)
+void TreeGridForm::setMimeTypes(const QString& nodeMime, const QString& rowsMime)
+{
+    tree_->setNodeMimeType(nodeMime);
+    tree_->setAcceptedMimeTypes({rowsMime});
+    rowsMime_ = rowsMime;
+}
+
+void TreeGridForm::setContentWidget(QWidget* content)
+{
+    // The rows pane stays a hidden child: the grid may have moved into the content.
+    QWidget* old = split_->replaceWidget(1, content);
+    if (old) {
+        old->hide();
+        old->setParent(this);
+    }
+}
+
+void TreeGridForm::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
 {
     const QVariant key = treeModel_->keyOf(current);
     guarded([&] { data_.loadRows(key); });
     gridModel_->reload();
-    if (current.isValid() && treeModel_->canFetchMore(current)) {
-        treeModel_->fetchMore(current);
-        tree_->expand(current);
-    }
+    loadNodeChildren(current);
     emit nodeChosen(key);
+}
+
+void TreeGridForm::loadNodeChildren(const QModelIndex& node)
+{
+    if (node.isValid() && treeModel_->canFetchMore(node)) {
+        treeModel_->fetchMore(node);
+        tree_->expand(node);
+    }
+}
+
+void TreeGridForm::reloadRows()
+{
+    guarded([this] { data_.loadRows(currentNode()); });
+    gridModel_->reload();
 }
 
 QVariantList TreeGridForm::selectedRowKeys()
@@ -151,7 +182,7 @@ QVariantList TreeGridForm::selectedRowKeys()
     return keys;
 }
 
-void TreeGridForm::onDrop(const QModelIndex& target, const QMimeData* mime)
+void TreeGridForm::handleDrop(const QModelIndex& target, const QMimeData* mime)
 {
     if (!mime || !rights().canEdit)
         return;
@@ -163,9 +194,8 @@ void TreeGridForm::onDrop(const QModelIndex& target, const QMimeData* mime)
             dropNode(target, key);
         return;
     }
-    const QString rowsType = QString::fromLatin1(RowsMimeType);
-    if (mime->hasFormat(rowsType)) {
-        const QStringList texts = QString::fromUtf8(mime->data(rowsType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (mime->hasFormat(rowsMime_)) {
+        const QStringList texts = QString::fromUtf8(mime->data(rowsMime_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVariantList keys;
         for (int r = 0; r < data_.rows().rowCount(); ++r) {
             const QVariant k = data_.rowKey(r);
@@ -207,13 +237,10 @@ bool TreeGridForm::dropRows(const QModelIndex& target, const QVariantList& rowKe
     if (!rights().canEdit || !target.isValid() || rowKeys.isEmpty())
         return false;
     const QVariant targetKey = treeModel_->keyOf(target);
-    if (targetKey == currentNode())
-        return false;
     bool moved = false;
     if (!guarded([&] { moved = data_.moveRows(rowKeys, targetKey); }) || !moved)
         return false;
-    guarded([this] { data_.loadRows(currentNode()); });
-    gridModel_->reload();
+    reloadRows();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/CategoryTree.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/KitForm.h"
 #include <vector>
 
@@ -23,8 +24,6 @@ class QSplitter;
 class QToolButton;
 
 namespace tarn::ui {
-
-class GridView;
 
 class TreeGridData {
 public:
@@ -76,10 +75,20 @@ public:
     bool selectNode(const QVariant& key);
     QVariant currentNode() const;
 
-    // What a drop onto a node does (the tree's drop calls them; tests too). False when
-    // nothing moved.
+    // The mime types of a dragged node and of dragged rows (their keys as text, one per line).
+    void setMimeTypes(const QString& nodeMime, const QString& rowsMime);
+    const QString& rowsMimeType() const { return rowsMime_; }
+    // A drop onto a node, as the tree hands it over: a node moves under it, rows into it.
+    void handleDrop(const QModelIndex& target, const QMimeData* mime);
+    // What a drop does (tests call them too). False when nothing moved: a node is never
+    // moved under itself or one of its own descendants.
     bool dropNode(const QModelIndex& target, const QVariant& nodeKey);
     bool dropRows(const QModelIndex& target, const QVariantList& rowKeys);
+
+    // The right-hand pane (打印, 输出 and the grid). A form with more to show there puts its
+    // own widget in its place (and may take the grid into it).
+    QWidget* rowsPane() const { return rowsPane_; }
+    void setContentWidget(QWidget* content);
 
     void printRows();
     void exportRows();
@@ -87,9 +96,15 @@ public:
 signals:
     void nodeChosen(const QVariant& key);
 
+protected:
+    // Another node was chosen: by default its rows are read and its children too.
+    virtual void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous);
+    // The rows of the chosen node are read again (after rows moved away).
+    virtual void reloadRows();
+    // Reads the children of a node not read yet, and opens it.
+    void loadNodeChildren(const QModelIndex& node);
+
 private:
-    void nodeChanged(const QModelIndex& current);
-    void onDrop(const QModelIndex& target, const QMimeData* mime);
     QVariantList selectedRowKeys();
 
     TreeGridData& data_;
@@ -98,8 +113,10 @@ private:
     CategoryTreeModel* treeModel_ = nullptr;
     GridView* grid_ = nullptr;
     DataSetModel* gridModel_ = nullptr;
+    QWidget* rowsPane_ = nullptr;
     QToolButton* print_ = nullptr;
     QToolButton* export_ = nullptr;
+    QString rowsMime_ = QString::fromLatin1(RowsMimeType);
 };
 
 } // namespace tarn::ui
