@@ -2,6 +2,7 @@
 //   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
+#include "DemoUnits.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         if (args[1] == QLatin1String("create-demo")) {
             CreateDemoCompany(*conn);
             AddDemoActivity(*conn);
+            AddDemoUnitsAndCodes(*conn);
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;

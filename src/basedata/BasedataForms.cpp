@@ -1,11 +1,19 @@
 #include "basedata/BasedataForms.h"
 #include "basedata/TFSetupWarehouse.h"
+#include "basedata/TfrmBaseUnit.h"
+#include "basedata/TfrmStandard.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::basedata {
 
 void RegisterForms(FormRegistry& registry)
 {
+    registry.Register(QString::fromLatin1(TfrmBaseUnit::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmBaseUnit::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmBaseUnit(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmStandard::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmStandard::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmStandard(dm, parent); }));
     registry.Register(QString::fromLatin1(TFSetupWarehouse::MenuCode),
                       FormOf(QString::fromLatin1(TFSetupWarehouse::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TFSetupWarehouse(dm, parent); }));

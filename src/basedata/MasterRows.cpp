@@ -1,0 +1,70 @@
+#include "basedata/MasterRows.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "shared/TdmUpdata.h"
+#include <QLoggingCategory>
+
+namespace tarn::basedata {
+
+namespace {
+Q_LOGGING_CATEGORY(lcBasedata, "tarn.basedata")
+}
+
+int PendingRow(const db::DataSet& rows)
+{
+    for (int row = 0; row < rows.rowCount(); ++row)
+        if (IsPending(rows, row))
+            return row;
+    return -1;
+}
+
+bool IsPending(const db::DataSet& rows, int row)
+{
+    return row >= 0 && row < rows.rowCount() && rows.rowState(row) != db::DataSet::RowState::Unchanged;
+}
+
+bool IsBlank(const QVariant& value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+SaveResult ApplyAtOnce(TdmUpdata& dm, db::DataSet& rows, const QString& table, const QStringList& keyColumns,
+                       const std::function<bool()>& check, const std::function<void()>& also, QString* error)
+{
+    db::Connection& conn = dm.Data_01();
+    try {
+        db::Transaction tx(conn);
+        if (check && !check())
+            return SaveResult::Refused;
+        rows.applyUpdates(conn, table, keyColumns);
+        if (also)
+            also();
+        tx.commit();
+    } catch (const db::DbError& e) {
+        if (error)
+            *error = e.message();
+        return SaveResult::Failed;
+    }
+    rows.mergeChangeLog();
+    return SaveResult::Saved;
+}
+
+std::function<QString(const QString& column)> CaptionsOf(const QList<QPair<QString, QString>>& captions)
+{
+    return [captions](const QString& column) {
+        for (const auto& [name, caption] : captions)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return caption;
+        return QString();
+    };
+}
+
+void ShowWriteFailed(TdmUpdata& dm, const QString& table, const QString& error)
+{
+    qCWarning(lcBasedata) << "not written to" << table << ":" << error;
+    dm.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err010"));
+}
+
+} // namespace tarn::basedata
