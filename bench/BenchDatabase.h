@@ -3,7 +3,10 @@
 // benchmark that names its database on both.
 #pragma once
 #include "TestDb.h"
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <vector>
 
 namespace tarn::bench {
 
@@ -21,6 +24,22 @@ inline bool DatabaseAvailable(benchmark::State& state)
         return false;
     }
     return true;
+}
+
+// The median of `runs` calls of f, in milliseconds: the figure a benchmark compares with its
+// goal or its baseline in the same run.
+template <class F>
+double MedianMs(F f, int runs = 7)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
 }
 
 } // namespace tarn::bench

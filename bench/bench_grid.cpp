@@ -7,6 +7,7 @@
 //   BM_ModelPageByPage    the model read to the end in its default pages, as scrolling does
 //   BM_ModelFetchAll      the model read to the end at once (before an export or a print)
 //   BM_ModelOpen          the model opened: its first page
+#include "BenchDatabase.h"
 #include "TestDb.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -107,21 +108,6 @@ BENCHMARK(BM_ModelPageByPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ModelFetchAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ModelOpen)->Unit(benchmark::kMillisecond);
 
-// The median of a few runs, in milliseconds.
-template <class F>
-double MedianMs(F f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < 7; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,9 +120,9 @@ int main(int argc, char** argv)
     int status = 0;
     if (ready) {
         // The comparison of the goal, side by side in this run.
-        const double plain = MedianMs(PlainSelect);
-        const double paged = MedianMs(ModelPageByPage);
-        const double bulk = MedianMs(ModelFetchAll);
+        const double plain = bench::MedianMs(PlainSelect);
+        const double paged = bench::MedianMs(ModelPageByPage);
+        const double bulk = bench::MedianMs(ModelFetchAll);
         std::printf("100,000 rows: plain SELECT %.1f ms, model page by page %.1f ms (%.2f x), "
                     "model at once %.1f ms (%.2f x); goal <= 1.50 x\n",
                     plain, paged, paged / plain, bulk, bulk / plain);

@@ -104,6 +104,7 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
     gridLogD = Grid(operationModel_, right, QStringLiteral("gridLogD"));
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 5);
+    split->setSizes({380, 620}); // the operators' last login shown whole
     actLayout->addWidget(split, 1);
     pages->addTab(activity, QStringLiteral("人员操作内容"));
 

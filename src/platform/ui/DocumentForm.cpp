@@ -14,6 +14,10 @@
 
 namespace tarn::ui {
 
+namespace {
+constexpr int MaxHeaderHeight = 320;
+} // namespace
+
 DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     : KitForm(std::move(ctx), parent), data_(data)
 {
@@ -50,12 +54,12 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
 
     split_ = new QSplitter(Qt::Vertical, this);
     outer->addWidget(split_, 1);
-    auto* headerArea = new QScrollArea(split_);
-    headerArea->setWidgetResizable(true);
-    headerArea->setFrameShape(QFrame::NoFrame);
+    headerArea_ = new QScrollArea(split_);
+    headerArea_->setWidgetResizable(true);
+    headerArea_->setFrameShape(QFrame::NoFrame);
     inspector_ = new RowInspector;
     inspector_->setObjectName(QStringLiteral("inspHeader"));
-    headerArea->setWidget(inspector_);
+    headerArea_->setWidget(inspector_);
 
     auto* linesPane = new QWidget(split_);
     auto* linesLayout = new QVBoxLayout(linesPane);
@@ -125,6 +129,8 @@ QToolButton* DocumentForm::addButton(DocumentAction action, const QString& text,
 void DocumentForm::setHeaderRows(const QList<InspectorRow>& rows)
 {
     inspector_->setRows(rows);
+    // The header shows whole up to a dozen rows; a longer one scrolls.
+    headerArea_->setMinimumHeight(qMin(inspector_->sizeHint().height() + 2, MaxHeaderHeight));
     showCurrent();
 }
 

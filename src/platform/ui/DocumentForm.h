@@ -29,6 +29,7 @@
 #include <QVariantList>
 
 class QLabel;
+class QScrollArea;
 class QSplitter;
 class QToolButton;
 
@@ -130,6 +131,7 @@ private:
     QLabel* stateLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
     QSplitter* split_ = nullptr;
+    QScrollArea* headerArea_ = nullptr;
     QHash<int, QToolButton*> buttons_;
     QHash<int, int> required_;
     QList<QPair<QString, QString>> stateTexts_;

@@ -119,7 +119,7 @@ bool ListForm::runQuery()
     }
     // On the worker; the rows shown stay until the new ones have arrived.
     return longRun().start<db::DataSet>(
-        filter_->queryButton()->text(), RunAccess::Read,
+        QStringLiteral("正在查询…"), RunAccess::Read,
         [sql, values, key = keyColumn_](RunContext& ctx) {
             db::DataSet rows;
             rows.load(ctx.conn(), sql + QStringLiteral(" ORDER BY ") + CheckFieldName(key), values);
