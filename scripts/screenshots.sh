@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
 OUT=$(realpath -m "${1:-docs/screenshots}")
-bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots code_screenshots
+bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots code_screenshots form_screenshots
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
@@ -42,4 +42,6 @@ for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots t
 done
 echo "screenshots: kit_screenshots (the widget kit, on data of its own)"
 (cd "$tmp" && "$BUILD_DIR/tests/platform/ui/kit_screenshots" "$OUT")
+echo "screenshots: form_screenshots (the form bases, on data of their own)"
+(cd "$tmp" && "$BUILD_DIR/tests/platform/ui/form_screenshots" "$OUT")
 echo "screenshots: $(ls "$OUT"/*.png | wc -l) pictures in $OUT"
