@@ -1,7 +1,13 @@
 // Logins under load: 50 clients log in at once over TCP against an in-process application
-// server on the database of TARN_TEST_DB (SQLite, or PostgreSQL at TARN_TEST_PG). Reports
-// logins per second and the slowest login.
-// Each login verifies a PBKDF2 password hash, opens a LoginLog row and reserves its key.
+// server on the database of TARN_TEST_DB (SQLite, or PostgreSQL at TARN_TEST_PG). Each login
+// verifies a PBKDF2 password hash, opens a LoginLog row and reserves its key.
+//
+// Measured in the same run, as baselines:
+// - the hash alone: the 50 logins' password hashes on as many threads as the server has
+//   workers, without network or database (logins/s against hashes/s);
+// - the hash by Qt's digestor (QPasswordDigestor, built on QCryptographicHash) against the one
+//   the server uses, libcrypto's PKCS5_PBKDF2_HMAC (goal: libcrypto at least 3 times faster).
+// A failed login ends the program with a failure.
 #include "BenchDatabase.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
@@ -12,7 +18,9 @@
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QPasswordDigestor>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -27,6 +35,13 @@ namespace {
 
 constexpr int Clients = 50;
 constexpr quint16 Key = 73914 & 0xFFFF;
+const QByteArray Salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+
+// The server's own choice of workers.
+int Workers()
+{
+    return rpc::Server([] { return std::unique_ptr<rpc::Handler>(); }).limits().workers;
+}
 
 // The server on a thread of its own, as next to the server window.
 class InProcessServer {
@@ -62,8 +77,15 @@ private:
     quint16 port_ = 0;
 };
 
-double slowestOverall = 0;
-double bestRate = 0;
+// What main() prints after the runs.
+struct Figures {
+    double loginsPerSecond = 0;
+    double slowestLoginMs = 0;
+    double hashesPerSecond = 0;
+    double libcryptoMs = 0;
+    double qtDigestorMs = 0;
+    long failedLogins = 0;
+} figures;
 
 void BM_Login50AtOnce(benchmark::State& state)
 {
@@ -79,7 +101,7 @@ void BM_Login50AtOnce(benchmark::State& state)
     const QString password = EncryptPassword(QStringLiteral("1234"), Key);
     double slowest = 0;
     double loginSeconds = 0;
-    int failed = 0;
+    long failed = 0;
     for (auto _ : state) {
         std::vector<double> times(Clients, 0);
         std::atomic<int> failures{0};
@@ -104,8 +126,10 @@ void BM_Login50AtOnce(benchmark::State& state)
                                                  {QStringLiteral("zhangsan"), password, QStringLiteral("PC-%1").arg(i), 0,
                                                   QString(), QString(), QString(), QString(), QString(), QString(), QString()});
                 times[size_t(i)] = t.nsecsElapsed() / 1e9;
-                if (!r.ok() || r.result.toInt() <= 0)
+                if (!r.ok() || r.result.toInt() <= 0) {
                     ++failures;
+                    std::fprintf(stderr, "login %d failed: %s\n", i, qPrintable(r.ok() ? QString::number(r.result.toInt()) : r.message));
+                }
             });
         for (auto& t : threads)
             t.join();
@@ -118,13 +142,73 @@ void BM_Login50AtOnce(benchmark::State& state)
     const double rate = double(Clients) * double(state.iterations()) / loginSeconds;
     state.counters["logins_per_s"] = rate;
     state.counters["slowest_login_ms"] = slowest * 1000;
-    state.counters["failed"] = failed;
-    slowestOverall = std::max(slowestOverall, slowest);
-    bestRate = std::max(bestRate, rate);
+    state.counters["failed"] = double(failed);
+    figures.loginsPerSecond = std::max(figures.loginsPerSecond, rate);
+    figures.slowestLoginMs = std::max(figures.slowestLoginMs, slowest * 1000);
+    figures.failedLogins += failed;
     if (failed > 0)
         state.SkipWithError("some logins failed");
 }
 BENCHMARK(BM_Login50AtOnce)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The baseline of the logins: their 50 password hashes, as the server derives them, on as
+// many threads as it has workers.
+void BM_HashAlone50(benchmark::State& state)
+{
+    const int workers = Workers();
+    for (auto _ : state) {
+        std::atomic<int> next{0};
+        std::vector<std::thread> threads;
+        QElapsedTimer wall;
+        wall.start();
+        for (int w = 0; w < workers; ++w)
+            threads.emplace_back([&] {
+                while (next.fetch_add(1) < Clients)
+                    benchmark::DoNotOptimize(DerivePbkdf2Sha256("1234", Salt, DefaultPbkdf2Iterations, 32));
+            });
+        for (auto& t : threads)
+            t.join();
+        state.SetIterationTime(wall.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK(BM_HashAlone50)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One hash of the stored form (120,000 rounds), by libcrypto and by Qt's digestor.
+void BM_Pbkdf2Libcrypto(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DerivePbkdf2Sha256("1234", Salt, DefaultPbkdf2Iterations, 32));
+}
+BENCHMARK(BM_Pbkdf2Libcrypto)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Pbkdf2QtDigestor(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "1234", Salt,
+                                                                     DefaultPbkdf2Iterations, 32));
+}
+BENCHMARK(BM_Pbkdf2QtDigestor)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Keeps the figures of the baselines as the runs are reported.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string& name = run.run_name.function_name;
+            if (name == "BM_HashAlone50")
+                figures.hashesPerSecond = Clients / seconds;
+            else if (name == "BM_Pbkdf2Libcrypto")
+                figures.libcryptoMs = seconds * 1000;
+            else if (name == "BM_Pbkdf2QtDigestor")
+                figures.qtDigestorMs = seconds * 1000;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
 
 } // namespace
 
@@ -133,11 +217,24 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench::NoteDatabase();
-    benchmark::RunSpecifiedBenchmarks();
-    if (bestRate > 0)
-        std::printf("%d logins at once: %.1f logins per second, slowest login %.0f ms\n", Clients, bestRate,
-                    slowestOverall * 1000);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    if (figures.loginsPerSecond > 0) {
+        std::printf("%d logins at once: %.1f logins/s, slowest login %.0f ms\n", Clients, figures.loginsPerSecond,
+                    figures.slowestLoginMs);
+        if (figures.hashesPerSecond > 0)
+            std::printf("  against the hash alone on %d threads: %.1f hashes/s, ratio %.2f\n", Workers(),
+                        figures.hashesPerSecond, figures.loginsPerSecond / figures.hashesPerSecond);
+    }
+    if (figures.libcryptoMs > 0 && figures.qtDigestorMs > 0) {
+        const double ratio = figures.qtDigestorMs / figures.libcryptoMs;
+        std::printf("PBKDF2-HMAC-SHA256, %d rounds: libcrypto %.1f ms, Qt digestor %.1f ms: %.1f times faster (%s)\n",
+                    DefaultPbkdf2Iterations, figures.libcryptoMs, figures.qtDigestorMs, ratio,
+                    ratio >= 3 ? "goal of 3 met" : "below the goal of 3");
+    }
+    std::printf("failed logins: %ld\n", figures.failedLogins);
     test::DropTemplates();
     benchmark::Shutdown();
-    return 0;
+    return figures.failedLogins == 0 ? 0 : 1;
 }

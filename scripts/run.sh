@@ -44,7 +44,8 @@ trap 'exit 143' TERM
 if [ -x "$SERVER" ]; then
   log=$TARN_HOME/tarn_appserver.log
   echo "run: starting the application server on port $PORT"
-  "$SERVER" --headless --db "$DB" --port "$PORT" >"$log" 2>&1 &
+  # The server appends to its log and sets a full one aside (tarn_appserver.log.1 ...).
+  "$SERVER" --headless --db "$DB" --port "$PORT" --log "$log" >/dev/null 2>&1 &
   server_pid=$!
   sleep 1
   if ! kill -0 "$server_pid" 2>/dev/null; then

@@ -15,10 +15,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace tarn;
 
@@ -36,6 +38,46 @@ QString FindSender()
                 return fi.absoluteFilePath();
         }
     return QStandardPaths::findExecutable(QStringLiteral("drovane"));
+}
+
+// Each connection takes a file handle: the soft limit goes up to the hard one. The limit in
+// force afterwards (0 when unknown).
+quint64 RaiseFileHandleLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? 0 : quint64(limit.rlim_cur);
+}
+
+// Where the log goes unless the settings or the command line say otherwise: the
+// configuration folder given, else the settings folder, else the program's data folder.
+QString DefaultLogFile(const TAppServerOptions& options)
+{
+    QString dir = options.configDir.isEmpty() ? qEnvironmentVariable("TARN_SETTINGS_DIR") : options.configDir;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return QDir(dir).absoluteFilePath(QStringLiteral("tarn_appserver.log"));
+}
+
+// The message of a second start: the system's text, then who holds the lock.
+QString AlreadyRunning(const os::SingleInstance::Holder& holder)
+{
+    QString text = QStringLiteral("TarnERP应用服务器已经运行！");
+    QStringList about;
+    if (!holder.details.isEmpty())
+        about << holder.details;
+    if (holder.pid > 0)
+        about << QStringLiteral("进程 %1").arg(holder.pid);
+    if (!about.isEmpty())
+        text += u'\n' + about.join(QStringLiteral("，"));
+    return text;
 }
 
 } // namespace
@@ -71,14 +113,40 @@ int main(int argc, char** argv)
                                   .IniString(QStringLiteral("LANGUGE"), QStringLiteral("def_Languge"),
                                              QStringLiteral("cn_GB2312")));
 
+    // The log is open before the instance check, so that a refused start is in it too; only
+    // the running server sets a full log file aside.
+    TServerSettings settings(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI")));
+    TLogSettings logSettings = settings.LogSettings(DefaultLogFile(options));
+    if (!options.logFile.isEmpty())
+        logSettings.file = QFileInfo(options.logFile).absoluteFilePath();
+    TServerLog log(logSettings);
+    log.file().setRotating(false);
+
     os::SingleInstance instance(QStringLiteral("TarnERP APPLICATION"));
     if (!instance.tryAcquire()) {
-        op.showMessage(QStringLiteral("TarnERP应用服务器已经运行！"), QStringLiteral("Tarn软件"));
+        op.showMessage(AlreadyRunning(instance.holder()), QStringLiteral("Tarn软件"));
         return 1;
     }
+    log.file().setRotating(true);
+    qCInfo(lcServer).noquote() << "started, process" << QCoreApplication::applicationPid() << "log" << logSettings.file;
 
-    auto state = std::make_shared<TAppServerState>(
-        TServerSettings(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI"))));
+    // The database drivers are loaded now: a driver loaded on demand while the process is
+    // short of file handles would fail.
+    for (const char* driver : {"QSQLITE", "QPSQL"}) {
+        const QString name = QStringLiteral("tarn-preload-") + QLatin1String(driver);
+        QSqlDatabase::addDatabase(QLatin1String(driver), name);
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    rpc::ServerLimits limits;
+    settings.ReadLimits(limits);
+    ApplyLimitOptions(options, limits);
+    const quint64 handles = RaiseFileHandleLimit();
+    if (handles > 0 && limits.maxConnections > 0 && quint64(limits.maxConnections) + 64 > handles)
+        qCWarning(lcServer) << "the process may open" << handles << "files, fewer than" << limits.maxConnections
+                            << "connections need: connections are refused while no handle is free";
+
+    auto state = std::make_shared<TAppServerState>(std::move(settings));
     state->setBaseDir(configDir);
     state->setUpdateFolder(os::programDir());
     state->setSenderProgram(FindSender());
@@ -110,14 +178,19 @@ int main(int argc, char** argv)
             window->show();
     }
 
-    rpc::Server server([state] { return std::make_unique<TTarnAppServer>(state); });
+    rpc::Server server([state] { return std::make_unique<TTarnAppServer>(state); }, limits);
     const quint16 port = options.port.value_or(state->settings().Port());
     if (!server.listen(options.listen, port)) {
         op.showError(QStringLiteral("cannot listen on port %1: %2").arg(port).arg(server.errorString()),
                      QStringLiteral("Tarn软件"));
         return 1;
     }
-    qCInfo(lcServer).noquote() << "serving" << state->config().params().describe();
+    const QString database = state->config().params().describe();
+    instance.publish(QStringLiteral("端口 %1，公司数据库 %2").arg(server.port()).arg(database));
+    qCInfo(lcServer).noquote() << "serving" << database << "on port" << server.port() << "- limits:"
+                               << limits.maxConnections << "connections, login within" << limits.loginTimeoutMs / 1000
+                               << "s, idle" << limits.idleTimeoutMs / 1000 << "s," << (limits.maxRequestBytes >> 20)
+                               << "MiB of requests," << server.limits().workers << "workers";
     std::printf("Tarn_AppServer listening on %s:%u\n", qPrintable(options.listen.toString()), unsigned(server.port()));
     std::fflush(stdout);
 

@@ -1,7 +1,30 @@
 #include "server/AppServerOptions.h"
+#include "platform/rpc/Server.h"
+#include <limits>
 #include <cstring>
 
 namespace tarn {
+
+namespace {
+
+using LimitMember = std::optional<int> TAppServerOptions::*;
+
+LimitMember LimitOption(const QString& arg)
+{
+    static const std::pair<const char*, LimitMember> options[] = {
+        {"--max-connections", &TAppServerOptions::maxConnections},
+        {"--login-timeout", &TAppServerOptions::loginTimeoutS},
+        {"--idle-timeout", &TAppServerOptions::idleTimeoutS},
+        {"--request-memory", &TAppServerOptions::requestMemoryMb},
+        {"--workers", &TAppServerOptions::workers},
+    };
+    for (const auto& [name, member] : options)
+        if (arg == QLatin1String(name))
+            return member;
+    return nullptr;
+}
+
+} // namespace
 
 TAppServerOptions ParseAppServerOptions(const QStringList& args)
 {
@@ -29,6 +52,16 @@ TAppServerOptions ParseAppServerOptions(const QStringList& args)
                 o.port = quint16(port);
         } else if (a == QLatin1String("--config-dir")) {
             o.configDir = value();
+        } else if (a == QLatin1String("--log")) {
+            o.logFile = value();
+        } else if (const auto limit = LimitOption(a)) {
+            const QString text = value();
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!ok || n < 0 || (limit == &TAppServerOptions::workers && n > 256))
+                o.error = QStringLiteral("not a limit for %1: %2").arg(a, text);
+            else
+                o.*limit = n;
         } else if (a == QLatin1String("--listen")) {
             const QString text = value();
             if (!o.listen.setAddress(text))
@@ -42,11 +75,27 @@ TAppServerOptions ParseAppServerOptions(const QStringList& args)
     return o;
 }
 
+void ApplyLimitOptions(const TAppServerOptions& options, rpc::ServerLimits& limits)
+{
+    if (options.maxConnections)
+        limits.maxConnections = *options.maxConnections;
+    if (options.loginTimeoutS)
+        limits.loginTimeoutMs = int(qMin<qint64>(qint64(*options.loginTimeoutS) * 1000, std::numeric_limits<int>::max()));
+    if (options.idleTimeoutS)
+        limits.idleTimeoutMs = int(qMin<qint64>(qint64(*options.idleTimeoutS) * 1000, std::numeric_limits<int>::max()));
+    if (options.requestMemoryMb)
+        limits.maxRequestBytes = qint64(*options.requestMemoryMb) << 20;
+    if (options.workers)
+        limits.workers = *options.workers;
+}
+
 QString AppServerUsage()
 {
     return QStringLiteral(
         "usage: tarn_appserver [--headless] [--db <sqlite file | postgresql://user[:password]@host:port/db>]\n"
-        "                      [--port <n>] [--listen <address>] [--config-dir <dir>]\n");
+        "                      [--port <n>] [--listen <address>] [--config-dir <dir>] [--log <file>]\n"
+        "                      [--max-connections <n>] [--login-timeout <s>] [--idle-timeout <s>]\n"
+        "                      [--request-memory <MiB>] [--workers <n>]\n");
 }
 
 bool NoDisplay()

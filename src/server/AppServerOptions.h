@@ -13,8 +13,19 @@ struct TAppServerOptions {
     std::optional<quint16> port;   // --port: else the configured port (211)
     QString configDir;             // --config-dir: folder of the INI file and the settings store
     QHostAddress listen = QHostAddress::Any; // --listen
+    QString logFile;               // --log: the log file, else the setting Log/File
+    // The limits, else the settings of group Limits (0 is no limit).
+    std::optional<int> maxConnections;  // --max-connections
+    std::optional<int> loginTimeoutS;   // --login-timeout <seconds>
+    std::optional<int> idleTimeoutS;    // --idle-timeout <seconds>
+    std::optional<int> requestMemoryMb; // --request-memory <MiB>
+    std::optional<int> workers;         // --workers
     QString error;                 // a bad command line, for the usage message
 };
+
+namespace rpc { struct ServerLimits; }
+// The limits given on the command line, over those of `limits`.
+void ApplyLimitOptions(const TAppServerOptions& options, rpc::ServerLimits& limits);
 
 // Reads the program's arguments (the first one is the program).
 TAppServerOptions ParseAppServerOptions(const QStringList& args);

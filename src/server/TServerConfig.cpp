@@ -1,9 +1,11 @@
 #include "server/TServerConfig.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/System.h"
+#include "platform/rpc/Server.h"
 #include "shared/Cipher.h"
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 
 namespace tarn {
 
@@ -163,6 +165,53 @@ QUrl TServerSettings::UpdateSite() const
 {
     const QString url = Store().value(QStringLiteral("Update"), QStringLiteral("SiteUrl")).toString().trimmed();
     return url.isEmpty() ? QUrl() : QUrl(url);
+}
+
+namespace {
+
+// A whole number of the settings store that is at least `min`; nothing when it is missing or
+// not one.
+std::optional<qint64> StoredNumber(const char* group, const char* name, qint64 min)
+{
+    const QVariant v = Store().value(QString::fromLatin1(group), QString::fromLatin1(name));
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    if (!v.isValid() || !ok || n < min)
+        return std::nullopt;
+    return n;
+}
+
+int Clamped(qint64 n)
+{
+    return int(qMin<qint64>(n, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void TServerSettings::ReadLimits(rpc::ServerLimits& limits) const
+{
+    if (const auto n = StoredNumber("Limits", "MaxConnections", 0))
+        limits.maxConnections = Clamped(*n);
+    if (const auto n = StoredNumber("Limits", "LoginTimeout", 0))
+        limits.loginTimeoutMs = Clamped(*n * 1000);
+    if (const auto n = StoredNumber("Limits", "IdleTimeout", 0))
+        limits.idleTimeoutMs = Clamped(*n * 1000);
+    if (const auto n = StoredNumber("Limits", "RequestMemoryMB", 0))
+        limits.maxRequestBytes = *n << 20;
+    if (const auto n = StoredNumber("Limits", "Workers", 0))
+        limits.workers = Clamped(qMin<qint64>(*n, 256));
+}
+
+TLogSettings TServerSettings::LogSettings(const QString& defaultFile) const
+{
+    TLogSettings log;
+    const QString file = Store().value(QStringLiteral("Log"), QStringLiteral("File")).toString().trimmed();
+    log.file = file.isEmpty() ? defaultFile : file;
+    if (const auto kb = StoredNumber("Log", "MaxSizeKB", 4))
+        log.maxBytes = *kb << 10;
+    if (const auto keep = StoredNumber("Log", "Keep", 1))
+        log.keep = int(qMin<qint64>(*keep, 100));
+    return log;
 }
 
 QString TServerSettings::IniString(const QString& section, const QString& key, const QString& def) const

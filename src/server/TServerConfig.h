@@ -3,6 +3,7 @@
 // from the INI file section DBServer when the store has none.
 #pragma once
 #include "platform/db/Connection.h"
+#include "server/ServerLog.h"
 #include "shared/DbParams.h"
 #include <QDateTime>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace tarn {
+
+namespace rpc { struct ServerLimits; }
 
 // The configuration record. Field comments name the stored value (settings and INI).
 struct TServerConfig {
@@ -77,6 +80,12 @@ public:
     quint16 Port() const;
     // Base address of the update site (settings "Update/SiteUrl"); empty when none is set.
     QUrl UpdateSite() const;
+    // The server's limits (settings group "Limits": MaxConnections, LoginTimeout and
+    // IdleTimeout in seconds, RequestMemoryMB, Workers; 0 is no limit, and for Workers the
+    // number of processor cores). A missing or unreadable value leaves `limits` as it is.
+    void ReadLimits(rpc::ServerLimits& limits) const;
+    // The log (settings group "Log": File, MaxSizeKB, Keep); File defaults to `defaultFile`.
+    TLogSettings LogSettings(const QString& defaultFile) const;
     // INI values the login methods read at each call.
     QString IniString(const QString& section, const QString& key, const QString& def) const;
 

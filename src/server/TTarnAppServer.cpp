@@ -87,21 +87,38 @@ rpc::Reply TTarnAppServer::call(const QString& method, const QVariantList& args)
 
 // ---- Connection and session ----
 
+// What a worker thread keeps: its connection to the company database and the configuration
+// it was opened with.
+struct TTarnAppServer::ThreadDb : rpc::WorkerState {
+    std::unique_ptr<db::Connection> conn;
+    quint64 generation = 0;
+};
+
+TTarnAppServer::ThreadDb& TTarnAppServer::ThisThreadDb()
+{
+    std::unique_ptr<rpc::WorkerState>& slot = threadState();
+    if (auto* mine = dynamic_cast<ThreadDb*>(slot.get()))
+        return *mine;
+    slot = std::make_unique<ThreadDb>();
+    return static_cast<ThreadDb&>(*slot);
+}
+
 int TTarnAppServer::ConnectCompanyDb()
 {
-    if (conn_ && connGeneration_ == state_->configGeneration()) {
+    ThreadDb& t = ThisThreadDb();
+    if (t.conn && t.generation == state_->configGeneration()) {
         // Still alive? A database server that restarted leaves a dead connection behind.
-        if (db::TryStatement(*conn_, [&] { conn_->scalar(QStringLiteral("SELECT 1")); }))
+        if (db::TryStatement(*t.conn, [&] { t.conn->scalar(QStringLiteral("SELECT 1")); }))
             return 0;
     }
-    conn_.reset();
+    t.conn.reset();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1)
             state_->reloadConfig();
         const quint64 generation = state_->configGeneration();
         try {
-            conn_ = db::Connection::open(state_->config().params());
-            connGeneration_ = generation;
+            t.conn = db::Connection::open(state_->config().params());
+            t.generation = generation;
             return 0;
         } catch (const db::DbError& e) {
             qCWarning(lcServer).noquote() << "session" << connection().id << ":" << e.message();
@@ -113,9 +130,19 @@ int TTarnAppServer::ConnectCompanyDb()
 
 db::Connection& TTarnAppServer::Db()
 {
-    if (!conn_)
-        throw rpc::CallError(rpc::ErrorCode::Internal, QStringLiteral("the company database is not connected"));
-    return *conn_;
+    ThreadDb& t = ThisThreadDb();
+    if (t.conn && t.generation == state_->configGeneration())
+        return *t.conn;
+    t.conn.reset();
+    const quint64 generation = state_->configGeneration();
+    try {
+        t.conn = db::Connection::open(state_->config().params());
+    } catch (const db::DbError& e) {
+        throw rpc::CallError(rpc::ErrorCode::Internal,
+                             QStringLiteral("the company database is not connected: ") + e.message());
+    }
+    t.generation = generation;
+    return *t.conn;
 }
 
 void TTarnAppServer::RequireLogin(const QString& method) const
@@ -172,6 +199,25 @@ int TTarnAppServer::CheckOperator(const OperatorRow& row, const QString& cipherP
             qCInfo(lcServer) << "password of operator" << row.id << "stored as a hash";
     }
     return 1;
+}
+
+QString TTarnAppServer::RefusalReason(const OperatorRow& row, int check)
+{
+    if (check == -3)
+        return QStringLiteral("not an operator");
+    if (row.isOperator != QLatin1String("Y"))
+        return QStringLiteral("operator flag neither Y nor N");
+    return QStringLiteral("wrong password");
+}
+
+void TTarnAppServer::LogRefusedLogin(const QString& userName, const QString& computerName, const QString& reason) const
+{
+    // Name and computer come from the peer: quoted, with control characters escaped, so that
+    // they cannot forge lines of the log.
+    qCWarning(lcServer).nospace() << "login refused (" << qUtf8Printable(reason) << "): name " << userName
+                                  << ", computer " << computerName << ", address "
+                                  << qUtf8Printable(connection().peerAddress.toString()) << ':'
+                                  << connection().peerPort << ", connection " << connection().id;
 }
 
 int TTarnAppServer::BeginSession(const QString& userName, const OperatorRow& row, const QString& computerName)
@@ -272,12 +318,16 @@ rpc::Reply TTarnAppServer::LoginMe_TestVision(const QVariantList& args)
     out[7] = cfg.aliasName;
     ConnectCompanyDb();
     const auto row = FindOperator(userName);
-    if (!row)
+    if (!row) {
+        LogRefusedLogin(userName, computerName, QStringLiteral("no operator of that name"));
         return rpc::Reply::Success(-11, out);
+    }
     out[0] = row->id;
     const int check = CheckOperator(*row, password);
-    if (check != 1)
+    if (check != 1) {
+        LogRefusedLogin(userName, computerName, RefusalReason(*row, check));
         return rpc::Reply::Success(check, out);
+    }
     const int loginId = BeginSession(userName, *row, computerName);
     EncipherDatabase(out, 1, cfg, cfg.reconfigured, key);
     out[7] = EncryptPassword(cfg.aliasName, key);
@@ -290,12 +340,15 @@ std::optional<int> TTarnAppServer::LoginWithDepartment(const QString& userName, 
 {
     value = 0;
     const auto row = FindOperator(userName);
-    if (!row)
+    if (!row) {
+        LogRefusedLogin(userName, computerName, QStringLiteral("no operator of that name"));
         return std::nullopt;
+    }
     out[1] = row->id;
     out[2] = row->parent;
     const int check = CheckOperator(*row, password);
     if (check != 1) {
+        LogRefusedLogin(userName, computerName, RefusalReason(*row, check));
         value = check;
         return std::nullopt;
     }
@@ -346,8 +399,10 @@ rpc::Reply TTarnAppServer::LoginMe_MultiApp(const QVariantList& args)
                                                              QStringLiteral("Tarn_Erp_SYS"));
     out[8] = cfg.instance;
     out[9] = cfg.aliasName;
-    if (ConnectCompanyDb() != 0)
+    if (ConnectCompanyDb() != 0) {
+        LogRefusedLogin(userName, computerName, QStringLiteral("the company database cannot be reached"));
         return rpc::Reply::Success(0, out);
+    }
     int value = 0;
     if (LoginWithDepartment(userName, password, computerName, out, value)) {
         EncipherDatabase(out, 3, cfg, databaseSys, key);
@@ -364,6 +419,7 @@ rpc::Reply TTarnAppServer::LoginMe_FN(const QVariantList& args)
     a.requireCount(11);
     for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10})
         a.string(i);
+    LogRefusedLogin(a.string(0), a.string(2), QStringLiteral("LoginMe_FN grants no login"));
     return rpc::Reply::Success(0, {a.string(4), a.integer(5), a.string(6), a.string(7), a.string(8), a.string(9),
                                    a.string(10)});
 }

@@ -1,5 +1,7 @@
-// The interface object ITarnAppServer: one instance per client connection, created, called
-// and destroyed on that connection's worker thread, with its own database connection.
+// The interface object ITarnAppServer: one instance per client connection, holding its
+// session. Its calls run on the server's worker threads; the database connection (ADOConn_01)
+// belongs to the worker thread that runs the call, as a connection belongs to the thread that
+// opened it, and serves the sessions whose calls that thread runs.
 #pragma once
 #include "platform/rpc/Server.h"
 #include <QDateTime>
@@ -29,7 +31,7 @@ public:
     rpc::Reply LoginMe_FN(const QVariantList& args);
     rpc::Reply DownLoadFile(const QVariantList& args);
 
-    bool loggedIn() const { return session_.loggedIn; }
+    bool loggedIn() const override { return session_.loggedIn; }
     int loginLogId() const { return session_.loginLogId; }
 
 private:
@@ -43,11 +45,19 @@ private:
     // 0 when the company database is connected, -1 (and a message on the server's
     // screen) when it cannot be reached even with the configuration read anew.
     int ConnectCompanyDb();
+    // The connection of this thread to the company database, opened when there is none (or
+    // the configuration changed); throws when it cannot be opened.
     db::Connection& Db();
+    struct ThreadDb;
+    ThreadDb& ThisThreadDb();
+    // A refused login in the server's log: who, from where, and why (never the password).
+    void LogRefusedLogin(const QString& userName, const QString& computerName, const QString& reason) const;
     void RequireLogin(const QString& method) const;
     std::optional<OperatorRow> FindOperator(const QString& userName);
     // 1 when the operator may log in with this enciphered password, else 0 or -3.
     int CheckOperator(const OperatorRow& row, const QString& cipherPassword);
+    // Why CheckOperator gave `check` (0 or -3), for the log.
+    static QString RefusalReason(const OperatorRow& row, int check);
     // Opens the session after a successful check; its LoginLog ID (0 when none could be
     // reserved).
     int BeginSession(const QString& userName, const OperatorRow& row, const QString& computerName);
@@ -74,8 +84,6 @@ private:
     };
 
     std::shared_ptr<TAppServerState> state_;
-    std::unique_ptr<db::Connection> conn_; // ADOConn_01
-    quint64 connGeneration_ = 0;
     Session session_;
 };
 

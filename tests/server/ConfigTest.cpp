@@ -1,13 +1,17 @@
-// The server's configuration (settings store and INI file), the command line and the mapping
-// of database parameters.
+// The server's configuration (settings store and INI file), the command line, its limits and
+// log, and the mapping of database parameters.
 #include "ScriptedOperator.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/System.h"
+#include "platform/rpc/Server.h"
 #include "server/AppServerOptions.h"
+#include "server/ServerLog.h"
 #include "server/TAppServerState.h"
 #include "server/TServerMain.h"
 #include "shared/Cipher.h"
 #include "shared/DbParams.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -181,8 +185,76 @@ TEST(AppServerOptions, CommandLine)
     for (const QStringList& bad : {QStringList{QStringLiteral("s"), QStringLiteral("--port"), QStringLiteral("70000")},
                                    QStringList{QStringLiteral("s"), QStringLiteral("--db")},
                                    QStringList{QStringLiteral("s"), QStringLiteral("--listen"), QStringLiteral("nowhere")},
+                                   QStringList{QStringLiteral("s"), QStringLiteral("--max-connections"), QStringLiteral("-1")},
+                                   QStringList{QStringLiteral("s"), QStringLiteral("--workers"), QStringLiteral("1000")},
+                                   QStringList{QStringLiteral("s"), QStringLiteral("--login-timeout"), QStringLiteral("soon")},
                                    QStringList{QStringLiteral("s"), QStringLiteral("--verbose")}})
         EXPECT_FALSE(ParseAppServerOptions(bad).error.isEmpty()) << bad.join(u' ').toStdString();
+}
+
+// The limits come from the settings store, and the command line goes over them.
+TEST_F(Config, LimitsFromTheSettingsAndTheCommandLine)
+{
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("MaxConnections"), 200);
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("LoginTimeout"), 20);
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("IdleTimeout"), QStringLiteral("not a number"));
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("RequestMemoryMB"), 8);
+    store.setValue(QStringLiteral("Log"), QStringLiteral("MaxSizeKB"), 512);
+    rpc::ServerLimits limits;
+    const rpc::ServerLimits defaults;
+    state->settings().ReadLimits(limits);
+    EXPECT_EQ(200, limits.maxConnections);
+    EXPECT_EQ(20000, limits.loginTimeoutMs);
+    EXPECT_EQ(defaults.idleTimeoutMs, limits.idleTimeoutMs);
+    EXPECT_EQ(qint64(8) << 20, limits.maxRequestBytes);
+    EXPECT_EQ(defaults.workers, limits.workers);
+
+    const auto o = ParseAppServerOptions({QStringLiteral("s"), QStringLiteral("--max-connections"), QStringLiteral("50"),
+                                          QStringLiteral("--idle-timeout"), QStringLiteral("0"), QStringLiteral("--workers"),
+                                          QStringLiteral("2"), QStringLiteral("--log"), QStringLiteral("/var/log/x.log")});
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    ApplyLimitOptions(o, limits);
+    EXPECT_EQ(50, limits.maxConnections);
+    EXPECT_EQ(20000, limits.loginTimeoutMs);
+    EXPECT_EQ(0, limits.idleTimeoutMs); // no limit
+    EXPECT_EQ(2, limits.workers);
+    EXPECT_EQ(QStringLiteral("/var/log/x.log"), o.logFile);
+
+    const TLogSettings log = state->settings().LogSettings(QStringLiteral("/tmp/default.log"));
+    EXPECT_EQ(QStringLiteral("/tmp/default.log"), log.file);
+    EXPECT_EQ(512 * 1024, log.maxBytes);
+    EXPECT_EQ(TLogSettings().keep, log.keep);
+}
+
+// The log is appended to across runs and set aside by size, keeping a few older files.
+TEST(ServerLog, AppendedAndRotatedBySize)
+{
+    QTemporaryDir dir;
+    TLogSettings settings;
+    settings.file = dir.filePath(QStringLiteral("logs/tarn_appserver.log"));
+    settings.maxBytes = 4096;
+    settings.keep = 2;
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    for (const char* run : {"first run", "second run"}) {
+        TRotatingLog log(settings);
+        ASSERT_TRUE(log.open());
+        log.write(QString::fromLatin1(run));
+    }
+    EXPECT_EQ(QStringLiteral("first run\nsecond run\n"), read(settings.file));
+
+    TRotatingLog log(settings);
+    ASSERT_TRUE(log.open());
+    for (int i = 1; i <= 200; ++i)
+        log.write(QStringLiteral("line %1 ").arg(i, 3, 10, QLatin1Char('0')) + QString(90, u'.'));
+    for (const QString& path : QStringList{settings.file, settings.file + QStringLiteral(".1"), settings.file + QStringLiteral(".2")}) {
+        EXPECT_TRUE(QFileInfo(path).size() > 0 && QFileInfo(path).size() <= 4096) << path.toStdString();
+        EXPECT_FALSE(read(path).contains(QStringLiteral("first run")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(settings.file + QStringLiteral(".3")));
+    EXPECT_TRUE(read(settings.file).endsWith(QStringLiteral("line 200 ") + QString(90, u'.') + u'\n'));
 }
 
 TEST(AppServerOptions, NoDisplaySelectsHeadless)

@@ -1,6 +1,7 @@
 // The real programs: the application server started on a free loopback port on a test
-// database and used over TCP, the single-instance lock, and the push of an update package
-// through the sender (drovane) to the receiver (quellan).
+// database and used over TCP, the single-instance lock, its log, its limits under a flood of
+// connections, and the push of an update package through the sender (drovane) to the
+// receiver (quellan).
 #include "ServerFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/rpc/Client.h"
@@ -12,12 +13,19 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <set>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace tarn::test {
 namespace {
@@ -62,7 +70,8 @@ protected:
     }
     QString Path(const char* sub) const { return dir.filePath(QString::fromLatin1(sub)); }
 
-    QProcess* StartServer()
+    // `fileHandles` above 0: the server may open no more files than that.
+    QProcess* StartServer(const QStringList& extra = {}, int fileHandles = 0)
     {
         auto* p = new QProcess;
         processes.emplace_back(p);
@@ -70,11 +79,21 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), Path("lock")); // this test's own instance lock
         env.insert(QStringLiteral("TARN_PROGRAM_DIR"), Path("prog"));
         p->setProcessEnvironment(env);
+        if (fileHandles > 0)
+            p->setChildProcessModifier([fileHandles] {
+                const rlimit limit{rlim_t(fileHandles), rlim_t(fileHandles)};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            });
         p->start(QStringLiteral(TARN_APPSERVER_PATH),
-                 {QStringLiteral("--headless"), QStringLiteral("--db"), db->params().url(), QStringLiteral("--port"),
-                  QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"), QStringLiteral("--config-dir"),
-                  Path("config")});
+                 QStringList{QStringLiteral("--headless"), QStringLiteral("--db"), db->params().url(), QStringLiteral("--port"),
+                             QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--config-dir"), Path("config")} + extra);
         return p;
+    }
+    QString LogText() const
+    {
+        QFile f(QDir(Path("config")).filePath(QStringLiteral("tarn_appserver.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     // The port the server announced, 0 when it ended or said nothing in time.
@@ -189,15 +208,143 @@ TEST_F(Programs, DemoCompanyOperatorsLogIn)
     }
 }
 
-TEST_F(Programs, OneServerPerComputer)
+TEST_F(Programs, OneServerPerComputerAndTheLockOfAKilledOneIsTakenOver)
 {
     QProcess* first = StartServer();
-    ASSERT_NE(0, WaitForPort(first)) << first->readAllStandardError().toStdString();
+    const quint16 port = WaitForPort(first);
+    ASSERT_NE(0, port) << first->readAllStandardError().toStdString();
     QProcess* second = StartServer();
     ASSERT_TRUE(second->waitForFinished(20000));
     EXPECT_EQ(1, second->exitCode());
-    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(QStringLiteral("TarnERP应用服务器已经运行！")));
+    const QString refusal = QString::fromUtf8(second->readAllStandardError());
+    EXPECT_TRUE(refusal.contains(QStringLiteral("TarnERP应用服务器已经运行！"))) << refusal.toStdString();
+    // Which server holds the computer: its port, its database and its process.
+    EXPECT_TRUE(refusal.contains(QStringLiteral("端口 %1").arg(port))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("公司数据库 ") + db->params().describe())) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("进程 %1").arg(first->processId()))) << refusal.toStdString();
+    EXPECT_TRUE(LogText().contains(QStringLiteral("TarnERP应用服务器已经运行！"))); // in the server's log too
     EXPECT_EQ(QProcess::Running, first->state());
+
+    first->kill(); // SIGKILL: no chance to release the lock
+    ASSERT_TRUE(first->waitForFinished(10000));
+    QProcess* third = StartServer();
+    const quint16 thirdPort = WaitForPort(third);
+    ASSERT_NE(0, thirdPort) << third->readAllStandardError().toStdString();
+    rpc::Client client;
+    ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), thirdPort));
+    EXPECT_GT(client.call(QStringLiteral("LoginMe_TestVision"),
+                          TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")))
+                  .result.toInt(), 0);
+}
+
+// The log goes on where the last run stopped; a refused login is written with the name,
+// computer, address and reason, never with the password.
+TEST_F(Programs, LogIsAppendedAndNamesRefusedLogins)
+{
+    for (int run = 0; run < 2; ++run) {
+        QProcess* server = StartServer();
+        const quint16 port = WaitForPort(server);
+        ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+        rpc::Client client;
+        ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), port));
+        EXPECT_EQ(0, client.call(QStringLiteral("LoginMe_TestVision"),
+                                 TestVisionArgs(QStringLiteral("zhangsan"), QStringLiteral("s3cr3t"), QStringLiteral("PC-9")))
+                         .result.toInt());
+        EXPECT_EQ(-11, client.call(QStringLiteral("LoginMe_TestVision"),
+                                   TestVisionArgs(QStringLiteral("nobody\nforged line"), QStringLiteral("s3cr3t"),
+                                                  QStringLiteral("PC-9")))
+                           .result.toInt());
+        server->terminate();
+        ASSERT_TRUE(server->waitForFinished(10000));
+    }
+    const QString log = LogText();
+    EXPECT_EQ(2, log.count(QStringLiteral("tarn.server: started, process"))) << log.toStdString();
+    EXPECT_EQ(2, log.count(QStringLiteral("login refused (wrong password): name \"zhangsan\", computer \"PC-9\", address 127.0.0.1:")))
+        << log.toStdString();
+    EXPECT_EQ(2, log.count(QStringLiteral("login refused (no operator of that name): name \"nobody\\nforged line\"")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("s3cr3t")));
+    EXPECT_FALSE(log.contains(EncryptPassword(QStringLiteral("s3cr3t"), Key)));
+}
+
+// A client that opens thousands of connections and never logs in: the server refuses those
+// beyond its limit (or beyond its file handles), keeps running, closes the rest when their
+// time to log in is up, and a real login goes through at once.
+TEST_F(Programs, FloodOfConnectionsWithoutLoginLeavesTheServerServing)
+{
+    rlimit limit{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &limit));
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    const int flood = int(std::min<rlim_t>(5000, limit.rlim_cur - 300));
+    ASSERT_GE(flood, 1500) << "the test needs more file handles";
+
+    struct Case { const char* what; int maxConnections; int serverHandles; };
+    const Case cases[] = {
+        {"at the connection limit", 1000, 0},
+        {"out of file handles", 5000, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess* server = StartServer({QStringLiteral("--max-connections"), QString::number(c.maxConnections),
+                                        QStringLiteral("--login-timeout"), QStringLiteral("3")},
+                                       c.serverHandles);
+        const quint16 port = WaitForPort(server);
+        ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+
+        std::vector<int> fds;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < flood; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); // EINPROGRESS
+            fds.push_back(fd);
+        }
+        // Connections the server still keeps open (connected, not closed by it).
+        auto stillOpen = [&] {
+            std::vector<pollfd> polls;
+            for (int fd : fds)
+                polls.push_back({fd, POLLIN | POLLOUT, 0});
+            ::poll(polls.data(), polls.size(), 0);
+            int open = 0;
+            for (const pollfd& p : polls) {
+                char byte;
+                const bool closed = (p.revents & (POLLHUP | POLLERR))
+                                    || ((p.revents & POLLIN) && ::recv(p.fd, &byte, 1, MSG_PEEK) <= 0);
+                open += (!closed && (p.revents & POLLOUT)) ? 1 : 0;
+            }
+            return open;
+        };
+        // The client goes on holding them; the server refuses what it cannot take and closes
+        // the rest as their time to log in is up. (A connection the system could not queue
+        // is retried by the client's system for up to a minute.)
+        QElapsedTimer t;
+        t.start();
+        while (stillOpen() > 0 && t.elapsed() < 120000)
+            QThread::msleep(200);
+        EXPECT_EQ(0, stillOpen());
+        ASSERT_EQ(QProcess::Running, server->state());
+        {
+            rpc::Client client;
+            ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), port));
+            const rpc::Reply r = client.call(QStringLiteral("LoginMe_TestVision"),
+                                             TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")));
+            ASSERT_TRUE(r.ok()) << r.message.toStdString();
+            EXPECT_GT(r.result.toInt(), 0);
+        }
+        for (int fd : fds)
+            ::close(fd);
+        server->terminate();
+        ASSERT_TRUE(server->waitForFinished(20000));
+        const QString log = QString::fromUtf8(server->readAllStandardError());
+        EXPECT_TRUE(log.contains(c.serverHandles > 0 ? QStringLiteral("refused: out of file handles")
+                                                     : QStringLiteral("refused: 1000 connections are open, the limit")))
+            << log.right(3000).toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("not logged in within 3 s"))) << log.right(3000).toStdString();
+    }
 }
 
 TEST_F(Programs, DownLoadFilePushesThePackageToTheReceiver)

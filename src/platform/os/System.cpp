@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -30,15 +32,17 @@ QString programDir()
 SingleInstance::SingleInstance(const QString& name)
 {
     const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
-    lock_ = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/tarn-")
-                                        + QString::fromLatin1(hash.toHex())
-                                        + QStringLiteral(".lock"));
+    path_ = QDir::tempPath() + QStringLiteral("/tarn-") + QString::fromLatin1(hash.toHex()) + QStringLiteral(".lock");
+    lock_ = std::make_unique<QLockFile>(path_);
     // A lock is stale only when the process recorded in it no longer runs (a crashed
     // instance), never because of the file's age: a program may hold it for days.
     lock_->setStaleLockTime(0);
 }
 
-SingleInstance::~SingleInstance() = default; // QLockFile unlocks on destruction
+SingleInstance::~SingleInstance()
+{
+    release();
+}
 
 bool SingleInstance::tryAcquire()
 {
@@ -47,7 +51,43 @@ bool SingleInstance::tryAcquire()
 
 void SingleInstance::release()
 {
+    if (lock_->isLocked())
+        QFile::remove(infoPath());
     lock_->unlock();
+}
+
+QString SingleInstance::infoPath() const
+{
+    return path_ + QStringLiteral(".info");
+}
+
+SingleInstance::Holder SingleInstance::holder() const
+{
+    Holder h;
+    QString host, app;
+    if (!lock_->getLockInfo(&h.pid, &host, &app))
+        return h;
+    // The first line names the process that wrote the rest: details left behind by a holder
+    // that was killed belong to nobody.
+    QFile info(infoPath());
+    if (info.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(info.readAll());
+        const qsizetype end = text.indexOf(u'\n');
+        if (end > 0 && text.left(end).toLongLong() == h.pid)
+            h.details = text.mid(end + 1);
+    }
+    return h;
+}
+
+void SingleInstance::publish(const QString& details)
+{
+    if (!lock_->isLocked())
+        return;
+    QSaveFile info(infoPath());
+    if (info.open(QIODevice::WriteOnly)) {
+        info.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' + details.toUtf8());
+        info.commit();
+    }
 }
 
 bool SingleInstance::held() const

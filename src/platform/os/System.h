@@ -15,16 +15,30 @@ QString computerName();
 // else the folder of the executable. Ends without a separator.
 QString programDir();
 
-// One running instance per computer and name (the programs' named mutexes).
+// One running instance per computer and name (the programs' named mutexes). The lock of a
+// process that has ended, even one killed without a chance to release it, is taken over.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& name);
     ~SingleInstance();
-    bool tryAcquire();      // false when another process holds it
+    bool tryAcquire();      // false when another running process holds it
     void release();
     bool held() const;
+
+    // What the holder said about itself with publish() (empty when nothing, or when it came
+    // from an earlier holder), and its process id (0 when unknown).
+    struct Holder {
+        qint64 pid = 0;
+        QString details;
+    };
+    Holder holder() const;
+    // Tells a later start who holds the lock (its port, its database); only while held.
+    void publish(const QString& details);
+
 private:
+    QString infoPath() const;
     std::unique_ptr<QLockFile> lock_;
+    QString path_;
 };
 
 // The settings store that takes the place of the registry key of each program:

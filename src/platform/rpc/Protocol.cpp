@@ -10,7 +10,7 @@
 
 namespace tarn::rpc {
 
-Q_LOGGING_CATEGORY(lcRpc, "tarn.rpc")
+Q_LOGGING_CATEGORY(lcRpc, "tarn.rpc", QtInfoMsg)
 
 namespace {
 
@@ -95,13 +95,22 @@ void FrameReader::clear()
     offset_ = 0;
 }
 
+bool FrameReader::hasFrame() const
+{
+    const qsizetype available = buffered();
+    if (available < 4)
+        return false;
+    const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
+    return length > limit_ || static_cast<quint64>(available) >= 4u + quint64(length);
+}
+
 FrameReader::Status FrameReader::next(QByteArray& payload)
 {
-    const qsizetype available = buffer_.size() - offset_;
+    const qsizetype available = buffered();
     if (available < 4)
         return Status::NeedMore;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData() + offset_);
-    if (length > MaxFrameSize)
+    if (length > limit_)
         return Status::Oversized;
     if (static_cast<quint64>(available) < 4u + quint64(length))
         return Status::NeedMore;

@@ -14,6 +14,9 @@ namespace tarn::rpc {
 
 // Largest payload a frame may announce; a longer one ends the connection.
 inline constexpr quint32 MaxFrameSize = 16u * 1024u * 1024u;
+// Largest payload the server reads from a connection that has not logged in: a login is a
+// few short texts.
+inline constexpr quint32 MaxLoginFrameSize = 64u * 1024u;
 // The port the login dialog offers when nothing else is configured.
 inline constexpr quint16 DefaultPort = 211;
 inline constexpr int DefaultConnectTimeoutMs = 5000;
@@ -73,12 +76,19 @@ public:
     enum class Status { NeedMore, Frame, Oversized };
     void append(const QByteArray& bytes);
     // The next complete payload, if any. Oversized: the stream announced a frame longer
-    // than MaxFrameSize and cannot be trusted any further.
+    // than the limit and cannot be trusted any further.
     Status next(QByteArray& payload);
+    // Whether next() would give a frame (or Oversized) now.
+    bool hasFrame() const;
     void clear();
+    // Bytes held and not yet handed out.
+    qsizetype buffered() const { return buffer_.size() - offset_; }
+    // Longest payload accepted; MaxFrameSize unless lowered.
+    void setLimit(quint32 limit) { limit_ = qMin(limit, MaxFrameSize); }
 private:
     QByteArray buffer_;
     qsizetype offset_ = 0; // start of the unread part; many small frames cost no copying
+    quint32 limit_ = MaxFrameSize;
 };
 
 // ---- Values ----

@@ -1,25 +1,29 @@
 #include "platform/rpc/Server.h"
 #include "platform/rpc/RpcLog.h"
 #include "platform/rpc/ServerConnection.h"
-#include <QTcpServer>
+#include "platform/rpc/WorkerPool.h"
+#include <QCoreApplication>
+#include <QSemaphore>
 #include <QThread>
 
 namespace tarn::rpc {
 
-// Hands the bare socket descriptor over, so that the socket object is created on the
-// connection's own thread.
-class Server::Listener : public QTcpServer {
-public:
-    explicit Listener(Server* server) : QTcpServer(server), server_(server) {}
-protected:
-    void incomingConnection(qintptr socketDescriptor) override { server_->accept(socketDescriptor); }
-private:
-    Server* server_;
-};
+WorkerState::~WorkerState() = default;
 
-Server::Server(HandlerFactory factory, QObject* parent)
-    : QObject(parent), factory_(std::move(factory)), listener_(new Listener(this))
+Handler::~Handler() = default;
+
+std::unique_ptr<WorkerState>& Handler::threadState()
 {
+    if (std::unique_ptr<WorkerState>* slot = WorkerPool::currentSlot())
+        return *slot;
+    return ownState_;
+}
+
+Server::Server(HandlerFactory factory, ServerLimits limits, QObject* parent)
+    : QObject(parent), factory_(std::move(factory)), limits_(limits)
+{
+    if (limits_.workers <= 0)
+        limits_.workers = std::max(4, QThread::idealThreadCount());
 }
 
 Server::~Server()
@@ -29,87 +33,81 @@ Server::~Server()
 
 bool Server::listen(const QHostAddress& address, quint16 port)
 {
-    if (!listener_->listen(address, port)) {
-        qCWarning(lcRpc) << "cannot listen on" << address.toString() << port << ":" << listener_->errorString();
+    if (!ioThread_) {
+        pool_ = std::make_unique<WorkerPool>(limits_.workers);
+        ioThread_ = new QThread;
+        ioThread_->setObjectName(QStringLiteral("rpc-io"));
+        core_ = new ServerCore(*this, factory_, limits_, *pool_);
+        core_->moveToThread(ioThread_);
+        // The core and what is left of its connections go on the I/O thread as it ends.
+        connect(ioThread_, &QThread::finished, core_, &QObject::deleteLater);
+        ioThread_->start();
+    }
+    bool ok = false;
+    QMetaObject::invokeMethod(core_, [&] { ok = core_->listen(address, port, port_, error_); },
+                              Qt::BlockingQueuedConnection);
+    listening_ = ok;
+    if (!ok) {
+        qCWarning(lcRpc) << "cannot listen on" << address.toString() << port << ":" << error_;
         return false;
     }
-    qCInfo(lcRpc) << "listening on" << address.toString() << listener_->serverPort();
+    qCInfo(lcRpc) << "listening on" << address.toString() << port_ << "with" << limits_.workers << "workers, at most"
+                  << limits_.maxConnections << "connections";
     return true;
 }
 
 bool Server::isListening() const
 {
-    return listener_->isListening();
+    return listening_;
 }
 
 quint16 Server::port() const
 {
-    return listener_->serverPort();
+    return port_;
 }
 
 QString Server::errorString() const
 {
-    return listener_->errorString();
-}
-
-void Server::accept(qintptr socketDescriptor)
-{
-    const quint64 id = ++lastId_;
-    auto* thread = new QThread;
-    thread->setObjectName(QStringLiteral("rpc-connection-%1").arg(id));
-    auto* connection = new ServerConnection(socketDescriptor, id, factory_);
-    connection->moveToThread(thread);
-
-    connect(thread, &QThread::started, connection, &ServerConnection::start);
-    connect(connection, &ServerConnection::opened, this, &Server::onOpened, Qt::QueuedConnection);
-    connect(thread, &QThread::finished, this, [this, id] { onFinished(id); }, Qt::QueuedConnection);
-
-    Entry& entry = connections_[id];
-    entry.thread = thread;
-    entry.connection = connection;
-    entry.info.id = id;
-    thread->start();
+    return error_;
 }
 
 void Server::onOpened(const ConnectionInfo& info)
 {
-    const auto it = connections_.find(info.id);
-    if (it == connections_.end()) // already closed by close()
-        return;
-    it->second.info = info;
-    it->second.opened = true;
+    opened_[info.id] = info;
     emit connectionOpened(info.id, info.peerAddress, info.peerPort);
 }
 
-void Server::onFinished(quint64 id)
+void Server::onClosed(quint64 id)
 {
-    const auto it = connections_.find(id);
-    if (it == connections_.end())
+    const auto it = opened_.find(id);
+    if (it == opened_.end())
         return;
-    Entry entry = it->second;
-    connections_.erase(it);
-    release(entry);
-}
-
-// Joins the worker thread, frees what the connection left and reports it closed.
-void Server::release(Entry& entry)
-{
-    entry.thread->wait();
-    delete entry.connection;
-    delete entry.thread;
-    if (entry.opened)
-        emit connectionClosed(entry.info.id, entry.info.peerAddress, entry.info.peerPort);
+    const ConnectionInfo info = it->second;
+    opened_.erase(it);
+    emit connectionClosed(info.id, info.peerAddress, info.peerPort);
 }
 
 void Server::close()
 {
-    listener_->close();
-    for (auto& [id, entry] : connections_)
-        QMetaObject::invokeMethod(entry.connection, &ServerConnection::stop, Qt::QueuedConnection);
-    std::map<quint64, Entry> closing;
-    closing.swap(connections_);
-    for (auto& [id, entry] : closing)
-        release(entry);
+    if (ioThread_) {
+        QSemaphore drained;
+        QMetaObject::invokeMethod(core_, [this, &drained] { core_->shutdown([&drained] { drained.release(); }); },
+                                  Qt::QueuedConnection);
+        drained.acquire();
+        ioThread_->quit();
+        ioThread_->wait();
+        delete ioThread_;
+        ioThread_ = nullptr;
+        core_ = nullptr;
+        pool_.reset(); // runs the last steps of the handlers, then frees each worker's state
+        listening_ = false;
+    }
+    // The reports the I/O thread sent, then whatever is still open by them.
+    if (thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    const auto left = std::exchange(opened_, {});
+    for (const auto& [id, info] : left)
+        emit connectionClosed(info.id, info.peerAddress, info.peerPort);
 }
 
 } // namespace tarn::rpc

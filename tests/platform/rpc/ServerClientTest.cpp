@@ -9,8 +9,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QtEndian>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -20,17 +22,32 @@ namespace {
 
 qint64 ThreadKey(QThread* thread) { return qint64(quintptr(thread)); }
 
+bool OnWorker() { return QThread::currentThread()->objectName().startsWith(QLatin1String("rpc-worker-")); }
+
 // What the handlers saw when their connections ended.
 struct HandlerLog {
     std::mutex mutex;
     QList<quint64> closed;
-    bool closedOnOwnThread = true;
+    bool closedOnWorker = true;
+    int statesFreedOnTheirThread = 0;
 } handlerLog;
+
+// What a worker thread keeps: the thread it was made on, and how many calls used it.
+class CountingState : public WorkerState {
+public:
+    ~CountingState() override
+    {
+        std::lock_guard lock(handlerLog.mutex);
+        if (QThread::currentThread() == home)
+            ++handlerLog.statesFreedOnTheirThread;
+    }
+    QThread* home = QThread::currentThread();
+    int uses = 0;
+};
 
 // A stand-in for the application server's interface object: one per connection.
 class TestHandler : public Handler {
 public:
-    TestHandler() : home_(QThread::currentThread()) {}
 
     Reply call(const QString& method, const QVariantList& args) override
     {
@@ -47,7 +64,18 @@ public:
         if (method == QLatin1String("Count"))
             return Reply::Success(++count_);
         if (method == QLatin1String("Thread"))
-            return Reply::Success(ThreadKey(QThread::currentThread()), {ThreadKey(home_)});
+            return Reply::Success(ThreadKey(QThread::currentThread()), {OnWorker()});
+        if (method == QLatin1String("ThreadState")) {
+            std::unique_ptr<WorkerState>& slot = threadState();
+            if (!slot)
+                slot = std::make_unique<CountingState>();
+            auto& state = static_cast<CountingState&>(*slot);
+            return Reply::Success(ThreadKey(state.home), {++state.uses});
+        }
+        if (method == QLatin1String("LogIn") || method == QLatin1String("LogOut")) {
+            loggedIn_ = method == QLatin1String("LogIn");
+            return Reply::Success(loggedIn_);
+        }
         if (method == QLatin1String("Peer"))
             return Reply::Success(connection().peerAddress.toString(), {connection().id});
         if (method == QLatin1String("Sleep")) {
@@ -65,12 +93,14 @@ public:
     {
         std::lock_guard lock(handlerLog.mutex);
         handlerLog.closed.append(connection().id);
-        handlerLog.closedOnOwnThread = handlerLog.closedOnOwnThread && QThread::currentThread() == home_;
+        handlerLog.closedOnWorker = handlerLog.closedOnWorker && OnWorker();
     }
 
+    bool loggedIn() const override { return loggedIn_; }
+
 private:
-    QThread* home_;
     int count_ = 0;
+    bool loggedIn_ = false;
 };
 
 // Waits for something another thread does, letting this thread's events run meanwhile.
@@ -96,9 +126,10 @@ protected:
         {
             std::lock_guard lock(handlerLog.mutex);
             handlerLog.closed.clear();
-            handlerLog.closedOnOwnThread = true;
+            handlerLog.closedOnWorker = true;
+            handlerLog.statesFreedOnTheirThread = 0;
         }
-        server_ = new Server([] { return std::make_unique<TestHandler>(); });
+        server_ = new Server([] { return std::make_unique<TestHandler>(); }, limits());
         server_->moveToThread(&serverThread_);
         QObject::connect(server_, &Server::connectionOpened, server_,
                          [this](quint64 id, const QHostAddress& address, quint16) {
@@ -120,6 +151,9 @@ protected:
         ASSERT_TRUE(listening);
         ASSERT_NE(port_, 0);
     }
+
+    // The limits the server of a test runs with.
+    virtual ServerLimits limits() const { return {}; }
 
     void TearDown() override
     {
@@ -241,7 +275,7 @@ TEST_F(RpcServerTest, FailedCallsAnswerWithTheirCodeAndTheConnectionGoesOn)
     EXPECT_EQ(client->call(QStringLiteral("Count")).result, QVariant(1));
 }
 
-TEST_F(RpcServerTest, EachConnectionHasItsOwnThreadAndHandler)
+TEST_F(RpcServerTest, EachConnectionHasItsOwnHandlerAndCallsRunOnTheWorkers)
 {
     auto first = connectClient();
     auto second = connectClient();
@@ -249,17 +283,54 @@ TEST_F(RpcServerTest, EachConnectionHasItsOwnThreadAndHandler)
         EXPECT_EQ(first->call(QStringLiteral("Count")).result, QVariant(expected));
     EXPECT_EQ(second->call(QStringLiteral("Count")).result, QVariant(1));
 
-    const Reply t1 = first->call(QStringLiteral("Thread"));
-    const Reply t2 = second->call(QStringLiteral("Thread"));
-    ASSERT_TRUE(t1.ok() && t2.ok());
-    EXPECT_EQ(t1.result, t1.out.value(0)); // built and called on the same thread
-    EXPECT_EQ(t2.result, t2.out.value(0));
-    EXPECT_NE(t1.result, t2.result);
-    for (const Reply* t : {&t1, &t2}) {
-        EXPECT_NE(t->result.toLongLong(), ThreadKey(QThread::currentThread()));
-        EXPECT_NE(t->result.toLongLong(), ThreadKey(&serverThread_));
+    for (Client* c : {first.get(), second.get()}) {
+        const Reply t = c->call(QStringLiteral("Thread"));
+        ASSERT_TRUE(t.ok());
+        EXPECT_EQ(t.out.value(0), QVariant(true)); // a worker, not the I/O thread
+        EXPECT_NE(t.result.toLongLong(), ThreadKey(QThread::currentThread()));
+        EXPECT_NE(t.result.toLongLong(), ThreadKey(&serverThread_));
     }
-    EXPECT_EQ(first->call(QStringLiteral("Thread")).result, t1.result); // and stays there
+}
+
+TEST_F(RpcServerTest, ASlowCallHoldsUpOnlyItsOwnConnection)
+{
+    auto other = connectClient();
+    std::atomic<bool> sleeping{false};
+    std::thread sleeper([&] {
+        Client slow; // a client belongs to the thread that uses it
+        ASSERT_TRUE(slow.connectToHost(QStringLiteral("127.0.0.1"), port_));
+        sleeping = true;
+        EXPECT_EQ(slow.call(QStringLiteral("Sleep"), {1500}).result, QVariant(QStringLiteral("awake")));
+    });
+    ASSERT_TRUE(WaitUntil([&] { return sleeping.load(); }));
+    QThread::msleep(100);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(other->call(QStringLiteral("Count")).result, QVariant(i));
+    EXPECT_LT(timer.elapsed(), 1000);
+    sleeper.join();
+}
+
+// What a worker opens for one call (a database connection) serves the calls of every
+// connection it runs, and is freed on that thread when the server closes.
+TEST_F(RpcServerTest, WorkerStateServesEveryConnectionAndIsFreedOnItsThread)
+{
+    std::map<qint64, int> usesByThread;
+    for (int i = 0; i < 12; ++i) {
+        auto client = connectClient();
+        const Reply r = client->call(QStringLiteral("ThreadState"));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        usesByThread[r.result.toLongLong()] = std::max(usesByThread[r.result.toLongLong()], r.out.value(0).toInt());
+    }
+    EXPECT_LE(usesByThread.size(), size_t(server_->limits().workers));
+    int uses = 0;
+    for (const auto& [thread, n] : usesByThread)
+        uses += n;
+    EXPECT_EQ(uses, 12); // every call found the state its thread's earlier calls left
+    closeServer();
+    std::lock_guard lock(handlerLog.mutex);
+    EXPECT_EQ(handlerLog.statesFreedOnTheirThread, int(usesByThread.size()));
 }
 
 TEST_F(RpcServerTest, ManyClientsAtOnce)
@@ -419,5 +490,115 @@ TEST_F(RpcServerTest, ConnectionOpenedAndClosedAreSignalled)
     EXPECT_EQ(closed_, opened_);
     std::lock_guard handlerLock(handlerLog.mutex);
     EXPECT_EQ(handlerLog.closed, opened_);
-    EXPECT_TRUE(handlerLog.closedOnOwnThread);
+    EXPECT_TRUE(handlerLog.closedOnWorker);
+}
+
+// Until it has logged in, a connection may send only short frames; then long ones too.
+TEST_F(RpcServerTest, LongFramesOnlyAfterLogin)
+{
+    const QString text(100 * 1024, u'x');
+    {
+        auto client = connectClient();
+        EXPECT_EQ(client->call(QStringLiteral("Echo"), {text}).code, ErrorCode::ConnectionLost);
+    }
+    auto client = connectClient();
+    ASSERT_EQ(client->call(QStringLiteral("LogIn")).result, QVariant(true));
+    const Reply echo = client->call(QStringLiteral("Echo"), {text});
+    ASSERT_TRUE(echo.ok()) << echo.message.toStdString();
+    EXPECT_EQ(echo.out, QVariantList{text});
+}
+
+template <int MaxConnections, int LoginMs, int IdleMs, int RequestKiB>
+class LimitedServer : public RpcServerTest {
+protected:
+    ServerLimits limits() const override
+    {
+        ServerLimits l;
+        l.maxConnections = MaxConnections;
+        l.loginTimeoutMs = LoginMs;
+        l.idleTimeoutMs = IdleMs;
+        l.maxRequestBytes = qint64(RequestKiB) * 1024;
+        l.workers = 2;
+        return l;
+    }
+    // Whether the server closes the peer's connection within the time.
+    static bool ClosedWithin(RawPeer& peer, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (peer.socket_.state() == QAbstractSocket::ConnectedState && t.elapsed() < ms)
+            if (peer.socket_.waitForReadyRead(std::max<qint64>(1, ms - t.elapsed())))
+                peer.socket_.readAll();
+        return peer.socket_.state() != QAbstractSocket::ConnectedState;
+    }
+};
+
+using CappedServer = LimitedServer<4, 0, 0, 64 * 1024>;
+
+TEST_F(CappedServer, ConnectionsBeyondTheLimitAreRefusedAndTheOthersServed)
+{
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(connectClient());
+        ASSERT_EQ(clients.back()->call(QStringLiteral("Count")).result, QVariant(1));
+    }
+    for (int i = 0; i < 3; ++i) {
+        RawPeer refused(port_);
+        EXPECT_TRUE(ClosedWithin(refused, 5000));
+    }
+    EXPECT_EQ(server_->refusedCount(), 3u);
+    for (auto& c : clients)
+        EXPECT_EQ(c->call(QStringLiteral("Count")).result, QVariant(2));
+
+    clients.front()->disconnect(); // a place comes free
+    ASSERT_TRUE(WaitUntil([&] { return server_->connectionCount() == 3; }));
+    auto late = connectClient();
+    EXPECT_EQ(late->call(QStringLiteral("Count")).result, QVariant(1));
+}
+
+using TimedServer = LimitedServer<0, 300, 1500, 64 * 1024>;
+
+TEST_F(TimedServer, ConnectionsWithoutLoginOrIdleAreClosed)
+{
+    RawPeer silent(port_); // never logs in
+    auto loggedIn = connectClient();
+    auto loggedOut = connectClient();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(loggedIn->call(QStringLiteral("LogIn")).result, QVariant(true));
+    ASSERT_EQ(loggedOut->call(QStringLiteral("LogIn")).result, QVariant(true));
+    ASSERT_EQ(loggedOut->call(QStringLiteral("LogOut")).result, QVariant(false)); // the login clock starts again
+
+    EXPECT_TRUE(ClosedWithin(silent, 5000));
+    EXPECT_GE(t.elapsed(), 250);
+    QThread::msleep(700);
+    EXPECT_EQ(loggedOut->call(QStringLiteral("Count")).code, ErrorCode::ConnectionLost);
+    EXPECT_EQ(loggedIn->call(QStringLiteral("Count")).result, QVariant(1)); // logged in: served on
+
+    QThread::msleep(2500); // no call for longer than the idle limit
+    EXPECT_EQ(loggedIn->call(QStringLiteral("Count")).code, ErrorCode::ConnectionLost);
+    EXPECT_TRUE(WaitUntil([&] { return server_->connectionCount() == 0; }));
+}
+
+using SmallMemoryServer = LimitedServer<0, 0, 0, 256>;
+
+// Eight peers each hold most of a 60,000-byte request without finishing it: together more
+// than the 256 KiB all connections may hold. The server closes some of them and serves on.
+TEST_F(SmallMemoryServer, RequestsBeingReadAreCappedAsAWhole)
+{
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    QByteArray header(4, '\0');
+    qToBigEndian<quint32>(60000, header.data());
+    for (int i = 0; i < 8; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(port_));
+        peers.back()->send(header + QByteArray(50000, '{'));
+    }
+    QThread::msleep(300);
+    int closed = 0;
+    for (auto& p : peers)
+        closed += ClosedWithin(*p, 200) ? 1 : 0;
+    EXPECT_GE(closed, 3); // five of them fit, six do not
+    EXPECT_LE(closed, 7);
+    auto client = connectClient();
+    EXPECT_EQ(client->call(QStringLiteral("Count")).result, QVariant(1));
 }
