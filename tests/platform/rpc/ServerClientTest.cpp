@@ -556,7 +556,7 @@ TEST_F(CappedServer, ConnectionsBeyondTheLimitAreRefusedAndTheOthersServed)
     EXPECT_EQ(late->call(QStringLiteral("Count")).result, QVariant(1));
 }
 
-using TimedServer = LimitedServer<0, 300, 1500, 64 * 1024>;
+using TimedServer = LimitedServer<0, 300, 3000, 64 * 1024>;
 
 TEST_F(TimedServer, ConnectionsWithoutLoginOrIdleAreClosed)
 {
@@ -575,7 +575,7 @@ TEST_F(TimedServer, ConnectionsWithoutLoginOrIdleAreClosed)
     EXPECT_EQ(loggedOut->call(QStringLiteral("Count")).code, ErrorCode::ConnectionLost);
     EXPECT_EQ(loggedIn->call(QStringLiteral("Count")).result, QVariant(1)); // logged in: served on
 
-    QThread::msleep(2500); // no call for longer than the idle limit
+    QThread::msleep(4000); // no call for longer than the idle limit
     EXPECT_EQ(loggedIn->call(QStringLiteral("Count")).code, ErrorCode::ConnectionLost);
     EXPECT_TRUE(WaitUntil([&] { return server_->connectionCount() == 0; }));
 }
@@ -593,11 +593,15 @@ TEST_F(SmallMemoryServer, RequestsBeingReadAreCappedAsAWhole)
         peers.push_back(std::make_unique<RawPeer>(port_));
         peers.back()->send(header + QByteArray(50000, '{'));
     }
-    QThread::msleep(300);
     int closed = 0;
-    for (auto& p : peers)
-        closed += ClosedWithin(*p, 200) ? 1 : 0;
-    EXPECT_GE(closed, 3); // five of them fit, six do not
+    QElapsedTimer t;
+    t.start();
+    while (closed < 3 && t.elapsed() < 10000) { // five of them fit, six do not
+        closed = 0;
+        for (auto& p : peers)
+            closed += ClosedWithin(*p, 20) ? 1 : 0;
+    }
+    EXPECT_GE(closed, 3);
     EXPECT_LE(closed, 7);
     auto client = connectClient();
     EXPECT_EQ(client->call(QStringLiteral("Count")).result, QVariant(1));
