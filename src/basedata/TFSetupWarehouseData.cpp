@@ -450,11 +450,17 @@ int TFSetupWarehouseData::CreateAreaLocations(const QString& endText)
 int TFSetupWarehouseData::GenerateLocations(int warehouseKey, int areaKey, int count, const QString& prefix)
 {
     db::Connection& conn = dm_.Data_01();
-    if (count < 1
-        || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION WHERE SUBSTR(CODE, 1, ?) = ?"),
-                       {int(prefix.size()), prefix})
-                   .toInt()
-               > 0)
+    if (count < 1 || prefix.isEmpty())
+        return 0;
+    // The codes that start with the prefix lie between it and the prefix with its last
+    // character raised by one: the index on CODE finds them.
+    QString above = prefix;
+    above[above.size() - 1] = QChar(above.back().unicode() + 1);
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION WHERE CODE >= ? AND CODE < ? "
+                                   "AND SUBSTR(CODE, 1, ?) = ?"),
+                    {prefix, above, int(prefix.size()), prefix})
+            .toInt()
+        > 0)
         return 0;
     InsertNumbered(warehouseKey, areaKey, prefix, count, int(QString::number(count).size()));
     return count;

@@ -218,26 +218,28 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
 void TdmUpdata::FixLotAvailability()
 {
     db::Connection& conn = Data_01();
-    const QString lot = QStringLiteral("inv_material_transactions_Detail");
-    const QString stockIn = stock::IsStockIn(lot + QStringLiteral(".doc_ID"));
-    // What the stock-out lines took from the lot, counting lines on locations holding their item.
-    const QString consumed = QStringLiteral(
-        "COALESCE((SELECT SUM(o.Trans_QUANTITY) FROM inv_material_transactions_Detail o "
+    // The open stock-in lots with the location they lie on.
+    const QString lots = QStringLiteral(
+        "FROM inv_material_transactions_Detail d "
+        "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+        "JOIN inv_warehouse_LOCATION l ON l.CODE = d.WAREHOUSE_AREA_LOCATION_CODE ");
+    const QString open = QStringLiteral(" WHERE d.Qty_LotCanUse > 0");
+    // What the stock-out lines took from each lot, counting lines on locations holding their item.
+    const QString used = QStringLiteral(
+        "SELECT o.intransLineID AS lot, SUM(o.Trans_QUANTITY) AS qty FROM inv_material_transactions_Detail o "
         "JOIN inv_material_transactions_main om ON om.id = o.doc_ID AND om.Transaction_type = 'O' "
         "JOIN inv_warehouse_LOCATION ol ON ol.CODE = o.WAREHOUSE_AREA_LOCATION_CODE AND ol.ITEM_ID = o.ITEM_ID "
-        "WHERE o.intransLineID = inv_material_transactions_Detail.id), 0)");
-    const QString rest = QStringLiteral("COALESCE(Trans_QUANTITY, 0) - ") + consumed;
+        "GROUP BY o.intransLineID");
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE Qty_LotCanUse > 0 "
-                             "AND %1 AND EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l "
-                             "WHERE l.CODE = inv_material_transactions_Detail.WAREHOUSE_AREA_LOCATION_CODE "
-                             "AND l.ITEM_ID <> inv_material_transactions_Detail.ITEM_ID)")
-                  .arg(stockIn));
-    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = %2 WHERE Qty_LotCanUse > 0 "
-                             "AND %1 AND EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l "
-                             "WHERE l.CODE = inv_material_transactions_Detail.WAREHOUSE_AREA_LOCATION_CODE "
-                             "AND l.ITEM_ID = inv_material_transactions_Detail.ITEM_ID) AND %2 < Qty_LotCanUse")
-                  .arg(stockIn, rest));
+    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 "
+                             "FROM (SELECT d.id %1%2 AND l.ITEM_ID <> d.ITEM_ID) x "
+                             "WHERE inv_material_transactions_Detail.id = x.id")
+                  .arg(lots, open));
+    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = x.rest "
+                             "FROM (SELECT d.id, d.Qty_LotCanUse, COALESCE(d.Trans_QUANTITY, 0) - COALESCE(u.qty, 0) AS rest "
+                             "%1 LEFT JOIN (%2) u ON u.lot = d.id%3 AND l.ITEM_ID = d.ITEM_ID) x "
+                             "WHERE inv_material_transactions_Detail.id = x.id AND x.rest < x.Qty_LotCanUse")
+                  .arg(lots, used, open));
     tx.commit();
 }
 

@@ -1,0 +1,94 @@
+// What the benchmarks on the reference company share: one generated company per program
+// (TARN_BENCH_SIZE=large for three times the reference), a console reporter that keeps each
+// run's counters, and the line that sets a benchmark against its plain baseline.
+#pragma once
+#include "BenchDatabase.h"
+#include "RefCompany.h"
+#include "TestDb.h"
+#include "platform/db/Connection.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tarn::bench {
+
+// The generated company of this program, made on first use.
+class RefDatabase {
+public:
+    static RefDatabase& Get()
+    {
+        static RefDatabase instance;
+        return instance;
+    }
+    test::TestDb& db()
+    {
+        std::call_once(once_, [this] {
+            db_ = std::make_unique<test::TestDb>();
+            auto conn = db_->connect();
+            const bool large = qgetenv("TARN_BENCH_SIZE") == "large";
+            const auto started = std::chrono::steady_clock::now();
+            facts_ = RefCompany(*conn, large ? RefCompanySize::Large() : RefCompanySize::Reference()).Generate();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::printf("reference company (%s): %d items, %d locations, %d open lots, %d stock-out lines, "
+                        "generated in %.1f s\n",
+                        large ? "large" : "reference", facts_.items, facts_.locations, facts_.lots,
+                        facts_.consumingLines, seconds);
+        });
+        return *db_;
+    }
+    const RefCompanyFacts& facts() { db(); return facts_; }
+    void reset() { db_.reset(); }
+
+private:
+    std::once_flag once_;
+    std::unique_ptr<test::TestDb> db_;
+    RefCompanyFacts facts_;
+};
+
+// The console reporter, keeping every run's counters and time per iteration by function name
+// and number of threads.
+class KeptReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                auto& kept = figures_[{run.run_name.function_name, int(run.threads)}];
+                for (const auto& [name, counter] : run.counters)
+                    kept[name] = counter.value;
+                kept["seconds"] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double figure(const std::string& function, int threads, const std::string& counter) const
+    {
+        const auto it = figures_.find({function, threads});
+        if (it == figures_.end())
+            return 0;
+        const auto c = it->second.find(counter);
+        return c == it->second.end() ? 0 : c->second;
+    }
+
+private:
+    std::map<std::pair<std::string, int>, std::map<std::string, double>> figures_;
+};
+
+// "<what>: <rate> against <baseline rate>, ratio r" for a counter of both runs.
+inline void PrintRatio(const KeptReporter& r, const char* what, const std::string& measured, const std::string& baseline,
+                       int threads, const std::string& counter)
+{
+    const double m = r.figure(measured, threads, counter), b = r.figure(baseline, threads, counter);
+    if (m <= 0 || b <= 0) {
+        std::printf("  %s, %2d clients: no figures\n", what, threads);
+        return;
+    }
+    std::printf("  %s, %2d clients: %10.0f %s against %10.0f (%s), ratio %.2f\n", what, threads, m, counter.c_str(), b,
+                baseline.c_str(), m / b);
+}
+
+} // namespace tarn::bench

@@ -1,0 +1,78 @@
+// The reference company of the benchmarks, written into a fresh company database by set-based
+// statements, the same rows on every run (every "random" choice is arithmetic on a row
+// number and a fixed seed).
+//
+//   reference: 15,000 items in a three-level category tree (labels "code_name" that follow
+//              the item code rule: class prefix = top digit + two middle digits + small digit,
+//              then a four-digit sequence), 2,500 made items with 8 components each in
+//              product BOMs 7 levels deep (sub-assemblies shared), a warehouse per middle
+//              class, an area per small class and 20,000 locations, 150,000 open stock-in lots
+//              on locations holding their item, and stock-out lines that consumed part of them.
+//   large:     three times that.
+//
+// Later areas (purchasing, sales, planning) add their orders as further steps of Generate.
+#pragma once
+#include <QString>
+
+namespace tarn::db { class Connection; }
+
+namespace tarn::bench {
+
+struct RefCompanySize {
+    int tops = 5;              // top-level classes
+    int middlesPerTop = 4;     // warehouses per top class
+    int smallsPerMiddle = 5;   // areas per warehouse
+    int items = 15000;
+    int madeItems = 2500;
+    int componentsPerItem = 8;
+    int bomLevels = 7;
+    int locationsPerArea = 200;
+    int lots = 150000;
+    int lotsPerDoc = 100;
+    int consumingLines = 50000; // stock-out lines, each taking part of one lot
+
+    static RefCompanySize Reference() { return {}; }
+    static RefCompanySize Large();
+    int Smalls() const { return tops * middlesPerTop * smallsPerMiddle; }
+    int Locations() const { return Smalls() * locationsPerArea; }
+};
+
+// What the generator wrote, for the benchmarks' own checks.
+struct RefCompanyFacts {
+    int items = 0;
+    int locations = 0;
+    int lots = 0;
+    int consumingLines = 0;
+    double onHand = 0; // over all locations
+};
+
+class RefCompany {
+public:
+    // The class prefix has this many characters; the item code four more.
+    static constexpr int PrefixLength = 4;
+    static constexpr unsigned Seed = 20240917;
+
+    RefCompany(db::Connection& conn, RefCompanySize size = RefCompanySize::Reference()) : conn_(conn), size_(size) {}
+
+    // Every step below, in order, in one transaction per step.
+    RefCompanyFacts Generate();
+
+    void Categories();
+    void Items();
+    void ProductBoms();
+    void Warehouses();           // warehouses and areas from the categories
+    void Locations();            // the numbered locations of every area
+    void StockLots();            // stock-in documents, lots, and the locations' on-hand
+    void ConsumingLines();       // stock-out lines taking part of the lots
+
+    const RefCompanySize& Size() const { return size_; }
+    RefCompanyFacts Facts();
+
+private:
+    // A recursive number source s(n) of 1..count, as the start of a statement.
+    static QString Numbers(const QString& name = QStringLiteral("s"));
+    db::Connection& conn_;
+    RefCompanySize size_;
+};
+
+} // namespace tarn::bench
