@@ -3,6 +3,7 @@
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
 #include "DemoUnits.h"
+#include "DemoWarehouses.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
             CreateDemoCompany(*conn);
             AddDemoActivity(*conn);
             AddDemoUnitsAndCodes(*conn);
+            AddDemoWarehouses(*conn);
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
