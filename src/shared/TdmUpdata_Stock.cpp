@@ -46,16 +46,16 @@ int TdmUpdata::TakeFromLocation(const QString& location, const QString& itemClas
         values = {quantity, quantity, quantity, quantity, quantity};
     values << quantity << location << quantity;
     const bool ok = stock::Atomically(conn, [&] {
-        if (conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, "
-                                     "current_Number = current_Number - ? "
-                                     "WHERE CODE = ? AND current_Number - ? >= 0")
-                          .arg(degree),
-                      values)
-            != 1)
+        db::Query taken = conn.query(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, "
+                                                    "current_Number = current_Number - ? "
+                                                    "WHERE CODE = ? AND current_Number - ? >= 0 RETURNING current_Number")
+                                         .arg(degree),
+                                     values);
+        if (!taken.next())
             return false;
-        const double rest =
-            conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location})
-                .toDouble();
+        const double rest = taken.value(0).toDouble();
+        if (taken.next())
+            return false; // one code, one location
         if (rest < EmptyLocation)
             conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 "
                                      "WHERE WAREHOUSE_AREA_LOCATION_CODE = ? AND Qty_LotCanUse <> 0 AND ")
