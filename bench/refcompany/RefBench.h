@@ -34,9 +34,9 @@ public:
             facts_ = RefCompany(*conn, large ? RefCompanySize::Large() : RefCompanySize::Reference()).Generate();
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::printf("reference company (%s): %d items, %d locations, %d open lots, %d stock-out lines, "
-                        "generated in %.1f s\n",
-                        large ? "large" : "reference", facts_.items, facts_.locations, facts_.lots,
+            std::printf("reference company (%s): %d items, BOMs %d levels deep, %d locations, %d open lots, "
+                        "%d stock-out lines, generated in %.1f s\n",
+                        large ? "large" : "reference", facts_.items, facts_.bomDepth, facts_.locations, facts_.lots,
                         facts_.consumingLines, seconds);
         });
         return *db_;

@@ -262,6 +262,14 @@ RefCompanyFacts RefCompany::Facts()
                                                    "WHERE m.Transaction_type = 'O'"))
                            .toInt();
     f.onHand = conn_.scalar(QStringLiteral("SELECT SUM(current_Number) FROM inv_warehouse_LOCATION")).toDouble();
+    f.bomDepth = conn_.scalar(QStringLiteral(
+                                  "WITH RECURSIVE walk(node, depth) AS (SELECT 1, 1 UNION ALL "
+                                  "SELECT sub.ID, w.depth + 1 FROM walk w "
+                                  "JOIN BOM_BILL_OF_MATERIALS_PDT c ON c.PARENT = w.node AND c.Ptype = 1 "
+                                  "JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
+                                  "JOIN BOM_BILL_OF_MATERIALS_PDT sub ON sub.ID = i.BOM_ID AND sub.Ptype = 0) "
+                                  "SELECT MAX(depth) FROM walk"))
+                     .toInt();
     return f;
 }
 

@@ -44,6 +44,7 @@ struct RefCompanyFacts {
     int lots = 0;
     int consumingLines = 0;
     double onHand = 0; // over all locations
+    int bomDepth = 0;  // levels of the first product's structure, through its sub-assemblies
 };
 
 class RefCompany {

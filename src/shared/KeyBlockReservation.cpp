@@ -1,8 +1,8 @@
 #include "shared/KeyBlockReservation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
-#include "shared/KeyReservation.h"
 #include <QLoggingCategory>
+#include <cstdlib>
 #include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -13,39 +13,31 @@ int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& k
 {
     if (count < 1 || !db::IsIdentifier(table) || !db::IsIdentifier(keyField))
         return 0;
-    // Where ReserveKey commits its row (KeyReservation.h): the rest of the block goes there too.
-    db::Connection* target = &conn;
-    try {
-        if (conn.dialect().isPostgres() && conn.transactionDepth() > 0)
-            target = &conn.sideConnection();
-    } catch (const db::DbError&) {
-        return 0;
-    }
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const int first = ReserveKey(conn, table, keyField);
-        if (first <= 0)
-            return 0;
-        if (count == 1)
-            return first;
-        const qint64 last = qint64(first) + count - 1;
-        if (last > std::numeric_limits<int>::max())
-            return 0;
-        bool reserved = false;
-        const bool ok = db::TryStatement(*target, [&] {
-            // Keys the table holds already in the range make the block start again above them.
-            if (target->scalar(QStringLiteral("SELECT COUNT(*) FROM %2 WHERE %1 > ? AND %1 <= ?").arg(keyField, table),
-                               {first, last})
-                    .toInt()
-                > 0)
-                return;
-            target->exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "
-                                        "SELECT n + 1 FROM s WHERE n < ?) "
-                                        "INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, n FROM s"),
-                         {first + 1, last, table});
-            reserved = true;
+        qint64 first = 0;
+        const bool ok = db::TryStatement(conn, [&] {
+            qint64 a = conn.scalar(QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?"), {table})
+                           .toLongLong()
+                       + 1;
+            const qint64 b = conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table)).toLongLong() + 1;
+            if (a == 1)
+                a = b;
+            qint64 n = std::llabs(b - a) > 30000 ? std::min(a, b) + 1 : std::max(a, b);
+            // Keys of the table inside the block move it above them.
+            const QVariant inside = conn.scalar(
+                QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 < ?").arg(keyField, table), {n, n + count});
+            if (!inside.isNull())
+                n = std::max(a, b);
+            if (n + count - 1 > std::numeric_limits<int>::max())
+                throw db::DbError(QStringLiteral("the keys of %1 are used up").arg(table));
+            conn.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "
+                                     "SELECT n + 1 FROM s WHERE n < ?) "
+                                     "INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, n FROM s"),
+                      {n, n + count - 1, table});
+            first = n;
         });
-        if (ok && reserved)
-            return first;
+        if (ok && first > 0)
+            return int(first);
     }
     qCWarning(lcShared).noquote() << "no block of" << count << "keys reserved for" << table;
     return 0;

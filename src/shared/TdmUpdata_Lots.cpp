@@ -209,7 +209,8 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
         return -1;
     }
     if (lines.rowCount() == 0) {
-        header.deleteRow(headerRow);
+        if (headerRow >= 0 && headerRow < header.rowCount())
+            header.deleteRow(headerRow);
         return -3;
     }
     return 0;

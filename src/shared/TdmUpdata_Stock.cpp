@@ -93,7 +93,9 @@ int TdmUpdata::ConsumeLot(int lotLineId, double& taken, double requested)
 
 int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet& lines)
 {
-    const int docId = header.value(headerRow, QStringLiteral("id")).toInt();
+    const int docId = headerRow >= 0 && headerRow < header.rowCount()
+                          ? header.value(headerRow, QStringLiteral("id")).toInt()
+                          : 0;
     if (docId == 0) {
         ShowMsg(DmSection, QStringLiteral("MSG019"));
         return -1;
