@@ -540,6 +540,110 @@ private:
 public:
     // END Stock
 
+    // BEGIN Prices
+    // Customer prices, credit and the price hold (TdmUpdata_Prices.cpp). Unknown items,
+    // customers and currencies read as no rows: prices 0, rate 1, no hold.
+    struct CustomerPrice {
+        QString currency;              // of the customer's price list; empty: home currency
+        double exportTaxRate = 0;      // of the price line; 1 stands for none
+        double untaxedInListCurrency = 0;
+        double untaxed = 0;            // in home currency
+        double taxed = 0;
+        double listPrice = 0;
+        double unitCost = 0;
+        double materialCost = 0;
+    };
+    // The price to propose for an item, customer and quantity: the customer's active price
+    // lists (newest first; the first line of the item whose customer item code matches or is
+    // blank), converted to home currency and taxed, else the customer's newest order line of
+    // the item; the item's list price for the quantity. Quantity breaks: LOT_NUM<k> with
+    // PRICE<k>_NoTax, k = 2 to 4, a break only when it lowers the price.
+    double GetCustomerPriceCurrency(int itemId, const QString& customerCode, const QString& cstItemCode,
+                                    double quantity, CustomerPrice& out);
+    // The same without currency conversion (the currency output stays empty): breaks
+    // LOT_NUM<k> with PRICE<k>_NoTax for k = 2 to 5, taxed with the VAT of parameter 201060.
+    double GetCustomerPrice(int itemId, const QString& customerCode, const QString& cstItemCode, double quantity,
+                            CustomerPrice& out);
+    // amount x GetExchangeRate(currency), rounded to the price decimals (209010, ties to
+    // even); a blank currency gives the amount unchanged.
+    double ConvertToHomeCurrency(const QString& currency, double amount);
+    // Home units per foreign unit: the daily rates of the newest day (parameter 800001 on) or
+    // the period rates from the newest period; 1 when there is none or it is not usable.
+    double GetExchangeRate(const QString& currency);
+    // amount x (1 + Export_TaxRate / 100) of the item, with its two rates.
+    double GetExportTaxRates(int itemId, double amount, double& exportTaxRate, double& handbackRate);
+    // Whether an order line's untaxed price is below cost (parameter 201050 with its margin
+    // percent): true holds the order.
+    bool IsSalesPriceHeld(int itemId, const QString& currency, double unitCost, double materialCost,
+                          const QString& materialOnly, double untaxedPrice);
+    // The customer's credit limit (the CONSUMER_Credit row with the newest Cge_DATE, 0 when
+    // none), with the open amount of this order (state "4"), of its released orders (state
+    // "5") and its receivable balance (account of FnAcFetch row 40).
+    double GetCustomerExposure(int customerId, int orderId, const QString& customerCode, double& thisOrder,
+                               double& released, double& receivable);
+    // Totals of an order's lines when the current line (a row of `lines`) has an id above 0:
+    // false, and the outputs untouched, otherwise. The lines are only read, so the current
+    // line stays where it was.
+    struct OrderAmount {
+        QString caption;       // "总金额"
+        QString latestDate;    // latest REQUESTED_DATE_CUR, as date-time text
+        QString taxedTotal;    // fixed point, 2 decimals
+        QString untaxedTotal;
+        QString currencyTotal;
+    };
+    bool SumOrderAmount(const db::DataSet& lines, int currentRow, OrderAmount& out);
+    // Vendor prices weighted by the item's allotments, largest share first, up to 100 %.
+    double GetAllotPrice(int itemId);
+    // sum(share x VenUnitChgeRate x Ven_Item_PRICE) / sum(share); 0 without shares.
+    double GetAverageVendorPrice(int itemId);
+    // CHANGE_NUM of the unit over that of "PCS" (else of the unit of parameter 103060) in the
+    // unit type; 0 when either is missing or the base is not above 0.
+    double GetUnitFactor(const QString& unitType, const QString& unitName);
+    // The customer's own delivery-note template (empty when none).
+    void GetCustomerDeliveryReport(const QString& customerCode, QString& reportName);
+    // END Prices
+
+    // BEGIN Costs
+    // Actual unit costs carried from orders onto their receipt lines and onward onto the
+    // issue lines that consumed those receipts (TdmUpdata_Costs.cpp). Each order is costed in
+    // a transaction of its own, or a savepoint of the caller's: false (after a log line) when
+    // a statement failed, and then nothing of that order was written.
+    [[nodiscard]] bool CostPoReceipt(int poHeaderId);
+    [[nodiscard]] bool CostWipReceipt(int wipId);
+    [[nodiscard]] bool CostScReceipt(int scHeaderId);
+    // Cost totals per stock line in Trans_Lines_Cost, the thirteen elements in the order
+    // material, subcontract, labour, overhead sum, then the nine overheads.
+    using CostElements = std::array<double, 13>;
+    void ClearLineCost(int stockLineId);                               // errors reach the caller
+    bool InsertLineCost(int stockLineId, const CostElements& amounts); // false on failure
+    bool MarkCostDone(int stockLineId);                                // false on failure or no line
+    // For each row of `lines` (stock-in lines with id, Trans_QUANTITY not 0): every stock line
+    // that consumed it gets its share of the line's totals and is marked done. Each line's
+    // consumers are written under one savepoint; false at the first failure, which leaves
+    // none of that line's consumers half written.
+    bool RollUpLineCost(const db::DataSet& lines);
+    double GetItemUnitPrice(int itemId);
+    // END Costs
+
+    // BEGIN Accounts
+    // One figure of an account's monthly balance: "JC", "DC" opening, "JY", "DY" closing,
+    // "JF", "DF" turnover, "NJ", "ND" year to date (debit, credit); 0 for another code or
+    // a missing row.
+    double GetAccountBalance(const QString& accountCode, const QString& figure, int year, int month);
+    // The counter account of a voucher's lines: with exactly one debit line its account goes
+    // onto the credit lines, with exactly one credit line onto the debit lines. Errors reach
+    // the caller; both updates or neither.
+    void SetCounterAccounts(int voucherId);
+    // The finance data module (shared/TdmFinance.h), which the main window creates after
+    // the login; Finance() throws db::DbError before that.
+    void SetFinance(std::shared_ptr<class TdmFinance> finance) { finance_ = std::move(finance); }
+    bool HasFinance() const { return finance_ != nullptr; }
+    class TdmFinance& Finance();
+private:
+    std::shared_ptr<class TdmFinance> finance_;
+public:
+    // END Accounts
+
 private:
     Operator& op_;
     QString programDir_;

@@ -7,6 +7,7 @@
 #include "platform/ui/TfmForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/TLanguageFile.h"
+#include "shared/TdmFinance.h"
 #include "shared/TdmUpdata.h"
 #include "shell/ClientVersion.h"
 #include "shell/PrintForms.h"
@@ -266,6 +267,8 @@ void TfrmMain::PostLoginSetup()
     TGlobalParams& gp = dm_.GlobalParams();
     // The data modules of planning (Tdm_MRP), of the schedules (TdmSchdule) and of finance
     // (TdmFinance) are created here, in this order, once they exist.
+    if (!dm_.HasFinance())
+        dm_.SetFinance(std::make_shared<TdmFinance>(dm_));
     setWindowState(Qt::WindowNoState);
     setWindowTitle(Caption());
     ready_ = true;

@@ -1,0 +1,99 @@
+#include "shared/TdmFinance.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShared)
+
+namespace tarn {
+
+void TFinanceBuffer::Open(db::Connection& conn, const QVariantList& values)
+{
+    load(conn, select_, values);
+    open_ = true;
+}
+
+void TFinanceBuffer::ApplyChanges(db::Connection& conn)
+{
+    if (!hasChanges())
+        return;
+    applyUpdates(conn, table_, {key_});
+    mergeChangeLog();
+}
+
+TdmFinance::TdmFinance(TdmUpdata& dm)
+    : cdsPzMain(QStringLiteral("FS_finance_pz_Main"), QStringLiteral("id"),
+                QStringLiteral("SELECT * FROM FS_finance_pz_Main WHERE pz_state = '0'")),
+      cdsPzDetail(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("id"),
+                  QStringLiteral("SELECT * FROM FS_finance_pz_Detail WHERE Main_id = ?")),
+      cdsFins(QStringLiteral("FS_finance_MAIN"), QStringLiteral("id"),
+              QStringLiteral("SELECT * FROM FS_finance_MAIN ORDER BY code")),
+      qryKM_fetch(QStringLiteral("FnAcFetch"), QStringLiteral("id"), QStringLiteral("SELECT * FROM FnAcFetch")),
+      tblfs_PZDetail_(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("id"),
+                      QStringLiteral("SELECT * FROM FS_finance_pz_Detail ORDER BY Main_id, id")),
+      dm_(dm)
+{
+}
+
+TdmFinance::~TdmFinance() = default;
+
+void TdmFinance::OpenPzMain() { cdsPzMain.Open(dm_.Data_01()); }
+void TdmFinance::OpenPzDetail(const QVariant& mainId) { cdsPzDetail.Open(dm_.Data_01(), {mainId}); }
+void TdmFinance::OpenFins() { cdsFins.Open(dm_.Data_01()); }
+void TdmFinance::OpenKmFetch() { qryKM_fetch.Open(dm_.Data_01()); }
+void TdmFinance::OpenPzDetailTable() { tblfs_PZDetail_.Open(dm_.Data_01()); }
+
+void TdmFinance::ApplyVouchers()
+{
+    cdsPzMain.ApplyChanges(dm_.Data_01());
+    cdsPzDetail.ApplyChanges(dm_.Data_01());
+}
+
+bool TdmFinance::ConnectFinanceDb()
+{
+    const QString catalog = dm_.GlobalParams().GetSys801070().trimmed();
+    if (catalog.isEmpty())
+        return false;
+    ADOConn_FN_.reset();
+    db::ConnectionParams params = dm_.Data_01().params();
+    if (params.kind == db::Kind::SQLite) {
+        // A plain file name beside the company file; a name that would lead elsewhere, or a
+        // file that is not there, connects nothing.
+        if (catalog.contains(u'/') || catalog.contains(u'\\') || catalog == QLatin1String(".")
+            || catalog == QLatin1String(".."))
+            return false;
+        const QString path = QFileInfo(params.path).dir().filePath(catalog);
+        if (!QFileInfo(path).isFile()) {
+            qCWarning(lcShared).noquote() << "companion finance database not found:" << path;
+            return false;
+        }
+        params.path = path;
+    } else {
+        params.database = catalog;
+    }
+    try {
+        ADOConn_FN_ = db::Connection::open(params);
+        return true;
+    } catch (const db::DbError& e) {
+        // The message names the database, never the password.
+        qCWarning(lcShared).noquote() << "companion finance database not connected:" << e.message();
+        return false;
+    }
+}
+
+db::Connection& TdmFinance::ADOConn_FN()
+{
+    if (!ADOConn_FN_)
+        throw db::DbError(QStringLiteral("not connected to the companion finance database"));
+    return *ADOConn_FN_;
+}
+
+db::Query TdmFinance::qryTempFn(const QString& sql, const QVariantList& values)
+{
+    return ADOConn_FN().query(sql, values);
+}
+
+} // namespace tarn

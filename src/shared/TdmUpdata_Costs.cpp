@@ -1,0 +1,332 @@
+// Receipt costing: the cost totals of purchase, subcontract and work orders become unit costs
+// on their receipt lines and travel on to the issue lines that consumed those receipts; and
+// the per-line cost totals of Trans_Lines_Cost with their roll-up to consuming lines.
+#include "shared/TdmUpdata.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
+#include <QLoggingCategory>
+#include <functional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcShared)
+
+namespace tarn {
+
+namespace {
+
+const QString Lines = QStringLiteral("inv_material_transactions_Detail");
+
+// The nine overheads: amount on an order or line, its total, the unit column on stock lines.
+struct Overhead {
+    const char* amount;
+    const char* total;
+    const char* unit;
+};
+constexpr Overhead Overheads[] = {
+    {"Depreciation", "DepreciationTatle", "Depreciation_Unit"},
+    {"Repairs", "RepairsTatle", "Repairs_Unit"},
+    {"Premiums", "PremiumsTatle", "Premiums_Unit"},
+    {"BusinessCost", "BusinessCostTatle", "BusinessCost_Unit"},
+    {"lightWater", "LightWaterTatle", "LightWater_Unit"},
+    {"OtherCost", "OtherCostTatle", "OtherCost_Unit"},
+    {"GasCost", "GasCostTatle", "GasCost_Unit"},
+    {"RentCost", "RentCostTatle", "RentCost_Unit"},
+    {"transport", "transportTatle", "transport_Unit"},
+};
+
+// Trans_Lines_Cost: material, subcontract, labour, overhead sum, then the nine overheads.
+constexpr const char* LineCostColumns[] = {
+    "MtrlPrice_SE", "ScPrice_SE", "ManPrice_SE", "MakePrice_SE", "Depreciation_SE", "Repairs_SE", "Premiums_SE",
+    "BusinessCost_SE", "lightWater_SE", "OtherCost_SE", "GasCost_SE", "RentCost_SE", "transport_SE",
+};
+
+QString L1(const char* s) { return QString::fromLatin1(s); }
+
+// The unit columns that a work-order or subcontract receipt carries, with their totals.
+struct TotalToUnit {
+    QString total;
+    QString unit;
+};
+QList<TotalToUnit> TotalsToUnits()
+{
+    QList<TotalToUnit> list{{QStringLiteral("MaterialPriceTatle"), QStringLiteral("Price_Of_Unit_INV_Notax")},
+                            {QStringLiteral("ScPriceTatle"), QStringLiteral("ScPrice_Unit")},
+                            {QStringLiteral("ManPriceTatle"), QStringLiteral("ManPrice_Unit")},
+                            {QStringLiteral("MakePriceTatle"), QStringLiteral("MakePrice_Unit")}};
+    for (const Overhead& o : Overheads)
+        list.append({L1(o.total), L1(o.unit)});
+    return list;
+}
+
+// An order kind: the table whose rows carry the costs, how its rows belong to the order
+// given, the item column, and the OPERATE_TYPE of its stock documents.
+struct OrderKind {
+    QString table;
+    QString orderColumn; // the column of `table` that equals the order id
+    QString itemColumn;
+    QString operateType;
+};
+const OrderKind PoKind{QStringLiteral("PO_LINE_ALL"), QStringLiteral("HEADER_ID"), QStringLiteral("ITEM_ID"),
+                       QStringLiteral("PO")};
+const OrderKind ScKind{QStringLiteral("SC_LINE_ALL"), QStringLiteral("HEADER_ID"), QStringLiteral("ITEM_ID"),
+                       QStringLiteral("SC")};
+const OrderKind WipKind{QStringLiteral("WIP_Main"), QStringLiteral("id"), QStringLiteral("INV_ITEM_ID"),
+                        QStringLiteral("WIP")};
+
+// Rows s of the order that were accepted, matched with their receipt lines `line`.
+QString ReceiptOf(const OrderKind& kind, const QString& line)
+{
+    return QStringLiteral("s.%1 = ? AND s.QTY_ACCEPT > 0 AND %2.SOURCE_LINE_ID = s.id AND %2.ITEM_ID = s.%3")
+        .arg(kind.orderColumn, line, kind.itemColumn);
+}
+
+// Writes `assignments` (column = expression over the order row s) onto the order's receipt
+// lines, then copies the same columns onto the issue lines that consumed those receipts,
+// flagged with NewCostIn 'Y'.
+void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
+                    const QList<std::pair<QString, QString>>& assignments)
+{
+    QStringList onReceipts;
+    QStringList onIssues;
+    for (const auto& [column, expression] : assignments) {
+        onReceipts << column + QStringLiteral(" = ") + expression;
+        onIssues << column + QStringLiteral(" = r.") + column;
+    }
+    conn.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 s, inv_material_transactions_main m WHERE %4 "
+                             "AND m.ID = %1.doc_ID AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?")
+                  .arg(Lines, onReceipts.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, Lines)),
+              {orderId, kind.operateType});
+    conn.exec(QStringLiteral("UPDATE %1 SET %2, NewCostIn = 'Y' FROM %1 r, inv_material_transactions_main mr, "
+                             "%3 s, inv_material_transactions_main mo WHERE %1.intransLineID = r.id "
+                             "AND %1.ITEM_ID = r.ITEM_ID AND mo.ID = %1.doc_ID AND mo.Transaction_type = 'O' "
+                             "AND mr.ID = r.doc_ID AND mr.Transaction_type = 'I' AND mr.OPERATE_TYPE = ? AND %4")
+                  .arg(Lines, onIssues.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, QStringLiteral("r"))),
+              {kind.operateType, orderId});
+}
+
+// Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by
+// `key` over `from` (FROM ... WHERE ...), `sets` adding the aliases of i to the totals. The
+// nine overheads come with them, summed by `overheadSum`, and their total goes to the
+// overhead sum as well.
+void AddToTotals(db::Connection& conn, const QString& table, QStringList sums, QStringList sets, const QString& key,
+                 const QString& from, const std::function<QString(const Overhead&)>& overheadSum,
+                 const QVariantList& values)
+{
+    QStringList make;
+    int n = 0;
+    for (const Overhead& o : Overheads) {
+        const QString alias = QStringLiteral("o%1").arg(n++);
+        sums << QStringLiteral("COALESCE(SUM(%1), 0) AS %2").arg(overheadSum(o), alias);
+        sets << QStringLiteral("%1 = COALESCE(%1, 0) + i.%2").arg(L1(o.total), alias);
+        make << QStringLiteral("i.") + alias;
+    }
+    sets << QStringLiteral("MakePriceTatle = COALESCE(MakePriceTatle, 0) + ") + make.join(QStringLiteral(" + "));
+    conn.exec(QStringLiteral("UPDATE %1 SET %2 FROM (SELECT %3 AS k, %4 %5 GROUP BY %3) i WHERE %1.id = i.k")
+                  .arg(table, sets.join(QStringLiteral(", ")), key, sums.join(QStringLiteral(", ")), from),
+              values);
+}
+
+// Adds the cost of material issued to the order's rows to their totals: the issue lines of
+// stock-out documents of the kind, grouped by `issueKey` (an expression over d and m naming
+// the row of kind.table), restricted by `issueFilter`.
+void AddIssuedCost(db::Connection& conn, const OrderKind& kind, const QString& issueKey, const QString& issueFilter,
+                   int orderId)
+{
+    AddToTotals(conn, kind.table,
+                {QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.Price_Of_Unit_INV_Notax * d.VenUnitChgeRate), 0) AS mat"),
+                 QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ScPrice_Unit), 0) AS sc"),
+                 QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ManPrice_Unit), 0) AS man")},
+                {QStringLiteral("MaterialPriceTatle = COALESCE(MaterialPriceTatle, 0) + i.mat"),
+                 QStringLiteral("MaterialPrice = COALESCE(MaterialPrice, 0) + i.mat"),
+                 QStringLiteral("ScPriceTatle = COALESCE(ScPriceTatle, 0) + i.sc"),
+                 QStringLiteral("ManPriceTatle = COALESCE(ManPriceTatle, 0) + i.man")},
+                issueKey,
+                QStringLiteral("FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                               "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND %2")
+                    .arg(Lines, issueFilter),
+                [](const Overhead& o) -> QString { return QStringLiteral("d.Trans_QUANTITY * d.") + L1(o.unit); },
+                {kind.operateType, orderId});
+}
+
+// The own part of the totals: labour and the nine overheads of the row itself, material 0,
+// subcontract `subcontract`, the overhead sum of the nine.
+QString OwnTotals(const QString& labourColumn, const QString& subcontract)
+{
+    QStringList sets{QStringLiteral("MaterialPriceTatle = 0"), QStringLiteral("MaterialPrice = 0"),
+                     QStringLiteral("ScPriceTatle = ") + subcontract,
+                     QStringLiteral("ManPriceTatle = COALESCE(%1, 0)").arg(labourColumn)};
+    QStringList overheadSum;
+    for (const Overhead& o : Overheads) {
+        sets << QStringLiteral("%1 = COALESCE(%2, 0)").arg(L1(o.total), L1(o.amount));
+        overheadSum << QStringLiteral("COALESCE(%1, 0)").arg(L1(o.amount));
+    }
+    sets << QStringLiteral("MakePriceTatle = ") + overheadSum.join(QStringLiteral(" + "));
+    sets << QStringLiteral("NewCostIn = 'N'");
+    return sets.join(QStringLiteral(", "));
+}
+
+// Unit values := totals / accepted quantity, for work-order and subcontract receipts.
+QList<std::pair<QString, QString>> UnitsFromTotals()
+{
+    QList<std::pair<QString, QString>> list;
+    for (const TotalToUnit& t : TotalsToUnits())
+        list.append({t.unit, QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(t.total)});
+    return list;
+}
+
+} // namespace
+
+// Runs one order's costing as a transaction of its own (a savepoint inside the caller's):
+// on a failed statement every write of the order is rolled back, and the failure is logged
+// and answered with false.
+static bool CostOneOrder(db::Connection& conn, const char* what, int orderId, const std::function<void()>& work)
+{
+    db::Transaction tx(conn);
+    try {
+        work();
+        tx.commit();
+        return true;
+    } catch (const db::DbError& e) {
+        tx.rollback();
+        qCWarning(lcShared).noquote() << "costing of" << what << orderId << "failed, nothing written:" << e.message();
+        return false;
+    }
+}
+
+bool TdmUpdata::CostPoReceipt(int poHeaderId)
+{
+    db::Connection& conn = Data_01();
+    return CostOneOrder(conn, "purchase order", poHeaderId, [&] {
+        conn.exec(QStringLiteral("UPDATE PO_LINE_ALL SET MaterialPrice = COALESCE(UNIT_PRICE, 0) * "
+                                 "COALESCE(Ven_Unit_Qty, 0), NewCostIn = 'N' WHERE HEADER_ID = ? AND QTY_ACCEPT > 0"),
+                  {poHeaderId});
+        QList<std::pair<QString, QString>> units;
+        for (const Overhead& o : Overheads)
+            units.append({L1(o.unit), QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(L1(o.amount))});
+        units.append({QStringLiteral("ManPrice_Unit"), QStringLiteral("COALESCE(s.ManPrice, 0) / s.QTY_ACCEPT")});
+        units.append({QStringLiteral("Price_of_Unit"), QStringLiteral("s.UNIT_PRICE_TAX")});
+        CarryUnitCosts(conn, PoKind, poHeaderId, units);
+    });
+}
+
+bool TdmUpdata::CostWipReceipt(int wipId)
+{
+    db::Connection& conn = Data_01();
+    return CostOneOrder(conn, "work order", wipId, [&] {
+        conn.exec(QStringLiteral("UPDATE WIP_Main SET ") + OwnTotals(QStringLiteral("ManPrice_Align"), QStringLiteral("0"))
+                      + QStringLiteral(" WHERE id = ?"),
+                  {wipId});
+        // The operation lines' labour and overheads.
+        AddToTotals(conn, WipKind.table, {QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")},
+                    {QStringLiteral("ManPriceTatle = COALESCE(ManPriceTatle, 0) + i.man")}, QStringLiteral("MAIN_ID"),
+                    QStringLiteral("FROM WIP_LINES WHERE MAIN_ID = ?"),
+                    [](const Overhead& o) -> QString { return L1(o.amount); }, {wipId});
+        AddIssuedCost(conn, WipKind, QStringLiteral("m.SOURCE_HEADER_ID"), QStringLiteral("m.SOURCE_HEADER_ID = ?"),
+                      wipId);
+        // The issue documents of the same product that hold a flagged line are settled.
+        conn.exec(QStringLiteral("UPDATE %1 SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
+                                 "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "
+                                 "AND m.Transaction_type = 'O' AND m.SC_INV_ITEM_ID = (SELECT INV_ITEM_ID FROM WIP_Main "
+                                 "WHERE id = ?) AND EXISTS (SELECT 1 FROM %1 f WHERE f.doc_ID = m.ID "
+                                 "AND f.NewCostIn = 'Y'))")
+                      .arg(Lines),
+                  {wipId});
+        CarryUnitCosts(conn, WipKind, wipId, UnitsFromTotals());
+    });
+}
+
+bool TdmUpdata::CostScReceipt(int scHeaderId)
+{
+    db::Connection& conn = Data_01();
+    return CostOneOrder(conn, "subcontract order", scHeaderId, [&] {
+        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ")
+                      + OwnTotals(QStringLiteral("ManPrice"),
+                                  QStringLiteral("COALESCE(QTY_ACCEPT, 0) * COALESCE(UNIT_PRICE, 0)"))
+                      + QStringLiteral(" WHERE HEADER_ID = ?"),
+                  {scHeaderId});
+        AddIssuedCost(conn, ScKind, QStringLiteral("d.SOURCE_LINE_ID"),
+                      QStringLiteral("d.SOURCE_LINE_ID IN (SELECT id FROM SC_LINE_ALL WHERE HEADER_ID = ?)"), scHeaderId);
+        CarryUnitCosts(conn, ScKind, scHeaderId, UnitsFromTotals());
+    });
+}
+
+void TdmUpdata::ClearLineCost(int stockLineId)
+{
+    Data_01().exec(QStringLiteral("DELETE FROM Trans_Lines_Cost WHERE TransLid = ?"), {stockLineId});
+}
+
+bool TdmUpdata::InsertLineCost(int stockLineId, const CostElements& amounts)
+{
+    QStringList columns{QStringLiteral("TransLid")};
+    QVariantList values{stockLineId};
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        columns << L1(LineCostColumns[i]);
+        values << amounts[i];
+    }
+    db::Connection& conn = Data_01();
+    return db::TryStatement(conn, [&] {
+        conn.exec(QStringLiteral("INSERT INTO Trans_Lines_Cost (%1) VALUES (?%2)")
+                      .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(int(amounts.size()))),
+                  values);
+    });
+}
+
+bool TdmUpdata::MarkCostDone(int stockLineId)
+{
+    db::Connection& conn = Data_01();
+    int changed = 0;
+    const bool ok = db::TryStatement(conn, [&] {
+        changed = conn.exec(QStringLiteral("UPDATE %1 SET CostOk_SE = 'Y' WHERE id = ?").arg(Lines), {stockLineId});
+    });
+    return ok && changed > 0;
+}
+
+bool TdmUpdata::RollUpLineCost(const db::DataSet& lines)
+{
+    db::Connection& conn = Data_01();
+    QStringList columns;
+    for (const char* c : LineCostColumns)
+        columns << L1(c);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const int lineId = lines.value(row, QStringLiteral("id")).toInt();
+        const double quantity = lines.value(row, QStringLiteral("Trans_QUANTITY")).toDouble();
+        if (quantity == 0)
+            continue;
+        db::Transaction tx(conn);
+        try {
+            // The line's totals (none reads as zeros), shared out by the consumers' quantities.
+            QVariantList amounts;
+            db::Query own = conn.query(QStringLiteral("SELECT %1 FROM Trans_Lines_Cost WHERE TransLid = ? LIMIT 1")
+                                           .arg(columns.join(QStringLiteral(", "))),
+                                       {lineId});
+            const bool hasTotals = own.next();
+            QStringList shares;
+            for (int i = 0; i < columns.size(); ++i) {
+                shares << QStringLiteral("COALESCE(Trans_QUANTITY, 0) * ? / ?");
+                amounts << (hasTotals ? own.number(columns.at(i)) : 0.0) << quantity;
+            }
+            conn.exec(QStringLiteral("DELETE FROM Trans_Lines_Cost WHERE TransLid IN (SELECT id FROM %1 "
+                                     "WHERE intransLineID = ?)")
+                          .arg(Lines),
+                      {lineId});
+            conn.exec(QStringLiteral("INSERT INTO Trans_Lines_Cost (TransLid, %1) SELECT id, %2 FROM %3 "
+                                     "WHERE intransLineID = ?")
+                          .arg(columns.join(QStringLiteral(", ")), shares.join(QStringLiteral(", ")), Lines),
+                      amounts << lineId);
+            conn.exec(QStringLiteral("UPDATE %1 SET CostOk_SE = 'Y' WHERE intransLineID = ?").arg(Lines), {lineId});
+            tx.commit();
+        } catch (const db::DbError& e) {
+            tx.rollback();
+            qCWarning(lcShared).noquote() << "cost roll-up of stock line" << lineId << "failed:" << e.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+double TdmUpdata::GetItemUnitPrice(int itemId)
+{
+    return Data_01().scalar(QStringLiteral("SELECT INV_PRICE_UNIT FROM inv_items WHERE ID = ?"), {itemId}).toDouble();
+}
+
+} // namespace tarn

@@ -1,0 +1,6 @@
+# Prices, credit, receipt costs, account balances and the finance data module: the tables of
+# sales, purchasing, production, inventory and finance come with their libraries.
+set(_company_tables tarn_basedata tarn_sales tarn_purchasing tarn_production tarn_inventory tarn_finance)
+tarn_add_test(test_shared_prices DATA SOURCES test_prices.cpp LIBS tarn_test_dm ${_company_tables})
+tarn_add_test(test_shared_costs_accounts DATA SOURCES test_costs.cpp test_accounts.cpp
+              LIBS tarn_test_dm ${_company_tables})
