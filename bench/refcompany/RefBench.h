@@ -3,6 +3,7 @@
 // run's counters, and the line that sets a benchmark against its plain baseline.
 #pragma once
 #include "BenchDatabase.h"
+#include "BenchReporter.h"
 #include "RefCompany.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
@@ -48,34 +49,6 @@ private:
     std::once_flag once_;
     std::unique_ptr<test::TestDb> db_;
     RefCompanyFacts facts_;
-};
-
-// The console reporter, keeping every run's counters and time per iteration by function name
-// and number of threads.
-class KeptReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                auto& kept = figures_[{run.run_name.function_name, int(run.threads)}];
-                for (const auto& [name, counter] : run.counters)
-                    kept[name] = counter.value;
-                kept["seconds"] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double figure(const std::string& function, int threads, const std::string& counter) const
-    {
-        const auto it = figures_.find({function, threads});
-        if (it == figures_.end())
-            return 0;
-        const auto c = it->second.find(counter);
-        return c == it->second.end() ? 0 : c->second;
-    }
-
-private:
-    std::map<std::pair<std::string, int>, std::map<std::string, double>> figures_;
 };
 
 // "<what>: <rate> against <baseline rate>, ratio r" for a counter of both runs.

@@ -5,13 +5,13 @@
 #include "server/ServerLog.h"
 #include "server/TAppServerState.h"
 #include "shared/Cipher.h"
+#include "shared/KeyReservation.h"
 #include "shared/PasswordHash.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QThread>
-#include <limits>
 
 namespace tarn {
 
@@ -262,42 +262,14 @@ int TTarnAppServer::OpenLoginLog(int userId, int deptId, const QString& userName
 
 int TTarnAppServer::ReserveKey(const QString& table, const QString& field)
 {
-    db::Connection& conn = Db();
-    qint64 n = 1;
-    db::TryStatement(conn, [&] {
-        n = conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::CheckIdentifier(field),
-                                                                     db::CheckIdentifier(table)))
-                .toLongLong() + 1;
-    });
-    const QString insert = QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (?, ?)");
-    for (int attempt = 0; attempt < 2; ++attempt, ++n)
-        if (n <= std::numeric_limits<int>::max() && db::TryStatement(conn, [&] { conn.exec(insert, {table, n}); }))
-            return int(n);
-    return 0;
+    return tarn::ReserveKey(Db(), table, field);
 }
 
 int TTarnAppServer::ReserveSessionKey()
 {
-    // Many clients log in at the same moment (the start of a shift): each failed reservation
-    // means another session took that key, so read again and try the next one.
-    db::Connection& conn = Db();
-    const QString table = QStringLiteral("LoginLog");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        qint64 n = 0;
-        if (!db::TryStatement(conn, [&] {
-                n = conn.scalar(QStringLiteral("SELECT MAX(k) FROM (SELECT MAX(ID) AS k FROM LoginLog UNION ALL "
-                                               "SELECT MAX(KEY_ID) AS k FROM ID_PUBLISH WHERE TABLENAME = ?) keys"),
-                                {table}).toLongLong() + 1;
-            }))
-            return 0;
-        if (n > std::numeric_limits<int>::max())
-            return 0;
-        if (db::TryStatement(conn, [&] {
-                conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (?, ?)"), {table, n});
-            }))
-            return int(n);
-    }
-    return 0;
+    // Many clients log in at the same moment (the start of a shift): the reservation tries
+    // the next free key until it gets one.
+    return ReserveKey(QStringLiteral("LoginLog"), QStringLiteral("ID"));
 }
 
 // ---- Login methods ----

@@ -68,7 +68,8 @@ private:
                                            const QString& computerName, QVariantList& out, int& value);
     int OpenLoginLog(int userId, int deptId, const QString& userName, const QString& computerName,
                      QDateTime* started);
-    // GetNext_id's reservation: the table's largest key + 1, or the next; 0 after two tries.
+    // GetNext_id's reservation (KeyReservation.h): the next free key, 0 only when none could
+    // be reserved within the time limit.
     int ReserveKey(const QString& table, const QString& field);
     // The LoginLog key of a new session, reserved so that simultaneous logins all succeed.
     int ReserveSessionKey();

@@ -1,10 +1,10 @@
 // Keys: reserved in ID_PUBLISH so that concurrent clients never take the same one.
 #include "shared/TdmUpdata.h"
+#include "shared/KeyReservation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include <QLoggingCategory>
-#include <cstdlib>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
@@ -29,20 +29,9 @@ int TdmUpdata::GetNextID(const QString& table, const QString& keyField)
         qCWarning(lcShared) << "GetNextID: not a table or column name:" << table << keyField;
         return 0;
     }
-    db::Connection& conn = Data_01();
-    qint64 a = TryMax(conn, QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?"),
-                      {table}).value_or(0) + 1;
-    const qint64 b = TryMax(conn, QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table), {})
-                         .value_or(0) + 1;
-    if (a == 1)
-        a = b;
-    qint64 n = std::llabs(b - a) > 30000 ? std::min(a, b) + 1 : std::max(a, b);
-
-    const QString insert = QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (?, ?)");
-    for (int attempt = 0; attempt < 2; ++attempt, ++n) {
-        if (db::TryStatement(conn, [&] { conn.exec(insert, {table, n}); }))
-            return int(n);
-    }
+    const int key = ReserveKey(Data_01(), table, keyField);
+    if (key > 0)
+        return key;
     op_.showMessage(QStringLiteral("可能网络连接不稳，请取消并退出Tarn,然后重新进入系统再试！,强制提交可能会出错！"),
                     ProgramTitle());
     return 0;

@@ -471,8 +471,15 @@ TLoginResult TLoginService::Login(TLoginForm& f)
     if (row.next()) {
         const int userId = row.integer(QStringLiteral("ID"));
         const int deptId = row.integer(QStringLiteral("PARENT"));
-        if (direct)
+        if (direct) {
             result = dm_.BeginLoginLog(userId, name, deptId);
+            if (result <= 0) {
+                // No session without its LoginLog row: the main window builds nothing for a
+                // session 0.
+                ShowMsg("MSG009");
+                return TLoginResult::Cancel;
+            }
+        }
         const QString businessType = row.text(QStringLiteral("BUSINESS_TYPE")).trimmed();
         const QString venOrCus = row.text(QStringLiteral("VenOrCusCODE")).trimmed();
         if ((businessType == QLatin1String("8") || businessType == QLatin1String("9")) && venOrCus.isEmpty()) {

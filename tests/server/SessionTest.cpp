@@ -78,9 +78,9 @@ TEST_F(Session, GetNextIdRules)
     };
     EXPECT_EQ(1, next(QStringLiteral("srv_keys"), QStringLiteral("ID")));  // empty table
     EXPECT_EQ(2, next(QStringLiteral("srv_keys"), QStringLiteral("ID")));  // 1 registered: candidate + 1
-    EXPECT_EQ(0, next(QStringLiteral("srv_keys"), QStringLiteral("ID")));  // 1 and 2 taken
+    EXPECT_EQ(3, next(QStringLiteral("srv_keys"), QStringLiteral("ID")));  // 1 and 2 registered
     conn->exec(QStringLiteral("INSERT INTO srv_keys (ID) VALUES (7)"));
-    EXPECT_EQ(8, next(QStringLiteral("srv_keys"), QStringLiteral("ID")));  // only the table counts
+    EXPECT_EQ(8, next(QStringLiteral("srv_keys"), QStringLiteral("ID")));  // the table's 7 is above 3
     // Reserved under the table name as the caller spelled it.
     EXPECT_EQ(8, next(QStringLiteral("SRV_KEYS"), QStringLiteral("id")));
     EXPECT_EQ(1, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME = 'SRV_KEYS'")).toInt());

@@ -190,6 +190,20 @@ TEST_F(Login, CustomerAndVendorOperatorsNeedTheirCode)
     }
 }
 
+TEST_F(Login, DirectLoginWithoutASessionKeyStopsWithoutASession)
+{
+    TARN_REQUIRE_DB();
+    // The keys of LoginLog are used up: no session row can be made.
+    conn->exec(QStringLiteral("INSERT INTO LoginLog (ID, USER_ID, USER_NAME) VALUES (?, ?, ?)"),
+               {2147483647, 1, QStringLiteral("admin")});
+    EXPECT_EQ(TLoginResult::Cancel, Run(QStringLiteral("zhangsan"), QStringLiteral("1234")));
+    EXPECT_EQ(Msg("frmLogin", "MSG009"), op.lastText());
+    EXPECT_FALSE(Msg("frmLogin", "MSG009").isEmpty());
+    EXPECT_EQ(0, dm->GlobalParams().GetLoginLogID());
+    EXPECT_EQ(0, dm->GlobalParams().GetUserID());
+    EXPECT_EQ(1, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog")).toInt());
+}
+
 TEST_F(Login, WebLoginUntilTheStopDate)
 {
     const QDateTime now(QDate(2024, 5, 6), QTime(10, 20, 30));

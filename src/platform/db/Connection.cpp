@@ -104,6 +104,11 @@ std::unique_ptr<Connection> Connection::open(const ConnectionParams& params)
 
 Connection::~Connection()
 {
+    side_.reset();
+    // Kept statements go before the connection closes; any still handed out are dropped
+    // when they come back.
+    statements_->clear();
+    statements_.reset();
     if (db_.isValid()) {
         if (depth_ > 0)
             db_.rollback();
@@ -120,20 +125,71 @@ static void BindAll(QSqlQuery& q, const Dialect& d, const QVariantList& values)
         q.bindValue(i, d.bindValue(values.at(i)));
 }
 
+static bool ChangesSchema(const QString& sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
 int Connection::exec(const QString& sql, const QVariantList& values)
 {
+    if (!values.isEmpty())
+        return run(sql, values).query().numRowsAffected();
+    // Without values: run as it is (transaction control and DDL cannot be prepared on
+    // PostgreSQL). A schema change may change what a kept statement returns.
+    if (ChangesSchema(sql))
+        statements_->clear();
     QSqlQuery q(db_);
-    if (values.isEmpty()) {
-        if (!q.exec(sql))
-            throw ErrorOf(q.lastError(), sql);
-    } else {
-        if (!q.prepare(sql))
-            throw ErrorOf(q.lastError(), sql);
-        BindAll(q, *dialect_, values);
-        if (!q.exec())
-            throw ErrorOf(q.lastError(), sql);
-    }
+    if (!q.exec(sql))
+        throw ErrorOf(q.lastError(), sql);
     return q.numRowsAffected();
+}
+
+CachedStatement Connection::run(const QString& sql, const QVariantList& values)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<QSqlQuery> q = statements_->take(sql);
+        // A kept statement bound with another number of values is not reused: prepared anew,
+        // the driver reports the mismatch as it would the first time.
+        const bool reused = q && q->boundValues().size() == values.size();
+        if (!reused) {
+            q = std::make_unique<QSqlQuery>(db_);
+            // Rows are read forward only. On SQLite that keeps Qt from caching the rows read;
+            // PostgreSQL hands the whole result over at once, and Qt's forward-only mode
+            // there streams it instead, losing the rest of it as soon as another statement
+            // runs on the connection (a statement per row read would end the reading).
+            q->setForwardOnly(dialect_->isSQLite());
+            if (!q->prepare(sql))
+                throw ErrorOf(q->lastError(), sql);
+        }
+        BindAll(*q, *dialect_, values);
+        const quint64 generation = statements_->generation();
+        if (q->exec())
+            return CachedStatement(statements_, sql, std::move(q), generation);
+        DbError error = ErrorOf(q->lastError(), sql);
+        // PostgreSQL refuses a kept statement whose result columns changed with the table
+        // ("cached plan must not change result type"); outside a transaction it is prepared
+        // again once. Inside one the transaction is already aborted: the error stands.
+        if (reused && attempt == 0 && depth_ == 0 && dialect_->isPostgres()
+            && error.nativeCode() == QLatin1String("0A000"))
+            continue;
+        // The statement itself is still good (a refused row, a lock, a lost connection).
+        statements_->give(sql, std::move(q), generation);
+        throw error;
+    }
+}
+
+Connection& Connection::sideConnection()
+{
+    if (!side_) {
+        side_ = open(params_);
+        // The lock it waits for may be held by this connection, on the same thread: such a
+        // wait would never end, so a lock is waited for 2 seconds at most.
+        if (dialect_->isPostgres())
+            side_->exec(QStringLiteral("SET lock_timeout = 2000"));
+    }
+    return *side_;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values)
@@ -232,6 +288,71 @@ QString Connection::nextSavepointName()
 QDateTime Connection::serverNow()
 {
     return ToDateTime(scalar(QStringLiteral("SELECT ") + dialect_->now()));
+}
+
+// ---- Prepared statements ----
+
+CachedStatement::CachedStatement(std::weak_ptr<StatementCache> cache, QString sql, std::unique_ptr<QSqlQuery> query,
+                                 quint64 generation)
+    : cache_(std::move(cache)), sql_(std::move(sql)), query_(std::move(query)), generation_(generation)
+{
+}
+
+CachedStatement::~CachedStatement()
+{
+    release();
+}
+
+CachedStatement& CachedStatement::operator=(CachedStatement&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        cache_ = std::move(other.cache_);
+        sql_ = std::move(other.sql_);
+        query_ = std::move(other.query_);
+        generation_ = other.generation_;
+    }
+    return *this;
+}
+
+void CachedStatement::release()
+{
+    if (!query_)
+        return;
+    if (const auto cache = cache_.lock())
+        cache->give(sql_, std::move(query_), generation_);
+    query_.reset();
+}
+
+std::unique_ptr<QSqlQuery> StatementCache::take(const QString& sql)
+{
+    const auto it = kept_.find(sql);
+    if (it == kept_.end())
+        return {};
+    std::unique_ptr<QSqlQuery> q = std::move(it->second.query);
+    kept_.erase(it);
+    return q;
+}
+
+void StatementCache::give(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation)
+{
+    query->finish(); // no result, no read snapshot left open
+    if (generation != generation_)
+        return;
+    if (kept_.size() >= MaxKept) {
+        auto oldest = kept_.begin();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        kept_.erase(oldest);
+    }
+    kept_.emplace(sql, Kept{std::move(query), ++uses_});
+}
+
+void StatementCache::clear()
+{
+    kept_.clear();
+    ++generation_;
 }
 
 bool IsIdentifier(const QString& name)

@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCache.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -51,6 +52,19 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // A prepared query for reading rows (see Query).
     Query query(const QString& sql, const QVariantList& values = {});
+    // A statement with values runs through the connection's prepared statements: taken from
+    // its cache by the SQL text (or prepared and kept), bound and executed; throws DbError.
+    // Statements without values that change the schema (CREATE, ALTER, DROP) empty the cache.
+    CachedStatement run(const QString& sql, const QVariantList& values);
+    // How many prepared statements the connection keeps for the next use.
+    size_t keptStatements() const { return statements_->size(); }
+
+    // A second connection to the same database, opened on the first call (on the calling
+    // thread, which must be this connection's) and kept while this one is open. Nothing opens
+    // a transaction on it, so every statement it runs commits at once, whatever transaction
+    // this connection holds. On PostgreSQL a statement there waits 2 seconds at most for a
+    // lock (which this connection might hold).
+    Connection& sideConnection();
 
     // Runs several statements separated by ';' at line ends (DDL scripts).
     void execScript(const QString& script);
@@ -77,6 +91,8 @@ private:
 
     ConnectionParams params_;
     std::unique_ptr<Dialect> dialect_;
+    std::shared_ptr<StatementCache> statements_ = std::make_shared<StatementCache>();
+    std::unique_ptr<Connection> side_;
     std::unique_ptr<ColumnFacts> columnFacts_;
     QSqlDatabase db_;
     QString name_;

@@ -119,6 +119,45 @@ QString Dialect::upsert(const QString& table, const QStringList& columns, const 
     return sql;
 }
 
+QString Dialect::insertFirstFree(const QString& table, const QStringList& columns, const QString& keyColumn,
+                                 const QString& with, const QString& freeCondition, const QStringList& conflictKeys,
+                                 int attempts) const
+{
+    const bool sqlite = isSQLite() || attempts <= 1;
+    const QString value = sqlite ? QStringLiteral("c.") + keyColumn
+                                 : QStringLiteral("CAST(c.%1 + s.i AS INTEGER)").arg(keyColumn);
+    QStringList values;
+    for (const QString& col : columns)
+        values << (col.compare(keyColumn, Qt::CaseInsensitive) == 0 ? value : QStringLiteral("c.") + col);
+    QStringList conditions;
+    if (!freeCondition.isEmpty())
+        conditions << freeCondition.arg(value);
+    QString from = QStringLiteral("c");
+    if (!sqlite) {
+        QStringList same{QStringLiteral("o.%1 = %2").arg(keyColumn, value)};
+        QStringList lockClass{QStringLiteral("'%1'").arg(table)};
+        for (const QString& key : conflictKeys)
+            if (key.compare(keyColumn, Qt::CaseInsensitive) != 0) {
+                same << QStringLiteral("o.%1 = c.%1").arg(key);
+                lockClass << QStringLiteral("CAST(c.%1 AS TEXT)").arg(key);
+            }
+        from += QStringLiteral(", generate_series(0, %1) AS s(i)").arg(attempts - 1);
+        // Looked up one by one: "LIMIT 1 OFFSET 0" keeps the plan, made once for the prepared
+        // statement, from reading the whole table into a hash.
+        conditions << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 o WHERE %2 LIMIT 1 OFFSET 0)")
+                          .arg(table, same.join(QStringLiteral(" AND ")));
+        conditions << QStringLiteral("pg_try_advisory_xact_lock(hashtext(%1), %2)")
+                          .arg(lockClass.join(QStringLiteral(" || '.' || ")), value);
+    }
+    conditions << QStringLiteral("1 = 1"); // SQLite reads ON after a bare FROM as a join constraint
+    // No ORDER BY: the values are tried in the order the series gives them, and the scan stops
+    // at the first that passes, so no other value is claimed.
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (WITH %3 SELECT %4 FROM %5 WHERE %6 LIMIT 1) AS candidate "
+                          "WHERE 1 = 1 ON CONFLICT (%7) DO NOTHING RETURNING %8")
+        .arg(table, columns.join(QLatin1Char(',')), with, values.join(QLatin1Char(',')), from,
+             conditions.join(QStringLiteral(" AND ")), conflictKeys.join(QLatin1Char(',')), keyColumn);
+}
+
 QVariant Dialect::bindValue(const QVariant& value) const
 {
     switch (value.typeId()) {

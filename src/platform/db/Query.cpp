@@ -1,41 +1,26 @@
 #include "platform/db/Query.h"
 #include "platform/db/Connection.h"
-#include <QSqlError>
 
 namespace tarn::db {
 
-Query::Query(Connection& conn, const QString& sql, const QVariantList& values)
-    : q_(conn.qdb())
-{
-    q_.setForwardOnly(true);
-    if (!q_.prepare(sql))
-        throw DbError(q_.lastError().databaseText().isEmpty() ? q_.lastError().text()
-                                                              : q_.lastError().databaseText(),
-                      sql, q_.lastError().nativeErrorCode());
-    for (int i = 0; i < values.size(); ++i)
-        q_.bindValue(i, conn.dialect().bindValue(values.at(i)));
-    if (!q_.exec())
-        throw DbError(q_.lastError().databaseText().isEmpty() ? q_.lastError().text()
-                                                              : q_.lastError().databaseText(),
-                      sql, q_.lastError().nativeErrorCode());
-}
+Query::Query(Connection& conn, const QString& sql, const QVariantList& values) : st_(conn.run(sql, values)) {}
 
 bool Query::next()
 {
-    return q_.next();
+    return st_.query().next();
 }
 
 QVariant Query::value(int index) const
 {
-    return q_.value(index);
+    return q().value(index);
 }
 
 QVariant Query::value(const QString& column) const
 {
-    const QSqlRecord rec = q_.record();
+    const QSqlRecord rec = q().record();
     for (int i = 0; i < rec.count(); ++i)
         if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
-            return q_.value(i);
+            return q().value(i);
     throw DbError(QStringLiteral("no column \"%1\" in the result").arg(column));
 }
 

@@ -1,5 +1,7 @@
-// Reading rows of a bound statement.
+// Reading rows of a bound statement, forward only. The statement comes from the connection's
+// prepared statements and goes back to them (reset) when the Query is destroyed.
 #pragma once
+#include "platform/db/StatementCache.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -12,6 +14,8 @@ class Connection;
 class Query {
 public:
     Query(Connection& conn, const QString& sql, const QVariantList& values);
+    Query(Query&&) noexcept = default;
+    Query& operator=(Query&&) noexcept = default;
     bool next();
     QVariant value(int index) const;
     QVariant value(const QString& column) const;   // regardless of case
@@ -19,11 +23,12 @@ public:
     int integer(const QString& column) const;      // 0 for NULL
     double number(const QString& column) const;    // 0 for NULL
     QDateTime dateTime(const QString& column) const;
-    QSqlRecord record() const { return q_.record(); }
-    int columnCount() const { return q_.record().count(); }
+    QSqlRecord record() const { return q().record(); }
+    int columnCount() const { return q().record().count(); }
 
 private:
-    QSqlQuery q_;
+    const QSqlQuery& q() const { return st_.query(); }
+    CachedStatement st_;
 };
 
 // A date-time read from either database (PostgreSQL gives QDateTime, SQLite text).

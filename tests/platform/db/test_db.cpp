@@ -1,5 +1,6 @@
 // The database layer on both databases: bound values, dates, transactions and savepoints,
-// the dialect's date arithmetic, identifiers and the schema installer.
+// the dialect's date arithmetic, identifiers, the schema installer, the prepared statements
+// each connection keeps, and its side connection.
 #include "TestDb.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
@@ -170,3 +171,91 @@ TEST(ConnectionParams, UrlsAndDescriptionsHideThePassword)
 }
 
 } // namespace
+
+
+TEST_F(DbLayer, RepeatedStatementIsPreparedOnceAndExecutedEachTime)
+{
+    conn->exec(QStringLiteral("INSERT INTO t (id, name) VALUES (?, ?)"), {1, QStringLiteral("a")});
+    conn->exec(QStringLiteral("INSERT INTO t (id, name) VALUES (?, ?)"), {2, QStringLiteral("b")});
+    const QString sql = QStringLiteral("SELECT name FROM t WHERE id = ?");
+    const size_t kept = conn->keptStatements();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(conn->scalar(sql, {1 + i % 2}).toString(), i % 2 ? QStringLiteral("b") : QStringLiteral("a"));
+    EXPECT_EQ(conn->keptStatements(), kept + 1);
+    if (conn->dialect().isPostgres()) {
+        // On the server: prepared once, executed five times, never deallocated in between.
+        db::Query q = conn->query(QStringLiteral("SELECT generic_plans + custom_plans FROM pg_prepared_statements "
+                                                 "WHERE statement LIKE ?"),
+                                  {QStringLiteral("%SELECT name FROM t WHERE id = $1")});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 5);
+        EXPECT_FALSE(q.next());
+    }
+}
+
+TEST_F(DbLayer, NestedUseOfTheSameStatementReadsBothResults)
+{
+    for (int i = 1; i <= 3; ++i)
+        conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {i});
+    const QString sql = QStringLiteral("SELECT id FROM t WHERE id >= ? ORDER BY id");
+    auto readAll = [&](db::Query& q) {
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    };
+    db::Query outer = conn->query(sql, {1});
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.value(0).toInt(), 1);
+    {
+        // While the outer query holds its statement, a statement per row read.
+        db::Query inner = conn->query(sql, {2});
+        EXPECT_EQ(readAll(inner), (QList<int>{2, 3}));
+        conn->exec(QStringLiteral("UPDATE t SET name = ? WHERE id = ?"), {QStringLiteral("x"), 1});
+    }
+    EXPECT_EQ(readAll(outer), (QList<int>{2, 3}));
+}
+
+TEST_F(DbLayer, KeptStatementLeavesNoReadSnapshotOpen)
+{
+    if (!conn->dialect().isSQLite())
+        GTEST_SKIP() << "a read snapshot that blocks checkpoints is SQLite's";
+    for (int i = 1; i <= 3; ++i)
+        conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {i});
+    {
+        db::Query q = conn->query(QStringLiteral("SELECT id FROM t WHERE id > ?"), {0});
+        ASSERT_TRUE(q.next()); // read in part only
+    }
+    auto other = db->connect();
+    other->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {4});
+    // A full checkpoint gets through only when no connection reads an older snapshot.
+    db::Query checkpoint = other->query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(checkpoint.next());
+    EXPECT_EQ(checkpoint.value(0).toInt(), 0) << "the checkpoint was blocked";
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t WHERE id > ?"), {0}).toInt(), 4);
+}
+
+TEST_F(DbLayer, KeptStatementFollowsSchemaChanges)
+{
+    conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {1});
+    const QString sql = QStringLiteral("SELECT * FROM t WHERE id = ?");
+    EXPECT_EQ(conn->query(sql, {1}).columnCount(), 5);
+    auto other = db->connect();
+    other->exec(QStringLiteral("ALTER TABLE t ADD COLUMN extra INTEGER"));
+    EXPECT_EQ(conn->query(sql, {1}).columnCount(), 6); // changed by another connection
+    conn->exec(QStringLiteral("ALTER TABLE t ADD COLUMN extra2 INTEGER"));
+    EXPECT_EQ(conn->query(sql, {1}).columnCount(), 7); // and by this one
+}
+
+TEST_F(DbLayer, SideConnectionCommitsWhateverTheTransactionDoes)
+{
+    if (!conn->dialect().isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time: its side connection would wait on the transaction";
+    db::Transaction tx(*conn);
+    conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {1});
+    conn->sideConnection().exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {2});
+    EXPECT_EQ(&conn->sideConnection(), &conn->sideConnection()); // opened once, kept
+    tx.rollback();
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT MAX(id) FROM t")).toInt(), 2);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
+}

@@ -1,0 +1,36 @@
+// The reservation of integer keys in ID_PUBLISH: the one rule behind the client's
+// TdmUpdata::GetNextID and the application server's GetNext_id. It asks the operator nothing;
+// each caller answers a failure in its own way.
+#pragma once
+#include <QString>
+#include <chrono>
+
+namespace tarn {
+
+namespace db { class Connection; }
+
+// How long a reservation keeps trying before it gives up.
+inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
+
+// Reserves the next key of column `keyField` of `table` and returns it (1 or more), or 0 when
+// none could be reserved within `timeLimit`, or when a name is not a plain identifier.
+//
+// The candidate follows the reservation rule: a = the largest key reserved for the table + 1,
+// b = the table's own largest key + 1 (1 for each when there is none; b = 1 when the table
+// cannot be read); a = b when a is 1; the larger of the two, or the smaller + 1 when they lie
+// more than 30000 apart. A candidate that is taken moves on to the first key at or after it
+// that neither ID_PUBLISH nor the table holds; when more than a thousand keys in a row after
+// the candidate are taken, to the key after the larger of a and b. One statement computes the
+// key from the keys as they are and inserts it, reporting whether it got the row, so a
+// caller loses only to a client that took the same key at the same moment, and then tries
+// again until the time is up.
+//
+// Where the reservation commits: on PostgreSQL at once, on `conn` when it has no transaction
+// open, else on its side connection, so a key taken inside a long transaction never makes
+// other clients wait and is not given back by a rollback. On SQLite (one writer at a time,
+// which a side connection would wait on) on `conn`, inside a savepoint of its transaction.
+// Never raises.
+int ReserveKey(db::Connection& conn, const QString& table, const QString& keyField,
+               std::chrono::milliseconds timeLimit = KeyReservationTimeLimit);
+
+} // namespace tarn
