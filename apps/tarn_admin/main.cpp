@@ -2,6 +2,7 @@
 //   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
+#include "DemoPrices.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "platform/db/Connection.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
             AddDemoActivity(*conn);
             AddDemoUnitsAndCodes(*conn);
             AddDemoWarehouses(*conn);
+            AddDemoPrices(*conn);
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;

@@ -1,0 +1,170 @@
+#include "DemoPrices.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+
+namespace tarn {
+
+namespace {
+
+const QString Created = QStringLiteral("2024-04-01 09:00:00");
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+void AddCustomersAndPriceLists(db::Connection& conn)
+{
+    struct Customer { const char* code; const char* name; const char* report; };
+    for (const Customer& c : {Customer{"C001", "江南机械制造有限公司", ""},
+                              Customer{"C002", "Pacific Drives Inc.", "Fn_SongHuo_Export.rmf"}})
+        if (!conn.scalar(QStringLiteral("SELECT 1 FROM CONSUMER_Detail WHERE CODE = ?"), {U(c.code)}).isValid())
+            conn.exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, CODE, name, OrderInputDept, OrderAuditDept, "
+                                     "OrderApproveDept, OrderConfirmDept, OrderPrintDept, report_songhuodan, "
+                                     "CREATION_DATE, CREATED_BY) SELECT COALESCE(MAX(id), 0) + 1, ?, ?, '103', '103', "
+                                     "'103', '104', '103', ?, ?, 1 FROM CONSUMER_Detail"),
+                      {U(c.code), U(c.name), U(c.report), Created});
+    // A home-currency list of C001 and a US-dollar list of C002 (no export tax, 13 % refund);
+    // an older list of C001 that is no longer in force.
+    conn.exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_MAIN (id, CONSUMER_CODE, ACTIVE_STATUS, Currency, CREATION_DATE, "
+                             "CREATED_BY) VALUES (1, 'C001', 'N', '', '2023-10-01 09:00:00', 1), (2, 'C001', 'Y', '', ?, 1), "
+                             "(3, 'C002', 'Y', 'USD', ?, 1)"),
+              {Created, Created});
+    struct Line {
+        int id, list, item;
+        double p1, lot2, p2, lot3, p3;
+        double exportRate, refund;
+    };
+    const Line lines[] = {
+        {1, 1, 1, 4400, 0, 0, 0, 0, 0, 0},
+        {2, 2, 1, 4200, 10, 4100, 50, 3950, 0, 0},
+        {3, 2, 2, 2600, 20, 2500, 100, 2420, 0, 0},
+        {4, 3, 1, 620, 20, 600, 100, 585, 0, 13},
+        {5, 3, 2, 385, 50, 372, 0, 0, 0, 13},
+    };
+    for (const Line& l : lines) {
+        // Prices with tax: 13 % VAT at home, none on export.
+        const double tax = l.list == 3 ? 1.0 : 1.13;
+        conn.exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_DETAIL (id, MAIN_ID, INV_ITEM_ID, CST_ITEM_CODE, LOT_NUM1, "
+                                 "PRICE1_NoTax, PRICE1, LOT_NUM2, PRICE2_NoTax, PRICE2, LOT_NUM3, PRICE3_NoTax, PRICE3, "
+                                 "Export_TaxRate, Export_TaxRate_Handback) VALUES (?, ?, ?, '', 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {l.id, l.list, l.item, l.p1, l.p1 * tax, l.lot2, l.p2, l.p2 * tax, l.lot3, l.p3, l.p3 * tax,
+                   l.exportRate, l.refund});
+    }
+    // Costs and export rates of the items, and their list prices with tax and breaks.
+    struct Item { int id; double unitCost, materialCost, refund; double p1, name2, p2, name3, p3; };
+    for (const Item& i : {Item{1, 3350, 2480, 13, 4900, 10, 4750, 50, 4600}, Item{2, 2050, 1520, 13, 3000, 20, 2900, 0, 0},
+                          Item{3, 112, 64, 0, 180, 0, 0, 0, 0}, Item{4, 38.5, 38.5, 0, 45, 100, 43, 0, 0}}) {
+        conn.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT = ?, INV_PRICE_UNIT_MATERIAL = ?, "
+                                 "Export_TaxRate = 0, Export_TaxRate_Handback = ? WHERE ID = ?"),
+                  {i.unitCost, i.materialCost, i.refund, i.id});
+        conn.exec(QStringLiteral("INSERT INTO inv_items_SELL_PRICE (ID, Inv_item_id, PRICE1, NAME2, PRICE2, NAME3, PRICE3, "
+                                 "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                  {i.id, i.id, i.p1, i.name2, i.p2, i.name3, i.p3, Created});
+    }
+    // Credit limits: the newest change counts.
+    struct Credit { int id; const char* code; const char* changed; double amount; };
+    for (const Credit& c : {Credit{1, "C001", "2024-01-02 09:00:00", 500000}, Credit{2, "C001", "2024-04-15 09:00:00", 800000},
+                            Credit{3, "C002", "2024-03-01 09:00:00", 200000}})
+        conn.exec(QStringLiteral("INSERT INTO CONSUMER_Credit (id, consum_ID, Cge_DATE, CreditMoney) SELECT ?, id, ?, ? "
+                                 "FROM CONSUMER_Detail WHERE CODE = ?"),
+                  {c.id, U(c.changed), c.amount, U(c.code)});
+}
+
+void AddExchangeRates(db::Connection& conn)
+{
+    // Home units for 100 foreign units, each day of the first half of May.
+    int id = 0;
+    for (int day = 2; day <= 15; ++day) {
+        const QString date = QStringLiteral("2024-05-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0'));
+        conn.exec(QStringLiteral("INSERT INTO FnExchangerate_Day (id, MoneyCode, CREATION_DATE, ForeignNum, LocalNum) "
+                                 "VALUES (?, 'USD', ?, 100, ?), (?, 'EUR', ?, 100, ?)"),
+                  {id + 1, date, 709.5 + 0.05 * day, id + 2, date, 768.0 - 0.1 * day});
+        id += 2;
+    }
+    conn.exec(QStringLiteral("INSERT INTO FnExchangerate (id, MoneyCode, CREATION_DATE, StartForeignNum, StartLocalNum) "
+                             "VALUES (1, 'USD', '2024-04-01 00:00:00', 100, 708.9), (2, 'EUR', '2024-04-01 00:00:00', 100, 772.4), "
+                             "(3, 'USD', '2024-05-01 00:00:00', 100, 710.2), (4, 'EUR', '2024-05-01 00:00:00', 100, 767.1)"));
+}
+
+void AddVendorItems(db::Connection& conn)
+{
+    if (!conn.scalar(QStringLiteral("SELECT 1 FROM VENDOR_Detail WHERE id = 2")).isValid())
+        conn.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, OrderInputDept, OrderAuditDept, "
+                                 "OrderApproveDept, OrderConfirmDept, OrderPrintDept) VALUES (2, 'V002', ?, '102', '102', "
+                                 "'102', '104', '102')"),
+                  {U("南方精密轴承厂")});
+    // Bearings from two vendors (60 % and 40 %, the second sells boxes of 10), shafts from one.
+    conn.exec(QStringLiteral("INSERT INTO VENDOR_items (ID, VENDOR_ID, INV_ITEM_ID, PRICE1, Ven_Item_PRICE, VenUnitChgeRate) "
+                             "VALUES (1, 1, 4, 38.5, 38.5, 1), (2, 2, 4, 37.2, 3.72, 10), (3, 1, 3, 108, 108, 1)"));
+    conn.exec(QStringLiteral("INSERT INTO inv_items_allot (ITEM_ID, VENDOR_ID, ALLOT_proportion) VALUES "
+                             "(4, 1, 60), (4, 2, 40), (3, 1, 100)"));
+}
+
+void AddAccounts(db::Connection& conn)
+{
+    // Debit-side accounts (assets, costs) and credit-side ones (liabilities, revenue), with the
+    // opening balance of the year and the turnover of each month from January to May.
+    struct Account { int id; const char* code; const char* name; bool debitSide; double opening, debit, credit; };
+    const Account accounts[] = {
+        {1, "1001", "库存现金", true, 12000, 8000, 7500},
+        {2, "1002", "银行存款", true, 1860000, 920000, 880000},
+        {3, "1122", "应收账款", true, 436000, 610000, 575000},
+        {4, "1403", "原材料", true, 528000, 340000, 352000},
+        {5, "1405", "库存商品", true, 715000, 560000, 548000},
+        {6, "2202", "应付账款", false, 389000, 330000, 345000},
+        {7, "2221", "应交税费", false, 46000, 71000, 74500},
+        {8, "6001", "主营业务收入", false, 0, 540000, 540000},
+        {9, "6401", "主营业务成本", true, 0, 410000, 410000},
+    };
+    for (const Account& a : accounts) {
+        conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
+                  {a.id, U(a.code), U(a.name)});
+        double balance = a.opening;
+        double ytdDebit = 0;
+        double ytdCredit = 0;
+        for (int month = 1; month <= 5; ++month) {
+            // Turnover rises a little month by month.
+            const double debit = a.debit * (0.9 + 0.05 * month);
+            const double credit = a.credit * (0.9 + 0.05 * month);
+            ytdDebit += debit;
+            ytdCredit += credit;
+            const double closing = a.debitSide ? balance + debit - credit : balance + credit - debit;
+            conn.exec(QStringLiteral("INSERT INTO FS_finance_YEFSE (KM_ID, year, month, QCYE_J, QCYE_D, QMYE_J, QMYE_D, "
+                                     "JFFS, DFFS, BNLJ_J, BNLJ_D) VALUES (?, 2024, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {a.id, month, a.debitSide ? balance : 0.0, a.debitSide ? 0.0 : balance,
+                       a.debitSide ? closing : 0.0, a.debitSide ? 0.0 : closing, debit, credit, ytdDebit, ytdCredit});
+            balance = closing;
+        }
+    }
+    // The accounts the voucher writers post to, by role: 10 material stock, 20 payables,
+    // 30 bank, 40 receivables, 50 revenue, 60 taxes, 70 finished goods, 80 cost of sales.
+    conn.exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id) VALUES (10, 4), (20, 6), (30, 2), (40, 3), (50, 8), "
+                             "(60, 7), (70, 5), (80, 9)"));
+}
+
+} // namespace
+
+void AddDemoPrices(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_PRICE_MAIN")).toInt() > 0)
+        return;
+    db::Transaction tx(conn);
+    AddCustomersAndPriceLists(conn);
+    AddExchangeRates(conn);
+    AddVendorItems(conn);
+    AddAccounts(conn);
+    // Keys taken as GetNextID would have taken them.
+    const std::pair<const char*, const char*> keys[] = {
+        {"CONSUMER_Detail", "id"},  {"CONSUMER_PRICE_MAIN", "id"}, {"CONSUMER_PRICE_DETAIL", "id"},
+        {"inv_items_SELL_PRICE", "ID"}, {"CONSUMER_Credit", "id"}, {"FnExchangerate_Day", "id"},
+        {"FnExchangerate", "id"},   {"VENDOR_Detail", "id"},       {"VENDOR_items", "ID"},
+        {"FS_finance_MAIN", "id"},
+    };
+    for (const auto& [table, key] : keys)
+        conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, MAX(%1) FROM %2 "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM ID_PUBLISH WHERE TABLENAME = ? AND KEY_ID >= "
+                                 "(SELECT MAX(%1) FROM %2)) HAVING MAX(%1) IS NOT NULL")
+                      .arg(QString::fromLatin1(key), QString::fromLatin1(table)),
+                  {QString::fromLatin1(table), QString::fromLatin1(table)});
+    tx.commit();
+}
+
+} // namespace tarn
