@@ -342,12 +342,14 @@ db::DataSet& TFSetupWarehouseData::OperatorChoices()
 
 void TFSetupWarehouseData::SetOperator(int row, int detailId)
 {
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id, code, name FROM Detail WHERE id = ?"), {detailId});
-    if (!q.next())
-        return;
-    operators_.setValue(row, QStringLiteral("Opid"), detailId);
-    operators_.setValue(row, QStringLiteral("opCode"), q.text(QStringLiteral("code")));
-    operators_.setValue(row, QStringLiteral("opName"), q.text(QStringLiteral("name")));
+    {
+        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id, code, name FROM Detail WHERE id = ?"), {detailId});
+        if (!q.next())
+            return;
+        operators_.setValue(row, QStringLiteral("Opid"), detailId);
+        operators_.setValue(row, QStringLiteral("opCode"), q.text(QStringLiteral("code")));
+        operators_.setValue(row, QStringLiteral("opName"), q.text(QStringLiteral("name")));
+    }
     PostOperator(row);
 }
 

@@ -4,7 +4,10 @@
 #include "platform/db/DataSet.h"
 #include "platform/os/Operator.h"
 #include "shared/StockStatements.h"
+#include <QSqlRecord>
+#include <QVariantMap>
 #include <cmath>
+#include <vector>
 
 namespace tarn {
 
@@ -107,10 +110,31 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
                        "lot.CREATION_DATE, lot.id, l.CODE")
             .arg(lotFilter),
         values);
-    while (rest > 0 && q.next()) {
-        const bool hasLot = !q.value(QStringLiteral("LOT_ID")).isNull();
-        const double onHand = q.number(QStringLiteral("current_Number"));
-        const double available = hasLot ? q.number(QStringLiteral("Qty_LotCanUse")) : onHand;
+    // Read whole before the lines take their keys: the connection runs one statement at a time.
+    struct Candidate {
+        QVariantMap row;
+        bool hasLot;
+        double onHand;
+        double available;
+    };
+    std::vector<Candidate> candidates;
+    while (q.next()) {
+        Candidate c;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            c.row.insert(record.fieldName(i).toUpper(), q.value(i));
+        c.hasLot = !q.value(QStringLiteral("LOT_ID")).isNull();
+        c.onHand = q.number(QStringLiteral("current_Number"));
+        c.available = c.hasLot ? q.number(QStringLiteral("Qty_LotCanUse")) : c.onHand;
+        candidates.push_back(std::move(c));
+    }
+    for (const Candidate& c : candidates) {
+        if (!(rest > 0))
+            break;
+        const bool hasLot = c.hasLot;
+        const double onHand = c.onHand;
+        const double available = c.available;
+        auto field = [&](const char* name) { return c.row.value(QString::fromLatin1(name).toUpper()); };
         if (!(available > 0))
             continue;
         double take;
@@ -126,13 +150,13 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
               GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID")));
         SetIf(lines, row, QStringLiteral("Trans_Location_QUANTITY"), onHand);
         SetIf(lines, row, QStringLiteral("Qty_LotCanUse"), available);
-        SetIf(lines, row, QStringLiteral("WAREHOUSE_CODE"), q.text(QStringLiteral("WH_CODE")));
-        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_CODE"), q.text(QStringLiteral("AREA_CODE")));
-        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), q.text(QStringLiteral("LOC_CODE")));
-        SetIf(lines, row, QStringLiteral("intransLineID"), hasLot ? q.integer(QStringLiteral("LOT_ID")) : 0);
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_CODE"), field("WH_CODE").toString().trimmed());
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_CODE"), field("AREA_CODE").toString().trimmed());
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), field("LOC_CODE").toString().trimmed());
+        SetIf(lines, row, QStringLiteral("intransLineID"), hasLot ? field("LOT_ID").toInt() : 0);
         for (const char* column : {"locLotCode", "InvItemLotChangeRate", "InvItemLotUnitPrice", "Ven_Item_Pay_Unit",
                                    "Price_of_Unit"})
-            SetIf(lines, row, QString::fromLatin1(column), q.value(QString::fromLatin1(column)));
+            SetIf(lines, row, QString::fromLatin1(column), field(column));
         SetIf(lines, row, QStringLiteral("Material_Source_type"), QStringLiteral("INV"));
         SetIf(lines, row, QStringLiteral("opState"), QStringLiteral("Y"));
         SetIf(lines, row, QStringLiteral("Has_Change_Other"), QStringLiteral("N"));

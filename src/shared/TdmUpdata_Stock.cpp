@@ -46,16 +46,15 @@ int TdmUpdata::TakeFromLocation(const QString& location, const QString& itemClas
         values = {quantity, quantity, quantity, quantity, quantity};
     values << quantity << location << quantity;
     const bool ok = stock::Atomically(conn, [&] {
-        db::Query taken = conn.query(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, "
-                                                    "current_Number = current_Number - ? "
-                                                    "WHERE CODE = ? AND current_Number - ? >= 0 RETURNING current_Number")
-                                         .arg(degree),
-                                     values);
-        if (!taken.next())
-            return false;
-        const double rest = taken.value(0).toDouble();
-        if (taken.next())
-            return false; // one code, one location
+        const QVariant left = conn.scalar(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, "
+                                                         "current_Number = current_Number - ? "
+                                                         "WHERE CODE = ? AND current_Number - ? >= 0 "
+                                                         "RETURNING current_Number")
+                                              .arg(degree),
+                                          values);
+        if (!left.isValid())
+            return false; // no such location, or not that much on it
+        const double rest = left.toDouble();
         if (rest < EmptyLocation)
             conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 "
                                      "WHERE WAREHOUSE_AREA_LOCATION_CODE = ? AND Qty_LotCanUse <> 0 AND ")
@@ -71,13 +70,13 @@ int TdmUpdata::ConsumeLot(int lotLineId, double& taken, double requested)
     db::Connection& conn = Data_01();
     double got = 0;
     const bool ok = stock::Atomically(conn, [&] {
-        db::Query q = conn.query(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail "
-                                                "WHERE id = ?")
-                                     + conn.dialect().forUpdate(),
-                                 {lotLineId});
-        if (!q.next())
+        const QVariant read = conn.scalar(QStringLiteral("SELECT COALESCE(Qty_LotCanUse, 0) FROM "
+                                                         "inv_material_transactions_Detail WHERE id = ?")
+                                              + conn.dialect().forUpdate(),
+                                          {lotLineId});
+        if (!read.isValid())
             return false;
-        const double available = q.number(QStringLiteral("Qty_LotCanUse"));
+        const double available = read.toDouble();
         if (available <= 0)
             return true;
         // Under the row lock the lot holds what was read; the statement clamps at 0 itself.
