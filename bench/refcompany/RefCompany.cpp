@@ -29,6 +29,8 @@ RefCompanySize RefCompanySize::Large()
     s.madeItems *= 3;
     s.lots *= 3;
     s.consumingLines *= 3;
+    s.workOrders *= 3;
+    s.poLines *= 3;
     return s;
 }
 
@@ -41,7 +43,8 @@ RefCompanyFacts RefCompany::Generate()
 {
     for (void (RefCompany::*step)() : {&RefCompany::Categories, &RefCompany::Items, &RefCompany::ProductBoms,
                                        &RefCompany::Warehouses, &RefCompany::Locations, &RefCompany::StockLots,
-                                       &RefCompany::ConsumingLines}) {
+                                       &RefCompany::ConsumingLines, &RefCompany::WorkOrders,
+                                       &RefCompany::PurchaseOrders}) {
         db::Transaction tx(conn_);
         (this->*step)();
         tx.commit();
@@ -261,6 +264,10 @@ RefCompanyFacts RefCompany::Facts()
                                                    "JOIN inv_material_transactions_main m ON m.id = d.doc_ID "
                                                    "WHERE m.Transaction_type = 'O'"))
                            .toInt();
+    if (conn_.tableExists(QStringLiteral("WIP_Main")))
+        f.workOrders = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")).toInt();
+    if (conn_.tableExists(QStringLiteral("PO_HEADERS_ALL")))
+        f.purchaseOrders = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL")).toInt();
     f.onHand = conn_.scalar(QStringLiteral("SELECT SUM(current_Number) FROM inv_warehouse_LOCATION")).toDouble();
     f.bomDepth = conn_.scalar(QStringLiteral(
                                   "WITH RECURSIVE walk(node, depth) AS (SELECT 1, 1 UNION ALL "

@@ -30,6 +30,9 @@ struct RefCompanySize {
     int lots = 150000;
     int lotsPerDoc = 100;
     int consumingLines = 50000; // stock-out lines, each taking part of one lot
+    int workOrders = 1500;      // open work orders with issues and receipts (RefCompanyOrders.cpp)
+    int poLines = 6000;         // open purchase lines with receipts
+    int poLinesPerOrder = 10;
 
     static RefCompanySize Reference() { return {}; }
     static RefCompanySize Large();
@@ -45,6 +48,8 @@ struct RefCompanyFacts {
     int consumingLines = 0;
     double onHand = 0; // over all locations
     int bomDepth = 0;  // levels of the first product's structure, through its sub-assemblies
+    int workOrders = 0;
+    int purchaseOrders = 0;
 };
 
 class RefCompany {
@@ -65,6 +70,10 @@ public:
     void Locations();            // the numbered locations of every area
     void StockLots();            // stock-in documents, lots, and the locations' on-hand
     void ConsumingLines();       // stock-out lines taking part of the lots
+    // RefCompanyOrders.cpp: work orders with their operations, material issues, receipts and
+    // the next level's issues of those receipts; purchase orders with receipts and their issues.
+    void WorkOrders();
+    void PurchaseOrders();
 
     const RefCompanySize& Size() const { return size_; }
     RefCompanyFacts Facts();
