@@ -120,4 +120,29 @@ TEST_F(WarehouseForm, SavesWhenItCloses)
     delete form;
 }
 
+TEST_F(WarehouseForm, OperatorsArePickedAmongTheWarehouseKeepers)
+{
+    c().exec(QStringLiteral("INSERT INTO Detail (ID, code, NAME, BUSINESS_TYPE) VALUES (70, 'K1', '库管甲', '6'), "
+                            "(71, 'S1', '销售乙', '2')"));
+    TFSetupWarehouse form(*dm);
+    op.answerChoose(0);
+    form.btnAddOper->click();
+    ASSERT_EQ(op.shown().back().kind, QStringLiteral("choose"));
+    EXPECT_EQ(form.gridOper->sourceModel()->rowCount(), 1);
+    EXPECT_EQ(form.gridOper->sourceModel()->index(0, 1).data().toString(), QStringLiteral("库管甲"));
+    form.btnAddOper->click(); // cancelled: nothing added
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_Oper")).toInt(), 1);
+}
+
+TEST_F(WarehouseForm, TheStructureFromTheCategoriesAsksFirst)
+{
+    TFSetupWarehouse form(*dm);
+    op.answerConfirm(false);
+    form.btnFromTypes->click();
+    ASSERT_EQ(op.shown().back().kind, QStringLiteral("confirm"));
+    EXPECT_EQ(op.shown().back().text, msg(QString::fromLatin1(basedata::TFSetupWarehouseData::Section), QStringLiteral("MSG21")));
+    EXPECT_EQ(form.gridWarehouse->sourceModel()->rowCount(), 2);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse")).toInt(), 2);
+}
+
 } // namespace
