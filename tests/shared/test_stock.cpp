@@ -4,6 +4,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
+#include <QDir>
+#include <chrono>
+#include <thread>
 
 using namespace tarn;
 
@@ -59,6 +62,27 @@ TEST_F(Stock, ARefusedTakeLeavesTheCallersTransactionUsable)
     tx.commit();
     EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 3);
     EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 3);
+}
+
+TEST_F(Stock, TwoClientsTakingAtOnceNeverOverdraw)
+{
+    location(QStringLiteral("L1"), 7, 10);
+    db::Transaction first(c());
+    ASSERT_EQ(dm->TakeFromLocation(QStringLiteral("L1"), QStringLiteral("1"), 6), 0);
+    // A second client takes 6 as well while the first has not committed: it waits for the
+    // first and then finds 4.
+    int second = 0;
+    std::thread other([&] {
+        test::ScriptedOperator otherOp;
+        TdmUpdata otherDm(otherOp, QDir::tempPath());
+        otherDm.AttachConnection(db->connect());
+        second = otherDm.TakeFromLocation(QStringLiteral("L1"), QStringLiteral("1"), 6);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.commit();
+    other.join();
+    EXPECT_EQ(second, -1);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 4);
 }
 
 TEST_F(Stock, PutReserveAndInspectionResults)
