@@ -85,7 +85,7 @@ void TfrmWareHouse_CreateLoc::btnCreateClick()
         if (data_.CreateAreaLocations(edtEnd->text()) > 0)
             accept();
     } catch (const db::DbError& e) {
-        qWarning("%s", qPrintable(e.message()));
+        data_.ShowFailure(e.message());
         reject();
     }
 }

@@ -61,6 +61,11 @@ void TFSetupWarehouseData::show(const QString& text) const
     dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
 }
 
+void TFSetupWarehouseData::ShowFailure(const QString& text) const
+{
+    dm_.Op().showError(text, TdmUpdata::ProgramTitle());
+}
+
 int TFSetupWarehouseData::WarehouseKey() const
 {
     return warehouseRow_ >= 0 && warehouseRow_ < warehouses_.rowCount()

@@ -81,6 +81,8 @@ public:
     int CreateAreaLocations(const QString& endText);
     // The end field of the dialog: a text that is no integer becomes "500".
     static QString CheckedEndText(const QString& endText);
+    // A statement that failed, told to the operator.
+    void ShowFailure(const QString& text) const;
 
     // Numbered locations prefix + 1 .. prefix + count (the number padded to the digits of
     // count) for one area, set-based with a block of keys: nothing when a location code starts
