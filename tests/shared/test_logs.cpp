@@ -64,10 +64,8 @@ TEST_F(Logs, SessionRowFromBeginToEnd)
 
 TEST_F(Logs, FailedKeyAllocationOpensNoSession)
 {
-    // Both candidates of the next key are taken (see the key allocation).
-    c().exec(QStringLiteral("INSERT INTO LoginLog (ID) VALUES (4)"));
-    for (int k : {40000, 6, 7})
-        c().exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('LoginLog', ?)"), {k});
+    // No key is left (see the key allocation).
+    c().exec(QStringLiteral("INSERT INTO LoginLog (ID) VALUES (2147483647)"));
     EXPECT_EQ(dm->BeginLoginLog(7, QStringLiteral("x"), 1), 0);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog")).toInt(), 1);
     EXPECT_EQ(op.shown().size(), 1u);
