@@ -75,30 +75,37 @@ double FinishCustomerPrice(db::Connection& conn, int itemId, const QString& cust
 {
     if (!(out.taxed > 0) && !(out.untaxed > 0))
         NewestOrderLine(conn, itemId, &customerCode, out.taxed, out.untaxed);
-    db::Query item = conn.query(QStringLiteral("SELECT INV_PRICE_UNIT, INV_PRICE_UNIT_MATERIAL FROM inv_items "
-                                               "WHERE ID = ?"),
-                                {itemId});
-    if (item.next()) {
-        out.unitCost = item.number(QStringLiteral("INV_PRICE_UNIT"));
-        out.materialCost = item.number(QStringLiteral("INV_PRICE_UNIT_MATERIAL"));
+    {
+        db::Query item = conn.query(QStringLiteral("SELECT INV_PRICE_UNIT, INV_PRICE_UNIT_MATERIAL FROM inv_items "
+                                                   "WHERE ID = ?"),
+                                    {itemId});
+        if (item.next()) {
+            out.unitCost = item.number(QStringLiteral("INV_PRICE_UNIT"));
+            out.materialCost = item.number(QStringLiteral("INV_PRICE_UNIT_MATERIAL"));
+        }
     }
     double result = 0;
     double list = 0;
-    db::Query sell = conn.query(QStringLiteral("SELECT * FROM inv_items_SELL_PRICE WHERE Inv_item_id = ? ORDER BY ")
-                                    + NewestFirst(QStringLiteral("CREATION_DATE")) + QStringLiteral(", ID DESC LIMIT 1"),
-                                {itemId});
-    if (sell.next()) {
-        list = sell.number(QStringLiteral("PRICE1"));
-        for (int k = 2; k <= 8; ++k) {
-            const double from = sell.number(QStringLiteral("NAME%1").arg(k));
-            const double price = sell.number(QStringLiteral("PRICE%1").arg(k));
-            if (!(from > 0 && quantity >= from && price < out.taxed && price > 0))
-                break;
-            list = price;
+    bool hasListPrices = false;
+    {
+        db::Query sell = conn.query(QStringLiteral("SELECT * FROM inv_items_SELL_PRICE WHERE Inv_item_id = ? ORDER BY ")
+                                        + NewestFirst(QStringLiteral("CREATION_DATE"))
+                                        + QStringLiteral(", ID DESC LIMIT 1"),
+                                    {itemId});
+        if (sell.next()) {
+            hasListPrices = true;
+            list = sell.number(QStringLiteral("PRICE1"));
+            for (int k = 2; k <= 8; ++k) {
+                const double from = sell.number(QStringLiteral("NAME%1").arg(k));
+                const double price = sell.number(QStringLiteral("PRICE%1").arg(k));
+                if (!(from > 0 && quantity >= from && price < out.taxed && price > 0))
+                    break;
+                list = price;
+            }
         }
-    } else {
-        NewestOrderLine(conn, itemId, nullptr, result, list);
     }
+    if (!hasListPrices)
+        NewestOrderLine(conn, itemId, nullptr, result, list);
     out.listPrice = list;
     if (out.taxed > 0 || out.untaxed > 0)
         return out.taxed;
