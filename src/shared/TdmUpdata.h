@@ -65,6 +65,10 @@ public:
     // --- Keys ------------------------------------------------------------------------------
     // The next key of a table, reserved in ID_PUBLISH; 0 when none could be reserved.
     int GetNextID(const QString& table, const QString& keyField);
+    // The same on a connection of the caller's own (a worker of a long run): shows nothing,
+    // so another thread may call it; 0 when none was reserved, and the caller says so on the
+    // window's thread.
+    int GetNextID(db::Connection& conn, const QString& table, const QString& keyField);
     // The largest reserved key of the table, else its largest key, else 0.
     int GetLastKey(const QString& table, const QString& keyField);
     // max(column) + 1 over the rows whose filter column equals value (1 when none).

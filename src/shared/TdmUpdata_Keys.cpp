@@ -25,16 +25,22 @@ std::optional<qint64> TryMax(db::Connection& conn, const QString& sql, const QVa
 
 int TdmUpdata::GetNextID(const QString& table, const QString& keyField)
 {
-    if (!db::IsIdentifier(table) || !db::IsIdentifier(keyField)) {
-        qCWarning(lcShared) << "GetNextID: not a table or column name:" << table << keyField;
-        return 0;
-    }
-    const int key = ReserveKey(Data_01(), table, keyField);
-    if (key > 0)
+    const int key = GetNextID(Data_01(), table, keyField);
+    // A name that is no identifier reserves nothing and asks nothing (it is logged).
+    if (key > 0 || !db::IsIdentifier(table) || !db::IsIdentifier(keyField))
         return key;
     op_.showMessage(QStringLiteral("可能网络连接不稳，请取消并退出Tarn,然后重新进入系统再试！,强制提交可能会出错！"),
                     ProgramTitle());
     return 0;
+}
+
+int TdmUpdata::GetNextID(db::Connection& conn, const QString& table, const QString& keyField)
+{
+    if (!db::IsIdentifier(table) || !db::IsIdentifier(keyField)) {
+        qCWarning(lcShared) << "GetNextID: not a table or column name:" << table << keyField;
+        return 0;
+    }
+    return ReserveKey(conn, table, keyField);
 }
 
 int TdmUpdata::GetLastKey(const QString& table, const QString& keyField)

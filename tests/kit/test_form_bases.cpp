@@ -163,9 +163,10 @@ TEST_F(KitBases, LongWorkCallsTheSharedServicesOnItsOwnConnection)
             db::Connection& conn = ctx.conn();
             db::Transaction tx(conn);
             const QString code = services.NextDocCode(conn, example::InDocCodeKind);
+            const int key = services.GetNextID(conn, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
             conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
-                                     "INV_DOC_CODE, CUR_STATE) VALUES (50, 'I', 'OTHER', ?, 'NEW')"),
-                      {code});
+                                     "INV_DOC_CODE, CUR_STATE) VALUES (?, 'I', 'OTHER', ?, 'NEW')"),
+                      {key, code});
             services.LogOperation(conn, 10003, code);
             tx.commit();
             return code;
@@ -174,15 +175,19 @@ TEST_F(KitBases, LongWorkCallsTheSharedServicesOnItsOwnConnection)
     ASSERT_TRUE(run.wait());
     ASSERT_EQ(run.lastOutcome(), ui::RunOutcome::Done) << run.lastError().toStdString();
     EXPECT_TRUE(applied.startsWith(QStringLiteral("IN")));
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT INV_DOC_CODE FROM inv_material_transactions_main WHERE ID = 50")).toString(),
-              applied);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID > 3 AND INV_DOC_CODE = ?"),
+                         {applied}).toInt(),
+              1);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"), {QString(QStringLiteral("%_") + applied)})
                   .toInt(),
               1);
     // The next code on the window's connection follows the worker's.
     EXPECT_GT(dm->NextDocCode(example::InDocCodeKind), applied);
-    // A kind without a rule: the worker's variant says nothing, the caller does.
+    // The next key on the window's connection follows the worker's, too.
+    EXPECT_GT(dm->GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID")), 3);
+    // A kind without a rule, a name that is no table: the worker's variants say nothing.
     EXPECT_EQ(dm->NextDocCode(c(), 999999), QStringLiteral("error"));
+    EXPECT_EQ(dm->GetNextID(c(), QStringLiteral("no table"), QStringLiteral("ID")), 0);
     EXPECT_TRUE(op.shown().empty());
 }
 
