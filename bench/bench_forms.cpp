@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const bool ready = Prepare();
-    benchmark::AddCustomContext("database", test::CurrentKind() == db::Kind::PostgreSQL ? "pg" : "sqlite");
+    bench::NoteDatabase();
     benchmark::RunSpecifiedBenchmarks();
     if (ready) {
         OpenDocument(); // the first opening also loads fonts and styles: not counted
