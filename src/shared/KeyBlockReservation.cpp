@@ -13,24 +13,35 @@ int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& k
 {
     if (count < 1 || !db::IsIdentifier(table) || !db::IsIdentifier(keyField))
         return 0;
+    // Where a single key is reserved (KeyReservation.h): on PostgreSQL inside a transaction the
+    // side connection, which commits at once, so the block never waits on the caller's
+    // transaction nor makes others wait on it, and a rollback does not give it back.
+    db::Connection* target = &conn;
+    try {
+        if (conn.dialect().isPostgres() && conn.transactionDepth() > 0)
+            target = &conn.sideConnection();
+    } catch (const db::DbError&) {
+        return 0;
+    }
+    db::Connection& on = *target;
     for (int attempt = 0; attempt < 50; ++attempt) {
         qint64 first = 0;
-        const bool ok = db::TryStatement(conn, [&] {
-            qint64 a = conn.scalar(QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?"), {table})
+        const bool ok = db::TryStatement(on, [&] {
+            qint64 a = on.scalar(QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?"), {table})
                            .toLongLong()
                        + 1;
-            const qint64 b = conn.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table)).toLongLong() + 1;
+            const qint64 b = on.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table)).toLongLong() + 1;
             if (a == 1)
                 a = b;
             qint64 n = std::llabs(b - a) > 30000 ? std::min(a, b) + 1 : std::max(a, b);
             // Keys of the table inside the block move it above them.
-            const QVariant inside = conn.scalar(
+            const QVariant inside = on.scalar(
                 QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 < ?").arg(keyField, table), {n, n + count});
             if (!inside.isNull())
                 n = std::max(a, b);
             if (n + count - 1 > std::numeric_limits<int>::max())
                 throw db::DbError(QStringLiteral("the keys of %1 are used up").arg(table));
-            conn.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "
+            on.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "
                                      "SELECT n + 1 FROM s WHERE n < ?) "
                                      "INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, n FROM s"),
                       {n, n + count - 1, table});

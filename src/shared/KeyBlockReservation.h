@@ -11,8 +11,8 @@ namespace db { class Connection; }
 // (the block is first .. first + count - 1), or 0 when none could be reserved. The first key
 // follows the rule of TdmUpdata::GetNextID (after the largest key reserved and the largest
 // key of the table); the whole block goes into ID_PUBLISH in one statement, so a concurrent
-// reservation either takes keys after the block or makes this one try again above it. Runs
-// on `conn`, in a savepoint of its transaction when it has one. Never raises.
+// reservation either takes keys after the block or makes this one try again above it. It
+// commits where ReserveKey commits (KeyReservation.h). Never raises.
 int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& keyField, int count);
 
 } // namespace tarn
