@@ -648,6 +648,16 @@ private:
 public:
     // END Accounts
 
+    // BEGIN Employees
+    // The shared employee look-up qryEmploycode: code, name and id of every employee
+    // (HR_Personal), ordered by code; read on first use or when reload is asked for. Errors
+    // reach the caller.
+    db::DataSet& qryEmploycode(bool reload = false);
+private:
+    std::shared_ptr<db::DataSet> qryEmploycode_;
+public:
+    // END Employees
+
 private:
     Operator& op_;
     QString programDir_;
