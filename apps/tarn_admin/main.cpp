@@ -2,6 +2,7 @@
 //   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
+#include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
             AddDemoUnitsAndCodes(*conn);
             AddDemoWarehouses(*conn);
             AddDemoPrices(*conn);
+            AddDemoPersonnel(*conn);
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
