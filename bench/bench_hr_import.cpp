@@ -1,0 +1,146 @@
+// The personnel import of 2,000 employee rows (columns A to H as the workbook gives them):
+// every row checked, the new employees added to the employee list with their keys reserved as
+// one block, and the list saved in one transaction with its log (THrLoadIn, THRPersonData),
+// against a bare INSERT of the same rows one by one in one transaction, in rows per second, in
+// the same run on the same database. The workbook itself is read once before (the sheet
+// reader has a benchmark of its own). After every round the table must hold exactly the rows
+// imported, each number once; anything else is a fault and ends the program with a failure.
+#include "RefBench.h"
+#include "ScriptedOperator.h"
+#include "basedata/THRPersonData.h"
+#include "basedata/THrLoadIn.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Transaction.h"
+#include "shared/TdmUpdata.h"
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace tarn;
+
+namespace {
+
+constexpr int RowCount = 2000;
+long faults = 0;
+
+std::unique_ptr<test::TestDb> database;
+
+test::TestDb& Database()
+{
+    if (!database)
+        database = std::make_unique<test::TestDb>();
+    return *database;
+}
+
+// The rows of a workbook of new employees.
+const std::vector<basedata::THrImportRow>& Rows()
+{
+    static const std::vector<basedata::THrImportRow> rows = [] {
+        std::vector<basedata::THrImportRow> out;
+        for (int i = 0; i < RowCount; ++i) {
+            basedata::THrImportRow r;
+            r.sheetRow = i + 2;
+            r.cells = {QStringLiteral("B%1").arg(i + 1, 5, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i + 1),
+                       QString::number(i % 2), QStringLiteral("广东深圳"), QStringLiteral("4403011990%1").arg(i, 8, 10, QLatin1Char('0')),
+                       QStringLiteral("深圳大学"), QStringLiteral("机械工程"), QStringLiteral("0755-%1").arg(26000000 + i)};
+            out.push_back(std::move(r));
+        }
+        return out;
+    }();
+    return rows;
+}
+
+void Clear(db::Connection& conn)
+{
+    conn.exec(QStringLiteral("DELETE FROM HR_Personal"));
+    conn.exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = 'HR_Personal'"));
+}
+
+void Check(db::Connection& conn)
+{
+    const long rows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM HR_Personal")).toLongLong();
+    const long codes = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT CODE) FROM HR_Personal")).toLongLong();
+    if (rows != RowCount || codes != RowCount)
+        ++faults;
+}
+
+void BM_BareInsert(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = Database().connect();
+    long done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Clear(*conn);
+        state.ResumeTiming();
+        db::Transaction tx(*conn);
+        int key = 0;
+        for (const basedata::THrImportRow& r : Rows()) {
+            const auto& c = r.cells;
+            conn->exec(QStringLiteral("INSERT INTO HR_Personal (ID, CODE, NAME, SEX_TYPE, native_place, ID_card, finish_school, "
+                                      "finish_science, TELEPHONE, Job_state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1')"),
+                       {++key, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]});
+        }
+        tx.commit();
+        done += key;
+        state.PauseTiming();
+        Check(*conn);
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+void BM_HrImport(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    test::ScriptedOperator op;
+    TdmUpdata dm(op, QDir::tempPath());
+    dm.AttachConnection(Database().connect());
+    TGlobalParams& gp = dm.GlobalParams();
+    gp.SetCanEdit(true);
+    gp.SetCanAdd(true);
+    gp.SetUserID(1);
+    gp.SetLoginLogID(1);
+    gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 20), QTime(9, 0))));
+    long done = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Clear(dm.Data_01());
+        state.ResumeTiming();
+        basedata::THRPersonData list(dm);
+        list.Open();
+        basedata::THrLoadIn loader(dm);
+        if (!loader.Validate(Rows()))
+            ++faults;
+        const int added = loader.AddRows(Rows(), list);
+        if (added != RowCount || !list.Save())
+            ++faults;
+        else
+            done += added;
+        state.PauseTiming();
+        Check(dm.Data_01());
+        state.ResumeTiming();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark("BM_HrImport", BM_HrImport)->UseRealTime()->MinTime(1.0);
+    benchmark::Initialize(&argc, argv);
+    bench::NoteDatabase();
+    bench::KeptReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("personnel import against a bare INSERT of the same %d rows (same database, same run):\n", RowCount);
+    bench::PrintRatio(reporter, "employees", "BM_HrImport", "BM_BareInsert", 1, "rows_per_s");
+    std::printf("faults: %ld\n", faults);
+    database.reset();
+    test::DropTemplates();
+    benchmark::Shutdown();
+    return faults == 0 ? 0 : 1;
+}
