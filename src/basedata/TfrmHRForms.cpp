@@ -8,6 +8,7 @@
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,7 @@ ui::GridView* EditGrid(ui::KitForm& form, QWidget* parent, ui::DataSetModel* mod
     model->setReadOnly(!canEdit);
     ui::GridView* grid = NewEditGrid(parent, "Grid1", model);
     grid->setReadOnly(!canEdit);
+    grid->horizontalHeader()->setStretchLastSection(true);
     form.keepLayout(*grid);
     return grid;
 }

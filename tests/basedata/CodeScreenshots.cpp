@@ -4,14 +4,11 @@
 // - base_unit.png: 计量单位设置 with the weight units of 重量;
 // - standard_codes.png: 标准代码设置 with the places (地点) chosen.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+#include "BaseScreenshots.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/TfrmBaseUnit.h"
 #include "basedata/TfrmStandard.h"
-#include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
-#include "shared/TLanguageFile.h"
-#include "shared/TdmUpdata.h"
-#include "ScreenshotSupport.h"
 #include <QApplication>
 #include <cstdio>
 
@@ -21,31 +18,12 @@ using test::SavePicture;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: code_screenshots <database> <output folder>\n");
-        return 2;
-    }
-    const QString out = test::OutputFolder(args[2]);
-    test::ScreenshotHome home;
-    if (!home.ok()) {
-        std::fprintf(stderr, "code_screenshots: cannot copy the resources\n");
-        return 1;
-    }
-    test::YesOperator op;
-    TdmUpdata dm(op, home.programDir());
-    try {
-        dm.AttachConnection(db::Connection::open(db::ConnectionParams::fromUrl(args[1])));
-    } catch (const db::DbError& e) {
-        std::fprintf(stderr, "code_screenshots: %s\n", qPrintable(e.message()));
-        return 1;
-    }
-    dm.LanguageFile().SetMessageFile(QDir(home.programDir()).filePath(QStringLiteral("Multi_lang/GB2312/sys_Message.ini")));
-    // The administrator, with every right of the function.
-    TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(1);
-    gp.SetUserName(QStringLiteral("admin"));
-    gp.SetCanEdit(true);
+    test::DemoScreenshots session("code_screenshots", app.arguments());
+    if (!session.ok())
+        return session.failure();
+    session.dm().GlobalParams().SetCanAdd(false); // the edit right only
+    TdmUpdata& dm = session.dm();
+    const QString& out = session.out();
 
     bool ok = true;
     {
