@@ -13,7 +13,7 @@ namespace tarn {
 namespace {
 
 // The run of keys after a taken candidate that is searched for a free key; when the key at
-// its end is taken as well, the key after the largest of both is taken instead.
+// its end is taken as well, the key after the larger of the two largest keys is taken.
 constexpr int SearchWindow = 1000;
 // The keys one statement tries when other clients take keys at the same moment: the key and
 // the next ones (PostgreSQL; SQLite has no such races).
@@ -31,11 +31,14 @@ public:
     void dropTable() { withTable_ = false; }
     bool withTable() const { return withTable_; }
 
-    // Inserts the key: the key when the row went in, nothing when other clients took every
-    // key it tried in the meantime.
-    std::optional<qint64> reserve()
+    // Inserts the key: the key when the row went in, nothing when the keys it tried were
+    // taken. The quick statement tries the rule's candidate and the keys right after it; the
+    // searching one moves a taken candidate on past a run of taken keys, and on PostgreSQL
+    // tries a second time when a key it chose was taken in the meantime.
+    std::optional<qint64> reserve(bool search)
     {
-        db::Query q = conn_.query(statement(), {table_, table_, table_, table_, table_});
+        QVariantList values(search ? 6 : 2, table_);
+        db::Query q = conn_.query(statement(search), values);
         if (!q.next())
             return std::nullopt;
         return q.value(0).toLongLong();
@@ -50,14 +53,15 @@ public:
     }
 
 private:
-    // The text of the statement, built once per thread for each database kind, table and
-    // column (it is long, and a key is asked for often).
-    QString statement() const
+    // The text of the statement, built once per thread for each database kind, table, column
+    // and kind of statement (it is long, and a key is asked for often).
+    QString statement(bool search) const
     {
         thread_local QHash<QString, QString> texts;
-        const QString id = QStringLiteral("%1|%2|%3|%4")
+        const QString id = QStringLiteral("%1|%2|%3|%4%5")
                                .arg(QString::number(int(conn_.dialect().kind())), table_, keyField_,
-                                    withTable_ ? QStringLiteral("1") : QStringLiteral("0"));
+                                    withTable_ ? QStringLiteral("t") : QStringLiteral("-"),
+                                    search ? QStringLiteral("s") : QStringLiteral("-"));
         auto it = texts.constFind(id);
         if (it != texts.constEnd())
             return *it;
@@ -66,41 +70,51 @@ private:
                                                  : QString();
         const QString sql = conn_.dialect().insertFirstFree(
             QStringLiteral("ID_PUBLISH"), {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")}, QStringLiteral("KEY_ID"),
-            with(), freeCondition, {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")}, RaceAttempts);
+            with(search), freeCondition, {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")}, RaceAttempts,
+            search ? 2 : 1);
         texts.insert(id, sql);
         return sql;
     }
 
     // The common table expressions that end in c: TABLENAME and KEY_ID of the key to reserve.
-    // The table name is bound five times.
-    //   k:    the two largest keys + 1 (read once: a materialised row, not once for every
-    //         place the rule uses them);
-    //   r:    the rule's candidate n, and top, the larger of the two;
-    //   w:    far = 1 when the key at the end of the window after the candidate is taken (the
-    //         window is then taken as a whole, and not searched);
-    //   x:    the candidate - 1, and unless far, the keys of ID_PUBLISH and of the table in
-    //         the window;
-    //   near: the smallest of those whose successor neither set holds: the first free key at
-    //         or after the candidate, or nothing (the candidate and the window are taken).
+    // The table name is bound twice, searching six times.
+    //   k:  the two largest keys + 1 (read once: a materialised row, not once for every place
+    //       the rule uses them);
+    //   r:  the rule's candidate n, and top, the larger of the two;
+    //   c:  n; searching: n when neither ID_PUBLISH nor the table holds it, else the first key
+    //       after it whose successor neither holds, searched in the window after n unless the
+    //       key at the window's end is taken too (the window is then taken as a whole), else
+    //       top.
     // Every part is served by the indexes on (TABLENAME, KEY_ID) and on the table's key; the
-    // successor tests are looked up one by one ("LIMIT 1 OFFSET 0" keeps PostgreSQL's plan,
-    // made once for the prepared statement, from reading all of ID_PUBLISH into a hash).
-    QString with() const
+    // tests of single keys are looked up one by one ("LIMIT 1 OFFSET 0" keeps PostgreSQL's
+    // plan, made once for the prepared statement, from reading all of ID_PUBLISH into a hash).
+    QString with(bool search) const
     {
+        // The condition that neither ID_PUBLISH nor the table holds the key `expr`; `alias`
+        // names the lookups apart. Binds the table name once.
+        auto isFree = [&](const QString& expr, const QString& alias) {
+            QString sql = QStringLiteral("NOT EXISTS (SELECT 1 FROM ID_PUBLISH %1p WHERE %1p.TABLENAME = ? "
+                                         "AND %1p.KEY_ID = %2 LIMIT 1 OFFSET 0)")
+                              .arg(alias, expr);
+            if (withTable_)
+                sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %3 %1t WHERE %1t.%4 = %2 LIMIT 1 OFFSET 0)")
+                           .arg(alias, expr, table_, keyField_);
+            return sql;
+        };
         const QString window = QString::number(SearchWindow);
         QString tableMax = QStringLiteral("NULL");
-        QString tableAtEnd;
         QString tableKeys;
-        QString notTableKey;
         if (withTable_) {
             tableMax = QStringLiteral("(SELECT MAX(%1) FROM %2)").arg(keyField_, table_);
-            tableAtEnd = QStringLiteral(" OR EXISTS (SELECT 1 FROM %2 g WHERE g.%1 = st.n + %3)")
-                             .arg(keyField_, table_, window);
-            tableKeys = QStringLiteral(" UNION ALL SELECT t.%1 FROM %2 t, st, w WHERE w.far = 0 AND t.%1 BETWEEN st.n AND st.n + %3")
+            tableKeys = QStringLiteral(" UNION ALL SELECT t.%1 FROM %2 t WHERE t.%1 BETWEEN st.n AND st.n + %3")
                             .arg(keyField_, table_, window);
-            notTableKey = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %2 u WHERE u.%1 = x.id + 1 LIMIT 1 OFFSET 0)")
-                              .arg(keyField_, table_);
         }
+        const QString windowSearch =
+            QStringLiteral("(SELECT MIN(x.id) + 1 FROM (SELECT p.KEY_ID AS id FROM ID_PUBLISH p WHERE p.TABLENAME = ? "
+                           "AND p.KEY_ID BETWEEN st.n AND st.n + %1%2) x WHERE %3)")
+                .arg(window, tableKeys,
+                     isFree(QStringLiteral("st.n + ") + window, QStringLiteral("e")) + QStringLiteral(" AND ")
+                         + isFree(QStringLiteral("x.id + 1"), QStringLiteral("s")));
         return QStringLiteral(
                    "k AS MATERIALIZED (SELECT COALESCE((SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?), 0) + 1 AS a, "
                    "COALESCE(%1, 0) + 1 AS b), "
@@ -108,15 +122,10 @@ private:
                    "r AS (SELECT CASE WHEN ABS(b - a) > 30000 THEN (CASE WHEN a < b THEN a ELSE b END) + 1 "
                    "WHEN a < b THEN b ELSE a END AS n, CASE WHEN a < b THEN b ELSE a END AS top FROM m), "
                    "st AS (SELECT CASE WHEN n < 1 THEN 1 ELSE n END AS n, CASE WHEN top < 1 THEN 1 ELSE top END AS top FROM r), "
-                   "w AS (SELECT CASE WHEN EXISTS (SELECT 1 FROM ID_PUBLISH f WHERE f.TABLENAME = ? AND f.KEY_ID = st.n + %2)%3 "
-                   "THEN 1 ELSE 0 END AS far FROM st), "
-                   "x AS (SELECT st.n - 1 AS id FROM st "
-                   "UNION ALL SELECT p.KEY_ID FROM ID_PUBLISH p, st, w WHERE w.far = 0 AND p.TABLENAME = ? "
-                   "AND p.KEY_ID BETWEEN st.n AND st.n + %2%4), "
-                   "near AS (SELECT MIN(x.id) + 1 AS n FROM x "
-                   "WHERE NOT EXISTS (SELECT 1 FROM ID_PUBLISH q WHERE q.TABLENAME = ? AND q.KEY_ID = x.id + 1 LIMIT 1 OFFSET 0)%5), "
-                   "c AS MATERIALIZED (SELECT ? AS TABLENAME, COALESCE(near.n, st.top) AS KEY_ID FROM st, near)")
-            .arg(tableMax, window, tableAtEnd, tableKeys, notTableKey);
+                   "c AS MATERIALIZED (SELECT ? AS TABLENAME, %2 AS KEY_ID FROM st)")
+            .arg(tableMax, search ? QStringLiteral("CASE WHEN %1 THEN st.n ELSE COALESCE(%2, st.top) END")
+                                        .arg(isFree(QStringLiteral("st.n"), QStringLiteral("n")), windowSearch)
+                                  : QStringLiteral("st.n"));
     }
 
     db::Connection& conn_;
@@ -146,9 +155,9 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
     try {
         db::Connection& target = ReservingConnection(conn);
         KeyStatement keys(target, table, keyField);
-        for (;;) {
+        for (bool search = false;; search = true) {
             std::optional<qint64> key;
-            if (!db::TryStatement(target, [&] { key = keys.reserve(); }, &error)) {
+            if (!db::TryStatement(target, [&] { key = keys.reserve(search); }, &error)) {
                 if (keys.withTable() && !keys.tableReadable()) {
                     keys.dropTable();
                     continue;
@@ -161,7 +170,8 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
                 error = QStringLiteral("the keys of the table are used up");
                 break;
             }
-            // Another client took the key in the meantime: again, from the keys as they are now.
+            // Taken: the candidate and the keys after it, or by another client in the meantime.
+            // Again, searching, from the keys as they are now.
             if (std::chrono::steady_clock::now() >= deadline) {
                 error = QStringLiteral("every key tried was taken by others for %1 ms").arg(timeLimit.count());
                 break;

@@ -18,12 +18,15 @@ inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
 // The candidate follows the reservation rule: a = the largest key reserved for the table + 1,
 // b = the table's own largest key + 1 (1 for each when there is none; b = 1 when the table
 // cannot be read); a = b when a is 1; the larger of the two, or the smaller + 1 when they lie
-// more than 30000 apart. A candidate that is taken moves on to the first key at or after it
-// that neither ID_PUBLISH nor the table holds; when more than a thousand keys in a row after
-// the candidate are taken, to the key after the larger of a and b. One statement computes the
-// key from the keys as they are and inserts it, reporting whether it got the row, so a
-// caller loses only to a client that took the same key at the same moment, and then tries
-// again until the time is up.
+// more than 30000 apart. A candidate that is taken moves on to the first key after it that
+// neither ID_PUBLISH nor the table holds; when the key a thousand after the candidate is
+// taken as well (a long run of taken keys), to the key after the larger of a and b. Each try is one statement that
+// computes the key from the keys as they are and inserts it, reporting whether it got the
+// row: first a quick one (the candidate, on PostgreSQL also the keys right after it), then,
+// when that found its keys taken, searching ones until one gets a key or the time is up.
+// Concurrent callers on PostgreSQL take consecutive keys instead of waiting for each other
+// (Dialect::insertFirstFree). At most two round trips, unless other clients keep taking the
+// keys tried.
 //
 // Where the reservation commits: on PostgreSQL at once, on `conn` when it has no transaction
 // open, else on its side connection, so a key taken inside a long transaction never makes
