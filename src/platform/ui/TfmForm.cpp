@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QVariant>
 #include <algorithm>
@@ -42,7 +43,7 @@ int RoundHalfEven(double v)
 
 // What is recorded of one widget before anything moves.
 struct Entry {
-    const QWidget* widget = nullptr; // to notice a form that changes under the walk
+    QPointer<QWidget> widget; // null once the control is gone
     int left = 0, top = 0, right = 0, bottom = 0;
     bool hasFont = false;
     bool pixelFont = false;
@@ -102,7 +103,7 @@ bool HasFont(const QWidget* w)
     return true;
 }
 
-void Record(const QWidget* w, std::vector<Entry>& entries)
+void Record(QWidget* w, std::vector<Entry>& entries)
 {
     Entry e;
     e.widget = w;
@@ -117,15 +118,15 @@ void Record(const QWidget* w, std::vector<Entry>& entries)
         e.fontSize = e.pixelFont ? font.pixelSize() : font.pointSizeF();
     }
     entries.push_back(e);
-    for (const QWidget* child : ChildControls(w))
+    for (QWidget* child : ChildControls(w))
         Record(child, entries);
 }
 
-void Apply(QWidget* w, const std::vector<Entry>& entries, std::size_t& next, const Factors& f)
+// Applied over the recorded list, not by walking the tree again: resizing a control can
+// reorder its children (a grid raises its scroll bars), which must not stop the rescale.
+void Apply(const Entry& e, const Factors& f)
 {
-    if (next >= entries.size() || entries[next].widget != w)
-        throw std::runtime_error("the form changed while it was rescaled");
-    const Entry& e = entries[next++];
+    QWidget* w = e.widget;
     if (!KeepsBounds(w)) {
         const int left = RoundHalfEven(e.left * f.x);
         const int top = RoundHalfEven(e.top * f.y);
@@ -141,8 +142,6 @@ void Apply(QWidget* w, const std::vector<Entry>& entries, std::size_t& next, con
             font.setPointSize(size);
         w->setFont(font);
     }
-    for (QWidget* child : ChildControls(w))
-        Apply(child, entries, next, f);
 }
 
 } // namespace
@@ -191,10 +190,11 @@ void TfmForm::Rescale()
             // layout as built and not from a parent already resized.
             std::vector<Entry> entries;
             Record(this, entries);
-            std::size_t next = 0;
-            Apply(this, entries, next, factors);
-            if (next != entries.size())
-                throw std::runtime_error("controls vanished while the form was rescaled");
+            for (const Entry& e : entries) {
+                if (!e.widget)
+                    throw std::runtime_error("controls vanished while the form was rescaled");
+                Apply(e, factors);
+            }
         }
         rescaled_ = true;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -180,19 +181,21 @@ TEST_F(ScreenTest, ControlWithoutFontConsumesOnlyItsRectangle)
     EXPECT_EQ(form.window->font().pointSize(), 10);
 }
 
-// A label that grows a child of its own the first time its font changes, so the form no
-// longer matches what was recorded.
-class GrowingLabel : public QLabel {
+// A label whose own child is destroyed the first time the label's font changes, so a
+// recorded control is gone before its turn.
+class ShrinkingLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit ShrinkingLabel(QWidget* parent) : QLabel(parent), child(new QLabel(this)) {}
     bool armed = false;
+    QLabel* child;
 
 protected:
     void changeEvent(QEvent* event) override
     {
         if (armed && event->type() == QEvent::FontChange) {
             armed = false;
-            new QLabel(this);
+            delete child;
+            child = nullptr;
         }
         QLabel::changeEvent(event);
     }
@@ -204,15 +207,43 @@ public:
     {
         resize(400, 300);
         before = Place<QLabel>(this, QRect(100, 50, 200, 24), 9);
-        growing = Place<GrowingLabel>(this, QRect(100, 100, 200, 24), 9);
+        growing = Place<ShrinkingLabel>(this, QRect(100, 100, 200, 24), 9);
         after = Place<QLabel>(this, QRect(100, 150, 200, 24), 9);
         growing->armed = true;
         Rescale();
     }
     QLabel* before;
-    GrowingLabel* growing;
+    ShrinkingLabel* growing;
     QLabel* after;
 };
+
+// A grid in a layout raises its scroll bars when it is resized, which reorders its
+// children: the rescale goes on regardless.
+class GridForm : public tarn::TfdForm {
+public:
+    GridForm()
+    {
+        resize(600, 400);
+        auto* layout = new QVBoxLayout(this);
+        grid = new QTableWidget(50, 8, this);
+        layout->addWidget(grid);
+        note = new QLabel(QStringLiteral("备注"), this);
+        note->setFont(PointFont(9));
+        layout->addWidget(note);
+        Rescale();
+    }
+    QTableWidget* grid;
+    QLabel* note;
+};
+
+TEST_F(ScreenTest, FormWithAGridInALayoutIsRescaled)
+{
+    UseScreen(1920, 1080);
+    GridForm form;
+    EXPECT_TRUE(form.Rescaled());
+    EXPECT_EQ(form.size(), QSize(843, 562));
+    EXPECT_EQ(form.note->font().pointSize(), 13);
+}
 
 TEST_F(ScreenTest, FailurePartWayKeepsTheRestAsBuiltAndRescaledFalse)
 {
