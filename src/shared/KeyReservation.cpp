@@ -109,12 +109,13 @@ private:
             tableKeys = QStringLiteral(" UNION ALL SELECT t.%1 FROM %2 t WHERE t.%1 BETWEEN st.n AND st.n + %3")
                             .arg(keyField_, table_, window);
         }
+        // Searched only when the key at the window's end is free (a CASE, so that no database
+        // reads the window first).
         const QString windowSearch =
-            QStringLiteral("(SELECT MIN(x.id) + 1 FROM (SELECT p.KEY_ID AS id FROM ID_PUBLISH p WHERE p.TABLENAME = ? "
-                           "AND p.KEY_ID BETWEEN st.n AND st.n + %1%2) x WHERE %3)")
-                .arg(window, tableKeys,
-                     isFree(QStringLiteral("st.n + ") + window, QStringLiteral("e")) + QStringLiteral(" AND ")
-                         + isFree(QStringLiteral("x.id + 1"), QStringLiteral("s")));
+            QStringLiteral("CASE WHEN %1 THEN (SELECT MIN(x.id) + 1 FROM (SELECT p.KEY_ID AS id FROM ID_PUBLISH p "
+                           "WHERE p.TABLENAME = ? AND p.KEY_ID BETWEEN st.n AND st.n + %2%3) x WHERE %4) END")
+                .arg(isFree(QStringLiteral("st.n + ") + window, QStringLiteral("e")), window, tableKeys,
+                     isFree(QStringLiteral("x.id + 1"), QStringLiteral("s")));
         return QStringLiteral(
                    "k AS MATERIALIZED (SELECT COALESCE((SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?), 0) + 1 AS a, "
                    "COALESCE(%1, 0) + 1 AS b), "
@@ -171,8 +172,9 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
                 break;
             }
             // Taken: the candidate and the keys after it, or by another client in the meantime.
-            // Again, searching, from the keys as they are now.
-            if (std::chrono::steady_clock::now() >= deadline) {
+            // Again, searching, from the keys as they are now; the time limit counts for the
+            // searching tries (the quick one may have waited for SQLite's writer lock).
+            if (search && std::chrono::steady_clock::now() >= deadline) {
                 error = QStringLiteral("every key tried was taken by others for %1 ms").arg(timeLimit.count());
                 break;
             }

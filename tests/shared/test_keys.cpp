@@ -165,30 +165,39 @@ TEST_F(Keys, LastKeyAndLineNumbers)
 TEST_F(Keys, ManyClientsAtOnceEachGetTheirOwnKeys)
 {
     constexpr int Clients = 16, PerClient = 500;
-    std::vector<std::vector<int>> got(Clients);
-    std::vector<size_t> messages(Clients);
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < Clients; ++t) {
-        threads.push_back(client([&, t](TdmUpdata& d, test::ScriptedOperator& o) {
-            for (int i = 0; i < PerClient; ++i)
-                got[t].push_back(d.GetNextID(QStringLiteral("kt"), QStringLiteral("ID")));
-            messages[t] = o.shown().size();
-        }));
-        threads.back()->start();
-    }
-    for (auto& th : threads)
-        th->wait();
-    std::set<int> seen;
-    for (int t = 0; t < Clients; ++t) {
-        EXPECT_EQ(messages[t], 0u) << "client " << t;
-        for (int k : got[t]) {
-            EXPECT_NE(k, 0) << "client " << t;
-            seen.insert(k);
+    // On a new table, and on one whose reservations ran more than 30000 ahead of its rows
+    // (every candidate is taken then, and each key is found past them).
+    for (const int reservedAhead : {0, 40000}) {
+        SCOPED_TRACE(reservedAhead);
+        c().exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = 'kt'"));
+        if (reservedAhead)
+            reserve(1, reservedAhead);
+        std::vector<std::vector<int>> got(Clients);
+        std::vector<size_t> messages(Clients);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int t = 0; t < Clients; ++t) {
+            threads.push_back(client([&, t](TdmUpdata& d, test::ScriptedOperator& o) {
+                for (int i = 0; i < PerClient; ++i)
+                    got[t].push_back(d.GetNextID(QStringLiteral("kt"), QStringLiteral("ID")));
+                messages[t] = o.shown().size();
+            }));
+            threads.back()->start();
         }
+        for (auto& th : threads)
+            th->wait();
+        std::set<int> seen;
+        for (int t = 0; t < Clients; ++t) {
+            EXPECT_EQ(messages[t], 0u) << "client " << t;
+            for (int k : got[t]) {
+                EXPECT_NE(k, 0) << "client " << t;
+                EXPECT_GT(k, reservedAhead);
+                seen.insert(k);
+            }
+        }
+        EXPECT_EQ(seen.size(), size_t(Clients * PerClient));
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME='kt'")).toInt(),
+                  reservedAhead + Clients * PerClient);
     }
-    EXPECT_EQ(seen.size(), size_t(Clients * PerClient));
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME='kt'")).toInt(),
-              Clients * PerClient);
 }
 
 TEST_F(Keys, KeyTakenInsideAnOpenTransaction)
