@@ -742,6 +742,15 @@ void GridView::saveLayout()
                                              + QString::fromLatin1(header_->saveState().toBase64()));
 }
 
+void GridView::releaseLayoutStore(const FormSettingsStore* store)
+{
+    if (!store_ || store_ != store)
+        return;
+    if (layoutDirty_)
+        saveLayout();
+    store_ = nullptr;
+}
+
 bool GridView::restoreLayout()
 {
     if (!store_ || layoutKey_.isEmpty() || proxy_->columnCount() == 0)

@@ -114,6 +114,9 @@ public:
     // Applies the saved layout; false when there is none for these columns.
     bool restoreLayout();
     void saveLayout();
+    // Saves pending changes and forgets the store: for an owner whose store dies before the
+    // grid does (a form's members go before its child widgets).
+    void releaseLayoutStore(const FormSettingsStore* store);
     const QString& layoutKey() const { return layoutKey_; }
 
 signals:

@@ -30,7 +30,14 @@ KitForm::KitForm(FormContext ctx, QWidget* parent) : TfmForm(parent), ctx_(std::
         logOp_ = std::make_unique<LogOperator>();
 }
 
-KitForm::~KitForm() = default;
+// The grids are child widgets and die after the members, the settings store among them:
+// they save and let go of the store first.
+KitForm::~KitForm()
+{
+    if (ctx_.settings)
+        for (GridView* grid : findChildren<GridView*>())
+            grid->releaseLayoutStore(ctx_.settings.get());
+}
 
 Operator& KitForm::op() const
 {
