@@ -125,7 +125,7 @@ private:
 
 // Grid cells edited with a lookup combo: the cell stores the chosen row's code (or its key),
 // and rowChosen() hands the form the whole row so that it can fill the neighbouring
-// columns (name, specification, unit). The index is the grid's (a GridView's proxy index:
+// columns (name, SPECIFICATION, unit). The index is the grid's (a GridView's proxy index:
 // GridView::sourceRow() gives the data set's row).
 class LookupDelegate : public QStyledItemDelegate {
     Q_OBJECT
