@@ -3,6 +3,7 @@
 // - kit_grid.png: a list with its filter bar, and a grid of order lines with frozen key
 //   columns, number and date formats and the totals row;
 // - kit_lookup.png: a customer field with its multi-column drop-down open after typing.
+#include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -58,13 +59,6 @@ void Fill(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO customers VALUES (?, ?, ?, ?, ?)"),
                   {id++, QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.contact),
                    QString::fromUtf8(c.city)});
-}
-
-// Lets queued events (layouts, deferred slots) run before a window is grabbed.
-void Settle()
-{
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
 }
 
 bool Save(const QImage& image, const QString& path)
@@ -128,10 +122,10 @@ int main(int argc, char** argv)
         layout->addWidget(grid);
         window.resize(900, 360);
         window.show();
-        Settle();
+        test::Settle();
         grid->sortByColumn(6, Qt::DescendingOrder);
         grid->selectRow(1);
-        Settle();
+        test::Settle();
         ok = Save(window.grab().toImage(), QDir(out).filePath(QStringLiteral("kit_grid.png"))) && ok;
     }
 
@@ -153,11 +147,11 @@ int main(int argc, char** argv)
         form->addRow(QStringLiteral("销售员"), salesman);
         window.resize(560, 300);
         window.show();
-        Settle();
+        test::Settle();
         customer->lineEdit()->setFocus();
         customer->lineEdit()->setText(QStringLiteral("华"));
         customer->showDropDown();
-        Settle();
+        test::Settle();
         QImage image = window.grab().toImage();
         QTableView* popup = customer->dropDownView();
         if (popup->isVisible()) {
