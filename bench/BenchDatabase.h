@@ -16,10 +16,16 @@ inline void NoteDatabase()
     benchmark::AddCustomContext("database", test::CurrentKind() == db::Kind::PostgreSQL ? "pg" : "sqlite");
 }
 
+// False when PostgreSQL is chosen but not configured.
+inline bool DatabaseConfigured()
+{
+    return test::CurrentKind() != db::Kind::PostgreSQL || test::PostgresConfigured();
+}
+
 // False, and the run marked as skipped, when PostgreSQL is chosen but not configured.
 inline bool DatabaseAvailable(benchmark::State& state)
 {
-    if (test::CurrentKind() == db::Kind::PostgreSQL && !test::PostgresConfigured()) {
+    if (!DatabaseConfigured()) {
         state.SkipWithError("TARN_TEST_PG is not set");
         return false;
     }

@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     long faults = 0;
-    if (!(test::CurrentKind() == db::Kind::PostgreSQL && !test::PostgresConfigured())) {
+    if (bench::DatabaseConfigured()) {
         const bench::RefCompanyFacts& facts = bench::RefDatabase::Get().facts();
         std::printf("Receipt costing against a plain SELECT of the same issue lines (same database, same run):\n");
         bench::PrintRatio(reporter, "work orders", "BM_CostWipReceipt", "BM_SelectWipIssues", 1, "orders_per_s");

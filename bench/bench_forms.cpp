@@ -42,7 +42,7 @@ private:
 // Stock documents shaped as the client's: a header of a dozen columns, lines of twenty.
 bool Prepare()
 {
-    if (test::CurrentKind() == db::Kind::PostgreSQL && !test::PostgresConfigured())
+    if (!bench::DatabaseConfigured())
         return false;
     database = std::make_unique<test::TestDb>();
     conn = database->connect();

@@ -29,7 +29,7 @@ std::unique_ptr<db::Connection> conn;
 
 bool Prepare()
 {
-    if (test::CurrentKind() == db::Kind::PostgreSQL && !test::PostgresConfigured())
+    if (!bench::DatabaseConfigured())
         return false;
     database = std::make_unique<test::TestDb>();
     conn = database->connect();

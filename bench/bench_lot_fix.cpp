@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     long faults = 0;
-    if (!(test::CurrentKind() == db::Kind::PostgreSQL && !test::PostgresConfigured())) {
+    if (bench::DatabaseConfigured()) {
         std::printf("FixLotAvailability against a plain SELECT of the same lots (same database, same run):\n");
         bench::PrintRatio(reporter, "lots", "BM_FixLotAvailability", "BM_SelectLots", 1, "lots_per_s");
         auto conn = bench::RefDatabase::Get().db().connect();
