@@ -51,15 +51,12 @@ const std::vector<basedata::THrImportRow>& Rows()
 
 void Clear(db::Connection& conn)
 {
-    conn.exec(QStringLiteral("DELETE FROM HR_Personal"));
-    conn.exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = 'HR_Personal'"));
+    bench::ClearTable(conn, QStringLiteral("HR_Personal"));
 }
 
 void Check(db::Connection& conn)
 {
-    const long rows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM HR_Personal")).toLongLong();
-    const long codes = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT CODE) FROM HR_Personal")).toLongLong();
-    if (rows != RowCount || codes != RowCount)
+    if (!bench::HoldsCodesOnce(conn, QStringLiteral("HR_Personal"), RowCount))
         ++faults;
 }
 

@@ -34,15 +34,12 @@ std::vector<Area> Areas(db::Connection& conn)
 
 void Clear(db::Connection& conn)
 {
-    conn.exec(QStringLiteral("DELETE FROM inv_warehouse_LOCATION"));
-    conn.exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = 'inv_warehouse_LOCATION'"));
+    bench::ClearTable(conn, QStringLiteral("inv_warehouse_LOCATION"));
 }
 
 void Check(db::Connection& conn, long expected)
 {
-    const long rows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION")).toLongLong();
-    const long codes = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT CODE) FROM inv_warehouse_LOCATION")).toLongLong();
-    if (rows != expected || codes != expected)
+    if (!bench::HoldsCodesOnce(conn, QStringLiteral("inv_warehouse_LOCATION"), expected))
         ++faults;
 }
 

@@ -51,6 +51,21 @@ private:
     RefCompanyFacts facts_;
 };
 
+// Empties a table and forgets the keys reserved for it, so that a round starts as the first did.
+inline void ClearTable(db::Connection& conn, const QString& table)
+{
+    conn.exec(QStringLiteral("DELETE FROM %1").arg(table));
+    conn.exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = ?"), {table});
+}
+
+// True when the table holds exactly `expected` rows, each CODE once.
+inline bool HoldsCodesOnce(db::Connection& conn, const QString& table, long expected)
+{
+    const long rows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    const long codes = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT CODE) FROM %1").arg(table)).toLongLong();
+    return rows == expected && codes == expected;
+}
+
 // "<what>: <rate> against <baseline rate>, ratio r" for a counter of both runs.
 inline void PrintRatio(const KeptReporter& r, const char* what, const std::string& measured, const std::string& baseline,
                        int threads, const std::string& counter)
