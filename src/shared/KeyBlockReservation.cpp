@@ -1,8 +1,8 @@
 #include "shared/KeyBlockReservation.h"
+#include "shared/KeyReservation.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <QLoggingCategory>
-#include <cstdlib>
 #include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -16,29 +16,31 @@ int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& k
     // Where a single key is reserved (KeyReservation.h): on PostgreSQL inside a transaction the
     // side connection, which commits at once, so the block never waits on the caller's
     // transaction nor makes others wait on it, and a rollback does not give it back.
-    db::Connection* target = &conn;
+    db::Connection* target = nullptr;
     try {
-        if (conn.dialect().isPostgres() && conn.transactionDepth() > 0)
-            target = &conn.sideConnection();
+        target = &KeyReservingConnection(conn);
     } catch (const db::DbError&) {
         return 0;
     }
     db::Connection& on = *target;
+    const QString candidate = QStringLiteral("WITH %1 SELECT n, top FROM st").arg(KeyCandidateTables(table, keyField));
     for (int attempt = 0; attempt < 50; ++attempt) {
         qint64 first = 0;
         const bool ok = db::TryStatement(on, [&] {
-            qint64 a = on.scalar(QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?"), {table})
-                           .toLongLong()
-                       + 1;
-            const qint64 b = on.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField, table)).toLongLong() + 1;
-            if (a == 1)
-                a = b;
-            qint64 n = std::llabs(b - a) > 30000 ? std::min(a, b) + 1 : std::max(a, b);
+            qint64 n = 0;
+            qint64 top = 0;
+            {
+                db::Query q = on.query(candidate, {table});
+                if (!q.next())
+                    throw db::DbError(QStringLiteral("no key candidate for %1").arg(table));
+                n = q.value(0).toLongLong();
+                top = q.value(1).toLongLong();
+            }
             // Keys of the table inside the block move it above them.
             const QVariant inside = on.scalar(
                 QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 < ?").arg(keyField, table), {n, n + count});
             if (!inside.isNull())
-                n = std::max(a, b);
+                n = top;
             if (n + count - 1 > std::numeric_limits<int>::max())
                 throw db::DbError(QStringLiteral("the keys of %1 are used up").arg(table));
             on.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "

@@ -9,7 +9,7 @@ namespace db { class Connection; }
 
 // Reserves `count` consecutive keys of column `keyField` of `table` and returns the first
 // (the block is first .. first + count - 1), or 0 when none could be reserved. The first key
-// follows the rule of TdmUpdata::GetNextID (after the largest key reserved and the largest
+// is the candidate of ReserveKey (KeyCandidateTables: after the largest key reserved and the largest
 // key of the table); the whole block goes into ID_PUBLISH in one statement, so a concurrent
 // reservation either takes keys after the block or makes this one try again above it. It
 // commits where ReserveKey commits (KeyReservation.h). Never raises.

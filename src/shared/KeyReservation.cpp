@@ -78,9 +78,7 @@ private:
 
     // The common table expressions that end in c: TABLENAME and KEY_ID of the key to reserve.
     // The table name is bound twice, searching six times.
-    //   k:  the two largest keys + 1 (read once: a materialised row, not once for every place
-    //       the rule uses them);
-    //   r:  the rule's candidate n, and top, the larger of the two;
+    //   st: the rule's candidate n, and top (KeyCandidateTables);
     //   c:  n; searching: n when neither ID_PUBLISH nor the table holds it, else the first key
     //       after it whose successor neither holds, searched in the window after n unless the
     //       key at the window's end is taken too (the window is then taken as a whole), else
@@ -102,13 +100,10 @@ private:
             return sql;
         };
         const QString window = QString::number(SearchWindow);
-        QString tableMax = QStringLiteral("NULL");
         QString tableKeys;
-        if (withTable_) {
-            tableMax = QStringLiteral("(SELECT MAX(%1) FROM %2)").arg(keyField_, table_);
+        if (withTable_)
             tableKeys = QStringLiteral(" UNION ALL SELECT t.%1 FROM %2 t WHERE t.%1 BETWEEN st.n AND st.n + %3")
                             .arg(keyField_, table_, window);
-        }
         // Searched only when the key at the window's end is free (a CASE, so that no database
         // reads the window first).
         const QString windowSearch =
@@ -116,17 +111,11 @@ private:
                            "WHERE p.TABLENAME = ? AND p.KEY_ID BETWEEN st.n AND st.n + %2%3) x WHERE %4) END")
                 .arg(isFree(QStringLiteral("st.n + ") + window, QStringLiteral("e")), window, tableKeys,
                      isFree(QStringLiteral("x.id + 1"), QStringLiteral("s")));
-        return QStringLiteral(
-                   "k AS MATERIALIZED (SELECT COALESCE((SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?), 0) + 1 AS a, "
-                   "COALESCE(%1, 0) + 1 AS b), "
-                   "m AS (SELECT CASE WHEN a = 1 THEN b ELSE a END AS a, b FROM k), "
-                   "r AS (SELECT CASE WHEN ABS(b - a) > 30000 THEN (CASE WHEN a < b THEN a ELSE b END) + 1 "
-                   "WHEN a < b THEN b ELSE a END AS n, CASE WHEN a < b THEN b ELSE a END AS top FROM m), "
-                   "st AS (SELECT CASE WHEN n < 1 THEN 1 ELSE n END AS n, CASE WHEN top < 1 THEN 1 ELSE top END AS top FROM r), "
-                   "c AS MATERIALIZED (SELECT ? AS TABLENAME, %2 AS KEY_ID FROM st)")
-            .arg(tableMax, search ? QStringLiteral("CASE WHEN %1 THEN st.n ELSE COALESCE(%2, st.top) END")
-                                        .arg(isFree(QStringLiteral("st.n"), QStringLiteral("n")), windowSearch)
-                                  : QStringLiteral("st.n"));
+        return KeyCandidateTables(table_, withTable_ ? keyField_ : QString())
+               + QStringLiteral(", c AS MATERIALIZED (SELECT ? AS TABLENAME, %1 AS KEY_ID FROM st)")
+                     .arg(search ? QStringLiteral("CASE WHEN %1 THEN st.n ELSE COALESCE(%2, st.top) END")
+                                       .arg(isFree(QStringLiteral("st.n"), QStringLiteral("n")), windowSearch)
+                                 : QStringLiteral("st.n"));
     }
 
     db::Connection& conn_;
@@ -135,14 +124,28 @@ private:
     bool withTable_ = true;
 };
 
-db::Connection& ReservingConnection(db::Connection& conn)
+} // namespace
+
+QString KeyCandidateTables(const QString& table, const QString& keyField)
+{
+    const QString tableMax =
+        keyField.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("(SELECT MAX(%1) FROM %2)").arg(keyField, table);
+    return QStringLiteral(
+               "k AS MATERIALIZED (SELECT COALESCE((SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ?), 0) + 1 AS a, "
+               "COALESCE(%1, 0) + 1 AS b), "
+               "m AS (SELECT CASE WHEN a = 1 THEN b ELSE a END AS a, b FROM k), "
+               "r AS (SELECT CASE WHEN ABS(b - a) > 30000 THEN (CASE WHEN a < b THEN a ELSE b END) + 1 "
+               "WHEN a < b THEN b ELSE a END AS n, CASE WHEN a < b THEN b ELSE a END AS top FROM m), "
+               "st AS (SELECT CASE WHEN n < 1 THEN 1 ELSE n END AS n, CASE WHEN top < 1 THEN 1 ELSE top END AS top FROM r)")
+        .arg(tableMax);
+}
+
+db::Connection& KeyReservingConnection(db::Connection& conn)
 {
     if (conn.dialect().isPostgres() && conn.transactionDepth() > 0)
         return conn.sideConnection();
     return conn;
 }
-
-} // namespace
 
 int ReserveKey(db::Connection& conn, const QString& table, const QString& keyField,
                std::chrono::milliseconds timeLimit)
@@ -154,7 +157,7 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     QString error;
     try {
-        db::Connection& target = ReservingConnection(conn);
+        db::Connection& target = KeyReservingConnection(conn);
         KeyStatement keys(target, table, keyField);
         for (bool search = false;; search = true) {
             std::optional<qint64> key;

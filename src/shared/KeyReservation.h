@@ -36,4 +36,15 @@ inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
 int ReserveKey(db::Connection& conn, const QString& table, const QString& keyField,
                std::chrono::milliseconds timeLimit = KeyReservationTimeLimit);
 
+// The connection a reservation commits on (above): the side connection of `conn` on
+// PostgreSQL inside a transaction, else `conn`. Raises db::DbError when the side connection
+// cannot be opened.
+db::Connection& KeyReservingConnection(db::Connection& conn);
+
+// The common table expressions (without WITH) of the rule's candidate for `table`, ending in
+// st: one row of n, the candidate, and top, the larger of a and b (both at least 1). An
+// empty `keyField`: the table is not read, and its largest key counts as none. Binds the
+// table name once; a, b and the row of k are read once.
+QString KeyCandidateTables(const QString& table, const QString& keyField);
+
 } // namespace tarn
