@@ -8,22 +8,6 @@
 
 namespace tarn::ui {
 
-namespace {
-
-// A paged list is read to its end before it is printed or exported.
-bool FetchAll(GridView& grid, Operator& op)
-{
-    try {
-        grid.fetchAll();
-        return true;
-    } catch (const db::DbError& e) {
-        op.showError(e.message());
-        return false;
-    }
-}
-
-} // namespace
-
 KitForm::KitForm(FormContext ctx, QWidget* parent) : TfmForm(parent), ctx_(std::move(ctx))
 {
     if (!ctx_.op)
@@ -86,7 +70,8 @@ void KitForm::exportGrid(GridView& grid, const QString& title)
         qCInfo(lcUi) << "export of" << grid.objectName() << "asked without services";
         return;
     }
-    if (FetchAll(grid, op()))
+    // A paged list is read to its end before it is exported.
+    if (guarded([&] { grid.fetchAll(); }))
         ctx_.services->exportGrid(grid, title);
 }
 
@@ -96,7 +81,8 @@ void KitForm::printGrid(GridView& grid, const QString& title)
         qCInfo(lcUi) << "print of" << grid.objectName() << "asked without services";
         return;
     }
-    if (FetchAll(grid, op()))
+    // A paged list is read to its end before it is printed.
+    if (guarded([&] { grid.fetchAll(); }))
         ctx_.services->printGrid(*grid.model(), title);
 }
 

@@ -94,25 +94,19 @@ bool ListForm::runQuery()
     if (select_.isEmpty() || isRunning())
         return false;
     BoundConditions conditions;
-    try {
-        conditions = filter_->conditions();
-    } catch (const db::DbError& e) {
-        op().showError(e.message());
+    if (!guarded([&] { conditions = filter_->conditions(); }))
         return false;
-    }
     const QString sql = queryText(conditions);
     const QVariantList values = queryValues(conditions);
     if (!background_) {
         if (!paged_)
             return false;
-        try {
-            if (grid_->sourceModel() != paged_)
-                grid_->setSourceModel(paged_);
-            paged_->setQuery(sql, values, keyColumn_);
-        } catch (const db::DbError& e) {
-            op().showError(e.message());
+        if (!guarded([&] {
+                if (grid_->sourceModel() != paged_)
+                    grid_->setSourceModel(paged_);
+                paged_->setQuery(sql, values, keyColumn_);
+            }))
             return false;
-        }
         updateActions();
         emit rowsShown();
         return true;
