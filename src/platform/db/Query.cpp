@@ -26,7 +26,12 @@ QVariant Query::value(const QString& column) const
 
 QString Query::text(const QString& column) const
 {
-    QString s = value(column).toString();
+    return TrimmedText(value(column));
+}
+
+QString TrimmedText(const QVariant& value)
+{
+    QString s = value.toString();
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
         --n;

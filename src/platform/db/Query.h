@@ -31,6 +31,9 @@ private:
     CachedStatement st_;
 };
 
+// A value as text without its trailing blanks (CHAR columns come padded); what text() reads.
+QString TrimmedText(const QVariant& value);
+
 // A date-time read from either database (PostgreSQL gives QDateTime, SQLite text).
 QDateTime ToDateTime(const QVariant& value);
 

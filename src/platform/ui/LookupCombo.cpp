@@ -1,5 +1,6 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/UiLog.h"
 #include <QAbstractProxyModel>
@@ -29,10 +30,7 @@ QString ValueText(const QVariant& v)
         return {};
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 15);
-    QString s = v.toString();
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
+    return db::TrimmedText(v);
 }
 
 } // namespace

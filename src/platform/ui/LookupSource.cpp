@@ -5,20 +5,6 @@
 
 namespace tarn::ui {
 
-namespace {
-
-QString Trimmed(const QVariant& v)
-{
-    QString s = v.toString();
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
-    return s;
-}
-
-} // namespace
-
 LookupSource::LookupSource(db::Connection& conn, const QString& select, const QVariantList& values,
                            const QString& keyField, const QString& codeField, const QString& nameField)
     : conn_(conn), select_(select), values_(values), keyField_(db::CheckIdentifier(keyField)),
@@ -58,8 +44,8 @@ std::vector<LookupRow> LookupSource::read(const QString& where, const QVariantLi
         for (int i = 0; i < columns_.size(); ++i)
             r.values << q.value(i);
         r.key = r.values.at(k);
-        r.code = Trimmed(r.values.at(c));
-        r.name = Trimmed(r.values.at(n));
+        r.code = db::TrimmedText(r.values.at(c));
+        r.name = db::TrimmedText(r.values.at(n));
         rows.push_back(std::move(r));
     }
     return rows;
