@@ -18,29 +18,18 @@ void RegisterForm(FormRegistry& registry)
                              [](TdmUpdata& dm, QWidget* parent) { return new Form(dm, parent); }));
 }
 
-void RegisterHRForms(FormRegistry& registry)
-{
-    RegisterForm<TfrmHRPSNINF>(registry);
-    RegisterForm<TfrmHR_dept>(registry);
-    RegisterForm<TfrmHROTHINF>(registry);
-    RegisterForm<Tfrm_HRPSQRY>(registry);
-}
-
 } // namespace
 
 void RegisterForms(FormRegistry& registry)
 {
-    registry.Register(QString::fromLatin1(TfrmBaseUnit::MenuCode),
-                      FormOf(QString::fromLatin1(TfrmBaseUnit::ClassName),
-                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmBaseUnit(dm, parent); }));
-    registry.Register(QString::fromLatin1(TfrmStandard::MenuCode),
-                      FormOf(QString::fromLatin1(TfrmStandard::ClassName),
-                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmStandard(dm, parent); }));
-    registry.Register(QString::fromLatin1(TFSetupWarehouse::MenuCode),
-                      FormOf(QString::fromLatin1(TFSetupWarehouse::ClassName),
-                             [](TdmUpdata& dm, QWidget* parent) { return new TFSetupWarehouse(dm, parent); }));
+    RegisterForm<TfrmBaseUnit>(registry);
+    RegisterForm<TfrmStandard>(registry);
+    RegisterForm<TFSetupWarehouse>(registry);
     // Personnel.
-    RegisterHRForms(registry);
+    RegisterForm<TfrmHRPSNINF>(registry);
+    RegisterForm<TfrmHR_dept>(registry);
+    RegisterForm<TfrmHROTHINF>(registry);
+    RegisterForm<Tfrm_HRPSQRY>(registry);
 }
 
 } // namespace tarn::basedata
