@@ -108,14 +108,14 @@ int main(int argc, char** argv)
     ui::DialogOperator dialogOperator;
     Operator& op = headless ? static_cast<Operator&>(logOperator) : dialogOperator;
 
+    TServerSettings settings(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI")));
+
     // Qt's own buttons and dialogs in the server's language ([LANGUGE] def_Languge).
-    ui::InstallQtTranslations(TServerSettings(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI")))
-                                  .IniString(QStringLiteral("LANGUGE"), QStringLiteral("def_Languge"),
-                                             QStringLiteral("cn_GB2312")));
+    ui::InstallQtTranslations(
+        settings.IniString(QStringLiteral("LANGUGE"), QStringLiteral("def_Languge"), QStringLiteral("cn_GB2312")));
 
     // The log is open before the instance check, so that a refused start is in it too; only
     // the running server sets a full log file aside.
-    TServerSettings settings(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI")));
     TLogSettings logSettings = settings.LogSettings(DefaultLogFile(options));
     if (!options.logFile.isEmpty())
         logSettings.file = QFileInfo(options.logFile).absoluteFilePath();
