@@ -64,9 +64,9 @@ QStringList TDispatcher::CheckRegistry(const FormRegistry& registry)
             continue;
         }
         const QString tableClass = QString::fromLatin1(entry->className);
-        if (registry.Find(code)->className != tableClass)
-            findings << QStringLiteral("menu code %1 registered with %2 instead of %3")
-                            .arg(code, registry.Find(code)->className, tableClass);
+        const QString& registered = registry.Find(code)->className;
+        if (registered != tableClass)
+            findings << QStringLiteral("menu code %1 registered with %2 instead of %3").arg(code, registered, tableClass);
     }
     return findings;
 }
