@@ -75,16 +75,26 @@ TAppServerOptions ParseAppServerOptions(const QStringList& args)
     return o;
 }
 
+int LimitMilliseconds(qint64 seconds)
+{
+    return int(qMin<qint64>(seconds, std::numeric_limits<int>::max() / 1000) * 1000);
+}
+
+qint64 LimitBytes(qint64 megabytes)
+{
+    return qMin<qint64>(megabytes, std::numeric_limits<qint64>::max() >> 20) << 20;
+}
+
 void ApplyLimitOptions(const TAppServerOptions& options, rpc::ServerLimits& limits)
 {
     if (options.maxConnections)
         limits.maxConnections = *options.maxConnections;
     if (options.loginTimeoutS)
-        limits.loginTimeoutMs = int(qMin<qint64>(qint64(*options.loginTimeoutS) * 1000, std::numeric_limits<int>::max()));
+        limits.loginTimeoutMs = LimitMilliseconds(*options.loginTimeoutS);
     if (options.idleTimeoutS)
-        limits.idleTimeoutMs = int(qMin<qint64>(qint64(*options.idleTimeoutS) * 1000, std::numeric_limits<int>::max()));
+        limits.idleTimeoutMs = LimitMilliseconds(*options.idleTimeoutS);
     if (options.requestMemoryMb)
-        limits.maxRequestBytes = qint64(*options.requestMemoryMb) << 20;
+        limits.maxRequestBytes = LimitBytes(*options.requestMemoryMb);
     if (options.workers)
         limits.workers = *options.workers;
 }

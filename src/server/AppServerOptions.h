@@ -27,6 +27,11 @@ namespace rpc { struct ServerLimits; }
 // The limits given on the command line, over those of `limits`.
 void ApplyLimitOptions(const TAppServerOptions& options, rpc::ServerLimits& limits);
 
+// A time limit given in seconds, or a memory limit in megabytes, as the server keeps it:
+// capped at the largest value it holds rather than overflowing.
+int LimitMilliseconds(qint64 seconds);
+qint64 LimitBytes(qint64 megabytes);
+
 // Reads the program's arguments (the first one is the program).
 TAppServerOptions ParseAppServerOptions(const QStringList& args);
 QString AppServerUsage();

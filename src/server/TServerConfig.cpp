@@ -2,6 +2,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/System.h"
 #include "platform/rpc/Server.h"
+#include "server/AppServerOptions.h"
 #include "shared/Cipher.h"
 #include <QDir>
 #include <QFileInfo>
@@ -193,11 +194,11 @@ void TServerSettings::ReadLimits(rpc::ServerLimits& limits) const
     if (const auto n = StoredNumber("Limits", "MaxConnections", 0))
         limits.maxConnections = Clamped(*n);
     if (const auto n = StoredNumber("Limits", "LoginTimeout", 0))
-        limits.loginTimeoutMs = Clamped(*n * 1000);
+        limits.loginTimeoutMs = LimitMilliseconds(*n);
     if (const auto n = StoredNumber("Limits", "IdleTimeout", 0))
-        limits.idleTimeoutMs = Clamped(*n * 1000);
+        limits.idleTimeoutMs = LimitMilliseconds(*n);
     if (const auto n = StoredNumber("Limits", "RequestMemoryMB", 0))
-        limits.maxRequestBytes = *n << 20;
+        limits.maxRequestBytes = LimitBytes(*n);
     if (const auto n = StoredNumber("Limits", "Workers", 0))
         limits.workers = Clamped(qMin<qint64>(*n, 256));
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tarn::test {
 namespace {
@@ -219,6 +220,13 @@ TEST_F(Config, LimitsFromTheSettingsAndTheCommandLine)
     EXPECT_EQ(0, limits.idleTimeoutMs); // no limit
     EXPECT_EQ(2, limits.workers);
     EXPECT_EQ(QStringLiteral("/var/log/x.log"), o.logFile);
+
+    // Huge settings are capped, never wrapped round to a small or negative limit.
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("IdleTimeout"), QStringLiteral("9223372036854775"));
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("RequestMemoryMB"), QStringLiteral("9223372036854775807"));
+    state->settings().ReadLimits(limits);
+    EXPECT_EQ(std::numeric_limits<int>::max() / 1000 * 1000, limits.idleTimeoutMs);
+    EXPECT_GT(limits.maxRequestBytes, qint64(1) << 50);
 
     const TLogSettings log = state->settings().LogSettings(QStringLiteral("/tmp/default.log"));
     EXPECT_EQ(QStringLiteral("/tmp/default.log"), log.file);
