@@ -3,6 +3,7 @@
 #include "shell/AdminForms.h"
 #include "shell/PrintForms.h"
 #include "shell/TfrmAbout.h"
+#include "shell/TfrmIM_GroupInfo.h"
 
 namespace tarn {
 
@@ -20,6 +21,10 @@ void RegisterShellForms(FormRegistry& registry)
                       FormOf(QStringLiteral("TfrmUserAudit"), [](TdmUpdata& dm, QWidget* parent) {
                           return CreateUserAuditForm(dm, parent, MakeGridExportHandler(dm, parent));
                       }));
+    registry.Register(QStringLiteral("GROUPINFO"),
+                      FormOf(QStringLiteral("TfrmIM_GroupInfo"),
+                             [](TdmUpdata& dm, QWidget* parent) -> QWidget* { return new TfrmIM_GroupInfo(dm, parent); },
+                             FormHosting::Window));
     // The about box and the support dialog are dialog boxes: windows of their own in either
     // documents mode.
     registry.Register(QStringLiteral("ABOUT"),

@@ -13,7 +13,9 @@
 #include "shell/PrintForms.h"
 #include "shell/ShellLog.h"
 #include "shell/TDispatchTable.h"
+#include "shell/TImPage.h"
 #include "shell/TMenuTree.h"
+#include "shell/TThreadQuery.h"
 #include "shell/TfrmLogin.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,6 +66,7 @@ TfrmMain::TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    StopIm();
     // Hosted windows go before the data module they use, and before the services they call.
     for (const QPointer<QWidget>& form : std::as_const(instances_))
         delete form.data();
@@ -179,6 +182,7 @@ void TfrmMain::BuildWindow()
     tabIM_local = new QWidget;
     tabIM_local->setObjectName(QStringLiteral("tabIM_local"));
     pageMain->addTab(tabIM_local, QStringLiteral("企业内部即时通信"));
+    BuildImPage(left);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -302,6 +306,8 @@ void TfrmMain::PostLoginSetup()
         qCWarning(lcShell) << "the to-do counters were not recounted";
     gp.SetMessagingIdle(true);
     // The messaging page (its date, receiver and colleague list) is prepared here.
+    if (im_)
+        im_->Prepare();
     const QPixmap flow(QDir(gp.GetReportDir()).filePath(QStringLiteral("Main.jpg")));
     if (!flow.isNull())
         imgFlow->setPixmap(flow);
@@ -309,6 +315,7 @@ void TfrmMain::PostLoginSetup()
     if (savedScreen_.height() > TfmForm::DesignHeight && gp.GetChangeScreen())
         SetDisplayMode(TfmForm::DesignWidth, TfmForm::DesignHeight);
     // The messaging poll thread starts here, last.
+    StartIm();
 
     lblSession->setText(QStringLiteral("操作员：%1    部门：%2    计算机：%3    应用服务器：%4    登录日期：%5")
                                  .arg(gp.GetUserName(), gp.GetDeptCode(), gp.GetComputerName(),
@@ -439,6 +446,7 @@ bool TfrmMain::FormClose(bool forced)
     closed_ = true;
     gp.SetMessagingIdle(true);
     // The messaging poll thread is stopped here, before any data module goes.
+    StopIm();
     Timer2->stop();
     if (gp.GetChangeScreen())
         SetDisplayMode(savedScreen_.width(), savedScreen_.height());

@@ -42,6 +42,8 @@ class TMenuTreeBuilder;
 class TdmUpdata;
 class TfrmExportSelectOption;
 class TfrmPrnRMCtrlComp;
+class TImPage;
+class TThreadQuery;
 struct FormEntry;
 struct MenuNode;
 
@@ -182,6 +184,13 @@ public:
     // (the program creates it at start); it belongs to the window.
     TfrmPrnRMCtrlComp* PrintControl();
 
+    // --- Messaging (TfrmMain_IM.cpp) ---------------------------------------------------------
+    // The heartbeat timer on or off, and the poll thread paused between passes or going on
+    // (with the same partner, group and day); the planning runs call it around their work.
+    void PauseIm(bool timerEnabled, bool paused);
+    TImPage* ImPage() const { return im_; }
+    TThreadQuery* ImThread() const { return imThread_.get(); }
+
     // Controls, named as the window names them.
     QTabWidget* pageMain = nullptr;      // TabMain "即办工作", tabIM_local "企业内部即时通信"
     QWidget* TabMain = nullptr;
@@ -245,6 +254,9 @@ private:
     void UpdateTabCloseButtons(int current);
 
     void BuildWorkListGrid(QWidget* parent);
+    void BuildImPage(QWidget* smallHost);
+    void StartIm();
+    void StopIm();
     // BuildWorkList with a database error logged and taken as not built.
     bool RebuildWorkList();
 
@@ -266,6 +278,8 @@ private:
     bool ending_ = false;
     bool closed_ = false;
     QSize savedScreen_;
+    TImPage* im_ = nullptr;
+    std::unique_ptr<TThreadQuery> imThread_;
 };
 
 } // namespace tarn
