@@ -1,4 +1,5 @@
 #include "DemoPrices.h"
+#include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
@@ -158,12 +159,7 @@ void AddDemoPrices(db::Connection& conn)
         {"FnExchangerate", "id"},   {"VENDOR_Detail", "id"},       {"VENDOR_items", "ID"},
         {"FS_finance_MAIN", "id"},
     };
-    for (const auto& [table, key] : keys)
-        conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, MAX(%1) FROM %2 "
-                                 "WHERE NOT EXISTS (SELECT 1 FROM ID_PUBLISH WHERE TABLENAME = ? AND KEY_ID >= "
-                                 "(SELECT MAX(%1) FROM %2)) HAVING MAX(%1) IS NOT NULL")
-                      .arg(QString::fromLatin1(key), QString::fromLatin1(table)),
-                  {QString::fromLatin1(table), QString::fromLatin1(table)});
+    ReserveDemoKeys(conn, keys);
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 //   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
+#include "DemoFlows.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoUnits.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
             AddDemoWarehouses(*conn);
             AddDemoPrices(*conn);
             AddDemoPersonnel(*conn);
+            AddDemoFlows(*conn);
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;

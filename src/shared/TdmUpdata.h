@@ -658,6 +658,115 @@ private:
 public:
     // END Employees
 
+    // BEGIN FlowLookups
+    // Flow-department rights and small look-ups (TdmUpdata_Lookups.cpp). A missing row reads
+    // as empty texts and zero numbers; database errors reach the caller.
+    // The departments of a customer's (vendor's) flow step: "EDIT", "PREPARE", "AUDIT",
+    // "APPROVE", "FIRM" or "RPTPRINT"; another action leaves `depts` as it was.
+    void GetCustomerDeptRights(const QString& customerCode, const QString& action, QString& depts);
+    void GetVendorDeptRights(const QString& vendorCode, const QString& action, QString& depts);
+    // Appends every department code (distinct).
+    void ListDeptCodes(QStringList& list);
+    // The first department the operator controls in dept_Ctrl; empty when none.
+    void GetControlledDept(const QString& operatorCode, QString& deptCode);
+    // Appends the distinct names of the operators of a business type / the sales agents of the
+    // sales orders (for a combo box's items).
+    void ListOperatorsByType(QStringList& list, const QString& businessType);
+    void ListSalesAgents(QStringList& items);
+    // Whether the code begins with an item-type prefix of a warehouse the operator works on;
+    // the prefixes are read once per session.
+    bool IsOperatorItemType(const QString& code);
+    // Whether the operator may handle the item: its operators (parameter 711095), else, with
+    // parameter 711085, the operators of the warehouse named by the item's class prefix.
+    // `names`: the operators' names up to the operator's own (all of them when not found).
+    bool CheckItemOperator(const QString& itemCode, QString& names);
+    // The item's operators only; `names` is written only when the operator is not among them.
+    bool CheckItemOperatorByID(int itemId, QString& names);
+    // ITEM_SOURCE_TYPE as stored (empty when the item is missing); the OrPO forms give "PO"
+    // for an empty type or a missing item.
+    void GetItemSourceTypeByID(int itemId, QString& type);
+    void GetItemSourceTypeByCode(const QString& itemCode, QString& type);
+    void GetItemSourceTypeOrPOByID(int itemId, QString& type);
+    void GetItemSourceTypeOrPO(const QString& itemCode, QString& type);
+    // The item's prices (0 when missing); true when its unit price is not 0.
+    bool GetItemPrices(const QString& itemCode, double& unitPrice, double& materialPrice, double& labourPrice,
+                       double& otherPrice, double& sellPrice);
+    // Decimal places of the vendor's receipt prices (UnitPrice_ReceiveBit), 0 when missing.
+    int GetVendorPriceRule(int vendorId);
+    struct SoItemComment {
+        double refValue11 = 0, refValue12 = 0, refValue21 = 0, refValue22 = 0, refValue31 = 0, refValue32 = 0;
+        QString comment;
+    };
+    // The engineering comment of a component of a sales-order line (zeros and an empty text
+    // without a row); with either id 0 `out` is left as it was.
+    void GetSoItemComment(int soLineId, int itemId, SoItemComment& out);
+    int GetWipIdOfLine(int wipLineId);            // MAIN_ID of the routing line, 0 when missing
+    int GetEmployeeID(const QString& employeeCode); // HR_Personal.ID, 0 when missing
+    // The department (id and code) that an equipment belongs to.
+    void GetEquipmentDept(const QString& equipmentCode, int& deptId, QString& deptCode);
+    // The HR department of the equipment, else (blank code) that of the process.
+    void GetHrDept(const QString& techCode, const QString& equipmentCode, QString& deptCode, QString& deptName);
+    // Labour and other cost of `time` in `timeUnit` ("MINUTE/PCS", "HOUR/PCS", else seconds)
+    // on the process: its prices per its own time unit, divided by its QUANTITY and BASE_NUM
+    // when above 1, rounded to 5 decimals (ties to even). Unknown process: 0 and 0.
+    void GetTechnicsCost(const QString& techCode, const QString& timeUnit, double time, double& labour,
+                         double& making);
+private:
+    std::shared_ptr<QStringList> operItemTypes_;
+public:
+
+    // Personal holdings of indirect materials (TdmUpdata_Holdings.cpp). A service answering
+    // -1 has written nothing and leaves the caller's transaction usable.
+    // Whether the request at mainRow of `main` is complete: approver and needed-by codes
+    // filled, and every line of `lines` with an item code and a quantity of at least 0.01.
+    // `lineRow` stops on the first incomplete line, else goes past the last.
+    bool CheckIndRequest(const db::DataSet& main, int mainRow, const db::DataSet& lines, int& lineRow);
+    // A holding of what an issue line gave the person (QUANTITY and QUANTITY_CUR = quantity):
+    // 0, or -1 when no key was reserved or the insert failed.
+    int AddPersonalItem(int itemId, const QString& itemCode, const QString& itemName, const QString& unitCode,
+                        const QString& specification, double unitPrice, double quantity, int docId, int lineId,
+                        int empId);
+    // QUANTITY_COMMITTED := quantity on a document line: 0, or -1 (no such line, or failed).
+    int SetPersonalCommitted(int lineId, double quantity);
+    // After a return or scrap document: every holding that a line of the document refers to
+    // (same item and issued line) drops by what the lines committed, in one statement.
+    void RecalcPersonalItems(int docId);
+    // QUANTITY_CUR -= quantity on the holding, in one statement.
+    void ReducePersonalCurrent(int holdingId, double quantity);
+    // Drops lines without quantity or item name and documents left without lines; a document
+    // in state "1" created on the session date is spared (it may still be being entered).
+    void PurgeEmptyPersonalDocs();
+    // A stock document with its lines, both or neither.
+    void DeleteStockDoc(int docId);
+
+    // Shop-floor totals and barcodes (TdmUpdata_ShopFloor.cpp). The completion records that
+    // count are submitted (HasChanged 'Y') and need no inspection (NdTechCheck '') or passed
+    // it. Each recomputation locks the row it rewrites first; database errors reach the caller.
+    // The ticket line's totals; a line whose dispatched quantity is not finished is reopened
+    // with its ticket. Then the routing line (RecalcWipLineDone).
+    void SumOperationReports(int oporId, int wipLineId);
+    // The routing line's totals from all its completion records; lines kept out of shop-floor
+    // reporting (OUTMES 'Y' with parameter 512001 and without 512003) are left alone.
+    void RecalcWipLineDone(int wipLineId);
+    // The quantities that flow from operation to operation of a work order, stopping at an
+    // operation whose required first article has not passed; FINISH_NUM := what came out.
+    void RecalcWipLineFlow(int wipId);
+    bool HasFirstArticleOK(int wipLineId);
+    int CountInboundChecks(int orderLineId, int itemId, const QString& checkType, const QString& checkState);
+    // The receipt lines (intransLineID) the item was issued from to the work order, comma
+    // separated; `out` untouched when none.
+    void ListInLinesOfItem(int wipId, int itemId, QString& out);
+    // The receipt lines of the documents of a source, comma separated; untouched when none.
+    void ListInLinesOfSource(int sourceHeaderId, const QString& operateType, QString& out);
+    void DeleteLineBarcodes(int receiptLineId);
+    // Whether the barcode was scanned on a receipt: `out` = item code + "_" + item name.
+    bool FindBarcode(const QString& barcode, QString& out);
+    bool CountFinishedBarcode(const QString& barcode);
+    // 1 and the item code of the routing line when the barcode was finished on another work
+    // order than wipId; 0 otherwise.
+    int FindFinishedBarcodeItem(const QString& barcode, int wipId, QString& itemCode);
+    // END FlowLookups
+
 private:
     Operator& op_;
     QString programDir_;

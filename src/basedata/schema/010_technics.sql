@@ -1,0 +1,44 @@
+-- The process master: one row per process, key CODE. UNIT_NAME is the unit of the processing
+-- time (QUANTITY, seconds per piece by default); Man_PRICE and MAKE_PRICE are the labour and
+-- other cost of that time for BASE_NUM pieces. VendorID names the subcontractor of an
+-- outsourced process (0 when none). The _OLD columns keep code, name and costs as they were
+-- last carried into the routings that copy them.
+CREATE TABLE BAS_Technics (
+  CODE VARCHAR(30) NOT NULL PRIMARY KEY,
+  NAME VARCHAR(50),
+  UNIT_NAME VARCHAR(50) DEFAULT 'SEC/PCS',
+  TechFlowMinite DOUBLE PRECISION DEFAULT 0,
+  QUANTITY DOUBLE PRECISION DEFAULT 0,
+  WIP_SameNum DOUBLE PRECISION DEFAULT 1,
+  Man_PRICE DOUBLE PRECISION DEFAULT 0,
+  MAKE_PRICE DOUBLE PRECISION DEFAULT 0,
+  HourPrice DOUBLE PRECISION DEFAULT 0,
+  BASE_NUM DOUBLE PRECISION DEFAULT 1,
+  chokepoint VARCHAR(1),
+  SecrecyTECH VARCHAR(1),
+  OUTMES VARCHAR(10),
+  techType VARCHAR(30),
+  dept_code VARCHAR(30),
+  dept_name VARCHAR(30),
+  VendorID INTEGER DEFAULT 0,
+  VendorCode VARCHAR(30),
+  VendorName VARCHAR(50),
+  MinHours DOUBLE PRECISION DEFAULT 0,
+  SingleMinute DOUBLE PRECISION DEFAULT 0,
+  taxUnitPrice DOUBLE PRECISION DEFAULT 0,
+  DESCRIPTION VARCHAR(100),
+  code_OLD VARCHAR(30),
+  name_OLD VARCHAR(50),
+  Man_PRICE_OLD DOUBLE PRECISION DEFAULT 0,
+  MAKE_PRICE_OLD DOUBLE PRECISION DEFAULT 0,
+  HourPrice_OLD DOUBLE PRECISION DEFAULT 0,
+  MinLotNUM DOUBLE PRECISION DEFAULT 0,
+  GoodValue DOUBLE PRECISION DEFAULT 0,
+  PassValue DOUBLE PRECISION DEFAULT 0,
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_BAS_Technics_code_OLD ON BAS_Technics (code_OLD);

@@ -1,0 +1,100 @@
+// TdmUpdata: what each person holds of indirect materials (person_item_contents), the lines
+// of their request, issue, return and scrap documents, and the deletion of a stock document.
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
+#include "shared/StockStatements.h"
+#include "shared/TdmUpdata.h"
+
+namespace tarn {
+
+namespace {
+
+bool IsBlank(const QVariant& value)
+{
+    return value.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+bool TdmUpdata::CheckIndRequest(const db::DataSet& main, int mainRow, const db::DataSet& lines, int& lineRow)
+{
+    if (mainRow < 0 || mainRow >= main.rowCount() || IsBlank(main.value(mainRow, QStringLiteral("APPROVE1CODE")))
+        || IsBlank(main.value(mainRow, QStringLiteral("Need_byCode"))))
+        return false;
+    for (lineRow = 0; lineRow < lines.rowCount(); ++lineRow) {
+        if (IsBlank(lines.value(lineRow, QStringLiteral("ITEM_CODE")))
+            || lines.value(lineRow, QStringLiteral("QUANTITY")).toDouble() < 0.01)
+            return false;
+    }
+    return true;
+}
+
+int TdmUpdata::AddPersonalItem(int itemId, const QString& itemCode, const QString& itemName,
+                               const QString& unitCode, const QString& specification, double unitPrice,
+                               double quantity, int docId, int lineId, int empId)
+{
+    db::Connection& conn = Data_01();
+    const int key = GetNextID(conn, QStringLiteral("person_item_contents"), QStringLiteral("id"));
+    if (key <= 0)
+        return -1;
+    return stock::ChangeOneRow(conn,
+                               QStringLiteral("INSERT INTO person_item_contents (id, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                              "UNIT_CODE, SPECIFICATION, UNIT_PRICE, QUANTITY, QUANTITY_CUR, "
+                                              "fromMainID, fromLineID, empID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {key, itemId, itemCode, itemName, unitCode, specification, unitPrice, quantity, quantity,
+                                docId, lineId, empId});
+}
+
+int TdmUpdata::SetPersonalCommitted(int lineId, double quantity)
+{
+    return stock::ChangeOneRow(Data_01(),
+                               QStringLiteral("UPDATE person_item_transactions_detail SET QUANTITY_COMMITTED = ? "
+                                              "WHERE ID = ?"),
+                               {quantity, lineId});
+}
+
+void TdmUpdata::RecalcPersonalItems(int docId)
+{
+    // The lines of the document that refer to a holding: same item, same issued line.
+    const QString linesOfHolding = QStringLiteral(
+        "FROM person_item_transactions_detail b WHERE b.HEADER_ID IN (SELECT a.ID FROM "
+        "person_item_transactions_main a WHERE a.ID = ?) AND b.ITEM_ID = person_item_contents.ITEM_ID "
+        "AND b.fromLineID = person_item_contents.fromLineID");
+    Data_01().exec(QStringLiteral("UPDATE person_item_contents SET QUANTITY_CUR = COALESCE(QUANTITY_CUR, 0) - "
+                                  "(SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1) WHERE EXISTS (SELECT 1 %1)")
+                       .arg(linesOfHolding),
+                   {docId, docId});
+}
+
+void TdmUpdata::ReducePersonalCurrent(int holdingId, double quantity)
+{
+    Data_01().exec(QStringLiteral("UPDATE person_item_contents SET QUANTITY_CUR = COALESCE(QUANTITY_CUR, 0) - ? "
+                                  "WHERE id = ?"),
+                   {quantity, holdingId});
+}
+
+void TdmUpdata::PurgeEmptyPersonalDocs()
+{
+    db::Connection& conn = Data_01();
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("DELETE FROM person_item_transactions_detail WHERE QUANTITY = 0 OR ITEM_NAME = ''"));
+    // Headers are saved before their first line: one created today and still in its first
+    // state may be in the hands of another operator.
+    conn.exec(QStringLiteral("DELETE FROM person_item_transactions_main WHERE NOT EXISTS (SELECT 1 FROM "
+                             "person_item_transactions_detail d WHERE d.HEADER_ID = person_item_transactions_main.ID) "
+                             "AND NOT (COALESCE(CUR_STATE, '') = '1' AND CREATION_DATE IS NOT NULL AND CREATION_DATE >= ?)"),
+              {StartOfDay(Today())});
+    tx.commit();
+}
+
+void TdmUpdata::DeleteStockDoc(int docId)
+{
+    db::Connection& conn = Data_01();
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ?"), {docId});
+    tx.commit();
+}
+
+} // namespace tarn
