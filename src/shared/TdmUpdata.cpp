@@ -1,5 +1,6 @@
 #include "shared/TdmUpdata.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Operator.h"
@@ -98,6 +99,15 @@ QDateTime TdmUpdata::SessionNow() const
 QString TdmUpdata::FormatLongDateTime(const QDateTime& dt)
 {
     return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+bool TdmUpdata::ApplyIfChanged(db::DataSet& rows, const QString& table, const QStringList& keyColumns)
+{
+    if (!rows.hasChanges())
+        return false;
+    rows.applyUpdates(Data_01(), table, keyColumns);
+    rows.mergeChangeLog();
+    return true;
 }
 
 } // namespace tarn

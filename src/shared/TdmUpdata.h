@@ -75,6 +75,12 @@ public:
     int NextNumberWhere(const QString& column, const QString& table, const QString& filterColumn,
                         int value);
 
+    // --- Data sets -------------------------------------------------------------------------
+    // Writes the pending changes of a data set to its table (rows found by keyColumns) when it
+    // has any, inside the caller's transaction when one is open; they become the saved state.
+    // True when something was written; throws db::DbError with nothing written.
+    bool ApplyIfChanged(db::DataSet& rows, const QString& table, const QStringList& keyColumns);
+
     // --- Session time ----------------------------------------------------------------------
     // The session date-time (the server's time taken at login), never the computer's clock.
     QDateTime SessionNow() const;
