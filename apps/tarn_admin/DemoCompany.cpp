@@ -1,4 +1,5 @@
 #include "DemoCompany.h"
+#include "DemoMessages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "shared/PasswordHash.h"
@@ -216,6 +217,7 @@ void AddDemoActivity(db::Connection& conn)
     AddWorkshop(conn);
     AddDocuments(conn);
     AddSessions(conn);
+    AddDemoMessages(conn);
     conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('Detail', 5)"));
     const std::pair<const char*, const char*> keys[] = {
         {"inv_items", "ID"}, {"WIP_Main", "id"}, {"WIP_LINES", "ID"}, {"MRP_MAIN", "ID"}, {"VENDOR_Detail", "id"},
