@@ -4,6 +4,7 @@
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
 #include "basedata/TfrmStandard.h"
+#include "basedata/Tfrm_ItemNewCreate.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::basedata {
@@ -25,6 +26,11 @@ void RegisterForms(FormRegistry& registry)
     RegisterForm<TfrmBaseUnit>(registry);
     RegisterForm<TfrmStandard>(registry);
     RegisterForm<TFSetupWarehouse>(registry);
+    // The item master is a window of its own.
+    registry.Register(QString::fromLatin1(Tfrm_ItemNewCreate::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_ItemNewCreate::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_ItemNewCreate(dm, parent); },
+                             FormHosting::Window));
     // Personnel.
     RegisterForm<TfrmHRPSNINF>(registry);
     RegisterForm<TfrmHR_dept>(registry);
