@@ -1,8 +1,14 @@
 // Shop-floor totals of tickets, routing lines and work orders, the first-article stop, the
 // inspection counts, the receipt lines of orders and the barcode checks, on both databases.
 #include "DmTest.h"
+#include "ScriptedOperator.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include <QDir>
+#include <QThread>
+#include <atomic>
+#include <latch>
 
 using namespace tarn;
 
@@ -128,6 +134,42 @@ TEST_F(ShopFloor, TicketLineTotalsAndReopening)
     }
     dm->SumOperationReports(999, 100); // unknown ticket line: nothing
     EXPECT_EQ(number(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("ActFinishQty"), 10), 100);
+}
+
+TEST_F(ShopFloor, ConcurrentReportsAreAllCounted)
+{
+    // Each client submits a record and recomputes in its own transaction: the totals written
+    // last include every record.
+    constexpr int Clients = 8;
+    std::latch start(Clients);
+    std::atomic<int> failures = 0;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < Clients; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            test::ScriptedOperator threadOp;
+            TdmUpdata client(threadOp, QDir::tempPath());
+            client.AttachConnection(db->connect());
+            db::Connection& conn = client.Data_01();
+            start.arrive_and_wait();
+            try {
+                db::Transaction tx(conn);
+                conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, "
+                                         "NdTechCheck, HasChanged) VALUES (?, 10, 100, 1, '', 'Y')"),
+                          {1000 + t});
+                client.SumOperationReports(10, 100);
+                tx.commit();
+            } catch (const db::DbError& e) {
+                ++failures;
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& th : threads)
+        th->wait();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(number(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("ActFinishQty"), 10), Clients);
+    EXPECT_EQ(number(QStringLiteral("WIP_LINES"), QStringLiteral("QTY_HAVE_SCHDULED"), 100), Clients);
 }
 
 TEST_F(ShopFloor, RoutingLineTotals)
