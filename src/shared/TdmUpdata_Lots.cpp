@@ -1,5 +1,6 @@
 // Issue lots: picking the stock-out lines of a component from the lots on locations, checking
 // a stock-out document before it posts, and repairing the availability of lots.
+#include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
 #include "platform/db/DataSet.h"
 #include "platform/os/Operator.h"
@@ -14,13 +15,6 @@ namespace tarn {
 namespace {
 
 const QString DmSection = QStringLiteral("dmUpdata");
-
-// Rounds to `decimals` places, ties to the even neighbour.
-double RoundTo(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(value * scale) / scale;
-}
 
 // Sets the column when the data set has it.
 void SetIf(db::DataSet& lines, int row, const QString& column, const QVariant& value)

@@ -1,5 +1,6 @@
 // Customer prices, exchange rates, the price-below-cost hold, credit exposure, order totals,
 // vendor allotment prices, unit factors and the customer's delivery-note template.
+#include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -8,12 +9,6 @@
 namespace tarn {
 
 namespace {
-
-double RoundPrice(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::nearbyint(value * scale) / scale;
-}
 
 // "Newest first" with the rows without a date last, the same on both databases.
 QString NewestFirst(const QString& dateColumn)
@@ -164,7 +159,7 @@ double TdmUpdata::ConvertToHomeCurrency(const QString& currency, double amount)
 {
     if (currency.trimmed().isEmpty())
         return amount;
-    return RoundPrice(amount * GetExchangeRate(currency), GlobalParams().GetSys209010());
+    return RoundTo(amount * GetExchangeRate(currency), GlobalParams().GetSys209010());
 }
 
 double TdmUpdata::GetExchangeRate(const QString& currency)
