@@ -15,9 +15,9 @@ namespace {
 // The run of keys after a taken candidate that is searched for a free key; when the key at
 // its end is taken as well, the key after the larger of the two largest keys is taken.
 constexpr int SearchWindow = 1000;
-// The keys one statement tries when other clients take keys at the same moment: the key and
-// the next ones (PostgreSQL; SQLite has no such races).
-constexpr int RaceAttempts = 16;
+// PostgreSQL: the keys tried one after the other from the first free one, when other clients
+// take them at the same moment (tarn_reserve_key, schema step 008 of this library).
+constexpr int RaceTries = 64;
 
 // The statement of one reservation. `withTable` off: the table cannot be read (no such table
 // or column), and its largest key counts as none.
@@ -32,14 +32,18 @@ public:
     bool withTable() const { return withTable_; }
 
     // Inserts the key: the key when the row went in, nothing when the keys it tried were
-    // taken. The quick statement tries the rule's candidate and the keys right after it; the
-    // searching one moves a taken candidate on past a run of taken keys, and on PostgreSQL
-    // tries a second time when a key it chose was taken in the meantime.
+    // taken. On SQLite the quick statement tries the rule's candidate, the searching one
+    // moves a taken candidate on past a run of taken keys. On PostgreSQL both are one call of
+    // tarn_reserve_key, which searches, and tries the keys after the one it found while other
+    // clients take them (each of its statements sees their commits).
     std::optional<qint64> reserve(bool search)
     {
-        QVariantList values(search ? 6 : 2, table_);
-        db::Query q = conn_.query(statement(search), values);
-        if (!q.next())
+        const bool postgres = conn_.dialect().isPostgres();
+        QVariantList values(search && !postgres ? 6 : 2, table_);
+        if (postgres)
+            values[1] = withTable_ ? QVariant(keyField_) : QVariant(QMetaType::fromType<QString>());
+        db::Query q = conn_.query(statement(postgres ? false : search), values);
+        if (!q.next() || q.value(0).isNull())
             return std::nullopt;
         return q.value(0).toLongLong();
     }
@@ -65,15 +69,29 @@ private:
         auto it = texts.constFind(id);
         if (it != texts.constEnd())
             return *it;
+        const QString sql = conn_.dialect().isPostgres() ? call() : insert(search);
+        texts.insert(id, sql);
+        return sql;
+    }
+
+    // PostgreSQL: the call that reserves, with the table's largest key. Binds the table name
+    // and the key column.
+    QString call() const
+    {
+        return QStringLiteral("SELECT tarn_reserve_key(?, ?, %1, %2, %3)")
+            .arg(withTable_ ? QStringLiteral("(SELECT MAX(%1) FROM %2)").arg(keyField_, table_) : QStringLiteral("NULL"),
+                 QString::number(SearchWindow), QString::number(RaceTries));
+    }
+
+    // SQLite: the insert of the candidate, searching or not.
+    QString insert(bool search) const
+    {
         const QString freeCondition = withTable_ ? QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 u WHERE u.%2 = %3 LIMIT 1 OFFSET 0)")
                                                        .arg(table_, keyField_, QStringLiteral("%1"))
                                                  : QString();
-        const QString sql = conn_.dialect().insertFirstFree(
+        return conn_.dialect().insertFirstFree(
             QStringLiteral("ID_PUBLISH"), {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")}, QStringLiteral("KEY_ID"),
-            with(search), freeCondition, {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")}, RaceAttempts,
-            search ? 2 : 1);
-        texts.insert(id, sql);
-        return sql;
+            with(search), freeCondition, {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")});
     }
 
     // The common table expressions that end in c: TABLENAME and KEY_ID of the key to reserve.
@@ -84,8 +102,8 @@ private:
     //       key at the window's end is taken too (the window is then taken as a whole), else
     //       top.
     // Every part is served by the indexes on (TABLENAME, KEY_ID) and on the table's key; the
-    // tests of single keys are looked up one by one ("LIMIT 1 OFFSET 0" keeps PostgreSQL's
-    // plan, made once for the prepared statement, from reading all of ID_PUBLISH into a hash).
+    // tests of single keys are looked up one by one ("LIMIT 1 OFFSET 0" keeps a plan made once
+    // for the prepared statement from reading all of ID_PUBLISH into a hash).
     QString with(bool search) const
     {
         // The condition that neither ID_PUBLISH nor the table holds the key `expr`; `alias`

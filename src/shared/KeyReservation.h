@@ -20,13 +20,12 @@ inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
 // cannot be read); a = b when a is 1; the larger of the two, or the smaller + 1 when they lie
 // more than 30000 apart. A candidate that is taken moves on to the first key after it that
 // neither ID_PUBLISH nor the table holds; when the key a thousand after the candidate is
-// taken as well (a long run of taken keys), to the key after the larger of a and b. Each try is one statement that
-// computes the key from the keys as they are and inserts it, reporting whether it got the
-// row: first a quick one (the candidate, on PostgreSQL also the keys right after it), then,
-// when that found its keys taken, searching ones until one gets a key or the time is up.
-// Concurrent callers on PostgreSQL take consecutive keys instead of waiting for each other
-// (Dialect::insertFirstFree). At most two round trips, unless other clients keep taking the
-// keys tried.
+// taken as well (a long run of taken keys), to the key after the larger of a and b.
+// On PostgreSQL one statement reads the table's largest key and calls tarn_reserve_key (schema
+// step 008), which applies the rule to the keys as they are and then tries the keys after the
+// one it found while other clients take them, each try seeing their commits: one round trip,
+// unless other clients take every key it tried. On SQLite (one writer, no such races) a quick
+// statement inserts the candidate and, when it was taken, a searching one the first free key.
 //
 // Where the reservation commits: on PostgreSQL at once, on `conn` when it has no transaction
 // open, else on its side connection, so a key taken inside a long transaction never makes

@@ -207,15 +207,19 @@ Query Connection::query(const QString& sql, const QVariantList& values)
 
 void Connection::execScript(const QString& script)
 {
-    // Statements end with ';' at the end of a line; '--' starts a comment line.
+    // Statements end with ';' at the end of a line; '--' starts a comment line. Inside a body
+    // quoted by $$ (a PostgreSQL function) neither counts.
     QString current;
+    bool quoted = false;
     const QStringList lines = script.split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+        if (!quoted && (line.isEmpty() || line.startsWith(QLatin1String("--"))))
             continue;
         current += raw + QLatin1Char('\n');
-        if (line.endsWith(QLatin1Char(';'))) {
+        if (line.count(QLatin1String("$$")) % 2 == 1)
+            quoted = !quoted;
+        if (!quoted && line.endsWith(QLatin1Char(';'))) {
             QString stmt = current.trimmed();
             stmt.chop(1);
             exec(dialect_->translateDdl(stmt));

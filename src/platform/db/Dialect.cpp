@@ -120,67 +120,18 @@ QString Dialect::upsert(const QString& table, const QStringList& columns, const 
 }
 
 QString Dialect::insertFirstFree(const QString& table, const QStringList& columns, const QString& keyColumn,
-                                 const QString& with, const QString& freeCondition, const QStringList& conflictKeys,
-                                 int attempts, int passes) const
+                                 const QString& with, const QString& freeCondition,
+                                 const QStringList& conflictKeys) const
 {
-    const QString columnList = columns.join(QLatin1Char(','));
-    const QString onConflict = QStringLiteral("ON CONFLICT (%1) DO NOTHING RETURNING %2")
-                                   .arg(conflictKeys.join(QLatin1Char(',')), keyColumn);
-    if (isSQLite() || attempts <= 1) {
-        QStringList values;
-        for (const QString& col : columns)
-            values << QStringLiteral("c.") + col;
-        const QString free = freeCondition.isEmpty() ? QString() : freeCondition.arg(QStringLiteral("c.") + keyColumn);
-        // SQLite reads ON after a bare FROM as a join constraint: a WHERE comes first.
-        return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (WITH %3 SELECT %4 FROM c WHERE %5) AS candidate "
-                              "WHERE 1 = 1 %6")
-            .arg(table, columnList, with, values.join(QLatin1Char(',')),
-                 free.isEmpty() ? QStringLiteral("1 = 1") : free, onConflict);
-    }
-
-    // PostgreSQL: p<n> picks the first value that is free in this statement's view and that
-    // no other transaction claims (a transaction-level advisory lock, which stays until the
-    // commit), i<n> inserts it. A value another client committed after this statement began
-    // is not seen as taken, and its lock is free again: its insert finds the row and gives
-    // nothing, so a second pass tries the values after it.
-    const QString value = QStringLiteral("CAST(c.%1 + s.i AS INTEGER)").arg(keyColumn);
     QStringList values;
-    QStringList same{QStringLiteral("o.%1 = %2").arg(keyColumn, value)};
-    QStringList lockClass{QStringLiteral("'%1'").arg(table)};
     for (const QString& col : columns)
-        values << (col.compare(keyColumn, Qt::CaseInsensitive) == 0 ? value : QStringLiteral("c.") + col)
-                      + QStringLiteral(" AS ") + col;
-    for (const QString& key : conflictKeys)
-        if (key.compare(keyColumn, Qt::CaseInsensitive) != 0) {
-            same << QStringLiteral("o.%1 = c.%1").arg(key);
-            lockClass << QStringLiteral("CAST(c.%1 AS TEXT)").arg(key);
-        }
-    QStringList conditions;
-    if (!freeCondition.isEmpty())
-        conditions << freeCondition.arg(value);
-    // Looked up one by one: "LIMIT 1 OFFSET 0" keeps the plan, made once for the prepared
-    // statement, from reading the whole table into a hash.
-    conditions << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 o WHERE %2 LIMIT 1 OFFSET 0)")
-                      .arg(table, same.join(QStringLiteral(" AND ")));
-    conditions << QStringLiteral("pg_try_advisory_xact_lock(hashtext(%1), %2)")
-                      .arg(lockClass.join(QStringLiteral(" || '.' || ")), value);
-    const QString series = QStringLiteral("generate_series(0, %1) AS s(i)").arg(attempts - 1);
-    // No ORDER BY: the values are tried in the order of the series, and the scan stops at the
-    // first that passes, so no other value is claimed.
-    const QString pick = QStringLiteral("SELECT %1 FROM c, %2%3 WHERE %4 LIMIT 1");
-    const QString first = pick.arg(values.join(QLatin1Char(',')), series, QString(),
-                                   conditions.join(QStringLiteral(" AND ")));
-    const QString second = pick.arg(values.join(QLatin1Char(',')), series, QStringLiteral(", p0"),
-                                    QStringLiteral("NOT EXISTS (SELECT 1 FROM i0) AND %1 > p0.%2 AND ")
-                                            .arg(value, keyColumn)
-                                        + conditions.join(QStringLiteral(" AND ")));
-    if (passes <= 1)
-        return QStringLiteral("WITH %1, p0 AS MATERIALIZED (%2) INSERT INTO %3 (%4) SELECT %4 FROM p0 %5")
-            .arg(with, first, table, columnList, onConflict);
-    return QStringLiteral("WITH %1, p0 AS MATERIALIZED (%2), i0 AS (INSERT INTO %3 (%4) SELECT %4 FROM p0 %5), "
-                          "p1 AS MATERIALIZED (%6), i1 AS (INSERT INTO %3 (%4) SELECT %4 FROM p1 %5) "
-                          "SELECT %7 FROM i0 UNION ALL SELECT %7 FROM i1")
-        .arg(with, first, table, columnList, onConflict, second, keyColumn);
+        values << QStringLiteral("c.") + col;
+    const QString free = freeCondition.isEmpty() ? QString() : freeCondition.arg(QStringLiteral("c.") + keyColumn);
+    // SQLite reads ON after a bare FROM as a join constraint: a WHERE comes first.
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM (WITH %3 SELECT %4 FROM c WHERE %5) AS candidate "
+                          "WHERE 1 = 1 ON CONFLICT (%6) DO NOTHING RETURNING %7")
+        .arg(table, columns.join(QLatin1Char(',')), with, values.join(QLatin1Char(',')),
+             free.isEmpty() ? QStringLiteral("1 = 1") : free, conflictKeys.join(QLatin1Char(',')), keyColumn);
 }
 
 QVariant Dialect::bindValue(const QVariant& value) const

@@ -37,20 +37,12 @@ public:
     // the order of `columns`.
     QString upsert(const QString& table, const QStringList& columns, const QStringList& keys) const;
     // One statement that inserts one row into `table` and gives its `keyColumn` back, or no
-    // row when the values it tried were taken. The row is `c`, the last of the common table
-    // expressions `with` (one row with the columns `columns`); its key value is tried, and on
-    // PostgreSQL the next ones up to `attempts` values in all, each only when `freeCondition`
-    // (an SQL condition, %1 standing for the value) holds and no row with the same
-    // `conflictKeys` is there. PostgreSQL takes the first of them that no other transaction
-    // claims at this moment (a transaction-level advisory lock on the value), so clients
-    // asking at the same moment take consecutive values instead of waiting for each other;
-    // with two `passes`, a value that another client committed after the statement began (so
-    // it looked free) is followed by a second try with the values after it.
-    // SQLite lets one writer at a time, so the value computed under its write lock is free:
-    // it tries that one.
+    // row when its value was taken. The row is `c`, the last of the common table expressions
+    // `with` (one row with the columns `columns`); it goes in only when `freeCondition` (an
+    // SQL condition, %1 standing for the key value; empty: none) holds and no row with the
+    // same `conflictKeys` is there.
     QString insertFirstFree(const QString& table, const QStringList& columns, const QString& keyColumn,
-                            const QString& with, const QString& freeCondition, const QStringList& conflictKeys,
-                            int attempts, int passes) const;
+                            const QString& with, const QString& freeCondition, const QStringList& conflictKeys) const;
     // Portable DDL to this database's DDL (BLOB, DATETIME and the like).
     virtual QString translateDdl(const QString& ddl) const = 0;
     // A value as it is bound: date-times as "yyyy-MM-dd HH:mm:ss", dates as "yyyy-MM-dd",

@@ -13,6 +13,17 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace tarn::db {
 
+namespace {
+
+// A step named NNN_<name>.postgres.sql is PostgreSQL's alone (e.g. a function in PL/pgSQL):
+// elsewhere it is recorded as applied with nothing run.
+bool RunsOn(const SchemaStep& step, const Dialect& dialect)
+{
+    return dialect.isPostgres() || !step.resource.endsWith(QLatin1String(".postgres.sql"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 SchemaInstaller::SchemaInstaller(Connection& conn) : conn_(conn) {}
 
 QList<SchemaStep> SchemaInstaller::availableSteps()
@@ -62,7 +73,8 @@ int SchemaInstaller::upgrade()
             throw DbError(QStringLiteral("cannot read schema step %1").arg(step.resource));
         const QString script = QString::fromUtf8(f.readAll());
         Transaction tx(conn_);
-        conn_.execScript(script);
+        if (RunsOn(step, conn_.dialect()))
+            conn_.execScript(script);
         conn_.exec(QStringLiteral("INSERT INTO tarn_schema_version(module, step, applied_at) VALUES (?,?,?)"),
                    {step.module, step.number, QDateTime::currentDateTime()});
         tx.commit();
