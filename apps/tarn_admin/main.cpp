@@ -3,6 +3,7 @@
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
 #include "DemoFlows.h"
+#include "DemoItems.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoUnits.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
             AddDemoActivity(*conn);
             AddDemoUnitsAndCodes(*conn);
             AddDemoWarehouses(*conn);
+            AddDemoItems(*conn); // after the units and the warehouses' categories and items
             AddDemoPrices(*conn);
             AddDemoPersonnel(*conn);
             AddDemoFlows(*conn);

@@ -232,4 +232,27 @@ TEST_F(Keys, KeyTakenInsideAnOpenTransaction)
     EXPECT_TRUE(op.shown().empty());
 }
 
+TEST_F(Keys, KeyBeingReservedByAnotherClientIsPassedOver)
+{
+    if (!c().dialect().isPostgres())
+        GTEST_SKIP() << "one writer at a time on SQLite: no reservation runs beside another";
+    rows({4});
+    // Another client in the middle of its reservation: it holds the key 5 (its lock and its row
+    // not yet committed).
+    auto other = db->connect();
+    db::Transaction otherTx(*other);
+    ASSERT_EQ(other->scalar(QStringLiteral("SELECT tarn_reserve_key('kt', 'ID', 4, 1000, 64)")).toInt(), 5);
+    int got = 0;
+    const auto th = client([&](TdmUpdata& d, test::ScriptedOperator&) {
+        got = d.GetNextID(QStringLiteral("kt"), QStringLiteral("ID"));
+    });
+    th->start();
+    const bool finished = th->wait(10000);
+    otherTx.commit();
+    th->wait();
+    EXPECT_TRUE(finished) << "waited on the other client's reservation";
+    EXPECT_EQ(got, 6);
+    EXPECT_EQ(next(), 7);
+}
+
 } // namespace
