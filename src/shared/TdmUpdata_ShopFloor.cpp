@@ -89,18 +89,22 @@ void TdmUpdata::RecalcWipLineDone(int wipLineId)
 {
     db::Connection& conn = Data_01();
     db::Transaction tx(conn);
-    int wipId = 0;
+    const QVariant order = conn.scalar(QStringLiteral("SELECT MAIN_ID FROM WIP_LINES WHERE ID = ?"), {wipLineId});
+    if (!order.isValid())
+        return;
+    const int wipId = order.toInt();
+    // The work order first, then its line: the order in which the operation flow locks them.
+    conn.scalar(QStringLiteral("SELECT id FROM WIP_Main WHERE id = ?") + conn.dialect().forUpdate(), {wipId});
     double planned = 0;
     {
-        db::Query q = conn.query(QStringLiteral("SELECT MAIN_ID, QTY_PLAN, OUTMES FROM WIP_LINES WHERE ID = ?")
+        db::Query q = conn.query(QStringLiteral("SELECT QTY_PLAN, OUTMES FROM WIP_LINES WHERE ID = ?")
                                      + conn.dialect().forUpdate(),
                                  {wipLineId});
         if (!q.next())
             return;
         if (IsYes(q.text(QStringLiteral("OUTMES"))) && GlobalParams().GetSys512001() && !GlobalParams().GetSys512003())
             return;
-        wipId = q.value(0).toInt();
-        planned = q.value(1).toDouble();
+        planned = q.value(0).toDouble();
     }
     const auto s = SumReports(conn,
                               {QStringLiteral("ActFinishQty"), QStringLiteral("QtyChkErrSelf"),
