@@ -1,0 +1,87 @@
+-- Ties of the engineering routing, the tie codes they name, the standard routings, and the
+-- inspection state and stamps of the engineering inspection characteristics.
+
+-- Constraints other than equipment that limit scheduling (skilled workers, moulds): code and
+-- the quantity available.
+CREATE TABLE TECH_TIE_ADD (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  CODE VARCHAR(30),
+  NAME VARCHAR(50),
+  DESCRIPTION VARCHAR(100),
+  QUANTITY INTEGER DEFAULT 1,
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER
+);
+CREATE UNIQUE INDEX UX_TECH_TIE_ADD_CODE ON TECH_TIE_ADD (CODE);
+
+-- The ties of an engineering operation (BOM_TECH_ID = inv_items_Technics.ID).
+CREATE TABLE inv_items_Technics_TIE_ADD (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  BOM_TECH_ID INTEGER,
+  TIE_ID INTEGER,
+  TIE_CODE VARCHAR(30),
+  TIE_NAME VARCHAR(50),
+  NEED_QUANTITY INTEGER,
+  DESCRIPTION VARCHAR(100),
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_inv_items_Technics_TIE_ADD_TECH ON inv_items_Technics_TIE_ADD (BOM_TECH_ID);
+CREATE INDEX IX_inv_items_Technics_TIE_ADD_TIE ON inv_items_Technics_TIE_ADD (TIE_ID);
+
+-- Standard routings: a named list of operations copied into a node's routing.
+CREATE TABLE BAS_STD_Technics_Main (
+  id INTEGER NOT NULL PRIMARY KEY,
+  CODE VARCHAR(30) NOT NULL,
+  NAME VARCHAR(50),
+  DESCRIPTION VARCHAR(100),
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_BAS_STD_Technics_Main_CODE ON BAS_STD_Technics_Main (CODE);
+
+CREATE TABLE BAS_STD_Technics_DETAIL (
+  id INTEGER NOT NULL PRIMARY KEY,
+  Main_id INTEGER NOT NULL,
+  Serial_Num INTEGER,
+  CODE VARCHAR(30) NOT NULL,
+  NAME VARCHAR(50),
+  UNIT_NAME VARCHAR(50),
+  DESCRIPTION VARCHAR(100),
+  TechType VARCHAR(10),
+  TechFlowMinite DOUBLE PRECISION,
+  QUANTITY DOUBLE PRECISION,
+  WIP_SameNum DOUBLE PRECISION,
+  Man_PRICE DOUBLE PRECISION,
+  MAKE_PRICE DOUBLE PRECISION,
+  needHour DOUBLE PRECISION,
+  SellPrice DOUBLE PRECISION,
+  CHECKTECH_FIRST VARCHAR(10),
+  IS_KEY_TECH VARCHAR(10),
+  SecrecyTECH VARCHAR(1),
+  BASE_NUM DOUBLE PRECISION,
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_BAS_STD_Technics_DETAIL_Main ON BAS_STD_Technics_DETAIL (Main_id, Serial_Num);
+
+-- Inspection state and stamps of the engineering inspection characteristics.
+ALTER TABLE inv_items_special_Tech ADD COLUMN lot_pass_count INTEGER;
+ALTER TABLE inv_items_special_Tech ADD COLUMN Last_Check_time TIMESTAMP;
+ALTER TABLE inv_items_special_Tech ADD COLUMN CREATION_DATE TIMESTAMP;
+ALTER TABLE inv_items_special_Tech ADD COLUMN LAST_UPDATE_DATE TIMESTAMP;
+ALTER TABLE inv_items_special_Tech ADD COLUMN LAST_UPDATED_BY INTEGER;
+ALTER TABLE inv_items_special_Tech ADD COLUMN LAST_LOGIN_ID INTEGER;
+CREATE INDEX IX_inv_items_special_Tech_Technics ON inv_items_special_Tech (Technics_ID, Inv_item_id);
+CREATE INDEX IX_inv_items_Technics_ImageID ON inv_items_Technics (ImageID);
