@@ -3,6 +3,7 @@
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoCompany.h"
 #include "DemoFlows.h"
+#include "DemoItemSides.h"
 #include "DemoItems.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
             AddDemoPrices(*conn);
             AddDemoPersonnel(*conn);
             AddDemoFlows(*conn);
+            AddDemoItemSides(*conn); // after the items of the item master and the warehouses
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;

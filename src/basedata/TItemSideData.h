@@ -23,8 +23,8 @@ public:
     explicit TItemSideData(TdmUpdata& dm);
 
     // The item shown (0: none). Pending inspection and operator rows of the previous item are
-    // written first (a refused row stays unsaved and is dropped); then both lists are read
-    // for the new item.
+    // written first (a refused row is dropped after its message); the lists of the new item
+    // are read by LoadInspection and LoadOperators.
     void SetItem(qint64 itemId);
     qint64 Item() const { return itemId_; }
 

@@ -8,8 +8,11 @@
 // Rights: without the edit right of the function (TGlobalParams::GetCanEdit, read when a page
 // is built) the grids are read-only, the buttons disabled and the attachment bar hidden.
 #pragma once
+#include <QColor>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -44,6 +47,9 @@ public:
     void btnSetColorClick();
     void btnClearColorClick();
     void ImageDblClick();
+
+    // Picks a colour (the colour dialog; tests answer it); nothing when cancelled.
+    std::function<std::optional<QColor>(const QColor& initial)> chooseColor;
 
     ui::PictureBox* Image1 = nullptr;
     QLabel* pnlColor = nullptr;

@@ -1,4 +1,5 @@
 #include "basedata/TfrmBaseUnit.h"
+#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -6,7 +7,6 @@
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
-#include <QDoubleValidator>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -31,36 +31,6 @@ public:
 
 private:
     TBaseUnitData& data_;
-};
-
-// The relative quantity is typed as a number with all its decimals (0.001 stays 0.001); a
-// text that is no number reaches the save, which refuses it.
-class QuantityDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* edit = new QLineEdit(parent);
-        auto* validator = new QDoubleValidator(edit);
-        validator->setLocale(QLocale::c());
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        edit->setValidator(validator);
-        return edit;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        const QVariant v = index.data(Qt::EditRole);
-        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int;
-        static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : number ? QString::number(v.toDouble(), 'g', 15)
-                                                                                : v.toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        model->setData(index, text.isEmpty() ? QVariant() : ok ? QVariant(number) : QVariant(text));
-    }
 };
 
 } // namespace
@@ -97,7 +67,7 @@ void TfrmBaseUnit::FormCreate()
 
     Grid1 = NewEditGrid(this, "Grid1", typeModel);
     Grid2 = NewEditGrid(this, "Grid2", unitModel);
-    Grid2->setItemDelegateForColumn(unitModel->columnOf(QStringLiteral("CHANGE_NUM")), new QuantityDelegate(Grid2));
+    Grid2->setItemDelegateForColumn(unitModel->columnOf(QStringLiteral("CHANGE_NUM")), new NumberDelegate(Grid2));
     Grid1->setReadOnly(!data_.CanEdit());
     Grid2->setReadOnly(!data_.CanEdit());
     keepLayout(*Grid1);
