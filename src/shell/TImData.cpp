@@ -10,17 +10,20 @@ QDateTime DayStart(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
-ImMessage ReadMessage(db::Query& q, bool group)
+// The columns SendID, SendName, [RevID, RevName,] ChatInfo, ChatTime in this order; read by
+// position, as the polls read many rows many times.
+ImMessage ReadMessage(const db::Query& q, bool group)
 {
     ImMessage m;
-    m.sendId = q.integer(QStringLiteral("SendID"));
-    m.sendName = q.text(QStringLiteral("SendName"));
+    int col = 0;
+    m.sendId = q.value(col++).toInt();
+    m.sendName = db::TrimmedText(q.value(col++));
     if (!group) {
-        m.revId = q.integer(QStringLiteral("RevID"));
-        m.revName = q.text(QStringLiteral("RevName"));
+        m.revId = q.value(col++).toInt();
+        m.revName = db::TrimmedText(q.value(col++));
     }
-    m.chatInfo = q.value(QStringLiteral("ChatInfo")).toString();
-    m.chatTime = q.dateTime(QStringLiteral("ChatTime"));
+    m.chatInfo = q.value(col++).toString();
+    m.chatTime = db::ToDateTime(q.value(col));
     return m;
 }
 
@@ -57,18 +60,18 @@ QVector<ImColleague> TImData::Colleagues(int userId)
     db::Query q = conn_.query(sql, {userId});
     while (q.next()) {
         ImColleague c;
-        c.id = q.integer(QStringLiteral("ID"));
-        c.name = q.text(QStringLiteral("NAME"));
-        c.code = q.text(QStringLiteral("CODE"));
-        c.englishName = q.text(QStringLiteral("English_NAME"));
-        c.telephone = q.text(QStringLiteral("TELEPHONE"));
-        c.mobile = q.text(QStringLiteral("MOBIL_PHONE"));
-        c.email = q.text(QStringLiteral("EMAIL"));
-        c.sex = q.text(QStringLiteral("SEX_TYPE"));
-        c.isOperator = q.text(QStringLiteral("IsOperator"));
-        const QVariant minutes = q.value(QStringLiteral("lastOnline"));
+        c.id = q.value(0).toInt();
+        c.name = db::TrimmedText(q.value(1));
+        c.code = db::TrimmedText(q.value(2));
+        c.englishName = db::TrimmedText(q.value(3));
+        c.telephone = db::TrimmedText(q.value(4));
+        c.mobile = db::TrimmedText(q.value(5));
+        c.email = db::TrimmedText(q.value(6));
+        c.sex = db::TrimmedText(q.value(7));
+        c.isOperator = db::TrimmedText(q.value(8));
+        const QVariant minutes = q.value(9);
         c.lastOnline = minutes.isNull() ? -1 : qMax(0, minutes.toInt());
-        c.unread = q.integer(QStringLiteral("unread")) != 0;
+        c.unread = q.value(10).toInt() != 0;
         rows.append(c);
     }
     return rows;
@@ -82,14 +85,9 @@ QVector<ImGroup> TImData::Groups(int userId)
                                              "AS LastchatTime FROM IM_Group_Member a WHERE a.Mid = ? "
                                              "ORDER BY a.GName, a.GID"),
                               {userId});
-    while (q.next()) {
-        ImGroup g;
-        g.gid = q.integer(QStringLiteral("GID"));
-        g.name = q.text(QStringLiteral("GName"));
-        g.haveShowTime = q.dateTime(QStringLiteral("HaveShowTime"));
-        g.lastChatTime = q.dateTime(QStringLiteral("LastchatTime"));
-        rows.append(g);
-    }
+    while (q.next())
+        rows.append({q.value(0).toInt(), db::TrimmedText(q.value(1)), db::ToDateTime(q.value(2)),
+                     db::ToDateTime(q.value(3))});
     return rows;
 }
 
@@ -108,19 +106,11 @@ QVector<ImMember> TImData::Members(int gid)
 QVector<ImMessage> TImData::Conversation(int viewedId, int partnerId, const QDate& day)
 {
     // Each direction is one range of the (SendID, RevID, ChatTime) index.
-    const QString one = QStringLiteral("SELECT SendID, SendName, RevID, RevName, ChatInfo, ChatTime FROM IM_ChatInfo "
-                                       "WHERE SendID = ? AND RevID = ? AND ChatTime >= ? AND ChatTime < ?");
-    const QDateTime from = DayStart(day);
-    const QDateTime to = DayStart(day.addDays(1));
-    QString sql = one;
-    QVariantList values{viewedId, partnerId, from, to};
-    if (viewedId != partnerId) {
-        sql += QStringLiteral(" UNION ALL ") + one;
-        values << partnerId << viewedId << from << to;
-    }
-    sql += QStringLiteral(" ORDER BY ChatTime");
     QVector<ImMessage> rows;
-    db::Query q = conn_.query(sql, values);
+    db::Query q = conn_.query(QStringLiteral("SELECT SendID, SendName, RevID, RevName, ChatInfo, ChatTime FROM IM_ChatInfo "
+                                             "WHERE ((SendID = ? AND RevID = ?) OR (SendID = ? AND RevID = ?)) "
+                                             "AND ChatTime >= ? AND ChatTime < ? ORDER BY ChatTime"),
+                              {viewedId, partnerId, partnerId, viewedId, DayStart(day), DayStart(day.addDays(1))});
     while (q.next())
         rows.append(ReadMessage(q, false));
     return rows;

@@ -172,8 +172,9 @@ void TImPage::Build(QWidget* messagingPage, QWidget* smallHost)
                             {QStringLiteral("登陆名称"), QStringLiteral("姓名"), QStringLiteral("活动分钟")});
     dbgIMGroupSmall = NewImGrid(smallHost, "dbgIMGroupSmall", {QStringLiteral("群名称")});
     if (auto* box = qobject_cast<QBoxLayout*>(smallHost->layout())) {
+        dbgIMGroupSmall->setMaximumHeight(80);
         box->addWidget(dbgImcurSmall, 2);
-        box->addWidget(dbgIMGroupSmall, 1);
+        box->addWidget(dbgIMGroupSmall);
     }
 
     connect(dbgImcur, &QTableWidget::cellDoubleClicked, this, [this](int row) { ChooseColleagueRow(row); });
@@ -422,6 +423,8 @@ void TImPage::ShowColleagues(const QVector<ImColleague>& rows)
         if (c.id == session_.PartnerId())
             current = i;
     }
+    dbgImcur->resizeColumnsToContents();
+    dbgImcurSmall->resizeColumnsToContents();
     // The grid stays on the partner.
     if (current >= 0) {
         dbgImcur->selectRow(current);

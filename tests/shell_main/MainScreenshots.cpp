@@ -7,7 +7,8 @@
 //   the rights of 机加车间, which has rights of its own) and the user audit (zhangsan's
 //   sessions and what he did), opened by their menu codes as the administrator;
 // - main_dept.png, worklist.png: the window of a department operator (zhangsan/1234, 生产部),
-//   its menu branches, and its work list under the tree.
+//   its menu branches, and its work list under the tree;
+// - im_chat.png: zhangsan's messaging page, today's conversation with lisi.
 // Not a test. The sessions of the run stay in the database's logs, so each run wants a fresh
 // demo company (scripts/screenshots.sh makes one).
 #include "platform/db/Connection.h"
@@ -24,6 +25,8 @@
 #include "shell/TPrintControl.h"
 #include "shell/TUserAdmin.h"
 #include "shell/TfrmLogin.h"
+#include "shell/TImPage.h"
+#include "shell/TThreadQuery.h"
 #include "shell/TfrmMain.h"
 #include "shell/TfrmUserAudit.h"
 #include "ScreenshotSupport.h"
@@ -31,10 +34,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
@@ -120,6 +127,48 @@ bool MainWindowShot(TfrmMain& main, const QString& out, const QString& name)
 {
     main.tv1->scrollToTop();
     return SavePicture(main, out, name);
+}
+
+// Lets the window work until done() holds (10 seconds at most).
+bool WaitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return done();
+}
+
+// The messaging page with the conversation of today with a colleague.
+bool MessagingShot(TfrmMain& main, const QString& colleague, const QString& out)
+{
+    TImPage& im = *main.ImPage();
+    if (!main.ImThread())
+        return false;
+    main.ImThread()->SetPeriod(100);
+    main.pageMain->setCurrentWidget(main.tabIM_local);
+    main.ImThread()->Poke();
+    int row = -1;
+    WaitFor([&] {
+        for (int i = 0; i < im.ColleagueRows().size(); ++i)
+            if (im.ColleagueRows().at(i).name == colleague)
+                row = i;
+        return row >= 0;
+    });
+    if (row < 0) {
+        std::fprintf(stderr, "main_screenshots: no colleague %s\n", qPrintable(colleague));
+        return false;
+    }
+    im.dbgImcur->selectRow(row);
+    im.ChooseColleagueRow(row);
+    if (!WaitFor([&] { return !im.edtChat->toPlainText().isEmpty(); })) {
+        std::fprintf(stderr, "main_screenshots: no conversation with %s\n", qPrintable(colleague));
+        return false;
+    }
+    im.memSend->setPlainText(QStringLiteral("收到,谢谢!"));
+    return SavePicture(main, out, QStringLiteral("im_chat.png"));
 }
 
 // The audit list of the demo sessions as the print control lays it out, page 1 at 80 dpi.
@@ -221,12 +270,13 @@ int main(int argc, char** argv)
                         main.tv1->collapseAll();
                         OpenBranch(main, QStringLiteral("生产管理"), {QStringLiteral("生产任务令")});
                         main.FormActivate();
-                        return MainWindowShot(main, out, QStringLiteral("worklist.png")) && dept;
+                        const bool worklist = MainWindowShot(main, out, QStringLiteral("worklist.png"));
+                        return MessagingShot(main, QStringLiteral("lisi"), out) && worklist && dept;
                     })
          && ok;
 
     if (ok)
         std::printf("main_screenshots: report_sample, main_admin, user_admin, user_rights, user_audit, main_dept, "
-                    "worklist (.png) in %s\n", qPrintable(out));
+                    "worklist, im_chat (.png) in %s\n", qPrintable(out));
     return ok ? 0 : 1;
 }
