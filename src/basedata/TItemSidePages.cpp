@@ -70,27 +70,6 @@ void RowChanged(ui::DataSetModel& model, int row)
         emit model.dataChanged(model.index(row, 0), model.index(row, model.columnCount() - 1));
 }
 
-// A grid over the rows with a navigator above it, the text columns held to the table.
-QVBoxLayout* GridWithNavigator(QWidget* page, RowNavigator* navigator, ui::GridView* grid)
-{
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(navigator);
-    layout->addWidget(grid);
-    return layout;
-}
-
-ui::DataSetModel* NewModel(TdmUpdata& dm, QWidget* page, db::DataSet& rows, QList<ui::GridColumn> columns,
-                           const QString& table, bool canEdit)
-{
-    auto* model = new ui::DataSetModel(page);
-    model->setDataSet(&rows);
-    model->setColumns(std::move(columns));
-    model->limitTo(dm.Data_01().columnFacts(), table);
-    model->setReadOnly(!canEdit);
-    return model;
-}
-
 } // namespace
 
 // --- Picture and colour ------------------------------------------------------------------------
@@ -228,28 +207,73 @@ bool TItemPicturePage::eventFilter(QObject* object, QEvent* event)
     return QWidget::eventFilter(object, event);
 }
 
-// --- Inspection characteristics ----------------------------------------------------------------
+// --- Rows of the item: inspection characteristics and operators ---------------------------------
 
-TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent)
+TItemRowsPage::TItemRowsPage(TdmUpdata& dm, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(std::make_unique<TItemSideData>(dm)), canEdit_(dm.GlobalParams().GetCanEdit())
 {
-    setObjectName(QStringLiteral("TItemInspectionPage"));
-    data_->LoadInspection();
-    using ui::GridColumn;
-    Model = NewModel(dm, this, data_->Inspection(),
-                     {GridColumn::text(QStringLiteral("ck_Num"), QStringLiteral("标号")),
-                      GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("特征值编码"), true),
-                      GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("特征值名称"), true),
-                      GridColumn::text(QStringLiteral("UNIT_NAME"), QStringLiteral("单位"), true),
-                      GridColumn::text(QStringLiteral("STD_VALUE"), QStringLiteral("标准值"), true),
-                      GridColumn::text(QStringLiteral("LEFT_VALUE"), QStringLiteral("负偏差"), true),
-                      GridColumn::text(QStringLiteral("RIGHT_VALUE"), QStringLiteral("正偏差"), true),
-                      GridColumn::text(QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别"), true),
-                      GridColumn::text(QStringLiteral("cur_Stage"), QStringLiteral("检验状态"), true),
-                      GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)},
-                     QStringLiteral("inv_items_special_inv"), canEdit_);
-    Grid = NewEditGrid(this, "GridInspection", Model);
+}
+
+TItemRowsPage::~TItemRowsPage()
+{
+    data_->SetItem(0); // writes what is pending
+    if (Model)
+        Model->setDataSet(nullptr);
+}
+
+void TItemRowsPage::Build(db::DataSet& rows, QList<ui::GridColumn> columns, const QString& table, const char* gridName,
+                          std::function<void()> load, RowNavigator::Actions actions)
+{
+    load_ = std::move(load);
+    load_();
+    Model = new ui::DataSetModel(this);
+    Model->setDataSet(&rows);
+    Model->setColumns(std::move(columns));
+    Model->limitTo(dm_.Data_01().columnFacts(), table);
+    Model->setReadOnly(!canEdit_);
+    Grid = NewEditGrid(this, gridName, Model);
     Grid->setReadOnly(!canEdit_);
+    Navigator = new RowNavigator(*Grid, *Model, rows, std::move(actions), this);
+    Navigator->setObjectName(QStringLiteral("Navigator"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Navigator);
+    layout->addWidget(Grid);
+}
+
+void TItemRowsPage::setItem(qint64 itemId)
+{
+    itemId_ = itemId > 0 ? itemId : 0;
+    data_->SetItem(itemId_);
+    load_();
+    Navigator->Reload(0);
+    setEnabled(itemId_ > 0);
+    Navigator->setEnabled(canEdit_);
+}
+
+TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItemRowsPage(dm, parent)
+{
+    setObjectName(QStringLiteral("TItemInspectionPage"));
+    using ui::GridColumn;
+    RowNavigator::Actions actions;
+    actions.insert = [this] {
+        return data_->PostInspection(PendingRow(data_->Inspection())) ? data_->InsertInspection() : -1;
+    };
+    actions.post = [this](int row) { return data_->PostInspection(row); };
+    actions.remove = [this](int row) { return data_->DeleteInspection(row); };
+    actions.cancel = [this] { data_->CancelInspection(); };
+    Build(data_->Inspection(),
+          {GridColumn::text(QStringLiteral("ck_Num"), QStringLiteral("标号")),
+           GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("特征值编码"), true),
+           GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("特征值名称"), true),
+           GridColumn::text(QStringLiteral("UNIT_NAME"), QStringLiteral("单位"), true),
+           GridColumn::text(QStringLiteral("STD_VALUE"), QStringLiteral("标准值"), true),
+           GridColumn::text(QStringLiteral("LEFT_VALUE"), QStringLiteral("负偏差"), true),
+           GridColumn::text(QStringLiteral("RIGHT_VALUE"), QStringLiteral("正偏差"), true),
+           GridColumn::text(QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别"), true),
+           GridColumn::text(QStringLiteral("cur_Stage"), QStringLiteral("检验状态"), true),
+           GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)},
+          QStringLiteral("inv_items_special_inv"), "GridInspection", [this] { data_->LoadInspection(); }, actions);
 
     auto standards = std::make_shared<ui::LookupSource>(dm.Data_01(), TItemSideData::CheckSpecialLookupSql(),
                                                         QVariantList{}, QStringLiteral("CODE"));
@@ -271,54 +295,26 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent)
         Grid->setItemDelegateForColumn(Model->columnOf(QLatin1String(column)), new NumberDelegate(Grid));
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("CHECK_LEVEL")),
                                    new ChoiceDelegate(TItemSideData::CheckLevels(), Grid));
-
-    RowNavigator::Actions actions;
-    actions.insert = [this] {
-        return data_->PostInspection(PendingRow(data_->Inspection())) ? data_->InsertInspection() : -1;
-    };
-    actions.post = [this](int row) { return data_->PostInspection(row); };
-    actions.remove = [this](int row) { return data_->DeleteInspection(row); };
-    actions.cancel = [this] { data_->CancelInspection(); };
-    Navigator = new RowNavigator(*Grid, *Model, data_->Inspection(), actions, this);
-    Navigator->setObjectName(QStringLiteral("NavigatorInspection"));
-    GridWithNavigator(this, Navigator, Grid);
     setItem(0);
 }
 
-TItemInspectionPage::~TItemInspectionPage()
-{
-    data_->PostPendingInspection();
-    Model->setDataSet(nullptr);
-}
-
-void TItemInspectionPage::setItem(qint64 itemId)
-{
-    itemId_ = itemId > 0 ? itemId : 0;
-    data_->SetItem(itemId_);
-    data_->LoadInspection();
-    Navigator->Reload(0);
-    setEnabled(itemId_ > 0);
-    Navigator->setEnabled(canEdit_);
-}
-
-// --- Warehouse operators ---------------------------------------------------------------------------
-
-TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(std::make_unique<TItemSideData>(dm)), canEdit_(dm.GlobalParams().GetCanEdit())
+TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent) : TItemRowsPage(dm, parent)
 {
     setObjectName(QStringLiteral("TItemOperatorsPage"));
-    data_->LoadOperators();
     using ui::GridColumn;
-    Model = NewModel(dm, this, data_->Operators(),
-                     {GridColumn::text(QStringLiteral("OpCODE"), QStringLiteral("编码"), true),
-                      GridColumn::text(QStringLiteral("OpNAME"), QStringLiteral("登陆名称")),
-                      GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立日期")),
-                      GridColumn::text(QStringLiteral("CREATED_BY"), QStringLiteral("创建人id")),
-                      GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最后更新")),
-                      GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("更新人ID"))},
-                     QStringLiteral("inv_items_Op"), canEdit_);
-    Grid = NewEditGrid(this, "GridOperators", Model);
-    Grid->setReadOnly(!canEdit_);
+    RowNavigator::Actions actions;
+    actions.insert = [this] { return data_->PostOperator(PendingRow(data_->Operators())) ? data_->InsertOperator() : -1; };
+    actions.post = [this](int row) { return data_->PostOperator(row); };
+    actions.remove = [this](int row) { return data_->DeleteOperator(row); };
+    actions.cancel = [this] { data_->CancelOperators(); };
+    Build(data_->Operators(),
+          {GridColumn::text(QStringLiteral("OpCODE"), QStringLiteral("编码"), true),
+           GridColumn::text(QStringLiteral("OpNAME"), QStringLiteral("登陆名称")),
+           GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立日期")),
+           GridColumn::text(QStringLiteral("CREATED_BY"), QStringLiteral("创建人id")),
+           GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最后更新")),
+           GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("更新人ID"))},
+          QStringLiteral("inv_items_Op"), "GridOperators", [this] { data_->LoadOperators(); }, actions);
 
     auto operators = std::make_shared<ui::LookupSource>(dm.Data_01(), TItemSideData::OperatorLookupSql());
     auto* codes = new ui::LookupDelegate(operators, ui::LookupDelegate::Store::Code, Grid);
@@ -329,32 +325,7 @@ TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent)
             RowChanged(*Model, sourceRow);
     });
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("OpCODE")), codes);
-
-    RowNavigator::Actions actions;
-    actions.insert = [this] { return data_->PostOperator(PendingRow(data_->Operators())) ? data_->InsertOperator() : -1; };
-    actions.post = [this](int row) { return data_->PostOperator(row); };
-    actions.remove = [this](int row) { return data_->DeleteOperator(row); };
-    actions.cancel = [this] { data_->CancelOperators(); };
-    Navigator = new RowNavigator(*Grid, *Model, data_->Operators(), actions, this);
-    Navigator->setObjectName(QStringLiteral("NavigatorOperators"));
-    GridWithNavigator(this, Navigator, Grid);
     setItem(0);
-}
-
-TItemOperatorsPage::~TItemOperatorsPage()
-{
-    data_->PostOperator(PendingRow(data_->Operators()));
-    Model->setDataSet(nullptr);
-}
-
-void TItemOperatorsPage::setItem(qint64 itemId)
-{
-    itemId_ = itemId > 0 ? itemId : 0;
-    data_->SetItem(itemId_);
-    data_->LoadOperators();
-    Navigator->Reload(0);
-    setEnabled(itemId_ > 0);
-    Navigator->setEnabled(canEdit_);
 }
 
 // --- Interchange groups ------------------------------------------------------------------------------

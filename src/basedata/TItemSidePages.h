@@ -8,6 +8,8 @@
 // Rights: without the edit right of the function (TGlobalParams::GetCanEdit, read when a page
 // is built) the grids are read-only, the buttons disabled and the attachment bar hidden.
 #pragma once
+#include "basedata/RowNavigator.h"
+#include "platform/ui/DataSetModel.h"
 #include <QColor>
 #include <QWidget>
 #include <functional>
@@ -19,11 +21,11 @@ class QPushButton;
 class QComboBox;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; }
-namespace tarn::ui { class DataSetModel; class GridView; class PictureBox; }
+namespace tarn::db { class DataSet; }
+namespace tarn::ui { class GridView; class PictureBox; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 class TItemSideData;
 class TItemInterchangeData;
 class TItemAttachment;
@@ -74,49 +76,50 @@ private:
     bool canEdit_ = false;
 };
 
-// "检验内容": the item's inspection characteristics with a navigator; the characteristic code
-// is chosen from BAS_Check_special, "检验级别" from I to VII. Pending rows are written when the
-// item changes (setItem) and when a row is left.
-class TItemInspectionPage : public QWidget {
+// A grid of rows of the item shown, with a navigator (the inspection and operator pages).
+// Pending rows are written when the item changes (setItem), when a row is left and when the
+// page goes.
+class TItemRowsPage : public QWidget {
+    Q_OBJECT
+public:
+    ~TItemRowsPage() override;
+    void setItem(qint64 itemId);
+    qint64 item() const { return itemId_; }
+    TItemSideData& Data() { return *data_; }
+
+    ui::GridView* Grid = nullptr;
+    RowNavigator* Navigator = nullptr;
+    ui::DataSetModel* Model = nullptr;
+
+protected:
+    TItemRowsPage(TdmUpdata& dm, QWidget* parent);
+    // The grid (named gridName) over the rows with these columns held to the table, and the
+    // navigator with these actions; then no item is shown.
+    void Build(db::DataSet& rows, QList<ui::GridColumn> columns, const QString& table, const char* gridName,
+               std::function<void()> load, RowNavigator::Actions actions);
+    TdmUpdata& dm_;
+    std::unique_ptr<TItemSideData> data_;
+    bool canEdit_ = false;
+
+private:
+    std::function<void()> load_;
+    qint64 itemId_ = 0;
+};
+
+// "检验内容": the item's inspection characteristics; the characteristic code is chosen from
+// BAS_Check_special (the standard's columns follow), "检验级别" from I to VII.
+class TItemInspectionPage : public TItemRowsPage {
     Q_OBJECT
 public:
     TItemInspectionPage(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TItemInspectionPage() override;
-    void setItem(qint64 itemId);
-    qint64 item() const { return itemId_; }
-    TItemSideData& Data() { return *data_; }
-
-    ui::GridView* Grid = nullptr;
-    RowNavigator* Navigator = nullptr;
-    ui::DataSetModel* Model = nullptr;
-
-private:
-    TdmUpdata& dm_;
-    std::unique_ptr<TItemSideData> data_;
-    qint64 itemId_ = 0;
-    bool canEdit_ = false;
 };
 
-// "仓库操作人员": the item's warehouse operators with a navigator; the operator is chosen from
-// the operators of Detail (BUSINESS_TYPE '6'). Every row is written as it is posted.
-class TItemOperatorsPage : public QWidget {
+// "仓库操作人员": the item's warehouse operators, chosen from the operators of Detail
+// (BUSINESS_TYPE '6'). Every row is written as it is posted.
+class TItemOperatorsPage : public TItemRowsPage {
     Q_OBJECT
 public:
     TItemOperatorsPage(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TItemOperatorsPage() override;
-    void setItem(qint64 itemId);
-    qint64 item() const { return itemId_; }
-    TItemSideData& Data() { return *data_; }
-
-    ui::GridView* Grid = nullptr;
-    RowNavigator* Navigator = nullptr;
-    ui::DataSetModel* Model = nullptr;
-
-private:
-    TdmUpdata& dm_;
-    std::unique_ptr<TItemSideData> data_;
-    qint64 itemId_ = 0;
-    bool canEdit_ = false;
 };
 
 // "可互换性": the interchange groups ("互换说明") and the members of the chosen one ("物料编码",
