@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -202,6 +203,10 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
                 ui::GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
                 ui::GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("计量单位"))});
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->horizontalHeader()->setStretchLastSection(true);
+    // The form opens without rows to measure: widths for codes, names, specifications and numbers.
+    for (int column = 0; const int width : {90, 120, 180, 140})
+        Grid1->setColumnWidth(column++, width);
     RowNavigator::Actions actions;
     actions.insert = [this] {
         int row = -1;
@@ -540,6 +545,18 @@ void Tfrm_ItemNewCreate::RowEntered(int row)
     const bool inserted = exists && rows.rowState(row) == db::DataSet::RowState::Inserted;
     edtItemCode->setReadOnly(!rights().canEdit || !exists || (!code.trimmed().isEmpty() && !inserted));
     mapNoOld_ = exists ? rows.value(row, QStringLiteral("MAP_NO")).toString() : QString();
+    // The pickers show the row's unit, scrap item and offcut.
+    const auto show = [&](ui::LookupCombo* combo, const char* field) {
+        const QString value = exists ? rows.value(row, QString::fromLatin1(field)).toString().trimmed() : QString();
+        const QSignalBlocker quiet(combo);
+        if (value.isEmpty() || !combo->setCode(value))
+            combo->clear();
+    };
+    guarded([&] {
+        show(cbUnit, "UNIT_OF_ISSUE");
+        show(cbScrap, "ItemCode_Scrap");
+        show(cbRemainder, "RemainderCode");
+    });
     if (exists) {
         const QString type = rows.value(row, QStringLiteral("UNIT_OF_ISSUE_TYPE")).toString().trimmed();
         guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), data_.Units(type)); });
