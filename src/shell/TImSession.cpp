@@ -169,7 +169,6 @@ ImPollRequest TImSession::Request(ImView view) const
     r.day = day_;
     r.today = dm_.SessionNow().date();
     r.generation = generation_;
-    r.lastShown = lastShown_;
     r.view = view;
     return r;
 }

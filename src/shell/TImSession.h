@@ -34,7 +34,6 @@ struct ImPollRequest {
     // Raised whenever a past day must be loaded again (another day, partner or group chosen,
     // or a message sent).
     quint64 generation = 0;
-    QDateTime lastShown; // the newest message drawn, for marking read
     ImView view = ImView::Other;
 };
 

@@ -151,7 +151,9 @@ bool TThreadQuery::PollOnce(db::Connection& conn)
 void TThreadQuery::RefreshColleagues(db::Connection& conn, const ImPollRequest& request)
 {
     TImData data(conn);
-    if (request.partnerId > 0)
+    // The operator's own reading only: operator 1 reading another employee's conversation
+    // has not seen what the partner wrote to him.
+    if (request.partnerId > 0 && request.viewedId == request.userId)
         data.MarkRead(request.partnerId, request.userId);
     emit colleaguesLoaded(data.Colleagues(request.userId));
 }

@@ -253,10 +253,15 @@ TEST_F(ImData, OperatorOneReadsAnEmployeesConversationAndSendsAsHimself)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows.at(0).chatInfo, QStringLiteral("张三对李四"));
     EXPECT_EQ(rows.at(1).chatInfo, QStringLiteral("李四对张三"));
-    // Another employee's messages are not marked read by the administrator's choosing.
+    // Neither the poll nor choosing another colleague marks anything read meanwhile: the
+    // administrator has seen neither zhangsan's messages nor what lisi wrote to himself.
+    Chat(3, 1, Today(0, 0, 4), QStringLiteral("李四对管理员"));
+    TThreadQuery poll(c().params());
+    poll.SetRequest(s.Request(ImView::Colleagues));
+    ASSERT_TRUE(poll.PollOnce(c()));
     s.SetLastShown(Today(0, 0, 2));
     s.ChooseColleague(5, QStringLiteral("zhaoliu"), QStringLiteral("Y"));
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM IM_ChatInfo WHERE HaveShow = 'N'")), 3);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM IM_ChatInfo WHERE HaveShow = 'N'")), 4);
 
     s.ChooseColleague(3, QStringLiteral("lisi"), QStringLiteral("Y"));
     ASSERT_TRUE(s.SendChat(QStringLiteral("我是管理员")));

@@ -237,6 +237,20 @@ TEST_F(ImWindow, GroupsAreRedUntilReadAndAMemberDoubleClickedBecomesThePartner)
     EXPECT_EQ(z.im().chatName->text(), QStringLiteral("lisi"));
 }
 
+TEST_F(ImWindow, TheMenuCodeOpensTheGroupWindow)
+{
+    TARN_REQUIRE_DB();
+    Client& admin = Open(1);
+    const FormRegistry forms = TestForms();
+    admin.main->SetFormRegistry(forms);
+    admin.main->SetFunctionCaption(QStringLiteral("即时通信工作组"));
+    admin.main->DispatchMenuCode(BhOf(QStringLiteral("GROUPINFO")), QStringLiteral("GROUPINFO"));
+    QWidget* form = admin.main->FormInstance(QStringLiteral("TfrmIM_GroupInfo"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isWindow());
+    form->close();
+}
+
 TEST_F(ImWindow, TheGroupWindowJoinsAnOperatorOnceAndMovesToTheNext)
 {
     TARN_REQUIRE_DB();
