@@ -775,6 +775,105 @@ public:
     int FindFinishedBarcodeItem(const QString& barcode, int wipId, QString& itemCode);
     // END FlowLookups
 
+    // BEGIN Orders
+    // Source-document locks (TdmUpdata_Locks.cpp): a stamp of the server time in InvDocTime
+    // of the header row of a kind "WIP", "SC", "PO", "SO", "WIPR", "FEI" (compared exactly).
+    // LockSourceDoc takes the lock with one conditional update, so of two clients asking at
+    // once exactly one gets true: true when the row was free (no stamp, or a stamp from an
+    // earlier clock hour of the server); false when it is held, the row does not exist or
+    // the kind is unknown (nothing written then). Database errors reach the caller, whose
+    // transaction stays usable.
+    bool LockSourceDoc(const QString& kind, int id);
+    // Clears the stamp (also of a free row); an unknown kind changes nothing.
+    void UnlockSourceDoc(const QString& kind, int id);
+
+    // Order quantity bookkeeping (TdmUpdata_Orders.cpp). Each addition is one statement that
+    // adds to the column, inside the caller's transaction; a service that fails leaves that
+    // transaction usable (a savepoint). Services without a result let database errors reach
+    // the caller; the others answer by their result and have then written nothing.
+    // QTY_RECEIVED += q and QTY_ACCEPT += q of a purchase line / subcontract line / work order.
+    void AddPoLineReceived(int poLineId, double quantity);
+    void AddScReceived(int scLineId, double quantity);
+    void AddWipReceived(int wipId, double quantity);
+    // QTY_RECEIVED += received, QTY_ACCEPT += accepted; ACT_ACCEPT_DATE := server time when
+    // accepted > 0.
+    void AcceptPoLine(int poLineId, double received, double accepted);
+    void AcceptScLine(int scLineId, double received, double accepted);
+    void AcceptWipOrder(int wipId, double received, double accepted);
+    // Closes an order whose receipts are complete: a purchase order when the quantity not yet
+    // accepted is within the lines' receipt tolerance (costs rolled, STATUS_CODE '8', the
+    // to-do counter of POINVINDOC raised); a subcontract order the same on the received
+    // quantity (STATUS_CODE '8', its lines NewCostIn 'Y', POINVINSC raised, costs rolled); a
+    // work order when received lies within 1 % of the plan (CUR_State '8', costs rolled). An
+    // order without lines or an unknown id stays as it is. When the cost roll-up fails, the
+    // state and counter changes are undone and db::DbError reaches the caller.
+    void ClosePoIfReceived(int poHeaderId);
+    void CloseScIfReceived(int scHeaderId);
+    void CloseWipIfReceived(int wipId);
+
+    // Components of work orders (dept_id >= 0) and subcontract material lists (dept_id -9).
+    int GetWipIssueDept(int wipId); // InvOutDeptid, 0 when missing
+    // QTY_used := quantity on the order's rows of the item: the -9 rows for a negative
+    // selector, the rows with dept_id >= 0 otherwise.
+    void SetWipItemUsed(int deptSelector, int itemId, int wipId, double quantity);
+    // QTY_ALLOTED += q on the order's rows of the item with dept_id >= 0 / of the department:
+    // 0, or -1 when the statement failed (so that the posting rolls back).
+    int AddWipAllotted(int wipId, int itemId, double quantity);
+    int AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity);
+    // QTY_ALLOTED += q and QTY_used += q on the rows with dept_id >= 0 (workOrderSide) or -9:
+    // false when the statement failed.
+    bool AddWipAllottedUsed(bool workOrderSide, int wipId, int itemId, double quantity);
+    // Qty_add += q on the order's own rows of the item; q > 0 puts the order back to '5'.
+    void AddWipExtraQty(int itemId, int wipId, double quantity);
+    // backQty := q, Back_state := '8' on the -9 rows (selector -9) or the other rows.
+    void SetWipBackQty(int deptSelector, int wipId, int itemId, double quantity);
+    // A receipt of `received` on an order of `ordered` uses up each component line's share
+    // (NEED_QTY x received / ordered), at most what was issued and not yet used; more
+    // received than ordered also uses the surplus share of the department stock, at most its
+    // item_quantity. An order quantity of 0 or less changes nothing.
+    void RecalcWipItemUse(int wipId, double received, double ordered);
+    // Subcontract material list: QTY_used := QTY_used + NEED_QTY x received / ordered, at
+    // most QTY_ALLOTED.
+    void RecalcScItemUse(int orderId, double received, double ordered);
+    // A department-stock row with a new key: 0, or -1 when no key or the insert failed.
+    int AddDeptItemContent(int deptId, int wipId, int itemId, int locSourceLineId, double itemQuantity,
+                           double usedQuantity, const QString& locCode, const QString& locSourceType);
+    // qry_used += q on the row: 0, or -1 when the row does not exist or the write failed.
+    int AddDeptItemUsed(int deptItemId, double quantity);
+
+    // SHIPPED_QUANTITY += q, TellSendQty -= q: 0, or -1 (after (dmUpdata, MSG012) when the
+    // line does not exist).
+    int AddSoShipped(int soLineId, double quantity);
+    // In the morning run (session time before 10 o'clock, parameter 201065 on): sales orders
+    // in '4' with a customer order code and a line due for the parameter's days go to '5'
+    // with opState 'N'.
+    void ReleaseDueSalesOrders();
+    // Drops lines without quantity or item and headers without lines, sparing a header in
+    // 'NEW' created on the session date (it is posted before its first line).
+    void PurgeEmptySalesOrders();
+    void PurgeEmptySoReturns();
+    int SetStockDocState(int stockDocId, int state); // 0, or -1 on failure
+    bool AddMrpAllocated(int itemId, double quantity); // false on success, true on failure
+    int LastMrpID();                                   // 0 when there was no run
+    // Stock documents without lines, closed work orders with nothing issued, routing lines
+    // without their order.
+    void PurgeOrphanWip();
+    // Closed work orders with nothing issued and every work-order row left without its
+    // parent; tickets of received, finished or closed orders are marked done.
+    void PurgeOrphanWipRows();
+
+    // ORDER_CODE of a new sales-order header (document code kind 21) in row `row`.
+    void tblSoHeaderAfterInsert(db::DataSet& header, int row);
+    // The schedule data module (shared/TdmSchdule.h), which the main window creates after the
+    // login; Schdule() throws db::DbError before that.
+    void SetSchdule(std::shared_ptr<class TdmSchdule> schdule) { schdule_ = std::move(schdule); }
+    bool HasSchdule() const { return schdule_ != nullptr; }
+    class TdmSchdule& Schdule();
+private:
+    std::shared_ptr<class TdmSchdule> schdule_;
+public:
+    // END Orders
+
 private:
     Operator& op_;
     QString programDir_;

@@ -8,6 +8,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmFinance.h"
+#include "shared/TdmSchdule.h"
 #include "shared/TdmUpdata.h"
 #include "shell/ClientVersion.h"
 #include "shell/PrintForms.h"
@@ -271,6 +272,8 @@ void TfrmMain::PostLoginSetup()
     TGlobalParams& gp = dm_.GlobalParams();
     // The data modules of planning (Tdm_MRP), of the schedules (TdmSchdule) and of finance
     // (TdmFinance) are created here, in this order, once they exist.
+    if (!dm_.HasSchdule())
+        dm_.SetSchdule(std::make_shared<TdmSchdule>(dm_));
     if (!dm_.HasFinance())
         dm_.SetFinance(std::make_shared<TdmFinance>(dm_));
     setWindowState(Qt::WindowNoState);
