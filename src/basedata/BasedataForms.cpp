@@ -1,5 +1,6 @@
 #include "basedata/BasedataForms.h"
 #include "basedata/TFSetupWarehouse.h"
+#include "basedata/TfrmBomBase.h"
 #include "basedata/TfrmBaseUnit.h"
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
@@ -36,6 +37,14 @@ void RegisterForms(FormRegistry& registry)
     RegisterForm<TfrmHR_dept>(registry);
     RegisterForm<TfrmHROTHINF>(registry);
     RegisterForm<Tfrm_HRPSQRY>(registry);
+    // The engineering BOM decides its edit mode from the rights of each opening.
+    FormEntry bom = FormOf(QString::fromLatin1(TfrmBomBase::ClassName),
+                           [](TdmUpdata& dm, QWidget* parent) { return new TfrmBomBase(dm, parent); });
+    bom.afterOpen = [](QWidget& form) {
+        if (auto* bomForm = qobject_cast<TfrmBomBase*>(&form))
+            bomForm->ApplyEditRights();
+    };
+    registry.Register(QString::fromLatin1(TfrmBomBase::MenuCode), bom);
 }
 
 } // namespace tarn::basedata
