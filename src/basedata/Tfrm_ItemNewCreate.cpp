@@ -1,6 +1,8 @@
 #include "basedata/Tfrm_ItemNewCreate.h"
 #include "basedata/MasterRows.h"
 #include "basedata/RowNavigator.h"
+#include "basedata/TItemSideData.h"
+#include "basedata/TItemSidePages.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -110,9 +112,8 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnExit = new QPushButton(QStringLiteral("退出"), top);
     btnExit->setObjectName(QStringLiteral("btnExit"));
-    pnlAttachment = new QWidget(top);
-    pnlAttachment->setObjectName(QStringLiteral("pnlAttachment"));
-    auto* attachmentLayout = new QHBoxLayout(pnlAttachment);
+    pnlAttachmentHolder_ = new QWidget(top);
+    auto* attachmentLayout = new QHBoxLayout(pnlAttachmentHolder_);
     attachmentLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addLayout(bar);
     topLayout->addWidget(Grid1, 1);
@@ -237,7 +238,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     bar->addWidget(DBNavigator1);
     bar->addStretch(1);
-    bar->addWidget(pnlAttachment);
+    bar->addWidget(pnlAttachmentHolder_);
     bar->addWidget(btnLotIn);
     bar->addWidget(btnSave);
     bar->addWidget(btnExit);
@@ -284,21 +285,55 @@ Tfrm_ItemNewCreate::~Tfrm_ItemNewCreate() = default;
 void Tfrm_ItemNewCreate::BuildSidePages()
 {
     // The side records of the item follow it on their own pages.
-    tsPicture = new QWidget(PageControl1);
-    tsPicture->setObjectName(QStringLiteral("tsPicture"));
-    tsInspection = new QWidget(PageControl1);
-    tsInspection->setObjectName(QStringLiteral("tsInspection"));
-    tsOperators = new QWidget(PageControl1);
-    tsOperators->setObjectName(QStringLiteral("tsOperators"));
-    tsInterchange = new QWidget(PageControl1);
-    tsInterchange->setObjectName(QStringLiteral("tsInterchange"));
-    if (dm_.GlobalParams().GetSys103001() != 0)
+    if (TItemPicturePage::Shown(dm_)) {
+        tsPicture = new TItemPicturePage(dm_, PageControl1);
+        tsPicture->setObjectName(QStringLiteral("tsPicture"));
         PageControl1->addTab(tsPicture, QStringLiteral("物料图形及颜色"));
+        connect(tsPicture, &TItemPicturePage::colorChanged, this,
+                [this](qint64 itemId, int color) { TakeStored(itemId, QStringLiteral("itemColor"), color); });
+    }
+    tsInspection = new TItemInspectionPage(dm_, PageControl1);
+    tsInspection->setObjectName(QStringLiteral("tsInspection"));
     PageControl1->addTab(tsInspection, QStringLiteral("检验内容"));
+    tsOperators = new TItemOperatorsPage(dm_, PageControl1);
+    tsOperators->setObjectName(QStringLiteral("tsOperators"));
     PageControl1->addTab(tsOperators, QStringLiteral("仓库操作人员"));
-    if (dm_.IsSys201040On())
+    if (TItemInterchangePage::Shown(dm_)) {
+        tsInterchange = new TItemInterchangePage(dm_, PageControl1);
+        tsInterchange->setObjectName(QStringLiteral("tsInterchange"));
         PageControl1->addTab(tsInterchange, QStringLiteral("可互换性"));
-    sideItem_ = [](qint64) {};
+    }
+    pnlAttachment = new TItemAttachmentBar(dm_, pnlAttachmentHolder_);
+    pnlAttachment->setObjectName(QStringLiteral("pnlAttachment"));
+    pnlAttachmentHolder_->layout()->addWidget(pnlAttachment);
+    connect(pnlAttachment, &TItemAttachmentBar::docInfoChanged, this,
+            [this](qint64 itemId, const QString& docInfo) { TakeStored(itemId, QStringLiteral("ItemDocInfo"), docInfo); });
+    connect(btnTaxRate, &QPushButton::clicked, this, [this] {
+        if (PostPending())
+            UpdateExportTaxRates(dm_, shownItem_ > 0 ? shownItem_ : 0, this);
+    });
+    sideItem_ = [this](qint64 item) {
+        if (tsPicture)
+            tsPicture->setItem(item);
+        tsInspection->setItem(item);
+        tsOperators->setItem(item);
+        if (tsInterchange)
+            tsInterchange->setItem(item);
+        pnlAttachment->setItem(item);
+    };
+}
+
+// A side page wrote a column of the item: the row shows it without a change to save.
+void Tfrm_ItemNewCreate::TakeStored(qint64 itemId, const QString& column, const QVariant& value)
+{
+    db::DataSet& rows = data_.rows();
+    const int row = data_.RowOfItem(itemId);
+    if (row < 0 || PendingRow(rows) >= 0)
+        return;
+    rows.setValue(row, column, value);
+    rows.mergeChangeLog();
+    for (ui::RowInspector* inspector : Inspectors())
+        inspector->refresh();
 }
 
 QList<ui::InspectorRow> Tfrm_ItemNewCreate::BaseRows() const
@@ -581,6 +616,15 @@ void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& fiel
         guarded([&] { data_.UnitChanged(row); });
     } else if (field.compare(QStringLiteral("ITEM_SOURCE_TYPE"), Qt::CaseInsensitive) == 0) {
         guarded([&] { data_.SourceChanged(row); });
+    } else if (field.startsWith(QStringLiteral("Export_TaxRate"), Qt::CaseInsensitive)) {
+        // The rates go into the foreign-currency price lines of a saved item at once.
+        const db::DataSet& rows = data_.rows();
+        if (rows.rowState(row) != db::DataSet::RowState::Inserted)
+            guarded([&] {
+                TItemSideData::ExportRatesEdited(dm_, rows.value(row, QStringLiteral("ID")).toLongLong(),
+                                                 rows.value(row, QStringLiteral("Export_TaxRate")).toDouble(),
+                                                 rows.value(row, QStringLiteral("Export_TaxRate_Handback")).toDouble());
+            });
     } else if (field.compare(QStringLiteral("MAP_NO"), Qt::CaseInsensitive) == 0) {
         bool kept = true;
         guarded([&] { kept = data_.MapNoChanged(row, mapNoOld_); });
@@ -745,6 +789,7 @@ bool Tfrm_ItemNewCreate::PostPending()
 void Tfrm_ItemNewCreate::closeEvent(QCloseEvent* event)
 {
     PostPending();
+    sideItem_(0); // the side pages write what they hold
     event->accept();
 }
 

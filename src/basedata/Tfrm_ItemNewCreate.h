@@ -22,6 +22,11 @@ namespace ui { class LookupCombo; }
 namespace basedata {
 
 class RowNavigator;
+class TItemAttachmentBar;
+class TItemInspectionPage;
+class TItemInterchangePage;
+class TItemOperatorsPage;
+class TItemPicturePage;
 
 class Tfrm_ItemNewCreate : public ui::TreeGridForm {
     Q_OBJECT
@@ -69,11 +74,12 @@ public:
     ui::LookupCombo* cbUnit = nullptr;
     ui::LookupCombo* cbScrap = nullptr;
     ui::LookupCombo* cbRemainder = nullptr;
-    QWidget* tsPicture = nullptr;
-    QWidget* tsInspection = nullptr;
-    QWidget* tsOperators = nullptr;
-    QWidget* tsInterchange = nullptr;
-    QWidget* pnlAttachment = nullptr;
+    // The side records' pages (the picture page with 103001, the interchange page with 201040).
+    TItemPicturePage* tsPicture = nullptr;
+    TItemInspectionPage* tsInspection = nullptr;
+    TItemOperatorsPage* tsOperators = nullptr;
+    TItemInterchangePage* tsInterchange = nullptr;
+    TItemAttachmentBar* pnlAttachment = nullptr;
 
 protected:
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -94,12 +100,14 @@ private:
     void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
     QString AskLabel(const QString& prompt);
     bool PostPending();
+    void TakeStored(qint64 itemId, const QString& column, const QVariant& value);
 
     TdmUpdata& dm_;
     TItemMasterData data_;
     QString mapNoOld_;
     qint64 shownItem_ = -1;
-    std::function<void(qint64)> sideItem_;
+    std::function<void(qint64)> sideItem_ = [](qint64) {};
+    QWidget* pnlAttachmentHolder_ = nullptr;
 };
 
 } // namespace basedata

@@ -4,7 +4,9 @@
 #include "ItemMasterFixture.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/RowNavigator.h"
+#include "basedata/TItemSidePages.h"
 #include "basedata/Tfrm_ItemNewCreate.h"
+#include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormRegistry.h"
@@ -133,6 +135,33 @@ TEST_F(ItemMasterForm, CopiesAndTheLabelCheckFromTheTreeMenu)
     form->N4Click();
     EXPECT_EQ(shown(), QStringList{QStringLiteral("类别编号的长度不正确，应该为1 位")});
     EXPECT_EQ(form->CurrentCategory(), 40) << "the faulty category is selected";
+}
+
+TEST_F(ItemMasterForm, TheSidePagesFollowTheItemShown)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
+    item(51, QStringLiteral("AB03002"), QStringLiteral("B"), Cold);
+    dm->GlobalParams().SetSys201040(true);
+    dm->GlobalParams().SetSys103001(100);
+    auto form = open();
+    EXPECT_TRUE(tabs(*form).contains(QStringLiteral("可互换性")));
+    ASSERT_TRUE(form->tsPicture);
+    choose(*form, {Steel, Sheet, Cold});
+    EXPECT_EQ(form->tsInspection->item(), 50);
+    EXPECT_EQ(form->tsOperators->item(), 50);
+    EXPECT_EQ(form->pnlAttachment->item(), 50);
+    form->DBNavigator1->Next();
+    EXPECT_EQ(form->tsInspection->item(), 51);
+    form->DBNavigator1->Insert();
+    EXPECT_EQ(form->tsInspection->item(), 0) << "a new item has no side records yet";
+    form->DBNavigator1->Cancel();
+
+    // A colour the picture page stored shows in the row without a change to save.
+    c().exec(QStringLiteral("UPDATE inv_items SET itemColor = 255 WHERE ID = 50"));
+    emit form->tsPicture->colorChanged(50, 255);
+    const int row = form->Data().RowOfItem(50);
+    EXPECT_EQ(form->Data().rows().value(row, QStringLiteral("itemColor")).toInt(), 255);
+    EXPECT_EQ(form->Data().rows().rowState(row), db::DataSet::RowState::Unchanged);
 }
 
 TEST_F(ItemMasterForm, WithoutTheEditRightNothingIsEditable)
