@@ -289,10 +289,14 @@ void TImPage::ChooseColleagueRow(int row)
 
 void TImPage::ChooseSmallColleagueRow(int row)
 {
-    pageMain_->setCurrentWidget(messagingPage_);
-    PageCtl_Im->setCurrentIndex(0);
+    if (row < 0 || row >= colleagues_.size())
+        return;
+    // The page's own grid on the same colleague: showing the sub-page chooses it.
     dbgImcur->selectRow(row);
-    ChooseColleagueRow(row);
+    PageCtl_Im->setCurrentIndex(0);
+    pageMain_->setCurrentWidget(messagingPage_);
+    if (colleagues_.at(row).id != session_.PartnerId())
+        ChooseColleagueRow(row);
 }
 
 void TImPage::ChooseGroupRow(int row)
@@ -311,10 +315,13 @@ void TImPage::ChooseGroupRow(int row)
 
 void TImPage::ChooseSmallGroupRow(int row)
 {
-    pageMain_->setCurrentWidget(messagingPage_);
-    PageCtl_Im->setCurrentIndex(1);
+    if (row < 0 || row >= groups_.size())
+        return;
     dbgIMGroup->selectRow(row);
-    ChooseGroupRow(row);
+    PageCtl_Im->setCurrentIndex(1);
+    pageMain_->setCurrentWidget(messagingPage_);
+    if (groups_.at(row).gid != session_.GroupId())
+        ChooseGroupRow(row);
 }
 
 void TImPage::ChooseMemberRow(int row)
@@ -322,21 +329,23 @@ void TImPage::ChooseMemberRow(int row)
     if (row < 0 || row >= members_.size())
         return;
     const ImMember member = members_.at(row);
-    QString isOperator = QStringLiteral("Y");
     int colleagueRow = -1;
-    for (int i = 0; i < colleagues_.size(); ++i) {
-        if (colleagues_.at(i).id == member.mid) {
-            isOperator = colleagues_.at(i).isOperator;
+    for (int i = 0; i < colleagues_.size(); ++i)
+        if (colleagues_.at(i).id == member.mid)
             colleagueRow = i;
-        }
-    }
-    PageCtl_Im->setCurrentIndex(0);
-    if (colleagueRow >= 0) {
+    if (colleagueRow >= 0)
         dbgImcur->selectRow(colleagueRow);
+    else
+        dbgImcur->setCurrentCell(-1, -1);
+    PageCtl_Im->setCurrentIndex(0);
+    if (session_.PartnerId() == member.mid)
+        return;
+    if (colleagueRow >= 0) {
         ChooseColleagueRow(colleagueRow);
         return;
     }
-    ImGuarded(dm_, [&] { session_.ChooseColleague(member.mid, member.memberName, isOperator); });
+    // Not in the list (yet): chosen by the member row's own name.
+    ImGuarded(dm_, [&] { session_.ChooseColleague(member.mid, member.memberName, QStringLiteral("Y")); });
     chatName->setText(session_.PartnerName());
     btnSend->setEnabled(session_.CanSend());
     ShowDay();
@@ -355,7 +364,13 @@ void TImPage::ShowMembers()
 
 void TImPage::SubPageChanged(int index)
 {
+    // Showing a sub-page chooses its current row, as a double click on it would.
     if (index == 0) {
+        const int row = dbgImcur->currentRow();
+        if (row >= 0 && row < colleagues_.size() && colleagues_.at(row).id != session_.PartnerId()) {
+            ChooseColleagueRow(row);
+            return;
+        }
         chatName->setText(session_.PartnerName());
         btnSend->setEnabled(session_.CanSend() && session_.PartnerId() > 0);
     } else {
@@ -373,6 +388,10 @@ void TImPage::SubPageChanged(int index)
 
 void TImPage::MainPageChanged()
 {
+    if (pageMain_->currentWidget() == messagingPage_) {
+        SubPageChanged(PageCtl_Im->currentIndex());
+        return;
+    }
     UpdateRequest(true);
 }
 

@@ -237,6 +237,26 @@ TEST_F(ImWindow, GroupsAreRedUntilReadAndAMemberDoubleClickedBecomesThePartner)
     EXPECT_EQ(z.im().chatName->text(), QStringLiteral("lisi"));
 }
 
+TEST_F(ImWindow, TheFirstPagesSmallGridAndShowingThePageChooseAColleague)
+{
+    TARN_REQUIRE_DB();
+    Client& z = Open(2);
+    QTRY_VERIFY_WITH_TIMEOUT(z.RowOf(3) >= 0 && z.im().dbgImcurSmall->rowCount() == z.im().ColleagueRows().size(), 10000);
+    // A double click on the small grid shows the messaging page with that colleague.
+    z.im().ChooseSmallColleagueRow(z.RowOf(3));
+    EXPECT_EQ(z.main->pageMain->currentWidget(), z.main->tabIM_local);
+    EXPECT_EQ(z.im().PageCtl_Im->currentIndex(), 0);
+    EXPECT_EQ(z.im().Session().PartnerId(), 3);
+    EXPECT_EQ(z.im().chatName->text(), QStringLiteral("lisi"));
+    // The row picked on the colleague grid is chosen when the page is shown again.
+    z.main->pageMain->setCurrentWidget(z.main->TabMain);
+    z.im().dbgImcur->setCurrentCell(z.RowOf(5), 0);
+    z.main->pageMain->setCurrentWidget(z.main->tabIM_local);
+    EXPECT_EQ(z.im().Session().PartnerId(), 5);
+    EXPECT_EQ(z.im().chatName->text(), QStringLiteral("zhaoliu"));
+    EXPECT_TRUE(z.op.texts().isEmpty());
+}
+
 TEST_F(ImWindow, TheMenuCodeOpensTheGroupWindow)
 {
     TARN_REQUIRE_DB();
