@@ -2,6 +2,7 @@
 //   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoBomRoutings.h"
+#include "DemoBoms.h"
 #include "DemoCompany.h"
 #include "DemoFlows.h"
 #include "DemoItemSides.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
             AddDemoPersonnel(*conn);
             AddDemoFlows(*conn);
             AddDemoItemSides(*conn); // after the items of the item master and the warehouses
+            AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
