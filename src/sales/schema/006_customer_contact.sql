@@ -1,0 +1,5 @@
+-- The category, address and telephone numbers of a customer (the customer import writes them).
+ALTER TABLE CONSUMER_Detail ADD COLUMN type_ID INTEGER;
+ALTER TABLE CONSUMER_Detail ADD COLUMN SITE VARCHAR(200);
+ALTER TABLE CONSUMER_Detail ADD COLUMN TELEPHONE VARCHAR(50);
+ALTER TABLE CONSUMER_Detail ADD COLUMN FAX VARCHAR(50);
