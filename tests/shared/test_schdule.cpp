@@ -109,14 +109,15 @@ TEST_F(Schdule, IndirectMaterialDocumentsAndRequestsGetTheirDefaults)
     EXPECT_EQ(m.value(row, QStringLiteral("CREATED_BY")).toInt(), 7);
     m.Post(c());
 
-    if (c().tableExists(QStringLiteral("person_item_transactions_detail"))) {
-        TSchduleTable& d = schdule->tblIndDetail;
-        d.Open(c(), m.value(row, QStringLiteral("ID")).toInt());
-        const int line = d.Insert(c());
-        EXPECT_EQ(d.value(line, QStringLiteral("NEED_DATE")).toDateTime(), QDateTime(QDate(2024, 5, 13), QTime(9, 15)));
-        EXPECT_EQ(d.value(line, QStringLiteral("empid")).toInt(), 7);
-        EXPECT_EQ(d.value(line, QStringLiteral("HEADER_ID")), m.value(row, QStringLiteral("ID")));
-    }
+    TSchduleTable& d = schdule->tblIndDetail;
+    d.Open(c(), m.value(row, QStringLiteral("ID")).toInt());
+    const int line = d.Insert(c());
+    EXPECT_EQ(d.value(line, QStringLiteral("NEED_DATE")).toDateTime(), QDateTime(QDate(2024, 5, 13), QTime(9, 15)))
+        << "a week after the session";
+    EXPECT_EQ(d.value(line, QStringLiteral("empid")).toInt(), 7);
+    EXPECT_EQ(d.value(line, QStringLiteral("HEADER_ID")), m.value(row, QStringLiteral("ID")));
+    d.Post(c());
+    EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM person_item_transactions_detail")), 1);
 
     TSchduleTable& r = schdule->tblWipItemAddMain;
     const int request = r.Insert(c());
