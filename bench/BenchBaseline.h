@@ -115,12 +115,12 @@ inline int RunAgainstBaseline(int argc, char** argv, benchmark::internal::Functi
                               const std::function<long()>& tallies, const std::function<void()>& cleanup)
 {
     QCoreApplication app(argc, argv);
-    for (auto* b : {benchmark::RegisterBenchmark("BM_Counter", baseline),
-                    benchmark::RegisterBenchmark(m.function, m.run)}) {
-        for (int n : Clients)
-            b->Threads(n);
-        b->UseRealTime()->MinTime(2.0);
-    }
+    // The baseline and the benchmark in turns for each number of clients, so that both meet
+    // the same load of the machine.
+    for (int n : Clients)
+        for (auto* b : {benchmark::RegisterBenchmark("BM_Counter", baseline),
+                        benchmark::RegisterBenchmark(m.function, m.run)})
+            b->Threads(n)->UseRealTime()->MinTime(2.0);
     benchmark::Initialize(&argc, argv);
     NoteDatabase();
     KeptReporter reporter;

@@ -37,7 +37,6 @@ DECLARE
   last_key BIGINT;
   look BOOLEAN;
   searched BOOLEAN := FALSE;
-  tried BOOLEAN := FALSE;
 BEGIN
   SELECT COALESCE(MAX(KEY_ID), 0) + 1 INTO a FROM ID_PUBLISH WHERE TABLENAME = p_table;
   IF a = 1 THEN
@@ -52,8 +51,9 @@ BEGIN
     EXECUTE format('SELECT ARRAY(SELECT %1$s FROM %2$s WHERE %1$s BETWEEN $1 AND $2)', p_key_field, p_table)
       INTO held USING n, n + p_window + p_tries + 1;
   END IF;
-  -- The candidate is tried at once, and looked at when that failed; when a and b lie far
-  -- apart it lies among old keys, and is looked at first.
+  -- The candidate is tried at once, and looked at when it was taken; when a and b lie far
+  -- apart it lies among old keys, and is looked at first. A key that another client is
+  -- reserving at this moment (its lock) is passed over without looking.
   look := ABS(b - a) > 30000;
   k := n;
   last_key := n + p_tries;
@@ -76,9 +76,6 @@ BEGIN
              AND NOT EXISTS (SELECT 1 FROM ID_PUBLISH q WHERE q.TABLENAME = p_table AND q.KEY_ID = x.id + 1);
           k := COALESCE(k, top);
         END IF;
-      ELSIF tried THEN
-        -- Free, so claimed at this moment by another client: the next one.
-        k := k + 1;
       END IF;
       last_key := k + p_tries;
     END IF;
@@ -86,13 +83,18 @@ BEGIN
     IF k > 2147483647 THEN
       RETURN k;
     END IF;
-    IF NOT (k = ANY (held)) AND pg_try_advisory_xact_lock(lock_class, CAST(k AS INTEGER)) THEN
+    IF NOT (k = ANY (held)) THEN
+      IF NOT pg_try_advisory_xact_lock(lock_class, CAST(k AS INTEGER)) THEN
+        -- Being reserved by another client at this moment: the next one.
+        k := k + 1;
+        CONTINUE;
+      END IF;
       INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (p_table, k) ON CONFLICT (TABLENAME, KEY_ID) DO NOTHING;
       IF FOUND THEN
         RETURN k;
       END IF;
     END IF;
-    tried := TRUE;
+    -- Taken: held by the table, or committed by another client.
     IF searched THEN
       k := k + 1;
     ELSE
