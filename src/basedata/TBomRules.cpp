@@ -144,9 +144,10 @@ const QVector<TBomRules::Component>& TBomRules::Components(int nodeId)
         QStringLiteral("SELECT i.BOM_ID, i.ITEM_SOURCE_TYPE, i.CODE FROM BOM_BILL_OF_MATERIALS_PDT b "
                        "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? ORDER BY b.ID"),
         {nodeId});
+    // By position: this runs once per node of every structure checked.
     while (q.next()) {
-        const QString source = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
-        list.push_back({q.text(QStringLiteral("CODE")), q.integer(QStringLiteral("BOM_ID")),
+        const QString source = db::TrimmedText(q.value(1));
+        list.push_back({db::TrimmedText(q.value(2)), q.value(0).toInt(),
                         source != QLatin1String("PO") && source != QLatin1String("CSM")});
     }
     nodesRead_ += int(list.size());

@@ -1,0 +1,161 @@
+// The cycle check of the product BOM (TBomRules::CheckBomRecursion) on every product of the
+// reference company (2,500 made items, about 8 components each, 7 levels, sub-assemblies shared
+// by many parents), against a plain SELECT of the same component rows (the check's statement run
+// once per node of the structure), in the same run on the same database. Both report the component rows
+// they read per second. The check must find no cycle and read exactly the rows of the plain
+// query; anything else is a fault and ends the program with a failure.
+#include "RefBench.h"
+#include "ScriptedOperator.h"
+#include "basedata/TBomRules.h"
+#include "platform/db/Query.h"
+#include "shared/TdmUpdata.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <vector>
+
+using namespace tarn;
+
+namespace {
+
+long faults = 0;
+
+void Fault(const char* what, const QString& detail)
+{
+    static QSet<QString> told;
+    if (!told.contains(QString::fromLatin1(what))) {
+        told.insert(QString::fromLatin1(what));
+        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
+    }
+    ++faults;
+}
+
+struct Product {
+    int node = 0;
+    QString code;
+    std::vector<int> nodes; // the product node and each sub-assembly below it, once
+};
+
+// The component rows of one node with their items: the statement the check runs per node.
+const QString NodeRows = QStringLiteral("SELECT b.ID, i.BOM_ID, i.ITEM_SOURCE_TYPE, i.CODE FROM BOM_BILL_OF_MATERIALS_PDT b "
+                                        "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? "
+                                        "ORDER BY b.ID");
+
+// The products and the nodes of each structure, found in memory from one read of every
+// component row (outside the timing).
+const std::vector<Product>& Products(db::Connection& conn)
+{
+    static const std::vector<Product> products = [&conn] {
+        QHash<int, std::vector<int>> subs; // node -> the BOM nodes of its made components
+        db::Query rows = conn.query(QStringLiteral("SELECT b.PARENT, i.BOM_ID, i.ITEM_SOURCE_TYPE FROM BOM_BILL_OF_MATERIALS_PDT b "
+                                                   "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1"));
+        while (rows.next()) {
+            const QString source = rows.text(QStringLiteral("ITEM_SOURCE_TYPE"));
+            const int bom = rows.integer(QStringLiteral("BOM_ID"));
+            if (bom > 0 && source != QLatin1String("PO") && source != QLatin1String("CSM"))
+                subs[rows.integer(QStringLiteral("PARENT"))].push_back(bom);
+        }
+        std::vector<Product> out;
+        db::Query q = conn.query(QStringLiteral("SELECT ID, INV_ITEM_CODE FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 0 "
+                                                "ORDER BY ID"));
+        while (q.next()) {
+            Product p{q.integer(QStringLiteral("ID")), q.text(QStringLiteral("INV_ITEM_CODE")), {}};
+            QSet<int> seen{p.node};
+            p.nodes.push_back(p.node);
+            for (size_t i = 0; i < p.nodes.size(); ++i)
+                for (int sub : subs.value(p.nodes[i]))
+                    if (!seen.contains(sub)) {
+                        seen.insert(sub);
+                        p.nodes.push_back(sub);
+                    }
+            out.push_back(std::move(p));
+        }
+        return out;
+    }();
+    return products;
+}
+
+// The same rows by a plain SELECT per node of the structure.
+int PlainRows(db::Connection& conn, const Product& p)
+{
+    int n = 0;
+    for (int node : p.nodes) {
+        db::Query q = conn.query(NodeRows, {node});
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(3));
+            ++n;
+        }
+    }
+    return n;
+}
+
+void BM_PlainSelect(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    const auto& products = Products(*conn);
+    long done = 0, rows = 0;
+    for (auto _ : state) {
+        rows += PlainRows(*conn, products.at(size_t(done) % products.size()));
+        ++done;
+    }
+    state.counters["products_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["nodes_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_CheckBomRecursion(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    test::ScriptedOperator op;
+    TdmUpdata dm(op, QDir::tempPath());
+    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    basedata::TBomRules rules(dm);
+    const auto& products = Products(dm.Data_01());
+    long done = 0, rows = 0;
+    for (auto _ : state) {
+        const Product& p = products.at(size_t(done) % products.size());
+        dm.GlobalParams().SetBomEditFlag(false);
+        QStringList path{p.code};
+        if (!rules.CheckBomRecursion(p.node, path) || dm.GlobalParams().GetBomEditFlag())
+            Fault("cycle", QStringLiteral("product node %1: %2").arg(p.node).arg(op.lastText()));
+        rows += rules.NodesRead();
+        ++done;
+    }
+    // Every product once more, outside the timing: the check reads exactly the plain query's rows.
+    static bool verified = false;
+    if (!verified && done >= long(products.size())) {
+        verified = true;
+        for (const Product& p : products) {
+            QStringList path{p.code};
+            rules.CheckBomRecursion(p.node, path);
+            const int plain = PlainRows(dm.Data_01(), p);
+            if (rules.NodesRead() != plain)
+                Fault("rows", QStringLiteral("product node %1: %2 rows read, %3 in the structure").arg(p.node)
+                                  .arg(rules.NodesRead()).arg(plain));
+        }
+    }
+    state.counters["products_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    state.counters["nodes_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_CheckBomRecursion", BM_CheckBomRecursion)->UseRealTime()->MinTime(2.0);
+    benchmark::Initialize(&argc, argv);
+    bench::NoteDatabase();
+    bench::KeptReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("product BOM cycle check against a plain SELECT of the same component rows (same database, same run):\n");
+    bench::PrintRatio(reporter, "cycle check", "BM_CheckBomRecursion", "BM_PlainSelect", 1, "nodes_per_s");
+    std::printf("faults: %ld\n", faults);
+    bench::RefDatabase::Get().reset();
+    test::DropTemplates();
+    benchmark::Shutdown();
+    return faults == 0 ? 0 : 1;
+}
