@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QStandardItemModel>
 
 namespace tarn::basedata {
@@ -59,7 +60,7 @@ void TBomBaseData::EnsureRoot()
 
 QString TBomBaseData::NodeText(const QString& code, const QString& name) const
 {
-    if (dm_.GlobalParams().GetSys104025())
+    if (dm_.GlobalParams().GetSys104025() && !code.trimmed().isEmpty())
         return code.trimmed() + QLatin1Char('_') + name.trimmed();
     return name.trimmed();
 }
@@ -347,8 +348,16 @@ std::optional<int> TBomBaseData::FindProduct(const QString& code, const QStandar
         ShowMsg("MSG20");
         return std::nullopt;
     }
+    // A top-level node is found by its text or, when the texts show no codes (104025 off), by
+    // the code of its item.
+    QSet<int> products;
+    db::Query q = dm_.Data_01().query(
+        QStringLiteral("SELECT ID FROM BOM_BILL_OF_MATERIALS WHERE PARENT = 0 AND INV_ITEM_CODE = ?"), {wanted});
+    while (q.next())
+        products.insert(q.integer(QStringLiteral("ID")));
     for (int r = 0; r < tree.rowCount(); ++r) {
-        if (tree.item(r)->text().contains(wanted))
+        const QStandardItem* node = tree.item(r);
+        if (node->text().contains(wanted) || products.contains(node->data(TdmUpdata::TreeKeyRole).toInt()))
             return r;
     }
     ShowMsg("MSG22");

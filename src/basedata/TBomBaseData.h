@@ -47,7 +47,7 @@ public:
     // its ID in TreeKeyRole, state 1 (children not read) and selected index 1. A failed read
     // shows (dmUpdata, err011) and adds nothing.
     void LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel);
-    // The text of a node: its name, after "code_" when 104025 is on.
+    // The text of a node: its name, after "code_" when 104025 is on and the node has an item.
     QString NodeText(const QString& code, const QString& name) const;
 
     // Selects a node: reads its row into Node() and its item into Item(). False when the node
@@ -90,8 +90,9 @@ public:
     bool PostNode();
     void CancelNode();
 
-    // "查找": the first top-level node of the tree whose text holds the code. Nothing after
-    // MSG19 (blank), MSG20 (no node carries the code) or MSG22 (no top-level node shows it).
+    // "查找": the first top-level node of the tree whose text holds the code or whose item has
+    // it. Nothing after MSG19 (blank), MSG20 (no node carries the code) or MSG22 (no top-level
+    // node has it).
     std::optional<int> FindProduct(const QString& code, const QStandardItemModel& tree);
 
     // Edit mode (ApplyEditRights): the edit right and either 104005 or business type "5".

@@ -177,6 +177,10 @@ TEST_F(BomBase, TheProductSearch)
     data->LoadTreeLevel(tree, {}, true);
     EXPECT_FALSE(data->FindProduct(QStringLiteral("  "), tree));
     EXPECT_FALSE(data->FindProduct(QStringLiteral("X9"), tree));
+    // The texts show names only: the product is found by its item's code.
+    const auto byItem = data->FindProduct(QStringLiteral("S2"), tree);
+    ASSERT_TRUE(byItem);
+    EXPECT_EQ(tree.item(*byItem)->data(TdmUpdata::TreeKeyRole).toInt(), 3);
     dm->GlobalParams().SetSys104025(true); // texts carry the codes
     tree.clear();
     data->LoadTreeLevel(tree, {}, true);
