@@ -717,6 +717,18 @@ public:
     // when above 1, rounded to 5 decimals (ties to even). Unknown process: 0 and 0.
     void GetTechnicsCost(const QString& techCode, const QString& timeUnit, double time, double& labour,
                          double& making);
+    // The same service under the name the standard routings call it by.
+    void GetTechnicsTime(const QString& techCode, const QString& timeUnit, double time, double& labour,
+                         double& making)
+    {
+        GetTechnicsCost(techCode, timeUnit, time, labour, making);
+    }
+    // The cached process list (every BAS_Technics row ordered by code) of the process pickers,
+    // read on first use or when reload is asked for (after the process master changed).
+    db::DataSet& cdsTechCode(bool reload = false);
+private:
+    std::shared_ptr<db::DataSet> cdsTechCode_;
+public:
 private:
     std::shared_ptr<QStringList> operItemTypes_;
 public:

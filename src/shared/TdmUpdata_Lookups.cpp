@@ -1,6 +1,7 @@
 // TdmUpdata: flow-department rights of customers and vendors, the operator's items and
 // warehouses, and the small look-ups of items, orders, employees, equipment and processes.
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
@@ -285,6 +286,16 @@ void TdmUpdata::GetTechnicsCost(const QString& techCode, const QString& timeUnit
     }
     labour = RoundTo(labour, 5);
     making = RoundTo(making, 5);
+}
+
+db::DataSet& TdmUpdata::cdsTechCode(bool reload)
+{
+    if (!cdsTechCode_ || reload) {
+        auto processes = std::make_shared<db::DataSet>();
+        processes->load(Data_01(), QStringLiteral("SELECT * FROM BAS_Technics ORDER BY CODE"));
+        cdsTechCode_ = std::move(processes);
+    }
+    return *cdsTechCode_;
 }
 
 } // namespace tarn
