@@ -32,17 +32,17 @@ public:
     bool withTable() const { return withTable_; }
 
     // Inserts the key: the key when the row went in, nothing when the keys it tried were
-    // taken. On SQLite the quick statement tries the rule's candidate, the searching one
-    // moves a taken candidate on past a run of taken keys. On PostgreSQL both are one call of
-    // tarn_reserve_key, which searches, and tries the keys after the one it found while other
-    // clients take them (each of its statements sees their commits).
-    std::optional<qint64> reserve(bool search)
+    // taken. On SQLite one statement inserts the candidate, or the first free key after a
+    // taken one; on PostgreSQL one call of tarn_reserve_key does that, and tries the keys
+    // after the one it found while other clients take them (each of its statements sees their
+    // commits).
+    std::optional<qint64> reserve()
     {
         const bool postgres = conn_.dialect().isPostgres();
-        QVariantList values(search && !postgres ? 6 : 2, table_);
+        QVariantList values(postgres ? 2 : 6, table_);
         if (postgres)
             values[1] = withTable_ ? QVariant(keyField_) : QVariant(QMetaType::fromType<QString>());
-        db::Query q = conn_.query(statement(postgres ? false : search), values);
+        db::Query q = conn_.query(statement(), values);
         if (!q.next() || q.value(0).isNull())
             return std::nullopt;
         return q.value(0).toLongLong();
@@ -58,18 +58,17 @@ public:
 
 private:
     // The text of the statement, built once per thread for each database kind, table, column
-    // and kind of statement (it is long, and a key is asked for often).
-    QString statement(bool search) const
+    // and whether the table is read (it is long, and a key is asked for often).
+    QString statement() const
     {
         thread_local QHash<QString, QString> texts;
-        const QString id = QStringLiteral("%1|%2|%3|%4%5")
+        const QString id = QStringLiteral("%1|%2|%3|%4")
                                .arg(QString::number(int(conn_.dialect().kind())), table_, keyField_,
-                                    withTable_ ? QStringLiteral("t") : QStringLiteral("-"),
-                                    search ? QStringLiteral("s") : QStringLiteral("-"));
+                                    withTable_ ? QStringLiteral("t") : QStringLiteral("-"));
         auto it = texts.constFind(id);
         if (it != texts.constEnd())
             return *it;
-        const QString sql = conn_.dialect().isPostgres() ? call() : insert(search);
+        const QString sql = conn_.dialect().isPostgres() ? call() : insert();
         texts.insert(id, sql);
         return sql;
     }
@@ -83,28 +82,27 @@ private:
                  QString::number(SearchWindow), QString::number(RaceTries));
     }
 
-    // SQLite: the insert of the candidate, searching or not.
-    QString insert(bool search) const
+    // SQLite: the insert of the key of c (with()). Binds the table name six times.
+    QString insert() const
     {
         const QString freeCondition = withTable_ ? QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 u WHERE u.%2 = %3 LIMIT 1 OFFSET 0)")
                                                        .arg(table_, keyField_, QStringLiteral("%1"))
                                                  : QString();
         return conn_.dialect().insertFirstFree(
             QStringLiteral("ID_PUBLISH"), {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")}, QStringLiteral("KEY_ID"),
-            with(search), freeCondition, {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")});
+            with(), freeCondition, {QStringLiteral("TABLENAME"), QStringLiteral("KEY_ID")});
     }
 
     // The common table expressions that end in c: TABLENAME and KEY_ID of the key to reserve.
-    // The table name is bound twice, searching six times.
+    // The table name is bound six times.
     //   st: the rule's candidate n, and top (KeyCandidateTables);
-    //   c:  n; searching: n when neither ID_PUBLISH nor the table holds it, else the first key
-    //       after it whose successor neither holds, searched in the window after n unless the
-    //       key at the window's end is taken too (the window is then taken as a whole), else
-    //       top.
+    //   c:  n when neither ID_PUBLISH nor the table holds it, else the first key after it
+    //       whose successor neither holds, searched in the window after n unless the key at
+    //       the window's end is taken too (the window is then taken as a whole), else top.
     // Every part is served by the indexes on (TABLENAME, KEY_ID) and on the table's key; the
     // tests of single keys are looked up one by one ("LIMIT 1 OFFSET 0" keeps a plan made once
     // for the prepared statement from reading all of ID_PUBLISH into a hash).
-    QString with(bool search) const
+    QString with() const
     {
         // The condition that neither ID_PUBLISH nor the table holds the key `expr`; `alias`
         // names the lookups apart. Binds the table name once.
@@ -131,9 +129,8 @@ private:
                      isFree(QStringLiteral("x.id + 1"), QStringLiteral("s")));
         return KeyCandidateTables(table_, withTable_ ? keyField_ : QString())
                + QStringLiteral(", c AS MATERIALIZED (SELECT ? AS TABLENAME, %1 AS KEY_ID FROM st)")
-                     .arg(search ? QStringLiteral("CASE WHEN %1 THEN st.n ELSE COALESCE(%2, st.top) END")
-                                       .arg(isFree(QStringLiteral("st.n"), QStringLiteral("n")), windowSearch)
-                                 : QStringLiteral("st.n"));
+                     .arg(QStringLiteral("CASE WHEN %1 THEN st.n ELSE COALESCE(%2, st.top) END")
+                              .arg(isFree(QStringLiteral("st.n"), QStringLiteral("n")), windowSearch));
     }
 
     db::Connection& conn_;
@@ -177,9 +174,9 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
     try {
         db::Connection& target = KeyReservingConnection(conn);
         KeyStatement keys(target, table, keyField);
-        for (bool search = false;; search = true) {
+        for (bool first = true;; first = false) {
             std::optional<qint64> key;
-            if (!db::TryStatement(target, [&] { key = keys.reserve(search); }, &error)) {
+            if (!db::TryStatement(target, [&] { key = keys.reserve(); }, &error)) {
                 if (keys.withTable() && !keys.tableReadable()) {
                     keys.dropTable();
                     continue;
@@ -192,10 +189,10 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
                 error = QStringLiteral("the keys of the table are used up");
                 break;
             }
-            // Taken: the candidate and the keys after it, or by another client in the meantime.
-            // Again, searching, from the keys as they are now; the time limit counts for the
-            // searching tries (the quick one may have waited for SQLite's writer lock).
-            if (search && std::chrono::steady_clock::now() >= deadline) {
+            // Taken by other clients in the meantime: again, from the keys as they are now. The
+            // time limit counts from the second try (the first may have waited for SQLite's
+            // writer lock).
+            if (!first && std::chrono::steady_clock::now() >= deadline) {
                 error = QStringLiteral("every key tried was taken by others for %1 ms").arg(timeLimit.count());
                 break;
             }

@@ -24,8 +24,8 @@ inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
 // On PostgreSQL one statement reads the table's largest key and calls tarn_reserve_key (schema
 // step 008), which applies the rule to the keys as they are and then tries the keys after the
 // one it found while other clients take them, each try seeing their commits: one round trip,
-// unless other clients take every key it tried. On SQLite (one writer, no such races) a quick
-// statement inserts the candidate and, when it was taken, a searching one the first free key.
+// unless other clients take every key it tried. On SQLite (one writer, no such races) one
+// statement inserts the candidate, or the first free key after it when it is taken.
 //
 // Where the reservation commits: on PostgreSQL at once, on `conn` when it has no transaction
 // open, else on its side connection, so a key taken inside a long transaction never makes
