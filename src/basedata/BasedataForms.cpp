@@ -5,6 +5,7 @@
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
 #include "basedata/TfrmStandard.h"
+#include "basedata/TfrmTechnics.h"
 #include "basedata/Tfrm_ItemNewCreate.h"
 #include "shared/FormRegistry.h"
 
@@ -27,6 +28,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterForm<TfrmBaseUnit>(registry);
     RegisterForm<TfrmStandard>(registry);
     RegisterForm<TFSetupWarehouse>(registry);
+    RegisterForm<TfrmTechnics>(registry);
     // The item master is a window of its own.
     registry.Register(QString::fromLatin1(Tfrm_ItemNewCreate::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_ItemNewCreate::ClassName),

@@ -171,10 +171,8 @@ bool TBomRoutingData::PostOperation(int row)
 {
     if (!ValidOp(row) || !IsPending(itemTech_, row))
         return ValidOp(row);
-    if (itemTech_.rowState(row) == db::DataSet::RowState::Inserted && Text(itemTech_, row, "CODE").isEmpty()) {
-        itemTech_.deleteRow(row);
-        return false;
-    }
+    if (itemTech_.rowState(row) == db::DataSet::RowState::Inserted && Text(itemTech_, row, "CODE").isEmpty())
+        return false; // no process yet: nothing to write
     const auto below = [&](const char* column, double limit) {
         const QVariant v = itemTech_.value(row, QLatin1String(column));
         return !v.isNull() && v.toDouble() < limit;
@@ -225,6 +223,10 @@ bool TBomRoutingData::ApplyPending()
 {
     if (!itemTech_.hasChanges())
         return true;
+    // New rows that never got a process are dropped.
+    for (int row = itemTech_.rowCount() - 1; row >= 0; --row)
+        if (itemTech_.rowState(row) == db::DataSet::RowState::Inserted && Text(itemTech_, row, "CODE").isEmpty())
+            itemTech_.deleteRow(row);
     const int row = PendingRow(itemTech_);
     const bool saved = row < 0 ? Write(itemTech_, TechTable, Id) : PostOperation(row);
     if (itemTech_.hasChanges())

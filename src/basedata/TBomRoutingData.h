@@ -45,11 +45,11 @@ public:
     // creation stamp, SN_NUM = FNextSN; -1 without a node or a key.
     int cdsItemTechAfterInsert();
     // Corrections with their messages (cdsItemTechBeforePost), then the row is written
-    // (cdsItemTechAfterPost). A new row without a process code is dropped unwritten.
+    // (cdsItemTechAfterPost). A new row without a process code is not written (false).
     bool PostOperation(int row);
     // Refused with MSG39 while components are issued at the operation.
     bool DeleteOperation(int row);
-    // Writes every pending operation (node change, closing).
+    // Writes every pending operation (node change, closing); new rows without a process go.
     bool ApplyPending();
     // The process chosen for the operation (lpcbTechExit): MSGB6 when its unit does not fit (the
     // code is kept, nothing else copied); else its columns and prices are copied and posted.

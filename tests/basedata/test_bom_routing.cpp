@@ -46,8 +46,11 @@ TEST_F(BomRouting, NextOperationFollowsTheLastUnlessTheFirstIsBelowTen)
     EXPECT_EQ(value(row, "SN_NUM").toInt(), 40);
     EXPECT_EQ(value(row, "Inv_item_id").toLongLong(), ShaftNode);
     EXPECT_EQ(data->NextSN(), 50);
-    EXPECT_FALSE(data->PostOperation(row)) << "a new row without a process is dropped";
-    EXPECT_EQ(data->ItemTech().rowCount(), 3);
+    EXPECT_FALSE(data->PostOperation(row)) << "a new row without a process is not written";
+    EXPECT_EQ(data->ItemTech().rowCount(), 4);
+    data->ApplyPending();
+    EXPECT_EQ(data->ItemTech().rowCount(), 3) << "and goes when the node is left";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE Inv_item_id = ?"), {ShaftNode}), 3);
     show(PlateNode, Plate);
     EXPECT_EQ(data->NextSN(), 10) << "a first operation below 10 restarts the numbering";
     show(0, 0);
