@@ -64,10 +64,13 @@ void AddCodes(db::Connection& conn)
     const Tie ties[] = {{1, "MJ-01", "轴类车削夹具", "粗车用液压卡盘夹具", 2},
                         {2, "MJ-02", "减速机装配工装", "总成装配工位工装", 1},
                         {3, "RG-01", "热处理持证工", "持证上岗的热处理操作工", 3}};
+    // Keys after those of rows another part of the demo may have added.
+    const auto base = [&](const char* sql) { return conn.scalar(QLatin1String(sql)).toInt(); };
+    const int tieBase = base("SELECT COALESCE(MAX(ID), 0) FROM TECH_TIE_ADD");
     for (const Tie& t : ties)
         conn.exec(QStringLiteral("INSERT INTO TECH_TIE_ADD (ID, CODE, NAME, DESCRIPTION, QUANTITY, CREATION_DATE, CREATED_BY) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, 1)"),
-                  {t.id, U(t.code), U(t.name), U(t.description), t.quantity, Created});
+                                 "SELECT ?, ?, ?, ?, ?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM TECH_TIE_ADD WHERE CODE = ?)"),
+                  {tieBase + t.id, U(t.code), U(t.name), U(t.description), t.quantity, Created, U(t.code)});
 
     struct Definition { const char* code; const char* name; int type; const char* unit; double std, left, right, ask, base; };
     const Definition definitions[] = {{"TS01", "轴颈外径", 1, "mm", 40, -0.016, 0, 5, 50},
@@ -83,11 +86,12 @@ void AddCodes(db::Connection& conn)
     struct Routing { int id; const char* code; const char* name; std::vector<const char*> steps; };
     const Routing routings[] = {{1, "STD-JG01", "轴类机加工", {"GX010", "GX020", "GX030", "GX040", "GX060"}},
                                 {2, "STD-ZP01", "减速机总装", {"GX050", "GX060"}}};
-    int step = 0;
+    const int mainBase = base("SELECT COALESCE(MAX(id), 0) FROM BAS_STD_Technics_Main");
+    int step = base("SELECT COALESCE(MAX(id), 0) FROM BAS_STD_Technics_DETAIL");
     for (const Routing& r : routings) {
         conn.exec(QStringLiteral("INSERT INTO BAS_STD_Technics_Main (id, CODE, NAME, CREATION_DATE, CREATED_BY) "
                                  "VALUES (?, ?, ?, ?, 1)"),
-                  {r.id, U(r.code), U(r.name), Created});
+                  {mainBase + r.id, U(r.code), U(r.name), Created});
         for (size_t i = 0; i < r.steps.size(); ++i)
             conn.exec(QStringLiteral("INSERT INTO BAS_STD_Technics_DETAIL (id, Main_id, Serial_Num, CODE, NAME, UNIT_NAME, "
                                      "DESCRIPTION, TechType, TechFlowMinite, QUANTITY, WIP_SameNum, Man_PRICE, MAKE_PRICE, "
@@ -95,7 +99,7 @@ void AddCodes(db::Connection& conn)
                                      "SELECT ?, ?, ?, CODE, NAME, UNIT_NAME, DESCRIPTION, 'A', TechFlowMinite, QUANTITY, "
                                      "WIP_SameNum, Man_PRICE, MAKE_PRICE, QUANTITY, BASE_NUM, SecrecyTECH, ?, ?, ?, 1 "
                                      "FROM BAS_Technics WHERE CODE = ?"),
-                      {++step, r.id, int(i + 1) * 10, QLatin1String(i == 1 ? "Y" : "N"),
+                      {++step, mainBase + r.id, int(i + 1) * 10, QLatin1String(i == 1 ? "Y" : "N"),
                        QLatin1String(i == 0 ? "Y" : "N"), Created, QLatin1String(r.steps[i])});
     }
 }
