@@ -9,6 +9,7 @@
 #include "DemoItems.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
+#include "DemoProcesses.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "platform/db/Connection.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
             AddDemoPrices(*conn);
             AddDemoPersonnel(*conn);
             AddDemoFlows(*conn);
+            AddDemoProcesses(*conn); // after the flows' processes and the vendors
             AddDemoItemSides(*conn); // after the items of the item master and the warehouses
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
