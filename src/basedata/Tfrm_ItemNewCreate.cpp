@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +90,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     N7 = PopupMenu1->addAction(QStringLiteral("复制为采购物料"));
     PopupMenu1->addSeparator();
     N4 = PopupMenu1->addAction(QStringLiteral("物料类别正确性"));
+    tv1->installEventFilter(this);
     if (canEdit) {
         tv1->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tv1, &QWidget::customContextMenuRequested, this,
@@ -641,6 +643,15 @@ void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& fiel
 
 bool Tfrm_ItemNewCreate::eventFilter(QObject* watched, QEvent* event)
 {
+    // F2 renames the chosen category.
+    if (watched == tv1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+        && rights().canEdit) {
+        const QModelIndex node = tv1->currentIndex();
+        if (node.isValid())
+            if (const auto label = dm_.Op().askText(QStringLiteral("类别名称"), node.data().toString(), false, 100))
+                tv1Edited(*label);
+        return true;
+    }
     if (watched == edtItemCode && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
         edtItemCodeEnter();
     return ui::TreeGridForm::eventFilter(watched, event);
@@ -695,6 +706,15 @@ void Tfrm_ItemNewCreate::NewCategoryUnder(std::optional<int> parent, const QStri
     else
         guarded([&] { treeModel()->loadChildren(under); });
     selectNode(id);
+}
+
+void Tfrm_ItemNewCreate::tv1Edited(const QString& label)
+{
+    const QModelIndex node = tv1->currentIndex();
+    bool renamed = false;
+    guarded([&] { renamed = data_.RenameCategory(CurrentCategory(), label); });
+    if (renamed)
+        treeModel()->setText(node, label);
 }
 
 void Tfrm_ItemNewCreate::N1Click()

@@ -48,6 +48,7 @@ public:
     void N2Click();          // "新建子类别"
     void N3Click();          // "删除类别"
     void N4Click();          // "物料类别正确性"
+    void tv1Edited(const QString& label); // the chosen category renamed (F2 asks for the label)
     void CopyAsClick(const QString& sourceType); // "复制为制造件" / "复制为外协品" / "复制为采购物料"
     void btnFindClick();     // "查找"
     void btnSaveClick();     // "复制"

@@ -83,6 +83,10 @@ TEST_F(ItemMasterForm, NewCategoryAndNewItemWithItsProposedCode)
     EXPECT_EQ(form->CurrentCategory(), plate);
     EXPECT_FALSE(form->N2->isEnabled()) << "no fourth level from the menu";
 
+    form->tv1Edited(QStringLiteral("06_Plate's"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_type_New WHERE Label = ?"), {QStringLiteral("06_Plate's")}), 1);
+    EXPECT_EQ(form->tv1->currentIndex().data().toString(), QStringLiteral("06_Plate's"));
+
     // A new item in a second-level category is refused.
     form->selectNode(Sheet);
     form->DBNavigator1->Insert();
