@@ -363,6 +363,31 @@ TEST_F(ItemMaster, FindsAnItemByItsCodeWithItsCategoryChain)
     EXPECT_EQ(data->rows().rowCount(), 1) << "items without a category";
 }
 
+TEST_F(ItemMaster, UnitAndSourceChangesWarnForUnschedulableMadeItemsAndAreLogged)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("a"), Cold, QStringLiteral("WIP"));
+    data->SelectCategory(Cold);
+    const int row = data->RowOfItem(50);
+    const QString warning = QStringLiteral("此产品若参与排产，则其单位需要设置为PCS,否则可能没办法定义工序，进行排产,请修改！");
+    set(row, "UNIT_OF_ISSUE_TYPE", QStringLiteral("数量"));
+    set(row, "UNIT_OF_ISSUE", QStringLiteral("BOX"));
+    data->UnitChanged(row);
+    EXPECT_TRUE(shown().isEmpty()) << "BOX converts to PCS";
+    set(row, "UNIT_OF_ISSUE_TYPE", QStringLiteral("重量"));
+    set(row, "UNIT_OF_ISSUE", QStringLiteral("KG"));
+    data->UnitChanged(row);
+    EXPECT_EQ(shown(), QStringList{warning});
+    set(row, "ITEM_SOURCE_TYPE", QStringLiteral("PO"));
+    data->SourceChanged(row);
+    EXPECT_TRUE(shown().isEmpty()) << "a bought item is not scheduled";
+    const QSet<QString> logged = logs();
+    const auto has = [&](const QString& tail) {
+        return std::any_of(logged.begin(), logged.end(), [&](const QString& l) { return l.endsWith(tail); });
+    };
+    EXPECT_TRUE(has(QStringLiteral("修改物料 AB03001 的单位为：KG")));
+    EXPECT_TRUE(has(QStringLiteral("修改物料 AB03001 的来源类别为：PO")));
+}
+
 TEST_F(ItemMaster, OffcutAndScrapItemAreChosen)
 {
     c().exec(QStringLiteral("INSERT INTO ReMainder (id, RemCode, RemName, RemUnit) VALUES (4, 'R01', '钢屑', 'KG')"));

@@ -168,6 +168,27 @@ TEST_F(ItemMasterForm, TheSidePagesFollowTheItemShown)
     EXPECT_EQ(form->Data().rows().rowState(row), db::DataSet::RowState::Unchanged);
 }
 
+TEST_F(ItemMasterForm, CategoriesAreDraggedOnlyWhenAllowed)
+{
+    {
+        auto form = open();
+        EXPECT_FALSE(form->tv1->dragEnabled()) << "103010 off";
+    }
+    dm->GlobalParams().SetSys103010(true);
+    auto form = open();
+    EXPECT_TRUE(form->tv1->dragEnabled());
+    choose(*form, {Steel, Sheet, Cold});
+    choose(*form, {Parts, Bolts});
+    // 05_Hex, a third-level category without items, moves under B_Sheet.
+    form->selectNode(Hex);
+    EXPECT_TRUE(form->dropNode(form->treeModel()->find(Sheet), Hex));
+    EXPECT_EQ(count(QStringLiteral("SELECT parentID FROM inv_items_type_New WHERE id = ?"), {Hex}), Sheet);
+    EXPECT_TRUE(form->treeModel()->find(Hex).isValid());
+    // A top-level category stays.
+    EXPECT_FALSE(form->dropNode(form->treeModel()->find(Parts), Steel));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("不能拖动物料大类！")});
+}
+
 TEST_F(ItemMasterForm, WithoutTheEditRightNothingIsEditable)
 {
     dm->GlobalParams().SetCanEdit(false);
