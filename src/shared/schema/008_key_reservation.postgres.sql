@@ -14,9 +14,9 @@
 --
 -- The candidate follows the reservation rule of KeyCandidateTables (KeyReservation.cpp):
 -- a = the largest key reserved + 1, b = the table's largest key + 1 (1 for none), a = b when
--- a is 1, the larger of the two, or the smaller + 1 when they lie more than 30000 apart.
--- A key the table itself holds is never taken; the table is only read (for the keys it holds
--- after the candidate) when the candidate lies below its largest key.
+-- a is 1, the larger of the two (top), or the smaller + 1 when they lie more than 30000
+-- apart. A key the table itself holds is never taken; the table is only read (for the keys it
+-- holds after the candidate) when the candidate lies below its largest key.
 --
 -- Returns the key reserved; NULL when every key tried was taken by others in the meantime;
 -- a key above the range of INTEGER (not inserted) when the keys of the table are used up.
@@ -35,8 +35,6 @@ DECLARE
   held INTEGER[] := '{}';
   k BIGINT;
   last_key BIGINT;
-  look BOOLEAN;
-  searched BOOLEAN := FALSE;
 BEGIN
   SELECT COALESCE(MAX(KEY_ID), 0) + 1 INTO a FROM ID_PUBLISH WHERE TABLENAME = p_table;
   IF a = 1 THEN
@@ -44,62 +42,50 @@ BEGIN
   END IF;
   top := GREATEST(a, b, 1);
   n := GREATEST(CASE WHEN ABS(b - a) > 30000 THEN LEAST(a, b) + 1 ELSE top END, 1);
-  IF n < b AND p_key_field IS NOT NULL THEN
-    IF p_table !~ '^[A-Za-z_][A-Za-z0-9_]*$' OR p_key_field !~ '^[A-Za-z_][A-Za-z0-9_]*$' THEN
-      RAISE EXCEPTION 'not a table or column name: %.%', p_table, p_key_field;
-    END IF;
-    EXECUTE format('SELECT ARRAY(SELECT %1$s FROM %2$s WHERE %1$s BETWEEN $1 AND $2)', p_key_field, p_table)
-      INTO held USING n, n + p_window + p_tries + 1;
-  END IF;
-  -- The candidate is tried at once, and looked at when it was taken; when a and b lie far
-  -- apart it lies among old keys, and is looked at first. A key that another client is
-  -- reserving at this moment (its lock) is passed over without looking.
-  look := ABS(b - a) > 30000;
   k := n;
-  last_key := n + p_tries;
-  LOOP
-    IF look AND NOT searched THEN
-      searched := TRUE;
-      IF k = ANY (held) OR EXISTS (SELECT 1 FROM ID_PUBLISH WHERE TABLENAME = p_table AND KEY_ID = k) THEN
-        -- Taken: the first key after it that neither holds, unless the key at the window's
-        -- end is taken too.
-        IF n + p_window = ANY (held)
-           OR EXISTS (SELECT 1 FROM ID_PUBLISH WHERE TABLENAME = p_table AND KEY_ID = n + p_window) THEN
-          k := top;
-        ELSE
-          SELECT MIN(x.id) + 1 INTO k
-            FROM (SELECT p.KEY_ID AS id FROM ID_PUBLISH p
-                   WHERE p.TABLENAME = p_table AND p.KEY_ID BETWEEN n AND n + p_window
-                  UNION ALL
-                  SELECT h.id FROM unnest(held) AS h(id) WHERE h.id BETWEEN n AND n + p_window) x
-           WHERE NOT (x.id + 1 = ANY (held))
-             AND NOT EXISTS (SELECT 1 FROM ID_PUBLISH q WHERE q.TABLENAME = p_table AND q.KEY_ID = x.id + 1);
-          k := COALESCE(k, top);
-        END IF;
+  -- The keys from top on were free when a and b were read: a key taken there since is one
+  -- that another client reserved in the meantime, and the next one is tried. When a and b lie
+  -- far apart, the candidate lies among old keys: a taken one moves on to the first key after
+  -- it that neither ID_PUBLISH nor the table holds, unless the key at the window's end is
+  -- taken too (then top).
+  IF n < top THEN
+    IF n < b AND p_key_field IS NOT NULL THEN
+      IF p_table !~ '^[A-Za-z_][A-Za-z0-9_]*$' OR p_key_field !~ '^[A-Za-z_][A-Za-z0-9_]*$' THEN
+        RAISE EXCEPTION 'not a table or column name: %.%', p_table, p_key_field;
       END IF;
-      last_key := k + p_tries;
+      EXECUTE format('SELECT ARRAY(SELECT %1$s FROM %2$s WHERE %1$s BETWEEN $1 AND $2)', p_key_field, p_table)
+        INTO held USING n, n + p_window + p_tries + 1;
     END IF;
-    EXIT WHEN k >= last_key;
+    IF n = ANY (held) OR EXISTS (SELECT 1 FROM ID_PUBLISH WHERE TABLENAME = p_table AND KEY_ID = n) THEN
+      IF n + p_window = ANY (held)
+         OR EXISTS (SELECT 1 FROM ID_PUBLISH WHERE TABLENAME = p_table AND KEY_ID = n + p_window) THEN
+        k := top;
+      ELSE
+        SELECT MIN(x.id) + 1 INTO k
+          FROM (SELECT p.KEY_ID AS id FROM ID_PUBLISH p
+                 WHERE p.TABLENAME = p_table AND p.KEY_ID BETWEEN n AND n + p_window
+                UNION ALL
+                SELECT h.id FROM unnest(held) AS h(id) WHERE h.id BETWEEN n AND n + p_window) x
+         WHERE NOT (x.id + 1 = ANY (held))
+           AND NOT EXISTS (SELECT 1 FROM ID_PUBLISH q WHERE q.TABLENAME = p_table AND q.KEY_ID = x.id + 1);
+        k := COALESCE(k, top);
+      END IF;
+    END IF;
+  END IF;
+  last_key := k + p_tries;
+  WHILE k < last_key LOOP
     IF k > 2147483647 THEN
       RETURN k;
     END IF;
-    IF NOT (k = ANY (held)) THEN
-      IF NOT pg_try_advisory_xact_lock(lock_class, CAST(k AS INTEGER)) THEN
-        -- Being reserved by another client at this moment: the next one.
-        k := k + 1;
-        CONTINUE;
-      END IF;
+    -- Passed over: a key the table holds, one that another client is reserving at this moment
+    -- (its lock), and one that is taken.
+    IF NOT (k = ANY (held)) AND pg_try_advisory_xact_lock(lock_class, CAST(k AS INTEGER)) THEN
       INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (p_table, k) ON CONFLICT (TABLENAME, KEY_ID) DO NOTHING;
       IF FOUND THEN
         RETURN k;
       END IF;
     END IF;
-    -- Taken: held by the table, or committed by another client.
-    IF searched THEN
-      k := k + 1;
-    ELSE
-      look := TRUE;
-    END IF;
+    k := k + 1;
   END LOOP;
   RETURN NULL;
 END
