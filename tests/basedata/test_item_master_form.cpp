@@ -168,6 +168,23 @@ TEST_F(ItemMasterForm, TheSidePagesFollowTheItemShown)
     EXPECT_EQ(form->Data().rows().rowState(row), db::DataSet::RowState::Unchanged);
 }
 
+TEST_F(ItemMasterForm, LeavingAnExportRateWritesTheForeignCurrencyPriceLines)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_MAIN (id, CONSUMER_CODE, Currency) VALUES (1, 'C1', 'USD'), "
+                            "(2, 'C2', '')"));
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_DETAIL (id, MAIN_ID, INV_ITEM_ID) VALUES (1, 1, 50), (2, 2, 50)"));
+    dm->GlobalParams().SetSys201135(true);
+    auto form = open();
+    choose(*form, {Steel, Sheet, Cold});
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("Export_TaxRate"), QStringLiteral("13")));
+    const auto rate = [&](int line) {
+        return c().scalar(QStringLiteral("SELECT Export_TaxRate FROM CONSUMER_PRICE_DETAIL WHERE id = ?"), {line}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(rate(1), 13);
+    EXPECT_DOUBLE_EQ(rate(2), 0) << "home-currency lines only through 更新外销税率";
+}
+
 TEST_F(ItemMasterForm, CategoriesAreDraggedOnlyWhenAllowed)
 {
     {
