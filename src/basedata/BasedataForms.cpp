@@ -5,6 +5,8 @@
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
 #include "basedata/TfrmStandard.h"
+#include "basedata/TfrmStdTechnics.h"
+#include "basedata/TfrnTechTieAdd.h"
 #include "basedata/TfrmTechnics.h"
 #include "basedata/Tfrm_ItemNewCreate.h"
 #include "shared/FormRegistry.h"
@@ -27,6 +29,8 @@ void RegisterForms(FormRegistry& registry)
 {
     RegisterForm<TfrmBaseUnit>(registry);
     RegisterForm<TfrmStandard>(registry);
+    RegisterForm<TfrmStdTechnics>(registry);
+    RegisterForm<TfrnTechTieAdd>(registry);
     RegisterForm<TFSetupWarehouse>(registry);
     RegisterForm<TfrmTechnics>(registry);
     // The item master is a window of its own.
