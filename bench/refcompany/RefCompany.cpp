@@ -44,7 +44,7 @@ RefCompanyFacts RefCompany::Generate()
     for (void (RefCompany::*step)() : {&RefCompany::Categories, &RefCompany::Items, &RefCompany::ProductBoms,
                                        &RefCompany::Warehouses, &RefCompany::Locations, &RefCompany::StockLots,
                                        &RefCompany::ConsumingLines, &RefCompany::WorkOrders,
-                                       &RefCompany::PurchaseOrders}) {
+                                       &RefCompany::PurchaseOrders, &RefCompany::Processes}) {
         db::Transaction tx(conn_);
         (this->*step)();
         tx.commit();

@@ -74,6 +74,13 @@ public:
     // the next level's issues of those receipts; purchase orders with receipts and their issues.
     void WorkOrders();
     void PurchaseOrders();
+    // RefCompanyProcesses.cpp: RefProcesses processes, RefOperationsPerItem operations of each
+    // made item in both routings, the work orders' operation lines named by process with a
+    // ticket each, two processes per machine and the standard routings.
+    void Processes();
+    static constexpr int RefProcesses = 40;
+    static constexpr int RefOperationsPerItem = 5;
+    static constexpr int RefMachines = 120;
 
     const RefCompanySize& Size() const { return size_; }
     RefCompanyFacts Facts();
