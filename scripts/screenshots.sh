@@ -9,7 +9,8 @@ cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
 OUT=$(realpath -m "${1:-docs/screenshots}")
 bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots code_screenshots form_screenshots \
-  warehouse_screenshots hr_screenshots item_screenshots bom_screenshots technics_screenshots
+  warehouse_screenshots hr_screenshots item_screenshots bom_screenshots technics_screenshots \
+  std_routing_screenshots
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
@@ -37,7 +38,8 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 mkdir -p "$OUT"
 for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots tests/basedata/code_screenshots \
                tests/basedata/warehouse_screenshots tests/basedata/hr_screenshots \
-               tests/basedata/item_screenshots tests/basedata/bom_screenshots tests/basedata/technics_screenshots; do
+               tests/basedata/item_screenshots tests/basedata/bom_screenshots tests/basedata/technics_screenshots \
+               tests/basedata/std_routing_screenshots; do
   name=$(basename "$program")
   echo "screenshots: $name on a fresh demo company"
   "$ADMIN" create-demo "$tmp/$name.db" >/dev/null

@@ -10,6 +10,7 @@
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
+#include "DemoStdRoutings.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "platform/db/Connection.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
             AddDemoItemSides(*conn); // after the items of the item master and the warehouses
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
+            AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
