@@ -88,7 +88,8 @@ void TItemMasterData::loadRows(const QVariant& nodeKey)
         return;
     }
     const int id = nodeKey.toInt();
-    if (Level(id) == 0)
+    const auto category = CategoryOf(id);
+    if (category && category->parentId == 0)
         items_.load(conn, QStringLiteral("SELECT * FROM inv_items WHERE type_ID = ? OR type_ID IS NULL OR type_ID = 0 "
                                          "ORDER BY CODE"),
                     {id});
