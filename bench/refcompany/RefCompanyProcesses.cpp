@@ -3,6 +3,7 @@
 // ticket each, the processes of the machines and a standard routing per process group.
 #include "RefCompany.h"
 #include "platform/db/Connection.h"
+#include <utility>
 
 namespace tarn::bench {
 
@@ -28,21 +29,22 @@ void RefCompany::Processes()
                                 .arg(ops)
                                 .arg(processes);
     const QString name = QStringLiteral("'工序' || (((n - 1) / %1 * 7 + (n - 1) % %1 * 3) % %2 + 1)").arg(ops).arg(processes);
-    conn_.exec(Numbers() + QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, "
-                                          "QUANTITY, needHour, taxUnitPrice) SELECT n, ((n - 1) / %1 + 1) * %2, "
-                                          "((n - 1) % %1 + 1) * 10, %3, %4, 'SEC/PCS', 30 + n % 90, n % 3, 0 FROM s")
-                               .arg(ops)
-                               .arg(stride)
-                               .arg(process, name),
-               {ops * size_.madeItems});
-    conn_.exec(Numbers() + QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, SN_NUM, CODE, NAME, "
-                                          "UNIT_NAME, QUANTITY, needHour, taxUnitPrice) SELECT n, (n - 1) / %1 + 1, "
-                                          "((n - 1) / %1 + 1) * %2, ((n - 1) % %1 + 1) * 10, %3, %4, 'SEC/PCS', 30 + n % 90, "
-                                          "n % 3, 0 FROM s")
-                               .arg(ops)
-                               .arg(stride)
-                               .arg(process, name),
-               {ops * size_.madeItems});
+    // The same operations in the engineering routing and in the product routing (one node per
+    // made item) of every made item.
+    const std::pair<const char*, const char*> routings[] = {{"inv_items_Technics", "ID"},
+                                                            {"BOM_PDT_items_Technics", "id, BOM_PDT_ID"}};
+    for (const auto& [table, keys] : routings) {
+        const bool product = QLatin1String(table) == QLatin1String("BOM_PDT_items_Technics");
+        conn_.exec(Numbers() + QStringLiteral("INSERT INTO %1 (%2, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, QUANTITY, "
+                                              "needHour, taxUnitPrice) SELECT n, %3((n - 1) / %4 + 1) * %5, "
+                                              "((n - 1) % %4 + 1) * 10, %6, %7, 'SEC/PCS', 30 + n % 90, n % 3, 0 FROM s")
+                                   .arg(QLatin1String(table), QLatin1String(keys),
+                                        product ? QStringLiteral("(n - 1) / %1 + 1, ").arg(ops) : QString())
+                                   .arg(ops)
+                                   .arg(stride)
+                                   .arg(process, name),
+                   {ops * size_.madeItems});
+    }
     if (conn_.tableExists(QStringLiteral("WIP_EQUIPMENT_Technics")))
         conn_.exec(Numbers() + QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, Equip_CODE, CODE, NAME, "
                                               "UNIT_NAME, QUANTITY, AllotNum) SELECT n, (n - 1) / 2 + 1, "
