@@ -87,6 +87,8 @@ bool TStdTechnicsData::BitBtn3Click(const QString& text)
 {
     if (const int pending = PendingRow(operations_); pending >= 0 && !PostOperation(pending))
         return false;
+    if (const int pending = PendingRow(routings_); pending >= 0 && !PostRouting(pending))
+        return false;
     ui::BoundConditions where;
     where.contains({searchField_}, text);
     LoadRoutings(QStringLiteral("SELECT * FROM BAS_STD_Technics_Main") + where.where() + QStringLiteral(" ORDER BY ")
@@ -302,6 +304,8 @@ void TStdTechnicsData::CloseForm()
 {
     if (const int pending = PendingRow(operations_); pending >= 0 && !PostOperation(pending))
         operations_.cancelUpdates();
+    if (const int pending = PendingRow(routings_); pending >= 0 && !PostRouting(pending))
+        routings_.cancelUpdates();
 }
 
 } // namespace tarn::basedata

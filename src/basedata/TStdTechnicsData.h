@@ -33,8 +33,8 @@ public:
     // is returned (MSG05 for NAME, MSG06 for DESCRIPTION, MSG07 and the field "CODE" otherwise).
     QString Grid1TitleButtonClick(const QString& field);
     // "查询" (BitBtn3Click): the routings containing the text in the search field (all of them
-    // for a blank text), ordered by it; the text is taken literally. The pending operation is
-    // written first: false, and nothing changes, when that is refused.
+    // for a blank text), ordered by it; the text is taken literally. The pending operation
+    // and routing are written first: false, and nothing changes, when that is refused.
     bool BitBtn3Click(const QString& text);
 
     // --- Routings --------------------------------------------------------------------------
@@ -72,7 +72,8 @@ public:
     // Grid2CellChanged: the grid's hint for a column (MSG04 on BASE_NUM, else none).
     QString Grid2CellChanged(const QString& column) const;
 
-    // FormClose: the pending operation is written (a refused one is dropped after its message).
+    // FormClose: the pending operation and routing are written (a refused one is dropped after
+    // its message).
     void CloseForm();
 
 private:

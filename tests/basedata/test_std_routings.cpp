@@ -167,10 +167,12 @@ TEST_F(StdRoutings, BlankCodesAreRefusedAndNothingIsWritten)
     EXPECT_FALSE(data->PostOperation(op));
     EXPECT_EQ(shown(), QStringList({msg("frmStdTechnics", "MSG03")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_STD_Technics_DETAIL")), 0);
-    // Closing drops the refused operation after its message.
+    // Closing drops the refused operation after its message and writes the routing's edit.
+    data->Routings().setValue(row, QStringLiteral("NAME"), QStringLiteral("轴类"));
     data->CloseForm();
     EXPECT_EQ(shown(), QStringList({msg("frmStdTechnics", "MSG03")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_STD_Technics_DETAIL")), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT NAME FROM BAS_STD_Technics_Main")).toString(), QStringLiteral("轴类"));
 }
 
 TEST_F(StdRoutings, DeletingARoutingTakesItsOperationsAndEveryRoutingWithoutOneInOneGo)
