@@ -563,6 +563,14 @@ void Tfrm_ItemNewCreate::currentNodeChanged(const QModelIndex& current, const QM
     emit nodeChosen(key);
 }
 
+void Tfrm_ItemNewCreate::reloadRows()
+{
+    // Items were dragged into another category: what was typed is saved, the list read again.
+    DBNavigator1->PostPending();
+    guarded([this] { data_.SelectCategory(CurrentCategory()); });
+    DBNavigator1->Reload(0);
+}
+
 void Tfrm_ItemNewCreate::ShowRows(int row)
 {
     DBNavigator1->Reload(row);

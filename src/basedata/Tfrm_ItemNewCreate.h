@@ -84,6 +84,7 @@ public:
 
 protected:
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void reloadRows() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

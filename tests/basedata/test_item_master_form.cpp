@@ -206,6 +206,22 @@ TEST_F(ItemMasterForm, CategoriesAreDraggedOnlyWhenAllowed)
     EXPECT_EQ(shown(), QStringList{QStringLiteral("不能拖动物料大类！")});
 }
 
+TEST_F(ItemMasterForm, ItemsDraggedIntoAnotherCategoryLeaveTheList)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
+    item(51, QStringLiteral("AB03002"), QStringLiteral("B"), Cold);
+    auto form = open();
+    choose(*form, {Parts, Bolts});
+    choose(*form, {Steel, Sheet, Cold});
+    form->DBNavigator1->Last();
+    EXPECT_FALSE(form->dropRows(form->treeModel()->find(Bolts), {51})) << "not into a second-level category";
+    ASSERT_TRUE(form->dropRows(form->treeModel()->find(Hex), {51}));
+    EXPECT_EQ(itemText(51, "type_ID"), QString::number(Hex));
+    EXPECT_EQ(form->Grid1->sourceModel()->rowCount(), 1);
+    EXPECT_EQ(form->CurrentRow(), 0);
+    EXPECT_EQ(form->inspBase->fieldText(QStringLiteral("NAME")), QStringLiteral("A"));
+}
+
 TEST_F(ItemMasterForm, WithoutTheEditRightNothingIsEditable)
 {
     dm->GlobalParams().SetCanEdit(false);
