@@ -9,6 +9,7 @@
 #include "basedata/TfrnTechTieAdd.h"
 #include "basedata/TfrmTechnics.h"
 #include "basedata/Tfrm_ItemNewCreate.h"
+#include "basedata/Tfrmtv_DeptEquip.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::basedata {
@@ -43,6 +44,8 @@ void RegisterForms(FormRegistry& registry)
     RegisterForm<TfrmHR_dept>(registry);
     RegisterForm<TfrmHROTHINF>(registry);
     RegisterForm<Tfrm_HRPSQRY>(registry);
+    // Equipment.
+    RegisterForm<Tfrmtv_DeptEquip>(registry);
     // The engineering BOM decides its edit mode from the rights of each opening.
     FormEntry bom = FormOf(QString::fromLatin1(TfrmBomBase::ClassName),
                            [](TdmUpdata& dm, QWidget* parent) { return new TfrmBomBase(dm, parent); });

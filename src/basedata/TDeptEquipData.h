@@ -47,6 +47,7 @@ public:
     // the lists, empty until a department is chosen.
     void Open();
     bool CanEdit() const { return canEdit_; }
+    TdmUpdata& Dm() const { return dm_; }
 
     db::DataSet& cdsEquip() { return equip_; }
     db::DataSet& cdsEquTech() { return tech_; }

@@ -1,9 +1,10 @@
 #include "basedata/Tfrm_Hr_loadIn.h"
+#include "basedata/ImportWorkbook.h"
 #include "basedata/THrLoadIn.h"
 #include "basedata/TfrmHRPSNINF.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
-#include "platform/sheet/WorkbookReader.h"
+#include "platform/sheet/Sheet.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -66,19 +67,9 @@ void Tfrm_Hr_loadIn::BitBtn1Click()
         dm.ShowMsg(QStringLiteral("frmItem_LoadIn"), QStringLiteral("MSG03"));
         return;
     }
-    const std::optional<QString> file =
-        dm.Op().askFile(windowTitle(), QStringLiteral("EXCEL (*.xlsx);;所有文件 (*)"), false);
-    if (!file || file->isEmpty())
+    const sheet::Sheet first = AskImportSheet(dm, windowTitle());
+    if (!first.isValid())
         return;
-    sheet::WorkbookReader book;
-    sheet::Sheet first;
-    if (book.open(*file))
-        first = book.sheet(0);
-    if (!first.isValid()) {
-        dm.Op().showMessage(dm.GetMsg(QString::fromLatin1(THrLoadIn::Section), QStringLiteral("MSG01")) + book.errorString(),
-                            TdmUpdata::ProgramTitle());
-        return;
-    }
     ImportRows(first, lastRow);
 }
 

@@ -41,11 +41,13 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT QUANTITY FROM WIP_EQUIPMENT_Technics WHERE id = ?"), {id}).toDouble();
     }
-    // The row of the equipment list with that code, -1 when absent.
-    int equipRow(const QString& code)
+    // The row of the equipment list (of the fixture's data object by default) with that code,
+    // -1 when absent.
+    int equipRow(const QString& code, basedata::TDeptEquipData* of = nullptr)
     {
-        for (int r = 0; r < data->cdsEquip().rowCount(); ++r)
-            if (data->cdsEquip().value(r, QStringLiteral("CODE")).toString() == code)
+        db::DataSet& rows = (of ? of : data.get())->cdsEquip();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.value(r, QStringLiteral("CODE")).toString() == code)
                 return r;
         return -1;
     }
