@@ -261,9 +261,8 @@ void TTechnicsData::LoadEquipment(const QString& code)
                     {code});
 }
 
-void TTechnicsData::UpdateProcess(const QString& code)
+void TTechnicsData::UpdateProcess(db::Connection& conn, const QString& code, bool writeCosts)
 {
-    db::Connection& conn = dm_.Data_01();
     db::Query p = conn.query(QStringLiteral("SELECT * FROM BAS_Technics WHERE CODE = ?"), {code});
     if (!p.next())
         return;
@@ -287,7 +286,6 @@ void TTechnicsData::UpdateProcess(const QString& code)
     }
     const double hourPrice = p.number(QStringLiteral("HourPrice"));
     const double taxUnitPrice = p.number(QStringLiteral("taxUnitPrice"));
-    const bool writeCosts = dm_.GlobalParams().GetSys104170();
     bool costed = false;
     for (const char* t : RoutingTables) {
         const QString table = QLatin1String(t);
@@ -341,7 +339,7 @@ void TTechnicsData::UpdateProcess(const QString& code)
     tx.commit();
 }
 
-bool TTechnicsData::AutoUpdate()
+QStringList TTechnicsData::BeginAutoUpdate()
 {
     usedProcessChanged_ = false;
     updated_ = 0;
@@ -349,19 +347,33 @@ bool TTechnicsData::AutoUpdate()
     for (int r = 0; r < tech_.rowCount(); ++r)
         if (tech_.rowState(r) != db::DataSet::RowState::Inserted && !Text(r, "CODE").isEmpty())
             codes << tech_.originalValue(r, tech_.columnIndex(QStringLiteral("CODE"))).toString();
+    return codes;
+}
+
+void TTechnicsData::EndAutoUpdate(int updated)
+{
+    updated_ = updated;
+    Reload();
+    dm_.cdsTechCode(true);
+}
+
+bool TTechnicsData::AutoUpdate()
+{
+    const QStringList codes = BeginAutoUpdate();
+    const bool writeCosts = dm_.GlobalParams().GetSys104170();
+    int updated = 0;
     bool ok = true;
     for (const QString& code : codes) {
         try {
-            UpdateProcess(code);
-            ++updated_;
+            UpdateProcess(dm_.Data_01(), code, writeCosts);
+            ++updated;
         } catch (const db::DbError& e) {
             dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
             ok = false;
             break;
         }
     }
-    Reload();
-    dm_.cdsTechCode(true);
+    EndAutoUpdate(updated);
     return ok;
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
 
 namespace tarn::basedata {
 
@@ -75,10 +76,14 @@ public:
     // failure leaves that process unchanged, is shown and ends the run: false. The list is
     // read again afterwards.
     bool AutoUpdate();
-    // The same for one process (its row as stored); throws db::DbError.
-    void UpdateProcess(const QString& code);
     // The number of processes the last run finished.
     int Updated() const { return updated_; }
+    // The parts of the run for a worker of its own: the codes to update, in list order (the
+    // close warning flag is cleared), then one process after another on the worker's
+    // connection, with parameter 104170 read before, and the list read again at the end.
+    QStringList BeginAutoUpdate();
+    static void UpdateProcess(db::Connection& conn, const QString& code, bool writeCosts);
+    void EndAutoUpdate(int updated);
 
 private:
     void StartupSnapshot();

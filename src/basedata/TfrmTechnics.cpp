@@ -7,12 +7,14 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -144,6 +146,7 @@ void TfrmTechnics::FormCreate()
     BitBtn1->setToolTip(QStringLiteral("更新工程BOM及产品BOM中的人工成本、其它成本及小时成本"));
     BitBtn1->setEnabled(canEdit);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmTechnics::BitBtn1Click);
+    autoUpdateRun = new ui::LongRun(this, dm_.Data_01().params(), &dm_.Op());
     BitBtn2 = new QPushButton(QStringLiteral("导入工艺"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setEnabled(canEdit);
@@ -207,12 +210,31 @@ void TfrmTechnics::Grid1Edited(int row, const QString& field)
 
 void TfrmTechnics::BitBtn1Click()
 {
-    if (!data_.CanEdit() || !DBNavigator1->PostPending())
+    if (!data_.CanEdit() || autoUpdateRun->isRunning() || !DBNavigator1->PostPending())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    guarded([this] { data_.AutoUpdate(); });
-    QApplication::restoreOverrideCursor();
-    DBNavigator1->Reload(0);
+    const QStringList codes = data_.BeginAutoUpdate();
+    const bool writeCosts = dm_.GlobalParams().GetSys104170();
+    auto updated = std::make_shared<std::atomic<int>>(0);
+    BitBtn1->setEnabled(false);
+    autoUpdateRun->start<int>(
+        QStringLiteral("自动更新"), ui::RunAccess::Write,
+        [codes, writeCosts, updated](ui::RunContext& ctx) {
+            for (const QString& code : codes) {
+                ctx.throwIfCancelled();
+                ctx.progress(*updated, codes.size());
+                ctx.note(code);
+                TTechnicsData::UpdateProcess(ctx.conn(), code, writeCosts);
+                ++*updated;
+            }
+            return int(*updated);
+        },
+        {});
+    // Done, failed (shown by the run) or cancelled: the list shows what was written.
+    connect(autoUpdateRun, &ui::LongRun::finished, this, [this, updated] {
+        data_.EndAutoUpdate(*updated);
+        DBNavigator1->Reload(0);
+        BitBtn1->setEnabled(data_.CanEdit());
+    }, Qt::SingleShotConnection);
 }
 
 void TfrmTechnics::BitBtn2Click()
@@ -228,6 +250,10 @@ void TfrmTechnics::BitBtn2Click()
 
 void TfrmTechnics::closeEvent(QCloseEvent* event)
 {
+    if (autoUpdateRun->isRunning()) {
+        event->ignore();
+        return;
+    }
     if (data_.CanEdit() && !DBNavigator1->PostPending()) {
         event->ignore();
         return;

@@ -11,7 +11,7 @@ class QCloseEvent;
 class QPushButton;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class LongRun; }
 
 namespace tarn::basedata {
 
@@ -32,7 +32,8 @@ public:
     void cdsTechAfterScroll(int row);
     // A value typed into the grid: the unit guard, the department and subcontractor pickers.
     void Grid1Edited(int row, const QString& field);
-    // "自动更新" and "导入工艺".
+    // "自动更新" (on a worker of its own, with progress; a cancel stops it between two
+    // processes) and "导入工艺".
     void BitBtn1Click();
     void BitBtn2Click();
 
@@ -43,6 +44,7 @@ public:
     ui::DataSetModel* equipModel = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    ui::LongRun* autoUpdateRun = nullptr;
 
 protected:
     // FormClose: the pending row is saved; while UsedProcessChanged is raised closing asks

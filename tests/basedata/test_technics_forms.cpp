@@ -12,6 +12,7 @@
 #include "platform/sheet/WorkbookWriter.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +104,8 @@ TEST_F(TechnicsForms, UnitGuardUpdateAndCloseQuestion)
     EXPECT_EQ(shown(), QStringList{msg("frmTechnics", "MSG02")});
 
     form.BitBtn1->click();
+    ASSERT_TRUE(form.autoUpdateRun->wait());
+    EXPECT_EQ(form.Data().Updated(), 3);
     EXPECT_EQ(row(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id = 1"), QStringLiteral("TechNAME")), QStringLiteral("精车"));
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(shown().isEmpty());
