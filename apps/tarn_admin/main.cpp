@@ -4,6 +4,7 @@
 #include "DemoBomRoutings.h"
 #include "DemoBoms.h"
 #include "DemoCompany.h"
+#include "DemoEquipment.h"
 #include "DemoFlows.h"
 #include "DemoItemSides.h"
 #include "DemoItems.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
+            AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
