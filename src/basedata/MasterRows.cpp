@@ -30,6 +30,14 @@ bool IsBlank(const QVariant& value)
     return value.isNull() || value.toString().trimmed().isEmpty();
 }
 
+bool HasQuote(const db::DataSet& rows, int row, const QStringList& columns)
+{
+    for (const QString& column : columns)
+        if (rows.value(row, column).toString().contains(QLatin1Char('\'')))
+            return true;
+    return false;
+}
+
 SaveResult ApplyAtOnce(TdmUpdata& dm, db::DataSet& rows, const QString& table, const QStringList& keyColumns,
                        const std::function<bool()>& check, const std::function<void()>& also, QString* error)
 {

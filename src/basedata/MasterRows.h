@@ -21,6 +21,9 @@ bool IsPending(const db::DataSet& rows, int row);
 
 // Null, or a text of blanks only.
 bool IsBlank(const QVariant& value);
+// One of the columns of the row holds a quote character (the remarks and codes that the
+// master-data windows refuse so).
+bool HasQuote(const db::DataSet& rows, int row, const QStringList& columns);
 
 enum class SaveResult {
     Saved,   // written, and the changes are the saved state
