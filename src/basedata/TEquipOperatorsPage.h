@@ -3,7 +3,9 @@
 // TDeptOpData's (in its equipment mode); the equipment window tells the page which equipment is
 // current and whether the operator may edit.
 #pragma once
+#include "basedata/RowNavigator.h"
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace tarn { class TdmUpdata; }
@@ -13,6 +15,14 @@ namespace tarn::basedata {
 
 class RowNavigator;
 class TDeptOpData;
+
+// The operator grid of both operator windows over the data's rows: its columns (the employee
+// and equipment choosers on CODE and Equipcode; a choice runs lkpPersonExit / lkpcEquipExit),
+// held to the table's sizes. `refresh` is called (queued) after a chooser changed the row.
+ui::GridView* NewOperatorGrid(QWidget* parent, const char* name, ui::DataSetModel* model, TDeptOpData& data,
+                              TdmUpdata& dm, std::function<void(int row)> refresh);
+// What a navigator does to the operator rows.
+RowNavigator::Actions OperatorActions(TDeptOpData& data);
 
 class TEquipOperatorsPage : public QWidget {
     Q_OBJECT
