@@ -343,9 +343,10 @@ TEST_F(Programs, FloodOfConnectionsWithoutLoginLeavesTheServerServing)
         // Out of handles, whether a waiting connection is refused or simply left queued until a
         // handle is free depends on which thread of the server takes the freed handle first;
         // either way the server lives on and serves, as checked above.
-        if (c.serverHandles == 0)
+        if (c.serverHandles == 0) {
             EXPECT_TRUE(log.contains(QStringLiteral("refused: 1000 connections are open, the limit")))
                 << log.right(3000).toStdString();
+        }
         EXPECT_TRUE(log.contains(QStringLiteral("not logged in within 3 s"))) << log.right(3000).toStdString();
     }
 }
