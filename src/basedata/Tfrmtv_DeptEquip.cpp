@@ -1,6 +1,7 @@
 #include "basedata/Tfrmtv_DeptEquip.h"
 #include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
+#include "basedata/TEquipOperatorsPage.h"
 #include "basedata/TfrmEquipLoadIn.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -12,7 +13,6 @@
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -108,8 +108,11 @@ void Tfrmtv_DeptEquip::FormCreate()
     tabshtOp = new QWidget(PageControl2);
     tabshtOp->setObjectName(QStringLiteral("tabshtOp"));
     auto* opLayout = new QVBoxLayout(tabshtOp);
-    opLayout->setContentsMargins(2, 2, 2, 2);
-    opLayout->addWidget(new QLabel(QStringLiteral("设备操作人员"), tabshtOp));
+    opLayout->setContentsMargins(0, 0, 0, 0);
+    opPage = new TEquipOperatorsPage(Dm(), tabshtOp);
+    opPage->setEditable(canEdit);
+    gridOp = opPage->gridOp;
+    opLayout->addWidget(opPage);
     PageControl2->addTab(tabshtOp, QStringLiteral("设备操作人员"));
 
     auto* bar = new QHBoxLayout;
@@ -307,6 +310,13 @@ void Tfrmtv_DeptEquip::cdsEquipAfterScroll(int row)
     DBNavigator2->PostPending();
     guarded([&] { data_.ScrollTo(row); });
     ShowTech();
+    // The operators of the equipment, after the pending operator row is written.
+    if (opPage)
+        guarded([this] {
+            const int row = data_.CurrentEquipRow();
+            const qint64 dept = row >= 0 ? data_.cdsEquip().value(row, QStringLiteral("DEPT_ID")).toLongLong() : CurDeptID();
+            opPage->setEquipment(data_.CurrentEquipID(), dept);
+        });
 }
 
 void Tfrmtv_DeptEquip::ShowTech()
@@ -387,6 +397,8 @@ void Tfrmtv_DeptEquip::FormClose(QCloseEvent* event)
     Tfrmtv_DeptOnly::FormClose(event);
     DBNavigator2->PostPending();
     DBNavigator1->PostPending();
+    if (opPage)
+        opPage->writePending();
     guarded([this] { data_.CloseForm(); });
 }
 

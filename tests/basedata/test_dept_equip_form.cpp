@@ -125,6 +125,27 @@ TEST_F(EquipForm, TheWholeListStillAddsToTheTreeDepartmentAndADragMovesEquipment
     EXPECT_TRUE(shown().isEmpty());
 }
 
+TEST_F(EquipForm, TheOperatorPageFollowsTheEquipmentAndTheRight)
+{
+    TARN_REQUIRE_DB();
+    // One operator of the lathe, one of the mill, one of no equipment.
+    c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_OPERATOR (id, DEPT_ID, CODE, NAME, EquipID) VALUES "
+                            "(1, 10, 'E1', '张一', 1), (2, 10, 'E2', '张二', 2), (3, 10, 'E3', '张三', NULL)"));
+    for (const bool canEdit : {true, false}) {
+        SCOPED_TRACE(canEdit);
+        dm->GlobalParams().SetCanEdit(canEdit);
+        Tfrmtv_DeptEquip form(*dm);
+        ASSERT_NE(form.gridOp, nullptr);
+        form.SelectDept(10);
+        form.Grid1->setCurrentSourceRow(equipRow(QStringLiteral("L1"), &form.Data()));
+        EXPECT_EQ(form.gridOp->model()->rowCount(), 2);
+        form.Grid1->setCurrentSourceRow(equipRow(QStringLiteral("M1"), &form.Data()));
+        EXPECT_EQ(form.gridOp->model()->rowCount(), 2);
+        const QModelIndex code = form.gridOp->model()->index(0, 0);
+        EXPECT_EQ(bool(form.gridOp->model()->flags(code) & Qt::ItemIsEditable), canEdit);
+    }
+}
+
 class EquipImport : public EquipForm {
 protected:
     void SetUp() override
