@@ -5,6 +5,8 @@
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
 #include "basedata/TfrmStandard.h"
+#include "basedata/Tfrmtv_DeptCALENDAR.h"
+#include "basedata/Tfrmtv_DeptOp.h"
 #include "basedata/TfrmStdTechnics.h"
 #include "basedata/TfrnTechTieAdd.h"
 #include "basedata/TfrmTechnics.h"
@@ -33,6 +35,8 @@ void RegisterForms(FormRegistry& registry)
     RegisterForm<TfrmStdTechnics>(registry);
     RegisterForm<TfrnTechTieAdd>(registry);
     RegisterForm<TFSetupWarehouse>(registry);
+    RegisterForm<Tfrmtv_DeptCALENDAR>(registry);
+    RegisterForm<Tfrmtv_DeptOp>(registry);
     RegisterForm<TfrmTechnics>(registry);
     // The item master is a window of its own.
     registry.Register(QString::fromLatin1(Tfrm_ItemNewCreate::MenuCode),

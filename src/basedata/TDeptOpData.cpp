@@ -36,8 +36,11 @@ void TDeptOpData::Reload()
 {
     db::Connection& conn = dm_.Data_01();
     if (mode_ == Mode::Equipment)
-        rows_.load(conn, QStringLiteral("SELECT * FROM WIP_EQUIPMENT_OPERATOR WHERE EquipID IS NULL OR EquipID = ? ORDER BY CODE"),
-                   {equipId_});
+        // No equipment: no operators.
+        rows_.load(conn,
+                   QStringLiteral("SELECT * FROM WIP_EQUIPMENT_OPERATOR WHERE ? > 0 AND (EquipID IS NULL OR EquipID = ?) "
+                                  "ORDER BY CODE"),
+                   {equipId_, equipId_});
     else if (showAll_)
         rows_.load(conn, QStringLiteral("SELECT * FROM WIP_EQUIPMENT_OPERATOR ORDER BY CODE"));
     else
