@@ -3,6 +3,7 @@
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
 #include "DemoBomRoutings.h"
 #include "DemoBoms.h"
+#include "DemoCalendars.h"
 #include "DemoCompany.h"
 #include "DemoEquipment.h"
 #include "DemoFlows.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
             AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
+            AddDemoCalendars(*conn); // after the personnel and the equipment
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
