@@ -27,14 +27,6 @@ double Number(const db::DataSet& rows, int row, const char* column)
     return rows.value(row, QString::fromLatin1(column)).toDouble();
 }
 
-double DayOf(const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? db::ToDayNumber(dt) : v.toDouble();
-}
-
 } // namespace
 
 TBomRules::TBomRules(TdmUpdata& dm) : dm_(dm) {}
@@ -118,8 +110,8 @@ QString TBomRules::BomBreakDown(double startUse, double stopUse)
 
 QString TBomRules::BomBreakDown(const db::DataSet& rows, int row)
 {
-    return BomBreakDown(DayOf(rows.value(row, QStringLiteral("START_USE_DATE"))),
-                        DayOf(rows.value(row, QStringLiteral("STOP_USE_DATE"))));
+    return BomBreakDown(db::ToDayNumber(rows.value(row, QStringLiteral("START_USE_DATE"))),
+                        db::ToDayNumber(rows.value(row, QStringLiteral("STOP_USE_DATE"))));
 }
 
 void TBomRules::ApplyPdtMain(db::DataSet& rows)

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class QItemSelectionModel;
@@ -885,6 +886,84 @@ private:
     std::shared_ptr<class TdmSchdule> schdule_;
 public:
     // END Orders
+
+    // BEGIN Bom
+    // --- Product BOM explosion (TdmUpdata_Bom.cpp) ------------------------------------------------
+    // The quantity columns of a product BOM component row (BOM_BILL_OF_MATERIALS_PDT).
+    struct BomQty {
+        double componentQty = 0;  // COMPONENT_QUANTITY
+        double planningFactor = 0; // PLANNING_FACTOR
+        double yield = 0;          // COMPONENT_YIELD_FACTOR
+        double productQty = 0;     // PRODUCT_QTY
+        double related = 0;        // QUANTITY_RELATED
+    };
+    // The one component-quantity rule: parentQty x quantity x factor, divided by the yield when
+    // it is above 0 and by PRODUCT_QTY when that is above 0 and off 1 by more than 0.001, plus
+    // QUANTITY_RELATED once.
+    static double ComponentQty(const BomQty& q, double parentQty = 1.0);
+    // Whole components when parameter 711901 is 0: the smallest whole number not below q - 0.0001.
+    static double WholeComponentQty(double q);
+    // Raised by every explosion that meets a product BOM containing itself; path holds the item
+    // codes from the first node down to the repeated one.
+    class BomCycleError : public std::runtime_error {
+    public:
+        explicit BomCycleError(const QStringList& path);
+        QStringList path;
+    };
+
+    int GetItemBomID(int itemId);  // inv_items.bom_id, 0 when the read fails
+    int GetItemBomID2(int itemId); // the same, errors propagate
+    // Quantity of the component per unit of the product (the rule); 0 when it is not a component
+    // of the product's node.
+    double GetBomLine(int productItemId, int componentItemId);
+    // Item ids of every component below the node, depth first, a made component before its own.
+    void ListBomChildren(int nodeId, QString& list);
+    // Appends (id, Qty) per purchased component occurrence at every level, each quantity per one
+    // unit of its own parent; the out list gets their item ids.
+    void ExplodeBom(int nodeId, db::DataSet& rows, QString& list);
+    // The columns of cdssubItem: FItemID, id, Qty, LOW_LEVEL_CODE, parent.
+    static void SetupSubItemDataSet(db::DataSet& cdssubItem);
+    // Appends every PO, WIP and SC component of every level to cdssubItem (FItemID the parent
+    // item, parent the node), made components after their own components; quantities per unit
+    // of the parent, whole numbers when 711901 is 0.
+    void ExplodeBomForSo(int parentItemId, int nodeId, db::DataSet& cdssubItem, QString& list);
+    // Quantity of the BOM row per unit of the product, with the sales-order line's item changes
+    // applied on its way up (a change with Need_QUANTITY 0 is ignored).
+    double GetBomLineWithChanges(int soLineId, int bomRowId);
+    // Builds the sub-item tree of a sales-order line when it has none: the product row (BPID 0)
+    // and everything below its node, in one transaction. False when it failed (nothing written).
+    bool EnsureSoSubItems(int soLineId, int productItemId, double lineQty);
+    // Inserts the sub-item rows below a node for quantity qty, in one transaction (a savepoint
+    // inside the caller's): false when a change could not be read or an insert failed, and then
+    // none of its rows stay.
+    bool ExplodeSoSubItems(int soLineId, int nodeId, double qty);
+    // One sub-item row with NdQty = PlanQty = qty; false when the insert failed.
+    bool InsertSoSubItem(int soLineId, int parentNodeId, int itemNodeId, double qty, const QString& sourceType,
+                         int itemId);
+    // The line's change of the item under the node: the item becomes New_Item_id when above 0,
+    // the quantity qty x NdChgeToNum / Need_QUANTITY when Need_QUANTITY is above 0. False only
+    // when the change table cannot be read.
+    bool ApplySoItemChange(int soLineId, int parentNodeId, double& qty, int& itemId);
+    // Adds the sub-items of the selected node (TreeKeyRole: its node id, TreeSelectedIndexRole:
+    // its item id) as children: "code_name", TreeKeyRole BomID, TreeStateRole 1 (not loaded),
+    // TreeSelectedIndexRole Itemid; the node's state becomes 0. A failed read shows
+    // (dmUpdata, err011) and adds nothing.
+    void LoadSoSubItems(QStandardItemModel& tree, const QModelIndex& selected, int soLineId);
+    // Whether a released order of the kind exists for the sales-order line and item; each call
+    // reads the current rows.
+    bool HasWipOrderForSoLine(int soLineId, int itemId);
+    bool HasScOrderForSoLine(int soLineId, int itemId);
+    bool HasPoOrderForSoLine(int soLineId, int itemId);
+    struct SoLineSplit {
+        QString released;  // comma-separated ids of the lines with a released order
+        QString open;      // the others
+        int firstReleased = 0;
+        int lastOpen = 0;
+    };
+    // Splits comma-separated sales-order line ids by whether a released order of the kind
+    // ("WIP", "SC", "PO") exists for the item.
+    SoLineSplit SplitByKind(int itemId, const QString& lineIds, const QString& kind);
+    // END Bom
 
 private:
     Operator& op_;

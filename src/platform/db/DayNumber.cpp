@@ -19,6 +19,35 @@ double ToDayNumber(const QDateTime& dt)
     return day + dt.time().msecsSinceStartOfDay() / MsecsPerDay;
 }
 
+double ToDayNumber(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return ToDayNumber(v.toDateTime());
+    case QMetaType::QDate:
+        return ToDayNumber(v.toDate());
+    case QMetaType::QString: {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return 0;
+        bool isNumber = false;
+        const double n = text.toDouble(&isNumber);
+        if (isNumber)
+            return n;
+        QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt.isValid() ? ToDayNumber(dt) : 0;
+    }
+    default:
+        return v.toDouble();
+    }
+}
+
 QDateTime FromDayNumber(double day)
 {
     double whole = std::floor(day);

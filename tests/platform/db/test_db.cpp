@@ -140,6 +140,15 @@ TEST_F(DbLayer, SchemaUpgradeRunsOnlyMissingSteps)
     EXPECT_FALSE(installer.isInstalled(steps.last()));
 }
 
+TEST(DayNumber, StoredValuesNullIsDayZero)
+{
+    EXPECT_EQ(db::ToDayNumber(QVariant()), 0.0);
+    EXPECT_EQ(db::ToDayNumber(QVariant(QString())), 0.0);
+    EXPECT_EQ(db::ToDayNumber(QVariant(QStringLiteral("1927-05-18 00:00:00"))), 10000.0);
+    EXPECT_DOUBLE_EQ(db::ToDayNumber(QVariant(QDateTime(QDate(2024, 3, 5), QTime(12, 0)))), 45356.5);
+    EXPECT_EQ(db::ToDayNumber(QVariant(40000.0)), 40000.0);
+}
+
 TEST(DayNumber, EpochAndFractions)
 {
     EXPECT_EQ(db::ToDayNumber(QDate(1899, 12, 30)), 0.0);
