@@ -16,17 +16,12 @@ namespace tarn::basedata {
 
 namespace {
 
-// The operator rows, draggable while "移动人员（选）" is ticked; a drag remembers the operator.
+// The operator rows; a drag (the grid drags while "移动人员（选）" is ticked) remembers the
+// operator.
 class OperatorModel : public ui::DataSetModel {
 public:
     OperatorModel(TDeptOpData& data, QObject* parent) : ui::DataSetModel(parent), data_(data) {}
-    bool movable = false;
 
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        const Qt::ItemFlags f = ui::DataSetModel::flags(index);
-        return movable && index.isValid() ? f | Qt::ItemIsDragEnabled : f;
-    }
     QStringList mimeTypes() const override { return {QString::fromLatin1(Tfrmtv_DeptOp::OperatorMime)}; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override
     {
@@ -57,8 +52,7 @@ Tfrmtv_DeptOp::Tfrmtv_DeptOp(TdmUpdata& dm, QWidget* parent)
 
     auto* layout = new QVBoxLayout(TabSheet1);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto* operatorModel = new OperatorModel(data_, this);
-    model = operatorModel;
+    model = new OperatorModel(data_, this);
     Grid1 = NewOperatorGrid(TabSheet1, "Grid1", model, data_, dm, [this](int row) { DBNavigator1->Reload(row); });
     Grid1->setToolTip(QStringLiteral("一个员工只属于一个部门，否则不能保存！"));
     Grid1->setDragDropMode(QAbstractItemView::DragOnly);
@@ -118,7 +112,6 @@ void Tfrmtv_DeptOp::ckb_allClick(bool checked)
 
 void Tfrmtv_DeptOp::CheckBox1Click(bool checked)
 {
-    static_cast<OperatorModel*>(model)->movable = checked;
     Grid1->setDragEnabled(checked);
 }
 

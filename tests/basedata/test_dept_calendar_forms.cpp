@@ -11,6 +11,8 @@
 #include "platform/ui/GridView.h"
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMimeData>
+#include <memory>
 #include <QTabWidget>
 
 using namespace tarn;
@@ -125,7 +127,10 @@ TEST_F(DeptCalendarForms, OperatorWindowChooserAllAndDrop)
     form.tvDeptDragDrop(22);
     EXPECT_EQ(count(QStringLiteral("SELECT DEPT_ID FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = 'E001'")), 21);
     form.CheckBox1->setChecked(true);
-    form.Grid1StartDrag();
+    EXPECT_TRUE(form.Grid1->dragEnabled());
+    // The drag of the grid's row names the operator.
+    std::unique_ptr<QMimeData> mime(form.model->mimeData({form.model->index(0, 0)}));
+    EXPECT_EQ(mime->data(QString::fromLatin1(Tfrmtv_DeptOp::OperatorMime)), QByteArray("1"));
     form.tvDeptDragDrop(22);
     EXPECT_EQ(count(QStringLiteral("SELECT DEPT_ID FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = 'E001'")), 22);
     EXPECT_EQ(form.Data().Rows().rowCount(), 0);
