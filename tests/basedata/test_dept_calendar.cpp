@@ -166,6 +166,13 @@ TEST_F(DeptCalendar, ExceptionDefaultsPostingAndDeleteRefusals)
                     {QDateTime(QDate(2024, 6, 1), QTime(0, 0))}),
               1);
 
+    // The row read again is changed in place (found by its date and start).
+    ASSERT_EQ(ex.rowCount(), 1);
+    ex.setValue(0, QStringLiteral("EXCEPTION_TYPE"), QStringLiteral("-"));
+    ASSERT_TRUE(data->PostException(0));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_EXCEPTIONS WHERE EXCEPTION_TYPE = '-'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_EXCEPTIONS")), 1);
+
     EXPECT_FALSE(data->DeleteCalendar(cal)) << "its department has an exception";
     ASSERT_TRUE(data->DeleteException(0));
     EXPECT_TRUE(data->DeleteCalendar(0));
