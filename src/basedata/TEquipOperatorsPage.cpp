@@ -1,6 +1,8 @@
 #include "basedata/TEquipOperatorsPage.h"
 #include "basedata/TDeptOpData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/TdmUpdata.h"
@@ -21,6 +23,16 @@ QList<QPair<QString, QString>> Choices(const db::DataSet& rows, const QString& c
         out.append({c, c + QLatin1Char(' ') + rows.value(r, name).toString()});
     }
     return out;
+}
+
+// A statement that failed is told to the operator; the page goes on with what it has.
+void Guarded(TdmUpdata& dm, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const db::DbError& e) {
+        dm.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
 }
 
 } // namespace
@@ -83,10 +95,10 @@ RowNavigator::Actions OperatorActions(TDeptOpData& data)
 }
 
 TEquipOperatorsPage::TEquipOperatorsPage(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), data_(std::make_unique<TDeptOpData>(dm, TDeptOpData::Mode::Equipment))
+    : QWidget(parent), dm_(dm), data_(std::make_unique<TDeptOpData>(dm, TDeptOpData::Mode::Equipment))
 {
     setObjectName(QStringLiteral("tabshtOp"));
-    data_->Open();
+    Guarded(dm, [this] { data_->Open(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     model = new ui::DataSetModel(this);
@@ -105,7 +117,7 @@ TEquipOperatorsPage::~TEquipOperatorsPage() = default;
 void TEquipOperatorsPage::setEquipment(qint64 equipId, qint64 deptId)
 {
     navOp->PostPending();
-    data_->SetEquipment(equipId, deptId);
+    Guarded(dm_, [&] { data_->SetEquipment(equipId, deptId); });
     navOp->Reload(0);
 }
 
@@ -119,7 +131,9 @@ void TEquipOperatorsPage::setEditable(bool editable)
 
 bool TEquipOperatorsPage::writePending()
 {
-    return navOp->PostPending() && data_->WritePending();
+    bool written = false;
+    Guarded(dm_, [&] { written = navOp->PostPending() && data_->WritePending(); });
+    return written;
 }
 
 } // namespace tarn::basedata

@@ -45,6 +45,7 @@ public:
     RowNavigator* navOp = nullptr;
 
 private:
+    TdmUpdata& dm_;
     std::unique_ptr<TDeptOpData> data_;
 };
 
