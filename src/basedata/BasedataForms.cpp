@@ -1,6 +1,7 @@
 #include "basedata/BasedataForms.h"
 #include "basedata/TFSetupWarehouse.h"
 #include "basedata/TfrmBomBase.h"
+#include "basedata/TfrmBomPdt.h"
 #include "basedata/TfrmBaseUnit.h"
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
@@ -58,6 +59,14 @@ void RegisterForms(FormRegistry& registry)
             bomForm->ApplyEditRights();
     };
     registry.Register(QString::fromLatin1(TfrmBomBase::MenuCode), bom);
+    // The product BOM takes its drag, memo and inspector rights after each opening.
+    FormEntry pdt = FormOf(QString::fromLatin1(TfrmBomPdt::ClassName),
+                           [](TdmUpdata& dm, QWidget* parent) { return new TfrmBomPdt(dm, parent); });
+    pdt.afterOpen = [](QWidget& form) {
+        if (auto* pdtForm = qobject_cast<TfrmBomPdt*>(&form))
+            pdtForm->ApplyRights();
+    };
+    registry.Register(QString::fromLatin1(TfrmBomPdt::MenuCode), pdt);
 }
 
 } // namespace tarn::basedata

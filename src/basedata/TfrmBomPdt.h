@@ -1,0 +1,114 @@
+// The product BOM (menu BOMPDM, "产品数据管理"): on the left the tree tv1 of categories with the
+// products filed in them and their components, read level by level, with the item search under
+// it and the popup entries for categories and whole product BOMs; products are filed by dragging
+// them onto a category. On the right pgCtrl: "类别说明" (the category's name and comment) and
+// "产品信息" (the node inspector dataipBom, the item's kind and unit, the item picture and the
+// BOM notes). The data work is TBomPdtData.
+#pragma once
+#include "basedata/TBomPdtData.h"
+#include <QPersistentModelIndex>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTreeView;
+
+namespace tarn {
+
+class TdmUpdata;
+class TPictureHolder;
+namespace ui { class PictureBox; class RowInspector; }
+
+namespace basedata {
+
+class TfrmBomPdt : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "BOMPDM";
+    static constexpr const char* ClassName = "TfrmBomPdt";
+
+    TfrmBomPdt(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmBomPdt() override;
+
+    // The rights the dispatcher just loaded: editing, dragging and the comment memos.
+    void ApplyRights();
+    TBomPdtData& Data() { return data_; }
+    QStandardItemModel& TreeModel() { return *tvModel_; }
+
+    // The placement dialog's answer (TfrmBomSelectLoc); tests set their own. `childFirst`
+    // preselects "下级节点". Nothing: cancelled.
+    std::function<std::optional<TBomPdtData::Placement>(bool childFirst)> askPlacement;
+
+    // Handlers (tests call them as a click, a menu choice or a drag would).
+    void MenuItem1Click(); // "添加类别"
+    void MenuItem5Click(); // "修改名称"
+    void MenuItem7Click(); // "删除类别"
+    void BOM_delClick();   // "删除产品BOM"
+    void btnPdtFindClick();
+    bool tv1StartDrag(const QModelIndex& dragged);
+    bool tv1DragOver(const QModelIndex& target) const;
+    void tv1DragDrop(const QModelIndex& target);
+    bool SelectKey(int key, TBomPdtData::Kind kind);
+
+    int CurNodeID() const { return data_.CurNodeID(); }
+    int CurItemID() const { return data_.CurItemID(); }
+    QString ItemUnit() const { return data_.ItemUnit(); }
+    bool ShowCost() const { return showCost_; }
+
+    QTreeView* tv1 = nullptr;
+    QLineEdit* EditPdtCode = nullptr;
+    QPushButton* btnPdtFind = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *MenuItem1 = nullptr, *MenuItem5 = nullptr, *MenuItem7 = nullptr, *BOM_del = nullptr;
+    QTabWidget* pgCtrl = nullptr;
+    QWidget* TabMain = nullptr;
+    QWidget* TabDetail = nullptr;
+    QLabel* lblCategoryName = nullptr;
+    QPlainTextEdit* MainComment = nullptr;
+    ui::RowInspector* dataipBom = nullptr;
+    QLabel* lblItemType = nullptr;
+    QLabel* lbl_itemid = nullptr;
+    QLabel* lblBreakDown = nullptr;
+    QLabel* lblHint = nullptr;
+    QTabWidget* pgItem = nullptr;
+    ui::PictureBox* ImageItem = nullptr;
+    QLabel* lbl_bomID = nullptr;
+    QPlainTextEdit* DBMemo2 = nullptr;
+    QPlainTextEdit* DBMemo1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildTree();
+    void BuildDetailPage();
+    void tv1Change(const QModelIndex& current);
+    void ShowNode();
+    void NodeEdited();
+    void MemoExit(QPlainTextEdit* memo);
+    void ShowPage(QWidget* page);
+    QStandardItem* Current() const;
+    bool CanEdit() const;
+
+    TdmUpdata& dm_;
+    TBomPdtData data_;
+    QStandardItemModel* tvModel_ = nullptr;
+    std::unique_ptr<TPictureHolder> itemPicture_;
+    QPersistentModelIndex dragged_;
+    bool showCost_ = false;
+};
+
+} // namespace basedata
+} // namespace tarn
