@@ -6,6 +6,7 @@
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
 #include <QDateTime>
+#include <algorithm>
 
 namespace tarn::basedata {
 
@@ -220,8 +221,9 @@ bool TDeptCalendarData::DeleteCalendar(int row)
         LoadCalendars();
         return false;
     }
+    // The calendar that takes the deleted one's place in the list becomes current.
     calendarRow_ = -2;
-    SelectCalendar(calendars_.rowCount() > 0 ? 0 : -1);
+    SelectCalendar(std::min(row, calendars_.rowCount() - 1));
     return true;
 }
 

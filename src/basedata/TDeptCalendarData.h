@@ -55,7 +55,8 @@ public:
     // log 10004. A standard calendar clears the mark of every other one in the same
     // transaction. False when refused or not written.
     bool PostCalendar(int row);
-    // Refused without a message when the calendar has shifts or the department has exceptions.
+    // Refused without a message when the calendar has shifts or the department has exceptions;
+    // the calendar in its place (or the last one) becomes current.
     bool DeleteCalendar(int row);
 
     // A new shift of the current calendar at the end of the list: Monday 08:00 to 17:00,

@@ -93,7 +93,12 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     RowNavigator::Actions calendarActions;
     calendarActions.insert = [this] { return data_.InsertCalendar(); };
     calendarActions.post = [this](int row) { return data_.PostCalendar(row); };
-    calendarActions.remove = [this](int row) { return data_.DeleteCalendar(row); };
+    calendarActions.remove = [this](int row) {
+        if (!data_.DeleteCalendar(row))
+            return false;
+        QTimer::singleShot(0, this, [this] { wwDBNavigator2->Reload(0); });
+        return true;
+    };
     calendarActions.cancel = [this] { data_.Calendars().cancelUpdates(); };
     calendarActions.entered = [this](int row) {
         wwDBNavigator2->PostPending();

@@ -179,6 +179,19 @@ TEST_F(DeptCalendar, ExceptionDefaultsPostingAndDeleteRefusals)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR")), 0);
 }
 
+TEST_F(DeptCalendar, DeletingTheLastCalendarMakesTheOneBeforeCurrent)
+{
+    TARN_REQUIRE_DB();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(data->PostCalendar(calendar(QStringLiteral("YYYYYNN"))));
+    const int before = data->Calendars().value(1, QStringLiteral("ID")).toInt();
+    data->SelectCalendar(2);
+    ASSERT_TRUE(data->DeleteCalendar(2));
+    EXPECT_EQ(data->CurrentCalendar(), 1);
+    EXPECT_EQ(data->CalendarID(), before);
+    EXPECT_EQ(data->InsertShift() >= 0 ? data->Shifts().value(0, QStringLiteral("MAIN_ID")).toInt() : 0, before);
+}
+
 TEST_F(DeptCalendar, ClosingWritesPendingShiftsAndClearsEveryEquipmentCalendar)
 {
     TARN_REQUIRE_DB();
