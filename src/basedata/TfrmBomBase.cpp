@@ -101,7 +101,7 @@ QList<Row> InspectorRows(bool hideDetail)
 } // namespace
 
 TfrmBomBase::TfrmBomBase(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(dm), itemPicture_(std::make_unique<TPictureHolder>())
+    : QWidget(parent), dm_(dm), data_(dm), check_(dm), generate_(dm, check_), itemPicture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frmBomBase"));
     setWindowTitle(QStringLiteral("BOM维护-（工程BOM）"));
@@ -229,13 +229,16 @@ void TfrmBomBase::BuildTree()
     PopupMenu1->addSeparator();
     EXCEL1 = PopupMenu1->addAction(QStringLiteral("从EXCEL导入"));
     NClear = PopupMenu1->addAction(QStringLiteral("工程BOM清空！"));
-    // The work behind these entries comes with the BOM check, the generation, the branch
-    // commands, the outputs and the import; until then they are shown and do nothing.
-    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NCheck, NGenerate, NOutput, NOutputEng,
+    NCheck->setToolTip(QStringLiteral("检查制造件是否定义了工艺，采购件是否定义了下级物料"));
+    // The work behind these entries comes with the branch commands, the outputs and the import;
+    // until then they are shown and do nothing.
+    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
                              NOutputCost, EXCEL1, NClear})
         waiting->setProperty("tarnWaiting", true);
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(NCheck, &QAction::triggered, this, [this] { BOM2Click(); });
+    connect(NGenerate, &QAction::triggered, this, [this] { BOM1Click(); });
     tv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (FCanEditBom)
@@ -387,8 +390,10 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     wwDBLookupCombo1->setEnabled(writable && CkBoxEditItem->isChecked());
     N8->setEnabled(writable);
     RoutingPage->setEditable(writable);
+    NCheck->setEnabled(true);
+    NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
     // The waiting entries stay off until their work is there.
-    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NCheck, NGenerate, NOutput, NOutputEng,
+    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
                              NOutputCost, EXCEL1, NClear})
         waiting->setEnabled(false);
 }
@@ -425,6 +430,37 @@ void TfrmBomBase::tv1Change(const QModelIndex& current)
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }
     ShowNode();
+}
+
+void TfrmBomBase::BOM2Click()
+{
+    const QModelIndex current = tv1->currentIndex();
+    if (!current.isValid())
+        return;
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    try {
+        check_.Start();
+        dm_.GlobalParams().SetBomEditFlag(false);
+        check_.CheckBom(current.data(TdmUpdata::TreeKeyRole).toInt());
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    tv1Change(current); // the operations show the costs the check wrote
+}
+
+void TfrmBomBase::BOM1Click()
+{
+    const QModelIndex current = tv1->currentIndex();
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    try {
+        generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    if (current.isValid())
+        tv1Change(current);
 }
 
 void TfrmBomBase::ShowNode()

@@ -4,6 +4,8 @@
 // (the node's routing, TBomRoutingPage) and "成本估算" (hidden). The data work is TBomBaseData.
 #pragma once
 #include "basedata/TBomBaseData.h"
+#include "basedata/TBomCheck.h"
+#include "basedata/TBomGenerate.h"
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -59,6 +61,8 @@ public:
     void N1Click();            // "新建"
     void N8Click();            // "在当前节点下插入新节点"
     void btnPdtFindClick();    // "查找"
+    void BOM2Click();          // "BOM正确性检查": the messages are the outcome
+    void BOM1Click();          // "生成产品BOM"
     void CkBoxEditItemClick();
     void wwDBLookupCombo1CloseUp(int itemId);
     void dblpRemainCloseUp(int slot, int itemId);
@@ -72,7 +76,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N8 = nullptr;
-    // Shown, waiting for the check, generation, branch, output and import work.
+    // NCheck and NGenerate run the check and the generation; the others are shown, waiting for
+    // the branch, output and import work.
     QAction *NDeleteLeaf = nullptr, *NCheck = nullptr, *NGenerate = nullptr, *NOutput = nullptr,
             *NOutputEng = nullptr, *NOutputCost = nullptr, *NCopyBranch = nullptr, *NPasteBranch = nullptr,
             *NClear = nullptr, *EXCEL1 = nullptr;
@@ -112,6 +117,8 @@ private:
 
     TdmUpdata& dm_;
     TBomBaseData data_;
+    TBomCheck check_;
+    TBomGenerate generate_;
     QStandardItemModel* tvModel_ = nullptr;
     std::unique_ptr<TPictureHolder> itemPicture_;
     bool FCanEditBom = false;

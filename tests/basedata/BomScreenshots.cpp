@@ -2,12 +2,15 @@
 //   bom_screenshots <database> <output folder>
 // - bom_base.png: BOM维护-（工程BOM） on the input shaft of the reducer JSQ-500, tab 基本信息;
 // - bom_base_routing.png: the same node on the tab 工艺定义;
-// - bom_select_loc.png: the placement dialog of a new node.
+// - bom_select_loc.png: the placement dialog of a new node;
+// - bom_check_generate.png: the popup of the reducer's product node with "BOM正确性检查" and
+//   "生成产品BOM", after the check of the product has run.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "basedata/TfrmBomBase.h"
 #include "basedata/TfrmBomSelectLoc.h"
 #include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTreeView>
 #include <cstdio>
@@ -50,8 +53,18 @@ int main(int argc, char** argv)
         dialog.ShowCount(true);
         dialog.show();
         ok = SavePicture(dialog, out, QStringLiteral("bom_select_loc.png")) && ok;
+        dialog.hide();
+
+        form.PageControl1->setCurrentWidget(form.TabBase);
+        form.SelectNodeKey(nodeOf("JSQ500-00"));
+        form.BOM2Click();
+        form.PopupMenu1->setActiveAction(form.NGenerate);
+        form.PopupMenu1->popup(form.tv1->viewport()->mapToGlobal(QPoint(60, 40)));
+        ok = SavePicture(*form.PopupMenu1, out, QStringLiteral("bom_check_generate.png")) && ok;
+        form.PopupMenu1->hide();
     }
-    std::printf("bom_screenshots: %s/bom_base.png, %s/bom_base_routing.png, %s/bom_select_loc.png\n", qPrintable(out),
-                qPrintable(out), qPrintable(out));
+    std::printf("bom_screenshots: %s/bom_base.png, %s/bom_base_routing.png, %s/bom_select_loc.png, "
+                "%s/bom_check_generate.png\n",
+                qPrintable(out), qPrintable(out), qPrintable(out), qPrintable(out));
     return ok ? 0 : 1;
 }

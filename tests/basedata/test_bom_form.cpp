@@ -77,8 +77,10 @@ TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
     EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("基本信息")});
     EXPECT_EQ(form->N1->text(), QStringLiteral("新建"));
     EXPECT_EQ(form->N8->text(), QStringLiteral("在当前节点下插入新节点"));
-    for (QAction* waiting : {form->NCheck, form->NGenerate, form->NCopyBranch, form->NPasteBranch, form->NOutput, form->EXCEL1})
+    for (QAction* waiting : {form->NCopyBranch, form->NPasteBranch, form->NOutput, form->EXCEL1})
         EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
+    EXPECT_TRUE(form->NCheck->isEnabled());
+    EXPECT_TRUE(form->NGenerate->isEnabled());
     EXPECT_TRUE(form->CanEditBom());
 
     // The dispatcher opens it again after the rights changed: edit mode follows.
@@ -201,6 +203,44 @@ TEST_F(BomForm, TheDialogsKeepLettersOutAndStartBesideTheNode)
     loc.ShowCount(true);
     loc.edtNum->setText(QStringLiteral("15"));
     EXPECT_EQ(loc.CountText(), QStringLiteral("15"));
+}
+
+TEST_F(BomForm, CheckAndGenerationFromThePopup)
+{
+    node(1, 0, 0, P1);
+    node(2, 1, 1, S1);
+    node(3, 2, 2, C1);
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('T01', '车', 'MINUTE/PCS')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, UNIT_NAME, UNIT_PRICE, MAKE_PRICE) "
+                            "VALUES (11, 1, 10, 'T01', 'MINUTE/PCS', 2, 1), (21, 2, 10, 'T01', 'MINUTE/PCS', 3, 1), "
+                            "(22, 2, 20, 'T01', 'MINUTE/PCS', 3, 1)"));
+    auto form = open();
+    form->ApplyEditRights();
+
+    // The check of a made part: no message, the costs before written on its operations.
+    ASSERT_TRUE(select(*form, {1, 2}));
+    form->NCheck->trigger();
+    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before FROM inv_items_Technics WHERE ID = 22")), 3);
+
+    // Generating from the part is refused; from the product it asks twice and writes it.
+    form->NGenerate->trigger();
+    EXPECT_EQ(op.texts(), QStringList{msg("frmBomBase", "MSG13")});
+    op.clear();
+    ASSERT_TRUE(select(*form, {1}));
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    form->NGenerate->trigger();
+    EXPECT_EQ(op.texts(), (QStringList{msg("frmBomBase", "MSG16"), msg("frmBomBase", "MSG17"), msg("frmBomBase", "MSG18"),
+                                       QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT")), 3);
+    EXPECT_GT(count(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = 101")), 0);
+
+    // Without the add right there is no generation.
+    dm->GlobalParams().SetCanAdd(false);
+    form->ApplyEditRights();
+    EXPECT_FALSE(form->NGenerate->isEnabled());
+    EXPECT_TRUE(form->NCheck->isEnabled());
 }
 
 } // namespace
