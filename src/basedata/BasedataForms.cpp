@@ -2,6 +2,7 @@
 #include "basedata/TFSetupWarehouse.h"
 #include "basedata/TfrmBomBase.h"
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/TfrmWipToSCPo.h"
 #include "basedata/TfrmBaseUnit.h"
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
@@ -67,6 +68,7 @@ void RegisterForms(FormRegistry& registry)
             pdtForm->ApplyRights();
     };
     registry.Register(QString::fromLatin1(TfrmBomPdt::MenuCode), pdt);
+    RegisterForm<TfrmWipToSCPo>(registry);
 }
 
 } // namespace tarn::basedata
