@@ -12,6 +12,7 @@
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
+#include "DemoProductGeneration.h"
 #include "DemoStdRoutings.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
             AddDemoItemSides(*conn); // after the items of the item master and the warehouses
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
+            AddDemoProductGeneration(*conn); // after the engineering BOMs and their routings
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
             AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
             AddDemoCalendars(*conn); // after the personnel and the equipment
