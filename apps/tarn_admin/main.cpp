@@ -12,6 +12,7 @@
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
+#include "DemoProductBoms.h"
 #include "DemoProductGeneration.h"
 #include "DemoStdRoutings.h"
 #include "DemoUnits.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
             AddDemoProductGeneration(*conn); // after the engineering BOMs and their routings
+            AddDemoProductBoms(*conn); // after the items and the generated product BOMs
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
             AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
             AddDemoCalendars(*conn); // after the personnel and the equipment

@@ -1,0 +1,15 @@
+// The demo company's product categories, filed product BOMs and switched supply kinds.
+#pragma once
+
+namespace tarn::db { class Connection; }
+
+namespace tarn {
+
+// Two levels of product categories (减速机 with 立式减速机 and 卧式减速机; 齿轮箱 with 标准齿轮箱),
+// three products filed in them (减速机总成 20110003 three levels deep through the active
+// sub-assembly 齿轮箱总成 20210003 and its 输入轴, which 减速机总成 20110002 uses too; 齿轮箱总成
+// 20210002), and a few items switched between make, subcontract and buy. Only once: nothing is
+// added where product categories are there. An item keeps a breakdown standard it already has.
+void AddDemoProductBoms(db::Connection& conn);
+
+} // namespace tarn
