@@ -4,6 +4,7 @@
 // once per node of the structure), in the same run on the same database. Both report the component rows
 // they read per second. The check must find no cycle and read exactly the rows of the plain
 // query; anything else is a fault and ends the program with a failure.
+#include "BomBench.h"
 #include "RefBench.h"
 #include "ScriptedOperator.h"
 #include "basedata/TBomRules.h"
@@ -18,61 +19,17 @@ using namespace tarn;
 
 namespace {
 
-long faults = 0;
-
-void Fault(const char* what, const QString& detail)
-{
-    static QSet<QString> told;
-    if (!told.contains(QString::fromLatin1(what))) {
-        told.insert(QString::fromLatin1(what));
-        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
-    }
-    ++faults;
-}
-
-struct Product {
-    int node = 0;
-    QString code;
-    std::vector<int> nodes; // the product node and each sub-assembly below it, once
-};
+using bench::Fault;
+using Product = bench::BomProduct;
 
 // The component rows of one node with their items: the statement the check runs per node.
 const QString NodeRows = QStringLiteral("SELECT b.ID, i.BOM_ID, i.ITEM_SOURCE_TYPE, i.CODE FROM BOM_BILL_OF_MATERIALS_PDT b "
                                         "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? "
                                         "ORDER BY b.ID");
 
-// The products and the nodes of each structure, found in memory from one read of every
-// component row (outside the timing).
 const std::vector<Product>& Products(db::Connection& conn)
 {
-    static const std::vector<Product> products = [&conn] {
-        QHash<int, std::vector<int>> subs; // node -> the BOM nodes of its made components
-        db::Query rows = conn.query(QStringLiteral("SELECT b.PARENT, i.BOM_ID, i.ITEM_SOURCE_TYPE FROM BOM_BILL_OF_MATERIALS_PDT b "
-                                                   "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1"));
-        while (rows.next()) {
-            const QString source = rows.text(QStringLiteral("ITEM_SOURCE_TYPE"));
-            const int bom = rows.integer(QStringLiteral("BOM_ID"));
-            if (bom > 0 && source != QLatin1String("PO") && source != QLatin1String("CSM"))
-                subs[rows.integer(QStringLiteral("PARENT"))].push_back(bom);
-        }
-        std::vector<Product> out;
-        db::Query q = conn.query(QStringLiteral("SELECT ID, INV_ITEM_CODE FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 0 "
-                                                "ORDER BY ID"));
-        while (q.next()) {
-            Product p{q.integer(QStringLiteral("ID")), q.text(QStringLiteral("INV_ITEM_CODE")), {}};
-            QSet<int> seen{p.node};
-            p.nodes.push_back(p.node);
-            for (size_t i = 0; i < p.nodes.size(); ++i)
-                for (int sub : subs.value(p.nodes[i]))
-                    if (!seen.contains(sub)) {
-                        seen.insert(sub);
-                        p.nodes.push_back(sub);
-                    }
-            out.push_back(std::move(p));
-        }
-        return out;
-    }();
-    return products;
+    return bench::BomProducts(conn);
 }
 
 // The same rows by a plain SELECT per node of the structure.
@@ -153,9 +110,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("product BOM cycle check against a plain SELECT of the same component rows (same database, same run):\n");
     bench::PrintRatio(reporter, "cycle check", "BM_CheckBomRecursion", "BM_PlainSelect", 1, "nodes_per_s");
-    std::printf("faults: %ld\n", faults);
+    std::printf("faults: %ld\n", bench::Faults());
     bench::RefDatabase::Get().reset();
     test::DropTemplates();
     benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::Faults() == 0 ? 0 : 1;
 }

@@ -37,12 +37,15 @@ TdmUpdata::BomQty ReadQty(const db::Query& q)
             q.number(QStringLiteral("QUANTITY_RELATED"))};
 }
 
-// The component rows of every node reachable from a root through made components' nodes.
+// The component rows of every node reachable from a root through made components' nodes (with
+// ownRowOnly, only through a component row that is its item's own node, as the sub-item trees
+// of sales-order lines go).
 class BomGraph {
 public:
     static constexpr int Block = 100; // nodes per statement (a fixed shape: one prepared statement)
 
-    BomGraph(db::Connection& conn, int root)
+    BomGraph(db::Connection& conn, int root, bool ownRowOnly = false)
+        : ownRowOnly_(ownRowOnly)
     {
         QVector<int> level{root};
         read_.insert(root);
@@ -116,13 +119,14 @@ private:
             c.source = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
             c.qty = ReadQty(q);
             children_[q.integer(QStringLiteral("PARENT"))].push_back(c);
-            if (c.made() && c.bomId > 0 && !read_.contains(c.bomId)) {
+            if (c.made() && c.bomId > 0 && (!ownRowOnly_ || c.bomId == c.rowId) && !read_.contains(c.bomId)) {
                 read_.insert(c.bomId);
                 next.push_back(c.bomId);
             }
         }
     }
 
+    bool ownRowOnly_ = false;
     QHash<int, QVector<BomComponent>> children_;
     QSet<int> read_;
 };
@@ -362,7 +366,7 @@ bool TdmUpdata::ExplodeSoSubItems(int soLineId, int nodeId, double qty)
                                          q.number(QStringLiteral("NdChgeToNum"))});
             }
         }
-        BomGraph graph(conn, nodeId);
+        BomGraph graph(conn, nodeId, true);
         std::vector<SubItemRow> rows;
         QHash<int, double> qtyOfNode{{nodeId, qty}};
         graph.walk(

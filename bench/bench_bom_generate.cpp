@@ -1,0 +1,140 @@
+// The product BOM generation (TBomGenerate::CopyToProductBom) of an engineering structure of
+// 2,000 nodes with 5 operations each, built on the reference company's items, against a bare
+// INSERT ... SELECT of the same product rows and operations, in the same run on the same
+// database. Each run is rolled back, so that every one starts from the same tables; both report
+// the rows they wrote per second. A generation that writes another number of rows than the
+// structure holds is a fault and ends the program with a failure.
+#include "BomBench.h"
+#include "RefBench.h"
+#include "ScriptedOperator.h"
+#include "basedata/TBomCheck.h"
+#include "basedata/TBomGenerate.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shared/TdmUpdata.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <vector>
+
+using namespace tarn;
+
+namespace {
+
+constexpr int Nodes = 2000;
+constexpr int OperationsPerNode = 5;
+constexpr int Branching = 8;
+
+struct Structure {
+    int first = 0;   // the top node; the nodes are first .. first + Nodes - 1
+    int item = 0;    // the top node's item
+    int firstOp = 0; // the operations are firstOp .. firstOp + Nodes * OperationsPerNode - 1
+};
+
+// The engineering structure, written once (outside the timing): node k hangs under node
+// (k - 1) / Branching, each carries an item of the company and five operations.
+const Structure& Build(db::Connection& conn)
+{
+    static const Structure s = [&conn] {
+        Structure out;
+        out.first = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1000 FROM BOM_BILL_OF_MATERIALS")).toInt();
+        out.firstOp = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1000 FROM inv_items_Technics")).toInt();
+        std::vector<int> items;
+        db::Query q = conn.query(QStringLiteral("SELECT id FROM inv_items WHERE COALESCE(BOM_ID, 0) = 0 ORDER BY id LIMIT ?"),
+                                 {Nodes});
+        while (q.next())
+            items.push_back(q.integer(QStringLiteral("id")));
+        if (items.empty())
+            return out;
+        out.item = items.front();
+        db::Transaction tx(conn);
+        for (int k = 0; k < Nodes; ++k) {
+            const int parent = k == 0 ? 0 : out.first + (k - 1) / Branching;
+            conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_ID, COMPONENT_QUANTITY, "
+                                     "COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY, TechCODE) "
+                                     "VALUES (?, ?, ?, ?, 2, 1, 1, 1, 'T1')"),
+                      {out.first + k, parent, QStringLiteral("N%1").arg(k), items[size_t(k) % items.size()]});
+            for (int o = 0; o < OperationsPerNode; ++o)
+                conn.exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, "
+                                         "UNIT_PRICE, MAKE_PRICE, QUANTITY) VALUES (?, ?, ?, 'T1', '车', 'MINUTE/PCS', 1, 1, 1)"),
+                          {out.firstOp + k * OperationsPerNode + o, out.first + k, (o + 1) * 10});
+        }
+        tx.commit();
+        return out;
+    }();
+    return s;
+}
+
+void BM_BareInsert(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    const Structure& s = Build(*conn);
+    const int offset = 50000000;
+    long rows = 0;
+    for (auto _ : state) {
+        db::Transaction tx(*conn);
+        rows += conn->exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, NAME, INV_ITEM_ID, "
+                                          "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY, TechCODE) "
+                                          "SELECT ID + ?, PARENT + ?, 1, NAME, INV_ITEM_ID, COMPONENT_QUANTITY, "
+                                          "COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY, TechCODE "
+                                          "FROM BOM_BILL_OF_MATERIALS WHERE ID >= ? AND ID < ?"),
+                           {offset, offset, s.first, s.first + Nodes});
+        rows += conn->exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, SN_NUM, CODE, NAME, "
+                                          "UNIT_NAME, UNIT_PRICE, MAKE_PRICE, QUANTITY) SELECT ID + ?, Inv_item_id + ?, 0, "
+                                          "SN_NUM, CODE, NAME, UNIT_NAME, UNIT_PRICE, MAKE_PRICE, QUANTITY "
+                                          "FROM inv_items_Technics WHERE ID >= ? AND ID < ?"),
+                           {offset, offset, s.firstOp, s.firstOp + Nodes * OperationsPerNode});
+        tx.rollback();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_CopyToProductBom(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    test::ScriptedOperator op;
+    TdmUpdata dm(op, QDir::tempPath());
+    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    db::Connection& conn = dm.Data_01();
+    const Structure& s = Build(conn);
+    basedata::TBomCheck check(dm);
+    basedata::TBomGenerate generate(dm, check);
+    long rows = 0;
+    for (auto _ : state) {
+        db::Transaction tx(conn); // the generation runs in a savepoint of it
+        if (!generate.CopyToProductBom(s.item, s.first))
+            bench::Fault("generation", op.lastText());
+        const int written = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID >= "
+                                                       "(SELECT BOM_ID FROM inv_items WHERE id = ?)"),
+                                        {s.item})
+                                .toInt();
+        if (written != Nodes)
+            bench::Fault("rows", QStringLiteral("%1 product rows for %2 nodes").arg(written).arg(Nodes));
+        rows += written + Nodes * OperationsPerNode;
+        tx.rollback();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_CopyToProductBom", BM_CopyToProductBom)->UseRealTime()->MinTime(2.0);
+    benchmark::Initialize(&argc, argv);
+    bench::NoteDatabase();
+    bench::KeptReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("product BOM generation of 2,000 nodes with 5 operations each against a bare INSERT of the same rows "
+                "(same database, same run):\n");
+    bench::PrintRatio(reporter, "generation", "BM_CopyToProductBom", "BM_BareInsert", 1, "rows_per_s");
+    std::printf("faults: %ld\n", bench::Faults());
+    bench::RefDatabase::Get().reset();
+    test::DropTemplates();
+    benchmark::Shutdown();
+    return bench::Faults() == 0 ? 0 : 1;
+}
