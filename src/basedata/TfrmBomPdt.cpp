@@ -437,8 +437,11 @@ void TfrmBomPdt::BOM_delClick()
 void TfrmBomPdt::btnPdtFindClick()
 {
     try {
-        if (data_.FindItem(*tvModel_, *tv1->selectionModel(), EditPdtCode->text()))
+        if (data_.FindItem(*tvModel_, *tv1->selectionModel(), EditPdtCode->text())) {
+            for (QModelIndex up = tv1->currentIndex().parent(); up.isValid(); up = up.parent())
+                tv1->expand(up);
             tv1->scrollTo(tv1->currentIndex());
+        }
     } catch (const db::DbError& e) {
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }

@@ -41,7 +41,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "pdt_screenshots: the demo product BOMs are missing\n");
             return 1;
         }
-        form.tv1->expandAll();
         form.tv1->scrollTo(form.tv1->currentIndex());
         ok = SavePicture(form, out, QStringLiteral("product_bom.png")) && ok;
     }

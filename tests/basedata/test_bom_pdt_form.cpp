@@ -162,6 +162,8 @@ TEST_F(BomPdtForm, CategoriesDragsSearchAndDeletion)
     form->btnPdtFindClick();
     EXPECT_EQ(form->CurNodeID(), 502);
     EXPECT_EQ(TBomPdtData::KeyOf(form->TreeModel().itemFromIndex(form->tv1->currentIndex())), 502);
+    for (QModelIndex up = form->tv1->currentIndex().parent(); up.isValid(); up = up.parent())
+        EXPECT_TRUE(form->tv1->isExpanded(up));
 
     // P1 holds an active component: not deleted; P2 goes.
     ASSERT_TRUE(form->SelectKey(500, TBomPdtData::Product));
