@@ -258,6 +258,25 @@ TEST_F(BomPdt, DeletingAProductBom)
     EXPECT_TRUE(logged(QStringLiteral("删除产品BOM: P2-name")));
 }
 
+TEST_F(BomPdt, AFailedDeletionLeavesEveryRowAndIsShown)
+{
+    category(1, 0, QStringLiteral("整机"));
+    node(600, 1, 0, "P2");
+    node(601, 600, 1, "S2");
+    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id) VALUES (1, 601, 601)"));
+    // The last purge cannot run: the deletion must not stop half way.
+    c().exec(QStringLiteral("DROP TABLE BOM_Items_Technics_Image"));
+    open();
+    expand(find(1, TBomPdtData::Category));
+    op.answerConfirm(true);
+    EXPECT_FALSE(data->DeleteProductBom(tree, find(600, TBomPdtData::Product)));
+    EXPECT_FALSE(shown().last().isEmpty());
+    EXPECT_EQ(nodeCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_PDT_items_Technics")), 1);
+    EXPECT_NE(find(600, TBomPdtData::Product), nullptr);
+    EXPECT_FALSE(logged(QStringLiteral("删除产品BOM: P2-name")));
+}
+
 TEST_F(BomPdt, ANodePostBringsQuantitiesIntoRangeAndLogsIt)
 {
     struct Case {
