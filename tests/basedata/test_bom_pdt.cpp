@@ -277,6 +277,36 @@ TEST_F(BomPdt, AFailedDeletionLeavesEveryRowAndIsShown)
     EXPECT_FALSE(logged(QStringLiteral("删除产品BOM: P2-name")));
 }
 
+TEST_F(BomPdt, AMadeItemInAUnitThatConvertsIsRoutedInPieces)
+{
+    c().exec(QStringLiteral("INSERT INTO BAS_UNIT_DETAIL (Main_ID, TYPE_NAME, NAME, CHANGE_NUM) VALUES "
+                            "(1, 'QTY', 'PCS', 1), (1, 'QTY', 'BOX', 10)"));
+    struct Case {
+        const char* source;
+        const char* unit;
+        const char* type;
+        const char* itemUnit;
+        const char* label;
+    };
+    const Case cases[] = {{"WIP", "BOX", "QTY", "PCS", "WIP , 单位:BOX"},
+                          {"PO", "BOX", "QTY", "BOX", "PO , 单位:BOX"},
+                          {"WIP", "M", "LEN", "M", "WIP , 单位:M"},
+                          {"", "BOX", "QTY", "BOX", "PO , 单位:BOX"}};
+    int id = 900;
+    for (const Case& k : cases) {
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, UNIT_OF_ISSUE_TYPE) "
+                                "VALUES (?, ?, 'x', ?, ?, ?)"),
+                 {id, QStringLiteral("U%1").arg(id), QString::fromLatin1(k.source), QString::fromLatin1(k.unit),
+                  QString::fromLatin1(k.type)});
+        c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID) VALUES (?, 0, 0, ?)"),
+                 {id, id});
+        ASSERT_TRUE(data->SelectNode(id));
+        EXPECT_EQ(data->ItemUnit(), QString::fromLatin1(k.itemUnit)) << id;
+        EXPECT_EQ(data->ItemTypeLabel(), QString::fromUtf8(k.label)) << id;
+        ++id;
+    }
+}
+
 TEST_F(BomPdt, ANodePostBringsQuantitiesIntoRangeAndLogsIt)
 {
     struct Case {
