@@ -19,7 +19,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcGenerate, "tarn.basedata")
 
-constexpr int Block = 100;
+constexpr int Block = 500;
 
 // Runs the statement (its "%1" the place of a list of keys) for the keys in blocks of a fixed
 // size, so that it is prepared once.
@@ -42,7 +42,7 @@ void ReadIn(db::Connection& conn, const QString& sql, const std::vector<int>& ke
     }
 }
 
-// INSERT <head> SELECT <select> FROM <source> s JOIN (VALUES ...) m ON m.column1 = s.<key>:
+// INSERT <head> SELECT <select> FROM (VALUES ...) m, <source> s WHERE s.<key> = m.column1:
 // each value row is (old key, new key, ...) with the given SQL types. (Stamps go in by an
 // UPDATE after it: a bound value in a select list has no type on PostgreSQL.)
 void InsertMapped(db::Connection& conn, const QString& head, const QString& select, const QString& source,
@@ -60,8 +60,9 @@ void InsertMapped(db::Connection& conn, const QString& head, const QString& sele
             marks << rowMarks;
             values += rows[from + i];
         }
-        conn.exec(QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3 s JOIN (VALUES %4) m ON m.column1 = s.%5")
-                      .arg(head, select, source, marks.join(QStringLiteral(", ")), key),
+        // The values drive the join (CROSS JOIN keeps SQLite from scanning the source per value).
+        conn.exec(QStringLiteral("INSERT INTO %1 SELECT %2 FROM (VALUES %3) m CROSS JOIN %4 s WHERE s.%5 = m.column1")
+                      .arg(head, select, marks.join(QStringLiteral(", ")), source, key),
                   values);
     }
 }
