@@ -58,18 +58,44 @@ void AddDemoProductGeneration(db::Connection& conn)
     gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 9), QTime(10, 0))));
     db::Connection& c = dm.Data_01();
 
+    // The products, those whose item other structures reuse first.
     std::vector<int> products;
     db::Query q = c.query(QStringLiteral("SELECT b.ID FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.id = b.INV_ITEM_ID "
                                          "WHERE b.PARENT = 0 AND COALESCE(i.BOM_ID, 0) = 0 "
-                                         "AND i.ITEM_SOURCE_TYPE IN ('WIP', 'SC') ORDER BY b.ID"));
+                                         "AND i.ITEM_SOURCE_TYPE IN ('WIP', 'SC') ORDER BY CASE WHEN EXISTS (SELECT 1 FROM "
+                                         "BOM_BILL_OF_MATERIALS u WHERE u.PARENT <> 0 AND u.INV_ITEM_ID = b.INV_ITEM_ID) "
+                                         "THEN 0 ELSE 1 END, b.ID"));
     while (q.next())
         products.push_back(q.integer(QStringLiteral("ID")));
-    if (!products.empty())
-        AddMissingCharacteristics(c);
+    if (products.empty())
+        return;
+    AddMissingCharacteristics(c);
     basedata::TBomCheck check(dm);
     basedata::TBomGenerate generate(dm, check);
-    // Made parts that the structures reuse without components get a product BOM of their own
-    // first (their operations), so that the products are ready.
+    const auto hasProductBom = [&c](int node) {
+        return c.scalar(QStringLiteral("SELECT COALESCE(i.BOM_ID, 0) FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i "
+                                       "ON i.id = b.INV_ITEM_ID WHERE b.ID = ?"),
+                        {node})
+                   .toInt()
+            > 0;
+    };
+    const auto generateProducts = [&](bool reusedOnly) {
+        for (int node : products) {
+            const bool reused = c.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS u JOIN "
+                                                        "BOM_BILL_OF_MATERIALS b ON b.INV_ITEM_ID = u.INV_ITEM_ID "
+                                                        "WHERE b.ID = ? AND u.PARENT <> 0"),
+                                         {node})
+                                    .toInt()
+                > 0;
+            if ((reusedOnly && !reused) || hasProductBom(node))
+                continue;
+            if (!generate.BOM1Click(node))
+                std::fprintf(stderr, "demo: engineering node %d gave no product BOM\n", node);
+        }
+    };
+    generateProducts(true);
+    // Made parts that the structures reuse without components and that are no product of their
+    // own get a product BOM of their operations, so that the products are ready.
     std::vector<std::pair<int, int>> reused; // (item, node)
     db::Query r = c.query(QStringLiteral("SELECT MIN(b.ID) AS node, b.INV_ITEM_ID FROM BOM_BILL_OF_MATERIALS b "
                                          "JOIN inv_items i ON i.id = b.INV_ITEM_ID WHERE b.PARENT <> 0 "
@@ -79,16 +105,16 @@ void AddDemoProductGeneration(db::Connection& conn)
     while (r.next())
         reused.push_back({r.integer(QStringLiteral("INV_ITEM_ID")), r.integer(QStringLiteral("node"))});
     for (const auto& [item, node] : reused)
-        if (!products.empty() && !generate.CopyToProductBom(item, node))
+        if (!generate.CopyToProductBom(item, node))
             std::fprintf(stderr, "demo: the reused part of node %d gave no product BOM\n", node);
-    for (int node : products)
-        if (!generate.BOM1Click(node))
-            std::fprintf(stderr, "demo: engineering node %d gave no product BOM\n", node);
+    generateProducts(false);
 
-    // A sales order of the first product with a product BOM, its line's sub-item tree.
+    // A sales order of the product with the most components, its line's sub-item tree.
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_SubItemAll")).toInt() > 0)
         return;
-    db::Query p = c.query(QStringLiteral("SELECT id, code FROM inv_items WHERE BOM_ID > 0 ORDER BY code LIMIT 1"));
+    db::Query p = c.query(QStringLiteral("SELECT i.id, i.code FROM inv_items i WHERE i.BOM_ID > 0 ORDER BY (SELECT COUNT(*) "
+                                         "FROM BOM_BILL_OF_MATERIALS_PDT b WHERE b.PARENT = i.BOM_ID AND b.Ptype = 1) DESC, "
+                                         "i.code LIMIT 1"));
     if (!p.next())
         return;
     const int item = p.integer(QStringLiteral("id"));
