@@ -342,7 +342,9 @@ bool TdmUpdata::EnsureSoSubItems(int soLineId, int productItemId, double lineQty
     const int node = item.integer(QStringLiteral("bom_id"));
     const QString source = item.text(QStringLiteral("ITEM_SOURCE_TYPE"));
     db::Transaction tx(conn);
-    if (!InsertSoSubItem(soLineId, 0, node, lineQty, source, productItemId) || !ExplodeSoSubItems(soLineId, node, lineQty))
+    // A product without a product BOM node gets its own row only.
+    if (!InsertSoSubItem(soLineId, 0, node, lineQty, source, productItemId)
+        || (node > 0 && !ExplodeSoSubItems(soLineId, node, lineQty)))
         return false; // rolled back: the line keeps no part of its tree
     tx.commit();
     return true;

@@ -187,6 +187,13 @@ TEST_F(BomExplode, SalesOrderLineGetsItsSubItemTreeOnce)
                            QStringLiteral("4:101:15:0")};
     EXPECT_EQ(subItems(1), tree);
 
+    // A product without a product BOM: its own row only, whatever sits at the top level.
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, COMPONENT_QUANTITY) "
+                            "VALUES (300, 0, 1, ?, 1)"),
+             {int(C)});
+    ASSERT_TRUE(dm->EnsureSoSubItems(4, E, 3));
+    EXPECT_EQ(subItems(4), QStringList{QStringLiteral("6:0:3:0")});
+
     // A line that has its rows is left as it is, even after the BOM changed.
     c().exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET COMPONENT_QUANTITY = 7 WHERE ID = 104"));
     ASSERT_TRUE(dm->EnsureSoSubItems(1, P, 5));
