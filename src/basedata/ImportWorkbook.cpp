@@ -6,11 +6,13 @@
 
 namespace tarn::basedata {
 
-sheet::Sheet AskImportSheet(TdmUpdata& dm, const QString& caption)
+sheet::Sheet AskImportSheet(TdmUpdata& dm, const QString& caption, QString* path)
 {
     const std::optional<QString> file = dm.Op().askFile(caption, QStringLiteral("EXCEL (*.xlsx);;所有文件 (*)"), false);
     if (!file || file->isEmpty())
         return {};
+    if (path)
+        *path = *file;
     sheet::WorkbookReader book;
     sheet::Sheet first;
     if (book.open(*file))

@@ -9,7 +9,7 @@ namespace tarn::basedata {
 
 // The first worksheet of the .xlsx file the operator chooses (asked under `caption`). Invalid
 // when the choice was cancelled (nothing shown) or the file could not be read (said with
-// (frm_Hr_loadIn, MSG01) and the reader's reason).
-sheet::Sheet AskImportSheet(TdmUpdata& dm, const QString& caption);
+// (frm_Hr_loadIn, MSG01) and the reader's reason). The chosen path goes to *path when given.
+sheet::Sheet AskImportSheet(TdmUpdata& dm, const QString& caption, QString* path = nullptr);
 
 } // namespace tarn::basedata

@@ -1,4 +1,5 @@
 #include "basedata/Tfrm_Hr_loadIn.h"
+#include "basedata/ImportButtons.h"
 #include "basedata/ImportWorkbook.h"
 #include "basedata/THrLoadIn.h"
 #include "basedata/TfrmHRPSNINF.h"
@@ -42,15 +43,7 @@ Tfrm_Hr_loadIn::Tfrm_Hr_loadIn(TfrmHRPSNINF& form, QWidget* parent) : TfdForm(pa
     }
     outer->addWidget(GroupBox1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("导入数据"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    outer->addLayout(buttons);
+    outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_Hr_loadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_Hr_loadIn::BitBtn2Click);
     Rescale();

@@ -2,7 +2,9 @@
 #include "basedata/MasterRows.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/TItemSideData.h"
+#include "basedata/TItemLoadIn.h"
 #include "basedata/TItemSidePages.h"
+#include "basedata/TfrmItem_LoadIn.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -109,7 +111,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     DBNavigator1 = nullptr;
     btnLotIn = new QPushButton(QStringLiteral("导入数据"), top);
     btnLotIn->setObjectName(QStringLiteral("btnLotIn"));
-    btnLotIn->setEnabled(false); // the Excel import of items comes with its own form
+    connect(btnLotIn, &QPushButton::clicked, this, &Tfrm_ItemNewCreate::btnLotInClick);
     btnSave = new QPushButton(QStringLiteral("复制"), top);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnExit = new QPushButton(QStringLiteral("退出"), top);
@@ -546,6 +548,7 @@ void Tfrm_ItemNewCreate::UpdateActions()
     N2->setEnabled(canEdit && level >= 0 && level <= 1);
     const bool third = level >= 2;
     btnSave->setEnabled(canEdit && third);
+    btnLotIn->setEnabled(canEdit && third);
     for (QAction* copy : {N5, N6, N7})
         copy->setEnabled(canEdit && third && data_.HasCopySource());
     for (QAction* a : {N1, N3, N4})
@@ -788,6 +791,18 @@ void Tfrm_ItemNewCreate::btnSaveClick()
         return;
     guarded([this] { data_.Copy(CurrentRow()); });
     UpdateActions();
+}
+
+void Tfrm_ItemNewCreate::btnLotInClick()
+{
+    bool may = false;
+    guarded([&] { may = TItemLoadIn::MayOpen(dm_, data_, CurrentCategory()); });
+    if (!may || !DBNavigator1->PostPending())
+        return;
+    data_.SetChecksEnabled(false); // back on when the import closes
+    TfrmItem_LoadIn dialog(dm_, *this, this);
+    dialog.exec();
+    reloadRows();
 }
 
 void Tfrm_ItemNewCreate::btnFindClick()

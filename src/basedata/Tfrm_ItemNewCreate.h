@@ -52,6 +52,7 @@ public:
     void CopyAsClick(const QString& sourceType); // "复制为制造件" / "复制为外协品" / "复制为采购物料"
     void btnFindClick();     // "查找"
     void btnSaveClick();     // "复制"
+    void btnLotInClick();    // "导入数据": the item import, modally
     void edtItemCodeEnter(); // proposes the code of a new item
     void edtItemCodeExit();  // a typed code goes into the row
 
