@@ -1,6 +1,7 @@
 #include "basedata/TfrmBomBase.h"
 #include "basedata/TBomRoutingPage.h"
 #include "basedata/TfrmBomSelectLoc.h"
+#include "basedata/TfrmEngBomLondIn.h"
 #include "basedata/Tfrm_BomTechCal_Qty.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -230,14 +231,15 @@ void TfrmBomBase::BuildTree()
     EXCEL1 = PopupMenu1->addAction(QStringLiteral("从EXCEL导入"));
     NClear = PopupMenu1->addAction(QStringLiteral("工程BOM清空！"));
     NCheck->setToolTip(QStringLiteral("检查制造件是否定义了工艺，采购件是否定义了下级物料"));
-    // The work behind these entries comes with the branch commands, the outputs and the import;
-    // until then they are shown and do nothing.
+    // The work behind these entries comes with the branch commands and the outputs; until then
+    // they are shown and do nothing.
     for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
-                             NOutputCost, EXCEL1, NClear})
+                             NOutputCost, NClear})
         waiting->setProperty("tarnWaiting", true);
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(NCheck, &QAction::triggered, this, [this] { BOM2Click(); });
+    connect(EXCEL1, &QAction::triggered, this, [this] { EXCEL1Click(); });
     connect(NGenerate, &QAction::triggered, this, [this] { BOM1Click(); });
     tv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -392,9 +394,10 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     RoutingPage->setEditable(writable);
     NCheck->setEnabled(true);
     NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
+    EXCEL1->setEnabled(writable);
     // The waiting entries stay off until their work is there.
     for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
-                             NOutputCost, EXCEL1, NClear})
+                             NOutputCost, NClear})
         waiting->setEnabled(false);
 }
 
@@ -430,6 +433,25 @@ void TfrmBomBase::tv1Change(const QModelIndex& current)
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }
     ShowNode();
+}
+
+void TfrmBomBase::EXCEL1Click()
+{
+    if (!dm_.Op().confirm(data_.Msg("MSG74"), TdmUpdata::ProgramTitle()))
+        return;
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    try {
+        data_.PurgeOrphanOperations();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        return;
+    }
+    {
+        TfrmEngBomLondIn dialog(dm_, this);
+        dialog.exec();
+    }
+    close();
 }
 
 void TfrmBomBase::BOM2Click()

@@ -61,6 +61,7 @@ public:
     void N1Click();            // "新建"
     void N8Click();            // "在当前节点下插入新节点"
     void btnPdtFindClick();    // "查找"
+    void EXCEL1Click();        // "从EXCEL导入": the import of engineering BOMs, then this form closes
     void BOM2Click();          // "BOM正确性检查": the messages are the outcome
     void BOM1Click();          // "生成产品BOM"
     void CkBoxEditItemClick();
