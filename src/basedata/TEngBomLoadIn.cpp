@@ -6,7 +6,6 @@
 #include "platform/sheet/Sheet.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QSet>
 
 namespace tarn::basedata {
 
@@ -198,6 +197,8 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
         }
         if (newBlock) {
             newBlock = false;
+            block_.clear();
+            blockIndex_.clear();
             parent = cell[A];
             parents << parent;
             root = InsertNode(0, parent, 1, 0);
@@ -224,56 +225,40 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
     return made;
 }
 
-int TEngBomLoadIn::ParentOf(int nodeId)
+const TEngBomLoadIn::Node* TEngBomLoadIn::BlockNode(int id) const
 {
-    const QVariant parent =
-        dm_.Data_01().scalar(QStringLiteral("SELECT PARENT FROM BOM_BILL_OF_MATERIALS WHERE ID = ?"), {nodeId});
-    return parent.isNull() ? 0 : parent.toInt();
+    const auto it = blockIndex_.constFind(id);
+    return it == blockIndex_.constEnd() ? nullptr : &block_[size_t(*it)];
 }
 
-std::optional<TEngBomLoadIn::Node> TEngBomLoadIn::FindNode(const QString& code, int root)
+std::optional<TEngBomLoadIn::Node> TEngBomLoadIn::FindNode(const QString& code, int root) const
 {
-    std::vector<std::pair<int, Node>> candidates; // (PARENT, node)
-    db::Query q = dm_.Data_01().query(
-        QStringLiteral("SELECT ID, PARENT, CURRENT_LEVEL_CODE FROM BOM_BILL_OF_MATERIALS WHERE INV_ITEM_CODE = ? ORDER BY ID"),
-        {code});
-    while (q.next())
-        candidates.push_back({q.value(1).toInt(), Node{q.value(0).toInt(), q.value(2).toInt()}});
-    for (const auto& [parentId, node] : candidates)
-        if (parentId == root)
+    // Only the block's own nodes can lie under its new root.
+    for (const Node& node : block_)
+        if (node.code == code && node.parent == root)
             return node;
-    for (const auto& [parentId, node] : candidates)
-        if (node.id == root)
-            return node;
-    for (const auto& [parentId, node] : candidates) {
-        QSet<int> seen{node.id};
-        for (int up = parentId; up > 0 && !seen.contains(up); up = ParentOf(up)) {
-            if (up == root)
+    if (const Node* top = BlockNode(root); top && top->code == code)
+        return *top;
+    for (const Node& node : block_) {
+        if (node.code != code)
+            continue;
+        for (const Node* up = BlockNode(node.parent); up; up = BlockNode(up->parent))
+            if (up->id == root)
                 return node;
-            seen.insert(up);
-        }
     }
     return std::nullopt;
 }
 
 int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, int level)
 {
-    db::Connection& conn = dm_.Data_01();
     if (parent > 0) {
         // A BOM may not contain itself.
-        QSet<int> seen;
-        for (int up = parent; up > 0 && !seen.contains(up); up = ParentOf(up)) {
-            seen.insert(up);
-            const QVariant upCode =
-                conn.scalar(QStringLiteral("SELECT INV_ITEM_CODE FROM BOM_BILL_OF_MATERIALS WHERE ID = ?"), {up});
-            if (upCode.toString().trimmed() == code)
+        for (const Node* up = BlockNode(parent); up; up = BlockNode(up->parent))
+            if (up->code == code)
                 return -1;
-        }
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ? AND INV_ITEM_CODE = ?"),
-                        {parent, code})
-                .toInt()
-            > 0)
-            return -2;
+        for (const Node& node : block_)
+            if (node.parent == parent && node.code == code)
+                return -2;
     }
     const Item* item = code.isEmpty() ? nullptr : FindItem(code);
     if (!item)
@@ -281,11 +266,17 @@ int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, 
     const int id = dm_.GetNextID(QStringLiteral("BOM_BILL_OF_MATERIALS"), QStringLiteral("id"));
     if (id <= 0)
         throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
-    conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, INV_ITEM_ID, INV_ITEM_CODE, NAME, "
+    dm_.Data_01().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, INV_ITEM_ID, INV_ITEM_CODE, NAME, "
                              "INV_ITEM_VERTION, ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO, CURRENT_LEVEL_CODE, "
                              "COMPONENT_QUANTITY, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {id, parent, item->id, item->code, item->name, item->version, item->description, item->specification,
                item->mapNo, level, quantity, dm_.SessionNow(), dm_.GlobalParams().GetUserID()});
+    if (parent == 0) {
+        block_.clear();
+        blockIndex_.clear();
+    }
+    blockIndex_.insert(id, int(block_.size()));
+    block_.push_back(Node{id, parent, level, item->code});
     return id;
 }
 

@@ -59,17 +59,20 @@ private:
         QString code, name, unit, description;
         double manPrice = 0, makePrice = 0, hourPrice = 0, baseNum = 1, quantity = 0;
     };
+    // A node placed in the current block; a block's tree holds only the nodes of its rows.
     struct Node {
         int id = 0;
+        int parent = 0;
         int level = 0;
+        QString code;
     };
 
     const Item* FindItem(const QString& codeOrSpec) const;
     const Tech* FindTech(const QString& f, const QString& g) const;
     void Mark(int sheetRow, int column, const QString& text);
     int ImportRows(const std::vector<TEngBomRow>& rows, bool minutes);
-    std::optional<Node> FindNode(const QString& code, int root);
-    int ParentOf(int nodeId);
+    std::optional<Node> FindNode(const QString& code, int root) const;
+    const Node* BlockNode(int id) const;
     int InsertNode(int parent, const QString& code, double quantity, int level);
     bool AppendOperation(int node, const Tech& tech, double seconds, double minutes);
 
@@ -78,6 +81,8 @@ private:
     QHash<QString, int> itemByCode_, itemBySpec_;
     std::vector<Tech> techs_;
     QHash<QString, int> techByCode_, techByName_;
+    std::vector<Node> block_;       // in the order placed
+    QHash<int, int> blockIndex_;    // node id -> index in block_
     ImportCells written_;
     int operations_ = 0;
     int lastOpNode_ = 0;
