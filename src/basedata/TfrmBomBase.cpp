@@ -246,6 +246,7 @@ void TfrmBomBase::BuildTree()
         if (FCanEditBom)
             PopupMenu1->popup(tv1->viewport()->mapToGlobal(at));
     });
+    WireBranchCommands();
 }
 
 void TfrmBomBase::BuildBasePage()
@@ -399,6 +400,7 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
                              NOutputCost, NClear})
         waiting->setEnabled(false);
+    EnableBranchCommands();
 }
 
 bool TfrmBomBase::SelectNodeKey(int key)
@@ -641,6 +643,126 @@ void TfrmBomBase::closeEvent(QCloseEvent* event)
     if (!closed_)
         FormClose();
     event->accept();
+}
+
+void TfrmBomBase::WireBranchCommands()
+{
+    N11 = new QAction(QStringLiteral("删除分支（全部）"), PopupMenu1);
+    N12 = new QAction(QStringLiteral("删除分支（不含当前节点）"), PopupMenu1);
+    PopupMenu1->insertActions(NCopyBranch, {N11, N12});
+    for (QAction* ready : {NDeleteLeaf, NCopyBranch, NPasteBranch, NClear})
+        ready->setProperty("tarnWaiting", false);
+    connect(NDeleteLeaf, &QAction::triggered, this, [this] { N2Click(); });
+    connect(NCopyBranch, &QAction::triggered, this, [this] { N4Click(); });
+    connect(NPasteBranch, &QAction::triggered, this, [this] { N7Click(); });
+    connect(N11, &QAction::triggered, this, [this] { N11Click(); });
+    connect(N12, &QAction::triggered, this, [this] { N12Click(); });
+    connect(NClear, &QAction::triggered, this, [this] { MenuDeleteAllClick(); });
+}
+
+// Copying reads only; pasting and deleting follow the owner lock of the node; clearing needs the
+// add right.
+void TfrmBomBase::EnableBranchCommands()
+{
+    const bool writable = !locked_;
+    NCopyBranch->setEnabled(true);
+    for (QAction* write : {NDeleteLeaf, NPasteBranch, N11, N12})
+        write->setEnabled(writable);
+    NClear->setEnabled(dm_.GlobalParams().GetCanAdd());
+}
+
+QStandardItem* TfrmBomBase::CurrentNode() const
+{
+    const QModelIndex current = tv1->currentIndex();
+    return current.isValid() ? tvModel_->itemFromIndex(current) : nullptr;
+}
+
+void TfrmBomBase::N4Click()
+{
+    QStandardItem* node = CurrentNode();
+    branch_.CopyBranch(node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0);
+}
+
+void TfrmBomBase::N7Click()
+{
+    if (locked_)
+        return;
+    QStandardItem* node = CurrentNode();
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    const auto pasted = branch_.PasteBranch(node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0);
+    if (!pasted) {
+        // A made node without operations is shown with its routing page.
+        if (branch_.FailedNode() > 0 && SelectNodeKey(branch_.FailedNode())
+            && PageControl1->isTabVisible(PageControl1->indexOf(TabTech)))
+            PageControl1->setCurrentWidget(TabTech);
+        return;
+    }
+    if (node->data(TdmUpdata::TreeStateRole).toInt() != 1) {
+        auto* child = new QStandardItem(pasted->text);
+        child->setEditable(false);
+        child->setData(pasted->id, TdmUpdata::TreeKeyRole);
+        child->setData(1, TdmUpdata::TreeStateRole);
+        child->setData(1, TdmUpdata::TreeSelectedIndexRole);
+        node->appendRow(child);
+    }
+    tv1->setCurrentIndex(node->index());
+    tv1Change(node->index());
+}
+
+void TfrmBomBase::N2Click()
+{
+    if (locked_)
+        return;
+    QStandardItem* node = CurrentNode();
+    if (!node) {
+        dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG004"));
+        return;
+    }
+    if (!branch_.DeleteSelectedLeaf(node->data(TdmUpdata::TreeKeyRole).toInt(), node->text()))
+        return;
+    const QModelIndex index = node->index();
+    tvModel_->removeRow(index.row(), index.parent());
+    tv1Change(tv1->currentIndex());
+}
+
+void TfrmBomBase::N11Click()
+{
+    DeleteBranchClick(true);
+}
+
+void TfrmBomBase::N12Click()
+{
+    DeleteBranchClick(false);
+}
+
+// The branch with its node, or the branches below it (the node stays, its children read anew).
+void TfrmBomBase::DeleteBranchClick(bool includeNode)
+{
+    QStandardItem* node = CurrentNode();
+    if (locked_ || !node)
+        return;
+    const int key = node->data(TdmUpdata::TreeKeyRole).toInt();
+    if (!(includeNode ? branch_.DeleteBranchAll(key, node->text()) : branch_.DeleteBranchBelow(key, node->text())))
+        return;
+    const QModelIndex index = node->index();
+    if (includeNode) {
+        tvModel_->removeRow(index.row(), index.parent());
+    } else {
+        node->removeRows(0, node->rowCount());
+        node->setData(0, TdmUpdata::TreeStateRole);
+    }
+    tv1Change(tv1->currentIndex());
+}
+
+void TfrmBomBase::MenuDeleteAllClick()
+{
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    if (branch_.MenuDeleteAllClick()) {
+        closed_ = true;
+        close();
+    }
 }
 
 } // namespace tarn::basedata

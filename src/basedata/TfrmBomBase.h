@@ -4,6 +4,7 @@
 // (the node's routing, TBomRoutingPage) and "成本估算" (hidden). The data work is TBomBaseData.
 #pragma once
 #include "basedata/TBomBaseData.h"
+#include "basedata/TBomBranchData.h"
 #include "basedata/TBomCheck.h"
 #include "basedata/TBomGenerate.h"
 #include <QWidget>
@@ -19,6 +20,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStandardItem;
 class QStandardItemModel;
 class QTabWidget;
 class QTreeView;
@@ -70,6 +72,15 @@ public:
     void ApplyNodeOwnerLock();
     // Selects the tree node of a key among the nodes read so far.
     bool SelectNodeKey(int key);
+    // The branch commands of the popup menu.
+    void N4Click();            // "复制分支"
+    void N7Click();            // "粘贴分支"
+    void N2Click();            // "删除叶节点"
+    void N11Click();           // "删除分支（全部）"
+    void N12Click();           // "删除分支（不含当前节点）"
+    void MenuDeleteAllClick(); // "工程BOM清空！": the form closes after it
+    TBomBranchData& Branch() { return branch_; }
+    QAction *N11 = nullptr, *N12 = nullptr;
 
     QTreeView* tv1 = nullptr;
     QLineEdit* EditPdtCode = nullptr;
@@ -115,11 +126,16 @@ private:
     void ShowNode();
     void SetTabVisible(QWidget* tab, bool visible);
     void FormClose();
+    void WireBranchCommands();
+    void EnableBranchCommands();
+    void DeleteBranchClick(bool includeNode);
+    QStandardItem* CurrentNode() const;
 
     TdmUpdata& dm_;
     TBomBaseData data_;
     TBomCheck check_;
     TBomGenerate generate_;
+    TBomBranchData branch_{dm_};
     QStandardItemModel* tvModel_ = nullptr;
     std::unique_ptr<TPictureHolder> itemPicture_;
     bool FCanEditBom = false;

@@ -77,7 +77,7 @@ TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
     EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("基本信息")});
     EXPECT_EQ(form->N1->text(), QStringLiteral("新建"));
     EXPECT_EQ(form->N8->text(), QStringLiteral("在当前节点下插入新节点"));
-    for (QAction* waiting : {form->NCopyBranch, form->NPasteBranch, form->NOutput, form->EXCEL1})
+    for (QAction* waiting : {form->NOutput, form->EXCEL1})
         EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
     EXPECT_TRUE(form->NCheck->isEnabled());
     EXPECT_TRUE(form->NGenerate->isEnabled());
