@@ -2,6 +2,7 @@
 #include "basedata/TFSetupWarehouse.h"
 #include "basedata/TfrmBomBase.h"
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/TfrmFindItemCode.h"
 #include "basedata/TfrmWipToSCPo.h"
 #include "basedata/TfrmBaseUnit.h"
 #include "basedata/TfrmHRForms.h"
@@ -69,6 +70,9 @@ void RegisterForms(FormRegistry& registry)
     };
     registry.Register(QString::fromLatin1(TfrmBomPdt::MenuCode), pdt);
     RegisterForm<TfrmWipToSCPo>(registry);
+    // The item search, opened by class (the main window's "查询ITEM编码" and other forms).
+    registry.RegisterClass(FormOf(QString::fromLatin1(TfrmFindItemCode::ClassName),
+                                  [](TdmUpdata& dm, QWidget* parent) { return new TfrmFindItemCode(dm, parent); }));
 }
 
 } // namespace tarn::basedata

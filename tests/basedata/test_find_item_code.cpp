@@ -3,9 +3,21 @@
 // the empty input) and the batch code lookup over a workbook (drawing number, else
 // specification; the row count asked); the window itself offscreen.
 #include "BaseCodesFixture.h"
+#include "basedata/BasedataForms.h"
 #include "basedata/TFindItemCodeData.h"
+#include "basedata/TfrmFindItemCode.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormRegistry.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -172,6 +184,57 @@ TEST_F(FindItemCodeLot, TheRowCountBoundsTheRowsAndMustBeANumber)
     op.answerConfirm(false);
     EXPECT_TRUE(data->QryLot().isEmpty());
     EXPECT_EQ(op.texts().size(), 2);
+}
+
+// The window as the main window opens it (by class), driven as another form drives it.
+TEST_F(FindItemCode, TheWindowSearchesShowsTheItemAndItsPicture)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (1, ?)"), {jpeg});
+
+    FormRegistry registry;
+    basedata::RegisterForms(registry);
+    const FormEntry* entry = registry.FindClass(QStringLiteral("TfrmFindItemCode"));
+    ASSERT_TRUE(entry);
+    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    auto* form = qobject_cast<basedata::TfrmFindItemCode*>(widget.get());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Grid1->model()->rowCount(), 7);
+    EXPECT_EQ(form->Grid1->model()->columnCount(), 9);
+    EXPECT_EQ(form->Label1->text(), msg("frmFindItemCode", "MSG01"));
+
+    // A title click on 项目编码 (the fifth column) searches codes; 单位 changes only the column.
+    emit form->Grid1->horizontalHeader()->sectionClicked(4);
+    EXPECT_EQ(form->SearchField(), QStringLiteral("CODE"));
+    EXPECT_EQ(form->Label1->text(), msg("frmFindItemCode", "MSG06"));
+    form->Grid1TitleButtonClick(QStringLiteral("UNIT_OF_ISSUE"));
+    EXPECT_EQ(form->SearchField(), QStringLiteral("UNIT_OF_ISSUE"));
+    EXPECT_EQ(form->Label1->text(), msg("frmFindItemCode", "MSG06"));
+
+    form->SetSearchField(QStringLiteral("CODE"));
+    form->edtInput->setText(QStringLiteral(" ab "));
+    form->btnFind->click();
+    ASSERT_EQ(form->Grid1->model()->rowCount(), 2);
+    EXPECT_EQ(form->Grid1->currentSourceRow(), 0);
+    EXPECT_EQ(form->Pages[0]->boundRow(), 0);
+    EXPECT_FALSE(form->ImageItem->image().isNull());
+
+    // The second item has no picture.
+    form->Grid1->setCurrentSourceRow(1);
+    EXPECT_EQ(form->Pages[2]->boundRow(), 1);
+    EXPECT_TRUE(form->ImageItem->image().isNull());
+
+    op.clear();
+    form->edtInput->clear();
+    form->btnFind->click();
+    EXPECT_EQ(shown(), QStringList{msg("frmFindItemCode", "MSG04") + msg("frmFindItemCode", "MSG06")
+                                   + msg("frmFindItemCode", "MSG05")});
+    EXPECT_EQ(form->Grid1->model()->rowCount(), 2);
 }
 
 } // namespace
