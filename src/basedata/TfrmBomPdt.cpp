@@ -1,4 +1,5 @@
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/TPdtBomCommands.h"
 #include "basedata/TfrmBomSelectLoc.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -110,7 +111,8 @@ private:
 } // namespace
 
 TfrmBomPdt::TfrmBomPdt(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(dm), itemPicture_(std::make_unique<TPictureHolder>())
+    : QWidget(parent), dm_(dm), data_(dm), commands_(std::make_unique<TPdtBomCommands>(dm)),
+      itemPicture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frmBomPdt"));
     setWindowTitle(QStringLiteral("产品数据管理"));
@@ -218,6 +220,17 @@ void TfrmBomPdt::BuildTree()
     connect(MenuItem5, &QAction::triggered, this, [this] { MenuItem5Click(); });
     connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
     connect(BOM_del, &QAction::triggered, this, [this] { BOM_delClick(); });
+    PopupMenu1->addSeparator();
+    MENU_CHECK = PopupMenu1->addAction(QStringLiteral("正确性检查"));
+    N3 = PopupMenu1->addAction(QStringLiteral("启用(设置下层节点为分解标准)"));
+    pdtBom_Stop = PopupMenu1->addAction(QStringLiteral("停用(停止使用此产品数据)"));
+    bomstopAll = PopupMenu1->addAction(QStringLiteral("停用所有节点（慎用！）"));
+    MenuItem_UpdateAll = PopupMenu1->addAction(QStringLiteral("刷新所有节点_关联分解信息"));
+    connect(MENU_CHECK, &QAction::triggered, this, [this] { MENU_CHECKClick(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(pdtBom_Stop, &QAction::triggered, this, [this] { pdtBom_StopClick(); });
+    connect(bomstopAll, &QAction::triggered, this, [this] { bomstopAllClick(); });
+    connect(MenuItem_UpdateAll, &QAction::triggered, this, [this] { MenuItem_UpdateAllClick(); });
     tv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
@@ -432,6 +445,62 @@ void TfrmBomPdt::MenuItem7Click()
 void TfrmBomPdt::BOM_delClick()
 {
     data_.DeleteProductBom(*tvModel_, Current());
+}
+
+void TfrmBomPdt::RunNodeCommand(const std::function<bool(int, bool)>& command)
+{
+    QStandardItem* node = Current();
+    if (!node)
+        return;
+    dataipBom->commitPending();
+    const bool isCategory = TBomPdtData::KindOf(node) == TBomPdtData::Category;
+    command(isCategory ? 0 : TBomPdtData::KeyOf(node), isCategory);
+    const int stopped = commands_->StoppedAt();
+    QVector<TBomPdtData::PathStep> steps;
+    try {
+        if (stopped > 0 && !data_.BuildNodePath(stopped, &steps).isEmpty()
+            && data_.SelectPath(*tvModel_, *tv1->selectionModel(), steps)) {
+            for (QModelIndex up = tv1->currentIndex().parent(); up.isValid(); up = up.parent())
+                tv1->expand(up);
+            tv1->scrollTo(tv1->currentIndex());
+        } else if (!isCategory) {
+            data_.SelectNode(TBomPdtData::KeyOf(node));   // the node's row as the command left it
+            ShowNode();
+        }
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+}
+
+void TfrmBomPdt::MENU_CHECKClick()
+{
+    RunNodeCommand([this](int id, bool isCategory) {
+        if (isCategory) {
+            dm_.Op().showMessage(data_.Msg("MSG16"), TdmUpdata::ProgramTitle());
+            return false;
+        }
+        return commands_->CheckCommand(id);
+    });
+}
+
+void TfrmBomPdt::N3Click()
+{
+    RunNodeCommand([this](int id, bool isCategory) { return commands_->EnableCommand(id, isCategory); });
+}
+
+void TfrmBomPdt::pdtBom_StopClick()
+{
+    RunNodeCommand([this](int id, bool isCategory) { return commands_->StopProduct(id, isCategory); });
+}
+
+void TfrmBomPdt::bomstopAllClick()
+{
+    RunNodeCommand([this](int id, bool isCategory) { return commands_->StopAllCommand(id, isCategory); });
+}
+
+void TfrmBomPdt::MenuItem_UpdateAllClick()
+{
+    commands_->RebuildCommand();
 }
 
 void TfrmBomPdt::btnPdtFindClick()

@@ -30,6 +30,8 @@ namespace ui { class PictureBox; class RowInspector; }
 
 namespace basedata {
 
+class TPdtBomCommands;
+
 class TfrmBomPdt : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,13 @@ public:
     void MenuItem7Click(); // "删除类别"
     void BOM_delClick();   // "删除产品BOM"
     void btnPdtFindClick();
+    // The breakdown-standard commands on the selected node; the node where a walk stopped is
+    // selected afterwards.
+    void MENU_CHECKClick();          // "正确性检查"
+    void N3Click();                  // "启用(设置下层节点为分解标准)"
+    void pdtBom_StopClick();         // "停用(停止使用此产品数据)"
+    void bomstopAllClick();          // "停用所有节点（慎用！）"
+    void MenuItem_UpdateAllClick();  // "刷新所有节点_关联分解信息"
     bool tv1StartDrag(const QModelIndex& dragged);
     bool tv1DragOver(const QModelIndex& target) const;
     void tv1DragDrop(const QModelIndex& target);
@@ -69,6 +78,8 @@ public:
     QPushButton* btnPdtFind = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *MenuItem1 = nullptr, *MenuItem5 = nullptr, *MenuItem7 = nullptr, *BOM_del = nullptr;
+    QAction *MENU_CHECK = nullptr, *N3 = nullptr, *pdtBom_Stop = nullptr, *bomstopAll = nullptr,
+            *MenuItem_UpdateAll = nullptr;
     QTabWidget* pgCtrl = nullptr;
     QWidget* TabMain = nullptr;
     QWidget* TabDetail = nullptr;
@@ -101,9 +112,12 @@ private:
     void ShowPage(QWidget* page);
     QStandardItem* Current() const;
     bool CanEdit() const;
+    // Runs a command on the selected product or component node and selects where it stopped.
+    void RunNodeCommand(const std::function<bool(int nodeId, bool isCategory)>& command);
 
     TdmUpdata& dm_;
     TBomPdtData data_;
+    std::unique_ptr<TPdtBomCommands> commands_;
     QStandardItemModel* tvModel_ = nullptr;
     std::unique_ptr<TPictureHolder> itemPicture_;
     QPersistentModelIndex dragged_;
