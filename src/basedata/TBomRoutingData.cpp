@@ -16,7 +16,6 @@ namespace tarn::basedata {
 namespace {
 
 const QString TechTable = QStringLiteral("inv_items_Technics");
-const QString SpeTable = QStringLiteral("inv_items_special_Tech");
 const QString TechImageTable = QStringLiteral("BOM_Items_Technics_Image");
 const QString SpeImageTable = QStringLiteral("BOM_Items_Technics_special_Image");
 const QString ImageData = QStringLiteral("ImageData");
@@ -29,8 +28,11 @@ const QString ReplacePicture = QStringLiteral("导入新的图片会删除当前
 const QString OperationOrder = QStringLiteral("COALESCE(TechType, ''), SN_NUM, ID");
 
 // The components of a node: those issued at an operation, those issued at none.
-const QString ComponentColumns = QStringLiteral("SELECT ID, INV_ITEM_CODE, NAME, SPECIFICATION, MAP_NO "
-                                                "FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ? AND ");
+QString ComponentColumns(const QString& bom)
+{
+    return QStringLiteral("SELECT ID, INV_ITEM_CODE, NAME, SPECIFICATION, MAP_NO FROM ") + bom
+           + QStringLiteral(" WHERE PARENT = ? AND ");
+}
 const QString IsFree = QStringLiteral("(TechCODE IS NULL OR TRIM(TechCODE) = '')");
 
 // A price of the process for BASE_NUM pieces, per piece.
@@ -62,7 +64,13 @@ void InsertRows(db::Connection& conn, const QString& table, const QStringList& c
 
 } // namespace
 
-TBomRoutingData::TBomRoutingData(TdmUpdata& dm) : dm_(dm) {}
+TBomRoutingData::TBomRoutingData(TdmUpdata& dm)
+    : TBomRoutingData(dm, {TechTable, QStringLiteral("inv_items_special_Tech"), QStringLiteral("inv_items_Technics_TIE_ADD"),
+                           QStringLiteral("BOM_BILL_OF_MATERIALS"), "MSG39", true})
+{
+}
+
+TBomRoutingData::TBomRoutingData(TdmUpdata& dm, Tables tables) : dm_(dm), t_(std::move(tables)) {}
 
 bool TBomRoutingData::UnitFits(const QString& itemUnit, const QString& operationUnit)
 {
@@ -108,7 +116,7 @@ bool TBomRoutingData::Write(db::DataSet& rows, const QString& table, const QStri
 void TBomRoutingData::SetNode(qint64 nodeId, qint64 itemId)
 {
     ApplyPending();
-    Write(techSpe_, SpeTable, Id);
+    Write(techSpe_, t_.special, Id);
     nodeId_ = nodeId > 0 ? nodeId : 0;
     itemId_ = itemId > 0 ? itemId : 0;
     itemUnit_.clear();
@@ -148,7 +156,7 @@ int TBomRoutingData::cdsItemTechAfterInsert()
 {
     if (nodeId_ <= 0)
         return -1;
-    const int key = dm_.GetNextID(TechTable, Id);
+    const int key = dm_.GetNextID(t_.routing, Id);
     if (key <= 0)
         return -1;
     const int row = itemTech_.appendRow();
@@ -189,13 +197,13 @@ bool TBomRoutingData::PostOperation(int row)
         Correct(row, "MAKE_PRICE", 0, QStringLiteral("其他成本不能小于0！已修改为0"));
     if (below("TechRemainder", 0))
         Correct(row, "TechRemainder", 0, QStringLiteral("边角料不能小于0！已修改为0"));
-    else if (Num(itemTech_, row, "TechRemainder") > 0 && !hasOffcut_)
+    else if (Num(itemTech_, row, "TechRemainder") > 0 && t_.offcutRule && !hasOffcut_)
         Correct(row, "TechRemainder", 0, QStringLiteral("此制造件没有定义边角料，不能设置边角料的值！已修改为0"));
     if (itemTech_.rowState(row) == db::DataSet::RowState::Modified)
         Stamp(itemTech_, row);
-    if (!CheckFieldSizes(dm_, TechTable, itemTech_))
+    if (!CheckFieldSizes(dm_, t_.routing, itemTech_))
         return false;
-    return Write(itemTech_, TechTable, Id);
+    return Write(itemTech_, t_.routing, Id);
 }
 
 bool TBomRoutingData::DeleteOperation(int row)
@@ -205,15 +213,15 @@ bool TBomRoutingData::DeleteOperation(int row)
     const QString code = Text(itemTech_, row, "CODE");
     if (!code.isEmpty()
         && dm_.Data_01()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ? AND TechCODE = ?"),
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + t_.bom + QStringLiteral(" WHERE PARENT = ? AND TechCODE = ?"),
                            {nodeId_, code})
                    .toInt()
                > 0) {
-        dm_.ShowMsg(QLatin1String(Section), QStringLiteral("MSG39"));
+        dm_.ShowMsg(QLatin1String(Section), QLatin1String(t_.deleteRefused));
         return false;
     }
     itemTech_.deleteRow(row);
-    if (Write(itemTech_, TechTable, Id))
+    if (Write(itemTech_, t_.routing, Id))
         return true;
     itemTech_.cancelUpdates();
     return false;
@@ -228,7 +236,7 @@ bool TBomRoutingData::ApplyPending()
         if (itemTech_.rowState(row) == db::DataSet::RowState::Inserted && Text(itemTech_, row, "CODE").isEmpty())
             itemTech_.deleteRow(row);
     const int row = PendingRow(itemTech_);
-    const bool saved = row < 0 ? Write(itemTech_, TechTable, Id) : PostOperation(row);
+    const bool saved = row < 0 ? Write(itemTech_, t_.routing, Id) : PostOperation(row);
     if (itemTech_.hasChanges())
         itemTech_.cancelUpdates(); // told why; the node's rows are read again
     return saved;
@@ -266,10 +274,10 @@ bool TBomRoutingData::lpcbTechExit(int row, const QString& processCode)
     return PostOperation(row);
 }
 
-void TBomRoutingData::RecomputePrices(int row)
+void TBomRoutingData::PricesFromTime(int row, double& labour, double& making)
 {
-    double labour = 0;
-    double making = 0;
+    labour = 0;
+    making = 0;
     dm_.GetTechnicsCost(Text(itemTech_, row, "CODE"), Text(itemTech_, row, "UNIT_NAME"),
                         Num(itemTech_, row, "QUANTITY"), labour, making);
     if (dm_.GlobalParams().GetSys104170()) {
@@ -278,6 +286,13 @@ void TBomRoutingData::RecomputePrices(int row)
         if (making > 0)
             itemTech_.setValue(row, QStringLiteral("MAKE_PRICE"), making);
     }
+}
+
+void TBomRoutingData::RecomputePrices(int row)
+{
+    double labour = 0;
+    double making = 0;
+    PricesFromTime(row, labour, making);
     const double quote = Num(itemTech_, row, "needHour") * Num(itemTech_, row, "HourPrice");
     itemTech_.setValue(row, QStringLiteral("SellPrice"), quote >= labour + making ? quote : labour + making);
 }
@@ -466,9 +481,9 @@ void TBomRoutingData::LoadComponents(int opRow)
     if (!ValidOp(opRow))
         return;
     db::Connection& conn = dm_.Data_01();
-    tied_.load(conn, ComponentColumns + QStringLiteral("TechCODE = ? ORDER BY INV_ITEM_CODE, ID"),
+    tied_.load(conn, ComponentColumns(t_.bom) + QStringLiteral("TechCODE = ? ORDER BY INV_ITEM_CODE, ID"),
                {nodeId_, Text(itemTech_, opRow, "CODE")});
-    free_.load(conn, ComponentColumns + IsFree + QStringLiteral(" ORDER BY INV_ITEM_CODE, ID"), {nodeId_});
+    free_.load(conn, ComponentColumns(t_.bom) + IsFree + QStringLiteral(" ORDER BY INV_ITEM_CODE, ID"), {nodeId_});
 }
 
 bool TBomRoutingData::TieComponents(const QString& sql, const QVariantList& values, int opRow)
@@ -484,7 +499,7 @@ bool TBomRoutingData::spbtn1Click(int opRow, int freeRow)
         CloseComponents();
         return false;
     }
-    return TieComponents(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET TechCODE = ? WHERE ID = ?"),
+    return TieComponents(QStringLiteral("UPDATE ") + t_.bom + QStringLiteral(" SET TechCODE = ? WHERE ID = ?"),
                          {Text(itemTech_, opRow, "CODE"), free_.value(freeRow, Id)}, opRow);
 }
 
@@ -494,7 +509,7 @@ bool TBomRoutingData::spbtn2Click(int opRow, int tiedRow)
         CloseComponents();
         return false;
     }
-    return TieComponents(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET TechCODE = '' WHERE ID = ?"),
+    return TieComponents(QStringLiteral("UPDATE ") + t_.bom + QStringLiteral(" SET TechCODE = '' WHERE ID = ?"),
                          {tied_.value(tiedRow, Id)}, opRow);
 }
 
@@ -504,7 +519,7 @@ bool TBomRoutingData::spbtn3Click(int opRow)
         CloseComponents();
         return false;
     }
-    return TieComponents(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET TechCODE = ? WHERE PARENT = ? AND ") + IsFree,
+    return TieComponents(QStringLiteral("UPDATE ") + t_.bom + QStringLiteral(" SET TechCODE = ? WHERE PARENT = ? AND ") + IsFree,
                          {Text(itemTech_, opRow, "CODE"), nodeId_}, opRow);
 }
 
@@ -514,7 +529,7 @@ bool TBomRoutingData::spbtn4Click(int opRow)
         CloseComponents();
         return false;
     }
-    return TieComponents(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET TechCODE = '' WHERE PARENT = ? AND TechCODE = ?"),
+    return TieComponents(QStringLiteral("UPDATE ") + t_.bom + QStringLiteral(" SET TechCODE = '' WHERE PARENT = ? AND TechCODE = ?"),
                          {nodeId_, Text(itemTech_, opRow, "CODE")}, opRow);
 }
 
@@ -522,7 +537,7 @@ bool TBomRoutingData::spbtn4Click(int opRow)
 
 void TBomRoutingData::cdsItemTechAfterScroll(int opRow)
 {
-    Write(techSpe_, SpeTable, Id);
+    Write(techSpe_, t_.special, Id);
     if (!ValidOp(opRow)) {
         ties_ = db::DataSet();
         techSpe_ = db::DataSet();
@@ -532,10 +547,10 @@ void TBomRoutingData::cdsItemTechAfterScroll(int opRow)
     }
     db::Connection& conn = dm_.Data_01();
     const QVariant opId = itemTech_.value(opRow, Id);
-    ties_.load(conn, QStringLiteral("SELECT * FROM inv_items_Technics_TIE_ADD WHERE BOM_TECH_ID = ? ORDER BY ID"), {opId});
+    ties_.load(conn, QStringLiteral("SELECT * FROM ") + t_.ties + QStringLiteral(" WHERE BOM_TECH_ID = ? ORDER BY ID"), {opId});
     LoadComponents(opRow);
     techSpe_.load(conn,
-                  QStringLiteral("SELECT * FROM inv_items_special_Tech WHERE Inv_item_id = ? AND Technics_ID = ? "
+                  QStringLiteral("SELECT * FROM ") + t_.special + QStringLiteral(" WHERE Inv_item_id = ? AND Technics_ID = ? "
                                  "ORDER BY ck_Num, id"),
                   {itemId_, opId});
     const int n = techSpe_.rowCount();
@@ -546,7 +561,7 @@ int TBomRoutingData::cdsTechSpeAfterInsert(int opRow)
 {
     if (!ValidOp(opRow) || itemTech_.rowState(opRow) == db::DataSet::RowState::Inserted)
         return -1;
-    const int key = dm_.GetNextID(SpeTable, QStringLiteral("id"));
+    const int key = dm_.GetNextID(t_.special, QStringLiteral("id"));
     if (key <= 0)
         return -1;
     const int row = techSpe_.appendRow();
@@ -567,9 +582,9 @@ bool TBomRoutingData::PostCharacteristic(int row)
         return row >= 0 && row < techSpe_.rowCount();
     if (techSpe_.rowState(row) == db::DataSet::RowState::Modified)
         Stamp(techSpe_, row);
-    if (!CheckFieldSizes(dm_, SpeTable, techSpe_))
+    if (!CheckFieldSizes(dm_, t_.special, techSpe_))
         return false;
-    return Write(techSpe_, SpeTable, Id);
+    return Write(techSpe_, t_.special, Id);
 }
 
 bool TBomRoutingData::DeleteCharacteristic(int row)
@@ -577,7 +592,7 @@ bool TBomRoutingData::DeleteCharacteristic(int row)
     if (row < 0 || row >= techSpe_.rowCount())
         return false;
     techSpe_.deleteRow(row);
-    if (Write(techSpe_, SpeTable, Id))
+    if (Write(techSpe_, t_.special, Id))
         return true;
     techSpe_.cancelUpdates();
     return false;

@@ -20,6 +20,7 @@ public:
     static constexpr const char* Section = "frmBomBase";
 
     explicit TBomRoutingData(TdmUpdata& dm);
+    virtual ~TBomRoutingData() = default;
 
     // --- The node -------------------------------------------------------------------------
     // The node shown (0: none) and its item: pending changes are written first, then the item's
@@ -39,21 +40,21 @@ public:
     db::DataSet& ItemTech() { return itemTech_; }
     // Reads the node's operations ordered by TechType, then SN_NUM; FNextSN is the last SN_NUM
     // + 10 when the first is at least 10, else 10.
-    void LoadRouting(qint64 nodeId);
+    virtual void LoadRouting(qint64 nodeId);
     int NextSN() const { return nextSN_; }
     // A new operation at the end (NavigatoraddInsertClick, cdsItemTechAfterInsert): key, node,
     // creation stamp, SN_NUM = FNextSN; -1 without a node or a key.
-    int cdsItemTechAfterInsert();
+    virtual int cdsItemTechAfterInsert();
     // Corrections with their messages (cdsItemTechBeforePost), then the row is written
     // (cdsItemTechAfterPost). A new row without a process code is not written (false).
-    bool PostOperation(int row);
+    virtual bool PostOperation(int row);
     // Refused with MSG39 while components are issued at the operation.
     bool DeleteOperation(int row);
     // Writes every pending operation (node change, closing); new rows without a process go.
     bool ApplyPending();
     // The process chosen for the operation (lpcbTechExit): MSGB6 when its unit does not fit (the
     // code is kept, nothing else copied); else its columns and prices are copied and posted.
-    bool lpcbTechExit(int row, const QString& processCode);
+    virtual bool lpcbTechExit(int row, const QString& processCode);
     // The standard time typed (edtQtyExit): prices from TdmUpdata::GetTechnicsCost, posted.
     void edtQtyExit(int row);
     // The answer of the time dialog (edtQtyDblClick): 2 or more seconds become QUANTITY and the
@@ -110,12 +111,28 @@ public:
     // The picture in the computer's picture viewer (ImageItemDblClick, ImageTechDblClick).
     void OpenImageExternally(const TPictureHolder& picture);
 
-private:
+protected:
+    // The tables a routing lives in and the messages that differ between the engineering BOM and
+    // the product BOM.
+    struct Tables {
+        QString routing;     // operations
+        QString special;     // inspection characteristics
+        QString ties;        // ties of an operation
+        QString bom;         // BOM rows whose TechCODE issues a component at an operation
+        const char* deleteRefused; // message while components are issued at the operation
+        bool offcutRule;     // TechRemainder only on items with an offcut
+    };
+    TBomRoutingData(TdmUpdata& dm, Tables tables);
+    virtual void RecomputePrices(int row);
+    // Labour and other price of the row's time (TdmUpdata::GetTechnicsCost); with parameter
+    // 104170 a price above 0 replaces the row's.
+    void PricesFromTime(int row, double& labour, double& making);
+    void SetNextSN(int next) { nextSN_ = next; }
+
     bool ValidOp(int row) const { return row >= 0 && row < itemTech_.rowCount(); }
     double Num(const db::DataSet& rows, int row, const char* column) const;
     QString Text(const db::DataSet& rows, int row, const char* column) const;
     void Correct(int row, const char* column, double value, const QString& message);
-    void RecomputePrices(int row);
     void Stamp(db::DataSet& rows, int row);
     bool Write(db::DataSet& rows, const QString& table, const QString& key);
     QString MsgOr(const char* key, const QString& fallback) const;
@@ -123,6 +140,7 @@ private:
     bool TieComponents(const QString& sql, const QVariantList& values, int opRow);
 
     TdmUpdata& dm_;
+    Tables t_;
     qint64 nodeId_ = 0;
     qint64 itemId_ = 0;
     QString itemUnit_;

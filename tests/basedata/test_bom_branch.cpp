@@ -3,6 +3,7 @@
 // engineering BOM.
 #include "BomBaseFixture.h"
 #include "basedata/TBomBranchData.h"
+#include "shared/TLanguageFile.h"
 
 namespace tarn::test {
 namespace {
@@ -129,6 +130,19 @@ TEST_F(BomBranchTest, PasteOfADeepBranchGivesEachNodeItsNewParent)
     EXPECT_EQ(rows(), 12);
 }
 
+TEST_F(BomBranchTest, APasteFailingPartWayLeavesNoPastedRow)
+{
+    // The copy of the child C1 breaks a rule the copy of S1 passed.
+    c().exec(QStringLiteral("CREATE UNIQUE INDEX UX_TEST_ONE_C1 ON BOM_BILL_OF_MATERIALS (INV_ITEM_ID) WHERE INV_ITEM_ID = 104"));
+    ASSERT_TRUE(branch->CopyBranch(2));
+    shown();
+    EXPECT_FALSE(branch->PasteBranch(11).has_value());
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics")), 3);
+    EXPECT_TRUE(branch->HasCopy());
+}
+
 TEST_F(BomBranchTest, LeafDeletionLogsFirstAndRefusesNodesWithChildrenAndTheLastRow)
 {
     EXPECT_FALSE(branch->DeleteSelectedLeaf(2, QStringLiteral("S1_N2")));
@@ -192,6 +206,32 @@ TEST_F(BomBranchTest, ClearingTheEngineeringBomNeedsAdminAndKeepsOpenReservation
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_special_Tech")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME = 'inv_items' AND KEY_ID = ?"), {S1}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME = 'inv_items' AND KEY_ID = 5000")), 1);
+}
+
+// GB2312 and ENGLISH have their own texts of the branch commands; BIG5 and Local carry the GB2312
+// text.
+TEST(BomBranchTexts, EveryLanguageHasTheKeys)
+{
+    const auto text = [](const char* lang, const char* section, const char* key) {
+        return ReadMessage(SourcePath(QStringLiteral("resources/Multi_lang/%1/sys_Message.ini").arg(QString::fromLatin1(lang))),
+                           QString::fromLatin1(section), QString::fromLatin1(key));
+    };
+    const std::pair<const char*, std::vector<const char*>> keys[] = {
+        {"frmBomBase", {"MSG08", "MSG30", "MSG31", "MSG32", "MSG33", "MSG34", "MSG35", "MSG36", "MSG37", "MSG38", "MSG51",
+                        "MSG52", "MSG53", "MSG54", "MSG55", "MSG59"}},
+        {"dmUpdata", {"MSG004", "MSG005", "MSG006", "MSG028"}},
+        {"LogMes", {"MSG06"}},
+    };
+    for (const auto& [section, list] : keys)
+        for (const char* key : list) {
+            const std::string what = std::string(section) + "/" + key;
+            const QString chinese = text("GB2312", section, key);
+            EXPECT_FALSE(chinese.isEmpty()) << what;
+            EXPECT_FALSE(text("ENGLISH", section, key).isEmpty()) << what;
+            EXPECT_NE(text("ENGLISH", section, key), chinese) << what;
+            for (const char* copy : {"BIG5", "Local"})
+                EXPECT_EQ(text(copy, section, key), chinese) << copy << " " << what;
+        }
 }
 
 } // namespace
