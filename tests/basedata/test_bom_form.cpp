@@ -77,8 +77,8 @@ TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
     EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("基本信息")});
     EXPECT_EQ(form->N1->text(), QStringLiteral("新建"));
     EXPECT_EQ(form->N8->text(), QStringLiteral("在当前节点下插入新节点"));
-    for (QAction* waiting : {form->NOutput, form->EXCEL1})
-        EXPECT_FALSE(waiting->isEnabled()) << waiting->text().toStdString();
+    EXPECT_FALSE(form->NOutput->isEnabled()) << "waits for its work";
+    EXPECT_TRUE(form->EXCEL1->isEnabled()) << "the import";
     EXPECT_TRUE(form->NCheck->isEnabled());
     EXPECT_TRUE(form->NGenerate->isEnabled());
     EXPECT_TRUE(form->CanEditBom());
