@@ -12,25 +12,13 @@
 #include "shared/TdmUpdata.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
 #include <vector>
 
 using namespace tarn;
 
 namespace {
 
-long faults = 0;
-
-// Counts a fault and tells the first one of each kind.
-void Fault(const char* what, const QString& detail)
-{
-    static QSet<QString> told;
-    if (!told.contains(QString::fromLatin1(what))) {
-        told.insert(QString::fromLatin1(what));
-        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
-    }
-    ++faults;
-}
+using bench::Fault;
 
 struct SmallClass {
     int id = 0;
@@ -155,9 +143,9 @@ int main(int argc, char** argv)
     std::printf("item master against a plain SELECT of one class's items (same database, same run):\n");
     bench::PrintRatio(reporter, "category switches", "BM_CategorySwitch", "BM_PlainSelect", 1, "per_s");
     bench::PrintRatio(reporter, "code proposals", "BM_CodeProposal", "BM_PlainSelect", 1, "per_s");
-    std::printf("faults: %ld\n", faults);
+    std::printf("faults: %ld\n", bench::FaultCount());
     bench::RefDatabase::Get().reset();
     test::DropTemplates();
     benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::FaultCount() == 0 ? 0 : 1;
 }

@@ -10,23 +10,12 @@
 #include "shared/TdmUpdata.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
 
 using namespace tarn;
 
 namespace {
 
-long faults = 0;
-
-void Fault(const char* what, const QString& detail)
-{
-    static QSet<QString> told;
-    if (!told.contains(QString::fromLatin1(what))) {
-        told.insert(QString::fromLatin1(what));
-        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
-    }
-    ++faults;
-}
+using bench::Fault;
 
 int ItemCount(db::Connection& conn)
 {
@@ -116,9 +105,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("keyword search against a plain SELECT of the same rows (same database, same run):\n");
     bench::PrintRatio(reporter, "every item", "BM_KeywordSearchAll", "BM_PlainSelect", 1, "rows_per_s");
-    std::printf("faults: %ld\n", faults);
+    std::printf("faults: %ld\n", bench::FaultCount());
     bench::RefDatabase::Get().reset();
     test::DropTemplates();
     benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::FaultCount() == 0 ? 0 : 1;
 }

@@ -7,24 +7,13 @@
 #include "basedata/TfrmSerach_CodeBase.h"
 #include "platform/db/Query.h"
 #include <QCoreApplication>
-#include <QSet>
 #include <vector>
 
 using namespace tarn;
 
 namespace {
 
-long faults = 0;
-
-void Fault(const char* what, const QString& detail)
-{
-    static QSet<QString> told;
-    if (!told.contains(QString::fromLatin1(what))) {
-        told.insert(QString::fromLatin1(what));
-        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
-    }
-    ++faults;
-}
+using bench::Fault;
 
 constexpr int SearchesPerIteration = 1000;
 
@@ -114,9 +103,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("item search base against a bare SELECT of the same rows (same database, same run):\n");
     bench::PrintRatio(reporter, "list load", "BM_SearchBaseLoad", "BM_PlainSelect", 1, "rows_per_s");
-    std::printf("faults: %ld\n", faults);
+    std::printf("faults: %ld\n", bench::FaultCount());
     bench::RefDatabase::Get().reset();
     test::DropTemplates();
     benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::FaultCount() == 0 ? 0 : 1;
 }

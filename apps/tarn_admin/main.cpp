@@ -12,6 +12,7 @@
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
+#include "DemoPdtVersions.h"
 #include "DemoProductBoms.h"
 #include "DemoProductGeneration.h"
 #include "DemoStdRoutings.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
             AddDemoProductGeneration(*conn); // after the engineering BOMs and their routings
             AddDemoProductBoms(*conn); // after the items and the generated product BOMs
+            AddDemoPdtVersions(*conn); // after the product BOMs: enabled, one older version stopped
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
             AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
             AddDemoCalendars(*conn); // after the personnel and the equipment

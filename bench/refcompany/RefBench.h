@@ -7,6 +7,8 @@
 #include "RefCompany.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
+#include <QSet>
+#include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +79,24 @@ inline void PrintRatio(const KeptReporter& r, const char* what, const std::strin
     }
     std::printf("  %s, %2d clients: %10.0f %s against %10.0f (%s), ratio %.2f\n", what, threads, m, counter.c_str(), b,
                 baseline.c_str(), m / b);
+}
+
+// A wrong result found while measuring: counted, and the first of each kind told on stderr.
+// The program ends with a failure when FaultCount() is not 0.
+inline long& FaultCount()
+{
+    static long count = 0;
+    return count;
+}
+
+inline void Fault(const char* what, const QString& detail)
+{
+    static QSet<QString> told;
+    if (!told.contains(QString::fromLatin1(what))) {
+        told.insert(QString::fromLatin1(what));
+        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
+    }
+    ++FaultCount();
 }
 
 } // namespace tarn::bench
