@@ -2,6 +2,7 @@
 // databases: the filed products enabled with their items' low-level codes, and an older
 // version of 齿轮箱总成 kept stopped and replaced by the current one.
 #include "BaseCodesFixture.h"
+#include "DemoProductItems.h"
 #include "DemoPdtVersions.h"
 #include "DemoProductBoms.h"
 
@@ -14,15 +15,7 @@ class DemoPdtVersions : public test::BaseCodesTest {};
 TEST_F(DemoPdtVersions, ProductsEnabledAndOneOlderVersionStopped)
 {
     TARN_REQUIRE_DB();
-    const char* made[] = {"20110003", "20210003", "30110003", "20110002", "20210002", "30120002", "30210005", "30120005"};
-    const char* bought[] = {"10110003", "10210003", "10310001", "10320001", "10210004", "10320005"};
-    int id = 100;
-    for (const char* code : made)
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE) VALUES (?, ?, ?, 'WIP')"),
-                 {id++, QString::fromLatin1(code), QStringLiteral("件%1").arg(id)});
-    for (const char* code : bought)
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE) VALUES (?, ?, ?, 'PO')"),
-                 {id++, QString::fromLatin1(code), QStringLiteral("件%1").arg(id)});
+    test::AddDemoProductItems(c());
     AddDemoProductBoms(c());
     AddDemoPdtVersions(c());
     AddDemoPdtVersions(c()); // only once

@@ -3,6 +3,7 @@
 // below the top, one three levels deep through a sub-assembly another product uses; the product
 // BOM's data opens the path to the deep component and refuses to delete its product.
 #include "BaseCodesFixture.h"
+#include "DemoProductItems.h"
 #include "DemoProductBoms.h"
 #include "basedata/TBomPdtData.h"
 #include <QItemSelectionModel>
@@ -17,15 +18,7 @@ class DemoProductBoms : public test::BaseCodesTest {};
 TEST_F(DemoProductBoms, CategoriesProductsAndSwitchedItems)
 {
     TARN_REQUIRE_DB();
-    const char* made[] = {"20110003", "20210003", "30110003", "20110002", "20210002", "30120002", "30210005", "30120005"};
-    const char* bought[] = {"10110003", "10210003", "10310001", "10320001", "10210004", "10320005"};
-    int id = 100;
-    for (const char* code : made)
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE) VALUES (?, ?, ?, 'WIP')"),
-                 {id++, QString::fromLatin1(code), QStringLiteral("件%1").arg(id)});
-    for (const char* code : bought)
-        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE) VALUES (?, ?, ?, 'PO')"),
-                 {id++, QString::fromLatin1(code), QStringLiteral("件%1").arg(id)});
+    test::AddDemoProductItems(c());
     AddDemoProductBoms(c());
     AddDemoProductBoms(c()); // only once
 
