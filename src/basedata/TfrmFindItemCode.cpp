@@ -72,7 +72,6 @@ TfrmFindItemCode::TfrmFindItemCode(TdmUpdata& dm, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmFindItemCode"));
     setWindowTitle(QStringLiteral("查询ITEM编码"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     Label1 = new QLabel(data_.LabelFor(data_.SearchField()), this);
     edtInput = new QLineEdit(this);

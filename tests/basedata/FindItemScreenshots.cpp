@@ -26,7 +26,6 @@ int main(int argc, char** argv)
     bool ok = true;
     {
         basedata::TfrmFindItemCode form(dm);
-        form.setAttribute(Qt::WA_DeleteOnClose, false);
         form.resize(1280, 720);
         form.show();
         form.edtInput->setText(QStringLiteral("轴"));
