@@ -36,10 +36,14 @@ int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& k
                 n = q.value(0).toLongLong();
                 top = q.value(1).toLongLong();
             }
-            // Keys of the table inside the block move it above them.
+            // Keys of the table or reservations inside the block move it above them (the
+            // candidate can lie below kept reservations when the table lost its rows).
             const QVariant inside = on.scalar(
                 QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 < ?").arg(keyField, table), {n, n + count});
-            if (!inside.isNull())
+            const QVariant reserved = on.scalar(
+                QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ? AND KEY_ID >= ? AND KEY_ID < ?"),
+                {table, n, n + count});
+            if (!inside.isNull() || !reserved.isNull())
                 n = top;
             if (n + count - 1 > std::numeric_limits<int>::max())
                 throw db::DbError(QStringLiteral("the keys of %1 are used up").arg(table));

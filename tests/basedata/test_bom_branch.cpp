@@ -208,6 +208,18 @@ TEST_F(BomBranchTest, ClearingTheEngineeringBomNeedsAdminAndKeepsOpenReservation
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME = 'inv_items' AND KEY_ID = 5000")), 1);
 }
 
+// Operations deleted with their nodes leave reservations far above the table's largest key: the
+// keys of a later paste go above them.
+TEST_F(BomBranchTest, APasteAfterDeletionsGetsKeysAboveKeptReservations)
+{
+    c().exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('inv_items_Technics', 511), "
+                            "('inv_items_Technics', 512), ('inv_items_Technics', 513), ('inv_items_Technics', 50000)"));
+    ASSERT_TRUE(branch->CopyBranch(2));
+    const auto pasted = branch->PasteBranch(11);
+    ASSERT_TRUE(pasted.has_value()) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT MIN(ID) FROM inv_items_Technics WHERE Inv_item_id = ?"), {pasted->id}), 50001);
+}
+
 // GB2312 and ENGLISH have their own texts of the branch commands; BIG5 and Local carry the GB2312
 // text.
 TEST(BomBranchTexts, EveryLanguageHasTheKeys)
