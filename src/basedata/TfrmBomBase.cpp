@@ -1,4 +1,5 @@
 #include "basedata/TfrmBomBase.h"
+#include "basedata/TBomCostPage.h"
 #include "basedata/TBomRoutingPage.h"
 #include "basedata/TfrmBomSelectLoc.h"
 #include "basedata/TfrmEngBomLondIn.h"
@@ -157,6 +158,7 @@ void TfrmBomBase::FormCreate()
     TabCost = new QWidget(PageControl1);
     TabCost->setObjectName(QStringLiteral("TabCost"));
     PageControl1->addTab(TabCost, QStringLiteral("成本估算"));
+    WireCostAndOutputs();
     splitter->addWidget(PageControl1);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -233,8 +235,7 @@ void TfrmBomBase::BuildTree()
     NCheck->setToolTip(QStringLiteral("检查制造件是否定义了工艺，采购件是否定义了下级物料"));
     // The work behind these entries comes with the branch commands and the outputs; until then
     // they are shown and do nothing.
-    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
-                             NOutputCost, NClear})
+    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NClear})
         waiting->setProperty("tarnWaiting", true);
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
@@ -397,10 +398,12 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
     EXCEL1->setEnabled(writable);
     // The waiting entries stay off until their work is there.
-    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NOutput, NOutputEng,
-                             NOutputCost, NClear})
+    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NClear})
         waiting->setEnabled(false);
     EnableBranchCommands();
+    for (QAction* output : {NOutput, NOutputEng})
+        output->setEnabled(true);
+    NOutputCost->setEnabled(dm_.GlobalParams().GetCanAdd());
 }
 
 bool TfrmBomBase::SelectNodeKey(int key)
@@ -512,8 +515,7 @@ void TfrmBomBase::ShowNode()
     const bool routed = has && data_.Item().routed();
     SetTabVisible(TabTech, routed);
     RoutingPage->setNode(routed ? data_.NodeId() : 0, routed ? data_.ItemId() : 0);
-    // The cost estimate comes with its own work; its tab stays hidden.
-    SetTabVisible(TabCost, false);
+    SetTabVisible(TabCost, FShowCost && routed && CostPage->LoadCostTab(data_.Item().sourceType, data_.NodeId()));
     itemPicture_->Clear();
     if (has && data_.ItemId() > 0) {
         try {
@@ -669,6 +671,39 @@ void TfrmBomBase::EnableBranchCommands()
     for (QAction* write : {NDeleteLeaf, NPasteBranch, N11, N12})
         write->setEnabled(writable);
     NClear->setEnabled(dm_.GlobalParams().GetCanAdd());
+}
+
+void TfrmBomBase::WireCostAndOutputs()
+{
+    auto* costLayout = new QVBoxLayout(TabCost);
+    costLayout->setContentsMargins(2, 2, 2, 2);
+    CostPage = new TBomCostPage(dm_, TabCost);
+    costLayout->addWidget(CostPage);
+    connect(NOutput, &QAction::triggered, this, [this] { MItemBom_OutClick(); });
+    connect(NOutputEng, &QAction::triggered, this, [this] { MItemBom_OutEngClick(); });
+    connect(NOutputCost, &QAction::triggered, this, [this] { nOutPutChenBenClick(); });
+}
+
+qint64 TfrmBomBase::SelectedNodeKey() const
+{
+    QStandardItem* node = CurrentNode();
+    return node ? node->data(TdmUpdata::TreeKeyRole).toLongLong() : 0;
+}
+
+void TfrmBomBase::MItemBom_OutClick()
+{
+    outputs_.ExportBomList(SelectedNodeKey(), false);
+}
+
+void TfrmBomBase::MItemBom_OutEngClick()
+{
+    outputs_.ExportBomList(SelectedNodeKey(), true);
+}
+
+void TfrmBomBase::nOutPutChenBenClick()
+{
+    if (dm_.GlobalParams().GetCanAdd())
+        outputs_.ExportCostSheet(SelectedNodeKey());
 }
 
 QStandardItem* TfrmBomBase::CurrentNode() const

@@ -7,6 +7,7 @@
 #include "basedata/TBomBranchData.h"
 #include "basedata/TBomCheck.h"
 #include "basedata/TBomGenerate.h"
+#include "basedata/TBomOutputs.h"
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ namespace ui { class LookupCombo; class PictureBox; class RowInspector; }
 namespace basedata {
 
 class TBomRoutingPage;
+class TBomCostPage;
 
 class TfrmBomBase : public QWidget {
     Q_OBJECT
@@ -110,6 +112,7 @@ public:
     QLabel* lblRemainder = nullptr;
     QLabel* lblHint = nullptr;
     TBomRoutingPage* RoutingPage = nullptr;
+    TBomCostPage* CostPage = nullptr; // on TabCost
     QPushButton* BitBtn2 = nullptr;
 
 protected:
@@ -129,6 +132,12 @@ private:
     void WireBranchCommands();
     void EnableBranchCommands();
     void DeleteBranchClick(bool includeNode);
+    // The cost page and the three outputs ("输出BOM清单", "输出英文BOM清单", "输出成本(报价)清单").
+    void WireCostAndOutputs();
+    void MItemBom_OutClick();
+    void MItemBom_OutEngClick();
+    void nOutPutChenBenClick();
+    qint64 SelectedNodeKey() const;
     QStandardItem* CurrentNode() const;
 
     TdmUpdata& dm_;
@@ -136,6 +145,7 @@ private:
     TBomCheck check_;
     TBomGenerate generate_;
     TBomBranchData branch_{dm_};
+    TBomOutputs outputs_{dm_};
     QStandardItemModel* tvModel_ = nullptr;
     std::unique_ptr<TPictureHolder> itemPicture_;
     bool FCanEditBom = false;

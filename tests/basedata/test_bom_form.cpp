@@ -77,7 +77,7 @@ TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
     EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("基本信息")});
     EXPECT_EQ(form->N1->text(), QStringLiteral("新建"));
     EXPECT_EQ(form->N8->text(), QStringLiteral("在当前节点下插入新节点"));
-    EXPECT_FALSE(form->NOutput->isEnabled()) << "waits for its work";
+    EXPECT_TRUE(form->NOutput->isEnabled()) << "the BOM list";
     EXPECT_TRUE(form->EXCEL1->isEnabled()) << "the import";
     EXPECT_TRUE(form->NCheck->isEnabled());
     EXPECT_TRUE(form->NGenerate->isEnabled());
