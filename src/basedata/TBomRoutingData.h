@@ -55,6 +55,8 @@ public:
     // The process chosen for the operation (lpcbTechExit): MSGB6 when its unit does not fit (the
     // code is kept, nothing else copied); else its columns and prices are copied and posted.
     virtual bool lpcbTechExit(int row, const QString& processCode);
+    // The process editor of the operation entered (the product routing remembers the code).
+    virtual void lpcbTechEnter(int /*row*/) {}
     // The standard time typed (edtQtyExit): prices from TdmUpdata::GetTechnicsCost, posted.
     void edtQtyExit(int row);
     // The answer of the time dialog (edtQtyDblClick): 2 or more seconds become QUANTITY and the

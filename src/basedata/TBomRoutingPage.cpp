@@ -2,6 +2,7 @@
 #include "basedata/MasterRows.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/TBomRoutingData.h"
+#include "basedata/TPdtRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -112,11 +113,21 @@ const char* const NumberColumns[] = {"QUANTITY",     "TechFlowMinite", "WIP_Same
 } // namespace
 
 TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(std::make_unique<TBomRoutingData>(dm)),
-      techPicture_(std::make_unique<TPictureHolder>()), spePicture_(std::make_unique<TPictureHolder>()),
-      canEdit_(dm.GlobalParams().GetCanEdit()), editable_(canEdit_)
+    : TBomRoutingPage(dm, std::make_unique<TBomRoutingData>(dm), false, parent)
 {
-    setObjectName(QStringLiteral("TBomRoutingPage"));
+}
+
+TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, ProductRouting, QWidget* parent)
+    : TBomRoutingPage(dm, std::make_unique<TPdtRoutingData>(dm), true, parent)
+{
+}
+
+TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData> data, bool product, QWidget* parent)
+    : QWidget(parent), dm_(dm), data_(std::move(data)), techPicture_(std::make_unique<TPictureHolder>()),
+      spePicture_(std::make_unique<TPictureHolder>()), canEdit_(dm.GlobalParams().GetCanEdit()), editable_(canEdit_),
+      product_(product)
+{
+    setObjectName(QLatin1String(product ? "TPdtRoutingPage" : "TBomRoutingPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 
@@ -160,6 +171,16 @@ TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, QWidget* parent)
     // The ties are carried but not edited here; the operation picture only with a picture limit.
     PageControl2->setTabVisible(PageControl2->indexOf(TabTie), false);
     PageControl2->setTabVisible(PageControl2->indexOf(TabImage), dm.GlobalParams().GetSys103002() != 0);
+    if (product_) {
+        wwDBLookupCombo2->hide();
+        spbtnSaveStd->hide();
+        Gridadd->setObjectName(QStringLiteral("Grid1"));
+        Navigatoradd->setObjectName(QStringLiteral("wwDBNavigator1"));
+        PageControl2->setTabText(PageControl2->indexOf(TabSpecial), QStringLiteral("检验内容"));
+        PageControl2->setTabText(PageControl2->indexOf(TabMaterial), QStringLiteral("工艺需领物料"));
+        PageControl2->setTabText(PageControl2->indexOf(TabImage), QStringLiteral("加工图形"));
+        ImageSpecial->setObjectName(QStringLiteral("ImageSpe"));
+    }
     PageControl2->setCurrentIndex(0);
     setNode(0, 0);
 }
@@ -169,6 +190,66 @@ TBomRoutingPage::~TBomRoutingPage()
     ApplyPending();
     for (ui::DataSetModel* model : {TechModel, SpeModel, TiedModel, FreeModel, TieModel})
         model->setDataSet(nullptr);
+}
+
+// The product routing's columns, with their group titles ahead of the column titles.
+QList<GridColumn> TBomRoutingPage::ProductColumns() const
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const auto col = [](const char* field, const QString& group, const QString& title, bool editable = true) {
+        return GridColumn::text(QLatin1String(field), group.isEmpty() ? title : group + QLatin1Char('|') + title,
+                                editable);
+    };
+    const auto flag = [](const char* field, const QString& group, const QString& title) {
+        return GridColumn::flag(QLatin1String(field), group + QLatin1Char('|') + title, true);
+    };
+    QList<QPair<QString, QString>> difficulty;
+    for (int i = 0; i <= 9; ++i)
+        difficulty << qMakePair(QString::number(i), QString::number(i));
+    const QString process = QStringLiteral("工艺");
+    QList<GridColumn> columns = {
+        col("SN_NUM", {}, QStringLiteral("顺序")), col("CODE", process, QStringLiteral("编码")),
+        col("NAME", process, QStringLiteral("名称"), false), col("UNIT_NAME", process, QStringLiteral("单位"), false),
+        GridColumn::choice(QStringLiteral("DifficultyNum"), QStringLiteral("难度"), difficulty, true),
+        col("DESCRIPTION", {}, QStringLiteral("工艺加工说明"))};
+    if (gp.GetSys104018On())
+        columns << GridColumn::choice(QStringLiteral("TechType"), QStringLiteral("工序|类别"),
+                                      {{QStringLiteral("A"), QStringLiteral("正常")},
+                                       {QStringLiteral("B"), QStringLiteral("后备")}},
+                                      true);
+    const QList<QPair<QString, QString>> yesNo = {{QStringLiteral("Y"), QStringLiteral("Y")},
+                                                  {QStringLiteral("N"), QStringLiteral("N")}};
+    if (gp.GetSys104015())
+        columns << GridColumn::choice(QStringLiteral("ndSendOut"), QStringLiteral("外协处理"), yesNo, true);
+    columns << flag("IS_KEY_TECH", QStringLiteral("瓶颈工序"), QStringLiteral("（选）"))
+            << flag("SecrecyTECH", QStringLiteral("保密"), QStringLiteral("工序"))
+            << flag("BarCodeOk", QStringLiteral("完工"), QStringLiteral("条码采集"))
+            << flag("CHECKTECH_FIRST", QStringLiteral("（选）"), QStringLiteral("首检"))
+            << flag("NdTechCheck", QStringLiteral("（选）"), QStringLiteral("检验"))
+            << col("TECH_MAP_NO", {}, QStringLiteral("工序图号"))
+            << col("TechFlowMinite", QStringLiteral("准备时间"), QStringLiteral("（分钟数）"))
+            << col("QUANTITY", QStringLiteral("标准工时"), QStringLiteral("(秒)"))
+            << col("WIP_SameNum", QStringLiteral("同时加工"), QStringLiteral("数量"));
+    if (gp.GetSys104035())
+        columns << col("WorkerNum", QStringLiteral("加工"), QStringLiteral("人数"));
+    columns << col("UNIT_PRICE", {}, QStringLiteral("人工单价")) << col("MAKE_PRICE", {}, QStringLiteral("其他成本"))
+            << col("Weight", QStringLiteral("完工重量"), QStringLiteral("成品"))
+            << col("TechRemainder", QStringLiteral("完工重量"), QStringLiteral("边角料削"));
+    if (gp.GetSys104140())
+        columns << col("Scrap_Rate", QStringLiteral("工序损耗"), QStringLiteral("合理损耗率"));
+    if (gp.GetSys104155())
+        columns << col("SN_NUM_TechInPdt", QStringLiteral("工程加工"), QStringLiteral("序号"));
+    if (gp.GetSys104015()) {
+        const QString sc = QStringLiteral("外协处理参考数据");
+        columns << col("VendorCode", sc, QStringLiteral("编码"), false) << col("VendorName", sc, QStringLiteral("名称"), false)
+                << col("MinHours", sc, QStringLiteral("最少小时数")) << col("SingleMinute", sc, QStringLiteral("单件分钟数"))
+                << col("taxUnitPrice", sc, QStringLiteral("含税加工单价"));
+    }
+    const QString before = QStringLiteral("工序累加成本（不含本工序）");
+    columns << col("UNIT_PRICE_Tatal_Before", before, QStringLiteral("人工累计成本"), false)
+            << col("MAKE_PRICE_Tatal_Before", before, QStringLiteral("其他累计成本"), false)
+            << col("Single_Compensate", before, QStringLiteral("单件总成本"), false);
+    return columns;
 }
 
 void TBomRoutingPage::BuildOperations()
@@ -222,7 +303,10 @@ void TBomRoutingPage::BuildOperations()
             << GridColumn::text(QStringLiteral("TechRemainder"), QStringLiteral("边角料重量"), true)
             << GridColumn::text(QStringLiteral("TECH_MAP_NO"), QStringLiteral("工序图号"), true)
             << GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true);
-    TechModel = NewModel(dm_, this, data_->ItemTech(), columns, QStringLiteral("inv_items_Technics"));
+    if (product_)
+        columns = ProductColumns();
+    TechModel = NewModel(dm_, this, data_->ItemTech(), columns,
+                         QLatin1String(product_ ? "BOM_PDT_items_Technics" : "inv_items_Technics"));
     Gridadd = NewEditGrid(this, "Gridadd", TechModel);
     Gridadd->setToolTip(QStringLiteral("工艺计量单位的PCS,代表当前物料的单位"));
     Gridadd->setItemDelegate(new ui::DataSetDelegate(Gridadd));
@@ -279,7 +363,7 @@ void TBomRoutingPage::BuildCharacteristics()
                          GridColumn::text(QStringLiteral("ChkBaseNum"), QStringLiteral("取样基数"), true),
                          GridColumn::choice(QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别"), levels, true),
                          GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)},
-                        QStringLiteral("inv_items_special_Tech"));
+                        QLatin1String(product_ ? "BOM_PDT_items_Technics_special" : "inv_items_special_Tech"));
     Grid4 = NewEditGrid(TabSpecial, "Grid4", SpeModel);
     Grid4->setItemDelegate(new ui::DataSetDelegate(Grid4));
     auto definitions = std::make_shared<ui::LookupSource>(dm_.Data_01(), TBomRoutingData::CheckSpecialLookupSql(),
@@ -475,6 +559,7 @@ void TBomRoutingPage::OperationEntered(int row)
         return;
     reacting_ = true;
     data_->cdsItemTechAfterScroll(row);
+    data_->lpcbTechEnter(row);
     ShowLists();
     data_->LoadTechPicture(row, *techPicture_);
     reacting_ = false;

@@ -19,7 +19,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; }
-namespace tarn::ui { class DataSetModel; class GridView; class LookupCombo; class PictureBox; }
+namespace tarn::ui { struct GridColumn; class DataSetModel; class GridView; class LookupCombo; class PictureBox; }
 
 namespace tarn::basedata {
 
@@ -30,6 +30,11 @@ class TBomRoutingPage : public QWidget {
     Q_OBJECT
 public:
     TBomRoutingPage(TdmUpdata& dm, QWidget* parent = nullptr);
+    // The routing page of the product BOM (TfrmBomPdt, "产品工序"): the same page over a
+    // TPdtRoutingData, with the product's columns and sub-page names (navigator wwDBNavigator1,
+    // grid Grid1, "检验内容", "工艺需领物料", "工艺约束", "加工图形") and no standard routings.
+    struct ProductRouting {};
+    TBomRoutingPage(TdmUpdata& dm, ProductRouting, QWidget* parent = nullptr);
     ~TBomRoutingPage() override;
 
     // The node shown and its item (0: none): pending changes of the previous node are written,
@@ -98,7 +103,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData> data, bool product, QWidget* parent);
     void BuildOperations();
+    QList<ui::GridColumn> ProductColumns() const;
     void BuildCharacteristics();
     void BuildMaterials();
     void BuildTies();
@@ -115,6 +122,7 @@ private:
     bool canEdit_ = false;
     bool editable_ = false;
     bool reacting_ = false;
+    bool product_ = false;
 };
 
 } // namespace tarn::basedata

@@ -155,6 +155,7 @@ bool TPdtRoutingData::lpcbTechExit(int row, const QString& processCode)
         for (const char* column : {"TechFlowMinite", "WIP_SameNum", "SecrecyTECH"})
             itemTech_.setValue(row, QLatin1String(column), q.value(QLatin1String(column)));
     }
+    prevTechCode_ = Text(itemTech_, row, "CODE");
     return PostOperation(row);
 }
 

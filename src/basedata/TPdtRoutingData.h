@@ -29,7 +29,7 @@ public:
     // UNIT_PRICE of the row as it was when its editing began.
     double PrevUnitPrice(int row) const;
     // The process editor entered: the row's process code is remembered.
-    void lpcbTechEnter(int row);
+    void lpcbTechEnter(int row) override;
     const QString& PrevTechCode() const { return prevTechCode_; }
     // The process chosen: MSGB8 and the remembered code back when its unit does not contain the
     // item unit; else its columns and prices are copied and the row is written.

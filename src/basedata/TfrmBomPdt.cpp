@@ -1,5 +1,7 @@
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/TBomRoutingPage.h"
 #include "basedata/TPdtBomCommands.h"
+#include "basedata/TPdtCostPage.h"
 #include "basedata/TfrmBomSelectLoc.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -159,6 +161,7 @@ void TfrmBomPdt::FormCreate()
     mainForm->addRow(QStringLiteral("类别说明"), MainComment);
     pgCtrl->addTab(TabMain, QStringLiteral("类别说明"));
     BuildDetailPage();
+    BuildRoutingPages();
     splitter->addWidget(pgCtrl);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({320, 880});
@@ -226,6 +229,9 @@ void TfrmBomPdt::BuildTree()
     pdtBom_Stop = PopupMenu1->addAction(QStringLiteral("停用(停止使用此产品数据)"));
     bomstopAll = PopupMenu1->addAction(QStringLiteral("停用所有节点（慎用！）"));
     MenuItem_UpdateAll = PopupMenu1->addAction(QStringLiteral("刷新所有节点_关联分解信息"));
+    PopupMenu1->addSeparator();
+    N7 = PopupMenu1->addAction(QStringLiteral("计算加工件的标准工时"));
+    connect(N7, &QAction::triggered, this, [this] { N7Click(); });
     connect(MENU_CHECK, &QAction::triggered, this, [this] { MENU_CHECKClick(); });
     connect(N3, &QAction::triggered, this, [this] { N3Click(); });
     connect(pdtBom_Stop, &QAction::triggered, this, [this] { pdtBom_StopClick(); });
@@ -321,6 +327,7 @@ void TfrmBomPdt::ApplyRights()
     DBMemo2->setReadOnly(!canEdit);
     MainComment->setReadOnly(!canEdit);
     dataipBom->setReadOnly(!gp.GetCanAdd());
+    RoutingPage->setEditable(canEdit);
     for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
         entry->setEnabled(canEdit);
 }
@@ -333,9 +340,75 @@ QStandardItem* TfrmBomPdt::Current() const
 
 void TfrmBomPdt::ShowPage(QWidget* page)
 {
+    const bool routed = page == TabDetail && data_.CurNodeID() > 0
+                        && (data_.SourceType() == QStringLiteral("WIP") || data_.SourceType() == QStringLiteral("SC"));
     pgCtrl->setTabVisible(pgCtrl->indexOf(TabMain), page == TabMain);
     pgCtrl->setTabVisible(pgCtrl->indexOf(TabDetail), page == TabDetail);
-    pgCtrl->setCurrentWidget(page);
+    pgCtrl->setTabVisible(pgCtrl->indexOf(TabTech), routed);
+    pgCtrl->setTabVisible(pgCtrl->indexOf(TabCost), routed && showCost_);
+    if (page != TabDetail || (pgCtrl->currentWidget() != TabTech && pgCtrl->currentWidget() != TabCost) || !routed)
+        pgCtrl->setCurrentWidget(page);
+}
+
+void TfrmBomPdt::BuildRoutingPages()
+{
+    TabTech = new QWidget(pgCtrl);
+    TabTech->setObjectName(QStringLiteral("TabTech"));
+    auto* techLayout = new QVBoxLayout(TabTech);
+    techLayout->setContentsMargins(0, 0, 0, 0);
+    RoutingPage = new TBomRoutingPage(dm_, TBomRoutingPage::ProductRouting{}, TabTech);
+    techLayout->addWidget(RoutingPage);
+    pgCtrl->addTab(TabTech, QStringLiteral("产品工序"));
+    TabCost = new QWidget(pgCtrl);
+    TabCost->setObjectName(QStringLiteral("TabCost"));
+    auto* costLayout = new QVBoxLayout(TabCost);
+    costLayout->setContentsMargins(0, 0, 0, 0);
+    CostPage = new TPdtCostPage(dm_, TabCost);
+    costLayout->addWidget(CostPage);
+    pgCtrl->addTab(TabCost, QStringLiteral("成本估算"));
+}
+
+TPdtRoutingData& TfrmBomPdt::Routing()
+{
+    return static_cast<TPdtRoutingData&>(RoutingPage->Data());
+}
+
+// The routing and the cost estimate follow the node: a made or outsourced item has them.
+void TfrmBomPdt::ShowRouting()
+{
+    const bool routed = data_.CurNodeID() > 0
+                        && (data_.SourceType() == QStringLiteral("WIP") || data_.SourceType() == QStringLiteral("SC"));
+    RoutingPage->setNode(routed ? data_.CurNodeID() : 0, routed ? data_.CurItemID() : 0);
+    if (routed && showCost_)
+        CostPage->LoadCostEstimate(data_.SourceType(), data_.CurItemID(), data_.CurNodeID());
+    else
+        CostPage->LoadCostEstimate(QString(), 0, 0);
+}
+
+void TfrmBomPdt::N7Click()
+{
+    QStandardItem* node = Current();
+    if (!node)
+        return;
+    if (TBomPdtData::KindOf(node) == Kind::Category) {
+        dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG65"));
+        return;
+    }
+    dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG66"));
+    UpdateStdTimes(node->index());
+}
+
+void TfrmBomPdt::UpdateStdTimes(const QModelIndex& node)
+{
+    if (!node.isValid())
+        return;
+    tv1->setCurrentIndex(node); // the node's routing loads, its children are read
+    Routing().StdTimeFromProduction();
+    QStandardItem* item = tvModel_->itemFromIndex(node);
+    for (int i = 0; item && i < item->rowCount(); ++i)
+        if (QStandardItem* child = item->child(i); child && TBomPdtData::KeyOf(child) > 0)
+            UpdateStdTimes(child->index());
+    RoutingPage->ApplyPending();
 }
 
 void TfrmBomPdt::tv1Change(const QModelIndex& current)
@@ -357,6 +430,7 @@ void TfrmBomPdt::tv1Change(const QModelIndex& current)
         } else {
             data_.SelectNode(TBomPdtData::KeyOf(node));
             ShowNode();
+            ShowRouting();
             ShowPage(TabDetail);
         }
         if (node->data(TdmUpdata::TreeStateRole).toInt() == 1)
@@ -576,6 +650,7 @@ bool TfrmBomPdt::eventFilter(QObject* watched, QEvent* event)
 void TfrmBomPdt::closeEvent(QCloseEvent* event)
 {
     dataipBom->commitPending();
+    RoutingPage->ApplyPending();
     MemoExit(DBMemo2);
     MemoExit(MainComment);
     event->accept();

@@ -30,6 +30,10 @@ namespace ui { class PictureBox; class RowInspector; }
 
 namespace basedata {
 
+class TBomRoutingPage;
+class TPdtCostPage;
+class TPdtRoutingData;
+
 class TPdtBomCommands;
 
 class TfrmBomPdt : public QWidget {
@@ -58,6 +62,11 @@ public:
     void btnPdtFindClick();
     // The breakdown-standard commands on the selected node; the node where a walk stopped is
     // selected afterwards.
+    // "计算加工件的标准工时": MSG65 on a category; else MSG66, then UpdateStdTimes of the node.
+    void N7Click();
+    // The node and every node below it in tree order: selected (its routing loads), standard
+    // times from production, routing written.
+    void UpdateStdTimes(const QModelIndex& node);
     void MENU_CHECKClick();          // "正确性检查"
     void N3Click();                  // "启用(设置下层节点为分解标准)"
     void pdtBom_StopClick();         // "停用(停止使用此产品数据)"
@@ -96,12 +105,20 @@ public:
     QPlainTextEdit* DBMemo2 = nullptr;
     QPlainTextEdit* DBMemo1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QAction* N7 = nullptr;
+    QWidget* TabTech = nullptr;     // "产品工序"
+    QWidget* TabCost = nullptr;     // "成本估算"
+    TBomRoutingPage* RoutingPage = nullptr;
+    TPdtCostPage* CostPage = nullptr;
+    TPdtRoutingData& Routing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildRoutingPages();
+    void ShowRouting();
     void FormCreate();
     void BuildTree();
     void BuildDetailPage();

@@ -87,7 +87,10 @@ TEST_F(BomPdtForm, OpensWithATopCategoryAndShowsCategoriesAndNodesOnTheirPages)
     ASSERT_TRUE(form->SelectKey(1, TBomPdtData::Category));
     EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("类别说明")});
     ASSERT_TRUE(form->SelectKey(500, TBomPdtData::Product));
-    EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("产品信息")});
+    QStringList made = {QStringLiteral("产品信息"), QStringLiteral("产品工序")};
+    if (form->ShowCost())
+        made << QStringLiteral("成本估算");
+    EXPECT_EQ(visibleTabs(*form), made) << "a made product has its routing";
     EXPECT_EQ(form->CurNodeID(), 500);
     EXPECT_EQ(form->CurItemID(), 500);
     EXPECT_EQ(form->lblItemType->text(), QStringLiteral("WIP , 单位:PCS"));
