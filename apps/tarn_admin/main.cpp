@@ -1,6 +1,7 @@
 // tarn_admin: creates and upgrades company databases.
 //   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
 //   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
+#include "DemoBomCosts.h"
 #include "DemoBomRoutings.h"
 #include "DemoBoms.h"
 #include "DemoCalendars.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
             AddDemoItemSides(*conn); // after the items of the item master and the warehouses
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
+            AddDemoBomCosts(*conn); // after the engineering BOMs and the vendors
             AddDemoProductGeneration(*conn); // after the engineering BOMs and their routings
             AddDemoProductBoms(*conn); // after the items and the generated product BOMs
             AddDemoPdtVersions(*conn); // after the product BOMs: enabled, one older version stopped

@@ -4,7 +4,9 @@
 // - bom_base_routing.png: the same node on the tab 工艺定义;
 // - bom_select_loc.png: the placement dialog of a new node;
 // - bom_check_generate.png: the popup of the reducer's product node with "BOM正确性检查" and
-//   "生成产品BOM", after the check of the product has run.
+//   "生成产品BOM", after the check of the product has run;
+// - bom_cost.png: the tab 成本估算 of the reducer's product node (operations and components with
+//   their prices, the footers), for an operator who may see costs.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "basedata/TfrmBomBase.h"
@@ -63,8 +65,18 @@ int main(int argc, char** argv)
         ok = SavePicture(*form.PopupMenu1, out, QStringLiteral("bom_check_generate.png")) && ok;
         form.PopupMenu1->hide();
     }
+    {
+        dm.GlobalParams().SetSys104001(true); // costs may be seen
+        basedata::TfrmBomBase form(dm);
+        form.resize(1240, 700);
+        form.show();
+        form.SelectNodeKey(nodeOf("JSQ500-00"));
+        form.tv1->expandAll();
+        form.PageControl1->setCurrentWidget(form.TabCost);
+        ok = SavePicture(form, out, QStringLiteral("bom_cost.png")) && ok;
+    }
     std::printf("bom_screenshots: %s/bom_base.png, %s/bom_base_routing.png, %s/bom_select_loc.png, "
-                "%s/bom_check_generate.png\n",
-                qPrintable(out), qPrintable(out), qPrintable(out), qPrintable(out));
+                "%s/bom_check_generate.png, %s/bom_cost.png\n",
+                qPrintable(out), qPrintable(out), qPrintable(out), qPrintable(out), qPrintable(out));
     return ok ? 0 : 1;
 }
