@@ -132,7 +132,8 @@ TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData>
     layout->setContentsMargins(2, 2, 2, 2);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("标准工艺："), this));
+    auto* standardLabel = new QLabel(QStringLiteral("标准工艺："), this);
+    bar->addWidget(standardLabel);
     wwDBLookupCombo2 = new ui::LookupCombo(this);
     wwDBLookupCombo2->setObjectName(QStringLiteral("wwDBLookupCombo2"));
     wwDBLookupCombo2->setSource(
@@ -172,6 +173,7 @@ TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData>
     PageControl2->setTabVisible(PageControl2->indexOf(TabTie), false);
     PageControl2->setTabVisible(PageControl2->indexOf(TabImage), dm.GlobalParams().GetSys103002() != 0);
     if (product_) {
+        standardLabel->hide();
         wwDBLookupCombo2->hide();
         spbtnSaveStd->hide();
         Gridadd->setObjectName(QStringLiteral("Grid1"));

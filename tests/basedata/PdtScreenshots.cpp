@@ -3,13 +3,16 @@
 //   pdt_screenshots <database> <output folder>
 // - product_bom.png: 产品数据管理 on the input shaft found by its code, three levels below
 //   减速机 / 立式减速机;
+// - product_routing.png and product_cost.png: the pages "产品工序" and "成本估算" of an output shaft;
 // - make_buy.png: 自制、外协、采购转换 with the switched items in their lists.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/TPdtCostPage.h"
 #include "basedata/TfrmWipToSCPo.h"
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeView>
 #include <cstdio>
 
@@ -29,6 +32,7 @@ int main(int argc, char** argv)
     dm.GlobalParams().SetSys104025(true);
     dm.GlobalParams().SetCanEdit(true);
     dm.GlobalParams().SetCanAdd(true);
+    dm.GlobalParams().SetSys104001(true); // costs shown
     bool ok = true;
     {
         basedata::TfrmBomPdt form(dm);
@@ -43,6 +47,13 @@ int main(int argc, char** argv)
         }
         form.tv1->scrollTo(form.tv1->currentIndex());
         ok = SavePicture(form, out, QStringLiteral("product_bom.png")) && ok;
+        // An output shaft with its routing, its characteristics and its components.
+        form.EditPdtCode->setText(QStringLiteral("30120002"));
+        form.btnPdtFindClick();
+        form.pgCtrl->setCurrentWidget(form.TabTech);
+        ok = SavePicture(form, out, QStringLiteral("product_routing.png")) && ok;
+        form.pgCtrl->setCurrentWidget(form.TabCost);
+        ok = SavePicture(form, out, QStringLiteral("product_cost.png")) && ok;
     }
     {
         basedata::TfrmWipToSCPo form(dm);
@@ -52,6 +63,7 @@ int main(int argc, char** argv)
         form.FindClick();
         ok = SavePicture(form, out, QStringLiteral("make_buy.png")) && ok;
     }
-    std::printf("pdt_screenshots: %s/product_bom.png, %s/make_buy.png\n", qPrintable(out), qPrintable(out));
+    std::printf("pdt_screenshots: product_bom.png, product_routing.png, product_cost.png, make_buy.png in %s\n",
+                qPrintable(out));
     return ok ? 0 : 1;
 }
