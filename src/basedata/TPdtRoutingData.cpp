@@ -1,4 +1,5 @@
 #include "basedata/TPdtRoutingData.h"
+#include "basedata/TBomCostData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
@@ -202,16 +203,13 @@ int TPdtRoutingData::StdTimeFromProduction()
 void TPdtRoutingData::LoadMaterial(db::DataSet& rows, qint64 nodeId)
 {
     rows.load(dm_.Data_01(), MaterialSql, {nodeId});
+    TBomCostData cost(dm_);
     for (int row = 0; row < rows.rowCount(); ++row) {
-        double f = Num(rows, row, "COMPONENT_QUANTITY") * Num(rows, row, "PLANNING_FACTOR");
-        const double yield = Num(rows, row, "COMPONENT_YIELD_FACTOR");
-        if (yield > 0)
-            f /= yield;
-        const double base = Num(rows, row, "PRODUCT_QTY");
-        const double qty = RoundTo(Num(rows, row, "QUANTITY_RELATED") + (base > 1 ? f / base : f), 2);
-        double price = Num(rows, row, "INV_PRICE_UNIT");
-        if (price <= 0)
-            price = dm_.GetAllotPrice(rows.value(row, QStringLiteral("INV_ITEM_ID")).toInt());
+        const double qty = TBomCostData::StdQty(Num(rows, row, "COMPONENT_QUANTITY"), Num(rows, row, "PLANNING_FACTOR"),
+                                                Num(rows, row, "PRODUCT_QTY"), Num(rows, row, "COMPONENT_YIELD_FACTOR"),
+                                                Num(rows, row, "QUANTITY_RELATED"));
+        const double price = cost.ItemPriceUnit(rows.value(row, QStringLiteral("INV_ITEM_ID")).toInt(),
+                                                Num(rows, row, "INV_PRICE_UNIT"));
         rows.setValue(row, QStringLiteral("calItemPriceUnit"), price);
         rows.setValue(row, QStringLiteral("Std_Qty"), qty);
         rows.setValue(row, QStringLiteral("Std_Money"), price * qty);
@@ -272,7 +270,7 @@ TPdtRoutingData::Sums TPdtRoutingData::SumScMaterialCost() const { return Sum(sc
 
 QString TPdtRoutingData::FooterText(double value)
 {
-    return QString::number(value, 'f', 2);
+    return TBomCostData::Footer(value);
 }
 
 } // namespace tarn::basedata
