@@ -236,10 +236,11 @@ void TBomCostData::AppendLines(std::vector<CostLine>& out, int level, qint64 par
         "SELECT %1 FROM BOM_BILL_OF_MATERIALS_PDT b JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.PARENT = ? "
         "AND b.Ptype = 1 ORDER BY i.CODE, b.ID").arg(ComponentColumns);
     std::vector<LineRow> rows = ReadLines(conn, pdt ? product : engineering, {parentId});
-    if (rows.empty() && !pdt && itemId > 0) {
-        // A made part without engineering children: the components of its active product BOM.
+    if (rows.empty() && itemId > 0) {
+        // A made part without children of its own: the components of its item's active product
+        // BOM (a sub-assembly of a product BOM is a product row of its own).
         const int bomId = conn.scalar(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = ?"), {itemId}).toInt();
-        if (bomId > 0) {
+        if (bomId > 0 && !(pdt && bomId == parentId)) {
             rows = ReadLines(conn, product, {bomId});
             pdt = true;
         }

@@ -123,10 +123,13 @@ TEST_F(BomCost, CostLinesWalkTheStructureAndItsProductBoms)
     priceOperation(PlateNode, 303, 50, 0, 0); // the plate's own structure: not this line's
     // The plate has no engineering children under the shaft: its product BOM gives the wire.
     c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 500 WHERE ID = ?"), {Plate});
+    // The wire is a sub-assembly with a product BOM of its own: the pin.
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 600 WHERE ID = ?"), {Wire});
     c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, INV_ITEM_CODE, "
                             "COMPONENT_QUANTITY, PLANNING_FACTOR, PRODUCT_QTY) VALUES (500, 0, 0, ?, 'P-01', 1, 1, 1), "
-                            "(501, 500, 1, ?, 'W-01', 0.5, 1, 1), (502, 501, 1, ?, 'N-01', 4, 1, 2)"),
-             {Plate, Wire, Pin});
+                            "(501, 500, 1, ?, 'W-01', 0.5, 1, 1), (600, 0, 0, ?, 'W-01', 1, 1, 1), "
+                            "(602, 600, 1, ?, 'N-01', 4, 1, 2)"),
+             {Plate, Wire, Wire, Pin});
     c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, UNIT_PRICE, MAKE_PRICE) "
                             "VALUES (1, 501, ?, 3, 0.5)"),
              {Wire});
