@@ -3,6 +3,7 @@
 // log, and offers the shared services (keys, codes, messages, logs ...), split over several
 // source files by area.
 #pragma once
+#include "platform/db/DataSet.h"
 #include "shared/TGlobalParams.h"
 #include <QDate>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -964,6 +966,59 @@ public:
     // ("WIP", "SC", "PO") exists for the item.
     SoLineSplit SplitByKind(int itemId, const QString& lineIds, const QString& kind);
     // END Bom
+
+    // BEGIN Setup: rules of the routing, sampling and transport-cost datasets and the data
+    // work of the system settings (TdmUpdata_Setup.cpp).
+    // A new routing step (inv_items_Technics): its key, creation date-time and creator.
+    void tblItemTechAfterInsert(db::DataSet& steps, int row);
+    // Before a step is written: a step whose CODE is blank after trimming is dropped from the
+    // set instead of saved. Returns whether the row is kept.
+    bool tblItemTechBeforePost(db::DataSet& steps, int row);
+    // The description of a sampling-plan type (Qlt_Std_tbl2.TYPE), blanks and all; empty for
+    // any other type.
+    static QString qryCkTable2CTYPE(const QString& type);
+    // Adds the missing (place, place) rows of BAS_ADDRESS_COST for the places of code category
+    // 42 (compared regardless of case) in one statement; existing rows stay. Returns the rows added.
+    int SyncAddressCost();
+    // The tables the system settings edit, read by OpenSetupTables.
+    struct SetupTables {
+        db::DataSet tblBmgz, qryCkTable1, qryCkTable2, tblCheck_spl, tblAddress_Cost;
+    };
+    SetupTables& OpenSetupTables();
+    // Drops the setup tables and adds the missing (place, place) rows.
+    void CloseSetupTables();
+    // "全部恢复为缺省设置": the settings form's own values of char_Value and float_value for
+    // the ids present; no row added, charField1-6 untouched. Returns the rows written.
+    int RestoreSysDefaults();
+    // The maintenance actions. Each needs the edit right of the settings (`canEdit`), runs in
+    // one transaction and, on a failing statement, rolls all of it back, shows the error and
+    // returns false (nothing logged).
+    // "1.清除历史 ID": the key reservations not above their table's largest key (ID column).
+    bool ClearHistoryIds(bool canEdit);
+    // "3.恢复MRP": frees the MRP run lock row 3201.
+    bool FreeMrpLock(bool canEdit);
+    // "恢复排产": work-order lines starting before 2009-07-08 or spanning more than 2 days get
+    // now and now + 0.2 day; logged.
+    bool RestoreSchedule(bool canEdit);
+    // "更新助记码": pinyin initials into the empty namePy of items, customers and vendors.
+    bool UpdateNamePy(bool canEdit);
+    // The maintenance actions of one statement each.
+    enum class SetupStatement {
+        ExtendVendorEndDates, // "延长供应商截止日期": every vendor's END_DATE a year from now
+        CancelWipInCheck,     // "4.取消WIP的入库检验"
+        PauseClientUpgrade,   // "5.暂停客户端升级": clears the published client version
+        FreeDeletedBomIds,    // "已删除产品可生成BOM": bom_id 0 where its product BOM is gone
+        SetWipScUnitPcs,      // "设置WIP,SC的单位为PCS"
+        FillPersonItemSpecs,  // "补充非生产物料的规格信息": blank specifications from the item
+    };
+    bool RunSetupStatement(bool canEdit, SetupStatement statement);
+    // "工艺设备检查": false (and MSG10 shown) when a process has no equipment in use.
+    bool CheckTechEquipment();
+private:
+    bool RunSetupAction(bool canEdit, const std::function<void(db::Connection&)>& work);
+    std::unique_ptr<SetupTables> setupTables_;
+public:
+    // END Setup
 
 private:
     Operator& op_;

@@ -1,0 +1,218 @@
+// The rules of the routing, sampling and transport-cost datasets and the data work of the
+// system settings (restoring the parameter defaults, the maintenance actions), on both databases.
+#include "DmTest.h"
+#include "platform/db/Query.h"
+#include "shared/TdmUpdata.h"
+#include <tuple>
+
+using namespace tarn;
+
+namespace {
+
+// A TIMESTAMP as read: a date-time, or SQLite's text form.
+QDateTime Timestamp(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+class Setup : public test::DmTest {
+protected:
+    QVariant one(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values); }
+    int count(const QString& sql, const QVariantList& values = {}) { return one(sql, values).toInt(); }
+    QString msg10() const { return msg(QStringLiteral("frm_sysSetup"), QStringLiteral("MSG10")); }
+};
+
+TEST_F(Setup, RoutingStepGetsKeyAndCreatorAndIsDroppedWithoutCode)
+{
+    dm->GlobalParams().SetUserID(7);
+    db::DataSet steps;
+    steps.load(c(), QStringLiteral("SELECT * FROM inv_items_Technics WHERE 1 = 0"));
+    const int kept = steps.appendRow();
+    dm->tblItemTechAfterInsert(steps, kept);
+    steps.setValue(kept, QStringLiteral("CODE"), QStringLiteral("T01"));
+    const int blank = steps.appendRow();
+    dm->tblItemTechAfterInsert(steps, blank);
+    steps.setValue(blank, QStringLiteral("CODE"), QStringLiteral("   "));
+    EXPECT_GT(steps.value(kept, QStringLiteral("ID")).toInt(), 0);
+    EXPECT_NE(steps.value(kept, QStringLiteral("ID")), steps.value(blank, QStringLiteral("ID")));
+    EXPECT_EQ(steps.value(kept, QStringLiteral("CREATED_BY")).toInt(), 7);
+    EXPECT_FALSE(steps.value(kept, QStringLiteral("CREATION_DATE")).isNull());
+
+    EXPECT_FALSE(dm->tblItemTechBeforePost(steps, blank));
+    EXPECT_TRUE(dm->tblItemTechBeforePost(steps, kept));
+    steps.applyUpdates(c(), QStringLiteral("inv_items_Technics"), {QStringLiteral("ID")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics")), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT CODE FROM inv_items_Technics")).toString(), QStringLiteral("T01"));
+}
+
+TEST(SetupSampling, TypeDescriptionsKeepTheirBlanks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1A", "Attributes sampling plans, Sample size"},
+        {"2VN", "Variables sampling plans,Sample size "},
+        {"3VK", "Variables sampling plans, k values "},
+        {"4VF", "Variables sampling plans, F values"},
+        {"5CI", "Continuous Sampling, Screening phase: i 值"},
+        {"CF", "Continuous Sampling, Sampling phase: F 值"},
+        {"2vn", ""},
+        {"", ""},
+    };
+    for (auto [type, text] : cases)
+        EXPECT_EQ(TdmUpdata::qryCkTable2CTYPE(QString::fromUtf8(type)), QString::fromUtf8(text)) << type;
+}
+
+TEST_F(Setup, ClosingAddsEachMissingPlaceRowOnce)
+{
+    for (const char* place : {"一车间", "Dock", "DOCK", "仓库"})
+        c().exec(QStringLiteral("INSERT INTO DMXM (Main_id, Xmnr) VALUES (42, ?)"), {QString::fromUtf8(place)});
+    c().exec(QStringLiteral("INSERT INTO DMXM (Main_id, Xmnr) VALUES (41, 'Elsewhere')"));
+    // An existing row in another letter case stands for the place and keeps its cost.
+    c().exec(QStringLiteral("INSERT INTO BAS_ADDRESS_COST (ADDRESS_START, ADDRESS_END, MOVE_COST) VALUES ('dock', 'Dock', 3)"));
+
+    dm->OpenSetupTables();
+    dm->CloseSetupTables();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST")), 3);
+    for (const char* place : {"一车间", "仓库"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST WHERE ADDRESS_START = ? AND ADDRESS_END = ?"),
+                        {QString::fromUtf8(place), QString::fromUtf8(place)}), 1) << place;
+    EXPECT_EQ(one(QStringLiteral("SELECT MOVE_COST FROM BAS_ADDRESS_COST WHERE ADDRESS_START = 'dock'")).toDouble(), 3.0);
+
+    EXPECT_EQ(dm->SyncAddressCost(), 0);
+    c().exec(QStringLiteral("INSERT INTO DMXM (Main_id, Xmnr) VALUES (42, 'Gate')"));
+    EXPECT_EQ(dm->SyncAddressCost(), 1);
+}
+
+TEST_F(Setup, RestoringDefaultsChangesOnlyThePresentIds)
+{
+    c().exec(QStringLiteral("DELETE FROM syscode_publish"));
+    c().exec(QStringLiteral("INSERT INTO syscode_publish (id, char_Value, float_value, charField1, charField6) "
+                            "VALUES (103001, 'N', 7, 'a', 'f')"));
+    c().exec(QStringLiteral("INSERT INTO syscode_publish (id, char_Value, float_value) VALUES (201060, 'Y', 3)"));
+    c().exec(QStringLiteral("INSERT INTO syscode_publish (id, char_Value, float_value) VALUES (555555, 'Y', 3)"));
+
+    EXPECT_EQ(dm->RestoreSysDefaults(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM syscode_publish")), 3);
+    struct Expect { int id; const char* ch; double num; };
+    for (auto e : {Expect{103001, "Y", 100}, Expect{201060, "", 17}, Expect{555555, "Y", 3}}) {
+        db::Query q = c().query(QStringLiteral("SELECT char_Value, float_value FROM syscode_publish WHERE id = ?"), {e.id});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QLatin1String(e.ch)) << e.id;
+        EXPECT_EQ(q.value(1).toDouble(), e.num) << e.id;
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT charField1 || charField6 FROM syscode_publish WHERE id = 103001")).toString(),
+              QStringLiteral("af"));
+}
+
+TEST_F(Setup, ActionsNeedTheEditRightAndReportFailures)
+{
+    c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (3201, 1)"));
+    EXPECT_FALSE(dm->FreeMrpLock(false));
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frm_sysSetup"), QStringLiteral("MSG11")));
+    EXPECT_EQ(count(QStringLiteral("SELECT curState FROM Tarnsys_state WHERE id = 3201")), 1);
+
+    // Another client's MRP run holds the lock: it is freed anyway.
+    EXPECT_TRUE(dm->FreeMrpLock(true));
+    EXPECT_EQ(count(QStringLiteral("SELECT curState FROM Tarnsys_state WHERE id = 3201")), 8);
+
+    c().exec(QStringLiteral("DROP TABLE Tarnsys_state"));
+    op.clear();
+    EXPECT_FALSE(dm->FreeMrpLock(true));
+    ASSERT_EQ(op.texts().size(), 1);
+    EXPECT_TRUE(op.lastText().startsWith(msg(QStringLiteral("frm_sysSetup"), QStringLiteral("MSG12"))));
+}
+
+TEST_F(Setup, ClearingHistoryIdsKeepsKeysAboveTheTablesLargest)
+{
+    c().exec(QStringLiteral("DELETE FROM ID_PUBLISH"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, CODE) VALUES (5, 'T')"));
+    for (auto [table, key] : {std::pair{"inv_items_Technics", 3}, {"inv_items_Technics", 5},
+                              {"inv_items_Technics", 7}, {"NoSuchTable", 1}, {"bad name", 1}})
+        c().exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES (?, ?)"),
+                 {QString::fromLatin1(table), key});
+    EXPECT_TRUE(dm->ClearHistoryIds(true));
+    QStringList left;
+    db::Query q = c().query(QStringLiteral("SELECT TABLENAME, KEY_ID FROM ID_PUBLISH ORDER BY TABLENAME, KEY_ID"));
+    while (q.next())
+        left << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("NoSuchTable:1"), QStringLiteral("bad name:1"),
+                                 QStringLiteral("inv_items_Technics:7")}));
+}
+
+TEST_F(Setup, RestoringTheScheduleMovesOldAndLongLines)
+{
+    struct Line { int id; const char* start; const char* end; bool moved; };
+    const Line lines[] = {
+        {1, "2009-07-07 10:00:00", "2009-07-07 12:00:00", true},  // before 8 July 2009
+        {2, "2020-01-01 08:00:00", "2020-01-04 08:00:00", true},  // spans 3 days
+        {3, "2020-01-01 08:00:00", "2020-01-03 08:00:00", false}, // 2 days
+        {4, "2009-07-08 00:00:00", "2009-07-08 06:00:00", false},
+    };
+    for (const Line& l : lines)
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, DATE_PLAN_START, DATE_PLAN_END) VALUES (?, ?, ?)"),
+                 {l.id, QDateTime::fromString(QLatin1String(l.start), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                  QDateTime::fromString(QLatin1String(l.end), QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    EXPECT_TRUE(dm->RestoreSchedule(true));
+    for (const Line& l : lines) {
+        db::Query q = c().query(QStringLiteral("SELECT DATE_PLAN_START, DATE_PLAN_END FROM WIP_LINES WHERE ID = ?"), {l.id});
+        ASSERT_TRUE(q.next());
+        const QDateTime start = Timestamp(q.value(0)), end = Timestamp(q.value(1));
+        EXPECT_EQ(start.date().year() >= 2026, l.moved) << l.id;
+        if (l.moved) {
+            EXPECT_NEAR(start.secsTo(end), 0.2 * 86400, 1) << l.id;
+        }
+    }
+}
+
+TEST_F(Setup, NamePyFillsOnlyEmptyInitials)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, NAME, NamePy) VALUES (1, ' 齿轮 ', NULL)"));
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, NAME, NamePy) VALUES (2, '齿轮', 'KEEP')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, NAME, NamePy) VALUES (3, '轴''s', ' ')"));
+    EXPECT_TRUE(dm->UpdateNamePy(true));
+    db::Query q = c().query(QStringLiteral("SELECT NamePy FROM inv_items ORDER BY ID"));
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString();
+    EXPECT_EQ(got, (QStringList{TdmUpdata::GetPinyinInitials(QStringLiteral("齿轮")), QStringLiteral("KEEP"),
+                                TdmUpdata::GetPinyinInitials(QStringLiteral("轴's"))}));
+}
+
+TEST_F(Setup, SingleStatementActions)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, SPECIFICATION, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE) "
+                            "VALUES (1, 'M8''x20', 'WIP', 'KG')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, SPECIFICATION, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE) "
+                            "VALUES (2, 'S2', 'PO', 'KG')"));
+    for (auto [id, item, spec] : {std::tuple{1, 1, ""}, {2, 1, "own"}, {3, 2, " "}, {4, 99, ""}})
+        c().exec(QStringLiteral("INSERT INTO person_item_contents (id, ITEM_ID, SPECIFICATION) VALUES (?, ?, ?)"),
+                 {id, item, QString::fromLatin1(spec)});
+    EXPECT_TRUE(dm->RunSetupStatement(true, TdmUpdata::SetupStatement::FillPersonItemSpecs));
+    EXPECT_TRUE(dm->RunSetupStatement(true, TdmUpdata::SetupStatement::SetWipScUnitPcs));
+    QStringList specs;
+    db::Query q = c().query(QStringLiteral("SELECT SPECIFICATION FROM person_item_contents ORDER BY id"));
+    while (q.next())
+        specs << q.value(0).toString();
+    EXPECT_EQ(specs, (QStringList{QStringLiteral("M8'x20"), QStringLiteral("own"), QStringLiteral("S2"), QString()}));
+    EXPECT_EQ(one(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = 1")).toString(), QStringLiteral("PCS"));
+    EXPECT_EQ(one(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = 2")).toString(), QStringLiteral("KG"));
+    EXPECT_FALSE(dm->RunSetupStatement(false, TdmUpdata::SetupStatement::PauseClientUpgrade));
+    EXPECT_EQ(one(QStringLiteral("SELECT strInfo FROM Tarnsys_state WHERE id = 9901")).toString(), QStringLiteral("1.0.0"));
+}
+
+TEST_F(Setup, TechEquipmentCheckNamesProcessesWithoutEquipmentInUse)
+{
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES ('T1', 'a')"));
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES ('T2', 'b')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, CODE, Use_State) VALUES (1, 'T1', 'INUSE')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, CODE, Use_State) VALUES (2, 'T2', 'NOUSE')"));
+    EXPECT_FALSE(dm->CheckTechEquipment());
+    EXPECT_EQ(op.lastText(), msg10());
+    op.clear();
+    c().exec(QStringLiteral("UPDATE WIP_EQUIPMENT_Technics SET Use_State = 'INUSE' WHERE id = 2"));
+    EXPECT_TRUE(dm->CheckTechEquipment());
+    EXPECT_TRUE(op.texts().isEmpty());
+}
+
+} // namespace
