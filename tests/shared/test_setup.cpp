@@ -153,7 +153,17 @@ TEST_F(Setup, RestoringTheScheduleMovesOldAndLongLines)
         c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, DATE_PLAN_START, DATE_PLAN_END) VALUES (?, ?, ?)"),
                  {l.id, QDateTime::fromString(QLatin1String(l.start), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                   QDateTime::fromString(QLatin1String(l.end), QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    // A failing log rolls the moves back.
+    c().exec(QStringLiteral("ALTER TABLE LoginLogDetail RENAME TO LoginLogDetail_off"));
+    EXPECT_FALSE(dm->RestoreSchedule(true));
+    EXPECT_TRUE(op.lastText().startsWith(msg(QStringLiteral("frm_sysSetup"), QStringLiteral("MSG12"))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE DATE_PLAN_START > ?"),
+                    {QDateTime(QDate(2021, 1, 1), QTime(0, 0))}), 0);
+    c().exec(QStringLiteral("ALTER TABLE LoginLogDetail_off RENAME TO LoginLogDetail"));
+
     EXPECT_TRUE(dm->RestoreSchedule(true));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                    {QStringLiteral("%执行恢复排产操作%")}), 1);
     for (const Line& l : lines) {
         db::Query q = c().query(QStringLiteral("SELECT DATE_PLAN_START, DATE_PLAN_END FROM WIP_LINES WHERE ID = ?"), {l.id});
         ASSERT_TRUE(q.next());
