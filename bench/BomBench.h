@@ -1,9 +1,9 @@
-// What the product BOM benchmarks share: a fault counter that tells each kind of fault once,
-// and the reference company's products with the nodes of each structure, found in memory from
-// one read of every component row (outside the timing).
+// What the product BOM benchmarks share: the reference company's products with the nodes of each
+// structure, found in memory from one read of every component row (outside the timing).
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "RefBench.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -12,20 +12,10 @@
 
 namespace tarn::bench {
 
+// The BOM benchmarks count their faults with the reference company's counter.
 inline long& Faults()
 {
-    static long faults = 0;
-    return faults;
-}
-
-inline void Fault(const char* what, const QString& detail)
-{
-    static QSet<QString> told;
-    if (!told.contains(QString::fromLatin1(what))) {
-        told.insert(QString::fromLatin1(what));
-        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
-    }
-    ++Faults();
+    return FaultCount();
 }
 
 struct BomProduct {
