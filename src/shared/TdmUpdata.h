@@ -1012,10 +1012,15 @@ public:
         FillPersonItemSpecs,  // "补充非生产物料的规格信息": blank specifications from the item
     };
     bool RunSetupStatement(bool canEdit, SetupStatement statement);
+    // "删除所有业务数据！" and "删除所有数据！": operator 1 only; every step in one transaction,
+    // tables the database does not hold skipped; logged as operation 10005.
+    bool WipeBusinessData(bool canEdit);
+    bool WipeAllData(bool canEdit);
     // "工艺设备检查": false (and MSG10 shown) when a process has no equipment in use.
     bool CheckTechEquipment();
 private:
     bool RunSetupAction(bool canEdit, const std::function<void(db::Connection&)>& work);
+    bool RunWipe(bool canEdit, bool allData);
     std::unique_ptr<SetupTables> setupTables_;
 public:
     // END Setup

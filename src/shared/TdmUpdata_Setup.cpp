@@ -73,6 +73,129 @@ QString IdList(std::initializer_list<int> ids)
     return parts.join(QLatin1Char(','));
 }
 
+// Deletes the key reservations that are not above their table's largest key: a key reserved
+// by a posting still open elsewhere is never handed out again. A table that is gone, or has no
+// ID column, keeps its reservations: whether a reserved key is in use cannot be told.
+void ClearReservations(db::Connection& conn)
+{
+    QStringList tables;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT DISTINCT TABLENAME FROM ID_PUBLISH"));
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    db::ColumnFacts facts(conn);
+    for (const QString& table : tables) {
+        if (!db::IsIdentifier(table) || !conn.tableExists(table) || !facts.column(table, QStringLiteral("ID")))
+            continue;
+        conn.exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = ? AND KEY_ID <= "
+                                 "(SELECT COALESCE(MAX(ID), 0) FROM %1)").arg(table),
+                  {table});
+    }
+}
+
+// A step of the wipes: E empties the table, S sets a column of every row (a missing column
+// is skipped), Q runs a statement on the table, I clears the key reservations; cost steps are
+// left out of the all-data wipe.
+struct WipeStep {
+    char kind;
+    const char* table;
+    const char* text = "";
+    bool cost = false;
+};
+
+const WipeStep MasterWipe[] = {
+    {'E', "VENDOR_MAIN"}, {'E', "VENDOR_CONTACTOR"}, {'E', "VENDOR_Ctrl"}, {'E', "VENDOR_Detail"},
+    {'E', "CONSUMER_Ctrl"}, {'E', "CONSUMER_Detail"}, {'E', "CONSUMER_MAIN"}, {'E', "CONSUMER_CONTACTOR"},
+    {'E', "CONSUMER_Credit"}, {'E', "CONSUMER_type_New"}, {'E', "CST_CONSUMER_CONTACT"}, {'E', "CST_CONSUMER_Detail"},
+    {'E', "BAS_Check_special"}, {'E', "BAS_Technics"}, {'E', "BAS_STD_Technics_DETAIL"}, {'E', "BAS_STD_Technics_Main"},
+    {'E', "BAS_DUTY_PERPON"}, {'E', "CST_CONSUMER_TimeToDo"}, {'E', "CST_PEOPLE"}, {'E', "MQM_01_quality_aim"},
+    {'E', "MQM_02_DUTY_purview"}, {'E', "MQM_04_record"}, {'E', "VENDOR_PRICE_MAIN"}, {'E', "WIP_CALENDAR_EXCEPTIONS"},
+    {'E', "WIP_EQUIPMENT_CALENDAR_EXCEPTIONS"}, {'E', "WIP_TECH_ADD"}, {'E', "WIP_EQUIPMENT"},
+    {'E', "WIP_EQUIPMENT_OPERATOR"}, {'E', "WIP_EQUIPMENT_Technics"}, {'V', "VENDOR_Detail"},
+    {'E', "inv_items_PLACE"}, {'E', "inv_items_SELL_PRICE"}, {'E', "inv_items_Technics"}, {'E', "inv_items_Technics_Image"},
+    {'E', "inv_items_allot"}, {'E', "inv_items_replace"}, {'E', "inv_items_special"}, {'E', "inv_items"},
+    {'E', "inv_items_Image"}, {'E', "inv_warehouse"}, {'E', "inv_warehouse_AREA"}, {'E', "inv_warehouse_LOCATION"},
+    {'E', "BOM_ITEM_Constrain"}, {'E', "BOM_BILL_OF_MATERIALS"}, {'E', "BOM_PDT_items_Technics_Image"},
+    {'E', "BOM_BILL_OF_MATERIALS_CTRL_PDT"}, {'E', "BOM_BILL_OF_MATERIALS_PDT"}, {'E', "BOM_PDT_items_Technics"},
+    {'E', "BOM_PDT_items_Technics_special"}, {'Q', "inv_items", "UPDATE inv_items SET bom_id = 0 WHERE bom_id > 0"},
+    {'E', "VENDOR_items_PRICE"}, {'E', "VENDOR_items"}, {'E', "CONSUMER_PRICE_DETAIL"}, {'E', "CONSUMER_PRICE_MAIN"},
+    {'E', "ITEMS_SCRAP_DETAIL"}, {'E', "OM_Products"}, {'E', "inv_items_special_Tech"}, {'E', "inv_items_special_inv"},
+    {'E', "inv_warehouse_LOCATION_MOVE"}, {'E', "tmpUserMenu"}, {'E', "BAS_ADDRESS_COST"}, {'E', "RESOURCECheck"},
+    {'E', "RESOURCE_special"}, {'E', "RESOURCE_type"}, {'E', "ResourceAccident"}, {'E', "ResourceCheck_detail"},
+    {'E', "ResourceMaintain"}, {'E', "ResourceSparePart"}, {'E', "ResourceTrouble"}, {'E', "TECHRESOURCE"},
+    {'E', "VENDOR_CONTACT"}, {'E', "Vendor_Credit"}, {'E', "Vendor_TimeToDo"}, {'E', "inv_items_allot_to_ven"},
+};
+
+const WipeStep BusinessWipe[] = {
+    {'E', "OM_So_Headers"}, {'E', "OM_So_Lines"}, {'E', "MPS_CRPCALID"}, {'E', "MPS_CRPCALCULA"}, {'E', "OM_SoLnTech"},
+    {'S', "WIP_Main", "CostOk", true}, {'S', "SC_LINE_ALL", "CostOk_SE", true}, {'S', "PO_LINE_ALL", "CostOk_SE", true},
+    {'S', "inv_material_transactions_Detail", "CostOk_SE", true}, {'E', "WIP_Main_Cost", "", true},
+    {'E', "SC_LINE_Cost", "", true}, {'E', "Po_LINE_Cost", "", true}, {'E', "Trans_Lines_Cost", "", true},
+    {'E', "KPI_Detail"}, {'Q', "KPI_Main", "UPDATE KPI_Main SET ReCalculate = 'Y'"}, {'E', "OM_So_Lines_BACK"},
+    {'E', "OmSoLineTechSchedu"}, {'E', "WIP_LINES_chge"},
+    {'Q', "VENDOR_items", "DELETE FROM VENDOR_items WHERE NOT EXISTS (SELECT 1 FROM inv_items i WHERE i.id = VENDOR_items.INV_ITEM_ID)"},
+    {'Q', "inv_warehouse_LOCATION", "UPDATE inv_warehouse_LOCATION SET current_Number = 0, Source_Input_num = 0, DegreeQty = 0"},
+    {'E', "MPS_CRPCALID"}, {'Q', "OM_So_Lines", "UPDATE OM_So_Lines SET ScheduleState = 'NEW', WipDoQty = 0"},
+    {'E', "OM_So_Lines_Allot"}, {'E', "OM_So_Lines_CHANGE"}, {'E', "OM_So_QUIT_Headers"}, {'E', "OM_So_QUIT_Lines"},
+    {'E', "OM_so_items_comment"}, {'E', "OM_FORECAST_ITEMS"}, {'E', "OM_FORECAST_ITEMS_CYCLE"}, {'E', "OM_FORECAST_MAIN"},
+    {'E', "OM_SCHEDULE_ITEMS"}, {'E', "OM_SCHEDULE_MAIN"}, {'E', "MPS_MAIN_PLAN"}, {'E', "MPS_MAIN_PLAN_ITEMS"},
+    {'E', "WIP_Main"}, {'E', "WIP_LINES"}, {'E', "WIP_SubItems_ALL"}, {'E', "Quality_Check"}, {'E', "WIP_TECH_OPERATOR"},
+    {'E', "WIP_EQUIP_USEINFO"}, {'E', "WIP_EQUIP_USEINFO_FIRM"}, {'E', "WIP_EQUIP_USE_temp"}, {'E', "WIP_WORK_LINES"},
+    {'E', "WIP_item_change_detail"}, {'E', "WIP_item_change_main"}, {'E', "WIP_subitem_back_main"},
+    {'E', "WIP_subitem_back_ITEMS"}, {'E', "WIP_subitem_back_ITEMS_detail"}, {'E', "WIP_TECH_OP_WORKHours"},
+    {'E', "Qlt_Check_TechFNCH"}, {'E', "QltChkInNopass_Rework"}, {'E', "QltChkInNopass_Blankout"},
+    {'E', "SC_Requisition_ALL"}, {'E', "SC_SubItems_ALL"}, {'E', "INV_ITEMS_DEMAND"}, {'E', "INV_ITEMS_SUPPLY"},
+    {'E', "SC_HEADERS_ALL"}, {'E', "SC_LINE_ALL"}, {'E', "PO_HEADERS_ALL"}, {'E', "PO_LINE_ALL"},
+    {'Q', "BAS_WORK_LIST", "UPDATE BAS_WORK_LIST SET WORK_NUM = 0"},
+    {'Q', "inv_items", "UPDATE inv_items SET MRP_CUR_STOCK_NUM = 0, MRP_ALLOCATED_NUM = 0, INV_PRICE = 0 "
+                       "WHERE MRP_CUR_STOCK_NUM <> 0 OR MRP_ALLOCATED_NUM <> 0"},
+    {'E', "FS_finance_YEFSE"}, {'E', "FS_finance_YEFSE_Day"}, {'E', "FS_finance_pz_Detail"}, {'E', "FS_finance_pz_Main"},
+    {'E', "FnApInvoice"}, {'E', "FnApInvoiceDetail"}, {'E', "FnApPay1"}, {'E', "FnArInvoice"}, {'E', "FnArInvoiceDetail"},
+    {'E', "FnReceipt"}, {'E', "CostShareList"}, {'E', "Menu_dept"}, {'E', "person_item_contents"},
+    {'E', "person_item_transactions_detail"}, {'E', "person_item_transactions_main"}, {'E', "Qlt_Check_First"},
+    {'E', "Qlt_Check_First_D"}, {'E', "Qlt_Check_inWH"}, {'E', "Qlt_Check_inWH_detail"}, {'E', "WIP_TECH_OPOR"},
+    {'E', "SOLINE_WIP_TO_SC"}, {'E', "WIP_Remaining_Items_ALL"}, {'E', "CustomDeclDetail"}, {'E', "CustomDeclMAIN"},
+    {'E', "OM_So_Lines_Item_Changes"}, {'E', "DeclItem"}, {'E', "Decl_OMSO_PoItem"}, {'E', "inv_CheckDetail"},
+    {'E', "inv_CheckMain"}, {'E', "inv_ChkItemMain"}, {'E', "inv_ChkItemDetail"}, {'E', "inv_material_transactions_Detail"},
+    {'E', "inv_material_transactions_main"}, {'E', "inv_material_transactions_trace"}, {'E', "WIP_DEPT_ITEMS_content"},
+    {'E', "WIP_TECH_OPOR_MAIN"}, {'E', "WIP_TECH_OPOR_Detail"}, {'E', "PdtCostomVisitRec"}, {'E', "PdtDocumentDetail"},
+    {'E', "PdtDocumentMain"}, {'E', "PdtRepairRec"}, {'E', "WipLineTechChkValues"}, {'E', "MRP_MAIN"},
+    {'E', "MRP_ITEMS_Calculate"}, {'E', "MRP_ITEMS_Calculate_WIP"}, {'I', "ID_PUBLISH"}, {'E', "MRP_PO_Requisition_ALL"},
+    {'E', "MRP_SC_Requisition_ALL"}, {'E', "MRP_WIP_Requisition_ALL"}, {'E', "MRP_WIP_Requisition_LINES"},
+    {'E', "MRP_ITEMS_Calculate_NoUse"}, {'E', "PO_Requisition_ALL"}, {'E', "MRP_WIP_NEW_Requisition"},
+    {'Q', "tblcode_publish", "UPDATE tblcode_publish SET LAST_UPDATE_DATE = NULL WHERE id = 1"},
+    {'Q', "Menu", "UPDATE Menu SET WORK_NUM = 0"},
+};
+
+void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* end, bool withCost)
+{
+    db::ColumnFacts facts(conn);
+    const db::Dialect& d = conn.dialect();
+    for (const WipeStep* step = begin; step != end; ++step) {
+        const QString table = QLatin1String(step->table);
+        if ((step->cost && !withCost) || !conn.tableExists(table))
+            continue;
+        switch (step->kind) {
+        case 'E':
+            conn.exec(QStringLiteral("DELETE FROM %1").arg(table));
+            break;
+        case 'S':
+            if (facts.column(table, QLatin1String(step->text)))
+                conn.exec(QStringLiteral("UPDATE %1 SET %2 = ''").arg(table, QLatin1String(step->text)));
+            break;
+        case 'V':
+            conn.exec(QStringLiteral("UPDATE %1 SET END_DATE = %2").arg(table, d.addDays(d.now(), QStringLiteral("1461"))));
+            break;
+        case 'I':
+            ClearReservations(conn);
+            break;
+        default:
+            conn.exec(QLatin1String(step->text));
+        }
+    }
+}
+
 } // namespace
 
 void TdmUpdata::tblItemTechAfterInsert(db::DataSet& steps, int row)
@@ -166,24 +289,7 @@ bool TdmUpdata::RunSetupAction(bool canEdit, const std::function<void(db::Connec
 
 bool TdmUpdata::ClearHistoryIds(bool canEdit)
 {
-    return RunSetupAction(canEdit, [](db::Connection& conn) {
-        QStringList tables;
-        {
-            db::Query q = conn.query(QStringLiteral("SELECT DISTINCT TABLENAME FROM ID_PUBLISH"));
-            while (q.next())
-                tables << q.value(0).toString();
-        }
-        db::ColumnFacts facts(conn);
-        for (const QString& table : tables) {
-            // A table that is gone, or has no ID column, keeps its reservations: whether a
-            // reserved key is in use cannot be told.
-            if (!db::IsIdentifier(table) || !conn.tableExists(table) || !facts.column(table, QStringLiteral("ID")))
-                continue;
-            conn.exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = ? AND KEY_ID <= "
-                                     "(SELECT COALESCE(MAX(ID), 0) FROM %1)").arg(table),
-                      {table});
-        }
-    });
+    return RunSetupAction(canEdit, ClearReservations);
 }
 
 bool TdmUpdata::FreeMrpLock(bool canEdit)
@@ -261,6 +367,21 @@ bool TdmUpdata::RunSetupStatement(bool canEdit, SetupStatement statement)
         conn.exec(sql);
     });
 }
+
+bool TdmUpdata::RunWipe(bool canEdit, bool allData)
+{
+    // The wipes stay with the administrator, whatever rights others hold.
+    return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1, [this, allData](db::Connection& conn) {
+        if (allData)
+            RunWipeSteps(conn, std::begin(MasterWipe), std::end(MasterWipe), false);
+        RunWipeSteps(conn, std::begin(BusinessWipe), std::end(BusinessWipe), !allData);
+        LogOperation(conn, 10005, allData ? QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！")
+                                          : QStringLiteral("删除全部业务数据！已通知备份数据，不知这个SB备份了没有！"));
+    });
+}
+
+bool TdmUpdata::WipeBusinessData(bool canEdit) { return RunWipe(canEdit, false); }
+bool TdmUpdata::WipeAllData(bool canEdit) { return RunWipe(canEdit, true); }
 
 bool TdmUpdata::CheckTechEquipment()
 {

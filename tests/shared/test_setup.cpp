@@ -211,6 +211,30 @@ TEST_F(Setup, SingleStatementActions)
     EXPECT_EQ(one(QStringLiteral("SELECT strInfo FROM Tarnsys_state WHERE id = 9901")).toString(), QStringLiteral("1.0.0"));
 }
 
+TEST_F(Setup, WipesAreTheAdministratorsAndKeepWhatTheyShould)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, NAME, MRP_CUR_STOCK_NUM) VALUES (1, 'a', 5)"));
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID) VALUES (1)"));
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES ('T1', 'a')"));
+    dm->GlobalParams().SetUserID(2);
+    EXPECT_FALSE(dm->WipeAllData(true));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")), 1);
+
+    dm->GlobalParams().SetUserID(1);
+    EXPECT_FALSE(dm->WipeBusinessData(false));
+    EXPECT_TRUE(dm->WipeBusinessData(true));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                    {QStringLiteral("%删除全部业务数据%")}), 1);
+
+    EXPECT_TRUE(dm->WipeAllData(true));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM syscode_publish")), 0);
+}
+
 TEST_F(Setup, TechEquipmentCheckNamesProcessesWithoutEquipmentInUse)
 {
     c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES ('T1', 'a')"));
