@@ -1,6 +1,7 @@
 #include "basedata/TPdtBomCommands.h"
 #include "basedata/TBomPdtData.h"
 #include "basedata/TBomRules.h"
+#include "basedata/TPdtRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
@@ -116,6 +117,7 @@ bool TPdtBomCommands::CheckCommand(int nodeId)
 {
     path_.clear();
     stoppedAt_ = 0;
+    routingMissing_ = false;
     walking_.clear();
     MakeTimes totals;
     bool ok = false;
@@ -131,7 +133,7 @@ bool TPdtBomCommands::CheckCommand(int nodeId)
 
 // The routing checks of a WIP node in their order and its own figures. False at the first
 // fault (shown).
-bool TPdtBomCommands::CheckRouting(int nodeId, const QString& itemUnit, bool hasOffcut, bool ownStructure,
+bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUnit, bool hasOffcut, bool ownStructure,
                                    MakeTimes& own)
 {
     db::Connection& c = dm_.Data_01();
@@ -157,6 +159,7 @@ bool TPdtBomCommands::CheckRouting(int nodeId, const QString& itemUnit, bool has
     }
     if (ops.isEmpty()) {
         if (ownStructure) {
+            routingMissing_ = true;
             Show(BaseMsg("MSG42"));
             return false;
         }
@@ -199,6 +202,7 @@ bool TPdtBomCommands::CheckRouting(int nodeId, const QString& itemUnit, bool has
                           "(CASE WHEN ndSendOut = 'Y' THEN MinHours ELSE QUANTITY END) = ? THEN 'Y' ELSE NULL END "
                           "WHERE BOM_PDT_ID = ?"),
            {longest, nodeId});
+    TPdtRoutingData::StoreRunningCost(c, nodeId, itemId);
     return true;
 }
 
@@ -268,7 +272,7 @@ bool TPdtBomCommands::CheckBom(int nodeId, MakeTimes& totals)
         QString itemUnit = unit;
         if (unit != Pcs && dm_.GetUnitFactor(unitType, unit) > 0)
             itemUnit = Pcs;
-        if (!CheckRouting(nodeId, itemUnit, hasOffcut, ownStructure, own))
+        if (!CheckRouting(nodeId, itemId, itemUnit, hasOffcut, ownStructure, own))
             return fail();
     }
     if (!ownStructure) {
@@ -319,6 +323,7 @@ bool TPdtBomCommands::CheckBom(int nodeId, MakeTimes& totals)
 bool TPdtBomCommands::EnableCommand(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
+    routingMissing_ = false;
     if (isCategory) {
         Show(Msg("MSG30"));
         return false;
@@ -449,6 +454,7 @@ bool TPdtBomCommands::EnableNode(int nodeId)
                                   "AND p.SN_NUM > %1.SN_NUM), 0) WHERE BOM_PDT_ID = ?")
                        .arg(t),
                    {nodeId});
+            TPdtRoutingData::StoreRunningCost(c, nodeId, node.itemId);
         }
         tx.commit();
         return true;

@@ -80,6 +80,8 @@ public:
 
     // The node where the last walk stopped (0: it went through).
     int StoppedAt() const { return stoppedAt_; }
+    // The last check stopped at a made node with components but without a routing (MSG42).
+    bool RoutingMissing() const { return routingMissing_; }
     // Shows and forgets the recursions noted by the last push-down or rebuild.
     void ShowCycles();
     const QStringList& Cycles() const { return cycles_; }
@@ -95,7 +97,7 @@ private:
     bool ReadNode(int nodeId, NodeRow& row);
     QVector<int> Children(int nodeId);
     bool WalkSubtree(int nodeId, const std::function<bool(int)>& step);
-    bool CheckRouting(int nodeId, const QString& itemUnit, bool hasOffcut, bool ownStructure, MakeTimes& own);
+    bool CheckRouting(int nodeId, int itemId, const QString& itemUnit, bool hasOffcut, bool ownStructure, MakeTimes& own);
     void NoteCycle(const QString& top, const QString& code);
     void PushDown(int nodeId, int level, QVector<int>& itemPath, QStringList& codePath);
     QString Msg(const char* key) const;
@@ -108,6 +110,7 @@ private:
     QStringList cycles_;
     QSet<int> walking_;
     int stoppedAt_ = 0;
+    bool routingMissing_ = false;
 };
 
 } // namespace basedata

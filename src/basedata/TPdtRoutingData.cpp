@@ -83,6 +83,21 @@ void TPdtRoutingData::RunningCost()
     }
 }
 
+void TPdtRoutingData::StoreRunningCost(db::Connection& c, qint64 nodeId, qint64 itemId)
+{
+    const double material =
+        RoundTo(c.scalar(QStringLiteral("SELECT INV_PRICE_UNIT_MATERIAL FROM inv_items WHERE ID = ?"), {itemId}).toDouble(), 3);
+    const QString before = QStringLiteral(
+        "COALESCE((SELECT SUM(%2) FROM %1 p WHERE p.BOM_PDT_ID = %1.BOM_PDT_ID AND (p.SN_NUM < %1.SN_NUM "
+        "OR (p.SN_NUM = %1.SN_NUM AND p.id < %1.id))), 0)");
+    auto sum = [&](const QString& expr) { return before.arg(Routing, expr); };
+    c.exec(QStringLiteral("UPDATE %1 SET UNIT_PRICE_Tatal_Before = %2, MAKE_PRICE_Tatal_Before = %3, "
+                          "Single_Compensate = ? + %4 WHERE BOM_PDT_ID = ?")
+               .arg(Routing, sum(QStringLiteral("COALESCE(p.UNIT_PRICE, 0)")), sum(QStringLiteral("COALESCE(p.MAKE_PRICE, 0)")),
+                    sum(QStringLiteral("COALESCE(p.UNIT_PRICE, 0) + COALESCE(p.MAKE_PRICE, 0)"))),
+           {material, nodeId});
+}
+
 int TPdtRoutingData::cdsItemTechAfterInsert()
 {
     const int row = TBomRoutingData::cdsItemTechAfterInsert();

@@ -35,6 +35,10 @@ public:
     // item unit; else its columns and prices are copied and the row is written.
     bool lpcbTechExit(int row, const QString& processCode) override;
     int LastCkNum() const { return NextCkNum(); }
+    // Writes the running cost before each operation of the node's routing in one statement:
+    // the labour and other prices of the rows before it (SN_NUM, then id) and, on top of the
+    // item's material price rounded to 3 decimals, the cost before the operation.
+    static void StoreRunningCost(db::Connection& c, qint64 nodeId, qint64 itemId);
 
     // --- Standard times from production (menu N7) ----------------------------------------------
     // Every operation of the routing loaded: pieces and minutes reported on the default equipment

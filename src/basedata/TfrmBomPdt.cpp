@@ -35,6 +35,13 @@ namespace tarn::basedata {
 namespace {
 
 using Row = ui::InspectorRow;
+
+// A made node stopped at for want of a routing: its routing page comes up.
+void ShowRoutingWhenMissing(const TPdtBomCommands& commands, QTabWidget* pages, QWidget* routingPage)
+{
+    if (commands.RoutingMissing() && pages->isTabVisible(pages->indexOf(routingPage)))
+        pages->setCurrentWidget(routingPage);
+}
 using Kind = TBomPdtData::Kind;
 
 QList<QPair<QString, QString>> YesNo()
@@ -555,11 +562,13 @@ void TfrmBomPdt::MENU_CHECKClick()
         }
         return commands_->CheckCommand(id);
     });
+    ShowRoutingWhenMissing(*commands_, pgCtrl, TabTech);
 }
 
 void TfrmBomPdt::N3Click()
 {
     RunNodeCommand([this](int id, bool isCategory) { return commands_->EnableCommand(id, isCategory); });
+    ShowRoutingWhenMissing(*commands_, pgCtrl, TabTech);
 }
 
 void TfrmBomPdt::pdtBom_StopClick()

@@ -53,6 +53,58 @@ protected:
         return c().scalar(QStringLiteral("SELECT %1 FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = ?").arg(QLatin1String(column)),
                           {nodeId});
     }
+    // Routings with prices and the cost before each operation they must get, run through `command`
+    // on a WIP product (node 1, item 1) with one bought component.
+    void expectRunningCosts(const std::function<bool()>& command)
+    {
+        struct Op {
+            int id, sn;
+            QVariant labour, other;
+            double labourBefore, otherBefore, costBefore;
+        };
+        struct Case {
+            const char* name;
+            double material;
+            std::vector<Op> ops;
+        };
+        const QVariant none(QMetaType(QMetaType::Double));
+        const std::vector<Case> cases = {
+            {"one operation: nothing before it", 2.5, {{1, 10, 4.0, 1.0, 0, 0, 2.5}}},
+            {"sums in SN_NUM order, not key order; material rounded to 3 decimals", 1.23456,
+             {{3, 10, 2.0, 0.5, 0, 0, 1.235}, {1, 20, 3.0, 0.25, 2.0, 0.5, 3.735}, {2, 30, 1.0, 1.0, 5.0, 0.75, 6.985}}},
+            {"rows without prices add nothing", 0,
+             {{1, 10, none, none, 0, 0, 0}, {2, 20, 1.5, none, 0, 0, 0}, {3, 30, none, 2.0, 1.5, 0, 1.5}}},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.name);
+            c().exec(QStringLiteral("DELETE FROM BOM_BILL_OF_MATERIALS_PDT"));
+            c().exec(QStringLiteral("DELETE FROM BOM_PDT_items_Technics"));
+            c().exec(QStringLiteral("DELETE FROM inv_items"));
+            item(1, "P", "WIP");
+            item(2, "X", "PO");
+            c().exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT_MATERIAL = ? WHERE ID = 1"), {k.material});
+            node(1, 0, 0, 1);
+            node(2, 1, 1, 2);
+            for (const Op& o : k.ops) {
+                operation(o.id, 1, 60, 0);
+                c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET SN_NUM = ?, UNIT_PRICE = ?, MAKE_PRICE = ?, "
+                                        "UNIT_PRICE_Tatal_Before = 99, MAKE_PRICE_Tatal_Before = 99, Single_Compensate = 99 "
+                                        "WHERE id = ?"),
+                         {o.sn, o.labour, o.other, o.id});
+            }
+            EXPECT_TRUE(command()) << shown().join(QLatin1Char('|')).toStdString();
+            for (const Op& o : k.ops) {
+                SCOPED_TRACE(o.id);
+                db::Query q = c().query(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, Single_Compensate "
+                                                       "FROM BOM_PDT_items_Technics WHERE id = ?"),
+                                        {o.id});
+                ASSERT_TRUE(q.next());
+                EXPECT_NEAR(q.number(QStringLiteral("UNIT_PRICE_Tatal_Before")), o.labourBefore, 1e-9);
+                EXPECT_NEAR(q.number(QStringLiteral("MAKE_PRICE_Tatal_Before")), o.otherBefore, 1e-9);
+                EXPECT_NEAR(q.number(QStringLiteral("Single_Compensate")), o.costBefore, 1e-9);
+            }
+        }
+    }
     bool loggedRecursion()
     {
         const QSet<QString> lines = logs();
@@ -190,6 +242,16 @@ TEST_F(PdtBomCommands, EnablingAComponentPushesItsLevelThroughItsActiveNode)
     EXPECT_FALSE(data->EnableNode(2));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("数据错误，制造件没有下级!请修改")});
     EXPECT_EQ(level(2), 2);
+}
+
+TEST_F(PdtBomCommands, TheCheckWritesTheCostBeforeEachOperation)
+{
+    expectRunningCosts([this] { return data->CheckCommand(1); });
+}
+
+TEST_F(PdtBomCommands, EnablingAMadeNodeWritesTheCostBeforeEachOperation)
+{
+    expectRunningCosts([this] { return data->EnableNode(1); });
 }
 
 TEST_F(PdtBomCommands, RunawayCodesAreResetAboveTheLimit)
