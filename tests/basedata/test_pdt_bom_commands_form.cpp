@@ -59,4 +59,18 @@ TEST_F(PdtBomCommandsForm, TheEntriesRunOnTheSelectedNodeAndSelectWhereTheWalkSt
     EXPECT_EQ(form.Data().BomBreakDown(), QStringLiteral("Yes"));
 }
 
+TEST_F(PdtBomCommandsForm, ACheckStoppedForWantOfARoutingBringsUpTheRoutingPage)
+{
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
+    node(10, 1, 0, "P", "WIP");   // made, with a component, without operations
+    node(12, 10, 1, "X", "PO");
+    TfrmBomPdt form(*dm);
+    selectProduct(form, 10);
+    ASSERT_NE(form.pgCtrl->currentWidget(), form.TabTech);
+    op.clear();
+    form.MENU_CHECK->trigger();
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG42"))});
+    EXPECT_EQ(form.pgCtrl->currentWidget(), form.TabTech);
+}
+
 } // namespace
