@@ -14,7 +14,9 @@ namespace {
 
 using ui::GridColumn;
 
-QList<GridColumn> MaterialColumns()
+} // namespace
+
+QList<GridColumn> CostMaterialColumns()
 {
     return {GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("材料编码")),
             GridColumn::text(QStringLiteral("NAME"), QStringLiteral("材料名称")),
@@ -24,6 +26,8 @@ QList<GridColumn> MaterialColumns()
             GridColumn::text(QStringLiteral("Std_Money"), QStringLiteral("金额")),
             GridColumn::text(QStringLiteral("sellPrice"), QStringLiteral("销售报价"))};
 }
+
+namespace {
 
 QString FooterText(const TBomCostData::Footers& f, const QString& moneyCaption)
 {
@@ -78,7 +82,7 @@ TBomCostPage::TBomCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
                        {QStringLiteral("UNIT_PRICE"), QStringLiteral("MAKE_PRICE"), QStringLiteral("calcuMoney"),
                         QStringLiteral("SellPrice")});
     lblWipTechFooter = footer(TabWip, "lblWipTechFooter");
-    gridWipMaterial = grid(TabWip, "gridWipMaterial", data_.WipMaterial(), MaterialColumns(), materialNumbers);
+    gridWipMaterial = grid(TabWip, "gridWipMaterial", data_.WipMaterial(), CostMaterialColumns(), materialNumbers);
     lblWipMaterialFooter = footer(TabWip, "lblWipMaterialFooter");
     wip->addWidget(gridWipTech, 1);
     wip->addWidget(lblWipTechFooter);
@@ -97,7 +101,7 @@ TBomCostPage::TBomCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
                   GridColumn::text(QStringLiteral("calcuMoney"), QStringLiteral("金额"))},
                  {QStringLiteral("calcuUnitPrice"), QStringLiteral("calcuMoney")});
     Grid6->setMaximumHeight(90);
-    gridScMaterial = grid(TabSc, "gridScMaterial", data_.ScMaterial(), MaterialColumns(), materialNumbers);
+    gridScMaterial = grid(TabSc, "gridScMaterial", data_.ScMaterial(), CostMaterialColumns(), materialNumbers);
     lblScMaterialFooter = footer(TabSc, "lblScMaterialFooter");
     sc->addWidget(Grid6);
     sc->addWidget(gridScMaterial, 1);

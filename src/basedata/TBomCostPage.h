@@ -4,15 +4,20 @@
 // the figures are TBomCostData's.
 #pragma once
 #include "basedata/TBomCostData.h"
+#include "platform/ui/DataSetModel.h"
+#include <QList>
 #include <QWidget>
 
 class QLabel;
 class QTabWidget;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class GridView; }
 
 namespace tarn::basedata {
+
+// The material grid of both cost estimates (engineering and product BOM): columns and captions.
+QList<ui::GridColumn> CostMaterialColumns();
 
 class TBomCostPage : public QWidget {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "basedata/TPdtCostPage.h"
+#include "basedata/TBomCostPage.h"
 #include "basedata/RowNavigator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -11,17 +12,6 @@ namespace tarn::basedata {
 namespace {
 
 using ui::GridColumn;
-
-QList<GridColumn> MaterialColumns()
-{
-    return {GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("材料编码")),
-            GridColumn::text(QStringLiteral("NAME"), QStringLiteral("材料名称")),
-            GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
-            GridColumn::text(QStringLiteral("calItemPriceUnit"), QStringLiteral("单价")),
-            GridColumn::text(QStringLiteral("Std_Qty"), QStringLiteral("标准用量")),
-            GridColumn::text(QStringLiteral("Std_Money"), QStringLiteral("金额")),
-            GridColumn::text(QStringLiteral("sellPrice"), QStringLiteral("销售报价"))};
-}
 
 } // namespace
 
@@ -42,7 +32,7 @@ TPdtCostPage::TPdtCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
                            GridColumn::text(QStringLiteral("calcuMoney"), QStringLiteral("标准加工成本")),
                            GridColumn::text(QStringLiteral("SellPrice"), QStringLiteral("销售报价"))},
                           &lblWipTechFooter);
-    gridWipMaterial = AddGrid(TabWip, "gridWipMaterial", data_.WipMaterial(), MaterialColumns(), &lblWipMaterialFooter);
+    gridWipMaterial = AddGrid(TabWip, "gridWipMaterial", data_.WipMaterial(), CostMaterialColumns(), &lblWipMaterialFooter);
     PageControlCost->addTab(TabWip, QStringLiteral("制造成本"));
     TabSc = new QWidget(PageControlCost);
     TabSc->setObjectName(QStringLiteral("TabSc"));
@@ -54,7 +44,7 @@ TPdtCostPage::TPdtCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
                      GridColumn::text(QStringLiteral("calcuUnitPrice"), QStringLiteral("加工单价")),
                      GridColumn::text(QStringLiteral("calcuMoney"), QStringLiteral("金额"))},
                     nullptr);
-    gridScMaterial = AddGrid(TabSc, "gridScMaterial", data_.ScMaterial(), MaterialColumns(), &lblScMaterialFooter);
+    gridScMaterial = AddGrid(TabSc, "gridScMaterial", data_.ScMaterial(), CostMaterialColumns(), &lblScMaterialFooter);
     PageControlCost->addTab(TabSc, QStringLiteral("外协成本"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
