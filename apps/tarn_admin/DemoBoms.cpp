@@ -9,7 +9,7 @@ namespace tarn {
 namespace {
 
 // A node: its item by drawing number (made and subcontracted items) or by name and
-// specification (bought items), the quantity per parent, and its children.
+// model text (bought items), the quantity per parent, and its children.
 struct DemoNode {
     const char* mapNo;
     const char* name;

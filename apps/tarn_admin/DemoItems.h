@@ -1,6 +1,6 @@
 // The demo company's item master: the category tree of the warehouses' demo grown by further
 // classes (labels "code_name" with the code parts of the demo's code rule: 1, 2 and 1
-// characters), about fifty items of every source type with specifications and drawing numbers,
+// characters), about fifty items of every source type with model texts and drawing numbers,
 // their codes proposed by the rule, and a few offcuts.
 #pragma once
 #include <QList>

@@ -3,7 +3,7 @@
 // the following rows hang children under nodes already placed in the block and append routing
 // operations to them; a row with A, C and F empty ends a block.
 //
-// Columns: A parent item (code, or specification; empty: the parent of the row above), C child
+// Columns: A parent item (code, or model text; empty: the parent of the row above), C child
 // item, E child quantity (below 1 or no number: 1), F process code or name, G process name,
 // H preparation minutes (negative or no number: 30), I standard time, in seconds or in minutes
 // (negative: 1; no number: 1 second). J, K and L take the marks of the run and "已导入".

@@ -119,7 +119,7 @@ int TFindItemCodeData::ItemID(int row) const
 
 QHash<int, QString> TFindItemCodeData::LookupCodes(const sheet::Sheet& sheet, int lastRow)
 {
-    // The first item of each drawing number and each specification, in the order of the list.
+    // The first item of each drawing number and each model text, in the order of the list.
     QHash<QString, QString> byMap;
     QHash<QString, QString> bySpec;
     db::Query q = dm_.Data_01().query(

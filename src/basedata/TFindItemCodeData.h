@@ -1,6 +1,6 @@
 // The data of the item search window: the items of inv_items found by keywords in one of the
 // grid's columns, and the batch lookup that fills item codes into a workbook from drawing
-// numbers or specifications. No widgets.
+// numbers or model texts. No widgets.
 #pragma once
 #include "platform/db/DataSet.h"
 #include <QHash>

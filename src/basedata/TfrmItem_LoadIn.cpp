@@ -81,7 +81,7 @@ TfrmItem_LoadIn::~TfrmItem_LoadIn()
 
 void TfrmItem_LoadIn::FormCreate()
 {
-    // Items identified by their specification: the C and D columns are part of every row.
+    // Items identified by their model text: the C and D columns are part of every row.
     if (dm_.GlobalParams().GetSys103035())
         for (QCheckBox* box : {CheckBox3, CheckBox4}) {
             box->setChecked(true);

@@ -41,7 +41,7 @@ public:
     QComboBox* cbxItemType = nullptr;
     QComboBox* cbbUnit = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QCheckBox* CheckBox3 = nullptr; // C: specification
+    QCheckBox* CheckBox3 = nullptr; // C: model text
     QCheckBox* CheckBox4 = nullptr; // D: drawing number
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;

@@ -209,7 +209,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
                 ui::GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("计量单位"))});
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->horizontalHeader()->setStretchLastSection(true);
-    // The form opens without rows to measure: widths for codes, names, specifications and numbers.
+    // The form opens without rows to measure: widths for codes, names, model texts and numbers.
     for (int column = 0; const int width : {90, 120, 180, 140})
         Grid1->setColumnWidth(column++, width);
     RowNavigator::Actions actions;

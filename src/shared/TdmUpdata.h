@@ -1009,7 +1009,7 @@ public:
         PauseClientUpgrade,   // "5.暂停客户端升级": clears the published client version
         FreeDeletedBomIds,    // "已删除产品可生成BOM": bom_id 0 where its product BOM is gone
         SetWipScUnitPcs,      // "设置WIP,SC的单位为PCS"
-        FillPersonItemSpecs,  // "补充非生产物料的规格信息": blank specifications from the item
+        FillPersonItemSpecs,  // "补充非生产物料的规格信息": blank model texts from the item
     };
     bool RunSetupStatement(bool canEdit, SetupStatement statement);
     // "删除所有业务数据！" and "删除所有数据！": operator 1 only; every step in one transaction,

@@ -1,5 +1,5 @@
 // The demo company's items as `tarn_admin create-demo` adds them, on both databases: about fifty
-// items of every source type with specifications and drawing numbers, filed in a category tree
+// items of every source type with model texts and drawing numbers, filed in a category tree
 // whose labels pass the label check and whose codes are what the code rule proposes.
 #include "DemoItems.h"
 #include "DemoWarehouses.h"

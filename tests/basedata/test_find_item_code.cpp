@@ -1,7 +1,7 @@
 // The item search window on both databases: the keyword search (bound keywords in any order and
 // letter case, sorted by where the first occurs, the search column held to the grid's columns,
 // the empty input) and the batch code lookup over a workbook (drawing number, else
-// specification; the row count asked); the window itself offscreen.
+// model text; the row count asked); the window itself offscreen.
 #include "BaseCodesFixture.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/TFindItemCodeData.h"
@@ -110,7 +110,7 @@ TEST_F(FindItemCode, AnEmptyInputSaysWhatToTypeAndKeepsTheList)
 
 class FindItemCodeLot : public FindItemCode {
 protected:
-    // Columns A to D: code, name, specification, drawing number; row 1 the titles.
+    // Columns A to D: code, name, model text, drawing number; row 1 the titles.
     QString workbook()
     {
         const QString path = dir.filePath(QStringLiteral("lookup.xlsx"));
@@ -119,7 +119,7 @@ protected:
         book.writeTitleRow(0, {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("图号")});
         const QStringList rows[] = {
             {"", "a", "", "D-1"},           // row 2: by drawing number
-            {"", "b", "spec-x", "NOPE"},    // row 3: no drawing number matches, the specification does
+            {"", "b", "spec-x", "NOPE"},    // row 3: no drawing number matches, the model text does
             {"", "c", "", ""},              // row 4: nothing to look up
             {"old", "d", " SPEC-Y ", ""},   // row 5: trimmed, any letter case, over what was there
             {"keep", "e", "none", "none"},  // row 6: nothing found, left as it was

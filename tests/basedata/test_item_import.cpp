@@ -1,6 +1,6 @@
 // The item import through the item master's data: the refused row counts, the checks of every
 // row before any is taken, what a good workbook brings in (types, saleable flags, proposed and
-// given codes, known codes skipped, items found by their specification), one transaction for the
+// given codes, known codes skipped, items found by their model text), one transaction for the
 // run, the result copy beside the workbook, and the dialog opened from the item master.
 #include "ImportBook.h"
 #include "ItemMasterFixture.h"
