@@ -144,7 +144,8 @@ bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUn
         double quantity, flow, minHours, singleMinute, remainder;
     };
     QVector<Op> ops;
-    {
+    auto readOps = [&] {
+        ops.clear();
         db::Query q = c.query(QStringLiteral("SELECT id, CODE, UNIT_NAME, CHECKTECH_FIRST, NdTechCheck, ndSendOut, QUANTITY, "
                                              "TechFlowMinite, MinHours, SingleMinute, TechRemainder "
                                              "FROM BOM_PDT_items_Technics WHERE BOM_PDT_ID = ? ORDER BY SN_NUM, id"),
@@ -156,7 +157,8 @@ bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUn
                            q.text(QStringLiteral("ndSendOut")) == QLatin1String("Y"), q.number(QStringLiteral("QUANTITY")),
                            q.number(QStringLiteral("TechFlowMinite")), q.number(QStringLiteral("MinHours")),
                            q.number(QStringLiteral("SingleMinute")), q.number(QStringLiteral("TechRemainder"))});
-    }
+    };
+    readOps();
     if (ops.isEmpty()) {
         if (ownStructure) {
             routingMissing_ = true;
@@ -187,6 +189,9 @@ bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUn
             return false;
         }
     }
+    // Every operation takes its process's columns and prices again before the figures are summed.
+    TPdtRoutingData(dm_).RefreshFromProcesses(nodeId, itemId);
+    readOps();
     // A row without time counts one second; the longest rows are marked.
     c.exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET QUANTITY = 1 WHERE BOM_PDT_ID = ? AND COALESCE(QUANTITY, 0) = 0"),
            {nodeId});

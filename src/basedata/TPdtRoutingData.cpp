@@ -153,6 +153,13 @@ bool TPdtRoutingData::lpcbTechExit(int row, const QString& processCode)
         itemTech_.setValue(row, QStringLiteral("CODE"), prevTechCode_);
         return false;
     }
+    CopyProcess(row, q);
+    prevTechCode_ = Text(itemTech_, row, "CODE");
+    return PostOperation(row);
+}
+
+void TPdtRoutingData::CopyProcess(int row, const db::Query& q)
+{
     itemTech_.setValue(row, QStringLiteral("BOM_PDT_ID"), nodeId_);
     itemTech_.setValue(row, QStringLiteral("Inv_item_id"), itemId_);
     for (const char* column : {"NAME", "CODE", "UNIT_NAME", "VendorID", "VendorCode", "VendorName", "MinHours",
@@ -171,8 +178,22 @@ bool TPdtRoutingData::lpcbTechExit(int row, const QString& processCode)
         for (const char* column : {"TechFlowMinite", "WIP_SameNum", "SecrecyTECH"})
             itemTech_.setValue(row, QLatin1String(column), q.value(QLatin1String(column)));
     }
-    prevTechCode_ = Text(itemTech_, row, "CODE");
-    return PostOperation(row);
+}
+
+int TPdtRoutingData::RefreshFromProcesses(qint64 nodeId, qint64 itemId)
+{
+    SetNode(nodeId, itemId);
+    int refreshed = 0;
+    for (int row = 0; row < itemTech_.rowCount(); ++row) {
+        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT * FROM BAS_Technics WHERE UPPER(CODE) = UPPER(?)"),
+                                          {Text(itemTech_, row, "CODE").trimmed()});
+        if (!q.next())
+            continue;
+        CopyProcess(row, q);
+        if (PostOperation(row))
+            ++refreshed;
+    }
+    return refreshed;
 }
 
 void TPdtRoutingData::RecomputePrices(int row)

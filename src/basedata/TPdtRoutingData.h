@@ -9,6 +9,8 @@
 #pragma once
 #include "basedata/TBomRoutingData.h"
 
+namespace tarn::db { class Query; }
+
 namespace tarn::basedata {
 
 class TPdtRoutingData : public TBomRoutingData {
@@ -35,6 +37,10 @@ public:
     // item unit; else its columns and prices are copied and the row is written.
     bool lpcbTechExit(int row, const QString& processCode) override;
     int LastCkNum() const { return NextCkNum(); }
+    // The check's refresh: the node's routing loaded and every operation whose process exists
+    // takes the process's columns and prices again as on choosing it (no unit check), then is
+    // written. Returns the operations written.
+    int RefreshFromProcesses(qint64 nodeId, qint64 itemId);
     // Writes the running cost before each operation of the node's routing in one statement:
     // the labour and other prices of the rows before it (SN_NUM, then id) and, on top of the
     // item's material price rounded to 3 decimals, the cost before the operation.
@@ -64,6 +70,8 @@ public:
     static QString FooterText(double value);
 
 private:
+    // The process's columns and prices into the operation (the process row in `q`).
+    void CopyProcess(int row, const db::Query& q);
     void RecomputePrices(int row) override;
     void RunningCost();
     void LoadMaterial(db::DataSet& rows, qint64 nodeId);

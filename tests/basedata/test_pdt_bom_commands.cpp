@@ -41,10 +41,11 @@ protected:
                    double singleMinute = 0, bool inspected = false)
     {
         c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, CODE, UNIT_NAME, SN_NUM, QUANTITY, "
-                                "TechFlowMinite, ndSendOut, MinHours, SingleMinute, CHECKTECH_FIRST) "
-                                "VALUES (?, ?, 'T1', 'SEC/PCS', ?, ?, ?, ?, ?, ?, ?)"),
+                                "TechFlowMinite, ndSendOut, MinHours, SingleMinute, CHECKTECH_FIRST, Inv_item_id) "
+                                "VALUES (?, ?, 'T1', 'SEC/PCS', ?, ?, ?, ?, ?, ?, ?, "
+                                "(SELECT INV_ITEM_ID FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = ?))"),
                  {id, nodeId, id * 10, qty, flow, QString::fromLatin1(out ? "Y" : "N"), minHours, singleMinute,
-                  QString::fromLatin1(inspected ? "Y" : "N")});
+                  QString::fromLatin1(inspected ? "Y" : "N"), nodeId});
     }
     int level(int itemId) { return count(QStringLiteral("SELECT LOW_LEVEL_CODE FROM inv_items WHERE ID = ?"), {itemId}); }
     int bomId(int itemId) { return count(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = ?"), {itemId}); }
@@ -125,6 +126,8 @@ TEST_F(PdtBomCommands, TheCheckStoresOwnAndSubMakeTimesOfEveryNodeWithChildren)
     node(3, 1, 1, 3);
     node(4, 2, 1, 4);
     node(5, 3, 1, 4);
+    // The check takes the outsourced times from the process.
+    c().exec(QStringLiteral("UPDATE BAS_Technics SET MinHours = 2, SingleMinute = 30"));
     operation(1, 1, 3600, 30);             // 1 h + 0.5 h in house
     operation(2, 1, 0, 0, true, 2, 30);     // 2 h + 0.5 h outsourced; no time becomes 1 s
     operation(3, 2, 7200, 0);               // 2 h
@@ -242,6 +245,54 @@ TEST_F(PdtBomCommands, EnablingAComponentPushesItsLevelThroughItsActiveNode)
     EXPECT_FALSE(data->EnableNode(2));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("数据错误，制造件没有下级!请修改")});
     EXPECT_EQ(level(2), 2);
+}
+
+TEST_F(PdtBomCommands, TheCheckRefreshesEveryOperationFromItsProcessBeforeSumming)
+{
+    dm->GlobalParams().SetSys104170(true);
+    c().exec(QStringLiteral("UPDATE BAS_Technics SET NAME = 'turning', QUANTITY = 30, BASE_NUM = 4, Man_PRICE = 2, "
+                            "MAKE_PRICE = 1, TechFlowMinite = 6, MinHours = 3, SingleMinute = 12, DESCRIPTION = 'from T1'"));
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME, QUANTITY, Man_PRICE, MAKE_PRICE) "
+                            "VALUES ('T2', 'mill', 'MINUTE/PCS', 1, 6, 3)"));
+    item(1, "P", "WIP");
+    item(2, "X", "PO");
+    node(1, 0, 0, 1);
+    node(2, 1, 1, 2);
+    operation(1, 1, 30, 6);              // prices from the time, per process QUANTITY 30 and BASE_NUM 4
+    operation(2, 1, 60, 0);              // a time: prices from the time in the process's unit
+    operation(3, 1, 30, 0, true, 9, 9);  // outsourced: the process's MinHours and SingleMinute replace its own
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CODE = 't2', UNIT_NAME = 'SEC/PCS', "
+                            "DESCRIPTION = 'kept', UNIT_PRICE = 99, MAKE_PRICE = 99 WHERE id = 2"));
+    EXPECT_TRUE(data->CheckCommand(1)) << shown().join(QLatin1Char('|')).toStdString();
+    struct Expect {
+        int id;
+        const char* code;
+        const char* name;
+        const char* description;
+        double quantity, labour, other, flow, minHours;
+    } expected[] = {
+        {1, "T1", "turning", "from T1", 30, 0.5, 0.25, 6, 3},
+        {2, "T2", "mill", "kept", 60, 360, 180, 0, 0},   // the process's unit: 60 minutes
+        {3, "T1", "turning", "from T1", 30, 0.5, 0.25, 0, 3},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.id);
+        db::Query q = c().query(QStringLiteral("SELECT * FROM BOM_PDT_items_Technics WHERE id = ?"), {e.id});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text(QStringLiteral("CODE")), QLatin1String(e.code));
+        EXPECT_EQ(q.text(QStringLiteral("NAME")), QString::fromUtf8(e.name));
+        EXPECT_EQ(q.text(QStringLiteral("DESCRIPTION")), QLatin1String(e.description));
+        EXPECT_DOUBLE_EQ(q.number(QStringLiteral("QUANTITY")), e.quantity);
+        EXPECT_NEAR(q.number(QStringLiteral("UNIT_PRICE")), e.labour, 1e-9);
+        EXPECT_NEAR(q.number(QStringLiteral("MAKE_PRICE")), e.other, 1e-9);
+        EXPECT_DOUBLE_EQ(q.number(QStringLiteral("TechFlowMinite")), e.flow);
+        EXPECT_DOUBLE_EQ(q.number(QStringLiteral("MinHours")), e.minHours);
+    }
+    // Own least time from the refreshed rows: 30 s + 6 min and 60 s in house, 3 h + 12 min outsourced.
+    EXPECT_NEAR(nodeValue(1, "MakeTimeLeast").toDouble(), 30.0 / 3600 + 0.1 + 60.0 / 3600 + 3 + 0.2, 1e-9);
+    EXPECT_NEAR(c().scalar(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before FROM BOM_PDT_items_Technics WHERE id = 3"))
+                    .toDouble(),
+                360.5, 1e-9);
 }
 
 TEST_F(PdtBomCommands, TheCheckWritesTheCostBeforeEachOperation)
