@@ -110,7 +110,7 @@ public:
     // the load with db::DbError; the ids before it stay applied.
     void LoadSysParams();
     // The file server of drawings and documents (row 990020): false, and the arguments left
-    // untouched, when the row is missing.
+    // untouched, when the row is missing. The password comes deciphered (DecipherSysSecret).
     bool GetSysRow990020(QString& host, QString& user, QString& folder, QString& password);
     // Sales-order-specific material (parameter 201040).
     bool IsSys201040On() const;
@@ -1018,6 +1018,20 @@ public:
     bool WipeAllData(bool canEdit);
     // "工艺设备检查": false (and MSG10 shown) when a process has no equipment in use.
     bool CheckTechEquipment();
+    // The template page's descriptions: every PRT_Report row with a blank DESCRIPTION whose
+    // ReportName is one of the shipped templates (any letter case) gets that template's
+    // description; others stay. One transaction; returns the rows changed.
+    int FillReportDescriptions();
+    // Parameter cells that hold a secret (990020 charField4, the file server's password): the
+    // settings show them masked and store what is typed through EncipherSysSecret.
+    static bool IsSecretSysField(int id, const QString& column);
+    // The stored form of a secret parameter: marked and enciphered with the system's cipher
+    // (the configured start key); empty stays empty. Four characters for three GBK bytes plus
+    // a mark of two: a 50-character column holds a password of 36 bytes.
+    QString EncipherSysSecret(const QString& clear) const;
+    // The way back; a value without the mark was stored in clear (an older version) and is
+    // returned as it stands.
+    QString DecipherSysSecret(const QString& stored) const;
 private:
     bool RunSetupAction(bool canEdit, const std::function<void(db::Connection&)>& work);
     bool RunWipe(bool canEdit, bool allData);

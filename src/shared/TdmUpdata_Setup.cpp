@@ -1,6 +1,7 @@
 // Rules of the routing, sampling and transport-cost datasets, and the data work of the system
 // settings: restoring the parameter defaults and the maintenance actions.
 #include "shared/TdmUpdata.h"
+#include "shared/Cipher.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -196,7 +197,62 @@ void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* e
     }
 }
 
+// The shipped report templates and the descriptions the template page gives them.
+const std::pair<const char*, const char*> ReportDescriptions[] = {
+    {"ck_RuKuJianYanBaoGao.rmf", "入库检验报告"}, {"ck_RuKuJianYanDan.rmf", "入库检验单"},
+    {"ck_TechJianYanDan.rmf", "工序检验单"}, {"decl_baoguandan.rmf", "海关报关单"},
+    {"decl_baoguandanOut.rmf", "报关单让表"}, {"Fn_MingxiZhang.rmf", "明细账"}, {"Fn_Pingzheng.rmf", "凭证"},
+    {"Fn_PzHuiZhongBiao.rmf", "凭证汇总表"}, {"Fn_RiJiZhang.rmf", "日记账"}, {"Fn_zhongzhang.rmf", "总账"},
+    {"Inv_SC_LingLiaodan.rmf", "外协领料单"}, {"Inv_wip_LingLiaodan.rmf", "生产领料单"},
+    {"InvDoc_In.rmf", "例外入库单"}, {"InvDoc_InCHKBLKOut.rmf", "检验后报废单"},
+    {"InvDoc_InCHKReWork.rmf", "检验后返工单"}, {"InvDoc_Out.rmf", "例外出库单"},
+    {"MesDayWorkDoc.rmf", "设备日加工计划"}, {"MesWorkDoc.rmf", "派工单"}, {"om_baojiadan.rmf", "销售报价单"},
+    {"om_shengchandingdan.rmf", "生产订单"}, {"om_songhuodan.rmf", "销售送货单"},
+    {"om_songhuodanCST.rmf", "客户特定的送货单"}, {"om_songhuodanCST_OnCst.rmf", "按客户汇总的送货单"},
+    {"Om_xiaoshoudingdan.rmf", "销售订单"}, {"po_caigoudingdan.rmf", "采购订单"},
+    {"po_caigoudingdan_tax.rmf", "含税采购订单"}, {"SC_Lingliaobiao.rmf", "外协领料单"},
+    {"Sc_waixiedingdan.rmf", "外协订单"}, {"Sc_waixiedingdan_tax.rmf", "外协订单含税"},
+    {"Wip_jiagonggongyibiao.rmf", "加工工艺表"}, {"wip_queliaobiao.rmf", "缺料表"},
+};
+
+// Marks a secret parameter value as enciphered; the cipher's packed text never holds '~'.
+const QString SecretMark = QStringLiteral("~~");
+
 } // namespace
+
+int TdmUpdata::FillReportDescriptions()
+{
+    db::Connection& conn = Data_01();
+    if (!conn.tableExists(QStringLiteral("PRT_Report"))) // the print control's table, not installed
+        return 0;
+    db::Transaction tx(conn);
+    int changed = 0;
+    for (const auto& [name, description] : ReportDescriptions)
+        changed += conn.exec(QStringLiteral("UPDATE PRT_Report SET DESCRIPTION = ? WHERE UPPER(ReportName) = UPPER(?) "
+                                            "AND (DESCRIPTION IS NULL OR TRIM(DESCRIPTION) = '')"),
+                             {QString::fromUtf8(description), QString::fromUtf8(name)});
+    tx.commit();
+    return changed;
+}
+
+bool TdmUpdata::IsSecretSysField(int id, const QString& column)
+{
+    return id == 990020 && column.compare(QLatin1String("charField4"), Qt::CaseInsensitive) == 0;
+}
+
+QString TdmUpdata::EncipherSysSecret(const QString& clear) const
+{
+    if (clear.isEmpty())
+        return {};
+    return SecretMark + EncryptPassword(clear, quint16(GlobalParams().GetScramblingKey()));
+}
+
+QString TdmUpdata::DecipherSysSecret(const QString& stored) const
+{
+    if (!stored.startsWith(SecretMark))
+        return stored;
+    return DecryptPassword(stored.mid(SecretMark.size()), quint16(GlobalParams().GetScramblingKey()));
+}
 
 void TdmUpdata::tblItemTechAfterInsert(db::DataSet& steps, int row)
 {

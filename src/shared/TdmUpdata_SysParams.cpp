@@ -588,7 +588,7 @@ bool TdmUpdata::GetSysRow990020(QString& host, QString& user, QString& folder, Q
     host = q.text(QStringLiteral("charField1"));
     user = q.text(QStringLiteral("charField2"));
     folder = q.text(QStringLiteral("charField3"));
-    password = q.text(QStringLiteral("charField4"));
+    password = DecipherSysSecret(q.text(QStringLiteral("charField4")));
     return true;
 }
 

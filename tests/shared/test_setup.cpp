@@ -249,4 +249,60 @@ TEST_F(Setup, TechEquipmentCheckNamesProcessesWithoutEquipmentInUse)
     EXPECT_TRUE(op.texts().isEmpty());
 }
 
+TEST_F(Setup, TemplateDescriptionsFillOnlyBlankRowsOfTheShippedNames)
+{
+    struct Row { int id; const char* name; const char* description; const char* expected; };
+    const Row rows[] = {
+        {1, "om_xiaoshoudingdan.RMF", nullptr, "销售订单"},    // any letter case, NULL
+        {2, "Fn_Pingzheng.rmf", "  ", "凭证"},                 // blank
+        {3, "po_caigoudingdan.rmf", "我的采购单", "我的采购单"}, // typed by hand
+        {4, "mine.rmf", nullptr, ""},                          // not a shipped template
+        {5, "SC_Lingliaobiao.rmf", "", "外协领料单"},
+    };
+    // The print control's table comes with the shell, which this program does not link.
+    EXPECT_EQ(dm->FillReportDescriptions(), 0);
+    c().exec(QStringLiteral("CREATE TABLE PRT_Report (ID INTEGER PRIMARY KEY, ReportName VARCHAR(30), "
+                            "COMMENTS VARCHAR(100), DESCRIPTION VARCHAR(50))"));
+    for (const Row& r : rows)
+        c().exec(QStringLiteral("INSERT INTO PRT_Report (ID, ReportName, DESCRIPTION) VALUES (?, ?, ?)"),
+                 {r.id, QString::fromUtf8(r.name),
+                  r.description ? QVariant(QString::fromUtf8(r.description)) : QVariant()});
+    EXPECT_EQ(dm->FillReportDescriptions(), 3);
+    for (const Row& r : rows)
+        EXPECT_EQ(one(QStringLiteral("SELECT DESCRIPTION FROM PRT_Report WHERE ID = ?"), {r.id}).toString(),
+                  QString::fromUtf8(r.expected)) << r.name;
+    EXPECT_EQ(dm->FillReportDescriptions(), 0);
+}
+
+TEST(SetupSecrets, OnlyTheFileServerPasswordIsSecret)
+{
+    const std::tuple<int, const char*, bool> cases[] = {
+        {990020, "charField4", true}, {990020, "CHARFIELD4", true}, {990020, "charField3", false},
+        {990030, "charField4", false}, {990020, "char_Value", false},
+    };
+    for (auto [id, column, secret] : cases)
+        EXPECT_EQ(TdmUpdata::IsSecretSysField(id, QLatin1String(column)), secret) << id << column;
+}
+
+TEST_F(Setup, FileServerPasswordIsStoredEncipheredAndOlderClearValuesStillRead)
+{
+    const QString password = QStringLiteral("密码 p@ss'1");
+    const QString stored = dm->EncipherSysSecret(password);
+    EXPECT_FALSE(stored.contains(QStringLiteral("p@ss")));
+    EXPECT_NE(stored, password);
+    EXPECT_TRUE(dm->EncipherSysSecret(QString()).isEmpty());
+    EXPECT_LE(dm->EncipherSysSecret(QString(36, QLatin1Char('x'))).size(), 50);
+
+    // Enciphered as the settings store it, in clear as an older version left it, and empty.
+    for (const auto& [value, expected] : {std::pair{stored, password}, {QStringLiteral("oldclear"), QStringLiteral("oldclear")},
+                                             {QString(), QString()}}) {
+        c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 990020"));
+        c().exec(QStringLiteral("INSERT INTO syscode_publish (id, char_Value, charField1, charField4) VALUES (990020, 'Y', 'h', ?)"),
+                 {value});
+        QString host, user, folder, got = QStringLiteral("unchanged");
+        ASSERT_TRUE(dm->GetSysRow990020(host, user, folder, got));
+        EXPECT_EQ(got, expected);
+    }
+}
+
 } // namespace
