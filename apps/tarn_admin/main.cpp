@@ -16,6 +16,7 @@
 #include "DemoPdtVersions.h"
 #include "DemoProductBoms.h"
 #include "DemoProductGeneration.h"
+#include "DemoSetup.h"
 #include "DemoStdRoutings.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
             AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
             AddDemoCalendars(*conn); // after the personnel and the equipment
+            AddDemoSetup(*conn); // after the units and code lists: the places
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;

@@ -2,3 +2,12 @@
 # inventory and quality come with their libraries.
 tarn_add_test(test_shared_setup DATA SOURCES test_setup.cpp
               LIBS tarn_test_dm tarn_basedata tarn_production tarn_inventory tarn_quality)
+
+# The demo company's settings (tarn_admin's DemoSetup) with the templates of the report folder.
+tarn_add_test(test_shared_demo_setup DATA
+              SOURCES test_demo_setup.cpp ${PROJECT_SOURCE_DIR}/apps/tarn_admin/DemoSetup.cpp
+              LIBS tarn_test_dm tarn_basedata tarn_report)
+target_include_directories(test_shared_demo_setup PRIVATE ${PROJECT_SOURCE_DIR}/apps/tarn_admin)
+file(GLOB _shipped_templates CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/Report/*.rmf)
+qt_add_resources(test_shared_demo_setup "shipped_templates" PREFIX "/Report"
+                 BASE ${PROJECT_SOURCE_DIR}/resources/Report FILES ${_shipped_templates})
