@@ -10,10 +10,10 @@
 // After every round the tables must hold exactly the rows imported; anything else is a fault
 // and ends the program with a failure.
 //
-// A run on SQLite (loaded machine): items about 1,050 rows/s against 98,000 bare, BOM rows
-// about 20,000 rows/s against 185,000. The item import is held back by the item master's save:
-// each save looks for changes over every row of the master's dataset (DataSet::hasChanges,
-// applyUpdates, mergeChangeLog), so a run grows with the square of the rows imported.
+// A run on SQLite (loaded machine): items about 6,500 rows/s against 65,000-140,000 bare, BOM
+// rows about 20,000 rows/s against 185,000. The item import goes through the item master's save
+// row by row (checks, defaults, the write of the changed row), so it stays well below a bare
+// INSERT; its keys are reserved as one block.
 #include "RefBench.h"
 #include "ScriptedOperator.h"
 #include "basedata/TEngBomLoadIn.h"

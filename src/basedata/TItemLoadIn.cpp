@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -132,6 +133,9 @@ int TItemLoadIn::AddRows(const std::vector<TItemImportRow>& rows, const QString&
 {
     const TGlobalParams& gp = dm_.GlobalParams();
     db::DataSet& items = master_.rows();
+    // One reservation for the whole sheet; the keys of rows passed over stay unused.
+    int nextId = ReserveKeyBlock(dm_.Data_01(), QStringLiteral("inv_items"), QStringLiteral("id"), int(rows.size()));
+    const int lastId = nextId > 0 ? nextId + int(rows.size()) - 1 : 0;
     int made = 0;
     for (const TItemImportRow& row : rows) {
         const auto& cell = row.cells;
@@ -146,7 +150,7 @@ int TItemLoadIn::AddRows(const std::vector<TItemImportRow>& rows, const QString&
                 continue;
             }
         }
-        const int r = master_.NewItem();
+        const int r = master_.NewItem(nextId > 0 && nextId <= lastId ? nextId++ : 0);
         if (r < 0)
             return -1;
         master_.ProposeCode(r, QString());

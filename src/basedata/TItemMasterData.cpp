@@ -308,14 +308,15 @@ std::optional<int> TItemMasterData::CheckLabels()
 
 // --- Items ------------------------------------------------------------------------------
 
-int TItemMasterData::NewItem()
+int TItemMasterData::NewItem(int id)
 {
     if (category_ <= 0 || HasChildren(category_) || Level(category_) < 2) {
         Show(Msg(QStringLiteral("MSG27")));
         inserting_ = false;
         return -1;
     }
-    const int id = dm_.GetNextID(ItemTable, QStringLiteral("id"));
+    if (id <= 0)
+        id = dm_.GetNextID(ItemTable, QStringLiteral("id"));
     if (id <= 0)
         return -1;
     const TGlobalParams& p = dm_.GlobalParams();
@@ -408,8 +409,7 @@ void TItemMasterData::Stamp(int row)
 // The editors hand over texts; numeric columns get numbers (a blank text: no value).
 void TItemMasterData::NormaliseNumbers(int row)
 {
-    db::ColumnFacts facts(dm_.Data_01());
-    for (const db::ColumnFact& f : facts.columns(ItemTable)) {
+    for (const db::ColumnFact& f : dm_.Data_01().columnFacts().columns(ItemTable)) {
         if (f.text)
             continue;
         const int col = items_.columnIndex(f.name);

@@ -86,7 +86,8 @@ public:
     // --- Items ----------------------------------------------------------------------------
     // A new item in the chosen category with its defaults: its row, or -1 after MSG27 when the
     // category is not a third-level one without children.
-    int NewItem();
+    // `id`: a key the caller reserved already (an import reserves its keys as a block); 0 reserves one.
+    int NewItem(int id = 0);
     // The code proposed for the new item of `row` when `typed` is blank (it is written into
     // CODE too); `typed` unchanged otherwise, and for a saved item.
     QString ProposeCode(int row, const QString& typed);

@@ -121,16 +121,37 @@ std::optional<TooLong> ColumnFacts::firstTooLong(const QString& table, const QLi
     return std::nullopt;
 }
 
+const ColumnFacts::Limits& ColumnFacts::LimitsFor(const QString& table, const QStringList& columns)
+{
+    CheckIdentifier(table);
+    const QString key = table.toLower();
+    auto it = limits_.find(key);
+    if (it != limits_.end() && it->columns == columns)
+        return *it;
+    const QList<ColumnFact>& facts = this->columns(table);
+    if (facts.isEmpty()) {
+        static const Limits none; // an unknown table is not kept: it may be created later
+        return none;
+    }
+    QHash<QString, int> byName;
+    for (const ColumnFact& f : facts)
+        if (f.text && f.maxLength > 0)
+            byName.insert(f.name.toLower(), f.maxLength);
+    Limits l;
+    l.columns = columns;
+    for (const QString& name : columns) {
+        l.limits << byName.value(name.toLower(), 0);
+        l.any = l.any || l.limits.last() > 0;
+    }
+    return *limits_.insert(key, std::move(l));
+}
+
 std::optional<TooLong> ColumnFacts::firstTooLong(const QString& table, const DataSet& rows)
 {
-    QList<int> limits;
-    bool any = false;
-    for (const QString& name : rows.columns()) {
-        limits << maxLength(table, name);
-        any = any || limits.last() > 0;
-    }
-    if (!any)
+    const Limits& l = LimitsFor(table, rows.columns());
+    if (!l.any)
         return std::nullopt;
+    const QList<int>& limits = l.limits;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const DataSet::RowState state = rows.rowState(r);
         if (state == DataSet::RowState::Unchanged)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -71,11 +72,25 @@ public:
     std::optional<TooLong> firstTooLong(const QString& table, const DataSet& rows);
 
     // Forgets what was read (after the schema changed).
-    void clear() { tables_.clear(); }
+    void clear()
+    {
+        tables_.clear();
+        limits_.clear();
+    }
 
 private:
+    // The limits of a data set's columns in their order, kept for the columns they were
+    // worked out for: a data set written again and again costs one lookup.
+    struct Limits {
+        QStringList columns;
+        QList<int> limits;
+        bool any = false;
+    };
+    const Limits& LimitsFor(const QString& table, const QStringList& columns);
+
     Connection& conn_;
     QHash<QString, QList<ColumnFact>> tables_; // by lower-case table name
+    QHash<QString, Limits> limits_;            // by lower-case table name
 };
 
 } // namespace tarn::db

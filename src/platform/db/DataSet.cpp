@@ -15,6 +15,7 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
     columns_.clear();
     for (int i = 0; i < rec.count(); ++i)
         columns_ << rec.fieldName(i);
+    indexColumns();
     while (q.next()) {
         Row r;
         for (int i = 0; i < columns_.size(); ++i)
@@ -27,16 +28,30 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
 void DataSet::setColumns(const QStringList& columns)
 {
     columns_ = columns;
+    indexColumns();
     rows_.clear();
     deleted_.clear();
 }
 
+void DataSet::indexColumns()
+{
+    byName_.clear();
+    byLowerName_.clear();
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString lower = columns_.at(i).toLower();
+        if (!byLowerName_.contains(lower))
+            byLowerName_.insert(lower, i);
+        if (!byName_.contains(columns_.at(i)))
+            byName_.insert(columns_.at(i), byLowerName_.value(lower));
+    }
+}
+
 int DataSet::columnIndex(const QString& name) const
 {
-    for (int i = 0; i < columns_.size(); ++i)
-        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const auto exact = byName_.constFind(name);
+    if (exact != byName_.constEnd())
+        return *exact;
+    return byLowerName_.value(name.toLower(), -1);
 }
 
 int DataSet::requireColumn(const QString& name) const
@@ -173,6 +188,8 @@ void DataSet::mergeChangeLog()
 {
     deleted_.clear();
     for (Row& r : rows_) {
+        if (r.state == RowState::Unchanged)
+            continue; // its values are its originals already
         r.original = r.current;
         r.state = RowState::Unchanged;
     }

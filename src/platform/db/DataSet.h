@@ -1,6 +1,7 @@
 // Rows read into memory and edited there, with the original values of each row kept, so that
 // the changes can be applied later as a set (the grids of the edit forms work this way).
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -52,7 +53,12 @@ private:
         RowState state = RowState::Unchanged;
     };
     int requireColumn(const QString& name) const;
+    void indexColumns();
     QStringList columns_;
+    // Column positions by name as spelt and in lower case: the first column whose name equals
+    // regardless of case, as a search from the left would find it.
+    QHash<QString, int> byName_;
+    QHash<QString, int> byLowerName_;
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
 };
