@@ -10,7 +10,8 @@ cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 OUT=$(realpath -m "${1:-docs/screenshots}")
 bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots code_screenshots form_screenshots \
   warehouse_screenshots hr_screenshots item_screenshots bom_screenshots technics_screenshots \
-  std_routing_screenshots equip_screenshots calendar_screenshots pdt_screenshots find_item_screenshots
+  std_routing_screenshots equip_screenshots calendar_screenshots pdt_screenshots find_item_screenshots \
+  item_setup_screenshots setup_screenshots elev_screenshots
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
@@ -41,7 +42,8 @@ for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots t
                tests/basedata/item_screenshots tests/basedata/bom_screenshots tests/basedata/technics_screenshots \
                tests/basedata/std_routing_screenshots tests/basedata/equip_screenshots \
                tests/basedata/calendar_screenshots tests/basedata/pdt_screenshots \
-               tests/basedata/find_item_screenshots; do
+               tests/basedata/find_item_screenshots tests/basedata/elev_screenshots tests/basedata/item_setup_screenshots \
+               tests/shell_setup/setup_screenshots; do
   name=$(basename "$program")
   echo "screenshots: $name on a fresh demo company"
   "$ADMIN" create-demo "$tmp/$name.db" >/dev/null

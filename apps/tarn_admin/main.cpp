@@ -6,9 +6,11 @@
 #include "DemoBoms.h"
 #include "DemoCalendars.h"
 #include "DemoCompany.h"
+#include "DemoElevators.h"
 #include "DemoEquipment.h"
 #include "DemoFlows.h"
 #include "DemoItemSides.h"
+#include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
@@ -54,6 +56,7 @@ int main(int argc, char** argv)
             AddDemoFlows(*conn);
             AddDemoProcesses(*conn); // after the flows' processes and the vendors
             AddDemoItemSides(*conn); // after the items of the item master and the warehouses
+            AddDemoItemSubstitutes(*conn); // after the items of the item master
             AddDemoBoms(*conn); // after the items and the flows
             AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
             AddDemoBomCosts(*conn); // after the engineering BOMs and the vendors
@@ -63,6 +66,7 @@ int main(int argc, char** argv)
             AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
             AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
             AddDemoCalendars(*conn); // after the personnel and the equipment
+            AddDemoElevators(*conn); // after the items
             AddDemoSetup(*conn); // after the units and code lists: the places
         }
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);

@@ -2,11 +2,13 @@
 #include "basedata/TFSetupWarehouse.h"
 #include "basedata/TfrmBomBase.h"
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/TfrmElevBaseInfo.h"
 #include "basedata/TfrmFindItemCode.h"
 #include "basedata/TfrmWipToSCPo.h"
 #include "basedata/TfrmBaseUnit.h"
 #include "basedata/TfrmHRForms.h"
 #include "basedata/TfrmHRPSNINF.h"
+#include "basedata/TfrmItemTech_2.h"
 #include "basedata/TfrmStandard.h"
 #include "basedata/Tfrmtv_DeptCALENDAR.h"
 #include "basedata/Tfrmtv_DeptOp.h"
@@ -46,6 +48,7 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(Tfrm_ItemNewCreate::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_ItemNewCreate(dm, parent); },
                              FormHosting::Window));
+    RegisterForm<TfrmItemTech_2>(registry);
     // Personnel.
     RegisterForm<TfrmHRPSNINF>(registry);
     RegisterForm<TfrmHR_dept>(registry);
@@ -70,6 +73,7 @@ void RegisterForms(FormRegistry& registry)
     };
     registry.Register(QString::fromLatin1(TfrmBomPdt::MenuCode), pdt);
     RegisterForm<TfrmWipToSCPo>(registry);
+    RegisterForm<TfrmElevBaseInfo>(registry);
     // The item search, opened by class (the main window's "查询ITEM编码" and other forms).
     registry.RegisterClass(FormOf(QString::fromLatin1(TfrmFindItemCode::ClassName),
                                   [](TdmUpdata& dm, QWidget* parent) { return new TfrmFindItemCode(dm, parent); }));

@@ -1,6 +1,6 @@
 #include "basedata/TItemMasterData.h"
+#include "basedata/ItemRowRules.h"
 #include "basedata/MasterRows.h"
-#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -23,25 +23,10 @@ QString Text(const db::DataSet& rows, int row, const char* column)
     return rows.value(row, QString::fromLatin1(column)).toString();
 }
 
-bool HasQuote(const QString& text)
-{
-    return text.contains(QLatin1Char('\'')) || text.contains(QLatin1Char('"'));
-}
-
-// The columns the operator may fill with a text of his own: each with its refusal when it holds a
-// quote (an empty key: the shared message of the data module).
-struct QuoteRule {
-    const char* column;
-    const char* key;
-};
-constexpr QuoteRule QuoteRules[] = {
+// The item master's own refusals of a quote character.
+constexpr basedata::ItemQuoteRule QuoteRules[] = {
     {"NAME", "MSG18"}, {"CODE", "MSG19"}, {"DESCRIPTION", "MSG20"}, {"SPECIFICATION", "MSG21"},
     {"ITEM_VERTION", "MSG22"}, {"MAP_NO", "MSG23"}, {"COMMENTS", "MSG24"},
-    {"UNIT_OF_ISSUE_TYPE", ""}, {"UNIT_OF_ISSUE", ""}, {"VOLUME_UOM_CODE", ""}, {"WEIGHT_UOM_CODE", ""},
-    {"ENGINEERING_ECN_CODE", ""}, {"NAME_Eng", ""}, {"DESCRIPTION_Eng", ""}, {"ITEM_SOURCE_TYPE", ""},
-    {"ITEM_ZhuJiMa", ""}, {"SOURCE_CLPZ", ""}, {"SOURCE_CLGG", ""}, {"SOURCE_CLType", ""}, {"ABC_CODE", ""},
-    {"ITEM_WAREHOUSE_TYPE", ""}, {"SHELF_LIFE_CODE", ""}, {"REVISION_QTY_CONTROL_CODE", ""},
-    {"Ven_Item_Pay_Unit", ""}, {"ItemWipType", ""}, {"FI_KMCODE", ""}, {"HaveRefValue", ""},
 };
 
 // The columns whose change goes into both BOMs.
@@ -376,15 +361,8 @@ bool TItemMasterData::CheckRow(int row)
         Show(Msg(QStringLiteral("MSG01")));
         return false;
     }
-    for (const QuoteRule& rule : QuoteRules) {
-        if (!HasQuote(Text(items_, row, rule.column)))
-            continue;
-        if (*rule.key)
-            Show(Msg(QString::fromLatin1(rule.key)));
-        else
-            dm_.ShowNoQuoteMsg();
+    if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), QuoteRules))
         return false;
-    }
     if (Text(items_, row, "ITEM_SOURCE_TYPE").trimmed() == Wip && !WipUnitSchedulable(row)) {
         Show(QStringLiteral("制造件的单位可以是PCS,或类似") + dm_.GlobalParams().GetSys103060Text() + QStringLiteral(",请修改"));
         return false;
@@ -409,26 +387,7 @@ void TItemMasterData::Stamp(int row)
 // The editors hand over texts; numeric columns get numbers (a blank text: no value).
 void TItemMasterData::NormaliseNumbers(int row)
 {
-    for (const db::ColumnFact& f : dm_.Data_01().columnFacts().columns(ItemTable)) {
-        if (f.text)
-            continue;
-        const int col = items_.columnIndex(f.name);
-        if (col < 0)
-            continue;
-        const QVariant v = items_.value(row, col);
-        if (v.typeId() != QMetaType::QString)
-            continue;
-        const QString t = v.toString().trimmed();
-        if (f.type.contains(QLatin1String("TIME")) || f.type.contains(QLatin1String("DATE"))) {
-            if (t.isEmpty())
-                items_.setValue(row, col, QVariant());
-            continue;
-        }
-        bool ok = false;
-        const double number = t.toDouble(&ok);
-        const bool integer = f.type.contains(QLatin1String("INT"));
-        items_.setValue(row, col, t.isEmpty() || !ok ? QVariant() : integer ? QVariant(qint64(number)) : QVariant(number));
-    }
+    NormaliseItemNumbers(dm_, items_, row);
 }
 
 void TItemMasterData::CopyNamesToBoms(int row)
@@ -518,24 +477,8 @@ bool TItemMasterData::MapNoChanged(int row, const QString& oldValue)
 {
     if (row < 0 || row >= items_.rowCount() || items_.rowState(row) == db::DataSet::RowState::Inserted)
         return true;
-    const QString now = Text(items_, row, "MAP_NO");
-    if (now.trimmed() == oldValue.trimmed())
-        return true;
-    auto restore = [&] {
-        items_.setValue(row, QStringLiteral("MAP_NO"), oldValue);
-        return false;
-    };
-    if (!oldValue.trimmed().isEmpty() && !dm_.Op().confirm(Msg(QStringLiteral("MSG34")), TdmUpdata::ProgramTitle()))
-        return restore();
-    if (dm_.GlobalParams().GetSys103036() && !now.trimmed().isEmpty()
-        && dm_.Data_01().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE MAP_NO = ? AND ID <> ?"),
-                                {now, items_.value(row, QStringLiteral("ID"))})
-                   .toInt()
-               > 0) {
-        Show(Msg(QStringLiteral("MSG25")));
-        return restore();
-    }
-    return true;
+    return KeepMapNoChange(dm_, items_, row, oldValue,
+                           {QString::fromLatin1(Section), QStringLiteral("MSG34"), QStringLiteral("MSG25"), false});
 }
 
 // A made item whose unit is not "PCS" and has no factor to it cannot be scheduled: warned, not

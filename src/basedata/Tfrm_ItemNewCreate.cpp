@@ -1,4 +1,5 @@
 #include "basedata/Tfrm_ItemNewCreate.h"
+#include "basedata/ItemInspectorRows.h"
 #include "basedata/MasterRows.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/TItemSideData.h"
@@ -399,20 +400,15 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::InvRows() const
     const QSet<QString> kept{QStringLiteral("ITEM_SOURCE_TYPE"), QStringLiteral("KEYITEM"), QStringLiteral("MRP_MIN_STOCK_NUM"),
                              QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("VenUnitChgeRate")};
     const bool all = dm_.GlobalParams().GetSys103020();
-    const QList<Row> rows{
+    QList<Row> rows{
         Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"),
                     Values({QStringLiteral("PO"), QStringLiteral("WIP"), QStringLiteral("SC")})),
         Row::text(QStringLiteral("ITEM_ZhouQi"), S("周期（天）")),
         Row::text(QStringLiteral("ITEM_BaoZhiQi"), S("保质期")),
         Row::text(QStringLiteral("ITEM_ZhuJiMa"), S("助记码")),
-        Row::text(QStringLiteral("SOURCE_CLPZ"), S("材料品种")),
-        Row::text(QStringLiteral("SOURCE_CLGG"), S("材料规格")),
-        Row::text(QStringLiteral("SOURCE_CLLendth"), S("材料长度mm")),
-        Row::text(QStringLiteral("SOURCE_CLWidth"), S("材料宽度mm")),
-        Row::text(QStringLiteral("SOURCE_CLThick"), S("材料厚度mm")),
-        Row::text(QStringLiteral("SOURCE_CLProportion"), S("材料比重")),
-        Row::text(QStringLiteral("SOURCE_CLKaiLiaoBili"), S("开料比例")),
-        Row::text(QStringLiteral("SOURCE_CLType"), S("材料类别")),
+    };
+    rows << ItemMaterialRows();
+    rows << QList<Row>{
         Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), Values({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})),
         Row::text(QStringLiteral("ITEM_WAREHOUSE_TYPE"), S("库存类别")),
         Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), YesNo()),
@@ -481,23 +477,13 @@ QList<ui::RowInspector*> Tfrm_ItemNewCreate::Inspectors() const
 void Tfrm_ItemNewCreate::FormCreate()
 {
     const bool canEdit = rights().canEdit;
-    // Field hints.
-    const auto hint = [this](const char* field, const QString& text) {
-        for (ui::RowInspector* inspector : Inspectors())
-            if (QWidget* editor = inspector->editor(QString::fromLatin1(field)))
-                editor->setToolTip(text);
-    };
-    const QString base = QStringLiteral("frmtv_ItemBase");
+    // Field hints; the source type also tells the units of a made item.
+    SetItemFieldHints(dm_, Inspectors());
     const QString inv = QStringLiteral("frmtv_ItemInv");
-    hint("WareHouse_In_Check", dm_.GetMsg(base, QStringLiteral("MSG11")));
-    hint("cur_Stage", dm_.GetMsg(base, QStringLiteral("MSG12")));
-    hint("CheckWIP_FIRST", dm_.GetMsg(base, QStringLiteral("MSG13")));
-    hint("CheckTech_NEED", dm_.GetMsg(base, QStringLiteral("MSG13")));
-    hint("ITEM_TYPE", dm_.GetMsg(base, QStringLiteral("MSG14")));
-    hint("ABC_CODE", dm_.GetMsg(inv, QStringLiteral("MSG01")));
     const QString msg04 = dm_.GetMsg(inv, QStringLiteral("MSG04"));
-    hint("ITEM_SOURCE_TYPE", dm_.GetMsg(inv, QStringLiteral("MSG02"))
-                                 + (msg04.isEmpty() ? QStringLiteral(",如果是WIP类型,则计量单位应为“PCS”或“KG”") : msg04));
+    if (QWidget* source = inspInv->editor(QStringLiteral("ITEM_SOURCE_TYPE")))
+        source->setToolTip(dm_.GetMsg(inv, QStringLiteral("MSG02"))
+                           + (msg04.isEmpty() ? QStringLiteral(",如果是WIP类型,则计量单位应为“PCS”或“KG”") : msg04));
 
     guarded([this] {
         inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE_TYPE"), data_.UnitTypes());
