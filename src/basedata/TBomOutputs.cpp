@@ -14,8 +14,6 @@ namespace {
 
 // A structure deeper than this is a loop in PARENT: no further blocks.
 constexpr int DepthGuard = 200;
-// A block's next one starts this many rows below its last line.
-constexpr int BlockGap = 9;
 constexpr int LastColumn = 7; // the title spans columns A to G
 
 const QString XlsxFilter = QStringLiteral("EXCEL (*.xlsx)");
@@ -59,9 +57,10 @@ bool TBomOutputs::WriteBomList(sheet::WorkbookWriter& book, qint64 nodeId, bool 
     return true;
 }
 
-int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const BlockHeader& h, int c, bool english,
-                               int depth)
+int TBomOutputs::WriteListBlock(sheet::WorkbookWriter& book, const ListBlock& block, int c, bool english,
+                                const ListKind& kind)
 {
+    const BlockHeader& h = block.header;
     const QString today = dm_.TodayDateOnly().toString(QStringLiteral("yyyy-MM-dd"));
     auto put = [&book](int row, int col, const QString& text) { book.writeString(row - 1, col - 1, text); };
     auto pick = [&](const char* eng, const char* key) { return english ? QString::fromLatin1(eng) : Msg(key); };
@@ -73,8 +72,8 @@ int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const
     }
 
     // Each block's title is merged over its own row, columns A to G.
-    book.mergeCells(c - 1, 0, c - 1, LastColumn - 1, pick("BOM OF ENGINEERING", "MSG79"), true);
-    put(c + 1, 1, pick("BOM TYPE BOM OF ENG", "MSG80"));
+    book.mergeCells(c - 1, 0, c - 1, LastColumn - 1, kind.title, true);
+    put(c + 1, 1, kind.type);
     put(c + 1, 4, pick("PARENT ITEM CODE ", "MSG81") + h.code);
     put(c + 1, 7, pick("PARENT ITEM NAME ", "MSG82") + h.name);
     put(c + 2, 1, specCaption + h.specification);
@@ -94,43 +93,21 @@ int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const
                               Msg("MSG94"), Msg("MSG95"), Msg("MSG96"), Msg("MSG97"), Msg("MSG98")};
     book.writeTitleRow(c + 4, titles);
 
-    struct Component {
-        qint64 nodeId;
-        BlockHeader header;
-    };
-    std::vector<Component> made;
     int last = c + 5;
-    {
-        db::Query q = dm_.Data_01().query(
-            QStringLiteral("SELECT b.ID, b.COMPONENT_QUANTITY, b.PRODUCT_QTY, b.PLANNING_FACTOR, i.CODE, i.NAME, "
-                           "i.NAME_Eng, i.SPECIFICATION, i.UNIT_OF_ISSUE, i.ITEM_SOURCE_TYPE, i.ITEM_VERTION "
-                           "FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.ID = b.INV_ITEM_ID "
-                           "WHERE b.PARENT = ? ORDER BY i.CODE, b.ID"),
-            {nodeId});
-        int lineNo = 0;
-        while (q.next()) {
-            const int r = ++last;
-            const double qty = q.number(QStringLiteral("COMPONENT_QUANTITY"));
-            const double productQty = q.number(QStringLiteral("PRODUCT_QTY"));
-            const double planning = q.number(QStringLiteral("PLANNING_FACTOR"));
-            const QString name = q.text(english ? QStringLiteral("NAME_Eng") : QStringLiteral("NAME"));
-            const QString source = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
-            book.writeNumber(r - 1, 0, lineNo += 10);
-            put(r, 2, q.text(QStringLiteral("CODE")));
-            put(r, 3, name);
-            put(r, 4, q.text(QStringLiteral("SPECIFICATION")));
-            put(r, 5, q.text(QStringLiteral("UNIT_OF_ISSUE")));
-            book.writeNumber(r - 1, 5, qty);
-            book.writeNumber(r - 1, 6, productQty);
-            book.writeNumber(r - 1, 7, planning);
-            put(r, 9, source);
-            if (productQty > 0)
-                book.writeNumber(r - 1, 9, planning * qty / productQty);
-            if (IsMadeOrSubcontracted(source))
-                made.push_back({q.integer(QStringLiteral("ID")),
-                                {q.text(QStringLiteral("ITEM_VERTION")), planning, q.text(QStringLiteral("UNIT_OF_ISSUE")),
-                                 q.text(QStringLiteral("SPECIFICATION")), name, q.text(QStringLiteral("CODE"))}});
-        }
+    int lineNo = 0;
+    for (const ListLine& line : block.lines) {
+        const int r = ++last;
+        book.writeNumber(r - 1, 0, lineNo += 10);
+        put(r, 2, line.code);
+        put(r, 3, line.name);
+        put(r, 4, line.specification);
+        put(r, 5, line.unit);
+        book.writeNumber(r - 1, 5, line.componentQty);
+        book.writeNumber(r - 1, 6, line.productQty);
+        book.writeNumber(r - 1, 7, line.planning);
+        put(r, 9, line.sourceType);
+        if (line.useQty)
+            book.writeNumber(r - 1, 9, *line.useQty);
     }
     const QString user = dm_.GlobalParams().GetUserName();
     put(last + 1, 1, pick("Page Subtotal", "MSG99"));
@@ -139,8 +116,56 @@ int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const
     put(last + 3, 4, pick("Mender", "MSGA2"));
     put(last + 4, 1, pick("Establish Date ", "MSGA3") + today);
     put(last + 4, 4, pick("Modification Date", "MSGA4"));
+    return last;
+}
 
-    int next = last + BlockGap;
+int TBomOutputs::WriteListBlocks(sheet::WorkbookWriter& book, const std::vector<ListBlock>& blocks, bool english,
+                                 const ListKind& kind)
+{
+    int next = 1;
+    for (const ListBlock& block : blocks)
+        next = WriteListBlock(book, block, next, english, kind) + BlockGap;
+    return next;
+}
+
+int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const BlockHeader& h, int c, bool english,
+                               int depth)
+{
+    struct Component {
+        qint64 nodeId;
+        BlockHeader header;
+    };
+    std::vector<Component> made;
+    ListBlock block{h, {}};
+    {
+        db::Query q = dm_.Data_01().query(
+            QStringLiteral("SELECT b.ID, b.COMPONENT_QUANTITY, b.PRODUCT_QTY, b.PLANNING_FACTOR, i.CODE, i.NAME, "
+                           "i.NAME_Eng, i.SPECIFICATION, i.UNIT_OF_ISSUE, i.ITEM_SOURCE_TYPE, i.ITEM_VERTION "
+                           "FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.ID = b.INV_ITEM_ID "
+                           "WHERE b.PARENT = ? ORDER BY i.CODE, b.ID"),
+            {nodeId});
+        while (q.next()) {
+            ListLine line;
+            line.componentQty = q.number(QStringLiteral("COMPONENT_QUANTITY"));
+            line.productQty = q.number(QStringLiteral("PRODUCT_QTY"));
+            line.planning = q.number(QStringLiteral("PLANNING_FACTOR"));
+            line.code = q.text(QStringLiteral("CODE"));
+            line.name = q.text(english ? QStringLiteral("NAME_Eng") : QStringLiteral("NAME"));
+            line.specification = q.text(QStringLiteral("SPECIFICATION"));
+            line.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
+            line.sourceType = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
+            if (line.productQty > 0)
+                line.useQty = line.planning * line.componentQty / line.productQty;
+            if (IsMadeOrSubcontracted(line.sourceType))
+                made.push_back({q.integer(QStringLiteral("ID")),
+                                {q.text(QStringLiteral("ITEM_VERTION")), line.planning, line.unit, line.specification,
+                                 line.name, line.code}});
+            block.lines.push_back(std::move(line));
+        }
+    }
+    const ListKind kind{english ? QStringLiteral("BOM OF ENGINEERING") : Msg("MSG79"),
+                        english ? QStringLiteral("BOM TYPE BOM OF ENG") : Msg("MSG80")};
+    int next = WriteListBlock(book, block, c, english, kind) + BlockGap;
     if (depth < DepthGuard)
         for (const Component& m : made)
             next = WriteBomBlock(book, m.nodeId, m.header, next, english, depth + 1);
@@ -154,9 +179,15 @@ int TBomOutputs::WriteCostSheet(sheet::WorkbookWriter& book, qint64 nodeId)
 
 int TBomOutputs::WriteCostSheet(sheet::WorkbookWriter& book, const std::vector<TBomCostData::CostLine>& lines)
 {
+    return WriteCostSheet(book, lines, QStringLiteral("工程BOM成本清单(PO件采购成本，WIP及SC为加工成本)"));
+}
+
+int TBomOutputs::WriteCostSheet(sheet::WorkbookWriter& book, const std::vector<TBomCostData::CostLine>& lines,
+                                const QString& title)
+{
     if (lines.empty())
         return 0;
-    book.mergeCells(0, 0, 0, LastColumn - 1, QStringLiteral("工程BOM成本清单(PO件采购成本，WIP及SC为加工成本)"), true);
+    book.mergeCells(0, 0, 0, LastColumn - 1, title, true);
     book.writeTitleRow(1, {QStringLiteral("子件层次"), Msg("MSG91"), Msg("MSG92"), Msg("MSG93"), Msg("MSG83"),
                            Msg("MSG94"), QStringLiteral("计划参数"), Msg("MSG98"), Msg("MSG97"),
                            QStringLiteral("参考单价"), QStringLiteral("成本")});

@@ -3,10 +3,15 @@
 // and quote list ("输出成本(报价)清单"), a line per BOM row depth first with its reference price
 // and cost. Rows count from 1 here as the sheet shows them. The Export functions ask the operator
 // for the file, write a new workbook and open it with the desktop's program for it.
+//
+// The block writer (WriteListBlock, WriteListBlocks), the cost lines and the workbook question
+// serve the product BOM's lists as well (TPdtBomOutputs), which differ in their captions and in
+// the rows they read.
 #pragma once
 #include "basedata/TBomCostData.h"
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarn { class TdmUpdata; }
@@ -29,6 +34,39 @@ public:
         QString name;
         QString code;
     };
+    // A line of a block: a component with its quantities; "Use Qty" only when the list's rule
+    // gives one.
+    struct ListLine {
+        QString code;
+        QString name;
+        QString specification;
+        QString unit;
+        QString sourceType;
+        double componentQty = 0;
+        double productQty = 0;
+        double planning = 0;
+        std::optional<double> useQty;
+    };
+    struct ListBlock {
+        BlockHeader header;
+        std::vector<ListLine> lines;
+    };
+    // What tells one list from another: the block title (merged over columns A to G of its
+    // row) and the BOM type of row 2.
+    struct ListKind {
+        QString title;
+        QString type;
+    };
+    // A block's next one starts this many rows below its last line.
+    static constexpr int BlockGap = 9;
+    // One block from row c: header rows, titles, a line per component numbered 10, 20 …, the
+    // subtotal, total and signature rows. The row of its last line (c + 5 without lines).
+    int WriteListBlock(sheet::WorkbookWriter& book, const ListBlock& block, int c, bool english, const ListKind& kind);
+    // The blocks in order, the first at row 1 and each next one BlockGap rows below the last
+    // line of the one before; the row at which a further block would start.
+    int WriteListBlocks(sheet::WorkbookWriter& book, const std::vector<ListBlock>& blocks, bool english,
+                        const ListKind& kind);
+
     // The list of the node from row 1: false when the node does not exist.
     bool WriteBomList(sheet::WorkbookWriter& book, qint64 nodeId, bool english);
     // One block from row c, then the blocks of its made and subcontracted components; the row at
@@ -39,6 +77,9 @@ public:
     // The last row written (0 when the node does not exist).
     int WriteCostSheet(sheet::WorkbookWriter& book, qint64 nodeId);
     int WriteCostSheet(sheet::WorkbookWriter& book, const std::vector<TBomCostData::CostLine>& lines);
+    // The same under another title (row 1, merged over columns A to G).
+    int WriteCostSheet(sheet::WorkbookWriter& book, const std::vector<TBomCostData::CostLine>& lines,
+                       const QString& title);
     // The lines from row r + 1 on; the last row written.
     int WriteCostLines(sheet::WorkbookWriter& book, const std::vector<TBomCostData::CostLine>& lines, int r);
     double RoutingCost(qint64 nodeId) { return cost_.RoutingCost(nodeId); }
@@ -49,11 +90,12 @@ public:
     QString ExportBomList(qint64 nodeId, bool english);
     QString ExportCostSheet(qint64 nodeId);
 
+    // Asks for the file (".xlsx" added when missing), writes the workbook and opens it: its
+    // path, empty when cancelled or not written (after the message).
+    QString WriteWorkbook(const QString& caption, const std::function<void(sheet::WorkbookWriter&)>& write);
+
 private:
     QString Msg(const char* key) const;
-    // Asks for the file, writes the workbook and opens it: its path, empty when cancelled or
-    // not written (after the message).
-    QString WriteWorkbook(const QString& caption, const std::function<void(sheet::WorkbookWriter&)>& write);
 
     TdmUpdata& dm_;
     TBomCostData cost_;

@@ -1,15 +1,18 @@
 #include "basedata/TfrmBomPdt.h"
 #include "basedata/TBomRoutingPage.h"
 #include "basedata/TPdtBomCommands.h"
+#include "basedata/TPdtBomOutputs.h"
 #include "basedata/TPdtCostPage.h"
 #include "basedata/TfrmBomSelectLoc.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/PictureCodec.h"
+#include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include <QAction>
 #include <QBoxLayout>
@@ -121,6 +124,7 @@ private:
 
 TfrmBomPdt::TfrmBomPdt(TdmUpdata& dm, QWidget* parent)
     : QWidget(parent), dm_(dm), data_(dm), commands_(std::make_unique<TPdtBomCommands>(dm)),
+      outputs_(std::make_unique<TPdtBomOutputs>(dm)),
       itemPicture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frmBomPdt"));
@@ -244,6 +248,7 @@ void TfrmBomPdt::BuildTree()
     connect(pdtBom_Stop, &QAction::triggered, this, [this] { pdtBom_StopClick(); });
     connect(bomstopAll, &QAction::triggered, this, [this] { bomstopAllClick(); });
     connect(MenuItem_UpdateAll, &QAction::triggered, this, [this] { MenuItem_UpdateAllClick(); });
+    BuildOutputEntries();
     tv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
@@ -337,6 +342,88 @@ void TfrmBomPdt::ApplyRights()
     RoutingPage->setEditable(canEdit);
     for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
         entry->setEnabled(canEdit);
+    bom_ToExcelEng_ACT->setVisible(gp.GetSys103015());
+    menuOutPutChenBen->setEnabled(gp.GetCanAdd());
+    bomToEng->setEnabled(canEdit);
+}
+
+void TfrmBomPdt::BuildOutputEntries()
+{
+    PopupMenu1->addSeparator();
+    BOM2 = PopupMenu1->addMenu(QStringLiteral("输出BOM清单"));
+    BOM2->setObjectName(QStringLiteral("BOM2"));
+    bom_ToExcel_ACT = BOM2->addAction(QStringLiteral("输出BOM清单_ACT"));
+    bom_ToExcelEng_ACT = BOM2->addAction(QStringLiteral("输出英文BOM清单_ACT"));
+    bom_ToExcelTree_ACT = BOM2->addAction(QStringLiteral("输出树形BOM清单_ACT"));
+    menuOutPutChenBen = PopupMenu1->addAction(QStringLiteral("输出成本(报价)清单"));
+    bomToEng = PopupMenu1->addAction(QStringLiteral("复制产品BOM到工程BOM中"));
+    bom_ToExcelEng_ACT->setVisible(dm_.GlobalParams().GetSys103015());
+    menuOutPutChenBen->setEnabled(dm_.GlobalParams().GetCanAdd());
+    bomToEng->setEnabled(CanEdit());
+    connect(bom_ToExcel_ACT, &QAction::triggered, this, [this] { bom_ToExcel_ACTClick(); });
+    connect(bom_ToExcelEng_ACT, &QAction::triggered, this, [this] { bom_ToExcelEng_ACTClick(); });
+    connect(bom_ToExcelTree_ACT, &QAction::triggered, this, [this] { bom_ToExcelTree_ACTClick(); });
+    connect(menuOutPutChenBen, &QAction::triggered, this, [this] { menuOutPutChenBenClick(); });
+    connect(bomToEng, &QAction::triggered, this, [this] { bomToEngClick(); });
+}
+
+int TfrmBomPdt::SelectedNodeID() const
+{
+    QStandardItem* node = Current();
+    return node && TBomPdtData::KindOf(node) != Kind::Category ? TBomPdtData::KeyOf(node) : 0;
+}
+
+QString TfrmBomPdt::bom_ToExcel_ACTClick()
+{
+    dataipBom->commitPending();
+    return outputs_->ExportBomList(SelectedNodeID(), false);
+}
+
+QString TfrmBomPdt::bom_ToExcelEng_ACTClick()
+{
+    if (!dm_.GlobalParams().GetSys103015())
+        return {};
+    dataipBom->commitPending();
+    return outputs_->ExportBomList(SelectedNodeID(), true);
+}
+
+QString TfrmBomPdt::bom_ToExcelTree_ACTClick()
+{
+    dataipBom->commitPending();
+    return outputs_->ExportBomTree(SelectedNodeID());
+}
+
+QString TfrmBomPdt::menuOutPutChenBenClick()
+{
+    if (!dm_.GlobalParams().GetCanAdd())
+        return {};
+    dataipBom->commitPending();
+    return outputs_->ExportCostSheet(SelectedNodeID());
+}
+
+qint64 TfrmBomPdt::bomToEngClick()
+{
+    if (!CanEdit())
+        return 0;
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    return outputs_->CopyCommand(SelectedNodeID());
+}
+
+QString TfrmBomPdt::RoutingExportTitle()
+{
+    QStandardItem* node = Current();
+    const db::DataSet& row = data_.Node();
+    const QString spec = data_.CurNodeID() > 0 && row.rowCount() > 0
+                             ? row.value(0, QStringLiteral("SPECIFICATION")).toString().trimmed()
+                             : QString();
+    return (node ? node->text() : QString()) + QLatin1Char('_') + spec;
+}
+
+void TfrmBomPdt::btnOutClick()
+{
+    RoutingPage->ApplyPending();
+    dm_.Shell().ShowExportDialog(*RoutingPage->Gridadd, RoutingExportTitle());
 }
 
 QStandardItem* TfrmBomPdt::Current() const
@@ -365,6 +452,13 @@ void TfrmBomPdt::BuildRoutingPages()
     techLayout->setContentsMargins(0, 0, 0, 0);
     RoutingPage = new TBomRoutingPage(dm_, TBomRoutingPage::ProductRouting{}, TabTech);
     techLayout->addWidget(RoutingPage);
+    btnOut = new QPushButton(QStringLiteral("输出"), TabTech);
+    btnOut->setObjectName(QStringLiteral("btnOut"));
+    connect(btnOut, &QPushButton::clicked, this, [this] { btnOutClick(); });
+    auto* outBar = new QHBoxLayout;
+    outBar->addStretch(1);
+    outBar->addWidget(btnOut);
+    techLayout->addLayout(outBar);
     pgCtrl->addTab(TabTech, QStringLiteral("产品工序"));
     TabCost = new QWidget(pgCtrl);
     TabCost->setObjectName(QStringLiteral("TabCost"));

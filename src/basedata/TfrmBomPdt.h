@@ -3,7 +3,8 @@
 // it and the popup entries for categories and whole product BOMs; products are filed by dragging
 // them onto a category. On the right pgCtrl: "类别说明" (the category's name and comment) and
 // "产品信息" (the node inspector dataipBom, the item's kind and unit, the item picture and the
-// BOM notes). The data work is TBomPdtData.
+// BOM notes). The data work is TBomPdtData; the workbooks and the copy to the engineering BOM
+// are TPdtBomOutputs.
 #pragma once
 #include "basedata/TBomPdtData.h"
 #include <QPersistentModelIndex>
@@ -35,6 +36,7 @@ class TPdtCostPage;
 class TPdtRoutingData;
 
 class TPdtBomCommands;
+class TPdtBomOutputs;
 
 class TfrmBomPdt : public QWidget {
     Q_OBJECT
@@ -72,6 +74,17 @@ public:
     void pdtBom_StopClick();         // "停用(停止使用此产品数据)"
     void bomstopAllClick();          // "停用所有节点（慎用！）"
     void MenuItem_UpdateAllClick();  // "刷新所有节点_关联分解信息"
+    // The outputs of the selected node (MSG16 on a category): the workbooks, their paths
+    // (empty when none was written), and the copy to the engineering BOM (the new root, or 0).
+    QString bom_ToExcel_ACTClick();     // "输出BOM清单_ACT"
+    QString bom_ToExcelEng_ACTClick();  // "输出英文BOM清单_ACT"
+    QString bom_ToExcelTree_ACTClick(); // "输出树形BOM清单_ACT"
+    QString menuOutPutChenBenClick();   // "输出成本(报价)清单", with the add right
+    qint64 bomToEngClick();             // "复制产品BOM到工程BOM中", with the edit right
+    // "输出" on the routing page: the grid export of the routing, titled label + "_" + the
+    // node's SPECIFICATION.
+    void btnOutClick();
+    QString RoutingExportTitle();
     bool tv1StartDrag(const QModelIndex& dragged);
     bool tv1DragOver(const QModelIndex& target) const;
     void tv1DragDrop(const QModelIndex& target);
@@ -106,6 +119,10 @@ public:
     QPlainTextEdit* DBMemo1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QAction* N7 = nullptr;
+    QMenu* BOM2 = nullptr; // "输出BOM清单"
+    QAction *bom_ToExcel_ACT = nullptr, *bom_ToExcelEng_ACT = nullptr, *bom_ToExcelTree_ACT = nullptr;
+    QAction *menuOutPutChenBen = nullptr, *bomToEng = nullptr;
+    QPushButton* btnOut = nullptr; // "输出" on the routing page
     QWidget* TabTech = nullptr;     // "产品工序"
     QWidget* TabCost = nullptr;     // "成本估算"
     TBomRoutingPage* RoutingPage = nullptr;
@@ -119,6 +136,9 @@ protected:
 private:
     void BuildRoutingPages();
     void ShowRouting();
+    void BuildOutputEntries();
+    // The selected product or component node; 0 for a category or nothing.
+    int SelectedNodeID() const;
     void FormCreate();
     void BuildTree();
     void BuildDetailPage();
@@ -135,6 +155,7 @@ private:
     TdmUpdata& dm_;
     TBomPdtData data_;
     std::unique_ptr<TPdtBomCommands> commands_;
+    std::unique_ptr<TPdtBomOutputs> outputs_;
     QStandardItemModel* tvModel_ = nullptr;
     std::unique_ptr<TPictureHolder> itemPicture_;
     QPersistentModelIndex dragged_;

@@ -3,6 +3,7 @@
 // English, the cost and quote list, and the operator's file question and the opened file.
 #include "BomRoutingFixture.h"
 #include "ScriptedOperator.h"
+#include "SheetRoundTrip.h"
 #include "basedata/TBomOutputs.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
@@ -15,7 +16,7 @@ using basedata::TBomOutputs;
 
 namespace {
 
-class BomOutputs : public test::BomRoutingTest {
+class BomOutputs : public test::BomRoutingTest, public test::SheetRoundTrip {
 protected:
     void SetUp() override
     {
@@ -35,27 +36,10 @@ protected:
                                 "ITEM_VERTION = 'V1'"));
         c().exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET PLANNING_FACTOR = 3 WHERE ID = ?"), {ShaftNode});
     }
-    sheet::Sheet write(const std::function<void(sheet::WorkbookWriter&)>& fill)
-    {
-        const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-        sheet::WorkbookWriter book;
-        EXPECT_TRUE(book.open(path) && book.addSheet());
-        fill(book);
-        EXPECT_TRUE(book.close()) << book.errorString().toStdString();
-        return read(path);
-    }
-    sheet::Sheet read(const QString& path)
-    {
-        reader = std::make_unique<sheet::WorkbookReader>();
-        EXPECT_TRUE(reader->open(path)) << reader->errorString().toStdString();
-        return reader->sheet(0);
-    }
     QString msg(const char* key) { return dm->GetMsg(QStringLiteral("frmBomBase"), QLatin1String(key)); }
     test::ScriptedOperator& op() { return static_cast<test::ScriptedOperator&>(dm->Op()); }
 
     std::unique_ptr<TBomOutputs> out;
-    std::unique_ptr<sheet::WorkbookReader> reader;
-    QTemporaryDir dir;
     QStringList opened;
 };
 
