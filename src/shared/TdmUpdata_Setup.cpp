@@ -105,6 +105,8 @@ struct WipeStep {
     bool cost = false;
 };
 
+// The master data; with the rows that hang on emptied items, routings, warehouses and
+// product-routing operations, which would otherwise outlive them.
 const WipeStep MasterWipe[] = {
     {'E', "VENDOR_MAIN"}, {'E', "VENDOR_CONTACTOR"}, {'E', "VENDOR_Ctrl"}, {'E', "VENDOR_Detail"},
     {'E', "CONSUMER_Ctrl"}, {'E', "CONSUMER_Detail"}, {'E', "CONSUMER_MAIN"}, {'E', "CONSUMER_CONTACTOR"},
@@ -115,10 +117,14 @@ const WipeStep MasterWipe[] = {
     {'E', "WIP_EQUIPMENT_CALENDAR_EXCEPTIONS"}, {'E', "WIP_TECH_ADD"}, {'E', "WIP_EQUIPMENT"},
     {'E', "WIP_EQUIPMENT_OPERATOR"}, {'E', "WIP_EQUIPMENT_Technics"}, {'V', "VENDOR_Detail"},
     {'E', "inv_items_PLACE"}, {'E', "inv_items_SELL_PRICE"}, {'E', "inv_items_Technics"}, {'E', "inv_items_Technics_Image"},
+    {'E', "inv_items_Technics_TIE_ADD"}, {'E', "BOM_Items_Technics_Image"}, {'E', "BOM_Items_Technics_special_Image"},
     {'E', "inv_items_allot"}, {'E', "inv_items_replace"}, {'E', "inv_items_special"}, {'E', "inv_items"},
-    {'E', "inv_items_Image"}, {'E', "inv_warehouse"}, {'E', "inv_warehouse_AREA"}, {'E', "inv_warehouse_LOCATION"},
+    {'E', "inv_items_Op"}, {'E', "ItemChgeDetail"}, {'E', "ItemChge"}, {'E', "inv_items_Image"}, {'E', "inv_warehouse"},
+    {'E', "inv_warehouse_Oper"}, {'E', "inv_warehouse_ItemType"}, {'E', "inv_warehouse_AREA"},
+    {'E', "inv_warehouse_LOCATION"},
     {'E', "BOM_ITEM_Constrain"}, {'E', "BOM_BILL_OF_MATERIALS"}, {'E', "BOM_PDT_items_Technics_Image"},
     {'E', "BOM_BILL_OF_MATERIALS_CTRL_PDT"}, {'E', "BOM_BILL_OF_MATERIALS_PDT"}, {'E', "BOM_PDT_items_Technics"},
+    {'E', "BOM_PDT_items_Technics_TIE_ADD"},
     {'E', "BOM_PDT_items_Technics_special"}, {'Q', "inv_items", "UPDATE inv_items SET bom_id = 0 WHERE bom_id > 0"},
     {'E', "VENDOR_items_PRICE"}, {'E', "VENDOR_items"}, {'E', "CONSUMER_PRICE_DETAIL"}, {'E', "CONSUMER_PRICE_MAIN"},
     {'E', "ITEMS_SCRAP_DETAIL"}, {'E', "OM_Products"}, {'E', "inv_items_special_Tech"}, {'E', "inv_items_special_inv"},
@@ -128,8 +134,10 @@ const WipeStep MasterWipe[] = {
     {'E', "VENDOR_CONTACT"}, {'E', "Vendor_Credit"}, {'E', "Vendor_TimeToDo"}, {'E', "inv_items_allot_to_ven"},
 };
 
+// The documents; with the barcodes, sub-items and lot splits that hang on their lines, which
+// would otherwise outlive them.
 const WipeStep BusinessWipe[] = {
-    {'E', "OM_So_Headers"}, {'E', "OM_So_Lines"}, {'E', "MPS_CRPCALID"}, {'E', "MPS_CRPCALCULA"}, {'E', "OM_SoLnTech"},
+    {'E', "OM_So_Headers"}, {'E', "OM_So_Lines"}, {'E', "OM_So_Lines_SubItemAll"}, {'E', "MPS_CRPCALID"}, {'E', "MPS_CRPCALCULA"}, {'E', "OM_SoLnTech"},
     {'S', "WIP_Main", "CostOk", true}, {'S', "SC_LINE_ALL", "CostOk_SE", true}, {'S', "PO_LINE_ALL", "CostOk_SE", true},
     {'S', "inv_material_transactions_Detail", "CostOk_SE", true}, {'E', "WIP_Main_Cost", "", true},
     {'E', "SC_LINE_Cost", "", true}, {'E', "Po_LINE_Cost", "", true}, {'E', "Trans_Lines_Cost", "", true},
@@ -141,7 +149,7 @@ const WipeStep BusinessWipe[] = {
     {'E', "OM_So_Lines_Allot"}, {'E', "OM_So_Lines_CHANGE"}, {'E', "OM_So_QUIT_Headers"}, {'E', "OM_So_QUIT_Lines"},
     {'E', "OM_so_items_comment"}, {'E', "OM_FORECAST_ITEMS"}, {'E', "OM_FORECAST_ITEMS_CYCLE"}, {'E', "OM_FORECAST_MAIN"},
     {'E', "OM_SCHEDULE_ITEMS"}, {'E', "OM_SCHEDULE_MAIN"}, {'E', "MPS_MAIN_PLAN"}, {'E', "MPS_MAIN_PLAN_ITEMS"},
-    {'E', "WIP_Main"}, {'E', "WIP_LINES"}, {'E', "WIP_SubItems_ALL"}, {'E', "Quality_Check"}, {'E', "WIP_TECH_OPERATOR"},
+    {'E', "WIP_Main"}, {'E', "WIP_LINES"}, {'E', "WIPLINES_FINISHED"}, {'E', "WIP_SubItems_ALL"}, {'E', "Quality_Check"}, {'E', "WIP_TECH_OPERATOR"},
     {'E', "WIP_EQUIP_USEINFO"}, {'E', "WIP_EQUIP_USEINFO_FIRM"}, {'E', "WIP_EQUIP_USE_temp"}, {'E', "WIP_WORK_LINES"},
     {'E', "WIP_item_change_detail"}, {'E', "WIP_item_change_main"}, {'E', "WIP_subitem_back_main"},
     {'E', "WIP_subitem_back_ITEMS"}, {'E', "WIP_subitem_back_ITEMS_detail"}, {'E', "WIP_TECH_OP_WORKHours"},
@@ -159,7 +167,8 @@ const WipeStep BusinessWipe[] = {
     {'E', "SOLINE_WIP_TO_SC"}, {'E', "WIP_Remaining_Items_ALL"}, {'E', "CustomDeclDetail"}, {'E', "CustomDeclMAIN"},
     {'E', "OM_So_Lines_Item_Changes"}, {'E', "DeclItem"}, {'E', "Decl_OMSO_PoItem"}, {'E', "inv_CheckDetail"},
     {'E', "inv_CheckMain"}, {'E', "inv_ChkItemMain"}, {'E', "inv_ChkItemDetail"}, {'E', "inv_material_transactions_Detail"},
-    {'E', "inv_material_transactions_main"}, {'E', "inv_material_transactions_trace"}, {'E', "WIP_DEPT_ITEMS_content"},
+    {'E', "inv_material_transactions_main"}, {'E', "inv_material_transactions_trace"}, {'E', "INV_IN_BARCODE"},
+    {'E', "inv_Split_Main"}, {'E', "WIP_DEPT_ITEMS_content"},
     {'E', "WIP_TECH_OPOR_MAIN"}, {'E', "WIP_TECH_OPOR_Detail"}, {'E', "PdtCostomVisitRec"}, {'E', "PdtDocumentDetail"},
     {'E', "PdtDocumentMain"}, {'E', "PdtRepairRec"}, {'E', "WipLineTechChkValues"}, {'E', "MRP_MAIN"},
     {'E', "MRP_ITEMS_Calculate"}, {'E', "MRP_ITEMS_Calculate_WIP"}, {'I', "ID_PUBLISH"}, {'E', "MRP_PO_Requisition_ALL"},
