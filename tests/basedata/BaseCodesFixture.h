@@ -24,6 +24,19 @@ protected:
         SetSessionTime(*dm, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
     }
     int count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
+    // The rows of a query, each as its values joined by '/'.
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        db::Query q = c().query(sql);
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i)
+                fields << q.value(i).toString();
+            out << fields.join(QLatin1Char('/'));
+        }
+        return out;
+    }
     // The operation log of the session.
     QSet<QString> logs()
     {

@@ -7,21 +7,7 @@ using namespace tarn;
 
 namespace {
 
-class DemoStdRoutings : public test::BaseCodesTest {
-protected:
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        db::Query q = c().query(sql);
-        while (q.next()) {
-            QStringList fields;
-            for (int i = 0; i < q.record().count(); ++i)
-                fields << q.value(i).toString();
-            out << fields.join(QLatin1Char('/'));
-        }
-        return out;
-    }
-};
+using DemoStdRoutings = test::BaseCodesTest;
 
 TEST_F(DemoStdRoutings, ThreeRoutingsAndThreeConstraintsFromTheProcessesOfTheirNames)
 {
