@@ -25,6 +25,9 @@ using GridExportHandler = std::function<void(QAbstractItemModel& grid, const QSt
 // Hands the grid to the exporter, or else asks a file name and writes the grid there.
 void ExportGrid(TdmUpdata& dm, const GridExportHandler& exporter, QAbstractItemModel& grid, const QString& title);
 
+// Places a window in the middle of the primary screen.
+void CentreOnScreen(QWidget& window);
+
 // A separate window, centred on the screen.
 QWidget* CreateUserManagerForm(TdmUpdata& dm, QWidget* parent = nullptr, GridExportHandler exporter = {});
 // The dialog; the dispatcher shows it (mode 1: its own size).

@@ -3,6 +3,7 @@
 #include "shell/AdminForms.h"
 #include "shell/PrintForms.h"
 #include "shell/TfrmAbout.h"
+#include "shell/Tfrm_sysSetup.h"
 #include "shell/TfrmIM_GroupInfo.h"
 
 namespace tarn {
@@ -21,6 +22,11 @@ void RegisterShellForms(FormRegistry& registry)
                       FormOf(QStringLiteral("TfrmUserAudit"), [](TdmUpdata& dm, QWidget* parent) {
                           return CreateUserAuditForm(dm, parent, MakeGridExportHandler(dm, parent));
                       }));
+    // The system settings: a window of its own, centred.
+    registry.Register(QString::fromLatin1(MenuCodeSysSetup),
+                      FormOf(QStringLiteral("Tfrm_sysSetup"),
+                             [](TdmUpdata& dm, QWidget* parent) { return CreateSysSetupForm(dm, parent); },
+                             FormHosting::Window));
     registry.Register(QStringLiteral("GROUPINFO"),
                       FormOf(QStringLiteral("TfrmIM_GroupInfo"),
                              [](TdmUpdata& dm, QWidget* parent) -> QWidget* { return new TfrmIM_GroupInfo(dm, parent); },

@@ -277,7 +277,7 @@ TEST_F(MainWindow, CodesThatOpenNothingShowTheirMessages)
         {"HRPSLST", DispatchAction::ShowNotAvailable, {Msg("frmMain", "MSG19")}, 0},
         {"MI906090", DispatchAction::Nothing, {}, 0},
         {"HELP", DispatchAction::ShowHelp, {}, 1},
-        {"SYSSETUP", DispatchAction::NotYetAvailable, {}, 0},
+        {"ORDERAPROVE", DispatchAction::NotYetAvailable, {}, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.code);

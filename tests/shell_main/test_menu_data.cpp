@@ -372,7 +372,7 @@ TEST(Dispatcher, DecidesByCodeRegistrationAndReadRight)
         {"CSTITEMQRY", read, DispatchAction::OpenForm, 0, false},
         {"TECHADD", read, DispatchAction::OpenForm, 2, true},
         {"ORDERAPROVE", read, DispatchAction::NotYetAvailable, 2, false},
-        {"SYSSETUP", read, DispatchAction::NotYetAvailable, 2, false},
+        {"SYSSETUP", read, DispatchAction::OpenForm, 2, false},
         {"SOITEMQRY", {}, DispatchAction::ShowMsg014, 2, false},
         {"FPOSORAT", {}, DispatchAction::ShowMsg014, 2, false},
         {"MI515090", {}, DispatchAction::ShowNotAvailable, 2, false},
