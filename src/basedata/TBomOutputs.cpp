@@ -35,7 +35,17 @@ TBomOutputs::TBomOutputs(TdmUpdata& dm) : dm_(dm), cost_(dm) {}
 
 QString TBomOutputs::Msg(const char* key) const
 {
-    return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+    const QString k = QString::fromLatin1(key);
+    const auto it = texts_.constFind(k);
+    if (it != texts_.cend())
+        return *it;
+    return texts_[k] = dm_.GetMsg(QString::fromLatin1(Section), k);
+}
+
+void TBomOutputs::StartOutput()
+{
+    texts_.clear();
+    today_.reset();
 }
 
 bool TBomOutputs::WriteBomList(sheet::WorkbookWriter& book, qint64 nodeId, bool english)
@@ -46,6 +56,7 @@ bool TBomOutputs::WriteBomList(sheet::WorkbookWriter& book, qint64 nodeId, bool 
                                       {nodeId});
     if (!q.next())
         return false;
+    StartOutput();
     BlockHeader header;
     header.version = q.text(QStringLiteral("ITEM_VERTION"));
     header.planQty = q.number(QStringLiteral("PLANNING_FACTOR"));
@@ -61,12 +72,17 @@ int TBomOutputs::WriteListBlock(sheet::WorkbookWriter& book, const ListBlock& bl
                                 const ListKind& kind)
 {
     const BlockHeader& h = block.header;
-    const QString today = dm_.TodayDateOnly().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!today_)
+        today_ = dm_.TodayDateOnly().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString& today = *today_;
     auto put = [&book](int row, int col, const QString& text) { book.writeString(row - 1, col - 1, text); };
     auto pick = [&](const char* eng, const char* key) { return english ? QString::fromLatin1(eng) : Msg(key); };
     QString specCaption = QStringLiteral("Specification ");
     if (!english) {
-        specCaption = dm_.GetMsg(QStringLiteral("frmFindItemCode"), QStringLiteral("MSG03"));
+        const QString key = QStringLiteral("frmFindItemCode.MSG03");
+        if (!texts_.contains(key))
+            texts_[key] = dm_.GetMsg(QStringLiteral("frmFindItemCode"), QStringLiteral("MSG03"));
+        specCaption = texts_.value(key);
         if (specCaption.trimmed().isEmpty())
             specCaption = QStringLiteral("规格：");
     }
@@ -122,6 +138,7 @@ int TBomOutputs::WriteListBlock(sheet::WorkbookWriter& book, const ListBlock& bl
 int TBomOutputs::WriteListBlocks(sheet::WorkbookWriter& book, const std::vector<ListBlock>& blocks, bool english,
                                  const ListKind& kind)
 {
+    StartOutput();
     int next = 1;
     for (const ListBlock& block : blocks)
         next = WriteListBlock(book, block, next, english, kind) + BlockGap;

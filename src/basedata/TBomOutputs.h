@@ -9,6 +9,7 @@
 // the rows they read.
 #pragma once
 #include "basedata/TBomCostData.h"
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -96,6 +97,12 @@ public:
 
 private:
     QString Msg(const char* key) const;
+    // A new output: the texts looked up for the last one are read again.
+    void StartOutput();
+
+    // The message texts and the working date, looked up once per output rather than per block.
+    mutable QHash<QString, QString> texts_;
+    std::optional<QString> today_;
 
     TdmUpdata& dm_;
     TBomCostData cost_;
