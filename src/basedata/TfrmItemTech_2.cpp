@@ -183,6 +183,7 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     Grid1->setSortingEnabled(false);
     Grid1->horizontalHeader()->setSectionsClickable(false);
     Grid1->horizontalHeader()->setStretchLastSection(true);
+    Grid1->setColumnWidth(0, 110); // the list opens empty: a width for the codes
     RowNavigator::Actions items;
     items.post = [this](int row) {
         for (ui::RowInspector* inspector : Inspectors())
@@ -203,6 +204,7 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     split->addWidget(PageControl1);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 5);
+    split->setSizes({330, 900});
     const auto inspector = [this](QWidget* holder, const char* name, const QList<Row>& rows) {
         auto* insp = new ui::RowInspector(holder);
         insp->setObjectName(QLatin1String(name));
