@@ -5,8 +5,10 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "shell/ShellForms.h"
 #include "shell/TSysSetup.h"
 #include "shell/Tfrm_sysSetup.h"
 
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
@@ -205,6 +208,26 @@ TEST_F(SetupForm, ParameterAndRuleEditsAreWrittenAtOnceAndBadInputChangesNothing
     EXPECT_TRUE(f.btnOut->isHidden());
 }
 
+TEST_F(SetupForm, TheDispatcherOpensItAsACentredWindowFreedOnClose)
+{
+    TARN_REQUIRE_DB();
+    FormRegistry forms;
+    RegisterShellForms(forms);
+    const FormEntry* entry = forms.Find(QStringLiteral("syssetup"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->className, QStringLiteral("Tfrm_sysSetup"));
+    EXPECT_EQ(entry->hosting, FormHosting::Window);
+    EXPECT_TRUE(entry->freeOnClose);
+    QPointer<QWidget> window = entry->create(*dm, nullptr);
+    ASSERT_NE(qobject_cast<Tfrm_sysSetup*>(window.data()), nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    window->show();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST_F(SetupForm, RestoringDefaultsKeepsTheTextsAndAddsNoRow)
 {
     TARN_REQUIRE_DB();
@@ -326,8 +349,17 @@ TEST_F(SetupForm, TransportCostRowsAreWrittenOnceBothPlacesAreChosen)
         EXPECT_EQ(rows(), 1);
         EXPECT_EQ(m.rowCount(), 1); // the refused row went from the grid
     }
-    // A new row left with one place goes when the form closes; the delete is written at once.
+    // A new row left with one place goes, when the cursor leaves it or the form closes.
+    f.DBNavigator2->nbInsert->click();
+    ASSERT_EQ(f.gridAddress->currentSourceRow(), 1);
+    Type(m, 1, "ADDRESS_END", QStringLiteral("仓库"));
+    op.clear();
     f.gridAddress->setCurrentSourceRow(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(op.texts(), QStringList{Msg("MSG22")});
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(f.gridAddress->currentSourceRow(), 0);
+    // The delete is written at once.
     f.DBNavigator2->nbDelete->click();
     EXPECT_EQ(rows(), 0);
     f.DBNavigator2->nbInsert->click();
