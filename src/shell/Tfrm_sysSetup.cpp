@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -30,6 +31,9 @@ namespace {
 
 using ui::GridColumn;
 
+// Tells the editor of a cell that it takes a secret.
+constexpr int SecretRole = Qt::UserRole + 60;
+
 // The parameter grid: the secret cells show a mask, and what is typed there is stored
 // enciphered; the mask typed back (an editor left as it opened) changes nothing.
 class SysParamModel : public ui::DataSetModel {
@@ -38,6 +42,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == SecretRole)
+            return IsSecret(index);
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && IsSecret(index))
             return setup_.ShownSecret(index.row(), columns().at(index.column()).field);
         return ui::DataSetModel::data(index, role);
@@ -64,6 +70,19 @@ private:
         return index.isValid() && setup_.IsSecret(index.row(), columns().at(index.column()).field);
     }
     TSysSetup& setup_;
+};
+
+// The editors of the parameter grid: a secret is typed without being shown.
+class SysParamDelegate : public ui::DataSetDelegate {
+public:
+    using ui::DataSetDelegate::DataSetDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = ui::DataSetDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && index.data(SecretRole).toBool())
+            edit->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
 };
 
 // A number chosen with a spin box within fixed bounds (whole numbers when decimals is 0).
@@ -281,6 +300,7 @@ void Tfrm_sysSetup::BuildParamPage()
             << GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("最后修改人的ID"));
     sysModel->setColumns(columns);
     gridSys = NewGrid(TabSheet1, "gridSys", sysModel);
+    gridSys->setItemDelegate(new SysParamDelegate(gridSys));
     gridSys->setItemDelegateForColumn(sysModel->columnOf(QStringLiteral("float_value")),
                                       new SpinDelegate(TSysSetup::MinFloatValue, TSysSetup::MaxFloatValue, 2, gridSys));
     layout->addWidget(gridSys);

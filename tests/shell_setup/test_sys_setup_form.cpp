@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -377,6 +378,13 @@ TEST_F(SetupForm, TheFileServerPasswordIsShownMaskedAndStoredEnciphered)
     ASSERT_GE(row, 0);
     const QModelIndex cell = sys.index(row, sys.columnOf(QStringLiteral("charField4")));
     EXPECT_EQ(cell.data().toString(), QString()); // nothing set, nothing shown
+    // What is typed there is not shown either.
+    const QModelIndex viewCell = f.gridSys->model()->index(row, cell.column());
+    std::unique_ptr<QWidget> editor(
+        f.gridSys->itemDelegateForIndex(viewCell)->createEditor(nullptr, QStyleOptionViewItem(), viewCell));
+    auto* edit = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     ASSERT_TRUE(sys.setData(cell, QStringLiteral("s3cret")));
     const QString stored = Param(990020, "charField4").toString();
     EXPECT_FALSE(stored.isEmpty());
