@@ -245,6 +245,14 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     tsCheck = new TItemInspectionPage(dm_, PageControl1);
     tsCheck->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(tsCheck, S("ITEM检验特征"));
+    {
+        // Here the characteristic's number is its check number.
+        QList<ui::GridColumn> columns = tsCheck->Model->columns();
+        for (ui::GridColumn& column : columns)
+            if (Is(column.field, "ck_Num"))
+                column.caption = S("检测号");
+        tsCheck->Model->setColumns(columns);
+    }
 
     // The substitute items.
     auto* replace = new QWidget(PageControl1);

@@ -239,6 +239,8 @@ TEST_F(ItemSetup, CharacteristicsAreNumberedPerItem)
     auto form = open();
     choose(*form, "B-01");
     basedata::TItemInspectionPage& page = *form->tsCheck;
+    EXPECT_EQ(page.Model->headerData(page.Model->columnOf(QStringLiteral("ck_Num")), Qt::Horizontal).toString(),
+              QStringLiteral("检测号"));
     auto ckNums = [&] {
         QList<int> out;
         for (int row = 0; row < page.Data().Inspection().rowCount(); ++row)
