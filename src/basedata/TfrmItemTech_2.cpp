@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,22 @@ QList<Row> PlanRows()
     };
 }
 
+QList<Row> CheckRows()
+{
+    return {
+        Row::text(QStringLiteral("ck_Num"), S("检测标号"), true),
+        Row::text(QStringLiteral("special_CODE"), S("特征值编码"), true),
+        Row::text(QStringLiteral("special_NAME"), S("特征值名称")),
+        Row::text(QStringLiteral("UNIT_NAME"), S("单位")),
+        Row::text(QStringLiteral("STD_VALUE"), S("标准值")),
+        Row::text(QStringLiteral("LEFT_VALUE"), S("负偏差")),
+        Row::text(QStringLiteral("RIGHT_VALUE"), S("正偏差")),
+        Row::choice(QStringLiteral("CHECK_LEVEL"), S("检验级别"), Values({"I", "II", "III", "IV", "V", "VI", "VII"})),
+        Row::choice(QStringLiteral("cur_Stage"), S("检验状态"), Values({"T", "N", "R"})),
+        Row::text(QStringLiteral("DESCRIPTION"), S("说明")),
+    };
+}
+
 QList<Row> FinanceRows()
 {
     return {
@@ -242,9 +259,41 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     plan->layout()->addWidget(finance);
     static_cast<QVBoxLayout*>(plan->layout())->addStretch(1);
 
-    tsCheck = new TItemInspectionPage(dm_, PageControl1);
-    tsCheck->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(tsCheck, S("ITEM检验特征"));
+    // The characteristics: the item master's grid with a field inspector of the current row.
+    auto* check = new QWidget(PageControl1);
+    check->setObjectName(QStringLiteral("TabSheet4"));
+    tsCheck = new TItemInspectionPage(dm_, check);
+    inspCheck = new ui::RowInspector(check);
+    inspCheck->setObjectName(QStringLiteral("inspCheck"));
+    inspCheck->setRows(CheckRows());
+    inspCheck->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("inv_items_special_inv"));
+    inspCheck->setReadOnly(!canEdit_);
+    if (QWidget* stage = inspCheck->editor(QStringLiteral("cur_Stage")))
+        stage->setToolTip(dm_.GetMsg(QStringLiteral("frmtv_ItemBase"), QStringLiteral("MSG12")));
+    auto* checkLayout = new QHBoxLayout(check);
+    checkLayout->setContentsMargins(0, 0, 0, 0);
+    checkLayout->addWidget(tsCheck, 3);
+    checkLayout->addWidget(inspCheck, 2);
+    PageControl1->addTab(check, S("ITEM检验特征"));
+    connect(tsCheck->Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { inspCheck->bind(&tsCheck->Data().Inspection(), tsCheck->Grid->currentSourceRow()); });
+    connect(inspCheck, &ui::RowInspector::edited, this, [this](const QString& field) {
+        const int row = inspCheck->boundRow();
+        db::DataSet& rows = tsCheck->Data().Inspection();
+        if (Is(field, "STD_VALUE") || Is(field, "LEFT_VALUE") || Is(field, "RIGHT_VALUE")) {
+            // A number typed as text is stored as a number (else as none).
+            bool ok = false;
+            const double number = rows.value(row, field).toString().trimmed().toDouble(&ok);
+            rows.setValue(row, field, ok ? QVariant(number) : QVariant());
+            inspCheck->refresh();
+        }
+        if (row >= 0 && row < tsCheck->Model->rowCount())
+            emit tsCheck->Model->dataChanged(tsCheck->Model->index(row, 0),
+                                             tsCheck->Model->index(row, tsCheck->Model->columnCount() - 1));
+    });
+    connect(tsCheck->Model, &QAbstractItemModel::dataChanged, inspCheck, [this] { inspCheck->refresh(); });
+    connect(tsCheck->Model, &QAbstractItemModel::modelReset, inspCheck,
+            [this] { inspCheck->bind(&tsCheck->Data().Inspection(), tsCheck->Grid->currentSourceRow()); });
     {
         // Here the characteristic's number is its check number.
         QList<ui::GridColumn> columns = tsCheck->Model->columns();

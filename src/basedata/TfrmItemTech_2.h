@@ -1,7 +1,7 @@
 // The item maintenance form (menu ITEMSETUP, a sized window): the code edit edtInput with
 // "查询" and "退出", the item list found by code, and the pages "基本信息", "库存属性",
 // "计划属性" (inspectors over the item row), "ITEM检验特征" (the item's inspection
-// characteristics, the item master's page) and "可替代项目" (its substitute items, with a
+// characteristics, the item master's page with a field inspector) and "可替代项目" (its substitute items, with a
 // navigator). It edits existing items only. Without the edit right every page is read-only,
 // the navigators are disabled and so is the item list. The data work is TItemTechData.
 #pragma once
@@ -57,6 +57,7 @@ public:
     ui::RowInspector* inspPlan = nullptr;
     ui::RowInspector* inspFinance = nullptr;
     TItemInspectionPage* tsCheck = nullptr;
+    ui::RowInspector* inspCheck = nullptr; // the current characteristic
     ui::GridView* GridReplace = nullptr;
     ui::DataSetModel* ReplaceModel = nullptr;
     RowNavigator* ReplaceNavigator = nullptr;

@@ -249,6 +249,11 @@ TEST_F(ItemSetup, CharacteristicsAreNumberedPerItem)
     };
     page.Navigator->Insert();
     EXPECT_EQ(ckNums(), QList<int>{1}) << "the first characteristic";
+    // The field inspector shows the current characteristic and writes into it.
+    EXPECT_EQ(form->inspCheck->fieldText(QStringLiteral("ck_Num")), QStringLiteral("1"));
+    ASSERT_TRUE(form->inspCheck->setFieldText(QStringLiteral("STD_VALUE"), QStringLiteral("20.5")));
+    ASSERT_TRUE(form->inspCheck->setFieldText(QStringLiteral("cur_Stage"), QStringLiteral("T")));
+    EXPECT_EQ(page.Model->displayText(0, page.Model->columnOf(QStringLiteral("STD_VALUE"))), QStringLiteral("20.5"));
     page.Navigator->Insert();
     page.Navigator->Insert();
     ASSERT_TRUE(page.Navigator->Post());
@@ -261,6 +266,10 @@ TEST_F(ItemSetup, CharacteristicsAreNumberedPerItem)
     EXPECT_EQ(ckNums(), (QList<int>{1, 2, 4})) << "the running number only goes up";
     form->close(); // writes the new row
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_special_inv WHERE Inv_item_id = ? AND ck_Num = 4"), {Bolt}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_special_inv WHERE Inv_item_id = ? AND ck_Num = 1 "
+                                   "AND STD_VALUE = 20.5 AND cur_Stage = 'T'"),
+                    {Bolt}),
+              1);
 }
 
 TEST_F(ItemSetup, SubstituteItems)
@@ -347,7 +356,7 @@ TEST_F(ItemSetup, ReadOnlyWithoutTheEditRight)
     dm->GlobalParams().SetCanEdit(false);
     auto form = open();
     EXPECT_FALSE(form->Grid1->isEnabled());
-    for (ui::RowInspector* inspector : {form->inspBase, form->inspInv, form->inspPlan, form->inspFinance})
+    for (ui::RowInspector* inspector : {form->inspBase, form->inspInv, form->inspPlan, form->inspFinance, form->inspCheck})
         EXPECT_TRUE(inspector->isReadOnly());
     EXPECT_FALSE(form->ReplaceNavigator->isEnabled());
     EXPECT_FALSE(form->tsCheck->Navigator->isEnabled());
