@@ -2,6 +2,7 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Query.h"
 #include <QAtomicInt>
+#include <atomic>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -125,6 +126,33 @@ static void BindAll(QSqlQuery& q, const Dialect& d, const QVariantList& values)
         q.bindValue(i, d.bindValue(values.at(i)));
 }
 
+// Schema changes made by any connection of this program: a kept statement of another
+// connection must be prepared again.
+static std::atomic<quint64> SchemaChanges{0};
+
+void Connection::FollowSchemaChanges()
+{
+    const quint64 changes = SchemaChanges.load(std::memory_order_acquire);
+    if (changes != schemaChangesSeen_) {
+        schemaChangesSeen_ = changes;
+        statements_->clear();
+    }
+    // Another program may change the schema of a SQLite file as well (an upgrade while a
+    // client runs). SQLite prepares a kept statement again by itself, but Qt's driver then
+    // reads a changed number of columns past the end of its row buffer, so such a statement
+    // must not be reused. The file's schema version is read at most twice a second.
+    if (!dialect_->isSQLite() || (schemaVersionRead_.isValid() && schemaVersionRead_.elapsed() < 500))
+        return;
+    schemaVersionRead_.start();
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA schema_version")) || !q.next())
+        return;
+    const qint64 version = q.value(0).toLongLong();
+    if (schemaVersion_ >= 0 && version != schemaVersion_)
+        statements_->clear();
+    schemaVersion_ = version;
+}
+
 static bool ChangesSchema(const QString& sql)
 {
     static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
@@ -138,16 +166,20 @@ int Connection::exec(const QString& sql, const QVariantList& values)
         return run(sql, values).query().numRowsAffected();
     // Without values: run as it is (transaction control and DDL cannot be prepared on
     // PostgreSQL). A schema change may change what a kept statement returns.
-    if (ChangesSchema(sql))
+    const bool ddl = ChangesSchema(sql);
+    if (ddl)
         statements_->clear();
     QSqlQuery q(db_);
     if (!q.exec(sql))
         throw ErrorOf(q.lastError(), sql);
+    if (ddl)
+        SchemaChanges.fetch_add(1, std::memory_order_release);
     return q.numRowsAffected();
 }
 
 CachedStatement Connection::run(const QString& sql, const QVariantList& values)
 {
+    FollowSchemaChanges();
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<QSqlQuery> q = statements_->take(sql);
         // A kept statement bound with another number of values is not reused: prepared anew,

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StatementCache.h"
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -86,6 +87,8 @@ public:
 
 private:
     Connection(const ConnectionParams& params);
+    // Drops the kept statements when the schema changed since they were prepared.
+    void FollowSchemaChanges();
     friend class Transaction;
     friend class Savepoint;
 
@@ -98,6 +101,9 @@ private:
     QString name_;
     int depth_ = 0;
     int savepointCounter_ = 0;
+    quint64 schemaChangesSeen_ = 0; // this program's schema changes, as last seen
+    qint64 schemaVersion_ = -1;     // SQLite: the file's schema version, as last read
+    QElapsedTimer schemaVersionRead_;
 };
 
 // True when the text is a plain SQL identifier (letters, digits, '_', not starting with a

@@ -6,6 +6,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 
 using namespace tarn;
 using tarn::db::DbError;
@@ -254,6 +257,26 @@ TEST_F(DbLayer, KeptStatementFollowsSchemaChanges)
     EXPECT_EQ(conn->query(sql, {1}).columnCount(), 6); // changed by another connection
     conn->exec(QStringLiteral("ALTER TABLE t ADD COLUMN extra2 INTEGER"));
     EXPECT_EQ(conn->query(sql, {1}).columnCount(), 7); // and by this one
+}
+
+TEST_F(DbLayer, KeptStatementFollowsSchemaChangesOfAnotherProgram)
+{
+    if (!conn->dialect().isSQLite())
+        GTEST_SKIP() << "PostgreSQL refuses a changed kept statement itself (tested above)";
+    conn->exec(QStringLiteral("INSERT INTO t (id) VALUES (?)"), {1});
+    const QString sql = QStringLiteral("SELECT * FROM t WHERE id = ?");
+    EXPECT_EQ(conn->query(sql, {1}).columnCount(), 5);
+    {
+        // Not through this program's connections: a plain driver connection of its own.
+        QSqlDatabase outside = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        outside.setDatabaseName(conn->params().path);
+        ASSERT_TRUE(outside.open());
+        QSqlQuery alter(outside);
+        ASSERT_TRUE(alter.exec(QStringLiteral("ALTER TABLE t ADD COLUMN extra INTEGER")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+    QThread::msleep(600); // the schema version is read at most twice a second
+    EXPECT_EQ(conn->query(sql, {1}).columnCount(), 6);
 }
 
 TEST_F(DbLayer, SideConnectionCommitsWhateverTheTransactionDoes)
