@@ -45,9 +45,9 @@ const DemoItem Items[] = {
     {11, 121, "10110001", "圆钢", "45# φ40", "KG", "PO", 500},
     {12, 121, "10110002", "圆钢", "45# φ60", "KG", "PO", 300},
     {13, 122, "10120001", "钢板", "Q235 δ10", "KG", "PO", 800},
-    {14, 123, "10210001", "深沟球轴承", "6208", "个", "PO", 200},
-    {15, 123, "10210002", "深沟球轴承", "6310", "个", "PO", 120},
-    {16, 124, "20110001", "减速机总成", "JSQ-300", "台", "WIP", 12},
+    {14, 123, "10210001", "深沟球轴承", "6208", "PCS", "PO", 200},
+    {15, 123, "10210002", "深沟球轴承", "6310", "PCS", "PO", 120},
+    {16, 124, "20110001", "减速机总成", "JSQ-300", "PCS", "WIP", 12},
 };
 
 } // namespace
@@ -63,9 +63,12 @@ void AddDemoWarehouses(db::Connection& conn)
                       {c.id, c.parent, QString::fromUtf8(c.label)});
         for (const DemoItem& i : Items)
             conn.exec(QStringLiteral("INSERT INTO inv_items (ID, PARENT, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, "
-                                     "ITEM_SOURCE_TYPE, type_ID) VALUES (?, 0, ?, ?, ?, ?, ?, ?)"),
+                                     "UNIT_OF_ISSUE_TYPE, ITEM_SOURCE_TYPE, type_ID, CREATION_DATE, CREATED_BY) "
+                                     "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, '2024-04-01 09:00:00', 1)"),
                       {i.id, QString::fromLatin1(i.code), QString::fromUtf8(i.name), QString::fromUtf8(i.spec),
-                       QString::fromUtf8(i.unit), QString::fromLatin1(i.source), i.type});
+                       QString::fromUtf8(i.unit),
+                       QString::fromUtf8(i.unit) == QLatin1String("KG") ? QStringLiteral("重量") : QStringLiteral("个数"),
+                       QString::fromLatin1(i.source), i.type});
         // 王五 of 仓储部 keeps the warehouses.
         conn.exec(QStringLiteral("UPDATE Detail SET BUSINESS_TYPE = '6' WHERE ID = 4"));
         tx.commit();
