@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample workbooks of the item import and the engineering BOM import
 (resources/samples/items.xlsx and eng_bom.xlsx). They name items and processes of the demo
-company by specification and process code, so that they import into it as they stand.
+company by model text and process code, so that they import into it as they stand.
 Run it again after changing the rows below; the output is the same on every run."""
 import os
 import zipfile

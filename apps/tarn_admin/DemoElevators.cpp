@@ -25,7 +25,7 @@ void Check(bool ok, const char* what)
         throw db::DbError(QStringLiteral("the demo elevator data could not be written: %1").arg(QLatin1String(what)));
 }
 
-// The first demo item of that name (and specification, when given); 0 when there is none.
+// The first demo item of that name (and model text, when given); 0 when there is none.
 int Item(db::Connection& conn, const char* name, const char* spec = nullptr)
 {
     return spec ? conn.scalar(QStringLiteral("SELECT MIN(ID) FROM inv_items WHERE NAME = ? AND SPECIFICATION = ?"),
