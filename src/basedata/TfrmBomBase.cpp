@@ -186,12 +186,6 @@ void TfrmBomBase::FormCreate()
     SetTabVisible(TabTech, false);
     SetTabVisible(TabCost, false);
     PageControl1->setCurrentIndex(0);
-    const TGlobalParams& gp = dm_.GlobalParams();
-    if (!gp.GetCanAdd()) {
-        NClear->setEnabled(false);
-        NOutputCost->setEnabled(false);
-        NGenerate->setEnabled(false);
-    }
     resize(1200, 700);
 }
 
@@ -233,10 +227,6 @@ void TfrmBomBase::BuildTree()
     EXCEL1 = PopupMenu1->addAction(QStringLiteral("从EXCEL导入"));
     NClear = PopupMenu1->addAction(QStringLiteral("工程BOM清空！"));
     NCheck->setToolTip(QStringLiteral("检查制造件是否定义了工艺，采购件是否定义了下级物料"));
-    // The work behind these entries comes with the branch commands and the outputs; until then
-    // they are shown and do nothing.
-    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NClear})
-        waiting->setProperty("tarnWaiting", true);
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     connect(NCheck, &QAction::triggered, this, [this] { BOM2Click(); });
@@ -397,9 +387,6 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     NCheck->setEnabled(true);
     NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
     EXCEL1->setEnabled(writable);
-    // The waiting entries stay off until their work is there.
-    for (QAction* waiting : {NDeleteLeaf, NCopyBranch, NPasteBranch, NClear})
-        waiting->setEnabled(false);
     EnableBranchCommands();
     for (QAction* output : {NOutput, NOutputEng})
         output->setEnabled(true);
@@ -652,8 +639,6 @@ void TfrmBomBase::WireBranchCommands()
     N11 = new QAction(QStringLiteral("删除分支（全部）"), PopupMenu1);
     N12 = new QAction(QStringLiteral("删除分支（不含当前节点）"), PopupMenu1);
     PopupMenu1->insertActions(NCopyBranch, {N11, N12});
-    for (QAction* ready : {NDeleteLeaf, NCopyBranch, NPasteBranch, NClear})
-        ready->setProperty("tarnWaiting", false);
     connect(NDeleteLeaf, &QAction::triggered, this, [this] { N2Click(); });
     connect(NCopyBranch, &QAction::triggered, this, [this] { N4Click(); });
     connect(NPasteBranch, &QAction::triggered, this, [this] { N7Click(); });

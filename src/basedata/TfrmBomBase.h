@@ -90,8 +90,6 @@ public:
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N8 = nullptr;
-    // NCheck and NGenerate run the check and the generation; the others are shown, waiting for
-    // the branch, output and import work.
     QAction *NDeleteLeaf = nullptr, *NCheck = nullptr, *NGenerate = nullptr, *NOutput = nullptr,
             *NOutputEng = nullptr, *NOutputCost = nullptr, *NCopyBranch = nullptr, *NPasteBranch = nullptr,
             *NClear = nullptr, *EXCEL1 = nullptr;
