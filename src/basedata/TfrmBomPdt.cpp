@@ -432,10 +432,16 @@ QStandardItem* TfrmBomPdt::Current() const
     return i.isValid() ? tvModel_->itemFromIndex(i) : nullptr;
 }
 
+// A made or outsourced node has a routing and a cost estimate.
+bool TfrmBomPdt::Routed() const
+{
+    return data_.CurNodeID() > 0
+           && (data_.SourceType() == QLatin1String("WIP") || data_.SourceType() == QLatin1String("SC"));
+}
+
 void TfrmBomPdt::ShowPage(QWidget* page)
 {
-    const bool routed = page == TabDetail && data_.CurNodeID() > 0
-                        && (data_.SourceType() == QStringLiteral("WIP") || data_.SourceType() == QStringLiteral("SC"));
+    const bool routed = page == TabDetail && Routed();
     pgCtrl->setTabVisible(pgCtrl->indexOf(TabMain), page == TabMain);
     pgCtrl->setTabVisible(pgCtrl->indexOf(TabDetail), page == TabDetail);
     pgCtrl->setTabVisible(pgCtrl->indexOf(TabTech), routed);
@@ -474,11 +480,10 @@ TPdtRoutingData& TfrmBomPdt::Routing()
     return static_cast<TPdtRoutingData&>(RoutingPage->Data());
 }
 
-// The routing and the cost estimate follow the node: a made or outsourced item has them.
+// The routing and the cost estimate follow the node.
 void TfrmBomPdt::ShowRouting()
 {
-    const bool routed = data_.CurNodeID() > 0
-                        && (data_.SourceType() == QStringLiteral("WIP") || data_.SourceType() == QStringLiteral("SC"));
+    const bool routed = Routed();
     RoutingPage->setNode(routed ? data_.CurNodeID() : 0, routed ? data_.CurItemID() : 0);
     if (routed && showCost_)
         CostPage->LoadCostEstimate(data_.SourceType(), data_.CurItemID(), data_.CurNodeID());
@@ -635,9 +640,7 @@ void TfrmBomPdt::RunNodeCommand(const std::function<bool(int, bool)>& command)
     try {
         if (stopped > 0 && !data_.BuildNodePath(stopped, &steps).isEmpty()
             && data_.SelectPath(*tvModel_, *tv1->selectionModel(), steps)) {
-            for (QModelIndex up = tv1->currentIndex().parent(); up.isValid(); up = up.parent())
-                tv1->expand(up);
-            tv1->scrollTo(tv1->currentIndex());
+            RevealCurrent();
         } else if (!isCategory) {
             data_.SelectNode(TBomPdtData::KeyOf(node));   // the node's row as the command left it
             ShowNode();
@@ -680,14 +683,18 @@ void TfrmBomPdt::MenuItem_UpdateAllClick()
     commands_->RebuildCommand();
 }
 
+void TfrmBomPdt::RevealCurrent()
+{
+    for (QModelIndex up = tv1->currentIndex().parent(); up.isValid(); up = up.parent())
+        tv1->expand(up);
+    tv1->scrollTo(tv1->currentIndex());
+}
+
 void TfrmBomPdt::btnPdtFindClick()
 {
     try {
-        if (data_.FindItem(*tvModel_, *tv1->selectionModel(), EditPdtCode->text())) {
-            for (QModelIndex up = tv1->currentIndex().parent(); up.isValid(); up = up.parent())
-                tv1->expand(up);
-            tv1->scrollTo(tv1->currentIndex());
-        }
+        if (data_.FindItem(*tvModel_, *tv1->selectionModel(), EditPdtCode->text()))
+            RevealCurrent();
     } catch (const db::DbError& e) {
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }

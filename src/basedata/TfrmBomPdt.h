@@ -82,7 +82,7 @@ public:
     QString menuOutPutChenBenClick();   // "输出成本(报价)清单", with the add right
     qint64 bomToEngClick();             // "复制产品BOM到工程BOM中", with the edit right
     // "输出" on the routing page: the grid export of the routing, titled label + "_" + the
-    // node's SPECIFICATION.
+    // node's model text.
     void btnOutClick();
     QString RoutingExportTitle();
     bool tv1StartDrag(const QModelIndex& dragged);
@@ -147,6 +147,9 @@ private:
     void NodeEdited();
     void MemoExit(QPlainTextEdit* memo);
     void ShowPage(QWidget* page);
+    bool Routed() const;
+    // Opens the levels above the selected node and scrolls to it.
+    void RevealCurrent();
     QStandardItem* Current() const;
     bool CanEdit() const;
     // Runs a command on the selected product or component node and selects where it stopped.
