@@ -154,10 +154,15 @@ bool TBomPdtData::SelectNode(int nodeId)
     }
     if (sourceType_.isEmpty())
         sourceType_ = QStringLiteral("PO");
-    itemUnit_ = unit_;
-    if (sourceType_ == QLatin1String("WIP") && unit_ != Pcs && dm_.GetUnitFactor(unitType, unit_) > 0)
-        itemUnit_ = Pcs;
+    itemUnit_ = RoutingUnit(dm_, sourceType_, unit_, unitType);
     return true;
+}
+
+QString TBomPdtData::RoutingUnit(TdmUpdata& dm, const QString& sourceType, const QString& unit, const QString& unitType)
+{
+    if (sourceType == QLatin1String("WIP") && unit != Pcs && dm.GetUnitFactor(unitType, unit) > 0)
+        return Pcs;
+    return unit;
 }
 
 bool TBomPdtData::SelectCategory(int categoryId)

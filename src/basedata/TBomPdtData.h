@@ -63,6 +63,8 @@ public:
     // The unit operations are matched against: the issue unit, or "PCS" for a made item whose
     // unit converts with a positive factor.
     const QString& ItemUnit() const { return itemUnit_; }
+    // That rule for an item of the source type, issue unit and unit type given.
+    static QString RoutingUnit(TdmUpdata& dm, const QString& sourceType, const QString& unit, const QString& unitType);
     // "<source> , 单位:<unit>" with an empty source shown as "PO".
     QString ItemTypeLabel() const;
     const QString& SourceType() const { return sourceType_; }

@@ -273,13 +273,10 @@ bool TPdtBomCommands::CheckBom(int nodeId, MakeTimes& totals)
         own.least = double(dm_.GlobalParams().GetSys201026()) * (fullLead == 0 ? 1 : fullLead);
     if ((source.isEmpty() || IsBought(source)) && ownStructure && !dm_.Op().confirm(Msg("MSG51"), TdmUpdata::ProgramTitle()))
         return fail();
-    if (source == QLatin1String("WIP")) {
-        QString itemUnit = unit;
-        if (unit != Pcs && dm_.GetUnitFactor(unitType, unit) > 0)
-            itemUnit = Pcs;
-        if (!CheckRouting(nodeId, itemId, itemUnit, hasOffcut, ownStructure, own))
-            return fail();
-    }
+    if (source == QLatin1String("WIP")
+        && !CheckRouting(nodeId, itemId, TBomPdtData::RoutingUnit(dm_, source, unit, unitType), hasOffcut, ownStructure,
+                         own))
+        return fail();
     if (!ownStructure) {
         if (borrowed) {
             TBomRules rules(dm_);
