@@ -92,32 +92,28 @@ std::optional<TItemMasterData::Category> TItemMasterData::CategoryOf(int id)
                     q.text(QStringLiteral("Label"))};
 }
 
-int TItemMasterData::Level(int id)
+QList<TItemMasterData::Category> TItemMasterData::Chain(int id)
 {
-    return Levelled(id, 0);
+    QList<Category> chain;
+    QSet<int> seen;
+    for (auto c = CategoryOf(id); c && !seen.contains(c->id);
+         c = c->parentId > 0 ? CategoryOf(c->parentId) : std::nullopt) {
+        seen.insert(c->id);
+        chain.prepend(*c);
+    }
+    return chain;
 }
 
-int TItemMasterData::Levelled(int id, int level)
+int TItemMasterData::Level(int id)
 {
-    const auto c = CategoryOf(id);
-    if (!c)
-        return -1;
-    if (c->parentId == 0 || level > 16) // a loop in the table ends here
-        return level;
-    const int above = Levelled(c->parentId, level + 1);
-    return above < 0 ? level : above;
+    return int(Chain(id).size()) - 1;
 }
 
 QStringList TItemMasterData::LabelsTopDown(int id)
 {
     QStringList labels;
-    QSet<int> seen;
-    for (auto c = CategoryOf(id); c && !seen.contains(c->id); c = CategoryOf(c->parentId)) {
-        seen.insert(c->id);
-        labels.prepend(c->label);
-        if (c->parentId == 0)
-            break;
-    }
+    for (const Category& c : Chain(id))
+        labels << c.label;
     return labels;
 }
 
@@ -621,12 +617,9 @@ std::optional<TItemMasterData::Found> TItemMasterData::FindCode(const QString& t
     Found found;
     found.itemId = q.value(QStringLiteral("ID")).toLongLong();
     const int typeId = q.integer(QStringLiteral("type_ID"));
-    QSet<int> seen;
-    for (auto c = typeId > 0 ? CategoryOf(typeId) : std::nullopt; c && !seen.contains(c->id);
-         c = c->parentId > 0 ? CategoryOf(c->parentId) : std::nullopt) {
-        seen.insert(c->id);
-        found.categories.prepend(c->id);
-    }
+    if (typeId > 0)
+        for (const Category& c : Chain(typeId))
+            found.categories << c.id;
     return found;
 }
 

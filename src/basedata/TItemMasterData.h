@@ -50,6 +50,9 @@ public:
     bool moveNode(const QVariant& node, const QVariant& toParent) override;
 
     std::optional<Category> CategoryOf(int id);
+    // The category and the ones above it, from the top down (the walk ends at a missing parent
+    // or at a category met twice); empty when it does not exist.
+    QList<Category> Chain(int id);
     // 0 for a top-level category; -1 when it does not exist.
     int Level(int id);
     bool HasChildren(int id);
@@ -139,7 +142,6 @@ private:
     void CopyNamesToBoms(int row);
     bool WipUnitSchedulable(int row);
     void WarnUnschedulable(int row);
-    int Levelled(int id, int level);
 
     TdmUpdata& dm_;
     db::DataSet items_;

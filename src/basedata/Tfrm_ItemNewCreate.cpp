@@ -749,16 +749,10 @@ void Tfrm_ItemNewCreate::N4Click()
     guarded([&] { fault = data_.CheckLabels(); });
     if (!fault)
         return;
-    QList<int> chain;
-    guarded([&] {
-        for (auto c = data_.CategoryOf(*fault); c; c = c->parentId > 0 ? data_.CategoryOf(c->parentId) : std::nullopt) {
-            chain.prepend(c->id);
-            if (chain.size() > 16)
-                break;
-        }
-    });
-    for (int id : chain)
-        selectNode(id);
+    QList<TItemMasterData::Category> chain;
+    guarded([&] { chain = data_.Chain(*fault); });
+    for (const TItemMasterData::Category& c : chain)
+        selectNode(c.id);
 }
 
 void Tfrm_ItemNewCreate::CopyAsClick(const QString& sourceType)
