@@ -100,4 +100,24 @@ bool KeepMapNoChange(TdmUpdata& dm, db::DataSet& rows, int row, const QString& o
     return true;
 }
 
+QStringList ItemUnitTypes(TdmUpdata& dm)
+{
+    QStringList list;
+    dm.ListUnitTypes(list);
+    return list;
+}
+
+QStringList ItemUnits(TdmUpdata& dm, int unitTypeId)
+{
+    QStringList list;
+    dm.ListUnits(list, unitTypeId);
+    return list;
+}
+
+QStringList ItemUnits(TdmUpdata& dm, const QString& unitType)
+{
+    const QVariant id = dm.Data_01().scalar(QStringLiteral("SELECT ID FROM BAS_UNIT_TYPE WHERE NAME = ?"), {unitType.trimmed()});
+    return id.isValid() && !id.isNull() ? ItemUnits(dm, id.toInt()) : QStringList();
+}
+
 } // namespace tarn::basedata

@@ -3,6 +3,7 @@
 // and the drawing-number rule. Each form names its own messages.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <span>
 
 namespace tarn { class TdmUpdata; }
@@ -39,5 +40,11 @@ struct MapNoRule {
 // parameter 103036 a number another item has is refused. False with the old value back in
 // the row.
 bool KeepMapNoChange(TdmUpdata& dm, db::DataSet& rows, int row, const QString& oldValue, const MapNoRule& rule);
+
+// The pick lists of the unit columns: the unit types, and the units of a type (by its id, or
+// by its name; none for a name no type has). Unit type 8 holds the weights, 9 the volumes.
+QStringList ItemUnitTypes(TdmUpdata& dm);
+QStringList ItemUnits(TdmUpdata& dm, int unitTypeId);
+QStringList ItemUnits(TdmUpdata& dm, const QString& unitType);
 
 } // namespace tarn::basedata

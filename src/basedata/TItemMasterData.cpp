@@ -508,36 +508,6 @@ void TItemMasterData::SourceChanged(int row)
     dm_.LogOperation(10004, QStringLiteral("修改物料 ") + Text(items_, row, "CODE").trimmed() + QStringLiteral(" 的来源类别为：") + source);
 }
 
-QStringList TItemMasterData::UnitTypes()
-{
-    QStringList out;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT NAME FROM BAS_UNIT_TYPE ORDER BY ID"));
-    while (q.next())
-        out << q.text(QStringLiteral("NAME"));
-    return out;
-}
-
-QStringList TItemMasterData::Units(const QString& unitType)
-{
-    QStringList out;
-    db::Query q = dm_.Data_01().query(
-        QStringLiteral("SELECT d.NAME FROM BAS_UNIT_DETAIL d WHERE d.Main_ID IN (SELECT ID FROM BAS_UNIT_TYPE WHERE NAME = ?) "
-                       "ORDER BY d.NAME"),
-        {unitType});
-    while (q.next())
-        out << q.text(QStringLiteral("NAME"));
-    return out;
-}
-
-QStringList TItemMasterData::WeightUnits()
-{
-    QStringList out;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT NAME FROM BAS_UNIT_DETAIL WHERE Main_ID = 8 ORDER BY NAME"));
-    while (q.next())
-        out << q.text(QStringLiteral("NAME"));
-    return out;
-}
-
 bool TItemMasterData::Copy(int row)
 {
     if (inserting_) {

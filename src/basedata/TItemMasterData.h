@@ -106,10 +106,6 @@ public:
     // scheduled and logs the change.
     void UnitChanged(int row);
     void SourceChanged(int row);
-    // Units of a unit type (by its name) and the unit types, for the pick lists.
-    QStringList UnitTypes();
-    QStringList Units(const QString& unitType);
-    QStringList WeightUnits();
 
     // "复制": remembers the item; false after the message when refused.
     bool Copy(int row);

@@ -76,27 +76,6 @@ bool TItemTechData::UnitsEditable(int row) const
     return Exists(items_, row) && items_.value(row, QStringLiteral("Has_Change_Other")).toString().trimmed() == QLatin1String("N");
 }
 
-QStringList TItemTechData::UnitTypes()
-{
-    QStringList list;
-    dm_.ListUnitTypes(list);
-    return list;
-}
-
-QStringList TItemTechData::UnitsOf(const QString& unitType)
-{
-    const QVariant id =
-        dm_.Data_01().scalar(QStringLiteral("SELECT ID FROM BAS_UNIT_TYPE WHERE NAME = ?"), {unitType.trimmed()});
-    return id.isValid() && !id.isNull() ? UnitsOf(id.toInt()) : QStringList();
-}
-
-QStringList TItemTechData::UnitsOf(int unitTypeId)
-{
-    QStringList list;
-    dm_.ListUnits(list, unitTypeId);
-    return list;
-}
-
 bool TItemTechData::MapNoChanged(int row, const QString& oldValue)
 {
     return KeepMapNoChange(dm_, items_, row, oldValue,

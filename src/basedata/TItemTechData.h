@@ -33,10 +33,6 @@ public:
     // Unit type and unit may be changed only while the item is not in use (Has_Change_Other
     // "N"); "Y", empty or anything else keeps them.
     bool UnitsEditable(int row) const;
-    QStringList UnitTypes();
-    // The units of a unit type, by its name; of a unit type by its id (8 weight, 9 volume).
-    QStringList UnitsOf(const QString& unitType);
-    QStringList UnitsOf(int unitTypeId);
     // Leaving MAP_NO: false with the old value back when the operator says no to changing a
     // number (MSG13) or, with parameter 103036, another item has the new one (MSG05).
     bool MapNoChanged(int row, const QString& oldValue);

@@ -1,5 +1,6 @@
 #include "basedata/TfrmItemTech_2.h"
 #include "basedata/ItemInspectorRows.h"
+#include "basedata/ItemRowRules.h"
 #include "basedata/MasterRows.h"
 #include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
@@ -392,9 +393,9 @@ void TfrmItemTech_2::FormCreate()
         rate->setToolTip(dm_.GetMsg(QStringLiteral("frmtv_ItemInv"), QStringLiteral("MSG03")));
 
     Guarded([this] {
-        inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE_TYPE"), data_.UnitTypes());
-        inspBase->setPickList(QStringLiteral("WEIGHT_UOM_CODE"), data_.UnitsOf(8));
-        inspBase->setPickList(QStringLiteral("VOLUME_UOM_CODE"), data_.UnitsOf(9));
+        inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE_TYPE"), ItemUnitTypes(dm_));
+        inspBase->setPickList(QStringLiteral("WEIGHT_UOM_CODE"), ItemUnits(dm_, 8));
+        inspBase->setPickList(QStringLiteral("VOLUME_UOM_CODE"), ItemUnits(dm_, 9));
         inspFinance->setPickList(QStringLiteral("FI_KMCODE"), data_.AccountCodes());
     });
 
@@ -437,7 +438,7 @@ void TfrmItemTech_2::ShowRow(int row)
     mapNoOld_ = row >= 0 ? rows.value(row, QStringLiteral("MAP_NO")).toString() : QString();
     if (row >= 0) {
         const QString type = rows.value(row, QStringLiteral("UNIT_OF_ISSUE_TYPE")).toString();
-        Guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), data_.UnitsOf(type)); });
+        Guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type)); });
     }
     LockUnits();
     ShowDescriptionHint();
@@ -483,7 +484,7 @@ void TfrmItemTech_2::FieldEdited(ui::RowInspector* from, const QString& field)
     Guarded([&] {
         if (Is(field, "UNIT_OF_ISSUE_TYPE")) {
             inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"),
-                                  data_.UnitsOf(data_.Items().value(row, field).toString()));
+                                  ItemUnits(dm_, data_.Items().value(row, field).toString()));
         } else if (Is(field, "MAP_NO")) {
             if (data_.MapNoChanged(row, mapNoOld_))
                 mapNoOld_ = data_.Items().value(row, field).toString();

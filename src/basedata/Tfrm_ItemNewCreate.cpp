@@ -1,5 +1,6 @@
 #include "basedata/Tfrm_ItemNewCreate.h"
 #include "basedata/ItemInspectorRows.h"
+#include "basedata/ItemRowRules.h"
 #include "basedata/MasterRows.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/TItemSideData.h"
@@ -486,8 +487,8 @@ void Tfrm_ItemNewCreate::FormCreate()
                            + (msg04.isEmpty() ? QStringLiteral(",如果是WIP类型,则计量单位应为“PCS”或“KG”") : msg04));
 
     guarded([this] {
-        inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE_TYPE"), data_.UnitTypes());
-        inspBase->setPickList(QStringLiteral("WEIGHT_UOM_CODE"), data_.WeightUnits());
+        inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE_TYPE"), ItemUnitTypes(dm_));
+        inspBase->setPickList(QStringLiteral("WEIGHT_UOM_CODE"), ItemUnits(dm_, 8));
     });
     bool movable = false;
     guarded([&] { movable = canEdit && data_.CategoriesMovable(); });
@@ -593,7 +594,7 @@ void Tfrm_ItemNewCreate::RowEntered(int row)
     });
     if (exists) {
         const QString type = rows.value(row, QStringLiteral("UNIT_OF_ISSUE_TYPE")).toString().trimmed();
-        guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), data_.Units(type)); });
+        guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type)); });
     }
     const qint64 item = exists && !inserted ? rows.value(row, QStringLiteral("ID")).toLongLong() : 0;
     if (item != shownItem_) {
@@ -610,7 +611,7 @@ void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& fiel
         return;
     if (field.compare(QStringLiteral("UNIT_OF_ISSUE_TYPE"), Qt::CaseInsensitive) == 0) {
         const QString type = data_.rows().value(row, field).toString().trimmed();
-        guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), data_.Units(type)); });
+        guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type)); });
     } else if (field.compare(QStringLiteral("UNIT_OF_ISSUE"), Qt::CaseInsensitive) == 0) {
         guarded([&] { data_.UnitChanged(row); });
     } else if (field.compare(QStringLiteral("ITEM_SOURCE_TYPE"), Qt::CaseInsensitive) == 0) {
