@@ -3,6 +3,27 @@
 
 namespace tarn::basedata {
 
+QList<QPair<QString, QString>> ItemChoices(std::initializer_list<const char*> values)
+{
+    QList<QPair<QString, QString>> out;
+    for (const char* v : values)
+        out.append({QLatin1String(v), QLatin1String(v)});
+    return out;
+}
+
+QList<QPair<QString, QString>> ItemChoices(const QStringList& values)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& v : values)
+        out.append({v, v});
+    return out;
+}
+
+QList<QPair<QString, QString>> ItemYesNo()
+{
+    return {{QStringLiteral("Y"), QStringLiteral("Yes")}, {QStringLiteral("N"), QStringLiteral("No")}};
+}
+
 QList<ui::InspectorRow> ItemMaterialRows()
 {
     using Row = ui::InspectorRow;

@@ -40,19 +40,6 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-QList<QPair<QString, QString>> Values(std::initializer_list<const char*> values)
-{
-    QList<QPair<QString, QString>> out;
-    for (const char* v : values)
-        out.append({QLatin1String(v), QLatin1String(v)});
-    return out;
-}
-
-QList<QPair<QString, QString>> YesNo()
-{
-    return {{QStringLiteral("Y"), QStringLiteral("Yes")}, {QStringLiteral("N"), QStringLiteral("No")}};
-}
-
 bool Is(const QString& field, const char* name)
 {
     return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -76,13 +63,13 @@ QList<Row> BaseRows()
         Row::text(QStringLiteral("UNIT_VOLUME"), S("单位体积")),
         Row::text(QStringLiteral("ITEM_VERTION"), S("项目版本")),
         Row::text(QStringLiteral("ENGINEERING_ECN_CODE"), S("工程更改号")),
-        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), YesNo()),
-        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), Values({"0", "1", "2"})),
-        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), Values({"Y", "N"})),
-        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"), Values({"I", "II", "III", "IV", "V", "VI", "VII"})),
-        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), Values({"T", "N", "R"})),
-        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), Values({"Y", "N"})),
-        Row::choice(QStringLiteral("CheckTech_NEED"), S("任务令过程抽检"), Values({"Y", "N"})),
+        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), ItemYesNo()),
+        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), ItemChoices({"0", "1", "2"})),
+        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"), ItemChoices(TItemSideData::CheckLevels())),
+        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), ItemChoices({"T", "N", "R"})),
+        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("CheckTech_NEED"), S("任务令过程抽检"), ItemChoices({"Y", "N"})),
         Row::text(QStringLiteral("COMMENTS"), S("备注")),
     };
 }
@@ -90,7 +77,7 @@ QList<Row> BaseRows()
 QList<Row> InvRows()
 {
     QList<Row> rows{
-        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"), Values({"PO", "WIP", "SC"})),
+        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"), ItemChoices({"PO", "WIP", "SC"})),
         Row::text(QStringLiteral("START_AUTO_LOT_NUMBER"), S("开始批量")),
         Row::text(QStringLiteral("ITEM_ZhouQi"), S("周期（天）")),
         Row::text(QStringLiteral("ITEM_BaoZhiQi"), S("保值期")),
@@ -98,20 +85,20 @@ QList<Row> InvRows()
     };
     rows << ItemMaterialRows();
     rows << QList<Row>{
-        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), Values({"A", "B", "C"})),
+        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), ItemChoices({"A", "B", "C"})),
         Row::text(QStringLiteral("ITEM_WAREHOUSE_TYPE"), S("库存类别")),
-        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), YesNo()),
+        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), ItemYesNo()),
         Row::integer(QStringLiteral("SHELF_LIFE_DAYS"), S("存储期天数")),
         Row::text(QStringLiteral("MRP_MAX_STOCK_NUM"), S("最大库存")),
         Row::text(QStringLiteral("MRP_MIN_STOCK_NUM"), S("安全库存(采购件)")),
         Row::text(QStringLiteral("INV_PRICE"), S("库存价值")),
         Row::text(QStringLiteral("STOCK_NUM_TOLERANCE"), S("物品容差")),
         Row::text(QStringLiteral("REVISION_QTY_CONTROL_CODE"), S("修订版本控制")),
-        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), YesNo()),
+        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), ItemYesNo()),
         Row::text(QStringLiteral("Ven_Item_Pay_Unit"), S("采购结算单位")),
         Row::text(QStringLiteral("VenUnitChgeRate"), S("采购单位比率")),
         Row::text(QStringLiteral("Has_Change_Other"), S("已经使用"), true),
-        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), Values({"Y", "N"})),
+        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), ItemChoices({"Y", "N"})),
         Row::text(QStringLiteral("COMMENTS"), S("说明")),
     };
     return rows;
@@ -145,8 +132,8 @@ QList<Row> CheckRows()
         Row::text(QStringLiteral("STD_VALUE"), S("标准值")),
         Row::text(QStringLiteral("LEFT_VALUE"), S("负偏差")),
         Row::text(QStringLiteral("RIGHT_VALUE"), S("正偏差")),
-        Row::choice(QStringLiteral("CHECK_LEVEL"), S("检验级别"), Values({"I", "II", "III", "IV", "V", "VI", "VII"})),
-        Row::choice(QStringLiteral("cur_Stage"), S("检验状态"), Values({"T", "N", "R"})),
+        Row::choice(QStringLiteral("CHECK_LEVEL"), S("检验级别"), ItemChoices(TItemSideData::CheckLevels())),
+        Row::choice(QStringLiteral("cur_Stage"), S("检验状态"), ItemChoices({"T", "N", "R"})),
         Row::text(QStringLiteral("DESCRIPTION"), S("说明")),
     };
 }

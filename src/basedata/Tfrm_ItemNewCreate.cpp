@@ -36,19 +36,6 @@ namespace {
 using Row = ui::InspectorRow;
 const QString Table = QStringLiteral("inv_items");
 
-QList<QPair<QString, QString>> YesNo()
-{
-    return {{QStringLiteral("Y"), QStringLiteral("Yes")}, {QStringLiteral("N"), QStringLiteral("No")}};
-}
-
-QList<QPair<QString, QString>> Values(const QStringList& values)
-{
-    QList<QPair<QString, QString>> out;
-    for (const QString& v : values)
-        out.append({v, v});
-    return out;
-}
-
 QString S(const char* text)
 {
     return QString::fromUtf8(text);
@@ -370,17 +357,15 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::BaseRows() const
         Row::pick(QStringLiteral("WEIGHT_UOM_CODE"), S("重量单位")),
         Row::text(QStringLiteral("ITEM_VERTION"), S("项目版本")),
         Row::text(QStringLiteral("ENGINEERING_ECN_CODE"), S("工程更改号")),
-        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), YesNo()),
-        Row::choice(QStringLiteral("SELL_ITEM_FLAG"), S("是否可销售"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
-        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), Values({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")})),
-        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
-        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"),
-                    Values({QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV"),
-                            QStringLiteral("V"), QStringLiteral("VI"), QStringLiteral("VII")})),
-        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), Values({QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("R")})),
+        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), ItemYesNo()),
+        Row::choice(QStringLiteral("SELL_ITEM_FLAG"), S("是否可销售"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), ItemChoices({"0", "1", "2"})),
+        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"), ItemChoices(TItemSideData::CheckLevels())),
+        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), ItemChoices({"T", "N", "R"})),
         Row::text(QStringLiteral("COMMENTS"), S("备注")),
-        Row::choice(QStringLiteral("CheckTech_NEED"), S("工序检验"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
-        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
+        Row::choice(QStringLiteral("CheckTech_NEED"), S("工序检验"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), ItemChoices({"Y", "N"})),
         Row::text(QStringLiteral("NAME_Eng"), S("(英文名称)")),
         Row::text(QStringLiteral("DESCRIPTION_Eng"), S("(英文描述)")),
         Row::text(QStringLiteral("ItemDocInfo"), S("附件名称"), true),
@@ -402,29 +387,28 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::InvRows() const
                              QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("VenUnitChgeRate")};
     const bool all = dm_.GlobalParams().GetSys103020();
     QList<Row> rows{
-        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"),
-                    Values({QStringLiteral("PO"), QStringLiteral("WIP"), QStringLiteral("SC")})),
+        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"), ItemChoices({"PO", "WIP", "SC"})),
         Row::text(QStringLiteral("ITEM_ZhouQi"), S("周期（天）")),
         Row::text(QStringLiteral("ITEM_BaoZhiQi"), S("保质期")),
         Row::text(QStringLiteral("ITEM_ZhuJiMa"), S("助记码")),
     };
     rows << ItemMaterialRows();
     rows << QList<Row>{
-        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), Values({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})),
+        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), ItemChoices({"A", "B", "C"})),
         Row::text(QStringLiteral("ITEM_WAREHOUSE_TYPE"), S("库存类别")),
-        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), YesNo()),
+        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), ItemYesNo()),
         Row::integer(QStringLiteral("SHELF_LIFE_DAYS"), S("存储期天数")),
         Row::text(QStringLiteral("MRP_MIN_STOCK_NUM"), S("安全库存")),
         Row::text(QStringLiteral("STOCK_NUM_TOLERANCE"), S("物品容差")),
         Row::text(QStringLiteral("REVISION_QTY_CONTROL_CODE"), S("修订版本控制")),
-        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), YesNo()),
+        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), ItemYesNo()),
         Row::text(QStringLiteral("Has_Change_Other"), S("已经使用"), true),
         Row::text(QStringLiteral("INV_PRICE"), S("库存价值")),
         Row::text(QStringLiteral("Ven_Item_Pay_Unit"), S("采购结算单位")),
-        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
+        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), ItemChoices({"Y", "N"})),
         Row::text(QStringLiteral("VenUnitChgeRate"), S("采购单位比率")),
         Row::text(QStringLiteral("START_AUTO_LOT_NUMBER"), S("开始批量")),
-        Row::choice(QStringLiteral("KEYITEM"), S("是否关键物料"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
+        Row::choice(QStringLiteral("KEYITEM"), S("是否关键物料"), ItemChoices({"Y", "N"})),
     };
     QList<Row> out;
     for (const Row& r : rows)
@@ -460,7 +444,7 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::PlanRows() const
         Row::text(QStringLiteral("MPS_DAY_MAX_NUM"), S("日安排最大数量")),
         Row::text(QStringLiteral("MPS_BEST_NUM"), S("制造经济批量")),
         Row::text(QStringLiteral("Om_SoPlanAddMinQty"), S("销售订单增加最小量")),
-        Row::choice(QStringLiteral("RemainderCtrl"), S("是否回收余料(加工件)"), Values({QStringLiteral("Y"), QStringLiteral("N")})),
+        Row::choice(QStringLiteral("RemainderCtrl"), S("是否回收余料(加工件)"), ItemChoices({"Y", "N"})),
         Row::text(QStringLiteral("RemainderCode"), S("余料编码"), true),
     };
     QList<Row> rows;
