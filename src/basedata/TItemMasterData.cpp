@@ -366,20 +366,6 @@ bool TItemMasterData::CheckRow(int row)
     return true;
 }
 
-void TItemMasterData::Stamp(int row)
-{
-    const TGlobalParams& p = dm_.GlobalParams();
-    if (items_.rowState(row) == db::DataSet::RowState::Inserted) {
-        if (items_.value(row, QStringLiteral("CREATED_BY")).isNull())
-            items_.setValue(row, QStringLiteral("CREATED_BY"), p.GetUserID());
-        if (items_.value(row, QStringLiteral("CREATION_DATE")).isNull())
-            items_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-    }
-    items_.setValue(row, QStringLiteral("LAST_UPDATED_BY"), p.GetUserID());
-    items_.setValue(row, QStringLiteral("LAST_UPDATE_DATE"), dm_.SessionNow());
-    items_.setValue(row, QStringLiteral("LAST_LOGIN_ID"), p.GetLoginLogID());
-}
-
 // The editors hand over texts; numeric columns get numbers (a blank text: no value).
 void TItemMasterData::NormaliseNumbers(int row)
 {
@@ -415,7 +401,7 @@ bool TItemMasterData::Post(int row)
         items_.setValue(row, QStringLiteral("NamePy"),
                         TdmUpdata::GetPinyinInitials(Text(items_, row, "NAME")).left(30));
     }
-    Stamp(row);
+    StampRow(dm_, items_, row);
     const QString code = Text(items_, row, "CODE").trimmed();
     db::Connection& conn = dm_.Data_01();
     try {

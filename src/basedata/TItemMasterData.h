@@ -133,7 +133,6 @@ public:
 private:
     void Show(const QString& text) const;
     bool CheckRow(int row);
-    void Stamp(int row);
     void NormaliseNumbers(int row);
     void CopyNamesToBoms(int row);
     bool WipUnitSchedulable(int row);

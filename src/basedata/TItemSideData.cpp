@@ -102,11 +102,8 @@ bool TItemSideData::ChooseCheckSpecial(int row, const QString& code)
 
 bool TItemSideData::PostInspection(int row)
 {
-    if (IsPending(inspection_, row)) {
-        inspection_.setValue(row, QStringLiteral("LAST_UPDATE_DATE"), dm_.SessionNow());
-        inspection_.setValue(row, QStringLiteral("LAST_UPDATED_BY"), dm_.GlobalParams().GetUserID());
-        inspection_.setValue(row, QStringLiteral("LAST_LOGIN_ID"), dm_.GlobalParams().GetLoginLogID());
-    }
+    if (IsPending(inspection_, row))
+        StampRow(dm_, inspection_, row);
     return Post(inspection_, InspectionTable, row);
 }
 

@@ -138,18 +138,6 @@ void TItemTechData::SourceChanged(int row)
                                 + items_.value(row, QStringLiteral("ITEM_SOURCE_TYPE")).toString().trimmed());
 }
 
-void TItemTechData::Stamp(db::DataSet& rows, int row)
-{
-    const TGlobalParams& p = dm_.GlobalParams();
-    if (rows.rowState(row) == db::DataSet::RowState::Inserted) {
-        rows.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-        rows.setValue(row, QStringLiteral("CREATED_BY"), p.GetUserID());
-    }
-    rows.setValue(row, QStringLiteral("LAST_UPDATE_DATE"), dm_.SessionNow());
-    rows.setValue(row, QStringLiteral("LAST_UPDATED_BY"), p.GetUserID());
-    rows.setValue(row, QStringLiteral("LAST_LOGIN_ID"), p.GetLoginLogID());
-}
-
 bool TItemTechData::PostItem(int row)
 {
     if (!IsPending(items_, row))
@@ -157,7 +145,7 @@ bool TItemTechData::PostItem(int row)
     NormaliseItemNumbers(dm_, items_, row);
     if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), QuoteRules))
         return false;
-    Stamp(items_, row);
+    StampRow(dm_, items_, row);
     QString error;
     if (ApplyAtOnce(dm_, items_, ItemTable, ItemKey, {}, {}, &error) == SaveResult::Saved)
         return true;
@@ -215,7 +203,7 @@ bool TItemTechData::PostSubstitute(int row)
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG12"));
         return false;
     }
-    Stamp(substitutes_, row);
+    StampRow(dm_, substitutes_, row);
     if (!CheckFieldSizes(dm_, SubstituteTable, substitutes_, CaptionsOf(SubstituteCaptions)))
         return false;
     QString error;

@@ -76,8 +76,6 @@ public:
     QString Msg(const QString& key) const;
 
 private:
-    void Stamp(db::DataSet& rows, int row);
-
     TdmUpdata& dm_;
     db::DataSet items_;
     db::DataSet substitutes_;
