@@ -153,20 +153,17 @@ int TItemLoadIn::AddRows(const std::vector<TItemImportRow>& rows, const QString&
         const int r = master_.NewItem(nextId > 0 && nextId <= lastId ? nextId++ : 0);
         if (r < 0)
             return -1;
-        master_.ProposeCode(r, QString());
         if (hasCode)
             items.setValue(r, QStringLiteral("CODE"), cell[A]);
+        else
+            master_.ProposeCode(r, QString());
         items.setValue(r, QStringLiteral("NAME"), cell[B]);
         items.setValue(r, QStringLiteral("SPECIFICATION"), cell[C]);
         items.setValue(r, QStringLiteral("MAP_NO"), cell[D]);
         items.setValue(r, QStringLiteral("DESCRIPTION"), cell[E]);
         items.setValue(r, QStringLiteral("ITEM_SOURCE_TYPE"), SourceType(cell[F], formType));
         items.setValue(r, QStringLiteral("UNIT_OF_ISSUE"), unit);
-        if (gp.GetSys103040())
-            items.setValue(r, QStringLiteral("WareHouse_In_Check"), QStringLiteral("Y"));
         items.setValue(r, QStringLiteral("SELL_ITEM_FLAG"), SellFlag(cell[G]));
-        if (items.value(r, QStringLiteral("CODE")).toString().isEmpty())
-            master_.ProposeCode(r, QString());
         const QString code = items.value(r, QStringLiteral("CODE")).toString();
         if (!master_.Post(r))
             return -1;
