@@ -136,13 +136,7 @@ void TfrmItem_LoadIn::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    TItemMasterData& data = master_.Data();
-    data.SetChecksEnabled(true);
-    try {
-        data.SelectCategory(master_.CurrentCategory());
-    } catch (...) {
-        // the list is read again when the operator chooses a category
-    }
+    master_.Data().SetChecksEnabled(true);
 }
 
 } // namespace tarn::basedata

@@ -2,8 +2,8 @@
 // workbook (edtNum), the default source type (cbxItemType) and the unit of every imported item
 // (cbbUnit), the layout of columns A to G, "导入数据" and "退出". The items go through the open
 // item master's data (TItemLoadIn); the codes are written into a copy of the workbook beside the
-// original, which then opens. Closing turns the item master's save checks back on and reads its
-// list again.
+// original, which then opens. Closing turns the item master's save checks back on; the item
+// master reads its list again when the dialog has closed.
 #pragma once
 #include "platform/ui/TfmForm.h"
 

@@ -767,7 +767,7 @@ void Tfrm_ItemNewCreate::btnLotInClick()
     data_.SetChecksEnabled(false); // back on when the import closes
     TfrmItem_LoadIn dialog(dm_, *this, this);
     dialog.exec();
-    reloadRows();
+    reloadRows(); // the items imported
 }
 
 void Tfrm_ItemNewCreate::btnFindClick()
