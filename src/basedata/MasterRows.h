@@ -25,11 +25,6 @@ bool IsBlank(const QVariant& value);
 // master-data windows refuse so).
 bool HasQuote(const db::DataSet& rows, int row, const QStringList& columns);
 
-// The audit columns of a row about to be saved: who changed it, when and in which session
-// (LAST_UPDATED_BY, LAST_UPDATE_DATE, LAST_LOGIN_ID) and, for a new row that has none yet, who
-// made it and when (CREATED_BY, CREATION_DATE).
-void StampRow(TdmUpdata& dm, db::DataSet& rows, int row);
-
 enum class SaveResult {
     Saved,   // written, and the changes are the saved state
     Refused, // the check said no: nothing written, the changes still pending
@@ -43,6 +38,11 @@ enum class SaveResult {
 SaveResult ApplyAtOnce(TdmUpdata& dm, db::DataSet& rows, const QString& table, const QStringList& keyColumns,
                        const std::function<bool()>& check, const std::function<void()>& also,
                        QString* error = nullptr);
+
+// ApplyAtOnce; a save that did not happen is told to the operator (ShowWriteFailed). True when
+// saved.
+bool SaveAtOnce(TdmUpdata& dm, db::DataSet& rows, const QString& table, const QStringList& keyColumns,
+                const std::function<bool()>& check = {}, const std::function<void()>& also = {});
 
 // The captions under which the operator knows the columns (column, caption), as the
 // refusal of a text too long for its column names them; columns are found regardless of case.

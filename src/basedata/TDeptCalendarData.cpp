@@ -40,16 +40,6 @@ int IntOf(const db::DataSet& rows, int row, const char* column)
 
 TDeptCalendarData::TDeptCalendarData(TdmUpdata& dm) : dm_(dm) {}
 
-bool TDeptCalendarData::Apply(db::DataSet& rows, const char* table, const QStringList& key,
-                              const std::function<bool()>& check, const std::function<void()>& also)
-{
-    QString error;
-    if (ApplyAtOnce(dm_, rows, QString::fromLatin1(table), key, check, also, &error) == SaveResult::Saved)
-        return true;
-    ShowWriteFailed(dm_, QString::fromLatin1(table), error);
-    return false;
-}
-
 QString TDeptCalendarData::msg(const char* key) const
 {
     return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
@@ -195,8 +185,8 @@ bool TDeptCalendarData::PostCalendar(int row)
     const QString log = msg("MSG05") + id.toString() + msg("MSG06")
                         + DateText(calendars_.value(row, QStringLiteral("BEGIN_DATE"))) + msg("MSG07") + DateText(end);
     db::Connection& conn = dm_.Data_01();
-    return Apply(
-        calendars_, CalendarTable, CalendarKey,
+    return SaveAtOnce(
+        dm_, calendars_, QString::fromLatin1(CalendarTable), CalendarKey,
         [&] {
             // The calendar being saved becomes the only standard calendar of the company.
             if (standard)
@@ -217,7 +207,7 @@ bool TDeptCalendarData::DeleteCalendar(int row)
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_EXCEPTIONS WHERE DEPT_ID = ?"), {deptId_}).toInt() > 0)
         return false;
     calendars_.deleteRow(row);
-    if (!Apply(calendars_, CalendarTable, CalendarKey)) {
+    if (!SaveAtOnce(dm_, calendars_, QString::fromLatin1(CalendarTable), CalendarKey)) {
         LoadCalendars();
         return false;
     }
@@ -279,7 +269,7 @@ bool TDeptCalendarData::PostShift(int row)
         dm_.ShowNoQuoteMsg();
         return false;
     }
-    return Apply(shifts_, ShiftTable, ShiftKey);
+    return SaveAtOnce(dm_, shifts_, QString::fromLatin1(ShiftTable), ShiftKey);
 }
 
 bool TDeptCalendarData::DeleteShift(int row)
@@ -287,7 +277,7 @@ bool TDeptCalendarData::DeleteShift(int row)
     if (row < 0 || row >= shifts_.rowCount())
         return false;
     shifts_.deleteRow(row);
-    return Apply(shifts_, ShiftTable, ShiftKey);
+    return SaveAtOnce(dm_, shifts_, QString::fromLatin1(ShiftTable), ShiftKey);
 }
 
 int TDeptCalendarData::InsertException()
@@ -323,7 +313,8 @@ bool TDeptCalendarData::PostException(int row)
     exceptions_.setValue(row, QStringLiteral("LAST_LOGIN_ID"), dm_.GlobalParams().GetLoginLogID());
     const QString log = msg("MSG04") + DateText(day);
     db::Connection& conn = dm_.Data_01();
-    if (!Apply(exceptions_, ExceptionTable, ExceptionKey, {}, [&] { dm_.LogOperation(conn, 10004, log); }))
+    if (!SaveAtOnce(dm_, exceptions_, QString::fromLatin1(ExceptionTable), ExceptionKey, {},
+                    [&] { dm_.LogOperation(conn, 10004, log); }))
         return false;
     LoadExceptions();
     return true;
@@ -334,7 +325,7 @@ bool TDeptCalendarData::DeleteException(int row)
     if (row < 0 || row >= exceptions_.rowCount())
         return false;
     exceptions_.deleteRow(row);
-    if (!Apply(exceptions_, ExceptionTable, ExceptionKey)) {
+    if (!SaveAtOnce(dm_, exceptions_, QString::fromLatin1(ExceptionTable), ExceptionKey)) {
         LoadExceptions();
         return false;
     }

@@ -6,8 +6,6 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 namespace tarn { class TdmUpdata; }
 
@@ -85,10 +83,6 @@ public:
     void FormClose();
 
 private:
-    // Writes the changes of a list at once (check and also as ApplyAtOnce's); a failure is
-    // told to the operator.
-    bool Apply(db::DataSet& rows, const char* table, const QStringList& key, const std::function<bool()>& check = {},
-               const std::function<void()>& also = {});
     void LoadCalendars();
     void LoadExceptions();
     double DayWorkHours(int calendarRow);

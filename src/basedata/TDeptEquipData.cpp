@@ -55,11 +55,9 @@ QDate ServerDate(db::Connection& conn)
 // is told.
 bool WriteOrDrop(TdmUpdata& dm, db::DataSet& rows, const QString& table, const QString& key)
 {
-    QString error;
-    if (ApplyAtOnce(dm, rows, table, {key}, {}, {}, &error) == SaveResult::Saved)
+    if (SaveAtOnce(dm, rows, table, {key}))
         return true;
     rows.cancelUpdates();
-    ShowWriteFailed(dm, table, error);
     return false;
 }
 
@@ -350,14 +348,8 @@ bool TDeptEquipData::PostTech(int row)
         return false;
     const QString text = Msg("MSG04") + Msg("MSG05") + tech_.value(row, Code).toString() + Msg("MSG06")
                          + QString::number(tech_.value(row, QStringLiteral("QUANTITY")).toDouble());
-    QString error;
-    if (ApplyAtOnce(dm_, tech_, QString::fromLatin1(TechTable), {QStringLiteral("id")}, {},
-                    [&] { dm_.LogOperation(10004, text); }, &error)
-        != SaveResult::Saved) {
-        ShowWriteFailed(dm_, QString::fromLatin1(TechTable), error);
-        return false;
-    }
-    return true;
+    return SaveAtOnce(dm_, tech_, QString::fromLatin1(TechTable), {QStringLiteral("id")}, {},
+                      [&] { dm_.LogOperation(10004, text); });
 }
 
 bool TDeptEquipData::DeleteTech(int row)

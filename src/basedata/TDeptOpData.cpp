@@ -161,9 +161,7 @@ bool TDeptOpData::Delete(int row)
         return true;
     }
     rows_.deleteRow(row);
-    QString error;
-    if (ApplyAtOnce(dm_, rows_, QString::fromLatin1(Table), Key, {}, {}, &error) != SaveResult::Saved) {
-        ShowWriteFailed(dm_, QString::fromLatin1(Table), error);
+    if (!SaveAtOnce(dm_, rows_, QString::fromLatin1(Table), Key)) {
         Reload();
         return false;
     }

@@ -167,22 +167,13 @@ bool TElevBaseInfoData::ScrollBox(int row)
 
 // --- Writing rows ----------------------------------------------------------------------------
 
-bool TElevBaseInfoData::WriteRows(db::DataSet& rows, const QString& table)
-{
-    QString error;
-    if (ApplyAtOnce(dm_, rows, table, {Id}, {}, {}, &error) == SaveResult::Saved)
-        return true;
-    ShowWriteFailed(dm_, table, error);
-    return false;
-}
-
 bool TElevBaseInfoData::PostRow(db::DataSet& rows, int row, const QString& table)
 {
     if (!IsPending(rows, row))
         return true;
     if (!canEdit_ || !ReadNumbers(dm_, rows, row) || !CheckFieldSizes(dm_, table, rows, Captions))
         return false;
-    return WriteRows(rows, table);
+    return SaveAtOnce(dm_, rows, table, {Id});
 }
 
 bool TElevBaseInfoData::DeleteRow(db::DataSet& rows, int row, const QString& table)
@@ -191,7 +182,7 @@ bool TElevBaseInfoData::DeleteRow(db::DataSet& rows, int row, const QString& tab
         return false;
     const bool saved = rows.rowState(row) != db::DataSet::RowState::Inserted;
     rows.deleteRow(row);
-    if (!saved || WriteRows(rows, table))
+    if (!saved || SaveAtOnce(dm_, rows, table, {Id}))
         return true;
     rows.cancelUpdates();
     return false;
@@ -437,7 +428,7 @@ int TElevBaseInfoData::InsertParameter()
     const int row = parameters_.appendRow();
     parameters_.setValue(row, Id, id);
     dm_.SetCreationFields(parameters_, row);
-    if (WriteRows(parameters_, ParameterTable))
+    if (SaveAtOnce(dm_, parameters_, ParameterTable, {Id}))
         return row;
     parameters_.cancelUpdates();
     return -1;

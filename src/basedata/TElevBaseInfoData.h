@@ -103,7 +103,6 @@ public:
     void CloseForm();
 
 private:
-    bool WriteRows(db::DataSet& rows, const QString& table);
     bool PostRow(db::DataSet& rows, int row, const QString& table);
     bool DeleteRow(db::DataSet& rows, int row, const QString& table);
     // Deletes the saved row with that key unless `blocker` (a bound EXISTS test of the key)

@@ -137,11 +137,7 @@ bool TStdTechnicsData::PostRouting(int row)
     }
     if (!CheckFieldSizes(dm_, RoutingTable, routings_, RoutingCaption))
         return false;
-    QString error;
-    if (ApplyAtOnce(dm_, routings_, RoutingTable, {QStringLiteral("id")}, {}, {}, &error) == SaveResult::Saved)
-        return true;
-    ShowWriteFailed(dm_, RoutingTable, error);
-    return false;
+    return SaveAtOnce(dm_, routings_, RoutingTable, {QStringLiteral("id")});
 }
 
 void TStdTechnicsData::CancelRoutingEdits()
@@ -221,11 +217,7 @@ int TStdTechnicsData::InsertOperation()
 
 bool TStdTechnicsData::WriteOperations()
 {
-    QString error;
-    if (ApplyAtOnce(dm_, operations_, OperationTable, {QStringLiteral("id")}, {}, {}, &error) == SaveResult::Saved)
-        return true;
-    ShowWriteFailed(dm_, OperationTable, error);
-    return false;
+    return SaveAtOnce(dm_, operations_, OperationTable, {QStringLiteral("id")});
 }
 
 bool TStdTechnicsData::PostOperation(int row)

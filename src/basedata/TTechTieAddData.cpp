@@ -149,11 +149,7 @@ bool TTechTieAddData::Write(const std::function<void()>& also)
             cdsTechAddAfterEdit(row);
     if (!CheckFieldSizes(dm_, Table, ties_, TieCaption))
         return false;
-    QString error;
-    if (ApplyAtOnce(dm_, ties_, Table, {QStringLiteral("ID")}, {}, also, &error) == SaveResult::Saved)
-        return true;
-    ShowWriteFailed(dm_, Table, error);
-    return false;
+    return SaveAtOnce(dm_, ties_, Table, {QStringLiteral("ID")}, {}, also);
 }
 
 bool TTechTieAddData::BitBtn2Click(int row)
