@@ -1,11 +1,11 @@
 #include "basedata/TFindItemCodeData.h"
+#include "basedata/ImportResultCopy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/WorkbookReader.h"
-#include "platform/sheet/WorkbookWriter.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/TdmUpdata.h"
 #include <QFileInfo>
@@ -184,18 +184,14 @@ QString TFindItemCodeData::QryLot()
     }
     const QHash<int, QString> codes = LookupCodes(first, lastRow);
 
-    // The sheet copied cell by cell, the codes found in column 1.
+    // The sheet copied, the codes found in column 1.
+    ImportCells cells;
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+        cells[{it.key(), 0}] = it.value();
     const QString copy = CopyPath(*file);
-    sheet::WorkbookWriter out;
-    bool ok = out.open(copy) && out.addSheet(book.sheetNames().value(0));
-    for (int row = 0; ok && row < first.rowCount(); ++row)
-        for (int col = 0; ok && col < first.columnCount(); ++col)
-            if (!(col == 0 && codes.contains(row)))
-                ok = out.writeValue(row, col, first.cell(row, col));
-    for (auto it = codes.cbegin(); ok && it != codes.cend(); ++it)
-        ok = out.writeString(it.key(), 0, it.value());
-    if (!out.close() || !ok) {
-        op.showError(out.errorString(), Msg("MSG08"));
+    QString error;
+    if (!WriteImportResult(first, cells, copy, &error)) {
+        op.showError(error, Msg("MSG08"));
         return {};
     }
     return copy;
