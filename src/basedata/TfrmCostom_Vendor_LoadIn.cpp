@@ -1,7 +1,7 @@
 #include "basedata/TfrmCostom_Vendor_LoadIn.h"
+#include "basedata/ImportWorkbook.h"
 #include "basedata/TTechnicsData.h"
 #include "platform/os/Operator.h"
-#include "platform/sheet/WorkbookReader.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -124,23 +124,6 @@ void TfrmCostom_Vendor_LoadIn::ShowImportPage(int kind)
     PageControl1->setCurrentIndex(kind == 1 ? 1 : 0);
 }
 
-bool TfrmCostom_Vendor_LoadIn::ChooseSheet(const std::function<void(const sheet::Sheet&)>& use)
-{
-    const std::optional<QString> file = dm_.Op().askFile(windowTitle(), QStringLiteral("EXCEL (*.xlsx);;所有文件 (*)"), false);
-    if (!file || file->isEmpty())
-        return false;
-    sheet::WorkbookReader book;
-    sheet::Sheet first;
-    if (book.open(*file))
-        first = book.sheet(0);
-    if (!first.isValid()) {
-        dm_.Op().showMessage(QStringLiteral("不能读取EXCEL文件：") + book.errorString(), TdmUpdata::ProgramTitle());
-        return false;
-    }
-    use(first);
-    return true;
-}
-
 void TfrmCostom_Vendor_LoadIn::BitBtn1Click()
 {
     bool isNumber = false;
@@ -152,7 +135,8 @@ void TfrmCostom_Vendor_LoadIn::BitBtn1Click()
         dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
         return;
     }
-    ChooseSheet([&](const sheet::Sheet& sheet) { ImportCustomerVendor(sheet, count); });
+    if (const sheet::Sheet first = AskImportSheet(dm_, windowTitle()); first.isValid())
+        ImportCustomerVendor(first, count);
 }
 
 void TfrmCostom_Vendor_LoadIn::BitBtn3Click()
@@ -167,7 +151,8 @@ void TfrmCostom_Vendor_LoadIn::BitBtn3Click()
         dm_.Op().showMessage(QStringLiteral("导入行数不正确！"), TdmUpdata::ProgramTitle());
         return;
     }
-    ChooseSheet([&](const sheet::Sheet& sheet) { ImportTechnics(sheet, endRow); });
+    if (const sheet::Sheet first = AskImportSheet(dm_, windowTitle()); first.isValid())
+        ImportTechnics(first, endRow);
 }
 
 void TfrmCostom_Vendor_LoadIn::BitBtn2Click()

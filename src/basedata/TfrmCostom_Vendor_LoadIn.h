@@ -6,7 +6,6 @@
 #pragma once
 #include "basedata/TCostomVendorImport.h"
 #include "platform/ui/TfmForm.h"
-#include <functional>
 
 class QCheckBox;
 class QLineEdit;
@@ -68,8 +67,6 @@ public:
     QPushButton* BitBtn3 = nullptr;
 
 private:
-    // The first sheet of a chosen workbook; false when cancelled or unreadable (shown).
-    bool ChooseSheet(const std::function<void(const sheet::Sheet&)>& use);
     void Report(const TCostomVendorImport& import, int result);
 
     TdmUpdata& dm_;
