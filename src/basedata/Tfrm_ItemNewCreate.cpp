@@ -310,10 +310,16 @@ void Tfrm_ItemNewCreate::BuildSidePages()
             tsPicture->setItem(item);
         tsInspection->setItem(item);
         tsOperators->setItem(item);
-        if (tsInterchange)
+        // The interchange page reads every group: it follows the item only while it is open.
+        if (tsInterchange && PageControl1->currentWidget() == tsInterchange)
             tsInterchange->setItem(item);
         pnlAttachment->setItem(item);
     };
+    if (tsInterchange)
+        connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+            if (PageControl1->currentWidget() == tsInterchange && tsInterchange->item() != shownItem_)
+                tsInterchange->setItem(shownItem_);
+        });
 }
 
 // A side page wrote a column of the item: the row shows it without a change to save.

@@ -168,6 +168,26 @@ TEST_F(ItemMasterForm, TheSidePagesFollowTheItemShown)
     EXPECT_EQ(form->Data().rows().rowState(row), db::DataSet::RowState::Unchanged);
 }
 
+TEST_F(ItemMasterForm, TheInterchangePageFollowsTheItemWhileItsTabIsOpen)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
+    item(51, QStringLiteral("AB03002"), QStringLiteral("B"), Cold);
+    dm->GlobalParams().SetSys201040(true);
+    auto form = open();
+    ASSERT_TRUE(form->tsInterchange);
+    choose(*form, {Steel, Sheet, Cold});
+    EXPECT_EQ(form->tsInterchange->item(), 0) << "a closed tab reads no groups";
+    form->PageControl1->setCurrentWidget(form->tsInterchange);
+    EXPECT_EQ(form->tsInterchange->item(), 50) << "opening the tab shows the item's group";
+    form->DBNavigator1->Next();
+    EXPECT_EQ(form->tsInterchange->item(), 51);
+    form->PageControl1->setCurrentIndex(0);
+    form->DBNavigator1->Prior();
+    EXPECT_EQ(form->tsInterchange->item(), 51);
+    form->PageControl1->setCurrentWidget(form->tsInterchange);
+    EXPECT_EQ(form->tsInterchange->item(), 50);
+}
+
 TEST_F(ItemMasterForm, LeavingAnExportRateWritesTheForeignCurrencyPriceLines)
 {
     item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
