@@ -155,7 +155,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(FindItemCodeLot, CodesComeByDrawingNumberElseBySpecification)
+TEST_F(FindItemCodeLot, CodesComeByDrawingNumberElseByModelText)
 {
     const QString copy = run(QStringLiteral("100"));
     ASSERT_EQ(copy, dir.filePath(QStringLiteral("lookup_ITEM.xlsx")));

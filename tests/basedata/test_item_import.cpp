@@ -97,11 +97,11 @@ TEST_F(ItemImport, OneBrokenRowAnywhereImportsNothingAndNamesTheFirstBrokenRule)
     const QStringList quoteD{QString(), QStringLiteral("丁"), QStringLiteral("S"), QStringLiteral("M'1")};
     const QStringList quoteE{QString(), QStringLiteral("丁"), QStringLiteral("S"), QString(), QStringLiteral("x'")};
     const Case cases[] = {
-        {"empty specification", Row("", "丁", "  "), QStringLiteral("规格型号不能为空!")},
+        {"empty model text", Row("", "丁", "  "), QStringLiteral("规格型号不能为空!")},
         {"empty name", Row("", " ", "S"), QStringLiteral("名称不能为空")},
         {"quote in the name", Row("", "a'b", "S"), msg("frmItem_LoadIn", "MSG07")},
         {"quote in the drawing number", quoteD, msg("frmItem_LoadIn", "MSG08")},
-        {"quote in the specification", Row("", "丁", "S'"), msg("frmItem_LoadIn", "MSG09")},
+        {"quote in the model text", Row("", "丁", "S'"), msg("frmItem_LoadIn", "MSG09")},
         {"quote in the description", quoteE, msg("frmItem_LoadIn", "MSG10")},
     };
     for (const Case& k : cases) {
@@ -138,7 +138,7 @@ TEST_F(ItemImport, GoodRowsTakeTypesFlagsAndCodesAndSkipKnownCodes)
     EXPECT_EQ(written, expected);
 }
 
-TEST_F(ItemImport, BySpecificationAKnownItemGivesItsCodeAndNothingIsMade)
+TEST_F(ItemImport, ByModelTextAKnownItemGivesItsCodeAndNothingIsMade)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys103035(true);
@@ -249,7 +249,7 @@ TEST_F(ItemImportForm, TheItemMasterRefusesTheImportOutsideAThirdLevelCategoryAn
     EXPECT_EQ(shown(), QStringList{QStringLiteral("导入数据前，请保留新增加的物料！（若只是导入，请不要先点“+”）")});
 }
 
-TEST_F(ItemImportForm, BySpecificationTheDialogShowsColumnsCAndDFixed)
+TEST_F(ItemImportForm, ByModelTextTheDialogShowsColumnsCAndDFixed)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetSys103035(true);
