@@ -266,9 +266,12 @@ int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, 
     const int id = dm_.GetNextID(QStringLiteral("BOM_BILL_OF_MATERIALS"), QStringLiteral("id"));
     if (id <= 0)
         throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
+    // The yield, base quantity and planning factor of a new node are 1, as on every node made in
+    // the form: without them the node's component quantity would count as none.
     dm_.Data_01().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, INV_ITEM_ID, INV_ITEM_CODE, NAME, "
                              "INV_ITEM_VERTION, ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO, CURRENT_LEVEL_CODE, "
-                             "COMPONENT_QUANTITY, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PRODUCT_QTY, PLANNING_FACTOR, CREATION_DATE, "
+                             "CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, ?, ?)"),
               {id, parent, item->id, item->code, item->name, item->version, item->description, item->specification,
                item->mapNo, level, quantity, dm_.SessionNow(), dm_.GlobalParams().GetUserID()});
     if (parent == 0) {

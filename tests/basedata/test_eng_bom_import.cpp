@@ -111,6 +111,15 @@ TEST_F(EngBomImport, ABlockBuildsTheProductItsLevelsAndItsOperation)
               QStringLiteral("部件一"));
 }
 
+TEST_F(EngBomImport, ImportedNodesHaveYieldBaseQuantityAndPlanningFactorOne)
+{
+    TARN_REQUIRE_DB();
+    ASSERT_EQ(Import({R("P1", "S1", "2")}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE COMPONENT_YIELD_FACTOR = 1 "
+                                   "AND PRODUCT_QTY = 1 AND PLANNING_FACTOR = 1")),
+              2);
+}
+
 TEST_F(EngBomImport, BlocksRowsAndValuesAsTheyComeIn)
 {
     TARN_REQUIRE_DB();
