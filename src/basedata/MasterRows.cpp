@@ -38,6 +38,20 @@ bool HasQuote(const db::DataSet& rows, int row, const QStringList& columns)
     return false;
 }
 
+void StampRow(TdmUpdata& dm, db::DataSet& rows, int row)
+{
+    const TGlobalParams& p = dm.GlobalParams();
+    if (rows.rowState(row) == db::DataSet::RowState::Inserted) {
+        if (rows.value(row, QStringLiteral("CREATED_BY")).isNull())
+            rows.setValue(row, QStringLiteral("CREATED_BY"), p.GetUserID());
+        if (rows.value(row, QStringLiteral("CREATION_DATE")).isNull())
+            rows.setValue(row, QStringLiteral("CREATION_DATE"), dm.SessionNow());
+    }
+    rows.setValue(row, QStringLiteral("LAST_UPDATED_BY"), p.GetUserID());
+    rows.setValue(row, QStringLiteral("LAST_UPDATE_DATE"), dm.SessionNow());
+    rows.setValue(row, QStringLiteral("LAST_LOGIN_ID"), p.GetLoginLogID());
+}
+
 SaveResult ApplyAtOnce(TdmUpdata& dm, db::DataSet& rows, const QString& table, const QStringList& keyColumns,
                        const std::function<bool()>& check, const std::function<void()>& also, QString* error)
 {

@@ -25,6 +25,11 @@ bool IsBlank(const QVariant& value);
 // master-data windows refuse so).
 bool HasQuote(const db::DataSet& rows, int row, const QStringList& columns);
 
+// The audit columns of a row about to be saved: who changed it, when and in which session
+// (LAST_UPDATED_BY, LAST_UPDATE_DATE, LAST_LOGIN_ID) and, for a new row that has none yet, who
+// made it and when (CREATED_BY, CREATION_DATE).
+void StampRow(TdmUpdata& dm, db::DataSet& rows, int row);
+
 enum class SaveResult {
     Saved,   // written, and the changes are the saved state
     Refused, // the check said no: nothing written, the changes still pending
