@@ -1,4 +1,6 @@
 #include "basedata/TBomBaseData.h"
+#include "basedata/TBomBranchData.h"
+#include "basedata/TBomRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -397,8 +399,7 @@ QString TBomBaseData::RowHint(const QString& column) const
 
 int TBomBaseData::PurgeOrphanOperations()
 {
-    return dm_.Data_01().exec(QStringLiteral(
-        "DELETE FROM inv_items_Technics WHERE Inv_item_id NOT IN (SELECT ID FROM BOM_BILL_OF_MATERIALS)"));
+    return TBomBranchData::PurgeOrphans(dm_.Data_01());
 }
 
 } // namespace tarn::basedata

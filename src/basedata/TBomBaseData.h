@@ -105,7 +105,8 @@ public:
     // The hint of an inspector row (MSG23, MSG24, MSG75, MSG76), empty for the others.
     QString RowHint(const QString& column) const;
 
-    // Operations whose node no longer exists are deleted (at close and after branch work).
+    // Operations whose node no longer exists are deleted (at close and after branch work), with
+    // the inspection characteristics of those operations: the number of operations deleted.
     int PurgeOrphanOperations();
 
     QString Msg(const char* key) const;

@@ -381,7 +381,7 @@ bool TBomBranchData::DeleteBranch(int nodeId, bool includeNode)
         db::Transaction tx(conn);
         conn.exec(Branch + QStringLiteral(" DELETE FROM BOM_BILL_OF_MATERIALS WHERE ID IN (SELECT id FROM br WHERE depth >= ?)"),
                   {nodeId, DepthGuard, includeNode ? 0 : 1});
-        PurgeOrphans();
+        PurgeOrphans(conn);
         tx.commit();
     } catch (const db::DbError& e) {
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
@@ -390,12 +390,13 @@ bool TBomBranchData::DeleteBranch(int nodeId, bool includeNode)
     return true;
 }
 
-void TBomBranchData::PurgeOrphans()
+int TBomBranchData::PurgeOrphans(db::Connection& conn)
 {
-    db::Connection& conn = dm_.Data_01();
-    conn.exec(QStringLiteral("DELETE FROM inv_items_Technics WHERE Inv_item_id NOT IN (SELECT ID FROM BOM_BILL_OF_MATERIALS)"));
+    const int operations = conn.exec(
+        QStringLiteral("DELETE FROM inv_items_Technics WHERE Inv_item_id NOT IN (SELECT ID FROM BOM_BILL_OF_MATERIALS)"));
     conn.exec(QStringLiteral(
         "DELETE FROM inv_items_special_Tech WHERE Technics_ID NOT IN (SELECT ID FROM inv_items_Technics)"));
+    return operations;
 }
 
 bool TBomBranchData::MenuDeleteAllClick()

@@ -12,6 +12,7 @@
 namespace tarn {
 
 class TdmUpdata;
+namespace db { class Connection; }
 
 namespace basedata {
 
@@ -70,8 +71,9 @@ public:
     // The nodes below `nodeId` (and the node itself with `includeNode`), then PurgeOrphans, in
     // one transaction. A failure is shown and changes nothing.
     bool DeleteBranch(int nodeId, bool includeNode);
-    // Operations whose node is gone, and characteristics whose operation is gone. Raises.
-    void PurgeOrphans();
+    // Operations whose node is gone, and characteristics whose operation is gone: the number of
+    // operations deleted. Raises db::DbError.
+    static int PurgeOrphans(db::Connection& conn);
 
     // "工程BOM清空！": two questions (MSG72, MSG73); the add right and operator "ADMIN" (any
     // letter case), else MSG59; logged (LogMes, MSG06); the nodes, operations and

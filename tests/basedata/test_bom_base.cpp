@@ -241,6 +241,17 @@ TEST_F(BomBase, ClosingPurgesTheOperationsOfNodesThatAreGone)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics")), 1);
 }
 
+TEST_F(BomBase, ClosingPurgesTheCharacteristicsOfThePurgedOperations)
+{
+    node(1, 0, 0, P1);
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE) VALUES (1, 1, 10, 'T1'), (2, 77, 10, 'T1')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_Tech (id, Technics_ID, Inv_item_id, ck_Num) VALUES (1, 1, ?, 1), (2, 2, ?, 1)"),
+             {P1, P1});
+    data->PurgeOrphanOperations();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_special_Tech WHERE Technics_ID = 1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_special_Tech WHERE Technics_ID = 2")), 0);
+}
+
 TEST_F(BomBase, AWipItemCountedInAConvertibleUnitIsRoutedInPieces)
 {
     c().exec(QStringLiteral("INSERT INTO BAS_UNIT_TYPE (ID, NAME) VALUES (8, '重量')"));
