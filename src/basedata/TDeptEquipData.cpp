@@ -21,8 +21,10 @@ const QString Id = QStringLiteral("ID");
 const QString Code = QStringLiteral("CODE");
 
 // The text columns of an equipment that may not hold a quote.
-const char* const EquipTexts[] = {"CODE", "NAME", "DESCRIPTION", "EQUIP_TYPE", "VENDOR_INFO", "Use_State", "PRODUCT_LINE_CODE"};
-const char* const TechTexts[] = {"CODE", "DESCRIPTION"};
+const QStringList EquipTexts{QStringLiteral("CODE"),       QStringLiteral("NAME"),        QStringLiteral("DESCRIPTION"),
+                             QStringLiteral("EQUIP_TYPE"), QStringLiteral("VENDOR_INFO"), QStringLiteral("Use_State"),
+                             QStringLiteral("PRODUCT_LINE_CODE")};
+const QStringList TechTexts{QStringLiteral("CODE"), QStringLiteral("DESCRIPTION")};
 
 const auto EquipCaption = CaptionsOf({{QStringLiteral("CODE"), QStringLiteral("唯一编码")},
                                       {QStringLiteral("NAME"), QStringLiteral("名称")},
@@ -31,14 +33,6 @@ const auto EquipCaption = CaptionsOf({{QStringLiteral("CODE"), QStringLiteral("�
                                       {QStringLiteral("VENDOR_INFO"), QStringLiteral("供应商信息")}});
 const auto TechCaption = CaptionsOf({{QStringLiteral("CODE"), QStringLiteral("编码")},
                                      {QStringLiteral("DESCRIPTION"), QStringLiteral("说明")}});
-
-bool HasQuote(const db::DataSet& rows, int row, const char* const* columns, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        if (rows.value(row, QString::fromLatin1(columns[i])).toString().contains(QLatin1Char('\'')))
-            return true;
-    return false;
-}
 
 // The server's date (midnight) as the database reads it.
 QDate ServerDate(db::Connection& conn)
@@ -183,7 +177,7 @@ bool TDeptEquipData::CodeTaken(int row)
 
 bool TDeptEquipData::PrepareEquip(int row)
 {
-    if (HasQuote(equip_, row, EquipTexts, std::size(EquipTexts))) {
+    if (HasQuote(equip_, row, EquipTexts)) {
         dm_.ShowNoQuoteMsg();
         return false;
     }
@@ -318,7 +312,7 @@ bool TDeptEquipData::PostTech(int row)
         return true;
     if (!canEdit_)
         return false;
-    if (HasQuote(tech_, row, TechTexts, std::size(TechTexts))) {
+    if (HasQuote(tech_, row, TechTexts)) {
         dm_.ShowNoQuoteMsg();
         return false;
     }
