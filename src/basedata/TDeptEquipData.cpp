@@ -497,11 +497,15 @@ bool TDeptEquipData::ImportRows(const std::vector<TEquipImportRow>& rows, std::v
     bool ok = false;
     try {
         db::Transaction tx(conn);
+        // The codes stored already, read once for the whole workbook.
+        QSet<QString> stored;
+        for (db::Query q = conn.query(QStringLiteral("SELECT CODE FROM WIP_EQUIPMENT WHERE CODE IS NOT NULL")); q.next();)
+            stored.insert(q.value(0).toString());
         for (const TEquipImportRow& line : rows) {
             TEquipImportResult result{line.sheetRow, line.code, TEquipImportResult::Imported};
             if (listed.contains(line.code))
                 result.kind = TEquipImportResult::Repeated;
-            else if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE CODE = ?"), {line.code}).toInt() > 0)
+            else if (stored.contains(line.code))
                 result.kind = TEquipImportResult::Exists;
             results.push_back(result);
             if (result.kind != TEquipImportResult::Imported)
