@@ -222,13 +222,12 @@ bool TDeptOpData::tvDeptDragDrop(int deptId)
     }
     if (!WritePending())
         return false;
-    db::Connection& conn = dm_.Data_01();
-    const QVariant current = conn.scalar(QStringLiteral("SELECT DEPT_ID FROM WIP_EQUIPMENT_OPERATOR WHERE id = ?"), {id});
-    if (current.isNull() && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_OPERATOR WHERE id = ?"), {id}).toInt() == 0)
+    // Nothing happens to an operator gone meanwhile or already in that department.
+    if (dm_.Data_01().exec(QStringLiteral("UPDATE WIP_EQUIPMENT_OPERATOR SET DEPT_ID = ? "
+                                          "WHERE id = ? AND (DEPT_ID IS NULL OR DEPT_ID <> ?)"),
+                           {deptId, id, deptId})
+        == 0)
         return false;
-    if (!current.isNull() && current.toInt() == deptId)
-        return false;
-    conn.exec(QStringLiteral("UPDATE WIP_EQUIPMENT_OPERATOR SET DEPT_ID = ? WHERE id = ?"), {deptId, id});
     Reload();
     return true;
 }
