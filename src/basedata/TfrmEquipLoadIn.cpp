@@ -1,4 +1,5 @@
 #include "basedata/TfrmEquipLoadIn.h"
+#include "basedata/ImportButtons.h"
 #include "basedata/ImportWorkbook.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
@@ -44,15 +45,8 @@ TfrmEquipLoadIn::TfrmEquipLoadIn(TDeptEquipData& data, QWidget* parent) : TfdFor
     lstResult->setObjectName(QStringLiteral("lstResult"));
     outer->addWidget(lstResult, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("导入数据"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    outer->addLayout(buttons);
+    outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
+    BitBtn2->setText(QStringLiteral("关闭"));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmEquipLoadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmEquipLoadIn::BitBtn2Click);
     resize(420, 360);
