@@ -191,7 +191,7 @@ bool TElevBaseInfoData::DeleteRow(db::DataSet& rows, int row, const QString& tab
 int TElevBaseInfoData::DeleteUnlessUsed(const QString& table, int id, const QString& blocker)
 {
     try {
-        return dm_.Data_01().exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND NOT ").arg(table) + blocker, {id, id}) > 0
+        return dm_.Data_01().exec(QStringLiteral("DELETE FROM %1 WHERE ID = ? AND NOT (%2)").arg(table, blocker), {id, id}) > 0
                    ? 1
                    : 0;
     } catch (const db::DbError& e) {
@@ -251,7 +251,7 @@ bool TElevBaseInfoData::DeleteType(int row)
     if (const int pending = PendingRow(types_); pending >= 0 && pending != row && !PostType(pending))
         return false;
     const int deleted = DeleteUnlessUsed(TypeTable, id,
-                                         QStringLiteral("EXISTS (SELECT 1 FROM Elev_PKG p WHERE p.TYPE_ID = ?) AND NOT EXISTS "
+                                         QStringLiteral("EXISTS (SELECT 1 FROM Elev_PKG p WHERE p.TYPE_ID = ?) OR EXISTS "
                                                         "(SELECT 1 FROM Elev_type_Item c WHERE c.TYPE_ID = Elev_type.ID)"));
     if (deleted < 0)
         return false;

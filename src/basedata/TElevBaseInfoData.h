@@ -105,8 +105,8 @@ public:
 private:
     bool PostRow(db::DataSet& rows, int row, const QString& table);
     bool DeleteRow(db::DataSet& rows, int row, const QString& table);
-    // Deletes the saved row with that key unless `blocker` (a bound EXISTS test of the key)
-    // finds something; 1 deleted, 0 refused, -1 failed (shown).
+    // Deletes the saved row with that key unless `blocker` (a condition on the row whose one
+    // placeholder is the key) holds; 1 deleted, 0 refused, -1 failed (shown).
     int DeleteUnlessUsed(const QString& table, int id, const QString& blocker);
     bool PostPendingChildren();
     bool PostPendingItems();
