@@ -78,7 +78,7 @@ public:
     void CancelParameterEdits();
 
     // The item chosen for a box item or a component (on leaving its item code editor): id,
-    // code, name and unit of the item, its drawing number and specification when not blank;
+    // code, name and unit of the item, its drawing number and model text when not blank;
     // then quantity 1, or coefficients 1 and 0; the row is written. The same item as before
     // changes nothing (quantity and coefficients stay). False when there is no such item or the
     // write is refused.
