@@ -16,7 +16,6 @@ namespace tarn::basedata {
 namespace {
 
 const QString BomTable = QString::fromLatin1(TBomBaseData::Table);
-const QString Pcs = QStringLiteral("PCS");
 
 QStandardItem* ItemAt(QStandardItemModel& tree, const QModelIndex& index)
 {
@@ -122,11 +121,7 @@ bool TBomBaseData::SelectNode(int nodeId)
     }
     if (item_.sourceType.isEmpty())
         item_.sourceType = QStringLiteral("PO");
-    item_.itemUnit = item_.unit;
-    // A made item counted in another unit of a type that converts to pieces is routed in pieces.
-    if (item_.sourceType == QLatin1String("WIP") && item_.unit != Pcs
-        && dm_.GetUnitFactor(item_.unitType, item_.unit) > 0)
-        item_.itemUnit = Pcs;
+    item_.itemUnit = TBomRoutingData::RoutingUnit(dm_, item_.sourceType, item_.unit, item_.unitType);
     return true;
 }
 

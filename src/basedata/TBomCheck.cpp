@@ -1,5 +1,6 @@
 // The engineering BOM check: see TBomCheck.h.
 #include "basedata/TBomCheck.h"
+#include "basedata/TBomRoutingData.h"
 #include "basedata/TBomRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -13,8 +14,6 @@ namespace tarn::basedata {
 namespace {
 
 const QString Pcs = QStringLiteral("PCS");
-// The order the routing page shows a node's operations in.
-const QString OperationOrder = QStringLiteral("COALESCE(TechType, ''), SN_NUM, ID");
 
 bool IsYes(const QString& v)
 {
@@ -143,7 +142,7 @@ bool TBomCheck::CheckOperations(int nodeId, int itemId, const QString& itemUnit,
                                             "(SELECT COUNT(*) FROM inv_items_special_Tech s WHERE s.Inv_item_id = ? "
                                             "AND s.Technics_ID = t.ID) AS specials FROM inv_items_Technics t "
                                             "WHERE t.Inv_item_id = ? ORDER BY ")
-                                 + OperationOrder,
+                                 + TBomRoutingData::OperationOrder(),
                              {itemId, nodeId});
     bool any = false;
     while (q.next()) {
@@ -177,7 +176,7 @@ void TBomCheck::WriteCostsBefore(int nodeId, double material)
     std::vector<Op> ops;
     db::Query q = conn.query(QStringLiteral("SELECT ID, UNIT_PRICE, MAKE_PRICE FROM inv_items_Technics WHERE Inv_item_id = ? "
                                             "ORDER BY ")
-                                 + OperationOrder,
+                                 + TBomRoutingData::OperationOrder(),
                              {nodeId});
     while (q.next())
         ops.push_back({q.integer(QStringLiteral("ID")), q.number(QStringLiteral("UNIT_PRICE")),

@@ -1,8 +1,9 @@
 #include "basedata/TBomCostData.h"
+#include "basedata/TBomRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
-#include <cmath>
 
 namespace tarn::basedata {
 
@@ -139,7 +140,8 @@ TBomCostData::Page TBomCostData::LoadCostTab(const QString& sourceType, qint64 n
         wipTech_.load(conn,
                       QStringLiteral("SELECT ID, CODE, NAME, UNIT_NAME, UNIT_PRICE, MAKE_PRICE, "
                                      "COALESCE(UNIT_PRICE, 0) + COALESCE(MAKE_PRICE, 0) AS calcuMoney, SellPrice "
-                                     "FROM inv_items_Technics WHERE Inv_item_id = ? ORDER BY TechType, SN_NUM, ID"),
+                                     "FROM inv_items_Technics WHERE Inv_item_id = ? ORDER BY ")
+                          + TBomRoutingData::OperationOrder(),
                       {nodeId});
         LoadMaterial(wipMaterial_, nodeId);
     } else if (IsKind(sourceType, "SC")) {

@@ -23,9 +23,6 @@ const QString Id = QStringLiteral("ID");
 const QString Pcs = QStringLiteral("PCS");
 const QString ReplacePicture = QStringLiteral("导入新的图片会删除当前图片，确认这样吗？");
 
-// The operations of a node in the order the grid shows them; a missing TechType sorts first in
-// both databases.
-const QString OperationOrder = QStringLiteral("COALESCE(TechType, ''), SN_NUM, ID");
 
 // The components of a node: those issued at an operation, those issued at none.
 QString ComponentColumns(const QString& bom)
@@ -75,6 +72,17 @@ TBomRoutingData::TBomRoutingData(TdmUpdata& dm, Tables tables) : dm_(dm), t_(std
 bool TBomRoutingData::UnitFits(const QString& itemUnit, const QString& operationUnit)
 {
     return itemUnit.trimmed() == Pcs || operationUnit.contains(itemUnit.trimmed(), Qt::CaseInsensitive);
+}
+
+QString TBomRoutingData::OperationOrder()
+{
+    return QStringLiteral("COALESCE(TechType, ''), SN_NUM, ID");
+}
+
+QString TBomRoutingData::RoutingUnit(TdmUpdata& dm, const QString& sourceType, const QString& unit,
+                                     const QString& unitType)
+{
+    return sourceType == QLatin1String("WIP") && unit != Pcs && dm.GetUnitFactor(unitType, unit) > 0 ? Pcs : unit;
 }
 
 QString TBomRoutingData::MsgOr(const char* key, const QString& fallback) const
@@ -127,11 +135,9 @@ void TBomRoutingData::SetNode(qint64 nodeId, qint64 itemId)
                            "WHERE ID = ?"),
             {itemId_});
         if (q.next()) {
-            itemUnit_ = q.text(QStringLiteral("UNIT_OF_ISSUE"));
+            itemUnit_ = RoutingUnit(dm_, q.text(QStringLiteral("ITEM_SOURCE_TYPE")), q.text(QStringLiteral("UNIT_OF_ISSUE")),
+                                    q.text(QStringLiteral("UNIT_OF_ISSUE_TYPE")));
             hasOffcut_ = !q.text(QStringLiteral("RemainderCode")).isEmpty();
-            if (q.text(QStringLiteral("ITEM_SOURCE_TYPE")) == QStringLiteral("WIP") && itemUnit_ != Pcs
-                && dm_.GetUnitFactor(q.text(QStringLiteral("UNIT_OF_ISSUE_TYPE")), itemUnit_) > 0)
-                itemUnit_ = Pcs;
         }
     }
     LoadRouting(nodeId_);
@@ -145,7 +151,7 @@ void TBomRoutingData::LoadRouting(qint64 nodeId)
     nextSN_ = 10;
     ApplyPending();
     itemTech_.load(dm_.Data_01(),
-                   QStringLiteral("SELECT * FROM inv_items_Technics WHERE Inv_item_id = ? ORDER BY ") + OperationOrder,
+                   QStringLiteral("SELECT * FROM inv_items_Technics WHERE Inv_item_id = ? ORDER BY ") + OperationOrder(),
                    {nodeId});
     const int n = itemTech_.rowCount();
     if (n > 0 && Num(itemTech_, 0, "SN_NUM") >= 10)
@@ -453,7 +459,7 @@ bool TBomRoutingData::SaveAsStandard()
                                  "SELECT ? + rn - 1, ?, rn * 10, NAME, CODE, DESCRIPTION, UNIT_NAME, TechFlowMinite, "
                                  "QUANTITY, SellPrice, needHour, UNIT_PRICE, MAKE_PRICE, IS_KEY_TECH, CHECKTECH_FIRST, "
                                  "WIP_SameNum, SecrecyTECH, TechType FROM (SELECT ROW_NUMBER() OVER (ORDER BY ")
-                      + OperationOrder
+                      + OperationOrder()
                       + QStringLiteral(") AS rn, t.* FROM inv_items_Technics t WHERE Inv_item_id = ?) x"),
                   {first, mainId, nodeId_});
         tx.commit();

@@ -35,9 +35,16 @@ public:
     bool ItemHasOffcut() const { return hasOffcut_; }
     // An operation unit fits the item unit: the item unit is "PCS" or the operation unit contains it.
     static bool UnitFits(const QString& itemUnit, const QString& operationUnit);
+    // The unit operations are matched against for an item of this source type, issue unit and
+    // unit type: the issue unit, "PCS" for a WIP item whose unit converts to pieces within its
+    // unit type.
+    static QString RoutingUnit(TdmUpdata& dm, const QString& sourceType, const QString& unit, const QString& unitType);
 
     // --- Operations ---------------------------------------------------------------------------
     db::DataSet& ItemTech() { return itemTech_; }
+    // The order of a node's operations in every list of them: TechType (a missing one first in
+    // both databases), then SN_NUM.
+    static QString OperationOrder();
     // Reads the node's operations ordered by TechType, then SN_NUM; FNextSN is the last SN_NUM
     // + 10 when the first is at least 10, else 10.
     virtual void LoadRouting(qint64 nodeId);
