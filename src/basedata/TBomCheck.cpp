@@ -90,16 +90,24 @@ bool TBomCheck::CheckNode(int nodeId)
 
     const QString source = info.sourceType;
     const bool made = source == QLatin1String("WIP") || source == QLatin1String("SC");
-    const int children =
-        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ?"), {nodeId}).toInt();
+    // The children in the order the tree shows them, read once for the checks and the walk.
+    const QString order = dm_.GlobalParams().GetSys104135() ? QStringLiteral("INV_ITEM_CODE, ID") : QStringLiteral("ID");
+    std::vector<int> childIds;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT ID FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ? ORDER BY ") + order,
+                                 {nodeId});
+        while (q.next())
+            childIds.push_back(q.integer(QStringLiteral("ID")));
+    }
+    const bool children = !childIds.empty();
     if (!made) {
-        if ((source == QLatin1String("PO") || source.isEmpty() || source == QLatin1String("CSM")) && children > 0) {
+        if ((source == QLatin1String("PO") || source.isEmpty() || source == QLatin1String("CSM")) && children) {
             ShowKey("MSG43");
             return false;
         }
     } else {
         bool reused = false;
-        if (children == 0) {
+        if (!children) {
             QString question = dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSGB4"));
             if (question.trimmed().isEmpty())
                 question = QStringLiteral("制造件及外协件必须指定下级物料,但如果已经在别的产品中定义，这里只是重用标准部件，请选Yes");
@@ -120,12 +128,6 @@ bool TBomCheck::CheckNode(int nodeId)
         WriteCostsBefore(nodeId, material);
     }
 
-    const QString order = dm_.GlobalParams().GetSys104135() ? QStringLiteral("INV_ITEM_CODE, ID") : QStringLiteral("ID");
-    std::vector<int> childIds;
-    db::Query q = conn.query(QStringLiteral("SELECT ID FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ? ORDER BY ") + order,
-                             {nodeId});
-    while (q.next())
-        childIds.push_back(q.integer(QStringLiteral("ID")));
     for (int child : childIds) {
         if (!CheckBom(child))
             break; // its message has been shown; the walk stops here
