@@ -12,11 +12,6 @@ namespace {
 // A structure deeper than this is a loop in PARENT: the walk stops there.
 constexpr int DepthGuard = 200;
 
-double Round2(double v)
-{
-    return std::round(v * 100.0) / 100.0;
-}
-
 double Sum(const db::DataSet& rows, const char* column)
 {
     const int col = rows.columnIndex(QString::fromLatin1(column));
@@ -75,7 +70,7 @@ double TBomCostData::StdQty(double componentQty, double planningFactor, double p
     double f = componentQty * planningFactor;
     if (yield > 0)
         f /= yield;
-    return Round2(quantityRelated + (productQty > 1 ? f / productQty : f));
+    return RoundTo(quantityRelated + (productQty > 1 ? f / productQty : f), 2);
 }
 
 double TBomCostData::PlanParameter(double planningFactor, double productQty, double yield)
@@ -152,7 +147,7 @@ TBomCostData::Page TBomCostData::LoadCostTab(const QString& sourceType, qint64 n
                                     "FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.ID = ?"),
                      {nodeId});
         for (int r = 0; r < scNode_.rowCount(); ++r) {
-            const double price = Round2(dm_.GetAllotPrice(scNode_.value(r, QStringLiteral("ITEM_ID")).toInt()));
+            const double price = RoundTo(dm_.GetAllotPrice(scNode_.value(r, QStringLiteral("ITEM_ID")).toInt()), 2);
             scNode_.setValue(r, QStringLiteral("calcuUnitPrice"), price);
             scNode_.setValue(r, QStringLiteral("calcuMoney"), price);
         }
