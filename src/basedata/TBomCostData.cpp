@@ -217,11 +217,11 @@ std::vector<TBomCostData::CostLine> TBomCostData::CostLines(qint64 nodeId)
         return out;
     const LineRow& n = self.front();
     out.push_back(MakeLine(n, 0, IsKind(n.sourceType, "WIP") ? RoutingCost(nodeId) : dm_.GetAverageVendorPrice(n.itemId)));
-    AppendLines(out, 1, nodeId, n.itemId, false);
+    AppendLines(out, 1, nodeId, n.bomId, false);
     return out;
 }
 
-void TBomCostData::AppendLines(std::vector<CostLine>& out, int level, qint64 parentId, int itemId, bool pdt)
+void TBomCostData::AppendLines(std::vector<CostLine>& out, int level, qint64 parentId, int bomId, bool pdt)
 {
     if (level > DepthGuard)
         return;
@@ -233,14 +233,11 @@ void TBomCostData::AppendLines(std::vector<CostLine>& out, int level, qint64 par
         "SELECT %1 FROM BOM_BILL_OF_MATERIALS_PDT b JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.PARENT = ? "
         "AND b.Ptype = 1 ORDER BY i.CODE, b.ID").arg(ComponentColumns);
     std::vector<LineRow> rows = ReadLines(conn, pdt ? product : engineering, {parentId});
-    if (rows.empty() && itemId > 0) {
-        // A made part without children of its own: the components of its item's active product
-        // BOM (a sub-assembly of a product BOM is a product row of its own).
-        const int bomId = conn.scalar(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = ?"), {itemId}).toInt();
-        if (bomId > 0 && !(pdt && bomId == parentId)) {
-            rows = ReadLines(conn, product, {bomId});
-            pdt = true;
-        }
+    // A made part without children of its own: the components of its item's active product BOM
+    // (a sub-assembly of a product BOM is a product row of its own).
+    if (rows.empty() && bomId > 0 && !(pdt && bomId == parentId)) {
+        rows = ReadLines(conn, product, {bomId});
+        pdt = true;
     }
     for (const LineRow& row : rows) {
         double price = 0;
@@ -253,7 +250,7 @@ void TBomCostData::AppendLines(std::vector<CostLine>& out, int level, qint64 par
             price = dm_.GetAverageVendorPrice(row.itemId);
         out.push_back(MakeLine(row, level, price));
         if (!IsKind(row.sourceType, "PO"))
-            AppendLines(out, level + 1, row.nodeId, row.itemId, pdt);
+            AppendLines(out, level + 1, row.nodeId, row.bomId, pdt);
     }
 }
 

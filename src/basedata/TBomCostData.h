@@ -73,8 +73,9 @@ public:
 
 private:
     void LoadMaterial(db::DataSet& rows, qint64 nodeId);
-    // Lines of the children of an engineering node (pdt false) or of a product BOM row (pdt true).
-    void AppendLines(std::vector<CostLine>& out, int level, qint64 parentId, int itemId, bool pdt);
+    // Lines of the children of an engineering node (pdt false) or of a product BOM row (pdt true);
+    // without children, those of the row's item's active product BOM `bomId` (read with the row).
+    void AppendLines(std::vector<CostLine>& out, int level, qint64 parentId, int bomId, bool pdt);
 
     TdmUpdata& dm_;
     Page page_ = Page::None;
