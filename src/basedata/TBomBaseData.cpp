@@ -135,6 +135,19 @@ QString TBomBaseData::RemainderLabel() const
     return item_.remainderCode.isEmpty() ? QString() : item_.remainderCode + item_.remainderUnit;
 }
 
+int TBomBaseData::NewNodeRow(int parentId, const QString& name, int level)
+{
+    scratch_ = db::DataSet{};
+    const int key = dm_.AppendTreeRow(scratch_, BomTable, parentId, QString(), name);
+    if (key < 0)
+        return key;
+    TBomRules::BomDetailAfterInsert(scratch_, 0);
+    scratch_.setValue(0, QStringLiteral("CURRENT_LEVEL_CODE"), level);
+    scratch_.setValue(0, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
+    scratch_.setValue(0, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
+    return key;
+}
+
 QString TBomBaseData::InsertNodes(QStandardItemModel& tree, QItemSelectionModel& selection, bool under,
                                   const QString& countText)
 {
@@ -154,15 +167,8 @@ QString TBomBaseData::InsertNodes(QStandardItemModel& tree, QItemSelectionModel&
     QString lastName;
     for (int i = 1; i <= count; ++i) {
         const QString name = Msg("MSG05") + QString::number(i);
-        scratch_ = db::DataSet{};
-        const int key = dm_.AppendTreeRow(scratch_, BomTable, parentId, QString(), name);
-        if (key < 0)
-            break;
-        TBomRules::BomDetailAfterInsert(scratch_, 0);
-        scratch_.setValue(0, QStringLiteral("CURRENT_LEVEL_CODE"), level);
-        scratch_.setValue(0, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
-        scratch_.setValue(0, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-        if (!rules_.PostBomDetail(scratch_, 0))
+        const int key = NewNodeRow(parentId, name, level);
+        if (key < 0 || !rules_.PostBomDetail(scratch_, 0))
             break;
         dm_.AddTreeNodeAt(tree, selection, key, NodeText(QString(), name), 1, under ? 3 : 1);
         lastName = name;
@@ -193,14 +199,9 @@ int TBomBaseData::InsertIntermediateNode(QStandardItemModel& tree, QItemSelectio
     const int level = node_.value(0, QStringLiteral("CURRENT_LEVEL_CODE")).toInt() + 1;
     // The key and the row are made first; the row, the move of the children and the levels
     // below are then written together or not at all.
-    scratch_ = db::DataSet{};
-    const int key = dm_.AppendTreeRow(scratch_, BomTable, selectedId, QString(), QStringLiteral("新插入的节点"));
+    const int key = NewNodeRow(selectedId, QStringLiteral("新插入的节点"), level);
     if (key < 0)
         return 0;
-    TBomRules::BomDetailAfterInsert(scratch_, 0);
-    scratch_.setValue(0, QStringLiteral("CURRENT_LEVEL_CODE"), level);
-    scratch_.setValue(0, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
-    scratch_.setValue(0, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     try {
         db::Transaction tx(conn);
         if (!rules_.PostBomDetail(scratch_, 0))

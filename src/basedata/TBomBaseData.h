@@ -114,7 +114,9 @@ public:
 
 private:
     void ShowMsg(const char* key) const;
-    int CreatorOf(int nodeId);
+    // A new node row in scratch_ (not yet posted): key, parent, name, the new-row defaults, level,
+    // creator and creation date. Its key, below 0 when none could be had.
+    int NewNodeRow(int parentId, const QString& name, int level);
 
     TdmUpdata& dm_;
     TBomRules rules_;
