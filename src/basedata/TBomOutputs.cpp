@@ -29,6 +29,15 @@ QString Number(double v)
     return QString::number(v, 'g', 15);
 }
 
+// The header of a part's block from a row of the part with its item: the version, the node's
+// PLANNING_FACTOR, the issue unit, the model text, the name in the list's language and the code.
+TBomOutputs::BlockHeader HeaderOf(const db::Query& q, bool english)
+{
+    return {q.text(QStringLiteral("ITEM_VERTION")),  q.number(QStringLiteral("PLANNING_FACTOR")),
+            q.text(QStringLiteral("UNIT_OF_ISSUE")), q.text(QStringLiteral("SPECIFICATION")),
+            q.text(english ? QStringLiteral("NAME_Eng") : QStringLiteral("NAME")), q.text(QStringLiteral("CODE"))};
+}
+
 } // namespace
 
 TBomOutputs::TBomOutputs(TdmUpdata& dm) : dm_(dm), cost_(dm) {}
@@ -57,14 +66,7 @@ bool TBomOutputs::WriteBomList(sheet::WorkbookWriter& book, qint64 nodeId, bool 
     if (!q.next())
         return false;
     StartOutput();
-    BlockHeader header;
-    header.version = q.text(QStringLiteral("ITEM_VERTION"));
-    header.planQty = q.number(QStringLiteral("PLANNING_FACTOR"));
-    header.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
-    header.specification = q.text(QStringLiteral("SPECIFICATION"));
-    header.name = q.text(english ? QStringLiteral("NAME_Eng") : QStringLiteral("NAME"));
-    header.code = q.text(QStringLiteral("CODE"));
-    WriteBomBlock(book, nodeId, header, 1, english);
+    WriteBomBlock(book, nodeId, HeaderOf(q, english), 1, english);
     return true;
 }
 
@@ -174,9 +176,7 @@ int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const
             if (line.productQty > 0)
                 line.useQty = line.planning * line.componentQty / line.productQty;
             if (IsMadeOrSubcontracted(line.sourceType))
-                made.push_back({q.integer(QStringLiteral("ID")),
-                                {q.text(QStringLiteral("ITEM_VERTION")), line.planning, line.unit, line.specification,
-                                 line.name, line.code}});
+                made.push_back({q.integer(QStringLiteral("ID")), HeaderOf(q, english)});
             block.lines.push_back(std::move(line));
         }
     }
