@@ -1,4 +1,5 @@
 #include "basedata/TfrmBomBase.h"
+#include "basedata/BomFormParts.h"
 #include "basedata/TBomCostPage.h"
 #include "basedata/TBomRoutingPage.h"
 #include "basedata/TfrmBomSelectLoc.h"
@@ -130,16 +131,7 @@ void TfrmBomBase::FormCreate()
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     BuildTree();
-    auto* left = new QWidget(splitter);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto* findBar = new QHBoxLayout;
-    findBar->addWidget(new QLabel(QStringLiteral("产品编码："), left));
-    findBar->addWidget(EditPdtCode, 1);
-    findBar->addWidget(btnPdtFind);
-    leftLayout->addLayout(findBar);
-    leftLayout->addWidget(tv1, 1);
-    splitter->addWidget(left);
+    splitter->addWidget(MakeBomTreePanel(splitter, tv1, QStringLiteral("产品编码："), EditPdtCode, btnPdtFind, true));
 
     PageControl1 = new QTabWidget(splitter);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -163,17 +155,7 @@ void TfrmBomBase::FormCreate()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({300, 900});
-
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblHint, 1);
-    bottom->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    BitBtn2 = LayOutBomForm(this, splitter, lblHint);
 
     // Opening: the first node of an empty table, the top level, the routing and cost tabs hidden
     // until a made or subcontracted node is chosen, the first page shown.
@@ -191,22 +173,10 @@ void TfrmBomBase::FormCreate()
 
 void TfrmBomBase::BuildTree()
 {
-    EditPdtCode = new QLineEdit(this);
-    EditPdtCode->setObjectName(QStringLiteral("EditPdtCode"));
-    EditPdtCode->setMaxLength(25);
-    btnPdtFind = new QPushButton(QStringLiteral("查找"), this);
-    btnPdtFind->setObjectName(QStringLiteral("btnPdtFind"));
-    connect(btnPdtFind, &QPushButton::clicked, this, [this] { btnPdtFindClick(); });
-    connect(EditPdtCode, &QLineEdit::returnPressed, this, [this] { btnPdtFindClick(); });
-
+    MakeBomSearch(this, EditPdtCode, btnPdtFind, [this] { btnPdtFindClick(); });
     tv1 = new QTreeView(this);
-    tv1->setObjectName(QStringLiteral("tv1"));
-    tv1->setModel(tvModel_);
-    tv1->setHeaderHidden(true);
-    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpBomTree(this, tv1, tvModel_, [this](const QModelIndex& current) { tv1Change(current); });
     tv1->setDragDropMode(QAbstractItemView::NoDragDrop);
-    connect(tv1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { tv1Change(current); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

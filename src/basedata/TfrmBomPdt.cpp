@@ -1,4 +1,5 @@
 #include "basedata/TfrmBomPdt.h"
+#include "basedata/BomFormParts.h"
 #include "basedata/TBomRoutingPage.h"
 #include "basedata/TPdtBomCommands.h"
 #include "basedata/TPdtBomOutputs.h"
@@ -147,16 +148,7 @@ void TfrmBomPdt::FormCreate()
     tvModel_ = new QStandardItemModel(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     BuildTree();
-    auto* left = new QWidget(splitter);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(tv1, 1);
-    auto* findBar = new QHBoxLayout;
-    findBar->addWidget(new QLabel(QStringLiteral("物料编码："), left));
-    findBar->addWidget(EditPdtCode, 1);
-    findBar->addWidget(btnPdtFind);
-    leftLayout->addLayout(findBar);
-    splitter->addWidget(left);
+    splitter->addWidget(MakeBomTreePanel(splitter, tv1, QStringLiteral("物料编码："), EditPdtCode, btnPdtFind, false));
 
     pgCtrl = new QTabWidget(splitter);
     pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
@@ -176,19 +168,9 @@ void TfrmBomPdt::FormCreate()
     splitter->addWidget(pgCtrl);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({320, 880});
-
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblHint, 1);
-    bottom->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottom);
+    BitBtn2 = LayOutBomForm(this, splitter, lblHint);
 
     try {
         data_.EnsureRoot();
@@ -207,22 +189,10 @@ void TfrmBomPdt::FormCreate()
 
 void TfrmBomPdt::BuildTree()
 {
-    EditPdtCode = new QLineEdit(this);
-    EditPdtCode->setObjectName(QStringLiteral("EditPdtCode"));
-    EditPdtCode->setMaxLength(25);
-    btnPdtFind = new QPushButton(QStringLiteral("查找"), this);
-    btnPdtFind->setObjectName(QStringLiteral("btnPdtFind"));
+    MakeBomSearch(this, EditPdtCode, btnPdtFind, [this] { btnPdtFindClick(); });
     btnPdtFind->setDefault(true);
-    connect(btnPdtFind, &QPushButton::clicked, this, [this] { btnPdtFindClick(); });
-    connect(EditPdtCode, &QLineEdit::returnPressed, this, [this] { btnPdtFindClick(); });
-
     tv1 = new PdtTree(*this, this);
-    tv1->setObjectName(QStringLiteral("tv1"));
-    tv1->setModel(tvModel_);
-    tv1->setHeaderHidden(true);
-    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(tv1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { tv1Change(current); });
+    SetUpBomTree(this, tv1, tvModel_, [this](const QModelIndex& current) { tv1Change(current); });
 
     PopupMenu1 = new QMenu(this);
     MenuItem1 = PopupMenu1->addAction(QStringLiteral("添加类别"));
