@@ -1016,6 +1016,9 @@ public:
     // tables the database does not hold skipped; logged as operation 10005.
     bool WipeBusinessData(bool canEdit);
     bool WipeAllData(bool canEdit);
+    // "删除物料操作员！": every item's operators (inv_items_Op) go; operator 1 only, in one
+    // transaction, logged as operation 10005.
+    bool DeleteItemOperators(bool canEdit);
     // "工艺设备检查": false (and MSG10 shown) when a process has no equipment in use.
     bool CheckTechEquipment();
     // The template page's descriptions: every PRT_Report row with a blank DESCRIPTION whose
@@ -1032,8 +1035,11 @@ public:
     // The way back; a value without the mark was stored in clear (an older version) and is
     // returned as it stands.
     QString DecipherSysSecret(const QString& stored) const;
-private:
+    // A maintenance action: without `canEdit` refused with MSG11; else `work` runs in one
+    // transaction, and a failing statement rolls all of it back and is shown after MSG12.
+    // True when it was done.
     bool RunSetupAction(bool canEdit, const std::function<void(db::Connection&)>& work);
+private:
     bool RunWipe(bool canEdit, bool allData);
     std::unique_ptr<SetupTables> setupTables_;
 public:

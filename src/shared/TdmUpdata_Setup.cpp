@@ -448,6 +448,15 @@ bool TdmUpdata::RunWipe(bool canEdit, bool allData)
 bool TdmUpdata::WipeBusinessData(bool canEdit) { return RunWipe(canEdit, false); }
 bool TdmUpdata::WipeAllData(bool canEdit) { return RunWipe(canEdit, true); }
 
+bool TdmUpdata::DeleteItemOperators(bool canEdit)
+{
+    return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1, [this](db::Connection& conn) {
+        if (conn.tableExists(QStringLiteral("inv_items_Op")))
+            conn.exec(QStringLiteral("DELETE FROM inv_items_Op"));
+        LogOperation(conn, 10005, QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！"));
+    });
+}
+
 bool TdmUpdata::CheckTechEquipment()
 {
     const bool missing = Data_01().query(QStringLiteral(

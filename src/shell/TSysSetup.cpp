@@ -65,11 +65,15 @@ void TSysSetup::Open()
     rules_ = &tables.tblBmgz;
     addresses_ = &tables.tblAddress_Cost;
     open_ = true;
-    params_->load(dm_.Data_01(), QStringLiteral("SELECT * FROM syscode_publish ORDER BY id"));
+    LoadParams();
     places_.clear();
     dm_.ListStdItems42(places_);
 }
 
+void TSysSetup::LoadParams()
+{
+    params_->load(dm_.Data_01(), QStringLiteral("SELECT * FROM syscode_publish ORDER BY id"));
+}
 
 void TSysSetup::Close()
 {
@@ -230,7 +234,7 @@ bool TSysSetup::RestoreDefaults()
         return false;
     try {
         dm_.RestoreSysDefaults();
-        params_->load(dm_.Data_01(), QStringLiteral("SELECT * FROM syscode_publish ORDER BY id"));
+        LoadParams();
         return true;
     } catch (const db::DbError& e) {
         dm_.Op().showError(Msg("MSG23") + e.message());
@@ -314,22 +318,6 @@ bool TSysSetup::RestoreTemplateRow(int id, const QString& name)
     }
 }
 
-bool TSysSetup::DeleteItemOperators()
-{
-    db::Connection& conn = dm_.Data_01();
-    try {
-        db::Transaction tx(conn);
-        if (conn.tableExists(QStringLiteral("inv_items_Op")))
-            conn.exec(QStringLiteral("DELETE FROM inv_items_Op"));
-        dm_.LogOperation(conn, 10005, QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！"));
-        tx.commit();
-        return true;
-    } catch (const db::DbError& e) {
-        dm_.Op().showError(Msg("MSG12") + e.message());
-        return false;
-    }
-}
-
 bool TSysSetup::Run(Action action)
 {
     Operator& op = dm_.Op();
@@ -348,13 +336,7 @@ bool TSysSetup::Run(Action action)
     case Action::ClearHistoryIds:
         return op.confirm(Msg("MSG07")) && then(dm_.ClearHistoryIds(canEdit_), Msg("MSG08"));
     case Action::PurgeOrphanWip:
-        try {
-            dm_.PurgeOrphanWip();
-            return true;
-        } catch (const db::DbError& e) {
-            op.showError(Msg("MSG12") + e.message());
-            return false;
-        }
+        return dm_.RunSetupAction(canEdit_, [this](db::Connection&) { dm_.PurgeOrphanWip(); });
     case Action::FreeMrpLock:
         return dm_.FreeMrpLock(canEdit_);
     case Action::ExtendVendorEndDates:
@@ -378,7 +360,7 @@ bool TSysSetup::Run(Action action)
         return dm_.UpdateNamePy(canEdit_);
     case Action::DeleteItemOperators:
         return op.confirm(QStringLiteral("要删除所有的操作员？此操作不可恢复！你确认要删除？")) && op.confirm(backedUp)
-               && DeleteItemOperators();
+               && dm_.DeleteItemOperators(canEdit_);
     case Action::WipeBusinessData:
         return op.confirm(QStringLiteral("要删除所有运行数据（含销售订单）？此操作不可恢复！你确认要删除？"))
                && op.confirm(backedUp) && dm_.WipeBusinessData(canEdit_);

@@ -123,7 +123,7 @@ private:
     std::optional<bool> Unwritable(db::DataSet& rows, int row);
     bool Write(db::DataSet& rows, const QString& table, const QStringList& keys, int row);
     void Stamp(db::DataSet& rows, int row);
-    bool DeleteItemOperators();
+    void LoadParams();
     bool RestoreTemplateRow(int id, const QString& name);
 
     TdmUpdata& dm_;
