@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardItemModel>
 #include <cmath>
+#include <optional>
 
 namespace tarn {
 
@@ -455,48 +456,95 @@ void TdmUpdata::LoadSoSubItems(QStandardItemModel& tree, const QModelIndex& sele
     }
 }
 
+namespace {
+
+// The released orders of one kind ("WIP", "SC", "PO") of an item: `from` is the statement's
+// FROM and WHERE, binding the item id; `line` the column of the sales-order line they were
+// made for (a text on purchase lines).
+struct ReleasedOrders {
+    QString line;
+    QString from;
+    bool textLine = false;
+};
+
+std::optional<ReleasedOrders> ReleasedOrdersOf(const QString& kind)
+{
+    if (kind == QLatin1String("WIP"))
+        return ReleasedOrders{QStringLiteral("SOURCE_LINE_id"),
+                              QStringLiteral("FROM WIP_Main WHERE INV_ITEM_ID = ? AND (CUR_State IN ('5', '6', '7') OR "
+                                             "(CUR_State = '8' AND POR <> 0 AND (POR - COALESCE(QTY_ACCEPT, 0)) / POR < 0.001))")};
+    if (kind == QLatin1String("SC"))
+        return ReleasedOrders{QStringLiteral("l.SOURCE_LINE_id"),
+                              QStringLiteral("FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID "
+                                             "WHERE l.ITEM_ID = ? AND (h.STATUS_CODE IN ('5', '6', '7') OR "
+                                             "(h.STATUS_CODE = '8' AND l.QUANTITY <> 0 AND "
+                                             "(l.QUANTITY - COALESCE(l.QTY_ACCEPT, 0)) / l.QUANTITY < 0.0001))")};
+    if (kind == QLatin1String("PO"))
+        return ReleasedOrders{QStringLiteral("l.SOLine_IDStr"),
+                              QStringLiteral("FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h ON h.id = l.HEADER_ID "
+                                             "WHERE l.ITEM_ID = ? AND h.STATUS_CODE IN ('5', '6', '7')"),
+                              true};
+    return std::nullopt;
+}
+
+QVariant LineValue(const ReleasedOrders& orders, int soLineId)
+{
+    return orders.textLine ? QVariant(QString::number(soLineId)) : QVariant(soLineId);
+}
+
+bool HasReleasedOrder(db::Connection& conn, const QString& kind, int soLineId, int itemId)
+{
+    const ReleasedOrders orders = *ReleasedOrdersOf(kind);
+    return conn.query(QStringLiteral("SELECT 1 %1 AND %2 = ? LIMIT 1").arg(orders.from, orders.line),
+                      {itemId, LineValue(orders, soLineId)})
+        .next();
+}
+
+} // namespace
+
 bool TdmUpdata::HasWipOrderForSoLine(int soLineId, int itemId)
 {
-    return Data_01()
-        .query(QStringLiteral("SELECT 1 FROM WIP_Main WHERE SOURCE_LINE_id = ? AND INV_ITEM_ID = ? AND "
-                              "(CUR_State IN ('5', '6', '7') OR (CUR_State = '8' AND POR <> 0 AND "
-                              "(POR - COALESCE(QTY_ACCEPT, 0)) / POR < 0.001)) LIMIT 1"),
-               {soLineId, itemId})
-        .next();
+    return HasReleasedOrder(Data_01(), QStringLiteral("WIP"), soLineId, itemId);
 }
 
 bool TdmUpdata::HasScOrderForSoLine(int soLineId, int itemId)
 {
-    return Data_01()
-        .query(QStringLiteral("SELECT 1 FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID "
-                              "WHERE l.SOURCE_LINE_id = ? AND l.ITEM_ID = ? AND (h.STATUS_CODE IN ('5', '6', '7') OR "
-                              "(h.STATUS_CODE = '8' AND l.QUANTITY <> 0 AND "
-                              "(l.QUANTITY - COALESCE(l.QTY_ACCEPT, 0)) / l.QUANTITY < 0.0001)) LIMIT 1"),
-               {soLineId, itemId})
-        .next();
+    return HasReleasedOrder(Data_01(), QStringLiteral("SC"), soLineId, itemId);
 }
 
 bool TdmUpdata::HasPoOrderForSoLine(int soLineId, int itemId)
 {
-    return Data_01()
-        .query(QStringLiteral("SELECT 1 FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h ON h.id = l.HEADER_ID "
-                              "WHERE l.SOLine_IDStr = ? AND l.ITEM_ID = ? AND h.STATUS_CODE IN ('5', '6', '7') LIMIT 1"),
-               {QString::number(soLineId), itemId})
-        .next();
+    return HasReleasedOrder(Data_01(), QStringLiteral("PO"), soLineId, itemId);
 }
 
 TdmUpdata::SoLineSplit TdmUpdata::SplitByKind(int itemId, const QString& lineIds, const QString& kind)
 {
-    SoLineSplit split;
+    QVector<int> lines;
     for (const QString& part : lineIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool isNumber = false;
         const int line = part.trimmed().toInt(&isNumber);
-        if (!isNumber)
-            continue;
-        const bool released = (kind == QLatin1String("WIP") && HasWipOrderForSoLine(line, itemId))
-            || (kind == QLatin1String("SC") && HasScOrderForSoLine(line, itemId))
-            || (kind == QLatin1String("PO") && HasPoOrderForSoLine(line, itemId));
-        if (released) {
+        if (isNumber)
+            lines << line;
+    }
+    // The lines with a released order, read in one statement.
+    QSet<int> released;
+    const std::optional<ReleasedOrders> orders = ReleasedOrdersOf(kind);
+    if (orders && !lines.isEmpty()) {
+        QStringList marks;
+        QVariantList values{itemId};
+        for (int line : std::as_const(lines)) {
+            marks << QStringLiteral("?");
+            values << LineValue(*orders, line);
+        }
+        db::Query q = Data_01().query(QStringLiteral("SELECT DISTINCT %1 %2 AND %1 IN (%3)")
+                                          .arg(orders->line, orders->from, marks.join(QLatin1Char(','))),
+                                      values);
+        while (q.next())
+            released.insert(db::TrimmedText(q.value(0)).trimmed().toInt());
+    }
+    SoLineSplit split;
+    for (int line : std::as_const(lines)) {
+        if (released.contains(line)) {
             if (split.released.isEmpty())
                 split.firstReleased = line;
             AppendTo(split.released, QString::number(line));
