@@ -75,15 +75,10 @@ void TThreadQuery::Execute()
         qCWarning(lcShell).noquote() << "messaging: no connection of its own:" << e.message();
         return;
     }
-    int period = 0;
-    {
-        QMutexLocker lock(&mutex_);
-        period = periodMs_;
-    }
-    PollLoop(*conn, period);
+    PollLoop(*conn);
 }
 
-void TThreadQuery::PollLoop(db::Connection& conn, int periodMs)
+void TThreadQuery::PollLoop(db::Connection& conn)
 {
     for (;;) {
         {
@@ -95,8 +90,7 @@ void TThreadQuery::PollLoop(db::Connection& conn, int periodMs)
         }
         PollOnce(conn);
         QMutexLocker lock(&mutex_);
-        periodMs = periodMs_;
-        QDeadlineTimer deadline(periodMs);
+        QDeadlineTimer deadline(periodMs_);
         while (!stop_ && !poked_ && !deadline.hasExpired())
             wake_.wait(&mutex_, deadline);
         poked_ = false;
@@ -137,10 +131,8 @@ bool TThreadQuery::PollOnce(db::Connection& conn)
         } else {
             ++count_;
         }
-        if (request.view == ImView::Colleagues)
-            LoadChat(conn, request);
-        else if (request.view == ImView::Groups)
-            LoadGroupChat(conn, request);
+        if (request.view == ImView::Colleagues || request.view == ImView::Groups)
+            LoadChat(conn, request, request.view == ImView::Groups);
         return true;
     } catch (const db::DbError& e) {
         qCDebug(lcShell).noquote() << "messaging poll:" << e.message();
@@ -175,29 +167,21 @@ bool TThreadQuery::DayDue(const ImPollRequest& request)
     return true;
 }
 
-void TThreadQuery::LoadChat(db::Connection& conn, const ImPollRequest& request)
+void TThreadQuery::LoadChat(db::Connection& conn, const ImPollRequest& request, bool group)
 {
-    if (request.partnerId <= 0 || !DayDue(request))
+    if ((group ? request.groupId : request.partnerId) <= 0 || !DayDue(request))
         return;
     ImChatRows chat;
-    chat.viewedId = request.viewedId;
-    chat.partnerId = request.partnerId;
+    chat.group = group;
     chat.day = request.day;
-    chat.rows = TImData(conn).Conversation(request.viewedId, request.partnerId, request.day);
-    loadedGeneration_ = request.generation;
-    generationLoaded_ = true;
-    emit chatLoaded(chat);
-}
-
-void TThreadQuery::LoadGroupChat(db::Connection& conn, const ImPollRequest& request)
-{
-    if (request.groupId <= 0 || !DayDue(request))
-        return;
-    ImChatRows chat;
-    chat.group = true;
-    chat.groupId = request.groupId;
-    chat.day = request.day;
-    chat.rows = TImData(conn).GroupConversation(request.groupId, request.day);
+    if (group) {
+        chat.groupId = request.groupId;
+        chat.rows = TImData(conn).GroupConversation(request.groupId, request.day);
+    } else {
+        chat.viewedId = request.viewedId;
+        chat.partnerId = request.partnerId;
+        chat.rows = TImData(conn).Conversation(request.viewedId, request.partnerId, request.day);
+    }
     loadedGeneration_ = request.generation;
     generationLoaded_ = true;
     emit chatLoaded(chat);

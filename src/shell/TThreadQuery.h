@@ -60,11 +60,11 @@ protected:
 
 private:
     void Execute();
-    void PollLoop(db::Connection& conn, int periodMs);
+    void PollLoop(db::Connection& conn);
     void RefreshColleagues(db::Connection& conn, const ImPollRequest& request);
     void RefreshGroups(db::Connection& conn, const ImPollRequest& request);
-    void LoadChat(db::Connection& conn, const ImPollRequest& request);
-    void LoadGroupChat(db::Connection& conn, const ImPollRequest& request);
+    // The conversation with the partner, or of the group.
+    void LoadChat(db::Connection& conn, const ImPollRequest& request, bool group);
     // Today's conversation on every pass, a past one when the request asks for it again.
     bool DayDue(const ImPollRequest& request);
 
