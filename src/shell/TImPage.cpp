@@ -279,7 +279,12 @@ void TImPage::ChooseColleagueRow(int row)
     if (row < 0 || row >= colleagues_.size())
         return;
     const ImColleague colleague = colleagues_.at(row);
-    ImGuarded(dm_, [&] { session_.ChooseColleague(colleague.id, colleague.name, colleague.isOperator); });
+    ChooseColleague(colleague.id, colleague.name, colleague.isOperator);
+}
+
+void TImPage::ChooseColleague(int id, const QString& name, const QString& isOperator)
+{
+    ImGuarded(dm_, [&] { session_.ChooseColleague(id, name, isOperator); });
     chatName->setText(session_.PartnerName());
     btnSend->setEnabled(session_.CanSend());
     ShowDay();
@@ -345,12 +350,7 @@ void TImPage::ChooseMemberRow(int row)
         return;
     }
     // Not in the list (yet): chosen by the member row's own name.
-    ImGuarded(dm_, [&] { session_.ChooseColleague(member.mid, member.memberName, QStringLiteral("Y")); });
-    chatName->setText(session_.PartnerName());
-    btnSend->setEnabled(session_.CanSend());
-    ShowDay();
-    ClearChat();
-    UpdateRequest(true);
+    ChooseColleague(member.mid, member.memberName, QStringLiteral("Y"));
 }
 
 void TImPage::ShowMembers()

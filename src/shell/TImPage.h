@@ -86,6 +86,8 @@ public slots:
 
 private:
     void Build(QWidget* messagingPage, QWidget* smallHost);
+    // Makes the colleague the partner and shows their conversation of the session date.
+    void ChooseColleague(int id, const QString& name, const QString& isOperator);
     void ShowMembers();
     void SubPageChanged(int index);
     void MainPageChanged();
