@@ -91,16 +91,8 @@ TEST_F(ShopFloor, TicketLineTotalsAndReopening)
         c().exec(QStringLiteral("DELETE FROM WIP_TECH_OPOR_Detail"));
         c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR SET HasChanged = 'Y'"));
         c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_MAIN SET UPDATE_TO_NEXT = 'Y'"));
-        Report r;
-        r.finished = k.finished;
-        r.reclaimed = k.reclaimed;
-        r.passed = 80;
-        r.errors = 2;
-        r.self = 1;
-        r.scrap = 1;
-        r.concession = 3;
-        r.other = 0.5;
-        r.hours = 1.5;
+        const Report r{.finished = k.finished, .reclaimed = k.reclaimed, .self = 1, .passed = 80, .errors = 2,
+                       .scrap = 1, .concession = 3, .other = 0.5, .hours = 1.5};
         report(100, r);
         if (k.passedLater > 0) {
             Report p;
@@ -212,18 +204,8 @@ TEST_F(ShopFloor, RoutingLineColumnsDatesAndRemainders)
 {
     c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, QTY_PLAN, RemderAsk, RemderAct, DATE_PLAN_END) "
                             "VALUES (101, 1, 10, 4, 3, '2999-01-01 00:00:00')"));
-    Report r;
-    r.finished = 30;
-    r.self = 2;
-    r.passed = 20;
-    r.concession = 1;
-    r.errors = 3;
-    r.scrap = 2;
-    r.other = 1;
-    r.reclaimed = 1;
-    r.remainderAsked = 5;
-    r.remainderActual = 4;
-    report(100, r);
+    report(100, {.finished = 30, .reclaimed = 1, .self = 2, .passed = 20, .errors = 3, .scrap = 2, .concession = 1,
+                 .other = 1, .remainderAsked = 5, .remainderActual = 4});
     dm->RecalcWipLineDone(100);
     const QString l = QStringLiteral("WIP_LINES");
     EXPECT_EQ(number(l, QStringLiteral("QTY_SEND_CHECK"), 100), 28);
