@@ -37,6 +37,15 @@ const UnitUse UnitUses[] = {
 // The routings that carry costs and subcontract terms of a process.
 const char* const RoutingTables[] = {"inv_items_Technics", "BOM_PDT_items_Technics"};
 
+// Code -> "code name" of a code list read by the statement, after a blank choice.
+QList<QPair<QString, QString>> CodeChoices(db::Connection& conn, const QString& sql)
+{
+    QList<QPair<QString, QString>> choices{{QString(), QString()}};
+    for (db::Query q = conn.query(sql); q.next();)
+        choices.append({q.value(0).toString(), q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()});
+    return choices;
+}
+
 // The code and its old code as the two values of "CODE IN (?, ?)".
 QVariantList CodePair(const QString& code, const QString& oldCode)
 {
@@ -225,6 +234,16 @@ bool TTechnicsData::SetUnit(int row, const QString& unit)
     if (Text(row, "UNIT_NAME") != unit)
         tech_.setValue(row, QStringLiteral("UNIT_NAME"), unit);
     return true;
+}
+
+QList<QPair<QString, QString>> TTechnicsData::DeptChoices()
+{
+    return CodeChoices(dm_.Data_01(), QStringLiteral("SELECT CODE, NAME FROM HR_dept ORDER BY CODE"));
+}
+
+QList<QPair<QString, QString>> TTechnicsData::VendorChoices()
+{
+    return CodeChoices(dm_.Data_01(), QStringLiteral("SELECT CODE, name FROM VENDOR_Detail ORDER BY CODE"));
 }
 
 void TTechnicsData::SetDept(int row, const QString& deptCode)

@@ -9,6 +9,8 @@
 // code as of the last automatic update.
 #pragma once
 #include "platform/db/DataSet.h"
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,10 @@ public:
     // with another unit, the row takes that unit in upper case and the table's message
     // (frmTechnics, MSG04 to MSG07) is shown: false. Otherwise the row takes the unit.
     bool SetUnit(int row, const QString& unit);
+    // The choices of the department and the subcontractor cells: a blank one, then each HR
+    // department or vendor by code (code, "code name").
+    QList<QPair<QString, QString>> DeptChoices();
+    QList<QPair<QString, QString>> VendorChoices();
     // dblkpDeptCodeExit: dept_code and the HR department's name.
     void SetDept(int row, const QString& deptCode);
     // lkpVendorExit: VendorID, VendorCode and VendorName of the vendor of that code (a blank

@@ -3,7 +3,6 @@
 #include "basedata/RowNavigator.h"
 #include "basedata/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -28,16 +27,6 @@ namespace {
 
 using Choices = QList<QPair<QString, QString>>;
 
-// Code -> "code name" of a code list read by the statement.
-Choices CodeChoices(db::Connection& conn, const QString& sql)
-{
-    Choices choices{{QString(), QString()}};
-    db::Query q = conn.query(sql);
-    while (q.next())
-        choices.append({q.value(0).toString(), q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString()});
-    return choices;
-}
-
 const char* const NumberColumns[] = {"TechFlowMinite", "QUANTITY", "WIP_SameNum", "Man_PRICE", "MAKE_PRICE",
                                      "HourPrice", "BASE_NUM", "MinHours", "SingleMinute", "taxUnitPrice"};
 
@@ -60,8 +49,8 @@ void TfrmTechnics::FormCreate()
 
     Choices depts, vendors;
     guarded([&] {
-        depts = CodeChoices(dm_.Data_01(), QStringLiteral("SELECT CODE, NAME FROM HR_dept ORDER BY CODE"));
-        vendors = CodeChoices(dm_.Data_01(), QStringLiteral("SELECT CODE, name FROM VENDOR_Detail ORDER BY CODE"));
+        depts = data_.DeptChoices();
+        vendors = data_.VendorChoices();
     });
     const auto t = [](const char* field, const char* caption, bool editable = true) {
         return ui::GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption), editable);
