@@ -5,6 +5,7 @@
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include <QHash>
 #include <cmath>
 
 namespace tarn::basedata {
@@ -207,26 +208,34 @@ void TPdtRoutingData::RecomputePrices(int row)
 
 int TPdtRoutingData::StdTimeFromProduction()
 {
+    if (itemTech_.rowCount() == 0)
+        return 0;
     const QDateTime since(dm_.SessionNow().date().addDays(-dm_.GlobalParams().GetSys1048()), QTime(0, 0));
+    // Pieces and minutes reported for the item, by operation code, read once for the whole routing.
+    struct Reported {
+        double pieces = 0;
+        double minutes = 0;
+    };
+    QHash<QString, Reported> reported;
+    db::Query q = dm_.Data_01().query(
+        QStringLiteral("SELECT a.TechCODE AS TechCODE, SUM(b.QTY_SEND_CHECK + b.QtyChkErrSelf + b.QtyChkErr) AS senQty, "
+                       "SUM(b.actUsedMinite) AS UsedMinite "
+                       "FROM WIP_LINES a, WIP_TECH_OPOR b, WIP_EQUIPMENT_Technics c "
+                       "WHERE a.ID = b.WIP_LINE_ID AND b.actUsedMinite > 0 AND c.Equip_CODE = a.Equip_CODE "
+                       "AND c.CODE = a.TechCODE AND c.DEFAULT_TECH_EQUEIP = 'Y' AND a.DATE_PLAN_START >= ? "
+                       "AND a.INV_ITEM_ID = ? AND a.TechCODE IS NOT NULL "
+                       "GROUP BY a.TechCODE "
+                       "HAVING SUM(b.QTY_SEND_CHECK + b.QtyChkErrSelf + b.QtyChkErr) > 0"),
+        {since, itemId_});
+    while (q.next())
+        reported.insert(q.value(QStringLiteral("TechCODE")).toString(),
+                        {q.number(QStringLiteral("senQty")), q.number(QStringLiteral("UsedMinite"))});
     int changed = 0;
     for (int row = 0; row < itemTech_.rowCount(); ++row) {
-        db::Query q = dm_.Data_01().query(
-            QStringLiteral("SELECT SUM(b.QTY_SEND_CHECK + b.QtyChkErrSelf + b.QtyChkErr) AS senQty, "
-                           "SUM(b.actUsedMinite) AS UsedMinite "
-                           "FROM WIP_LINES a, WIP_TECH_OPOR b, WIP_EQUIPMENT_Technics c "
-                           "WHERE a.ID = b.WIP_LINE_ID AND b.actUsedMinite > 0 AND c.Equip_CODE = a.Equip_CODE "
-                           "AND c.CODE = a.TechCODE AND c.DEFAULT_TECH_EQUEIP = 'Y' AND a.DATE_PLAN_START >= ? "
-                           "AND a.INV_ITEM_ID = ? AND a.TechCODE = ? "
-                           "GROUP BY a.INV_ITEM_ID, a.TechCODE "
-                           "HAVING SUM(b.QTY_SEND_CHECK + b.QtyChkErrSelf + b.QtyChkErr) > 0"),
-            {since, itemTech_.value(row, QStringLiteral("Inv_item_id")), Text(itemTech_, row, "CODE")});
-        if (!q.next())
+        const auto it = reported.constFind(Text(itemTech_, row, "CODE"));
+        if (it == reported.cend() || it->minutes <= 0 || it->pieces <= 0)
             continue;
-        const double pieces = q.number(QStringLiteral("senQty"));
-        const double minutes = q.number(QStringLiteral("UsedMinite"));
-        if (minutes <= 0 || pieces <= 0)
-            continue;
-        itemTech_.setValue(row, QStringLiteral("QUANTITY"), minutes * 60 / pieces);
+        itemTech_.setValue(row, QStringLiteral("QUANTITY"), it->minutes * 60 / it->pieces);
         RecomputePrices(row);
         if (PostOperation(row))
             ++changed;
