@@ -129,10 +129,7 @@ void TfrmCostom_Vendor_LoadIn::BitBtn1Click()
     bool isNumber = false;
     const int count = edtNum->text().trimmed().toInt(&isNumber);
     if (!isNumber) {
-        QString text = dm_.GetMsg(QStringLiteral("frm_ItemNewCreate"), QStringLiteral("MSG12"));
-        if (text.isEmpty())
-            text = dm_.GetMsg(QString::fromLatin1(TCostomVendorImport::Section), QStringLiteral("MSG04"));
-        dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
+        dm_.ShowMsg(QStringLiteral("frm_ItemNewCreate"), QStringLiteral("MSG12"));
         return;
     }
     if (const sheet::Sheet first = AskImportSheet(dm_, windowTitle()); first.isValid())

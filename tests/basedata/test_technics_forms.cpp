@@ -216,4 +216,16 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
     EXPECT_EQ(shown().size(), 1);
 }
 
+TEST_F(TechnicsForms, ARecordCountThatIsNoNumberIsToldWithItsText)
+{
+    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    dialog.TargetTable = QStringLiteral("VENDOR_Detail");
+    dialog.ShowImportPage(0);
+    dialog.edtNum->setText(QStringLiteral("ten"));
+    dialog.BitBtn1->click();
+    const QString text = msg("frm_ItemNewCreate", "MSG12");
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_EQ(shown(), QStringList{text});
+}
+
 } // namespace
