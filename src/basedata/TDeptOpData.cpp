@@ -1,8 +1,6 @@
 #include "basedata/TDeptOpData.h"
 #include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 
@@ -121,35 +119,24 @@ bool TDeptOpData::Post(int row)
         rows_.setValue(row, QStringLiteral("LAST_LOGIN_ID"), dm_.GlobalParams().GetLoginLogID());
     }
     db::Connection& conn = dm_.Data_01();
-    bool duplicate = false;
+    const auto taken = [&] {
+        return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = ? AND id <> ?"),
+                           {code, rows_.value(row, QStringLiteral("id"))})
+                   .toInt()
+               > 0;
+    };
     QString error;
-    try {
-        db::Transaction tx(conn);
-        // The unique index has the last word; asking first keeps the database's error text
-        // away from the operator in the usual case.
-        duplicate = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = ? AND id <> ?"),
-                                {code, rows_.value(row, QStringLiteral("id"))})
-                        .toInt()
-                    > 0;
-        if (!duplicate) {
-            rows_.applyUpdates(conn, QString::fromLatin1(Table), Key);
-            dm_.LogOperation(conn, 10004, msg("MSG03") + code);
-            tx.commit();
-        }
-    } catch (const db::DbError& e) {
-        duplicate = e.isUniqueViolation();
-        error = e.message();
-    }
-    if (duplicate) {
+    const SaveResult result = ApplyAtOnce(dm_, rows_, QString::fromLatin1(Table), Key, [&] { return !taken(); },
+                                          [&] { dm_.LogOperation(conn, 10004, msg("MSG03") + code); }, &error);
+    if (result == SaveResult::Saved)
+        return true;
+    // The unique index has the last word; asking first keeps the database's error text away
+    // from the operator in the usual case.
+    if (result == SaveResult::Refused || taken())
         dm_.Op().showMessage(DuplicateText(), TdmUpdata::ProgramTitle());
-        return false;
-    }
-    if (!error.isEmpty()) {
+    else
         ShowWriteFailed(dm_, QString::fromLatin1(Table), error);
-        return false;
-    }
-    rows_.mergeChangeLog();
-    return true;
+    return false;
 }
 
 bool TDeptOpData::Delete(int row)
