@@ -138,25 +138,28 @@ bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUn
 {
     db::Connection& c = dm_.Data_01();
     struct Op {
-        int id;
         QString code, unit;
         bool inspected, outsourced;
         double quantity, flow, minHours, singleMinute, remainder;
+        int characteristics;
     };
     QVector<Op> ops;
     auto readOps = [&] {
         ops.clear();
-        db::Query q = c.query(QStringLiteral("SELECT id, CODE, UNIT_NAME, CHECKTECH_FIRST, NdTechCheck, ndSendOut, QUANTITY, "
-                                             "TechFlowMinite, MinHours, SingleMinute, TechRemainder "
-                                             "FROM BOM_PDT_items_Technics WHERE BOM_PDT_ID = ? ORDER BY SN_NUM, id"),
+        db::Query q = c.query(QStringLiteral("SELECT CODE, UNIT_NAME, CHECKTECH_FIRST, NdTechCheck, ndSendOut, QUANTITY, "
+                                             "TechFlowMinite, MinHours, SingleMinute, TechRemainder, "
+                                             "(SELECT COUNT(*) FROM BOM_PDT_items_Technics_special s WHERE s.Technics_ID = t.id) "
+                                             "AS CHARACTERISTICS "
+                                             "FROM BOM_PDT_items_Technics t WHERE BOM_PDT_ID = ? ORDER BY SN_NUM, id"),
                               {nodeId});
         while (q.next())
-            ops.push_back({q.integer(QStringLiteral("id")), q.text(QStringLiteral("CODE")), q.text(QStringLiteral("UNIT_NAME")),
+            ops.push_back({q.text(QStringLiteral("CODE")), q.text(QStringLiteral("UNIT_NAME")),
                            q.text(QStringLiteral("CHECKTECH_FIRST")) == QLatin1String("Y")
                                || q.text(QStringLiteral("NdTechCheck")) == QLatin1String("Y"),
                            q.text(QStringLiteral("ndSendOut")) == QLatin1String("Y"), q.number(QStringLiteral("QUANTITY")),
                            q.number(QStringLiteral("TechFlowMinite")), q.number(QStringLiteral("MinHours")),
-                           q.number(QStringLiteral("SingleMinute")), q.number(QStringLiteral("TechRemainder"))});
+                           q.number(QStringLiteral("SingleMinute")), q.number(QStringLiteral("TechRemainder")),
+                           q.integer(QStringLiteral("CHARACTERISTICS"))});
     };
     readOps();
     if (ops.isEmpty()) {
@@ -177,10 +180,7 @@ bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUn
             Show(MsgOr(BaseSection, "MSGB8", "物料单位与工艺的单位不匹配，请改用其他工艺"));
             return false;
         }
-        if (op.inspected
-            && c.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_PDT_items_Technics_special WHERE Technics_ID = ?"), {op.id})
-                       .toInt()
-                   == 0) {
+        if (op.inspected && op.characteristics == 0) {
             Show(QStringLiteral("请给需要检验的工序定义检验标准值（特征值）！"));
             return false;
         }
