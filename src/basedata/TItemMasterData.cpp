@@ -341,6 +341,15 @@ bool TItemMasterData::WipUnitSchedulable(int row)
     return dm_.GetUnitFactor(Text(items_, row, "UNIT_OF_ISSUE_TYPE").trimmed(), unit) != 0;
 }
 
+// Another item has the code, in any letter case.
+bool TItemMasterData::CodeTaken(const QString& code, const QVariant& id)
+{
+    return dm_.Data_01()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE LOWER(CODE) = LOWER(?) AND ID <> ?"), {code, id})
+               .toInt()
+           > 0;
+}
+
 bool TItemMasterData::CheckRow(int row)
 {
     const QString code = Text(items_, row, "CODE").trimmed();
@@ -348,12 +357,7 @@ bool TItemMasterData::CheckRow(int row)
         Show(Msg(QStringLiteral("MSG17")));
         return false;
     }
-    // Another item with the code, in any letter case.
-    if (dm_.Data_01()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE LOWER(CODE) = LOWER(?) AND ID <> ?"),
-                    {Text(items_, row, "CODE"), items_.value(row, QStringLiteral("ID"))})
-            .toInt()
-        > 0) {
+    if (CodeTaken(Text(items_, row, "CODE"), items_.value(row, QStringLiteral("ID")))) {
         Show(Msg(QStringLiteral("MSG01")));
         return false;
     }
@@ -364,12 +368,6 @@ bool TItemMasterData::CheckRow(int row)
         return false;
     }
     return true;
-}
-
-// The editors hand over texts; numeric columns get numbers (a blank text: no value).
-void TItemMasterData::NormaliseNumbers(int row)
-{
-    NormaliseItemNumbers(dm_, items_, row);
 }
 
 void TItemMasterData::CopyNamesToBoms(int row)
@@ -394,7 +392,7 @@ bool TItemMasterData::Post(int row)
 {
     if (!IsPending(items_, row))
         return true;
-    NormaliseNumbers(row);
+    NormaliseItemNumbers(dm_, items_, row); // the editors hand over texts
     if (checks_) {
         if (!CheckRow(row))
             return false;
@@ -413,10 +411,7 @@ bool TItemMasterData::Post(int row)
         tx.commit();
     } catch (const db::DbError& e) {
         // Another client saved the same code meanwhile: the unique index said no.
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE LOWER(CODE) = LOWER(?) AND ID <> ?"),
-                        {code, items_.value(row, QStringLiteral("ID"))})
-                .toInt()
-            > 0)
+        if (CodeTaken(code, items_.value(row, QStringLiteral("ID"))))
             Show(Msg(QStringLiteral("MSG01")));
         else
             ShowWriteFailed(dm_, ItemTable, e.message());

@@ -132,8 +132,8 @@ public:
 
 private:
     void Show(const QString& text) const;
+    bool CodeTaken(const QString& code, const QVariant& id);
     bool CheckRow(int row);
-    void NormaliseNumbers(int row);
     void CopyNamesToBoms(int row);
     bool WipUnitSchedulable(int row);
     void WarnUnschedulable(int row);
