@@ -2,9 +2,11 @@
 #include "basedata/TTechnicsData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/TdmUpdata.h"
+#include <QSet>
 
 namespace tarn::basedata {
 
@@ -67,11 +69,18 @@ int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const Q
     int row = 2;
     try {
         db::Transaction tx(conn);
+        // The codes the table has, read once; each row added joins them.
+        QSet<QString> codes;
+        if (count > 0) {
+            db::Query q = conn.query(QStringLiteral("SELECT CODE FROM %1 WHERE CODE IS NOT NULL").arg(table));
+            while (q.next())
+                codes.insert(q.value(0).toString());
+        }
         for (; row <= count + 1; ++row) {
             const QString code = Cell(sheet, row, A).trimmed();
             if (code.isEmpty())
                 continue;
-            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODE = ?").arg(table), {code}).toInt() > 0) {
+            if (codes.contains(code)) {
                 refused_ << code;
                 continue;
             }
@@ -83,6 +92,7 @@ int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const Q
                 if (ticked)
                     values << Cell(sheet, row, target.first);
             conn.exec(insert, values);
+            codes.insert(code);
             ++added;
         }
         tx.commit();
