@@ -110,9 +110,12 @@ bool TBomBaseData::SelectNode(int nodeId)
     nodeId_ = nodeId;
     itemId_ = node_.value(0, QStringLiteral("INV_ITEM_ID")).toInt();
     db::Query q = conn.query(QStringLiteral("SELECT ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, UNIT_OF_ISSUE_TYPE, RemainderCode, "
-                                            "RemainderUnit FROM inv_items WHERE ID = ?"),
+                                            "RemainderUnit, CODE, BOM_ID, INV_PRICE_UNIT_MATERIAL FROM inv_items WHERE ID = ?"),
                              {itemId_});
     if (q.next()) {
+        item_.code = q.text(QStringLiteral("CODE"));
+        item_.bomId = q.integer(QStringLiteral("BOM_ID"));
+        item_.materialPrice = q.number(QStringLiteral("INV_PRICE_UNIT_MATERIAL"));
         item_.sourceType = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
         item_.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
         item_.unitType = q.text(QStringLiteral("UNIT_OF_ISSUE_TYPE"));

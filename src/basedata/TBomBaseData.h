@@ -34,6 +34,9 @@ public:
         QString remainderCode; // the item's offcut, empty when it defines none
         QString remainderUnit;
         QString itemUnit;      // the unit operations are matched against (FItemUnit)
+        QString code;          // CODE
+        int bomId = 0;         // BOM_ID, the item's active product BOM
+        double materialPrice = 0; // INV_PRICE_UNIT_MATERIAL
         bool routed() const { return sourceType == QLatin1String("WIP") || sourceType == QLatin1String("SC"); }
     };
 

@@ -73,13 +73,11 @@ bool TBomCheck::CheckNode(int nodeId)
         ShowKey("MSG41");
         return false;
     }
+    // The item row as the node's selection read it.
     const TBomBaseData::ItemInfo info = node_.Item();
-    db::Query item = conn.query(QStringLiteral("SELECT code, bom_id, INV_PRICE_UNIT_MATERIAL FROM inv_items WHERE id = ?"),
-                                {itemId});
-    const bool found = item.next();
-    const QString code = found ? item.text(QStringLiteral("code")) : QString();
-    const int bomId = found ? item.integer(QStringLiteral("bom_id")) : 0;
-    const double material = found ? RoundTo(item.number(QStringLiteral("INV_PRICE_UNIT_MATERIAL")), 3) : 0.0;
+    const QString& code = info.code;
+    const int bomId = info.bomId;
+    const double material = RoundTo(info.materialPrice, 3);
 
     if (path_.contains(code)) {
         Show(QStringLiteral("编码:") + code + QStringLiteral("递归调用!"));
