@@ -380,9 +380,22 @@ bool TdmUpdata::UpdateNamePy(bool canEdit)
                 while (q.next())
                     names << q.value(0).toString();
             }
-            for (const QString& name : names)
-                conn.exec(QStringLiteral("UPDATE %1 SET namePy = ? WHERE %2 AND TRIM(name) = ?").arg(table, empty),
-                          {GetPinyinInitials(name), name});
+            // The initials are worked out here; a block of names is written in one statement.
+            constexpr qsizetype Block = 100;
+            for (qsizetype from = 0; from < names.size(); from += Block) {
+                QString whens;
+                QStringList marks;
+                QVariantList initials, blockNames;
+                for (const QString& name : names.mid(from, Block)) {
+                    whens += QStringLiteral(" WHEN ? THEN ?");
+                    marks << QStringLiteral("?");
+                    initials << name << GetPinyinInitials(name);
+                    blockNames << name;
+                }
+                conn.exec(QStringLiteral("UPDATE %1 SET namePy = CASE TRIM(name)%3 END WHERE %2 AND TRIM(name) IN (%4)")
+                              .arg(table, empty, whens, marks.join(QLatin1Char(','))),
+                          initials + blockNames);
+            }
         }
     });
 }
