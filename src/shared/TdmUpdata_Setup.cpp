@@ -95,8 +95,9 @@ void ClearReservations(db::Connection& conn)
     }
 }
 
-// A step of the wipes: E empties the table, Q runs a statement on the table, I clears the key
-// reservations; cost steps are left out of the all-data wipe.
+// A step of the wipes: E empties the table, S sets a column of every row (a missing column
+// is skipped), Q runs a statement on the table, I clears the key reservations; cost steps are
+// left out of the all-data wipe.
 struct WipeStep {
     char kind;
     const char* table;
@@ -114,7 +115,7 @@ const WipeStep MasterWipe[] = {
     {'E', "BAS_DUTY_PERPON"}, {'E', "CST_CONSUMER_TimeToDo"}, {'E', "CST_PEOPLE"}, {'E', "MQM_01_quality_aim"},
     {'E', "MQM_02_DUTY_purview"}, {'E', "MQM_04_record"}, {'E', "VENDOR_PRICE_MAIN"}, {'E', "WIP_CALENDAR_EXCEPTIONS"},
     {'E', "WIP_EQUIPMENT_CALENDAR_EXCEPTIONS"}, {'E', "WIP_TECH_ADD"}, {'E', "WIP_EQUIPMENT"},
-    {'E', "WIP_EQUIPMENT_OPERATOR"}, {'E', "WIP_EQUIPMENT_Technics"},
+    {'E', "WIP_EQUIPMENT_OPERATOR"}, {'E', "WIP_EQUIPMENT_Technics"}, {'V', "VENDOR_Detail"},
     {'E', "inv_items_PLACE"}, {'E', "inv_items_SELL_PRICE"}, {'E', "inv_items_Technics"}, {'E', "inv_items_Technics_Image"},
     {'E', "inv_items_Technics_TIE_ADD"}, {'E', "BOM_Items_Technics_Image"}, {'E', "BOM_Items_Technics_special_Image"},
     {'E', "inv_items_allot"}, {'E', "inv_items_replace"}, {'E', "inv_items_special"}, {'E', "inv_items"},
@@ -124,7 +125,7 @@ const WipeStep MasterWipe[] = {
     {'E', "BOM_ITEM_Constrain"}, {'E', "BOM_BILL_OF_MATERIALS"}, {'E', "BOM_PDT_items_Technics_Image"},
     {'E', "BOM_BILL_OF_MATERIALS_CTRL_PDT"}, {'E', "BOM_BILL_OF_MATERIALS_PDT"}, {'E', "BOM_PDT_items_Technics"},
     {'E', "BOM_PDT_items_Technics_TIE_ADD"},
-    {'E', "BOM_PDT_items_Technics_special"},
+    {'E', "BOM_PDT_items_Technics_special"}, {'Q', "inv_items", "UPDATE inv_items SET bom_id = 0 WHERE bom_id > 0"},
     {'E', "VENDOR_items_PRICE"}, {'E', "VENDOR_items"}, {'E', "CONSUMER_PRICE_DETAIL"}, {'E', "CONSUMER_PRICE_MAIN"},
     {'E', "ITEMS_SCRAP_DETAIL"}, {'E', "OM_Products"}, {'E', "inv_items_special_Tech"}, {'E', "inv_items_special_inv"},
     {'E', "inv_warehouse_LOCATION_MOVE"}, {'E', "tmpUserMenu"}, {'E', "BAS_ADDRESS_COST"}, {'E', "RESOURCECheck"},
@@ -137,12 +138,14 @@ const WipeStep MasterWipe[] = {
 // would otherwise outlive them.
 const WipeStep BusinessWipe[] = {
     {'E', "OM_So_Headers"}, {'E', "OM_So_Lines"}, {'E', "OM_So_Lines_SubItemAll"}, {'E', "MPS_CRPCALID"}, {'E', "MPS_CRPCALCULA"}, {'E', "OM_SoLnTech"},
-    {'E', "WIP_Main_Cost", "", true},
+    {'S', "WIP_Main", "CostOk", true}, {'S', "SC_LINE_ALL", "CostOk_SE", true}, {'S', "PO_LINE_ALL", "CostOk_SE", true},
+    {'S', "inv_material_transactions_Detail", "CostOk_SE", true}, {'E', "WIP_Main_Cost", "", true},
     {'E', "SC_LINE_Cost", "", true}, {'E', "Po_LINE_Cost", "", true}, {'E', "Trans_Lines_Cost", "", true},
     {'E', "KPI_Detail"}, {'Q', "KPI_Main", "UPDATE KPI_Main SET ReCalculate = 'Y'"}, {'E', "OM_So_Lines_BACK"},
     {'E', "OmSoLineTechSchedu"}, {'E', "WIP_LINES_chge"},
     {'Q', "VENDOR_items", "DELETE FROM VENDOR_items WHERE NOT EXISTS (SELECT 1 FROM inv_items i WHERE i.id = VENDOR_items.INV_ITEM_ID)"},
     {'Q', "inv_warehouse_LOCATION", "UPDATE inv_warehouse_LOCATION SET current_Number = 0, Source_Input_num = 0, DegreeQty = 0"},
+    {'E', "MPS_CRPCALID"}, {'Q', "OM_So_Lines", "UPDATE OM_So_Lines SET ScheduleState = 'NEW', WipDoQty = 0"},
     {'E', "OM_So_Lines_Allot"}, {'E', "OM_So_Lines_CHANGE"}, {'E', "OM_So_QUIT_Headers"}, {'E', "OM_So_QUIT_Lines"},
     {'E', "OM_so_items_comment"}, {'E', "OM_FORECAST_ITEMS"}, {'E', "OM_FORECAST_ITEMS_CYCLE"}, {'E', "OM_FORECAST_MAIN"},
     {'E', "OM_SCHEDULE_ITEMS"}, {'E', "OM_SCHEDULE_MAIN"}, {'E', "MPS_MAIN_PLAN"}, {'E', "MPS_MAIN_PLAN_ITEMS"},
@@ -177,6 +180,8 @@ const WipeStep BusinessWipe[] = {
 
 void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* end, bool withCost)
 {
+    db::ColumnFacts facts(conn);
+    const db::Dialect& d = conn.dialect();
     for (const WipeStep* step = begin; step != end; ++step) {
         const QString table = QLatin1String(step->table);
         if ((step->cost && !withCost) || !conn.tableExists(table))
@@ -184,6 +189,13 @@ void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* e
         switch (step->kind) {
         case 'E':
             conn.exec(QStringLiteral("DELETE FROM %1").arg(table));
+            break;
+        case 'S':
+            if (facts.column(table, QLatin1String(step->text)))
+                conn.exec(QStringLiteral("UPDATE %1 SET %2 = ''").arg(table, QLatin1String(step->text)));
+            break;
+        case 'V':
+            conn.exec(QStringLiteral("UPDATE %1 SET END_DATE = %2").arg(table, d.addDays(d.now(), QStringLiteral("1461"))));
             break;
         case 'I':
             ClearReservations(conn);
