@@ -582,16 +582,24 @@ void Tfrm_ItemNewCreate::RowEntered(int row)
         show(cbScrap, "ItemCode_Scrap");
         show(cbRemainder, "RemainderCode");
     });
-    if (exists) {
-        const QString type = rows.value(row, QStringLiteral("UNIT_OF_ISSUE_TYPE")).toString().trimmed();
-        guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type)); });
-    }
+    if (exists)
+        ShowUnitsOf(rows.value(row, QStringLiteral("UNIT_OF_ISSUE_TYPE")).toString().trimmed());
     const qint64 item = exists && !inserted ? rows.value(row, QStringLiteral("ID")).toLongLong() : 0;
     if (item != shownItem_) {
         shownItem_ = item;
         sideItem_(item);
     }
-    UpdateActions();
+}
+
+// The unit pick list follows the unit type; rows of the same type share the list read once.
+void Tfrm_ItemNewCreate::ShowUnitsOf(const QString& type)
+{
+    if (unitsOf_ && *unitsOf_ == type)
+        return;
+    guarded([&] {
+        inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type));
+        unitsOf_ = type;
+    });
 }
 
 void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& field)
@@ -600,8 +608,7 @@ void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& fiel
     if (row < 0)
         return;
     if (field.compare(QStringLiteral("UNIT_OF_ISSUE_TYPE"), Qt::CaseInsensitive) == 0) {
-        const QString type = data_.rows().value(row, field).toString().trimmed();
-        guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type)); });
+        ShowUnitsOf(data_.rows().value(row, field).toString().trimmed());
     } else if (field.compare(QStringLiteral("UNIT_OF_ISSUE"), Qt::CaseInsensitive) == 0) {
         guarded([&] { data_.UnitChanged(row); });
     } else if (field.compare(QStringLiteral("ITEM_SOURCE_TYPE"), Qt::CaseInsensitive) == 0) {

@@ -99,6 +99,7 @@ private:
     void RowEntered(int row);
     void FieldEdited(ui::RowInspector* from, const QString& field);
     void UpdateActions();
+    void ShowUnitsOf(const QString& type);
     void ShowRows(int row);
     void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
     QString AskLabel(const QString& prompt);
@@ -108,6 +109,7 @@ private:
     TdmUpdata& dm_;
     TItemMasterData data_;
     QString mapNoOld_;
+    std::optional<QString> unitsOf_; // the unit type whose units the pick list holds
     qint64 shownItem_ = -1;
     std::function<void(qint64)> sideItem_ = [](qint64) {};
     QWidget* pnlAttachmentHolder_ = nullptr;

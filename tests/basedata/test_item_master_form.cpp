@@ -11,6 +11,7 @@
 #include "platform/ui/GridView.h"
 #include "shared/FormRegistry.h"
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -166,6 +167,30 @@ TEST_F(ItemMasterForm, TheSidePagesFollowTheItemShown)
     const int row = form->Data().RowOfItem(50);
     EXPECT_EQ(form->Data().rows().value(row, QStringLiteral("itemColor")).toInt(), 255);
     EXPECT_EQ(form->Data().rows().rowState(row), db::DataSet::RowState::Unchanged);
+}
+
+TEST_F(ItemMasterForm, TheUnitPickListFollowsTheUnitTypeOfTheRow)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
+    item(51, QStringLiteral("AB03002"), QStringLiteral("B"), Cold);
+    item(52, QStringLiteral("AB03003"), QStringLiteral("C"), Cold);
+    c().exec(QStringLiteral("UPDATE inv_items SET UNIT_OF_ISSUE_TYPE = CASE WHEN ID = 51 THEN '重量' ELSE '数量' END"));
+    auto form = open();
+    choose(*form, {Steel, Sheet, Cold});
+    const auto units = [&] {
+        auto* box = qobject_cast<QComboBox*>(form->inspBase->editor(QStringLiteral("UNIT_OF_ISSUE")));
+        QStringList out;
+        for (int i = 0; box && i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(units(), (QStringList{QStringLiteral("BOX"), QStringLiteral("PCS")}));
+    form->DBNavigator1->Next();
+    EXPECT_EQ(units(), QStringList{QStringLiteral("KG")});
+    form->DBNavigator1->Next();
+    EXPECT_EQ(units(), (QStringList{QStringLiteral("BOX"), QStringLiteral("PCS")}));
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("UNIT_OF_ISSUE_TYPE"), QStringLiteral("重量")));
+    EXPECT_EQ(units(), QStringList{QStringLiteral("KG")}) << "a changed type changes the list";
 }
 
 TEST_F(ItemMasterForm, TheInterchangePageFollowsTheItemWhileItsTabIsOpen)
