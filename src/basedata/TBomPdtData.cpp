@@ -487,37 +487,48 @@ bool TBomPdtData::FileProduct(QStandardItemModel& tree, QStandardItem* dragged, 
 QString TBomPdtData::BuildNodePath(int nodeId, QVector<PathStep>* steps)
 {
     db::Connection& c = dm_.Data_01();
-    const QString nodeSql = QStringLiteral("SELECT PARENT, Ptype FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = ?");
-    db::Query q = c.query(nodeSql, {nodeId});
-    if (!q.next()) {
+    // The node and the rows above it, one per depth: up through PARENT while a row is a
+    // component, ending at the product row (or where a parent is missing).
+    struct Up {
+        int id, parent, ptype;
+    };
+    QVector<Up> rows;
+    {
+        db::Query q = c.query(
+            QStringLiteral("WITH RECURSIVE up(id, parent, ptype, depth) AS ("
+                           " SELECT ID, PARENT, Ptype, 0 FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = ?"
+                           " UNION ALL SELECT b.ID, b.PARENT, b.Ptype, u.depth + 1 FROM up u"
+                           " JOIN BOM_BILL_OF_MATERIALS_PDT b ON b.ID = u.parent"
+                           " WHERE u.ptype = 1 AND u.parent > 0 AND u.depth < ?) "
+                           "SELECT id, parent, ptype FROM up ORDER BY depth"),
+            {nodeId, DepthGuard});
+        while (q.next())
+            rows.push_back({q.integer(QStringLiteral("id")), q.integer(QStringLiteral("parent")),
+                            q.integer(QStringLiteral("ptype"))});
+    }
+    if (rows.isEmpty()) {
         Show(QStringLiteral("没有找到此产品对应的项目，可能没有生成产品数据，或没有设置分解标准"));
         return {};
     }
     QVector<PathStep> path;
-    int id = nodeId;
-    int parent = q.integer(QStringLiteral("PARENT"));
-    int ptype = q.integer(QStringLiteral("Ptype"));
-    for (int depth = 0; ptype == 1 && parent > 0 && depth < DepthGuard; ++depth) {
-        path.prepend({Component, id});
-        db::Query up = c.query(nodeSql, {parent});
-        if (!up.next()) { // the walk stops at a missing parent
-            id = 0;
-            break;
-        }
-        id = parent;
-        parent = up.integer(QStringLiteral("PARENT"));
-        ptype = up.integer(QStringLiteral("Ptype"));
-    }
-    if (id > 0)
-        path.prepend({ptype == 0 ? Product : Component, id});
-    if (id > 0 && ptype == 0) {
-        const QString catSql = QStringLiteral("SELECT PARENT FROM BOM_BILL_OF_MATERIALS_MAIN_PDT WHERE ID = ?");
-        int category = parent;
-        for (int depth = 0; category > 0 && depth < DepthGuard; ++depth) {
-            path.prepend({Category, category});
-            db::Query up = c.query(catSql, {category});
-            category = up.next() ? up.value(0).toInt() : 0;
-        }
+    int at = 0;
+    for (; at < rows.size() && rows[at].ptype == 1 && rows[at].parent > 0 && at < DepthGuard; ++at)
+        path.prepend({Component, rows[at].id});
+    // A walk that went past the last row read stopped at a missing parent.
+    const bool reached = at < rows.size();
+    if (reached)
+        path.prepend({rows[at].ptype == 0 ? Product : Component, rows[at].id});
+    if (reached && rows[at].ptype == 0 && rows[at].parent > 0) {
+        // The categories above the product, each in the path even when its own row is missing.
+        db::Query q = c.query(
+            QStringLiteral("WITH RECURSIVE cat(id, depth) AS (SELECT CAST(? AS INTEGER), 0"
+                           " UNION ALL SELECT m.PARENT, k.depth + 1 FROM cat k"
+                           " JOIN BOM_BILL_OF_MATERIALS_MAIN_PDT m ON m.ID = k.id"
+                           " WHERE m.PARENT > 0 AND k.depth + 1 < ?) "
+                           "SELECT id FROM cat ORDER BY depth"),
+            {rows[at].parent, DepthGuard});
+        while (q.next())
+            path.prepend({Category, q.integer(QStringLiteral("id"))});
     }
     QStringList keys;
     for (const PathStep& s : path)
