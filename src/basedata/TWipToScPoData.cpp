@@ -107,8 +107,15 @@ bool TWipToScPoData::Switch(Kind from, Kind to)
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
         return false;
     }
-    Load(from);
-    Load(to);
+    // The switch is stored; a list that cannot be read again is shown as an error, not thrown
+    // out of the form's button.
+    try {
+        Load(from);
+        Load(to);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        return true;
+    }
     Locate(to, 0, switched.code);
     if (next > 0)
         Locate(from, next, QString());
