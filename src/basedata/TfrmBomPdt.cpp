@@ -312,9 +312,16 @@ void TfrmBomPdt::ApplyRights()
     RoutingPage->setEditable(canEdit);
     for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
         entry->setEnabled(canEdit);
+    ApplyOutputRights();
+}
+
+// The English list with 103015, the cost sheet with the add right, the copy with the edit right.
+void TfrmBomPdt::ApplyOutputRights()
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
     bom_ToExcelEng_ACT->setVisible(gp.GetSys103015());
     menuOutPutChenBen->setEnabled(gp.GetCanAdd());
-    bomToEng->setEnabled(canEdit);
+    bomToEng->setEnabled(gp.GetCanEdit());
 }
 
 void TfrmBomPdt::BuildOutputEntries()
@@ -327,9 +334,7 @@ void TfrmBomPdt::BuildOutputEntries()
     bom_ToExcelTree_ACT = BOM2->addAction(QStringLiteral("输出树形BOM清单_ACT"));
     menuOutPutChenBen = PopupMenu1->addAction(QStringLiteral("输出成本(报价)清单"));
     bomToEng = PopupMenu1->addAction(QStringLiteral("复制产品BOM到工程BOM中"));
-    bom_ToExcelEng_ACT->setVisible(dm_.GlobalParams().GetSys103015());
-    menuOutPutChenBen->setEnabled(dm_.GlobalParams().GetCanAdd());
-    bomToEng->setEnabled(CanEdit());
+    ApplyOutputRights();
     connect(bom_ToExcel_ACT, &QAction::triggered, this, [this] { bom_ToExcel_ACTClick(); });
     connect(bom_ToExcelEng_ACT, &QAction::triggered, this, [this] { bom_ToExcelEng_ACTClick(); });
     connect(bom_ToExcelTree_ACT, &QAction::triggered, this, [this] { bom_ToExcelTree_ACTClick(); });

@@ -137,6 +137,7 @@ private:
     void BuildRoutingPages();
     void ShowRouting();
     void BuildOutputEntries();
+    void ApplyOutputRights();
     // The selected product or component node; 0 for a category or nothing.
     int SelectedNodeID() const;
     void FormCreate();
