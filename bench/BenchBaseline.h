@@ -8,7 +8,6 @@
 #include "BenchReporter.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
-#include <QCoreApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -114,34 +113,29 @@ struct Measured {
 inline int RunAgainstBaseline(int argc, char** argv, benchmark::internal::Function* baseline, const Measured& m,
                               const std::function<long()>& tallies, const std::function<void()>& cleanup)
 {
-    QCoreApplication app(argc, argv);
-    // The baseline and the benchmark in turns for each number of clients, so that both meet
-    // the same load of the machine.
-    for (int n : Clients)
-        for (auto* b : {benchmark::RegisterBenchmark("BM_Counter", baseline),
-                        benchmark::RegisterBenchmark(m.function, m.run)})
-            b->Threads(n)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    NoteDatabase();
-    KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("%s against one counter row raised by one statement (same database, same run):\n", m.function);
-    for (int n : Clients) {
-        const double rate = reporter.figure(m.function, n, m.rateName);
-        const double base = reporter.figure("BM_Counter", n, "per_s");
-        if (rate <= 0 || base <= 0) {
-            std::printf("  %2d clients: no figures\n", n);
-            continue;
-        }
-        std::printf("  %2d clients: %9.0f %s, baseline %9.0f/s, ratio %.2f%s\n", n, rate, m.rateName, base,
-                    rate / base, m.goal <= 0 ? "" : rate / base >= m.goal ? " (goal met)" : " (below the goal)");
-    }
-    const long faults = tallies() + BaselineTally().report("baseline counter values");
-    cleanup();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return RunProgram(argc, argv,
+                      {.runs = {{"BM_Counter", baseline}, {m.function, m.run}},
+                       .threads = Clients,
+                       .minTime = 2.0,
+                       .summary = [&](const KeptReporter& reporter) {
+                           std::printf("%s against one counter row raised by one statement (same database, same run):\n",
+                                       m.function);
+                           for (int n : Clients) {
+                               const double rate = reporter.figure(m.function, n, m.rateName);
+                               const double base = reporter.figure("BM_Counter", n, "per_s");
+                               if (rate <= 0 || base <= 0) {
+                                   std::printf("  %2d clients: no figures\n", n);
+                                   continue;
+                               }
+                               std::printf("  %2d clients: %9.0f %s, baseline %9.0f/s, ratio %.2f%s\n", n, rate,
+                                           m.rateName, base, rate / base,
+                                           m.goal <= 0                ? ""
+                                           : rate / base >= m.goal ? " (goal met)"
+                                                                     : " (below the goal)");
+                           }
+                           return tallies() + BaselineTally().report("baseline counter values");
+                       },
+                       .cleanup = cleanup});
 }
 
 } // namespace tarn::bench

@@ -3,7 +3,9 @@
 // benchmark that names its database on both.
 #pragma once
 #include "TestDb.h"
+#include "platform/db/DbError.h"
 #include <QElapsedTimer>
+#include <QString>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <vector>
@@ -30,6 +32,28 @@ inline bool DatabaseAvailable(benchmark::State& state)
         return false;
     }
     return true;
+}
+
+// A recursive number source <name>(n) of 1 .. the bound value, as the start of a set-based
+// statement that writes generated rows.
+inline QString Numbers(const QString& name = QStringLiteral("s"))
+{
+    return QStringLiteral("WITH RECURSIVE %1(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM %1 WHERE n < ?) ").arg(name);
+}
+
+// Runs fn until it succeeds: a statement or transaction refused for a lock or a serialisation
+// conflict is tried again (SQLite has one writer at a time). False after 200 failures.
+template <class Fn>
+bool Retried(Fn fn)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        try {
+            fn();
+            return true;
+        } catch (const db::DbError&) {
+        }
+    }
+    return false;
 }
 
 // The median of `runs` calls of f, in milliseconds: the figure a benchmark compares with its

@@ -1,7 +1,16 @@
-// The console reporter of the benchmarks that set a run against a baseline of the same run:
-// it keeps every run's counters and time per iteration for main() to compare afterwards.
+// How a benchmark program runs and reports: the console reporter that keeps every run's
+// counters and time per iteration for main() to compare afterwards, the line that sets a run
+// against its baseline of the same run, the count of wrong results found while measuring, and
+// main() itself (RunProgram).
 #pragma once
+#include "BenchDatabase.h"
+#include "TestDb.h"
+#include <QCoreApplication>
+#include <QSet>
+#include <QString>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,5 +45,101 @@ public:
 private:
     std::map<std::pair<std::string, int>, std::map<std::string, double>> figures_;
 };
+
+// "<what>: <rate> against <baseline rate>, ratio r" for a counter of both runs.
+inline void PrintRatio(const KeptReporter& r, const char* what, const std::string& measured, const std::string& baseline,
+                       int threads, const std::string& counter)
+{
+    const double m = r.figure(measured, threads, counter), b = r.figure(baseline, threads, counter);
+    if (m <= 0 || b <= 0) {
+        std::printf("  %s, %2d clients: no figures\n", what, threads);
+        return;
+    }
+    std::printf("  %s, %2d clients: %10.0f %s against %10.0f (%s), ratio %.2f\n", what, threads, m, counter.c_str(), b,
+                baseline.c_str(), m / b);
+}
+
+// A wrong result found while measuring: counted, and the first of each kind told on stderr.
+// RunProgram ends with a failure when FaultCount() is not 0.
+inline long& FaultCount()
+{
+    static long count = 0;
+    return count;
+}
+
+inline void Fault(const char* what, const QString& detail)
+{
+    static QSet<QString> told;
+    if (!told.contains(QString::fromLatin1(what))) {
+        told.insert(QString::fromLatin1(what));
+        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
+    }
+    ++FaultCount();
+}
+
+// One line of a summary: run `measured` against its baseline run, by `counter`, one client.
+struct Ratio {
+    const char* what;
+    const char* measured;
+    const char* baseline;
+    const char* counter;
+};
+
+// The summary of a program that sets its runs against their baselines and counts its wrong
+// results with Fault(): the title, a line per ratio, the faults.
+inline std::function<long(const KeptReporter&)> RatioSummary(const char* title, std::vector<Ratio> ratios)
+{
+    return [title, ratios = std::move(ratios)](const KeptReporter& reporter) {
+        std::printf("%s:\n", title);
+        for (const Ratio& r : ratios)
+            PrintRatio(reporter, r.what, r.measured, r.baseline, 1, r.counter);
+        std::printf("faults: %ld\n", FaultCount());
+        return 0L;
+    };
+}
+
+// A benchmark program: its runs in the order they are registered, and what main() does
+// around them.
+struct Program {
+    std::vector<std::pair<const char*, benchmark::internal::Function*>> runs{};
+    // Each run with each of these numbers of clients; for each number the runs take turns, so
+    // that a run and its baseline meet the same load of the machine.
+    std::vector<int> threads{1};
+    double minTime = 1.0; // seconds of each run
+    int iterations = 0;   // a fixed number of iterations instead (0: as many as minTime takes)
+    std::function<void()> prepare{};                    // before the runs (the database chosen)
+    std::function<long(const KeptReporter&)> summary{}; // prints the comparison; the faults it found
+    std::function<void()> cleanup{};                    // frees the program's databases
+};
+
+// main() of a benchmark program: the runs with a KeptReporter (real time), then the summary,
+// the cleanup and the test templates dropped. Exit status 1 when the summary found a fault or
+// FaultCount() is not 0.
+inline int RunProgram(int argc, char** argv, const Program& p)
+{
+    QCoreApplication app(argc, argv);
+    for (int n : p.threads)
+        for (const auto& [name, run] : p.runs) {
+            auto* b = benchmark::RegisterBenchmark(name, run)->UseRealTime();
+            if (p.threads != std::vector<int>{1})
+                b->Threads(n);
+            if (p.iterations > 0)
+                b->Iterations(p.iterations);
+            else
+                b->MinTime(p.minTime);
+        }
+    benchmark::Initialize(&argc, argv);
+    NoteDatabase();
+    if (p.prepare)
+        p.prepare();
+    KeptReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const long faults = (p.summary ? p.summary(reporter) : 0) + FaultCount();
+    if (p.cleanup)
+        p.cleanup();
+    test::DropTemplates();
+    benchmark::Shutdown();
+    return faults == 0 ? 0 : 1;
+}
 
 } // namespace tarn::bench

@@ -12,12 +12,6 @@
 
 namespace tarn::bench {
 
-// The BOM benchmarks count their faults with the reference company's counter.
-inline long& Faults()
-{
-    return FaultCount();
-}
-
 struct BomProduct {
     int node = 0;
     int item = 0;

@@ -6,12 +6,9 @@
 // query; anything else is a fault and ends the program with a failure.
 #include "BomBench.h"
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TBomRules.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <QSet>
 #include <vector>
 
@@ -26,11 +23,6 @@ using Product = bench::BomProduct;
 const QString NodeRows = QStringLiteral("SELECT b.ID, i.BOM_ID, i.ITEM_SOURCE_TYPE, i.CODE FROM BOM_BILL_OF_MATERIALS_PDT b "
                                         "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? "
                                         "ORDER BY b.ID");
-
-const std::vector<Product>& Products(db::Connection& conn)
-{
-    return bench::BomProducts(conn);
-}
 
 // The same rows by a plain SELECT per node of the structure.
 int PlainRows(db::Connection& conn, const Product& p)
@@ -51,7 +43,7 @@ void BM_PlainSelect(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     auto conn = bench::RefDatabase::Get().db().connect();
-    const auto& products = Products(*conn);
+    const auto& products = bench::BomProducts(*conn);
     long done = 0, rows = 0;
     for (auto _ : state) {
         rows += PlainRows(*conn, products.at(size_t(done) % products.size()));
@@ -65,18 +57,17 @@ void BM_CheckBomRecursion(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
     basedata::TBomRules rules(dm);
-    const auto& products = Products(dm.Data_01());
+    const auto& products = bench::BomProducts(dm.Data_01());
     long done = 0, rows = 0;
     for (auto _ : state) {
         const Product& p = products.at(size_t(done) % products.size());
         dm.GlobalParams().SetBomEditFlag(false);
         QStringList path{p.code};
         if (!rules.CheckBomRecursion(p.node, path) || dm.GlobalParams().GetBomEditFlag())
-            Fault("cycle", QStringLiteral("product node %1: %2").arg(p.node).arg(op.lastText()));
+            Fault("cycle", QStringLiteral("product node %1: %2").arg(p.node).arg(s.op.lastText()));
         rows += rules.NodesRead();
         ++done;
     }
@@ -101,18 +92,12 @@ void BM_CheckBomRecursion(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_CheckBomRecursion", BM_CheckBomRecursion)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("product BOM cycle check against a plain SELECT of the same component rows (same database, same run):\n");
-    bench::PrintRatio(reporter, "cycle check", "BM_CheckBomRecursion", "BM_PlainSelect", 1, "nodes_per_s");
-    std::printf("faults: %ld\n", bench::Faults());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::Faults() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect}, {"BM_CheckBomRecursion", BM_CheckBomRecursion}},
+         .minTime = 2.0,
+         .summary = bench::RatioSummary(
+             "product BOM cycle check against a plain SELECT of the same component rows (same database, "
+             "same run)",
+             {{"cycle check", "BM_CheckBomRecursion", "BM_PlainSelect", "nodes_per_s"}})});
 }

@@ -7,13 +7,10 @@
 // with a failure.
 #include "BomBench.h"
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <vector>
 
 using namespace tarn;
@@ -29,17 +26,12 @@ const QString NodeRows = QStringLiteral("SELECT b.ID, b.INV_ITEM_ID, b.COMPONENT
                                         "LEFT JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? "
                                         "ORDER BY b.ID");
 
-const std::vector<Product>& Products(db::Connection& conn)
-{
-    return bench::BomProducts(conn);
-}
-
 void BM_PlainSelect(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     auto conn = bench::RefDatabase::Get().db().connect();
-    const auto& products = Products(*conn);
+    const auto& products = bench::BomProducts(*conn);
     long done = 0, rows = 0;
     for (auto _ : state) {
         for (int node : products.at(size_t(done) % products.size()).nodes) {
@@ -58,10 +50,9 @@ void BM_ExplodeBomForSo(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
-    const auto& products = Products(dm.Data_01());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
+    const auto& products = bench::BomProducts(dm.Data_01());
     long done = 0, rows = 0;
     for (auto _ : state) {
         const Product& p = products.at(size_t(done) % products.size());
@@ -83,11 +74,10 @@ void BM_EnsureSoSubItems(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
     db::Connection& conn = dm.Data_01();
-    const auto& products = Products(conn);
+    const auto& products = bench::BomProducts(conn);
     long done = 0, rows = 0;
     for (auto _ : state) {
         const Product& p = products.at(size_t(done) % products.size());
@@ -109,20 +99,15 @@ void BM_EnsureSoSubItems(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_ExplodeBomForSo", BM_ExplodeBomForSo)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_EnsureSoSubItems", BM_EnsureSoSubItems)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("product BOM explosions against a plain SELECT of the same component rows (same database, same run):\n");
-    bench::PrintRatio(reporter, "ExplodeBomForSo", "BM_ExplodeBomForSo", "BM_PlainSelect", 1, "rows_per_s");
-    bench::PrintRatio(reporter, "EnsureSoSubItems", "BM_EnsureSoSubItems", "BM_PlainSelect", 1, "rows_per_s");
-    std::printf("faults: %ld\n", bench::Faults());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::Faults() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect},
+                  {"BM_ExplodeBomForSo", BM_ExplodeBomForSo},
+                  {"BM_EnsureSoSubItems", BM_EnsureSoSubItems}},
+         .minTime = 2.0,
+         .summary = bench::RatioSummary(
+             "product BOM explosions against a plain SELECT of the same component rows (same database, "
+             "same run)",
+             {{"ExplodeBomForSo", "BM_ExplodeBomForSo", "BM_PlainSelect", "rows_per_s"},
+              {"EnsureSoSubItems", "BM_EnsureSoSubItems", "BM_PlainSelect", "rows_per_s"}})});
 }

@@ -4,16 +4,12 @@
 // database. Each run is rolled back, so that every one starts from the same tables; both report
 // the rows they wrote per second. A generation that writes another number of rows than the
 // structure holds is a fault and ends the program with a failure.
-#include "BomBench.h"
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TBomCheck.h"
 #include "basedata/TBomGenerate.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <vector>
 
 using namespace tarn;
@@ -94,9 +90,8 @@ void BM_CopyToProductBom(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession session;
+    TdmUpdata& dm = session.dm;
     db::Connection& conn = dm.Data_01();
     const Structure& s = Build(conn);
     basedata::TBomCheck check(dm);
@@ -105,7 +100,7 @@ void BM_CopyToProductBom(benchmark::State& state)
     for (auto _ : state) {
         db::Transaction tx(conn); // the generation runs in a savepoint of it
         if (!generate.CopyToProductBom(s.item, s.first))
-            bench::Fault("generation", op.lastText());
+            bench::Fault("generation", session.op.lastText());
         const int written = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID >= "
                                                        "(SELECT BOM_ID FROM inv_items WHERE id = ?)"),
                                         {s.item})
@@ -122,19 +117,12 @@ void BM_CopyToProductBom(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_CopyToProductBom", BM_CopyToProductBom)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("product BOM generation of 2,000 nodes with 5 operations each against a bare INSERT of the same rows "
-                "(same database, same run):\n");
-    bench::PrintRatio(reporter, "generation", "BM_CopyToProductBom", "BM_BareInsert", 1, "rows_per_s");
-    std::printf("faults: %ld\n", bench::Faults());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::Faults() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_BareInsert", BM_BareInsert}, {"BM_CopyToProductBom", BM_CopyToProductBom}},
+         .minTime = 2.0,
+         .summary = bench::RatioSummary(
+             "product BOM generation of 2,000 nodes with 5 operations each against a bare INSERT of the "
+             "same rows (same database, same run)",
+             {{"generation", "BM_CopyToProductBom", "BM_BareInsert", "rows_per_s"}})});
 }

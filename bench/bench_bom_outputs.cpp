@@ -8,13 +8,10 @@
 // written or a copy that is refused or writes other rows than the product holds is a fault and
 // ends the program with a failure.
 #include "BomBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TPdtBomOutputs.h"
 #include "platform/db/Transaction.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -43,13 +40,10 @@ const QString CopyTree = QStringLiteral(
     "WITH RECURSIVE s(id) AS (SELECT ID FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = ?"
     " UNION SELECT b.ID FROM BOM_BILL_OF_MATERIALS_PDT b JOIN s ON b.PARENT = s.id WHERE b.Ptype = 1)");
 
-struct Session {
-    test::ScriptedOperator op;
-    TdmUpdata dm{op, QDir::tempPath()};
+struct Session : bench::RefSession {
     QTemporaryDir dir;
     Session()
     {
-        dm.AttachConnection(bench::RefDatabase::Get().db().connect());
         dm.GlobalParams().SetUserID(1);
         dm.GlobalParams().SetUserName(QStringLiteral("bench"));
     }
@@ -265,25 +259,18 @@ void BM_CopyToEngineering(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_BareList", BM_BareList)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_BomList", BM_BomList)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_BareCostList", BM_BareCostList)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_CostList", BM_CostList)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_CopyToEngineering", BM_CopyToEngineering)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("product BOM outputs against a plain SELECT of the BOM rows with a bare WorkbookWriter dump of the "
-                "same cells, and the copy against a bare INSERT (same run):\n");
-    bench::PrintRatio(reporter, "multi-level list", "BM_BomList", "BM_BareList", 1, "rows_per_s");
-    bench::PrintRatio(reporter, "cost list", "BM_CostList", "BM_BareCostList", 1, "rows_per_s");
-    bench::PrintRatio(reporter, "copy to the engineering BOM", "BM_CopyToEngineering", "BM_BareInsert", 1, "rows_per_s");
-    std::printf("faults: %ld\n", bench::FaultCount());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::FaultCount() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_BareList", BM_BareList},
+                  {"BM_BomList", BM_BomList},
+                  {"BM_BareCostList", BM_BareCostList},
+                  {"BM_CostList", BM_CostList},
+                  {"BM_BareInsert", BM_BareInsert},
+                  {"BM_CopyToEngineering", BM_CopyToEngineering}},
+         .summary = bench::RatioSummary(
+             "product BOM outputs against a plain SELECT of the BOM rows with a bare WorkbookWriter dump "
+             "of the same cells, and the copy against a bare INSERT (same run)",
+             {{"multi-level list", "BM_BomList", "BM_BareList", "rows_per_s"},
+              {"cost list", "BM_CostList", "BM_BareCostList", "rows_per_s"},
+              {"copy to the engineering BOM", "BM_CopyToEngineering", "BM_BareInsert", "rows_per_s"}})});
 }

@@ -10,7 +10,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
 #include <memory>
@@ -27,8 +26,6 @@ constexpr int TargetProduct = 1001;
 constexpr int BareOffset = 100000; // keys of the bare INSERT's rows
 constexpr int Rows = Nodes * (1 + OpsPerNode);
 
-QString Numbers() { return QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "); }
-
 struct Setup {
     std::unique_ptr<test::TestDb> db;
     std::unique_ptr<db::Connection> conn;
@@ -42,19 +39,19 @@ Setup& Company()
         s.conn = s.db->connect();
         db::Connection& c = *s.conn;
         db::Transaction tx(c);
-        c.exec(Numbers() + QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE) "
+        c.exec(bench::Numbers() + QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE) "
                                           "SELECT n, 'I' || CAST(n AS VARCHAR(10)), 'item', 'WIP', 'PCS' FROM s"),
                {TargetProduct});
         c.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
                               "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY) VALUES "
                               "(?, 0, 'source', ?, 'I1', 1, 1, 100, 1), (?, 0, 'target', ?, 'I1001', 1, 1, 100, 1)"),
                {SourceProduct, SourceProduct, TargetProduct, TargetProduct});
-        c.exec(Numbers() + QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
+        c.exec(bench::Numbers() + QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
                                           "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY) "
                                           "SELECT n + 1, CASE WHEN n = 1 THEN 1 ELSE 2 + (n - 2) / 4 END, 'node', n + 1, "
                                           "'I' || CAST(n + 1 AS VARCHAR(10)), 2, 0.95, 100, 1 FROM s"),
                {Nodes});
-        c.exec(Numbers() + QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, QUANTITY, "
+        c.exec(bench::Numbers() + QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, QUANTITY, "
                                           "UNIT_PRICE) SELECT n, 2 + (n - 1) / ?, n, 'OP', 'operation', 1, 0.5 FROM s"),
                {Nodes * OpsPerNode, OpsPerNode});
         tx.commit();
@@ -134,43 +131,42 @@ void BM_PasteBranch(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_PasteBranch", BM_PasteBranch)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    long faults = 0;
-    if (bench::DatabaseConfigured()) {
-        test::ScriptedOperator op;
-        auto dm = NewDm(op);
-        basedata::TBomBranchData branch(*dm);
-        branch.CopyBranch(BranchTop);
-        const auto pasted = branch.PasteBranch(TargetProduct);
-        db::Connection& c = dm->Data_01();
-        const auto count = [&](const char* sql, const QVariantList& values = {}) {
-            return c.scalar(QString::fromLatin1(sql), values).toLongLong();
-        };
-        const long nodes = count("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE ID > ? AND ID <> ?", {Nodes + 1, TargetProduct});
-        const long ops = count("SELECT COUNT(*) FROM inv_items_Technics WHERE ID > ?", {Nodes * OpsPerNode});
-        const long source = count("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE ID <= ?", {Nodes + 1});
-        const long underTarget = pasted ? count("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ?", {TargetProduct}) : 0;
-        const double m = reporter.figure("BM_PasteBranch", 1, "rows_per_s"), b = reporter.figure("BM_BareInsert", 1, "rows_per_s");
-        std::printf("PasteBranch of %d nodes with %d operations each against a bare INSERT of the same rows "
-                    "(same database, same run):\n",
-                    Nodes, OpsPerNode);
-        if (m > 0 && b > 0)
-            std::printf("  rows: %10.0f rows_per_s against %10.0f (BM_BareInsert), ratio %.2f\n", m, b, m / b);
-        std::printf("checked paste: %ld nodes, %ld operations copied, %ld under the target; source rows %ld\n", nodes, ops,
-                    underTarget, source);
-        faults += (nodes != Nodes) + (ops != Nodes * OpsPerNode) + (underTarget != 1) + (source != Nodes + 1);
-        std::printf("invariant violations: %ld\n", faults);
-    }
-    Company().conn.reset();
-    Company().db.reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunProgram(
+        argc, argv,
+        {.runs = {{"BM_BareInsert", BM_BareInsert}, {"BM_PasteBranch", BM_PasteBranch}},
+         .summary =
+             [](const bench::KeptReporter& reporter) {
+                 long faults = 0;
+                 if (!bench::DatabaseConfigured())
+                     return faults;
+                 test::ScriptedOperator op;
+                 auto dm = NewDm(op);
+                 basedata::TBomBranchData branch(*dm);
+                 branch.CopyBranch(BranchTop);
+                 const auto pasted = branch.PasteBranch(TargetProduct);
+                 db::Connection& c = dm->Data_01();
+                 const auto count = [&](const char* sql, const QVariantList& values = {}) {
+                     return c.scalar(QString::fromLatin1(sql), values).toLongLong();
+                 };
+                 const long nodes =
+                     count("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE ID > ? AND ID <> ?", {Nodes + 1, TargetProduct});
+                 const long ops = count("SELECT COUNT(*) FROM inv_items_Technics WHERE ID > ?", {Nodes * OpsPerNode});
+                 const long source = count("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE ID <= ?", {Nodes + 1});
+                 const long underTarget =
+                     pasted ? count("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ?", {TargetProduct}) : 0;
+                 std::printf("PasteBranch of %d nodes with %d operations each against a bare INSERT of the same rows "
+                             "(same database, same run):\n",
+                             Nodes, OpsPerNode);
+                 bench::PrintRatio(reporter, "rows", "BM_PasteBranch", "BM_BareInsert", 1, "rows_per_s");
+                 std::printf("checked paste: %ld nodes, %ld operations copied, %ld under the target; source rows %ld\n",
+                             nodes, ops, underTarget, source);
+                 faults += (nodes != Nodes) + (ops != Nodes * OpsPerNode) + (underTarget != 1) + (source != Nodes + 1);
+                 std::printf("invariant violations: %ld\n", faults);
+                 return faults;
+             },
+         .cleanup =
+             [] {
+                 Company().conn.reset();
+                 Company().db.reset();
+             }});
 }

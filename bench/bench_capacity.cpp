@@ -6,16 +6,13 @@
 // times. After every run each benchmark row must hold 1 and every other row the coefficient its
 // history gives; anything else is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TDeptEquipData.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 
 using namespace tarn;
 
@@ -36,12 +33,10 @@ void PrepareCapacity(db::Connection& conn)
     const int rows = machines * ProcessesPerMachine;
     db::Transaction tx(conn);
     conn.exec(QStringLiteral("DELETE FROM WIP_EQUIPMENT_Technics"));
-    conn.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
-                             "INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, Use_State) "
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, Use_State) "
                              "SELECT n, 1, 'M' || n, '设备' || n, 'INUSE' FROM s"),
               {machines});
-    conn.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
-                             "INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, Equip_CODE, CODE, NAME, UNIT_NAME, QUANTITY, "
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, Equip_CODE, CODE, NAME, UNIT_NAME, QUANTITY, "
                              "DEFAULT_TECH_EQUEIP, AllotNum) SELECT n, (n - 1) / %1 + 1, 'M' || ((n - 1) / %1 + 1), "
                              "'RP' || (1001 + (n - 1) % %2), '工序' || ((n - 1) % %2 + 1), 'SEC/PCS', 1, "
                              "CASE WHEN n <= %2 THEN 'Y' ELSE 'N' END, 100 FROM s")
@@ -115,9 +110,9 @@ void BM_CapacityRun(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     Conn();
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
+    test::ScriptedOperator& op = s.op;
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);
     gp.SetUserID(1);
@@ -146,26 +141,23 @@ void BM_CapacityRun(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_CapacityRun", BM_CapacityRun)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double run = reporter.figure("BM_CapacityRun", 1, "seconds");
-    const double plain = reporter.figure("BM_PlainSelect", 1, "seconds");
-    std::printf("capacity run over %d machine processes against a plain SELECT of the %.0f joined lines and tickets "
-                "(same database, same run):\n",
-                bench::RefCompany::RefMachines * ProcessesPerMachine, reporter.figure("BM_PlainSelect", 1, "rows"));
-    if (run > 0 && plain > 0)
-        std::printf("  %.4f s against %.4f s, time ratio %.2f\n", run, plain, run / plain);
-    else
-        std::printf("  no figures\n");
-    std::printf("faults: %ld\n", faults);
-    connection.reset();
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect}, {"BM_CapacityRun", BM_CapacityRun}},
+         .summary =
+             [](const bench::KeptReporter& reporter) {
+                 const double run = reporter.figure("BM_CapacityRun", 1, "seconds");
+                 const double plain = reporter.figure("BM_PlainSelect", 1, "seconds");
+                 std::printf("capacity run over %d machine processes against a plain SELECT of the %.0f joined lines and "
+                             "tickets (same database, same run):\n",
+                             bench::RefCompany::RefMachines * ProcessesPerMachine,
+                             reporter.figure("BM_PlainSelect", 1, "rows"));
+                 if (run > 0 && plain > 0)
+                     std::printf("  %.4f s against %.4f s, time ratio %.2f\n", run, plain, run / plain);
+                 else
+                     std::printf("  no figures\n");
+                 std::printf("faults: %ld\n", faults);
+                 return faults;
+             },
+         .cleanup = [] { connection.reset(); }});
 }

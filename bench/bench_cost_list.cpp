@@ -5,14 +5,11 @@
 // write a workbook per product and report the lines per second. A product whose list is empty,
 // or a workbook that cannot be written, is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TBomCostData.h"
 #include "basedata/TBomOutputs.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -62,11 +59,8 @@ const std::vector<CostProduct>& Products(TdmUpdata& dm)
     return products;
 }
 
-struct Session {
-    test::ScriptedOperator op;
-    TdmUpdata dm{op, QDir::tempPath()};
+struct Session : bench::RefSession {
     QTemporaryDir dir;
-    Session() { dm.AttachConnection(bench::RefDatabase::Get().db().connect()); }
     QString path() const { return dir.filePath(QStringLiteral("cost.xlsx")); }
 };
 
@@ -118,18 +112,12 @@ void BM_WriteCostSheet(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_WriterAlone", BM_WriterAlone)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_WriteCostSheet", BM_WriteCostSheet)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("engineering BOM cost list against writing the same cells with WorkbookWriter alone (same run):\n");
-    bench::PrintRatio(reporter, "cost list", "BM_WriteCostSheet", "BM_WriterAlone", 1, "lines_per_s");
-    std::printf("faults: %ld\n", bench::FaultCount());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::FaultCount() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_WriterAlone", BM_WriterAlone}, {"BM_WriteCostSheet", BM_WriteCostSheet}},
+         .minTime = 2.0,
+         .summary = bench::RatioSummary(
+             "engineering BOM cost list against writing the same cells with WorkbookWriter alone (same "
+             "run)",
+             {{"cost list", "BM_WriteCostSheet", "BM_WriterAlone", "lines_per_s"}})});
 }

@@ -7,7 +7,6 @@
 #include "RefBench.h"
 #include "ScriptedOperator.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <atomic>
 
@@ -142,41 +141,30 @@ long WrongUnitCosts(db::Connection& conn)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    using Fn = void (*)(benchmark::State&);
-    const std::pair<const char*, Fn> runs[] = {{"BM_SelectWipIssues", BM_SelectWipIssues},
-                                               {"BM_CostWipReceipt", BM_CostWipReceipt},
-                                               {"BM_SelectPoIssues", BM_SelectPoIssues},
-                                               {"BM_CostPoReceipt", BM_CostPoReceipt}};
-    for (const auto& [name, fn] : runs)
-        benchmark::RegisterBenchmark(name, fn)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    long faults = 0;
-    if (bench::DatabaseConfigured()) {
-        const bench::RefCompanyFacts& facts = bench::RefDatabase::Get().facts();
-        std::printf("Receipt costing against a plain SELECT of the same issue lines (same database, same run):\n");
-        bench::PrintRatio(reporter, "work orders", "BM_CostWipReceipt", "BM_SelectWipIssues", 1, "orders_per_s");
-        bench::PrintRatio(reporter, "purchase orders", "BM_CostPoReceipt", "BM_SelectPoIssues", 1, "orders_per_s");
-        // The month-end pass over every order, as the timed runs may not have reached all.
-        test::ScriptedOperator op;
-        TdmUpdata dm(op, QDir::tempPath());
-        dm.AttachConnection(bench::RefDatabase::Get().db().connect());
-        for (int order = 1; order <= facts.workOrders; ++order)
-            failures += !dm.CostWipReceipt(order);
-        for (int order = 1; order <= facts.purchaseOrders; ++order)
-            failures += !dm.CostPoReceipt(order);
-        const long wrong = WrongUnitCosts(dm.Data_01());
-        faults += wrong + (facts.workOrders == 0) + (facts.purchaseOrders == 0);
-        std::printf("%d work orders, %d purchase orders; %ld costings failed, %ld lines with wrong unit costs\n",
-                    facts.workOrders, facts.purchaseOrders, long(failures), wrong);
-    }
-    faults += failures;
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_SelectWipIssues", BM_SelectWipIssues},
+                  {"BM_CostWipReceipt", BM_CostWipReceipt},
+                  {"BM_SelectPoIssues", BM_SelectPoIssues},
+                  {"BM_CostPoReceipt", BM_CostPoReceipt}},
+         .summary = [](const bench::KeptReporter& reporter) {
+             long faults = 0;
+             if (bench::DatabaseConfigured()) {
+                 const bench::RefCompanyFacts& facts = bench::RefDatabase::Get().facts();
+                 std::printf("Receipt costing against a plain SELECT of the same issue lines (same database, same run):\n");
+                 bench::PrintRatio(reporter, "work orders", "BM_CostWipReceipt", "BM_SelectWipIssues", 1, "orders_per_s");
+                 bench::PrintRatio(reporter, "purchase orders", "BM_CostPoReceipt", "BM_SelectPoIssues", 1, "orders_per_s");
+                 // The month-end pass over every order, as the timed runs may not have reached all.
+                 bench::RefSession s;
+                 for (int order = 1; order <= facts.workOrders; ++order)
+                     failures += !s.dm.CostWipReceipt(order);
+                 for (int order = 1; order <= facts.purchaseOrders; ++order)
+                     failures += !s.dm.CostPoReceipt(order);
+                 const long wrong = WrongUnitCosts(s.dm.Data_01());
+                 faults += wrong + (facts.workOrders == 0) + (facts.purchaseOrders == 0);
+                 std::printf("%d work orders, %d purchase orders; %ld costings failed, %ld lines with wrong unit costs\n",
+                             facts.workOrders, facts.purchaseOrders, long(failures), wrong);
+             }
+             return faults + failures;
+         }});
 }

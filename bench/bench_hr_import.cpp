@@ -12,7 +12,6 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
 #include <QDir>
 
 using namespace tarn;
@@ -126,18 +125,17 @@ void BM_HrImport(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_HrImport", BM_HrImport)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("personnel import against a bare INSERT of the same %d rows (same database, same run):\n", RowCount);
-    bench::PrintRatio(reporter, "employees", "BM_HrImport", "BM_BareInsert", 1, "rows_per_s");
-    std::printf("faults: %ld\n", faults);
-    database.reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunProgram(argc, argv,
+                             {.runs = {{"BM_BareInsert", BM_BareInsert}, {"BM_HrImport", BM_HrImport}},
+                              .summary =
+                                  [](const bench::KeptReporter& reporter) {
+                                      std::printf("personnel import against a bare INSERT of the same %d rows (same "
+                                                  "database, same run):\n",
+                                                  RowCount);
+                                      bench::PrintRatio(reporter, "employees", "BM_HrImport", "BM_BareInsert", 1,
+                                                        "rows_per_s");
+                                      std::printf("faults: %ld\n", faults);
+                                      return faults;
+                                  },
+                              .cleanup = [] { database.reset(); }});
 }

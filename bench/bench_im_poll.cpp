@@ -13,7 +13,6 @@
 #include "platform/db/Transaction.h"
 #include "shell/TImData.h"
 #include "shell/TThreadQuery.h"
-#include <QCoreApplication>
 #include <atomic>
 #include <cstdio>
 
@@ -164,26 +163,28 @@ void BM_PlainSelect(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_Poll", BM_Poll)->Threads(Clients)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->Threads(Clients)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    if (bench::DatabaseConfigured())
-        Database(); // the rows, before the clients start
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("poll of %d clients against %d messages of %d operators (same database, same run):\n", Clients, Messages,
-                Operators);
-    const double poll = reporter.figure("BM_Poll", Clients, "passes_per_s");
-    const double plain = reporter.figure("BM_PlainSelect", Clients, "passes_per_s");
-    std::printf("  passes per second: poll %.0f, plain SELECT of the same rows %.0f, ratio %.2f\n", poll, plain,
-                plain > 0 ? poll / plain : 0.0);
-    std::printf("  slowest pass: poll %.1f ms, plain SELECT %.1f ms\n", double(slowestPollNs.load()) / 1e6,
-                double(slowestSelectNs.load()) / 1e6);
-    std::printf("faults: %ld\n", faults.load());
-    database.reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunProgram(
+        argc, argv,
+        {.runs = {{"BM_Poll", BM_Poll}, {"BM_PlainSelect", BM_PlainSelect}},
+         .threads = {Clients},
+         .minTime = 2.0,
+         .prepare =
+             [] {
+                 if (bench::DatabaseConfigured())
+                     Database(); // the rows, before the clients start
+             },
+         .summary =
+             [](const bench::KeptReporter& reporter) {
+                 std::printf("poll of %d clients against %d messages of %d operators (same database, same run):\n", Clients,
+                             Messages, Operators);
+                 const double poll = reporter.figure("BM_Poll", Clients, "passes_per_s");
+                 const double plain = reporter.figure("BM_PlainSelect", Clients, "passes_per_s");
+                 std::printf("  passes per second: poll %.0f, plain SELECT of the same rows %.0f, ratio %.2f\n", poll, plain,
+                             plain > 0 ? poll / plain : 0.0);
+                 std::printf("  slowest pass: poll %.1f ms, plain SELECT %.1f ms\n", double(slowestPollNs.load()) / 1e6,
+                             double(slowestSelectNs.load()) / 1e6);
+                 std::printf("faults: %ld\n", faults.load());
+                 return faults.load();
+             },
+         .cleanup = [] { database.reset(); }});
 }

@@ -24,7 +24,6 @@
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -319,23 +318,23 @@ void BM_EngBomImport(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_ItemBareInsert", BM_ItemBareInsert)->UseRealTime()->Iterations(2);
-    benchmark::RegisterBenchmark("BM_ItemImport", BM_ItemImport)->UseRealTime()->Iterations(2);
-    benchmark::RegisterBenchmark("BM_BomBareInsert", BM_BomBareInsert)->UseRealTime()->Iterations(2);
-    benchmark::RegisterBenchmark("BM_EngBomImport", BM_EngBomImport)->UseRealTime()->Iterations(2);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("item import of %d rows against a bare INSERT of the same rows (same database, same run):\n", ItemRows);
-    bench::PrintRatio(reporter, "items", "BM_ItemImport", "BM_ItemBareInsert", 1, "rows_per_s");
-    std::printf("engineering BOM import of %d rows against a bare INSERT of the same nodes and operations:\n",
-                BomSheet().rowCount() - 1);
-    bench::PrintRatio(reporter, "BOM rows", "BM_EngBomImport", "BM_BomBareInsert", 1, "rows_per_s");
-    std::printf("faults: %ld\n", faults);
-    database.reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunProgram(
+        argc, argv,
+        {.runs = {{"BM_ItemBareInsert", BM_ItemBareInsert},
+                  {"BM_ItemImport", BM_ItemImport},
+                  {"BM_BomBareInsert", BM_BomBareInsert},
+                  {"BM_EngBomImport", BM_EngBomImport}},
+         .iterations = 2,
+         .summary =
+             [](const bench::KeptReporter& reporter) {
+                 std::printf("item import of %d rows against a bare INSERT of the same rows (same database, same run):\n",
+                             ItemRows);
+                 bench::PrintRatio(reporter, "items", "BM_ItemImport", "BM_ItemBareInsert", 1, "rows_per_s");
+                 std::printf("engineering BOM import of %d rows against a bare INSERT of the same nodes and operations:\n",
+                             BomSheet().rowCount() - 1);
+                 bench::PrintRatio(reporter, "BOM rows", "BM_EngBomImport", "BM_BomBareInsert", 1, "rows_per_s");
+                 std::printf("faults: %ld\n", faults);
+                 return faults;
+             },
+         .cleanup = [] { database.reset(); }});
 }

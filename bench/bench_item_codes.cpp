@@ -6,12 +6,8 @@
 // a switch must show every item of the class; anything else is a fault and ends the program
 // with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TItemMasterData.h"
 #include "platform/db/Query.h"
-#include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <vector>
 
 using namespace tarn;
@@ -45,20 +41,19 @@ const std::vector<SmallClass>& Classes(db::Connection& conn)
 
 // The data module of the item master with the reference company's code rule: three labels (the
 // top class gives one digit, the middle class two, the small class one), four digits follow.
-std::unique_ptr<TdmUpdata> Module(test::ScriptedOperator& op)
-{
-    auto dm = std::make_unique<TdmUpdata>(op, QDir::tempPath());
-    dm->AttachConnection(bench::RefDatabase::Get().db().connect());
-    TGlobalParams& gp = dm->GlobalParams();
-    gp.SetCanEdit(true);
-    gp.SetUserID(1);
-    gp.SetSys103027On(false); // mode "C"
-    gp.SetSys103027Text(1);
-    gp.SetSys103028(2);
-    gp.SetSys103029(1);
-    gp.SetSys103031(4);
-    return dm;
-}
+struct Session : bench::RefSession {
+    Session()
+    {
+        TGlobalParams& gp = dm.GlobalParams();
+        gp.SetCanEdit(true);
+        gp.SetUserID(1);
+        gp.SetSys103027On(false); // mode "C"
+        gp.SetSys103027Text(1);
+        gp.SetSys103028(2);
+        gp.SetSys103029(1);
+        gp.SetSys103031(4);
+    }
+};
 
 void BM_PlainSelect(benchmark::State& state)
 {
@@ -88,10 +83,9 @@ void BM_CategorySwitch(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    auto dm = Module(op);
-    basedata::TItemMasterData data(*dm);
-    const auto& classes = Classes(dm->Data_01());
+    Session s;
+    basedata::TItemMasterData data(s.dm);
+    const auto& classes = Classes(s.dm.Data_01());
     long done = 0, rows = 0;
     for (auto _ : state) {
         const SmallClass& c = classes.at(size_t(done) % classes.size());
@@ -109,22 +103,21 @@ void BM_CodeProposal(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    auto dm = Module(op);
-    basedata::TItemMasterData data(*dm);
+    Session s;
+    basedata::TItemMasterData data(s.dm);
     const basedata::TItemCodeRule rule = data.CodeRule();
-    const auto& classes = Classes(dm->Data_01());
+    const auto& classes = Classes(s.dm.Data_01());
     long done = 0;
     for (auto _ : state) {
         const SmallClass& c = classes.at(size_t(done) % classes.size());
         const auto prefix = rule.Prefix(data.LabelsTopDown(c.id));
-        const QString code = prefix ? rule.NextCode(dm->Data_01(), *prefix) : QString();
+        const QString code = prefix ? rule.NextCode(s.dm.Data_01(), *prefix) : QString();
         if (code != c.nextCode)
             Fault("proposal", QStringLiteral("class %1: %2, %3 expected").arg(c.id).arg(code, c.nextCode));
         ++done;
     }
-    if (!op.texts().isEmpty())
-        Fault("proposal", op.texts().join(QLatin1Char('|')));
+    if (!s.op.texts().isEmpty())
+        Fault("proposal", s.op.texts().join(QLatin1Char('|')));
     state.counters["per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
@@ -132,20 +125,13 @@ void BM_CodeProposal(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_CategorySwitch", BM_CategorySwitch)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_CodeProposal", BM_CodeProposal)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("item master against a plain SELECT of one class's items (same database, same run):\n");
-    bench::PrintRatio(reporter, "category switches", "BM_CategorySwitch", "BM_PlainSelect", 1, "per_s");
-    bench::PrintRatio(reporter, "code proposals", "BM_CodeProposal", "BM_PlainSelect", 1, "per_s");
-    std::printf("faults: %ld\n", bench::FaultCount());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::FaultCount() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect},
+                  {"BM_CategorySwitch", BM_CategorySwitch},
+                  {"BM_CodeProposal", BM_CodeProposal}},
+         .summary = bench::RatioSummary(
+             "item master against a plain SELECT of one class's items (same database, same run)",
+             {{"category switches", "BM_CategorySwitch", "BM_PlainSelect", "per_s"},
+              {"code proposals", "BM_CodeProposal", "BM_PlainSelect", "per_s"}})});
 }

@@ -4,12 +4,8 @@
 // database; and a selective search of two keywords in any order. A search that misses rows
 // or finds a row without its keywords is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TFindItemCodeData.h"
 #include "platform/db/DataSet.h"
-#include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 
 using namespace tarn;
 
@@ -21,13 +17,6 @@ int ItemCount(db::Connection& conn)
 {
     static const int n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items")).toInt();
     return n;
-}
-
-std::unique_ptr<TdmUpdata> Module(test::ScriptedOperator& op)
-{
-    auto dm = std::make_unique<TdmUpdata>(op, QDir::tempPath());
-    dm->AttachConnection(bench::RefDatabase::Get().db().connect());
-    return dm;
 }
 
 void BM_PlainSelect(benchmark::State& state)
@@ -51,10 +40,9 @@ void BM_KeywordSearchAll(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    auto dm = Module(op);
-    const int expected = ItemCount(dm->Data_01());
-    basedata::TFindItemCodeData data(*dm);
+    bench::RefSession s;
+    const int expected = ItemCount(s.dm.Data_01());
+    basedata::TFindItemCodeData data(s.dm);
     long n = 0;
     for (auto _ : state) {
         data.Find(QStringLiteral("料  物"), QString());
@@ -69,9 +57,8 @@ void BM_KeywordSearchSelective(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    auto dm = Module(op);
-    basedata::TFindItemCodeData data(*dm);
+    bench::RefSession s;
+    basedata::TFindItemCodeData data(s.dm);
     long n = 0;
     for (auto _ : state) {
         data.Find(QStringLiteral("23 料"), QString());
@@ -95,19 +82,12 @@ void BM_KeywordSearchSelective(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_KeywordSearchAll", BM_KeywordSearchAll)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_KeywordSearchSelective", BM_KeywordSearchSelective)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("keyword search against a plain SELECT of the same rows (same database, same run):\n");
-    bench::PrintRatio(reporter, "every item", "BM_KeywordSearchAll", "BM_PlainSelect", 1, "rows_per_s");
-    std::printf("faults: %ld\n", bench::FaultCount());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::FaultCount() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect},
+                  {"BM_KeywordSearchAll", BM_KeywordSearchAll},
+                  {"BM_KeywordSearchSelective", BM_KeywordSearchSelective}},
+         .summary = bench::RatioSummary(
+             "keyword search against a plain SELECT of the same rows (same database, same run)",
+             {{"every item", "BM_KeywordSearchAll", "BM_PlainSelect", "rows_per_s"}})});
 }

@@ -6,7 +6,6 @@
 #include "RefBench.h"
 #include "basedata/TfrmSerach_CodeBase.h"
 #include "platform/db/Query.h"
-#include <QCoreApplication>
 #include <vector>
 
 using namespace tarn;
@@ -93,19 +92,12 @@ void BM_PrefixSearches(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_SearchBaseLoad", BM_SearchBaseLoad)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_PrefixSearches", BM_PrefixSearches)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("item search base against a bare SELECT of the same rows (same database, same run):\n");
-    bench::PrintRatio(reporter, "list load", "BM_SearchBaseLoad", "BM_PlainSelect", 1, "rows_per_s");
-    std::printf("faults: %ld\n", bench::FaultCount());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::FaultCount() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect},
+                  {"BM_SearchBaseLoad", BM_SearchBaseLoad},
+                  {"BM_PrefixSearches", BM_PrefixSearches}},
+         .summary = bench::RatioSummary(
+             "item search base against a bare SELECT of the same rows (same database, same run)",
+             {{"list load", "BM_SearchBaseLoad", "BM_PlainSelect", "rows_per_s"}})});
 }

@@ -8,7 +8,6 @@
 #include "basedata/TFSetupWarehouseData.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
 #include <QDir>
 
 using namespace tarn;
@@ -98,18 +97,14 @@ void BM_GenerateLocations(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_BareInsert", BM_BareInsert)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_GenerateLocations", BM_GenerateLocations)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("generated locations against a bare INSERT of the same rows (same database, same run):\n");
-    bench::PrintRatio(reporter, "locations", "BM_GenerateLocations", "BM_BareInsert", 1, "locations_per_s");
-    std::printf("faults: %ld\n", faults);
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(argc, argv,
+                                {.runs = {{"BM_BareInsert", BM_BareInsert}, {"BM_GenerateLocations", BM_GenerateLocations}},
+                                 .summary = [](const bench::KeptReporter& reporter) {
+                                     std::printf("generated locations against a bare INSERT of the same rows (same database, "
+                                                 "same run):\n");
+                                     bench::PrintRatio(reporter, "locations", "BM_GenerateLocations", "BM_BareInsert", 1,
+                                                       "locations_per_s");
+                                     std::printf("faults: %ld\n", faults);
+                                     return faults;
+                                 }});
 }

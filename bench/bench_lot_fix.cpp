@@ -4,10 +4,6 @@
 // must change none of them: any lot whose availability differs afterwards from its quantity
 // less what was taken is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
-#include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 
 using namespace tarn;
 
@@ -38,12 +34,10 @@ void BM_FixLotAvailability(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     const int lots = bench::RefDatabase::Get().facts().lots;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
     long done = 0;
     for (auto _ : state) {
-        dm.FixLotAvailability();
+        s.dm.FixLotAvailability();
         done += lots;
     }
     state.counters["lots_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
@@ -53,30 +47,24 @@ void BM_FixLotAvailability(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_SelectLots", BM_SelectLots)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_FixLotAvailability", BM_FixLotAvailability)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    long faults = 0;
-    if (bench::DatabaseConfigured()) {
-        std::printf("FixLotAvailability against a plain SELECT of the same lots (same database, same run):\n");
-        bench::PrintRatio(reporter, "lots", "BM_FixLotAvailability", "BM_SelectLots", 1, "lots_per_s");
-        auto conn = bench::RefDatabase::Get().db().connect();
-        long lots = 0;
-        db::Query q = conn->query(LotsWithUse);
-        while (q.next()) {
-            ++lots;
-            faults += std::abs(q.value(1).toDouble() - q.value(2).toDouble()) > 1e-9;
-        }
-        faults += lots != bench::RefDatabase::Get().facts().lots;
-        std::printf("%ld open lots after the repair, %ld faults\n", lots, faults);
-    }
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_SelectLots", BM_SelectLots}, {"BM_FixLotAvailability", BM_FixLotAvailability}},
+         .summary = [](const bench::KeptReporter& reporter) {
+             long faults = 0;
+             if (!bench::DatabaseConfigured())
+                 return faults;
+             std::printf("FixLotAvailability against a plain SELECT of the same lots (same database, same run):\n");
+             bench::PrintRatio(reporter, "lots", "BM_FixLotAvailability", "BM_SelectLots", 1, "lots_per_s");
+             auto conn = bench::RefDatabase::Get().db().connect();
+             long lots = 0;
+             db::Query q = conn->query(LotsWithUse);
+             while (q.next()) {
+                 ++lots;
+                 faults += std::abs(q.value(1).toDouble() - q.value(2).toDouble()) > 1e-9;
+             }
+             faults += lots != bench::RefDatabase::Get().facts().lots;
+             std::printf("%ld open lots after the repair, %ld faults\n", lots, faults);
+             return faults;
+         }});
 }

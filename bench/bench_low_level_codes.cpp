@@ -6,13 +6,10 @@
 // meets a recursion, or an enable that is refused, is a fault and ends the program with a failure.
 #include "BomBench.h"
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TPdtBomCommands.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
 
 using namespace tarn;
@@ -48,16 +45,15 @@ void BM_Rebuild(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
     basedata::TPdtBomCommands commands(dm);
     const int items = ItemCount(dm.Data_01());
     long runs = 0;
     for (auto _ : state) {
         db::Transaction tx(dm.Data_01());
         if (commands.RebuildLowLevelCodes() < 0)
-            Fault("rebuild", op.texts().join(QLatin1Char('|')));
+            Fault("rebuild", s.op.texts().join(QLatin1Char('|')));
         if (!commands.Cycles().isEmpty())
             Fault("cycle", commands.Cycles().first());
         tx.rollback();
@@ -70,9 +66,8 @@ void BM_EnableDeepest(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
     basedata::TPdtBomCommands commands(dm);
     const auto& products = bench::BomProducts(dm.Data_01());
     if (products.empty()) {
@@ -84,7 +79,7 @@ void BM_EnableDeepest(benchmark::State& state)
     for (auto _ : state) {
         db::Transaction tx(dm.Data_01());
         if (!commands.EnableSubtree(deepest->node))
-            Fault("enable", op.texts().join(QLatin1Char('|')));
+            Fault("enable", s.op.texts().join(QLatin1Char('|')));
         tx.rollback();
     }
     state.counters["nodes"] = double(deepest->nodes.size());
@@ -94,19 +89,12 @@ void BM_EnableDeepest(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_PlainSelect", BM_PlainSelect)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_Rebuild", BM_Rebuild)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("BM_EnableDeepest", BM_EnableDeepest)->UseRealTime()->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("low-level code rebuild against a plain SELECT of all component rows (same database, same run):\n");
-    bench::PrintRatio(reporter, "Rebuild", "BM_Rebuild", "BM_PlainSelect", 1, "items_per_s");
-    std::printf("faults: %ld\n", bench::Faults());
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return bench::Faults() == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainSelect", BM_PlainSelect}, {"BM_Rebuild", BM_Rebuild}, {"BM_EnableDeepest", BM_EnableDeepest}},
+         .minTime = 2.0,
+         .summary = bench::RatioSummary(
+             "low-level code rebuild against a plain SELECT of all component rows (same database, same "
+             "run)",
+             {{"Rebuild", "BM_Rebuild", "BM_PlainSelect", "items_per_s"}})});
 }

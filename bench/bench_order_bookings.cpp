@@ -6,11 +6,8 @@
 // afterwards each row must hold its starting quantity plus all of them. A lost addition, or a
 // booking that failed even after retries, ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <array>
 #include <atomic>
 
@@ -48,21 +45,6 @@ void Prepare()
     prepared = true;
 }
 
-// Runs fn until it succeeds: a transaction refused for a lock or a conflict is tried again
-// (SQLite has one writer at a time). False after 200 failures.
-template <class Fn>
-bool Retried(Fn fn)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        try {
-            fn();
-            return true;
-        } catch (const db::DbError&) {
-        }
-    }
-    return false;
-}
-
 // One client's run: `book` adds q to hot row i inside the open transaction.
 template <class Book>
 void Run(benchmark::State& state, db::Connection& conn, Book book)
@@ -73,7 +55,7 @@ void Run(benchmark::State& state, db::Connection& conn, Book book)
     for (auto _ : state) {
         const int row = int(i++ % HotRows);
         const double q = 1 + double(i % 3);
-        if (Retried([&] {
+        if (bench::Retried([&] {
                 db::Transaction tx(conn);
                 book(row, q);
                 tx.commit();
@@ -111,9 +93,8 @@ void BM_Booking(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
     Run(state, dm.Data_01(), [&](int row, double q) {
         dm.AcceptPoLine(row + 1, q, q);
         if (!dm.AddWipAllottedUsed(true, row + 1, wipItem[row], q))
@@ -125,40 +106,33 @@ void BM_Booking(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    for (auto* b : {benchmark::RegisterBenchmark("BM_BareUpdate", BM_BareUpdate),
-                    benchmark::RegisterBenchmark("BM_Booking", BM_Booking)}) {
-        for (int n : {1, 4, 16})
-            b->Threads(n);
-        b->UseRealTime()->MinTime(1.0);
-    }
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    long faults = failedBookings;
-    if (prepared) {
-        auto conn = bench::RefDatabase::Get().db().connect();
-        long lost = 0;
-        for (int r = 0; r < HotRows; ++r) {
-            const double po = conn->scalar(QStringLiteral("SELECT QTY_ACCEPT FROM PO_LINE_ALL WHERE id = ?"), {r + 1}).toDouble();
-            const double wip = conn->scalar(QStringLiteral("SELECT QTY_used FROM WIP_SubItems_ALL WHERE id = ?"),
-                                            {SubItemBase + r + 1})
-                                   .toDouble();
-            lost += std::llabs(std::llround(startPo[r] + addedTotal[r] - po)) + std::llabs(std::llround(startWip[r] + addedTotal[r] - wip));
-        }
-        std::printf("bookings (AcceptPoLine + AddWipAllottedUsed in one transaction) on %d hot order lines against "
-                    "bare UPDATEs of the same rows (same database, same run):\n",
-                    HotRows);
-        for (int n : {1, 4, 16})
-            bench::PrintRatio(reporter, "booking", "BM_Booking", "BM_BareUpdate", n, "bookings_per_s");
-        std::printf("lost additions: %ld; failed bookings: %ld\n", lost, failedBookings.load());
-        faults += lost != 0 ? 1 : 0;
-        std::printf("invariant violations: %ld\n", faults);
-    }
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_BareUpdate", BM_BareUpdate}, {"BM_Booking", BM_Booking}},
+         .threads = {1, 4, 16},
+         .summary = [](const bench::KeptReporter& reporter) {
+             long faults = failedBookings;
+             if (!prepared)
+                 return faults;
+             auto conn = bench::RefDatabase::Get().db().connect();
+             long lost = 0;
+             for (int r = 0; r < HotRows; ++r) {
+                 const double po =
+                     conn->scalar(QStringLiteral("SELECT QTY_ACCEPT FROM PO_LINE_ALL WHERE id = ?"), {r + 1}).toDouble();
+                 const double wip = conn->scalar(QStringLiteral("SELECT QTY_used FROM WIP_SubItems_ALL WHERE id = ?"),
+                                                 {SubItemBase + r + 1})
+                                        .toDouble();
+                 lost += std::llabs(std::llround(startPo[r] + addedTotal[r] - po))
+                         + std::llabs(std::llround(startWip[r] + addedTotal[r] - wip));
+             }
+             std::printf("bookings (AcceptPoLine + AddWipAllottedUsed in one transaction) on %d hot order lines against "
+                         "bare UPDATEs of the same rows (same database, same run):\n",
+                         HotRows);
+             for (int n : {1, 4, 16})
+                 bench::PrintRatio(reporter, "booking", "BM_Booking", "BM_BareUpdate", n, "bookings_per_s");
+             std::printf("lost additions: %ld; failed bookings: %ld\n", lost, failedBookings.load());
+             faults += lost != 0 ? 1 : 0;
+             std::printf("invariant violations: %ld\n", faults);
+             return faults;
+         }});
 }

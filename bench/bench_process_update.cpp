@@ -8,14 +8,11 @@
 // every round each copy must carry the new codes and none the old; anything else is a fault
 // and ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "basedata/TTechnicsData.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <utility>
 #include <vector>
 
@@ -120,9 +117,9 @@ void BM_ProcessUpdate(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
+    test::ScriptedOperator& op = s.op;
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);
     gp.SetUserID(1);
@@ -161,20 +158,18 @@ void BM_ProcessUpdate(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_BareUpdate", BM_BareUpdate)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_ProcessUpdate", BM_ProcessUpdate)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const long rows = CopyRows(Conn());
-    std::printf("automatic update of every process against a bare UPDATE of the same %ld rows (same database, same run):\n", rows);
-    bench::PrintRatio(reporter, "copies", "BM_ProcessUpdate", "BM_BareUpdate", 1, "rows_per_s");
-    std::printf("faults: %ld\n", faults);
-    connection.reset();
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_BareUpdate", BM_BareUpdate}, {"BM_ProcessUpdate", BM_ProcessUpdate}},
+         .summary =
+             [](const bench::KeptReporter& reporter) {
+                 const long rows = CopyRows(Conn());
+                 std::printf("automatic update of every process against a bare UPDATE of the same %ld rows (same "
+                             "database, same run):\n",
+                             rows);
+                 bench::PrintRatio(reporter, "copies", "BM_ProcessUpdate", "BM_BareUpdate", 1, "rows_per_s");
+                 std::printf("faults: %ld\n", faults);
+                 return faults;
+             },
+         .cleanup = [] { connection.reset(); }});
 }

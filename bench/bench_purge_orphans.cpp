@@ -6,11 +6,8 @@
 // Afterwards no orphan may be left and every row of the reference orders must still be there;
 // anything else ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 
 using namespace tarn;
 
@@ -25,8 +22,6 @@ constexpr int OrphanRowBase = 9000000;    // rows whose order or operation is go
 constexpr int OrphansPerRound = 1000;
 constexpr int ClosedEmptyPerRound = 150;
 
-QString Numbers() { return QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "); }
-
 // The rows of the reference orders this program adds: 8 component lines per order, a ticket
 // per operation and two records per ticket.
 long referenceRows = 0;
@@ -38,7 +33,7 @@ void Prepare()
         auto conn = bench::RefDatabase::Get().db().connect();
         const int orders = bench::RefDatabase::Get().facts().workOrders;
         db::Transaction tx(*conn);
-        conn->exec(Numbers() + QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, "
+        conn->exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, NEED_QTY, "
                                               "QTY_ALLOTED, QTY_used) SELECT %1 + n, (n - 1) / 8 + 1, n %% 15000 + 1, "
                                               "1, 2, 2, 1 FROM s")
                                    .arg(SubItemBase)
@@ -69,26 +64,26 @@ long ReferenceRows(db::Connection& conn)
 void AddOrphans(db::Connection& conn)
 {
     db::Transaction tx(conn);
-    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_Main (id, CUR_State, PLAN_POR) SELECT %1 + n, '8', 10 FROM s")
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_Main (id, CUR_State, PLAN_POR) SELECT %1 + n, '8', 10 FROM s")
                               .arg(OrphanOrderBase),
               {ClosedEmptyPerRound});
-    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, QTY_ALLOTED) "
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, QTY_ALLOTED) "
                                          "SELECT %1 + n, %2 + n, 1, 1, 0 FROM s")
                               .arg(OrphanOrderBase)
                               .arg(OrphanOrderBase),
               {ClosedEmptyPerRound});
-    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) SELECT %1 + n, %2 + n FROM s")
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) SELECT %1 + n, %2 + n FROM s")
                               .arg(OrphanOrderBase)
                               .arg(OrphanOrderBase),
               {ClosedEmptyPerRound});
-    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id) "
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id) "
                                          "SELECT %1 + n, %1 + n, 1, 1 FROM s")
                               .arg(OrphanRowBase),
               {OrphansPerRound});
-    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, WIP_LINE_ID) SELECT %1 + n, %1 + n, 1 FROM s")
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, WIP_LINE_ID) SELECT %1 + n, %1 + n, 1 FROM s")
                               .arg(OrphanRowBase),
               {OrphansPerRound});
-    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID) "
+    conn.exec(bench::Numbers() + QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID) "
                                          "SELECT %1 + n, %2 + 1, %1 + n FROM s")
                               .arg(OrphanRowBase)
                               .arg(TicketBase),
@@ -130,23 +125,15 @@ void Rounds(benchmark::State& state, TdmUpdata& dm, Work work)
     state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 
-std::unique_ptr<TdmUpdata> NewDm(test::ScriptedOperator& op)
-{
-    auto dm = std::make_unique<TdmUpdata>(op, QDir::tempPath());
-    dm->AttachConnection(bench::RefDatabase::Get().db().connect());
-    return dm;
-}
-
 void BM_SelectOrphans(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    test::ScriptedOperator op;
-    auto dm = NewDm(op);
+    bench::RefSession s;
     long found = 0;
-    Rounds(state, *dm, [&] {
-        db::Query q = dm->Data_01().query(OrphanSelect);
+    Rounds(state, s.dm, [&] {
+        db::Query q = s.dm.Data_01().query(OrphanSelect);
         while (q.next())
             ++found;
     });
@@ -158,47 +145,39 @@ void BM_PurgeOrphanWipRows(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    test::ScriptedOperator op;
-    auto dm = NewDm(op);
-    Rounds(state, *dm, [&] { dm->PurgeOrphanWipRows(); });
+    bench::RefSession s;
+    Rounds(state, s.dm, [&] { s.dm.PurgeOrphanWipRows(); });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_SelectOrphans", BM_SelectOrphans)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark("BM_PurgeOrphanWipRows", BM_PurgeOrphanWipRows)->UseRealTime()->MinTime(1.0);
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    long faults = 0;
-    if (bench::DatabaseConfigured()) {
-        Prepare();
-        auto conn = bench::RefDatabase::Get().db().connect();
-        referenceRows = ReferenceRows(*conn);
-        // One more round checked: the purge takes every orphan and nothing else.
-        test::ScriptedOperator op;
-        auto dm = NewDm(op);
-        AddOrphans(*conn);
-        dm->PurgeOrphanWipRows();
-        long left = 0;
-        db::Query q = conn->query(OrphanSelect);
-        while (q.next())
-            ++left;
-        const long after = ReferenceRows(*conn);
-        std::printf("PurgeOrphanWipRows against a plain SELECT of the same rows (same database, same run):\n");
-        bench::PrintRatio(reporter, "rows", "BM_PurgeOrphanWipRows", "BM_SelectOrphans", 1, "rows_per_s");
-        std::printf("orphans left after a purge: %ld; rows of the reference orders: %ld before, %ld after\n", left,
-                    referenceRows, after);
-        faults += (left != 0) + (after != referenceRows);
-        std::printf("invariant violations: %ld\n", faults);
-    }
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_SelectOrphans", BM_SelectOrphans}, {"BM_PurgeOrphanWipRows", BM_PurgeOrphanWipRows}},
+         .summary = [](const bench::KeptReporter& reporter) {
+             long faults = 0;
+             if (!bench::DatabaseConfigured())
+                 return faults;
+             Prepare();
+             auto conn = bench::RefDatabase::Get().db().connect();
+             referenceRows = ReferenceRows(*conn);
+             // One more round checked: the purge takes every orphan and nothing else.
+             bench::RefSession s;
+             AddOrphans(*conn);
+             s.dm.PurgeOrphanWipRows();
+             long left = 0;
+             db::Query q = conn->query(OrphanSelect);
+             while (q.next())
+                 ++left;
+             const long after = ReferenceRows(*conn);
+             std::printf("PurgeOrphanWipRows against a plain SELECT of the same rows (same database, same run):\n");
+             bench::PrintRatio(reporter, "rows", "BM_PurgeOrphanWipRows", "BM_SelectOrphans", 1, "rows_per_s");
+             std::printf("orphans left after a purge: %ld; rows of the reference orders: %ld before, %ld after\n", left,
+                         referenceRows, after);
+             faults += (left != 0) + (after != referenceRows);
+             std::printf("invariant violations: %ld\n", faults);
+             return faults;
+         }});
 }

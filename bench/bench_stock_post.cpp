@@ -6,11 +6,8 @@
 // moves, and no client may ever have read a negative on-hand. Any violation, or a posting
 // that failed even after retries, ends the program with a failure.
 #include "RefBench.h"
-#include "ScriptedOperator.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <atomic>
 
 using namespace tarn;
@@ -34,21 +31,6 @@ void Prepare()
     startOnHand = conn->scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE ID = 1")).toDouble();
 }
 
-// Runs fn until it succeeds: a statement refused for a lock or a serialisation conflict is
-// tried again (SQLite has one writer at a time). False after 200 failures.
-template <class Fn>
-bool Retried(Fn fn)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        try {
-            fn();
-            return true;
-        } catch (const db::DbError&) {
-        }
-    }
-    return false;
-}
-
 void BM_BareUpdate(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
@@ -57,7 +39,7 @@ void BM_BareUpdate(benchmark::State& state)
     auto conn = bench::RefDatabase::Get().db().connect();
     long done = 0;
     for (auto _ : state)
-        if (Retried([&] {
+        if (bench::Retried([&] {
                 conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_doc_lineID = "
                                           "COALESCE(Source_doc_lineID, 0) + 1 WHERE CODE = ?"),
                            {location});
@@ -73,9 +55,8 @@ void BM_Posting(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    test::ScriptedOperator op;
-    TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(bench::RefDatabase::Get().db().connect());
+    bench::RefSession s;
+    TdmUpdata& dm = s.dm;
     db::Connection& conn = dm.Data_01();
     const int item = conn.scalar(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location}).toInt();
     double moved = 0;
@@ -84,7 +65,7 @@ void BM_Posting(benchmark::State& state)
         const bool put = (i++ % 2) == 0;
         const double q = 1 + double(i % 5);
         int result = -1;
-        const bool ok = Retried([&] {
+        const bool ok = bench::Retried([&] {
             db::Transaction tx(conn);
             result = put ? dm.PutItemOnLocation(location, item, QStringLiteral("1"), QStringLiteral("PCS"), q)
                          : dm.TakeFromLocation(location, QStringLiteral("1"), q);
@@ -105,7 +86,7 @@ void BM_Posting(benchmark::State& state)
             ++refused;
         }
         if (i % 16 == 0) {
-            Retried([&] {
+            bench::Retried([&] {
                 if (conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location})
                         .toDouble()
                     < 0)
@@ -123,35 +104,26 @@ void BM_Posting(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    for (auto* b : {benchmark::RegisterBenchmark("BM_BareUpdate", BM_BareUpdate),
-                    benchmark::RegisterBenchmark("BM_Posting", BM_Posting)}) {
-        for (int n : {1, 4, 16})
-            b->Threads(n);
-        b->UseRealTime()->MinTime(1.0);
-    }
-    benchmark::Initialize(&argc, argv);
-    bench::NoteDatabase();
-    bench::KeptReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    long faults = violations + failedPostings;
-    if (startOnHand >= 0) {
-        auto conn = bench::RefDatabase::Get().db().connect();
-        const double onHand =
-            conn->scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location})
-                .toDouble();
-        const bool balanced = std::abs(onHand - (startOnHand + movedTotal)) < 1e-6;
-        std::printf("postings on one location against a bare UPDATE of its row (same database, same run):\n");
-        for (int n : {1, 4, 16})
-            bench::PrintRatio(reporter, "posting", "BM_Posting", "BM_BareUpdate", n, "postings_per_s");
-        std::printf("on-hand %.0f = start %.0f + moves %.0f: %s; negative on-hand seen %ld times; failed postings %ld\n",
-                    onHand, startOnHand, movedTotal, balanced ? "yes" : "NO", violations.load(), failedPostings.load());
-        faults += balanced ? 0 : 1;
-        std::printf("invariant violations: %ld\n", faults);
-    }
-    bench::RefDatabase::Get().reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_BareUpdate", BM_BareUpdate}, {"BM_Posting", BM_Posting}},
+         .threads = {1, 4, 16},
+         .summary = [](const bench::KeptReporter& reporter) {
+             long faults = violations + failedPostings;
+             if (startOnHand < 0)
+                 return faults;
+             auto conn = bench::RefDatabase::Get().db().connect();
+             const double onHand =
+                 conn->scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location})
+                     .toDouble();
+             const bool balanced = std::abs(onHand - (startOnHand + movedTotal)) < 1e-6;
+             std::printf("postings on one location against a bare UPDATE of its row (same database, same run):\n");
+             for (int n : {1, 4, 16})
+                 bench::PrintRatio(reporter, "posting", "BM_Posting", "BM_BareUpdate", n, "postings_per_s");
+             std::printf("on-hand %.0f = start %.0f + moves %.0f: %s; negative on-hand seen %ld times; failed postings %ld\n",
+                         onHand, startOnHand, movedTotal, balanced ? "yes" : "NO", violations.load(), failedPostings.load());
+             faults += balanced ? 0 : 1;
+             std::printf("invariant violations: %ld\n", faults);
+             return faults;
+         }});
 }

@@ -1,21 +1,21 @@
 // What the benchmarks on the reference company share: one generated company per program
-// (TARN_BENCH_SIZE=large for three times the reference), a console reporter that keeps each
-// run's counters, and the line that sets a benchmark against its plain baseline.
+// (TARN_BENCH_SIZE=large for three times the reference), a data module on it, and main().
 #pragma once
 #include "BenchDatabase.h"
 #include "BenchReporter.h"
 #include "RefCompany.h"
+#include "ScriptedOperator.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
-#include <QSet>
+#include "shared/TdmUpdata.h"
+#include <QDir>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
+#include <utility>
 
 namespace tarn::bench {
 
@@ -68,35 +68,23 @@ inline bool HoldsCodesOnce(db::Connection& conn, const QString& table, long expe
     return rows == expected && codes == expected;
 }
 
-// "<what>: <rate> against <baseline rate>, ratio r" for a counter of both runs.
-inline void PrintRatio(const KeptReporter& r, const char* what, const std::string& measured, const std::string& baseline,
-                       int threads, const std::string& counter)
-{
-    const double m = r.figure(measured, threads, counter), b = r.figure(baseline, threads, counter);
-    if (m <= 0 || b <= 0) {
-        std::printf("  %s, %2d clients: no figures\n", what, threads);
-        return;
-    }
-    std::printf("  %s, %2d clients: %10.0f %s against %10.0f (%s), ratio %.2f\n", what, threads, m, counter.c_str(), b,
-                baseline.c_str(), m / b);
-}
+// A data module on a connection of its own to the reference company; the scripted operator
+// answers its questions and keeps what it was shown.
+struct RefSession {
+    test::ScriptedOperator op;
+    TdmUpdata dm{op, QDir::tempPath()};
+    RefSession() { dm.AttachConnection(RefDatabase::Get().db().connect()); }
+};
 
-// A wrong result found while measuring: counted, and the first of each kind told on stderr.
-// The program ends with a failure when FaultCount() is not 0.
-inline long& FaultCount()
+// RunProgram for a program on the reference company, which is freed after the cleanup.
+inline int RunRefProgram(int argc, char** argv, Program p)
 {
-    static long count = 0;
-    return count;
-}
-
-inline void Fault(const char* what, const QString& detail)
-{
-    static QSet<QString> told;
-    if (!told.contains(QString::fromLatin1(what))) {
-        told.insert(QString::fromLatin1(what));
-        std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
-    }
-    ++FaultCount();
+    p.cleanup = [more = std::move(p.cleanup)] {
+        if (more)
+            more();
+        RefDatabase::Get().reset();
+    };
+    return RunProgram(argc, argv, p);
 }
 
 } // namespace tarn::bench

@@ -1,4 +1,5 @@
 #include "RefCompany.h"
+#include "BenchDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <cmath>
@@ -32,11 +33,6 @@ RefCompanySize RefCompanySize::Large()
     s.workOrders *= 3;
     s.poLines *= 3;
     return s;
-}
-
-QString RefCompany::Numbers(const QString& name)
-{
-    return QStringLiteral("WITH RECURSIVE %1(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM %1 WHERE n < ?) ").arg(name);
 }
 
 RefCompanyFacts RefCompany::Generate()

@@ -86,8 +86,6 @@ public:
     RefCompanyFacts Facts();
 
 private:
-    // A recursive number source s(n) of 1..count, as the start of a statement.
-    static QString Numbers(const QString& name = QStringLiteral("s"));
     db::Connection& conn_;
     RefCompanySize size_;
 };

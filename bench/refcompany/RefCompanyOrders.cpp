@@ -3,6 +3,7 @@
 // those receipts; purchase orders with their receipts and the issues of those. A program that
 // does not link production or purchasing has no such tables, and gets no such orders.
 #include "RefCompany.h"
+#include "BenchDatabase.h"
 #include "platform/db/Connection.h"
 
 namespace tarn::bench {

@@ -2,6 +2,7 @@
 // and product routings of the made items, the operation lines of the work orders with a
 // ticket each, the processes of the machines and a standard routing per process group.
 #include "RefCompany.h"
+#include "BenchDatabase.h"
 #include "platform/db/Connection.h"
 #include <utility>
 
