@@ -7,10 +7,8 @@
 #include "RefBench.h"
 #include "basedata/TBomCheck.h"
 #include "basedata/TBomGenerate.h"
-#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
-#include <vector>
 
 using namespace tarn;
 
@@ -27,33 +25,32 @@ struct Structure {
 };
 
 // The engineering structure, written once (outside the timing): node k hangs under node
-// (k - 1) / Branching, each carries an item of the company and five operations.
+// (k - 1) / Branching, each carries an item of the company without a product BOM and five
+// operations.
 const Structure& Build(db::Connection& conn)
 {
     static const Structure s = [&conn] {
         Structure out;
         out.first = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1000 FROM BOM_BILL_OF_MATERIALS")).toInt();
         out.firstOp = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1000 FROM inv_items_Technics")).toInt();
-        std::vector<int> items;
-        db::Query q = conn.query(QStringLiteral("SELECT id FROM inv_items WHERE COALESCE(BOM_ID, 0) = 0 ORDER BY id LIMIT ?"),
-                                 {Nodes});
-        while (q.next())
-            items.push_back(q.integer(QStringLiteral("id")));
-        if (items.empty())
+        out.item = conn.scalar(QStringLiteral("SELECT MIN(id) FROM inv_items WHERE COALESCE(BOM_ID, 0) = 0")).toInt();
+        if (out.item == 0)
             return out;
-        out.item = items.front();
         db::Transaction tx(conn);
-        for (int k = 0; k < Nodes; ++k) {
-            const int parent = k == 0 ? 0 : out.first + (k - 1) / Branching;
-            conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_ID, COMPONENT_QUANTITY, "
-                                     "COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY, TechCODE) "
-                                     "VALUES (?, ?, ?, ?, 2, 1, 1, 1, 'T1')"),
-                      {out.first + k, parent, QStringLiteral("N%1").arg(k), items[size_t(k) % items.size()]});
-            for (int o = 0; o < OperationsPerNode; ++o)
-                conn.exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, "
-                                         "UNIT_PRICE, MAKE_PRICE, QUANTITY) VALUES (?, ?, ?, 'T1', '车', 'MINUTE/PCS', 1, 1, 1)"),
-                          {out.firstOp + k * OperationsPerNode + o, out.first + k, (o + 1) * 10});
-        }
+        // Node k (n = k + 1) takes the k-th of the first Nodes such items, over again where fewer.
+        conn.exec(bench::Numbers()
+                      + QStringLiteral(", it(id, r) AS (SELECT id, ROW_NUMBER() OVER (ORDER BY id) - 1 FROM inv_items "
+                                       "WHERE COALESCE(BOM_ID, 0) = 0 ORDER BY id LIMIT ?) "
+                                       "INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_ID, COMPONENT_QUANTITY, "
+                                       "COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, PRODUCT_QTY, TechCODE) "
+                                       "SELECT ? + n - 1, CASE WHEN n = 1 THEN 0 ELSE ? + (n - 2) / ? END, 'N' || (n - 1), "
+                                       "it.id, 2, 1, 1, 1, 'T1' FROM s JOIN it ON it.r = (n - 1) % (SELECT COUNT(*) FROM it)"),
+                  {Nodes, Nodes, out.first, out.first, Branching});
+        conn.exec(bench::Numbers()
+                      + QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, "
+                                       "UNIT_PRICE, MAKE_PRICE, QUANTITY) SELECT ? + n - 1, ? + (n - 1) / ?, "
+                                       "((n - 1) % ? + 1) * 10, 'T1', '车', 'MINUTE/PCS', 1, 1, 1 FROM s"),
+                  {Nodes * OperationsPerNode, out.firstOp, out.first, OperationsPerNode, OperationsPerNode});
         tx.commit();
         return out;
     }();
