@@ -1,8 +1,8 @@
 #include "DemoBomRoutings.h"
+#include "DemoModule.h"
 #include "DemoKeys.h"
 #include "basedata/TBomRoutingData.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -144,10 +144,8 @@ void AddDemoBomRoutings(db::Connection& conn)
     }
     PictureOperator op(file);
     TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
-    dm.GlobalParams().SetUserID(1);
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 9), QTime(9, 30)));
     dm.GlobalParams().SetSys103001(100);
-    dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 9), QTime(9, 30))));
     std::vector<Node> nodes;
     {
         db::Query q = dm.Data_01().query(

@@ -1,7 +1,7 @@
 #include "DemoElevators.h"
+#include "DemoModule.h"
 #include "basedata/TElevBaseInfoData.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
@@ -12,12 +12,6 @@ namespace tarn {
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
-
-// Answers the window's questions as the demo's operator would: yes.
-class YesOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
 
 void Check(bool ok, const char* what)
 {
@@ -44,13 +38,11 @@ void AddDemoElevators(db::Connection& conn)
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Elev_type")).toInt() > 0)
         return;
 
-    YesOperator op;
+    DemoYesOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(9, 30)));
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(1);
     gp.SetCanEdit(true);
-    gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 10), QTime(9, 30))));
 
     basedata::TElevBaseInfoData data(dm);
     data.Open();

@@ -1,8 +1,8 @@
 #include "DemoItemSides.h"
+#include "DemoModule.h"
 #include "basedata/TItemInterchangeData.h"
 #include "basedata/TItemSideData.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/PictureCodec.h"
@@ -116,9 +116,7 @@ void AddDemoItemSides(db::Connection& conn)
     // The rest as the item master's pages write it, on a connection of its own.
     LogOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
-    dm.GlobalParams().SetUserID(1);
-    dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 8), QTime(10, 0))));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 8), QTime(10, 0)));
     std::vector<qint64> keepers;
     {
         db::Query q = dm.Data_01().query(basedata::TItemSideData::OperatorLookupSql() + QStringLiteral(" ORDER BY ID"));

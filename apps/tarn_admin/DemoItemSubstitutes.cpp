@@ -1,7 +1,7 @@
 #include "DemoItemSubstitutes.h"
+#include "DemoModule.h"
 #include "basedata/TItemTechData.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
@@ -38,9 +38,7 @@ void AddDemoItemSubstitutes(db::Connection& conn)
     // Written as the item maintenance form writes them, on a connection of its own.
     LogOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
-    dm.GlobalParams().SetUserID(1);
-    dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 8), QTime(10, 0))));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 8), QTime(10, 0)));
     basedata::TItemTechData data(dm);
     for (const auto& [first, second] : pairs)
         for (const auto& [item, substitute] : {std::pair(first, second), std::pair(second, first)}) {

@@ -1,7 +1,7 @@
 #include "DemoPdtVersions.h"
+#include "DemoModule.h"
 #include "basedata/TPdtBomCommands.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -11,16 +11,6 @@
 #include <QVector>
 
 namespace tarn {
-
-namespace {
-
-// Answers yes to the questions of the enabling (none is asked by a subtree walk).
-class DemoOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
-
-} // namespace
 
 void AddDemoPdtVersions(db::Connection& conn)
 {
@@ -60,12 +50,9 @@ void AddDemoPdtVersions(db::Connection& conn)
         tx.commit();
     }
 
-    DemoOperator op;
+    DemoYesOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
-    TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(1);
-    gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 10), QTime(10, 0))));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(10, 0)));
     QVector<int> products;
     {
         db::Query q = dm.Data_01().query(QStringLiteral("SELECT ID FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 0 "

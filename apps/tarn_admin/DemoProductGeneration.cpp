@@ -1,9 +1,9 @@
 // The demo products' product BOMs and a sales-order line's sub-item tree: see the header.
 #include "DemoProductGeneration.h"
+#include "DemoModule.h"
 #include "basedata/TBomCheck.h"
 #include "basedata/TBomGenerate.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
@@ -15,12 +15,6 @@
 namespace tarn {
 
 namespace {
-
-// Answers yes to the generation's questions (a made leaf is a reused standard part).
-class DemoOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
 
 // One characteristic "外观" per inspected operation of a demo node that has none, for the node's item.
 void AddMissingCharacteristics(db::Connection& conn)
@@ -47,15 +41,13 @@ void AddMissingCharacteristics(db::Connection& conn)
 
 void AddDemoProductGeneration(db::Connection& conn)
 {
-    DemoOperator op;
+    DemoYesOperator op; // yes to the generation's questions: a made leaf is a reused standard part
     TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 9), QTime(10, 0)));
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(1);
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);
     gp.SetSys711901(2);
-    gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 9), QTime(10, 0))));
     db::Connection& c = dm.Data_01();
 
     // The products, those whose item other structures reuse first.

@@ -1,6 +1,6 @@
 #include "DemoSetup.h"
+#include "DemoModule.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -93,9 +93,7 @@ void AddDemoSetup(db::Connection& conn)
 {
     LogOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
-    dm.GlobalParams().SetUserID(1);
-    dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 10), QTime(9, 30))));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(9, 30)));
     AddTransportCosts(dm);
     AddShippedTemplates(dm);
 }

@@ -1,8 +1,8 @@
 #include "DemoStdRoutings.h"
+#include "DemoModule.h"
 #include "basedata/TStdTechnicsData.h"
 #include "basedata/TTechTieAddData.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
@@ -17,10 +17,9 @@ namespace {
 QString U(const char* text) { return QString::fromUtf8(text); }
 
 // Answers the windows' questions as the demo's operator would: yes, and the texts given.
-class DemoOperator : public LogOperator {
+class DemoOperator : public DemoYesOperator {
 public:
     void answer(const QString& text) { texts_.push_back(text); }
-    bool confirm(const QString&, const QString&) override { return true; }
     std::optional<QString> askText(const QString&, const QString&, bool, int) override
     {
         if (texts_.empty())
@@ -69,12 +68,10 @@ void AddDemoStdRoutings(db::Connection& conn)
 
     DemoOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    dm.AttachConnection(db::Connection::open(conn.params()));
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 9), QTime(10, 0)));
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(1);
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);
-    gp.SetToday(db::ToDayNumber(QDateTime(QDate(2024, 5, 9), QTime(10, 0))));
 
     // Housing work, from the demo processes of these names that are done in house, in this order.
     struct Routing { const char* code; const char* name; const char* description; std::vector<const char*> steps; };

@@ -1,0 +1,26 @@
+// The data module through which a demo step writes as the demo's operator would: on a
+// connection of its own to the demo database, operator 1 logged in on a day of the demo's weeks.
+#pragma once
+#include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/os/Operator.h"
+#include "shared/TdmUpdata.h"
+#include <QDateTime>
+
+namespace tarn {
+
+// Answers yes to every question of the windows' logic and logs the rest.
+class DemoYesOperator : public LogOperator {
+public:
+    bool confirm(const QString&, const QString&) override { return true; }
+};
+
+// Attaches `dm` to a connection of its own to the database of `conn`, operator 1 on `today`.
+inline void AttachDemoModule(TdmUpdata& dm, const db::Connection& conn, const QDateTime& today)
+{
+    dm.AttachConnection(db::Connection::open(conn.params()));
+    dm.GlobalParams().SetUserID(1);
+    dm.GlobalParams().SetToday(db::ToDayNumber(today));
+}
+
+} // namespace tarn
