@@ -144,7 +144,7 @@ void BM_BareList(benchmark::State& state)
         int row = 0;
         for (const TBomOutputs::ListBlock& block : d.blocks) {
             const TBomOutputs::BlockHeader& h = block.header;
-            for (const QString& text : {h.code, h.name, h.specification, h.unit, h.version})
+            for (const QString& text : {h.code, h.name, h.model, h.unit, h.version})
                 book.writeString(row, 0, text);
             row += 6;
             int lineNo = 0;
@@ -152,7 +152,7 @@ void BM_BareList(benchmark::State& state)
                 book.writeNumber(row, 0, lineNo += 10);
                 book.writeString(row, 1, line.code);
                 book.writeString(row, 2, line.name);
-                book.writeString(row, 3, line.specification);
+                book.writeString(row, 3, line.model);
                 book.writeString(row, 4, line.unit);
                 book.writeNumber(row, 5, line.componentQty);
                 book.writeNumber(row, 6, line.productQty);

@@ -33,7 +33,7 @@ struct LineRow {
     qint64 nodeId = 0;
     int itemId = 0;
     int bomId = 0;
-    QString code, name, specification, unit, sourceType;
+    QString code, name, model, unit, sourceType;
     double componentQty = 0, planning = 0, productQty = 0, yield = 0;
 };
 
@@ -45,7 +45,7 @@ LineRow ReadLine(const db::Query& q)
     r.bomId = q.integer(QStringLiteral("BOM_ID"));
     r.code = q.text(QStringLiteral("INV_ITEM_CODE"));
     r.name = q.text(QStringLiteral("NAME"));
-    r.specification = q.text(QStringLiteral("SPECIFICATION"));
+    r.model = q.text(QStringLiteral("SPECIFICATION"));
     r.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
     r.sourceType = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
     r.componentQty = q.number(QStringLiteral("COMPONENT_QUANTITY"));
@@ -182,7 +182,7 @@ TBomCostData::CostLine MakeLine(const LineRow& row, int level, double price)
     line.level = level;
     line.code = row.code;
     line.name = row.name;
-    line.specification = row.specification;
+    line.model = row.model;
     line.unit = row.unit;
     line.componentQty = row.componentQty;
     line.p = TBomCostData::PlanParameter(row.planning, row.productQty, row.yield);

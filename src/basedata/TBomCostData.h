@@ -59,7 +59,7 @@ public:
         int level = 0;
         QString code;
         QString name;
-        QString specification;
+        QString model;
         QString unit;
         double componentQty = 0;
         double p = 0;  // planning parameter

@@ -94,7 +94,7 @@ int TBomOutputs::WriteListBlock(sheet::WorkbookWriter& book, const ListBlock& bl
     put(c + 1, 1, kind.type);
     put(c + 1, 4, pick("PARENT ITEM CODE ", "MSG81") + h.code);
     put(c + 1, 7, pick("PARENT ITEM NAME ", "MSG82") + h.name);
-    put(c + 2, 1, specCaption + h.specification);
+    put(c + 2, 1, specCaption + h.model);
     put(c + 2, 4, pick("UNIT ", "MSG83") + h.unit);
     put(c + 2, 7, pick("Plan Quantity ", "MSG84") + Number(h.planQty));
     put(c + 3, 1, pick("Version Number ", "MSG85") + h.version);
@@ -118,7 +118,7 @@ int TBomOutputs::WriteListBlock(sheet::WorkbookWriter& book, const ListBlock& bl
         book.writeNumber(r - 1, 0, lineNo += 10);
         put(r, 2, line.code);
         put(r, 3, line.name);
-        put(r, 4, line.specification);
+        put(r, 4, line.model);
         put(r, 5, line.unit);
         book.writeNumber(r - 1, 5, line.componentQty);
         book.writeNumber(r - 1, 6, line.productQty);
@@ -170,7 +170,7 @@ int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const
             line.planning = q.number(QStringLiteral("PLANNING_FACTOR"));
             line.code = q.text(QStringLiteral("CODE"));
             line.name = q.text(english ? QStringLiteral("NAME_Eng") : QStringLiteral("NAME"));
-            line.specification = q.text(QStringLiteral("SPECIFICATION"));
+            line.model = q.text(QStringLiteral("SPECIFICATION"));
             line.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
             line.sourceType = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
             if (line.productQty > 0)
@@ -218,7 +218,7 @@ int TBomOutputs::WriteCostLines(sheet::WorkbookWriter& book, const std::vector<T
         book.writeNumber(row, 0, line.level);
         book.writeString(row, 1, line.code);
         book.writeString(row, 2, line.name);
-        book.writeString(row, 3, line.specification);
+        book.writeString(row, 3, line.model);
         book.writeString(row, 4, line.unit);
         book.writeNumber(row, 5, line.componentQty);
         book.writeNumber(row, 6, line.p);

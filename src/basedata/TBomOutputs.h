@@ -31,7 +31,7 @@ public:
         QString version;
         double planQty = 0;
         QString unit;
-        QString specification;
+        QString model;
         QString name;
         QString code;
     };
@@ -40,7 +40,7 @@ public:
     struct ListLine {
         QString code;
         QString name;
-        QString specification;
+        QString model;
         QString unit;
         QString sourceType;
         double componentQty = 0;

@@ -52,7 +52,7 @@ void TEngBomLoadIn::OpenLookups()
                   q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
         const int index = int(items_.size());
         itemByCode_.insert(item.code, index);
-        const QString spec = item.specification.trimmed();
+        const QString spec = item.model.trimmed();
         if (!spec.isEmpty() && !itemBySpec_.contains(spec))
             itemBySpec_.insert(spec, index);
         items_.push_back(std::move(item));
@@ -272,7 +272,7 @@ int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, 
                              "INV_ITEM_VERTION, ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO, CURRENT_LEVEL_CODE, "
                              "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PRODUCT_QTY, PLANNING_FACTOR, CREATION_DATE, "
                              "CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, ?, ?)"),
-              {id, parent, item->id, item->code, item->name, item->version, item->description, item->specification,
+              {id, parent, item->id, item->code, item->name, item->version, item->description, item->model,
                item->mapNo, level, quantity, dm_.SessionNow(), dm_.GlobalParams().GetUserID()});
     if (parent == 0) {
         block_.clear();

@@ -53,7 +53,7 @@ public:
 private:
     struct Item {
         int id = 0;
-        QString code, name, version, description, specification, mapNo;
+        QString code, name, version, description, model, mapNo;
     };
     struct Tech {
         QString code, name, unit, description;

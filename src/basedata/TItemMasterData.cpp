@@ -524,7 +524,7 @@ int TItemMasterData::CopyAs(const QString& sourceType)
         if (!value.isEmpty())
             items_.setValue(row, QString::fromLatin1(column), QString(value + suffix));
     };
-    copied("SPECIFICATION", source_.specification);
+    copied("SPECIFICATION", source_.model);
     copied("MAP_NO", source_.mapNo);
     copied("DESCRIPTION", source_.description);
     items_.setValue(row, QStringLiteral("ITEM_SOURCE_TYPE"), sourceType);

@@ -30,7 +30,7 @@ public:
     };
     // What "复制" remembers of an item.
     struct CopySource {
-        QString name, specification, mapNo, description, unit, unitType;
+        QString name, model, mapNo, description, unit, unitType;
     };
     // The chain of categories down to an item found by its code.
     struct Found {

@@ -110,7 +110,7 @@ struct TPdtBomOutputs::Row {
     qint64 id = 0;
     int itemId = 0;
     qint64 bomId = 0; // the item's active node
-    QString code, name, nameEng, specification, unit, version, sourceType;
+    QString code, name, nameEng, model, unit, version, sourceType;
     double qty = 0, productQty = 0, planning = 0, yield = 0;
 
     static Row Read(const db::Query& q)
@@ -122,7 +122,7 @@ struct TPdtBomOutputs::Row {
         r.code = q.text(QStringLiteral("CODE"));
         r.name = q.text(QStringLiteral("NAME"));
         r.nameEng = q.text(QStringLiteral("NAME_Eng"));
-        r.specification = q.text(QStringLiteral("SPECIFICATION"));
+        r.model = q.text(QStringLiteral("SPECIFICATION"));
         r.unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
         r.version = q.text(QStringLiteral("ITEM_VERTION"));
         r.sourceType = q.text(QStringLiteral("ITEM_SOURCE_TYPE"));
@@ -294,7 +294,7 @@ std::vector<TBomOutputs::ListBlock> TPdtBomOutputs::BomListBlocks(qint64 nodeId,
     const qint64 start = root.bomId > 0 ? root.bomId : nodeId; // the list runs over the active node
     Structure s;
     ReadStructure(start, s, false);
-    TBomOutputs::BlockHeader header{root.version, root.planning, root.unit, root.specification,
+    TBomOutputs::BlockHeader header{root.version, root.planning, root.unit, root.model,
                                     english ? root.nameEng : root.name, root.code};
     QVector<qint64> path;
     WriteBomBlock(s, start, header, english, path, blocks);
@@ -310,7 +310,7 @@ void TPdtBomOutputs::WriteBomBlock(const Structure& s, qint64 nodeId, const TBom
     out.push_back({header, {}});
     std::vector<const Row*> made;
     for (const Row& r : s.Children(nodeId)) {
-        out[at].lines.push_back({r.code, english ? r.nameEng : r.name, r.specification, r.unit, r.sourceType, r.qty,
+        out[at].lines.push_back({r.code, english ? r.nameEng : r.name, r.model, r.unit, r.sourceType, r.qty,
                                  r.productQty, r.planning, UseQty(r.qty, r.planning, r.productQty)});
         if (IsMadeOrSubcontracted(r.sourceType))
             made.push_back(&r);
@@ -321,7 +321,7 @@ void TPdtBomOutputs::WriteBomBlock(const Structure& s, qint64 nodeId, const TBom
             loops_ << LoopText(r->code);
             continue;
         }
-        WriteBomBlock(s, r->bomId, {r->version, r->planning, r->unit, r->specification, english ? r->nameEng : r->name, r->code},
+        WriteBomBlock(s, r->bomId, {r->version, r->planning, r->unit, r->model, english ? r->nameEng : r->name, r->code},
                       english, path, out);
     }
     path.pop_back();
@@ -454,7 +454,7 @@ double TPdtBomOutputs::PriceOf(const Structure& s, qint64 nodeId, int itemId, co
 CostLine TPdtBomOutputs::CostLineOf(int level, const Row& r, double price)
 {
     const double p = PlanParameter(r.planning, r.productQty, r.yield);
-    return {level, r.code, r.name, r.specification, r.unit, r.qty, p, p * r.qty, r.sourceType, price, price * p * r.qty};
+    return {level, r.code, r.name, r.model, r.unit, r.qty, p, p * r.qty, r.sourceType, price, price * p * r.qty};
 }
 
 CostLine TPdtBomOutputs::WriteCostHead(const Structure& s, const Root& root)

@@ -23,7 +23,7 @@ public:
         int id = 0;
         QString code;
         QString name;
-        QString specification;
+        QString model;
     };
     struct List {
         QVector<Item> rows;

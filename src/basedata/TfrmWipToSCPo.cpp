@@ -105,7 +105,7 @@ void TfrmWipToSCPo::ShowLists()
             const TWipToScPoData::Item& item = list.rows[r];
             grid->setItem(r, 0, new QTableWidgetItem(item.code));
             grid->setItem(r, 1, new QTableWidgetItem(item.name));
-            grid->setItem(r, 2, new QTableWidgetItem(item.specification));
+            grid->setItem(r, 2, new QTableWidgetItem(item.model));
         }
         if (list.current >= 0)
             grid->setCurrentCell(list.current, 0);

@@ -745,7 +745,7 @@ public:
     // A holding of what an issue line gave the person (QUANTITY and QUANTITY_CUR = quantity):
     // 0, or -1 when no key was reserved or the insert failed.
     int AddPersonalItem(int itemId, const QString& itemCode, const QString& itemName, const QString& unitCode,
-                        const QString& specification, double unitPrice, double quantity, int docId, int lineId,
+                        const QString& model, double unitPrice, double quantity, int docId, int lineId,
                         int empId);
     // QUANTITY_COMMITTED := quantity on a document line: 0, or -1 (no such line, or failed).
     int SetPersonalCommitted(int lineId, double quantity);

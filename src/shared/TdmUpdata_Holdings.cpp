@@ -31,7 +31,7 @@ bool TdmUpdata::CheckIndRequest(const db::DataSet& main, int mainRow, const db::
 }
 
 int TdmUpdata::AddPersonalItem(int itemId, const QString& itemCode, const QString& itemName,
-                               const QString& unitCode, const QString& specification, double unitPrice,
+                               const QString& unitCode, const QString& model, double unitPrice,
                                double quantity, int docId, int lineId, int empId)
 {
     db::Connection& conn = Data_01();
@@ -42,7 +42,7 @@ int TdmUpdata::AddPersonalItem(int itemId, const QString& itemCode, const QStrin
                                QStringLiteral("INSERT INTO person_item_contents (id, ITEM_ID, ITEM_CODE, ITEM_NAME, "
                                               "UNIT_CODE, SPECIFICATION, UNIT_PRICE, QUANTITY, QUANTITY_CUR, "
                                               "fromMainID, fromLineID, empID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                               {key, itemId, itemCode, itemName, unitCode, specification, unitPrice, quantity, quantity,
+                               {key, itemId, itemCode, itemName, unitCode, model, unitPrice, quantity, quantity,
                                 docId, lineId, empId});
 }
 

@@ -139,7 +139,7 @@ TEST_F(EngBomImport, BlocksRowsAndValuesAsTheyComeIn)
          "P1@:0x1,C1@P1:1x2", ""},
         {"quantities below 1 or no number give 1", {R("P1", "C1", "0.5"), R("", "C2", "abc")}, true,
          "P1@:0x1,C1@P1:1x1,C2@P1:1x1", ""},
-        {"items named by their specification", {R("P1-spec", "S1-spec", "4")}, true, "P1@:0x1,S1@P1:1x4", ""},
+        {"items named by their model text", {R("P1-spec", "S1-spec", "4")}, true, "P1@:0x1,S1@P1:1x4", ""},
         {"standard times in seconds; defaults for no number and negatives",
          {R("P1", "", "", "T02", "x", "2"), R("", "", "", "铣削", "-1", "-5")}, false, "P1@:0x1",
          "P1:10 T02 Q=2 M=30 U=1 K=1 H=1 S=2,P1:20 T02 Q=1 M=30 U=1 K=1 H=1 S=2"},
