@@ -6,7 +6,7 @@
 // query; anything else is a fault and ends the program with a failure.
 #include "BomBench.h"
 #include "RefBench.h"
-#include "basedata/TBomRules.h"
+#include "basedata/boms/TBomRules.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>

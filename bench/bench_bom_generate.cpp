@@ -5,8 +5,8 @@
 // the rows they wrote per second. A generation that writes another number of rows than the
 // structure holds is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "basedata/TBomCheck.h"
-#include "basedata/TBomGenerate.h"
+#include "basedata/boms/TBomCheck.h"
+#include "basedata/boms/TBomGenerate.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 

@@ -8,7 +8,7 @@
 // written or a copy that is refused or writes other rows than the product holds is a fault and
 // ends the program with a failure.
 #include "BomBench.h"
-#include "basedata/TPdtBomOutputs.h"
+#include "basedata/boms/TPdtBomOutputs.h"
 #include "platform/db/Transaction.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/TdmUpdata.h"

@@ -6,7 +6,7 @@
 #include "BenchDatabase.h"
 #include "BenchReporter.h"
 #include "ScriptedOperator.h"
-#include "basedata/TBomBranchData.h"
+#include "basedata/boms/TBomBranchData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"

@@ -6,7 +6,7 @@
 // times. After every run each benchmark row must hold 1 and every other row the coefficient its
 // history gives; anything else is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "basedata/TDeptEquipData.h"
+#include "basedata/equipment/TDeptEquipData.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -5,8 +5,8 @@
 // write a workbook per product and report the lines per second. A product whose list is empty,
 // or a workbook that cannot be written, is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "basedata/TBomCostData.h"
-#include "basedata/TBomOutputs.h"
+#include "basedata/boms/TBomCostData.h"
+#include "basedata/boms/TBomOutputs.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"

@@ -7,8 +7,8 @@
 // imported, each number once; anything else is a fault and ends the program with a failure.
 #include "RefBench.h"
 #include "ScriptedOperator.h"
-#include "basedata/THRPersonData.h"
-#include "basedata/THrLoadIn.h"
+#include "basedata/personnel/THRPersonData.h"
+#include "basedata/personnel/THrLoadIn.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"

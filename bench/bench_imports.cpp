@@ -16,9 +16,9 @@
 // INSERT; its keys are reserved as one block.
 #include "RefBench.h"
 #include "ScriptedOperator.h"
-#include "basedata/TEngBomLoadIn.h"
-#include "basedata/TItemLoadIn.h"
-#include "basedata/TItemMasterData.h"
+#include "basedata/boms/TEngBomLoadIn.h"
+#include "basedata/items/TItemLoadIn.h"
+#include "basedata/items/TItemMasterData.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "platform/sheet/WorkbookReader.h"

@@ -6,7 +6,7 @@
 // a switch must show every item of the class; anything else is a fault and ends the program
 // with a failure.
 #include "RefBench.h"
-#include "basedata/TItemMasterData.h"
+#include "basedata/items/TItemMasterData.h"
 #include "platform/db/Query.h"
 #include <vector>
 

@@ -4,7 +4,7 @@
 // database; and a selective search of two keywords in any order. A search that misses rows
 // or finds a row without its keywords is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "basedata/TFindItemCodeData.h"
+#include "basedata/items/TFindItemCodeData.h"
 #include "platform/db/DataSet.h"
 
 using namespace tarn;

@@ -4,7 +4,7 @@
 // letter case. A load that misses items or a search that does not land on an item whose code
 // begins with the prefix is a fault and ends the program with a failure.
 #include "RefBench.h"
-#include "basedata/TfrmSerach_CodeBase.h"
+#include "basedata/items/TfrmSerach_CodeBase.h"
 #include "platform/db/Query.h"
 #include <vector>
 

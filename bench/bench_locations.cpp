@@ -5,7 +5,7 @@
 // generated, each code once; anything else is a fault and ends the program with a failure.
 #include "RefBench.h"
 #include "ScriptedOperator.h"
-#include "basedata/TFSetupWarehouseData.h"
+#include "basedata/warehouses/TFSetupWarehouseData.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>

@@ -6,7 +6,7 @@
 // meets a recursion, or an enable that is refused, is a fault and ends the program with a failure.
 #include "BomBench.h"
 #include "RefBench.h"
-#include "basedata/TPdtBomCommands.h"
+#include "basedata/boms/TPdtBomCommands.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"

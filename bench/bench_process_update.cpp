@@ -8,7 +8,7 @@
 // every round each copy must carry the new codes and none the old; anything else is a fault
 // and ends the program with a failure.
 #include "RefBench.h"
-#include "basedata/TTechnicsData.h"
+#include "basedata/routings/TTechnicsData.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"

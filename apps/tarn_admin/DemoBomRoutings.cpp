@@ -1,7 +1,7 @@
 #include "DemoBomRoutings.h"
 #include "DemoModule.h"
 #include "DemoKeys.h"
-#include "basedata/TBomRoutingData.h"
+#include "basedata/routings/TBomRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"

@@ -1,6 +1,6 @@
 #include "DemoElevators.h"
 #include "DemoModule.h"
-#include "basedata/TElevBaseInfoData.h"
+#include "basedata/items/TElevBaseInfoData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"

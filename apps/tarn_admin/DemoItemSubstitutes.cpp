@@ -1,6 +1,6 @@
 #include "DemoItemSubstitutes.h"
 #include "DemoModule.h"
-#include "basedata/TItemTechData.h"
+#include "basedata/items/TItemTechData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"

@@ -1,5 +1,5 @@
 #include "DemoItems.h"
-#include "basedata/TItemCodeRule.h"
+#include "basedata/items/TItemCodeRule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

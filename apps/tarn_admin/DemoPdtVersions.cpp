@@ -1,6 +1,6 @@
 #include "DemoPdtVersions.h"
 #include "DemoModule.h"
-#include "basedata/TPdtBomCommands.h"
+#include "basedata/boms/TPdtBomCommands.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -1,8 +1,8 @@
 // The demo products' product BOMs and a sales-order line's sub-item tree: see the header.
 #include "DemoProductGeneration.h"
 #include "DemoModule.h"
-#include "basedata/TBomCheck.h"
-#include "basedata/TBomGenerate.h"
+#include "basedata/boms/TBomCheck.h"
+#include "basedata/boms/TBomGenerate.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"

@@ -1,5 +1,5 @@
 #include "DemoWarehouses.h"
-#include "basedata/TFSetupWarehouseData.h"
+#include "basedata/warehouses/TFSetupWarehouseData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"

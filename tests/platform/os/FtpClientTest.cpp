@@ -1,7 +1,7 @@
 // The file-server client: the server folder built from the settings, the names it stores,
 // what it refuses before connecting, and a server that cannot be reached (no credential in
 // what it reports). Transfers themselves are tested through a "file:" folder with the item
-// attachments (tests/basedata/test_item_attachment.cpp).
+// attachments (tests/basedata/items/test_item_attachment.cpp).
 #include "platform/os/FtpClient.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

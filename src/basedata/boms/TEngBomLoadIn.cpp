@@ -1,0 +1,317 @@
+#include "basedata/boms/TEngBomLoadIn.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "platform/sheet/Sheet.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+
+namespace tarn::basedata {
+
+namespace {
+
+enum Column { A, B, C, D, E, F, G, H, I, J, K, L };
+
+const QString TimeNotNumber = QStringLiteral("工序准备时间（分钟）及工艺加工标准时间(秒)必须是数值");
+
+// A cell as a number; nothing when it holds none.
+std::optional<double> Number(const QString& cell)
+{
+    bool ok = false;
+    const double value = cell.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+TEngBomLoadIn::TEngBomLoadIn(TdmUpdata& dm) : dm_(dm) {}
+
+std::vector<TEngBomRow> TEngBomLoadIn::ReadRows(const sheet::Sheet& sheet, int lastRow)
+{
+    std::vector<TEngBomRow> rows;
+    for (int r = 2; r <= lastRow; ++r) {
+        TEngBomRow row;
+        row.sheetRow = r;
+        for (int c = A; c <= I; ++c)
+            row.cells[size_t(c)] = sheet.text(r - 1, c).trimmed();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TEngBomLoadIn::OpenLookups()
+{
+    items_.clear();
+    itemByCode_.clear();
+    itemBySpec_.clear();
+    db::Query q = dm_.Data_01().query(QStringLiteral(
+        "SELECT ID, CODE, NAME, ITEM_VERTION, DESCRIPTION, SPECIFICATION, MAP_NO FROM inv_items ORDER BY ID"));
+    while (q.next()) {
+        Item item{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString(), q.value(3).toString(),
+                  q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+        const int index = int(items_.size());
+        itemByCode_.insert(item.code, index);
+        const QString spec = item.model.trimmed();
+        if (!spec.isEmpty() && !itemBySpec_.contains(spec))
+            itemBySpec_.insert(spec, index);
+        items_.push_back(std::move(item));
+    }
+    techs_.clear();
+    techByCode_.clear();
+    techByName_.clear();
+    db::Query t = dm_.Data_01().query(QStringLiteral(
+        "SELECT CODE, NAME, UNIT_NAME, DESCRIPTION, Man_PRICE, MAKE_PRICE, HourPrice, BASE_NUM, QUANTITY "
+        "FROM BAS_Technics ORDER BY CODE"));
+    while (t.next()) {
+        Tech tech{t.value(0).toString().trimmed(), t.value(1).toString(), t.value(2).toString(), t.value(3).toString(),
+                  t.value(4).toDouble(), t.value(5).toDouble(), t.value(6).toDouble(), t.value(7).toDouble(),
+                  t.value(8).toDouble()};
+        const int index = int(techs_.size());
+        techByCode_.insert(tech.code, index);
+        const QString name = tech.name.trimmed();
+        if (!name.isEmpty() && !techByName_.contains(name))
+            techByName_.insert(name, index);
+        techs_.push_back(std::move(tech));
+    }
+}
+
+const TEngBomLoadIn::Item* TEngBomLoadIn::FindItem(const QString& codeOrSpec) const
+{
+    if (codeOrSpec.isEmpty())
+        return nullptr;
+    for (const QHash<QString, int>* table : {&itemByCode_, &itemBySpec_}) {
+        const auto it = table->constFind(codeOrSpec);
+        if (it != table->constEnd())
+            return &items_[size_t(*it)];
+    }
+    return nullptr;
+}
+
+const TEngBomLoadIn::Tech* TEngBomLoadIn::FindTech(const QString& f, const QString& g) const
+{
+    for (const auto& [table, key] : {std::pair{&techByCode_, f}, std::pair{&techByName_, f}, std::pair{&techByName_, g}}) {
+        if (key.isEmpty())
+            continue;
+        const auto it = table->constFind(key);
+        if (it != table->constEnd())
+            return &techs_[size_t(*it)];
+    }
+    return nullptr;
+}
+
+void TEngBomLoadIn::Mark(int sheetRow, int column, const QString& text)
+{
+    written_[{sheetRow - 1, column}] = text;
+}
+
+bool TEngBomLoadIn::Check(const std::vector<TEngBomRow>& rows)
+{
+    bool ok = true;
+    for (const TEngBomRow& row : rows) {
+        const auto& cell = row.cells;
+        if (cell[A].isEmpty() && cell[C].isEmpty() && cell[F].isEmpty())
+            continue;
+        if (!cell[A].isEmpty() && !FindItem(cell[A])) {
+            Mark(row.sheetRow, J, QStringLiteral("父项编码(或规格型号)不存在， "));
+            ok = false;
+        }
+        if (!cell[C].isEmpty() && !FindItem(cell[C])) {
+            Mark(row.sheetRow, K, QStringLiteral("子项编码(或规格型号)不存在，"));
+            ok = false;
+        }
+        if ((!cell[F].isEmpty() || !cell[G].isEmpty()) && !FindTech(cell[F], cell[G])) {
+            Mark(row.sheetRow, L, QStringLiteral("工艺编码不存在 "));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int TEngBomLoadIn::Import(const sheet::Sheet& sheet, int lastRow, bool minutes)
+{
+    written_.clear();
+    operations_ = 0;
+    if (lastRow < 2) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+        return -1;
+    }
+    const std::vector<TEngBomRow> rows = ReadRows(sheet, lastRow);
+    OpenLookups();
+    if (!Check(rows)) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+        return -1;
+    }
+    try {
+        db::Transaction tx(dm_.Data_01());
+        const int made = ImportRows(rows, minutes);
+        tx.commit();
+        return made;
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    written_.clear();
+    operations_ = 0;
+    return -1;
+}
+
+int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
+{
+    int made = 0;
+    bool newBlock = true;
+    int root = 0;
+    QString parent;
+    QStringList parents; // the block's parent codes
+    lastOpNode_ = 0;
+    lastSn_ = 0;
+    for (const TEngBomRow& row : rows) {
+        auto cell = row.cells;
+        if (cell[A].isEmpty() && cell[C].isEmpty() && cell[F].isEmpty()) {
+            newBlock = true;
+            parents.clear();
+            continue;
+        }
+        for (int c : {A, C})
+            if (const Item* item = cell[size_t(c)].isEmpty() ? nullptr : FindItem(cell[size_t(c)]))
+                cell[size_t(c)] = item->code;
+        double quantity = 1;
+        if (!cell[C].isEmpty()) {
+            const std::optional<double> e = Number(cell[E]);
+            if (!e)
+                Mark(row.sheetRow, J, QStringLiteral("子件数量必须是数值"));
+            quantity = e && *e >= 1 ? *e : 1;
+        }
+        const Tech* tech = nullptr;
+        double prepMinutes = 30, seconds = 1;
+        if (!cell[F].isEmpty() || !cell[G].isEmpty()) {
+            tech = FindTech(cell[F], cell[G]);
+            const std::optional<double> h = Number(cell[H]);
+            if (!h)
+                Mark(row.sheetRow, K, TimeNotNumber);
+            prepMinutes = h && *h >= 0 ? *h : 30;
+            const std::optional<double> i = Number(cell[I]);
+            if (!i)
+                Mark(row.sheetRow, L, TimeNotNumber);
+            else
+                seconds = (*i < 0 ? 1 : *i) * (minutes ? 60 : 1);
+        }
+        if (newBlock) {
+            newBlock = false;
+            block_.clear();
+            blockIndex_.clear();
+            parent = cell[A];
+            parents << parent;
+            root = InsertNode(0, parent, 1, 0);
+            if (root > 0) {
+                ++made;
+                Mark(row.sheetRow, J, QString::fromUtf8(Imported));
+            }
+        } else if (!cell[A].isEmpty() && cell[A] != parent) {
+            parent = cell[A];
+            parents << parent;
+        }
+        if (root <= 0)
+            continue;
+        const std::optional<Node> node = FindNode(parent, root);
+        if (!node)
+            continue;
+        if (!cell[F].isEmpty() && tech && AppendOperation(node->id, *tech, seconds, prepMinutes))
+            Mark(row.sheetRow, J, QString::fromUtf8(Imported));
+        if (!cell[C].isEmpty() && !parents.contains(cell[C]) && InsertNode(node->id, cell[C], quantity, node->level + 1) > 0) {
+            ++made;
+            Mark(row.sheetRow, J, QString::fromUtf8(Imported));
+        }
+    }
+    return made;
+}
+
+const TEngBomLoadIn::Node* TEngBomLoadIn::BlockNode(int id) const
+{
+    const auto it = blockIndex_.constFind(id);
+    return it == blockIndex_.constEnd() ? nullptr : &block_[size_t(*it)];
+}
+
+std::optional<TEngBomLoadIn::Node> TEngBomLoadIn::FindNode(const QString& code, int root) const
+{
+    // Only the block's own nodes can lie under its new root.
+    for (const Node& node : block_)
+        if (node.code == code && node.parent == root)
+            return node;
+    if (const Node* top = BlockNode(root); top && top->code == code)
+        return *top;
+    for (const Node& node : block_) {
+        if (node.code != code)
+            continue;
+        for (const Node* up = BlockNode(node.parent); up; up = BlockNode(up->parent))
+            if (up->id == root)
+                return node;
+    }
+    return std::nullopt;
+}
+
+int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, int level)
+{
+    if (parent > 0) {
+        // A BOM may not contain itself.
+        for (const Node* up = BlockNode(parent); up; up = BlockNode(up->parent))
+            if (up->code == code)
+                return -1;
+        for (const Node& node : block_)
+            if (node.parent == parent && node.code == code)
+                return -2;
+    }
+    const Item* item = code.isEmpty() ? nullptr : FindItem(code);
+    if (!item)
+        return -3;
+    const int id = dm_.GetNextID(QStringLiteral("BOM_BILL_OF_MATERIALS"), QStringLiteral("id"));
+    if (id <= 0)
+        throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
+    // The yield, base quantity and planning factor of a new node are 1, as on every node made in
+    // the form: without them the node's component quantity would count as none.
+    dm_.Data_01().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, INV_ITEM_ID, INV_ITEM_CODE, NAME, "
+                             "INV_ITEM_VERTION, ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO, CURRENT_LEVEL_CODE, "
+                             "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PRODUCT_QTY, PLANNING_FACTOR, CREATION_DATE, "
+                             "CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, ?, ?)"),
+              {id, parent, item->id, item->code, item->name, item->version, item->description, item->model,
+               item->mapNo, level, quantity, dm_.SessionNow(), dm_.GlobalParams().GetUserID()});
+    if (parent == 0) {
+        block_.clear();
+        blockIndex_.clear();
+    }
+    blockIndex_.insert(id, int(block_.size()));
+    block_.push_back(Node{id, parent, level, item->code});
+    return id;
+}
+
+bool TEngBomLoadIn::AppendOperation(int node, const Tech& tech, double seconds, double minutes)
+{
+    if (node == lastOpNode_) {
+        lastSn_ += 10;
+    } else {
+        lastOpNode_ = node;
+        lastSn_ = 10;
+    }
+    double labour = tech.manPrice;
+    double making = tech.makePrice;
+    if (tech.baseNum > 1) {
+        labour /= tech.baseNum;
+        making /= tech.baseNum;
+    }
+    if (tech.quantity > 0) {
+        labour *= seconds / tech.quantity;
+        making *= seconds / tech.quantity;
+    }
+    const int id = dm_.GetNextID(QStringLiteral("inv_items_Technics"), QStringLiteral("ID"));
+    if (id <= 0)
+        throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
+    dm_.Data_01().exec(
+        QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, CREATED_BY, CREATION_DATE, SN_NUM, CODE, NAME, "
+                       "UNIT_NAME, DESCRIPTION, TechFlowMinite, QUANTITY, UNIT_PRICE, MAKE_PRICE, HourPrice, SellPrice) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, node, dm_.GlobalParams().GetUserID(), dm_.SessionNow(), lastSn_, tech.code, tech.name, tech.unit,
+         tech.description, minutes, seconds, labour, making, tech.hourPrice, labour + making});
+    ++operations_;
+    return true;
+}
+
+} // namespace tarn::basedata

@@ -1,0 +1,758 @@
+#include "basedata/boms/TfrmBomBase.h"
+#include "basedata/boms/BomFormParts.h"
+#include "basedata/boms/TBomCostPage.h"
+#include "basedata/routings/TBomRoutingPage.h"
+#include "basedata/boms/TfrmBomSelectLoc.h"
+#include "basedata/boms/TfrmEngBomLondIn.h"
+#include "basedata/boms/Tfrm_BomTechCal_Qty.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/PictureCodec.h"
+#include "shared/TdmUpdata.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace tarn::basedata {
+
+namespace {
+
+using Row = ui::InspectorRow;
+const QString BomTable = QString::fromLatin1(TBomBaseData::Table);
+
+QList<QPair<QString, QString>> YesNo()
+{
+    return {{QStringLiteral("Y"), QStringLiteral("Yes")}, {QStringLiteral("N"), QStringLiteral("No")}};
+}
+
+QList<QPair<QString, QString>> Values(std::initializer_list<const char*> values)
+{
+    QList<QPair<QString, QString>> out;
+    for (const char* v : values)
+        out.append({QString::fromLatin1(v), QString::fromLatin1(v)});
+    return out;
+}
+
+// The rows of the inspector that parameter 104010 hides, with the offcut group.
+const QStringList DetailRows{
+    QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("COMPONENT_YIELD_FACTOR"),
+    QStringLiteral("PLANNING_FACTOR"), QStringLiteral("QUANTITY_RELATED"), QStringLiteral("OPTIONAL"),
+    QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("INCLUDE_ON_SHIP_DOCS"),
+    QStringLiteral("REQUIRED_FOR_REVENUE"), QStringLiteral("REQUIRED_TO_SHIP"), QStringLiteral("SHIPPING_ALLOWED"),
+    QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("CHECK_ATP"), QStringLiteral("LOW_QUANTITY"),
+    QStringLiteral("HIGH_QUANTITY")};
+
+QList<Row> InspectorRows(bool hideDetail)
+{
+    QList<Row> rows{
+        Row::text(QStringLiteral("NAME"), QStringLiteral("物料名称"), true),
+        Row::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
+        Row::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
+        Row::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
+        Row::text(QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("构件数量")),
+        Row::text(QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("产出因子")),
+        Row::text(QStringLiteral("PRODUCT_QTY"), QStringLiteral("产品基数")),
+        Row::text(QStringLiteral("PLANNING_FACTOR"), QStringLiteral("计划百分比")),
+        Row::text(QStringLiteral("QUANTITY_RELATED"), QStringLiteral("附加数量")),
+        Row::choice(QStringLiteral("OPTIONAL"), QStringLiteral("是否可选"), YesNo()),
+        Row::choice(QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("互斥标志"), YesNo()),
+        Row::text(QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("物料版本")),
+        Row::choice(QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("装配类型"), Values({"M", "E"})),
+        Row::choice(QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("清单项目类型"), Values({"1", "2", "3", "4"})),
+        Row::choice(QStringLiteral("INCLUDE_ON_SHIP_DOCS"), QStringLiteral("包含在发运文档中"), YesNo()),
+        Row::choice(QStringLiteral("REQUIRED_FOR_REVENUE"), QStringLiteral("需要进款"), YesNo()),
+        Row::choice(QStringLiteral("REQUIRED_TO_SHIP"), QStringLiteral("需要发运"), YesNo()),
+        Row::choice(QStringLiteral("SHIPPING_ALLOWED"), QStringLiteral("搬运允许"), YesNo()),
+        Row::choice(QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("计入成本累加中"), YesNo()),
+        Row::choice(QStringLiteral("CHECK_ATP"), QStringLiteral("ATP检查"), YesNo()),
+        Row::text(QStringLiteral("LOW_QUANTITY"), QStringLiteral("最小数量")),
+        Row::text(QStringLiteral("HIGH_QUANTITY"), QStringLiteral("最多数量")),
+    };
+    if (!hideDetail) {
+        for (int n = 1; n <= 3; ++n) {
+            const QString s = QString::number(n);
+            rows << Row::text(QStringLiteral("remaining_item_NAME_") + s, QStringLiteral("联产品或边角整料") + s + QStringLiteral(" 名称"), true)
+                 << Row::text(QStringLiteral("remaining_item_UNIT_") + s, QStringLiteral("单位"), true)
+                 << Row::text(QStringLiteral("remaining_item_qty_") + s, QStringLiteral("数量"));
+        }
+    }
+    if (hideDetail)
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return DetailRows.contains(r.field); }),
+                   rows.end());
+    return rows;
+}
+
+} // namespace
+
+TfrmBomBase::TfrmBomBase(TdmUpdata& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), data_(dm), check_(dm), generate_(dm, check_), itemPicture_(std::make_unique<TPictureHolder>())
+{
+    setObjectName(QStringLiteral("frmBomBase"));
+    setWindowTitle(QStringLiteral("BOM维护-（工程BOM）"));
+    askPlacement = [this]() -> std::optional<Placement> {
+        TfrmBomSelectLoc dialog(dm_, this);
+        dialog.ShowCount(true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return Placement{dialog.Below(), dialog.CountText()};
+    };
+    FormCreate();
+    ApplyEditRights();
+}
+
+TfrmBomBase::~TfrmBomBase()
+{
+    if (!closed_)
+        FormClose();
+}
+
+void TfrmBomBase::FormCreate()
+{
+    tvModel_ = new QStandardItemModel(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    BuildTree();
+    splitter->addWidget(MakeBomTreePanel(splitter, tv1, QStringLiteral("产品编码："), EditPdtCode, btnPdtFind, true));
+
+    PageControl1 = new QTabWidget(splitter);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    BuildBasePage();
+    TabTech = new QWidget(PageControl1);
+    TabTech->setObjectName(QStringLiteral("TabTech"));
+    auto* techLayout = new QVBoxLayout(TabTech);
+    techLayout->setContentsMargins(2, 2, 2, 2);
+    RoutingPage = new TBomRoutingPage(dm_, TabTech);
+    RoutingPage->askSeconds = [this](QWidget* parent) {
+        Tfrm_BomTechCal_Qty dialog(dm_, parent ? parent : this);
+        return dialog.exec();
+    };
+    techLayout->addWidget(RoutingPage);
+    PageControl1->addTab(TabTech, QStringLiteral("工艺定义"));
+    TabCost = new QWidget(PageControl1);
+    TabCost->setObjectName(QStringLiteral("TabCost"));
+    PageControl1->addTab(TabCost, QStringLiteral("成本估算"));
+    WireCostAndOutputs();
+    splitter->addWidget(PageControl1);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({300, 900});
+    BitBtn2 = LayOutBomForm(this, splitter, lblHint);
+
+    // Opening: the first node of an empty table, the top level, the routing and cost tabs hidden
+    // until a made or subcontracted node is chosen, the first page shown.
+    try {
+        data_.EnsureRoot();
+        data_.LoadTreeLevel(*tvModel_, {}, true);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    SetTabVisible(TabTech, false);
+    SetTabVisible(TabCost, false);
+    PageControl1->setCurrentIndex(0);
+    resize(1200, 700);
+}
+
+void TfrmBomBase::BuildTree()
+{
+    MakeBomSearch(this, EditPdtCode, btnPdtFind, [this] { btnPdtFindClick(); });
+    tv1 = new QTreeView(this);
+    SetUpBomTree(this, tv1, tvModel_, [this](const QModelIndex& current) { tv1Change(current); });
+    tv1->setDragDropMode(QAbstractItemView::NoDragDrop);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("新建"));
+    N8 = PopupMenu1->addAction(QStringLiteral("在当前节点下插入新节点"));
+    NDeleteLeaf = PopupMenu1->addAction(QStringLiteral("删除叶节点"));
+    PopupMenu1->addSeparator();
+    NCopyBranch = PopupMenu1->addAction(QStringLiteral("复制分支"));
+    NPasteBranch = PopupMenu1->addAction(QStringLiteral("粘贴分支"));
+    PopupMenu1->addSeparator();
+    NCheck = PopupMenu1->addAction(QStringLiteral("BOM正确性检查"));
+    NGenerate = PopupMenu1->addAction(QStringLiteral("生成产品BOM"));
+    PopupMenu1->addSeparator();
+    NOutput = PopupMenu1->addAction(QStringLiteral("输出BOM清单"));
+    NOutputEng = PopupMenu1->addAction(QStringLiteral("输出英文BOM清单"));
+    NOutputCost = PopupMenu1->addAction(QStringLiteral("输出成本(报价)清单"));
+    PopupMenu1->addSeparator();
+    EXCEL1 = PopupMenu1->addAction(QStringLiteral("从EXCEL导入"));
+    NClear = PopupMenu1->addAction(QStringLiteral("工程BOM清空！"));
+    NCheck->setToolTip(QStringLiteral("检查制造件是否定义了工艺，采购件是否定义了下级物料"));
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N8, &QAction::triggered, this, [this] { N8Click(); });
+    connect(NCheck, &QAction::triggered, this, [this] { BOM2Click(); });
+    connect(EXCEL1, &QAction::triggered, this, [this] { EXCEL1Click(); });
+    connect(NGenerate, &QAction::triggered, this, [this] { BOM1Click(); });
+    tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tv1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (FCanEditBom)
+            PopupMenu1->popup(tv1->viewport()->mapToGlobal(at));
+    });
+    WireBranchCommands();
+}
+
+void TfrmBomBase::BuildBasePage()
+{
+    TabBase = new QWidget(PageControl1);
+    TabBase->setObjectName(QStringLiteral("TabBase"));
+    auto* scroll = new QScrollArea(TabBase);
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    Lbl_cratec = new QLabel(holder);
+    Lbl_cratec->setObjectName(QStringLiteral("Lbl_cratec"));
+    lblItemType = new QLabel(holder);
+    lblItemType->setObjectName(QStringLiteral("lblItemType"));
+    lblRemainder = new QLabel(holder);
+    lblRemainder->setObjectName(QStringLiteral("lblRemainder"));
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(lblItemType);
+    labels->addWidget(lblRemainder);
+    labels->addStretch(1);
+    labels->addWidget(new QLabel(QStringLiteral("创建人："), holder));
+    labels->addWidget(Lbl_cratec);
+    layout->addLayout(labels);
+
+    const auto itemCombo = [this, holder](const char* name, const QString& select) {
+        auto* combo = new ui::LookupCombo(holder);
+        combo->setObjectName(QLatin1String(name));
+        combo->setOperator(&dm_.Op());
+        combo->setAllowEmpty(false);
+        if (dm_.IsConnected())
+            combo->setSource(std::make_shared<ui::LookupSource>(dm_.Data_01(), select),
+                             {{QStringLiteral("CODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")},
+                              {QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号")},
+                              {QStringLiteral("ITEM_SOURCE_TYPE"), QStringLiteral("来源")}});
+        return combo;
+    };
+    wwDBLookupCombo1 = itemCombo("wwDBLookupCombo1",
+                                 QStringLiteral("SELECT ID, CODE, NAME, SPECIFICATION, ITEM_SOURCE_TYPE FROM inv_items"));
+    wwDBLookupCombo1->setEnabled(false);
+    CkBoxEditItem = new QCheckBox(QStringLiteral("更换当前BOM节点的项目编码（选）"), holder);
+    CkBoxEditItem->setObjectName(QStringLiteral("CkBoxEditItem"));
+    ckb_RefItem = new QCheckBox(QStringLiteral("每次都从数据库取物料信息（选）"), holder);
+    ckb_RefItem->setObjectName(QStringLiteral("ckb_RefItem"));
+    connect(CkBoxEditItem, &QCheckBox::clicked, this, [this] { CkBoxEditItemClick(); });
+    connect(wwDBLookupCombo1, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& r) {
+        if (r.isValid() && r.key.toInt() != data_.ItemId())
+            wwDBLookupCombo1CloseUp(r.key.toInt());
+    });
+    wwDBLookupCombo1->lineEdit()->installEventFilter(this);
+    auto* itemForm = new QFormLayout;
+    itemForm->addRow(QStringLiteral("物料编码"), wwDBLookupCombo1);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(CkBoxEditItem);
+    checks->addWidget(ckb_RefItem);
+    checks->addStretch(1);
+    layout->addLayout(itemForm);
+    layout->addLayout(checks);
+
+    const bool hideDetail = dm_.GlobalParams().GetSys104010();
+    dataipBom = new ui::RowInspector(holder);
+    dataipBom->setObjectName(QStringLiteral("dataipBom"));
+    dataipBom->setRows(InspectorRows(hideDetail));
+    if (dm_.IsConnected())
+        dataipBom->limitTo(dm_.Data_01().columnFacts(), BomTable);
+    connect(dataipBom, &ui::RowInspector::edited, this, [this](const QString& field) { NodeEdited(field); });
+    for (const QString& field : {QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("BOM_ITEM_TYPE"),
+                                 QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PLANNING_FACTOR"),
+                                 QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("PRODUCT_QTY")})
+        if (QWidget* editor = dataipBom->editor(field)) {
+            editor->setProperty("tarnField", field);
+            editor->installEventFilter(this);
+        }
+    layout->addWidget(dataipBom);
+
+    gbRemain = new QGroupBox(QStringLiteral("联产品或边角整料"), holder);
+    gbRemain->setObjectName(QStringLiteral("gbRemain"));
+    auto* remainForm = new QFormLayout(gbRemain);
+    for (int n = 0; n < 3; ++n) {
+        dblpRemain[n] = itemCombo(QStringLiteral("dblpRemain%1").arg(n + 1).toLatin1().constData(),
+                                  QStringLiteral("SELECT ID, CODE, NAME, UNIT_OF_ISSUE FROM inv_items"));
+        remainForm->addRow(QStringLiteral("编码%1").arg(n + 1), dblpRemain[n]);
+        connect(dblpRemain[n], &ui::LookupCombo::rowChosen, this, [this, n](const ui::LookupRow& r) {
+            if (r.isValid())
+                dblpRemainCloseUp(n + 1, r.key.toInt());
+        });
+    }
+    gbRemain->setVisible(!hideDetail);
+    layout->addWidget(gbRemain);
+
+    auto* memoBox = new QGroupBox(QStringLiteral("BOM说明"), holder);
+    auto* memoLayout = new QVBoxLayout(memoBox);
+    MemoComment = new QPlainTextEdit(memoBox);
+    MemoComment->setObjectName(QStringLiteral("MemoComment"));
+    MemoComment->setMaximumHeight(80);
+    MemoComment->installEventFilter(this);
+    memoLayout->addWidget(MemoComment);
+    layout->addWidget(memoBox);
+
+    ImageItem = new ui::PictureBox(holder);
+    ImageItem->setObjectName(QStringLiteral("ImageItem"));
+    ImageItem->setMinimumSize(200, 150);
+    ImageItem->installEventFilter(this);
+    itemPicture_->OnChange = [this] {
+        ImageItem->setStretch(itemPicture_->Stretch());
+        ImageItem->setImage(itemPicture_->Image());
+    };
+    layout->addWidget(ImageItem);
+    layout->addStretch(1);
+    scroll->setWidget(holder);
+    auto* pageLayout = new QVBoxLayout(TabBase);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(scroll);
+    PageControl1->addTab(TabBase, QStringLiteral("基本信息"));
+
+    lblHint = new QLabel(this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+}
+
+void TfrmBomBase::SetTabVisible(QWidget* tab, bool visible)
+{
+    PageControl1->setTabVisible(PageControl1->indexOf(tab), visible);
+}
+
+void TfrmBomBase::ApplyEditRights()
+{
+    FCanEditBom = data_.EditMode();
+    FShowCost = data_.ShowCost();
+    const bool canEdit = dm_.GlobalParams().GetCanEdit();
+    CkBoxEditItem->setVisible(canEdit);
+    NOutputEng->setVisible(dm_.GlobalParams().GetSys103015());
+    ApplyNodeOwnerLock();
+}
+
+void TfrmBomBase::ApplyNodeOwnerLock()
+{
+    locked_ = !FCanEditBom || data_.NodeOwnerLocked(FCanEditBom);
+    const bool writable = !locked_;
+    dataipBom->setReadOnly(!writable);
+    MemoComment->setReadOnly(!writable);
+    for (auto* combo : dblpRemain)
+        combo->setReadOnly(!writable);
+    wwDBLookupCombo1->setEnabled(writable && CkBoxEditItem->isChecked());
+    N8->setEnabled(writable);
+    RoutingPage->setEditable(writable);
+    NCheck->setEnabled(true);
+    NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
+    EXCEL1->setEnabled(writable);
+    EnableBranchCommands();
+    for (QAction* output : {NOutput, NOutputEng})
+        output->setEnabled(true);
+    NOutputCost->setEnabled(dm_.GlobalParams().GetCanAdd());
+}
+
+bool TfrmBomBase::SelectNodeKey(int key)
+{
+    const QModelIndexList hits = tvModel_->match(tvModel_->index(0, 0), TdmUpdata::TreeKeyRole, key, 1,
+                                                 Qt::MatchExactly | Qt::MatchRecursive);
+    if (hits.isEmpty())
+        return false;
+    tv1->setCurrentIndex(hits.first());
+    return true;
+}
+
+void TfrmBomBase::tv1Change(const QModelIndex& current)
+{
+    CkBoxEditItem->setChecked(false);
+    wwDBLookupCombo1->setEnabled(false);
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    QStandardItem* node = current.isValid() ? tvModel_->itemFromIndex(current) : nullptr;
+    if (!node) {
+        data_.SelectNode(0);
+        ShowNode();
+        return;
+    }
+    try {
+        if (node->data(TdmUpdata::TreeStateRole).toInt() == 1) {
+            data_.LoadTreeLevel(*tvModel_, current, false);
+            tv1->expand(current);
+        }
+        data_.SelectNode(node->data(TdmUpdata::TreeKeyRole).toInt());
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    ShowNode();
+}
+
+void TfrmBomBase::EXCEL1Click()
+{
+    if (!dm_.Op().confirm(data_.Msg("MSG74"), TdmUpdata::ProgramTitle()))
+        return;
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    try {
+        data_.PurgeOrphanOperations();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        return;
+    }
+    {
+        TfrmEngBomLondIn dialog(dm_, this);
+        dialog.exec();
+    }
+    close();
+}
+
+void TfrmBomBase::BOM2Click()
+{
+    const QModelIndex current = tv1->currentIndex();
+    if (!current.isValid())
+        return;
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    try {
+        check_.Start();
+        dm_.GlobalParams().SetBomEditFlag(false);
+        check_.CheckBom(current.data(TdmUpdata::TreeKeyRole).toInt());
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    tv1Change(current); // the operations show the costs the check wrote
+}
+
+void TfrmBomBase::BOM1Click()
+{
+    const QModelIndex current = tv1->currentIndex();
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    try {
+        generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    if (current.isValid())
+        tv1Change(current);
+}
+
+void TfrmBomBase::ShowNode()
+{
+    const bool has = data_.NodeId() > 0;
+    db::DataSet& row = data_.Node();
+    dataipBom->bind(has ? &row : nullptr, has ? 0 : -1);
+    const int creator = has ? row.value(0, QStringLiteral("CREATED_BY")).toInt() : 0;
+    Lbl_cratec->setText(QString::number(creator));
+    lblItemType->setText(has ? data_.ItemTypeLabel() : QString());
+    lblRemainder->setText(has ? data_.RemainderLabel() : QString());
+    MemoComment->setPlainText(has ? row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed() : QString());
+    if (has && data_.ItemId() > 0)
+        wwDBLookupCombo1->setKey(data_.ItemId());
+    else
+        wwDBLookupCombo1->clear();
+    for (int n = 0; n < 3; ++n) {
+        const int key = has ? row.value(0, QStringLiteral("remaining_ITEM_ID_%1").arg(n + 1)).toInt() : 0;
+        if (key > 0)
+            dblpRemain[n]->setKey(key);
+        else
+            dblpRemain[n]->clear();
+    }
+    ApplyNodeOwnerLock();
+    const bool routed = has && data_.Item().routed();
+    SetTabVisible(TabTech, routed);
+    RoutingPage->setNode(routed ? data_.NodeId() : 0, routed ? data_.ItemId() : 0);
+    SetTabVisible(TabCost, FShowCost && routed && CostPage->LoadCostTab(data_.Item().sourceType, data_.NodeId()));
+    itemPicture_->Clear();
+    if (has && data_.ItemId() > 0) {
+        try {
+            dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("itemImage"), *itemPicture_, data_.ItemId());
+        } catch (const db::DbError&) {
+            // no picture shown
+        }
+    }
+}
+
+void TfrmBomBase::NodeEdited(const QString&)
+{
+    if (!data_.PostNode()) {
+        data_.CancelNode();
+    }
+    dataipBom->refresh();
+}
+
+void TfrmBomBase::MemoExit()
+{
+    if (locked_ || data_.NodeId() <= 0)
+        return;
+    db::DataSet& row = data_.Node();
+    const QString text = MemoComment->toPlainText();
+    if (text == row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed())
+        return;
+    row.setValue(0, QStringLiteral("ASSEMBLY_COMMENT"), text);
+    if (!data_.PostNode()) {
+        data_.CancelNode();
+        MemoComment->setPlainText(row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed());
+    }
+}
+
+void TfrmBomBase::N1Click()
+{
+    if (!tv1->currentIndex().isValid()) {
+        dm_.Op().showMessage(data_.Msg("MSG04"), TdmUpdata::ProgramTitle());
+        return;
+    }
+    const auto placement = askPlacement ? askPlacement() : std::nullopt;
+    if (!placement)
+        return;
+    try {
+        data_.InsertNodes(*tvModel_, *tv1->selectionModel(), placement->below, placement->count);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    if (placement->below)
+        tv1->expand(tv1->currentIndex());
+}
+
+void TfrmBomBase::N8Click()
+{
+    const QModelIndex current = tv1->currentIndex();
+    if (data_.InsertIntermediateNode(*tvModel_, *tv1->selectionModel()) > 0) {
+        tv1->collapse(current);
+        tv1Change(current); // its children are read again
+    }
+}
+
+void TfrmBomBase::btnPdtFindClick()
+{
+    if (const auto row = data_.FindProduct(EditPdtCode->text(), *tvModel_)) {
+        tv1->setCurrentIndex(tvModel_->index(*row, 0));
+        tv1->scrollTo(tv1->currentIndex());
+    }
+}
+
+void TfrmBomBase::CkBoxEditItemClick()
+{
+    wwDBLookupCombo1->setEnabled(CkBoxEditItem->isChecked() && !locked_);
+}
+
+void TfrmBomBase::wwDBLookupCombo1CloseUp(int itemId)
+{
+    if (data_.NodeId() <= 0 || itemId == data_.ItemId())
+        return;
+    const auto text = data_.ChooseItem(itemId);
+    if (text) {
+        if (QStandardItem* node = tvModel_->itemFromIndex(tv1->currentIndex()))
+            node->setText(*text);
+    }
+    // Refused or taken, the fields show the node as it is now.
+    ShowNode();
+}
+
+void TfrmBomBase::dblpRemainCloseUp(int slot, int itemId)
+{
+    if (data_.NodeId() <= 0 || locked_)
+        return;
+    data_.ChooseOffcut(slot, itemId);
+    ShowNode();
+}
+
+bool TfrmBomBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const QString field = watched->property("tarnField").toString();
+        if (!field.isEmpty())
+            lblHint->setText(data_.RowHint(field));
+        if (watched == wwDBLookupCombo1->lineEdit() && ckb_RefItem->isChecked() && dm_.IsConnected())
+            dm_.OpenItemCodes(true);
+    } else if (event->type() == QEvent::FocusOut && watched == MemoComment) {
+        MemoExit();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == ImageItem) {
+        dm_.OpenImageExternally(*itemPicture_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmBomBase::FormClose()
+{
+    closed_ = true;
+    try {
+        MemoExit();
+        dataipBom->commitPending();
+        RoutingPage->ApplyPending();
+        data_.PurgeOrphanOperations();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+}
+
+void TfrmBomBase::closeEvent(QCloseEvent* event)
+{
+    if (!closed_)
+        FormClose();
+    event->accept();
+}
+
+void TfrmBomBase::WireBranchCommands()
+{
+    N11 = new QAction(QStringLiteral("删除分支（全部）"), PopupMenu1);
+    N12 = new QAction(QStringLiteral("删除分支（不含当前节点）"), PopupMenu1);
+    PopupMenu1->insertActions(NCopyBranch, {N11, N12});
+    connect(NDeleteLeaf, &QAction::triggered, this, [this] { N2Click(); });
+    connect(NCopyBranch, &QAction::triggered, this, [this] { N4Click(); });
+    connect(NPasteBranch, &QAction::triggered, this, [this] { N7Click(); });
+    connect(N11, &QAction::triggered, this, [this] { N11Click(); });
+    connect(N12, &QAction::triggered, this, [this] { N12Click(); });
+    connect(NClear, &QAction::triggered, this, [this] { MenuDeleteAllClick(); });
+}
+
+// Copying reads only; pasting and deleting follow the owner lock of the node; clearing needs the
+// add right.
+void TfrmBomBase::EnableBranchCommands()
+{
+    const bool writable = !locked_;
+    NCopyBranch->setEnabled(true);
+    for (QAction* write : {NDeleteLeaf, NPasteBranch, N11, N12})
+        write->setEnabled(writable);
+    NClear->setEnabled(dm_.GlobalParams().GetCanAdd());
+}
+
+void TfrmBomBase::WireCostAndOutputs()
+{
+    auto* costLayout = new QVBoxLayout(TabCost);
+    costLayout->setContentsMargins(2, 2, 2, 2);
+    CostPage = new TBomCostPage(dm_, TabCost);
+    costLayout->addWidget(CostPage);
+    connect(NOutput, &QAction::triggered, this, [this] { MItemBom_OutClick(); });
+    connect(NOutputEng, &QAction::triggered, this, [this] { MItemBom_OutEngClick(); });
+    connect(NOutputCost, &QAction::triggered, this, [this] { nOutPutChenBenClick(); });
+}
+
+qint64 TfrmBomBase::SelectedNodeKey() const
+{
+    QStandardItem* node = CurrentNode();
+    return node ? node->data(TdmUpdata::TreeKeyRole).toLongLong() : 0;
+}
+
+void TfrmBomBase::MItemBom_OutClick()
+{
+    outputs_.ExportBomList(SelectedNodeKey(), false);
+}
+
+void TfrmBomBase::MItemBom_OutEngClick()
+{
+    outputs_.ExportBomList(SelectedNodeKey(), true);
+}
+
+void TfrmBomBase::nOutPutChenBenClick()
+{
+    if (dm_.GlobalParams().GetCanAdd())
+        outputs_.ExportCostSheet(SelectedNodeKey());
+}
+
+QStandardItem* TfrmBomBase::CurrentNode() const
+{
+    const QModelIndex current = tv1->currentIndex();
+    return current.isValid() ? tvModel_->itemFromIndex(current) : nullptr;
+}
+
+void TfrmBomBase::N4Click()
+{
+    QStandardItem* node = CurrentNode();
+    branch_.CopyBranch(node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0);
+}
+
+void TfrmBomBase::N7Click()
+{
+    if (locked_)
+        return;
+    QStandardItem* node = CurrentNode();
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    const auto pasted = branch_.PasteBranch(node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0);
+    if (!pasted) {
+        // A made node without operations is shown with its routing page.
+        if (branch_.FailedNode() > 0 && SelectNodeKey(branch_.FailedNode())
+            && PageControl1->isTabVisible(PageControl1->indexOf(TabTech)))
+            PageControl1->setCurrentWidget(TabTech);
+        return;
+    }
+    if (node->data(TdmUpdata::TreeStateRole).toInt() != 1) {
+        auto* child = new QStandardItem(pasted->text);
+        child->setEditable(false);
+        child->setData(pasted->id, TdmUpdata::TreeKeyRole);
+        child->setData(1, TdmUpdata::TreeStateRole);
+        child->setData(1, TdmUpdata::TreeSelectedIndexRole);
+        node->appendRow(child);
+    }
+    tv1->setCurrentIndex(node->index());
+    tv1Change(node->index());
+}
+
+void TfrmBomBase::N2Click()
+{
+    if (locked_)
+        return;
+    QStandardItem* node = CurrentNode();
+    if (!node) {
+        dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG004"));
+        return;
+    }
+    if (!branch_.DeleteSelectedLeaf(node->data(TdmUpdata::TreeKeyRole).toInt(), node->text()))
+        return;
+    const QModelIndex index = node->index();
+    tvModel_->removeRow(index.row(), index.parent());
+    tv1Change(tv1->currentIndex());
+}
+
+void TfrmBomBase::N11Click()
+{
+    DeleteBranchClick(true);
+}
+
+void TfrmBomBase::N12Click()
+{
+    DeleteBranchClick(false);
+}
+
+// The branch with its node, or the branches below it (the node stays, its children read anew).
+void TfrmBomBase::DeleteBranchClick(bool includeNode)
+{
+    QStandardItem* node = CurrentNode();
+    if (locked_ || !node)
+        return;
+    const int key = node->data(TdmUpdata::TreeKeyRole).toInt();
+    if (!(includeNode ? branch_.DeleteBranchAll(key, node->text()) : branch_.DeleteBranchBelow(key, node->text())))
+        return;
+    const QModelIndex index = node->index();
+    if (includeNode) {
+        tvModel_->removeRow(index.row(), index.parent());
+    } else {
+        node->removeRows(0, node->rowCount());
+        node->setData(0, TdmUpdata::TreeStateRole);
+    }
+    tv1Change(tv1->currentIndex());
+}
+
+void TfrmBomBase::MenuDeleteAllClick()
+{
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    if (branch_.MenuDeleteAllClick()) {
+        closed_ = true;
+        close();
+    }
+}
+
+} // namespace tarn::basedata

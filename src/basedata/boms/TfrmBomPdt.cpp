@@ -1,0 +1,744 @@
+#include "basedata/boms/TfrmBomPdt.h"
+#include "basedata/boms/BomFormParts.h"
+#include "basedata/routings/TBomRoutingPage.h"
+#include "basedata/boms/TPdtBomCommands.h"
+#include "basedata/boms/TPdtBomOutputs.h"
+#include "basedata/boms/TPdtCostPage.h"
+#include "basedata/boms/TfrmBomSelectLoc.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/PictureCodec.h"
+#include "shared/ShellServices.h"
+#include "shared/TdmUpdata.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTreeView>
+
+namespace tarn::basedata {
+
+namespace {
+
+using Row = ui::InspectorRow;
+
+// A made node stopped at for want of a routing: its routing page comes up.
+void ShowRoutingWhenMissing(const TPdtBomCommands& commands, QTabWidget* pages, QWidget* routingPage)
+{
+    if (commands.RoutingMissing() && pages->isTabVisible(pages->indexOf(routingPage)))
+        pages->setCurrentWidget(routingPage);
+}
+using Kind = TBomPdtData::Kind;
+
+QList<QPair<QString, QString>> YesNo()
+{
+    return {{QStringLiteral("N"), QStringLiteral("No")}, {QStringLiteral("Y"), QStringLiteral("Yes")}};
+}
+
+QList<Row> InspectorRows()
+{
+    QList<Row> rows{
+        Row::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
+        Row::text(QStringLiteral("NAME"), QStringLiteral("物料名称"), true),
+        Row::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
+        Row::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
+        Row::text(QStringLiteral("START_USE_DATE"), QStringLiteral("START_USE_DATE"), true),
+        Row::text(QStringLiteral("STOP_USE_DATE"), QStringLiteral("STOP_USE_DATE"), true),
+        Row::choice(QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("装配类型"),
+                    {{QStringLiteral("M"), QStringLiteral("M")}, {QStringLiteral("E"), QStringLiteral("E")}}),
+        Row::text(QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("构件数量")),
+        Row::text(QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("产出因子")),
+        Row::text(QStringLiteral("PLANNING_FACTOR"), QStringLiteral("计划百分比")),
+        Row::text(QStringLiteral("PRODUCT_QTY"), QStringLiteral("产品基数")),
+        Row::text(QStringLiteral("QUANTITY_RELATED"), QStringLiteral("生产附加数量")),
+        Row::text(QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("项目版本")),
+        Row::text(QStringLiteral("WIP_SingleTime"), QStringLiteral("单件加工时间(分)"), true),
+        Row::choice(QStringLiteral("OPTIONAL"), QStringLiteral("是否可选"), YesNo()),
+        Row::text(QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("互斥标志"), true),
+        Row::text(QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("清单项目类型"), true),
+        Row::text(QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("计入成本累加中"), true),
+        Row::text(QStringLiteral("CHECK_ATP"), QStringLiteral("ATP检查"), true),
+        Row::text(QStringLiteral("LOW_QUANTITY"), QStringLiteral("最小数量"), true),
+        Row::text(QStringLiteral("HIGH_QUANTITY"), QStringLiteral("最多数量"), true),
+    };
+    for (int n = 1; n <= 3; ++n) {
+        const QString s = QString::number(n);
+        rows << Row::text(QStringLiteral("remaining_item_code_") + s, QStringLiteral("联产品或边角料") + s + QStringLiteral(" 编码"), true)
+             << Row::text(QStringLiteral("remaining_item_NAME_") + s, QStringLiteral("名称"), true)
+             << Row::text(QStringLiteral("remaining_item_UNIT_") + s, QStringLiteral("单位"), true)
+             << Row::text(QStringLiteral("remaining_item_qty_") + s, QStringLiteral("数量"));
+    }
+    rows << Row::text(QStringLiteral("INV_ITEM_ID"), QStringLiteral("物料ID"));
+    return rows;
+}
+
+// The tree with the drag of a product and its drop on a category handed to the form.
+class PdtTree : public QTreeView {
+public:
+    PdtTree(TfrmBomPdt& form, QWidget* parent) : QTreeView(parent), form_(form) {}
+
+protected:
+    void startDrag(Qt::DropActions actions) override
+    {
+        if (form_.tv1StartDrag(currentIndex()))
+            QTreeView::startDrag(actions);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (event->source() == this && form_.tv1DragOver(indexAt(event->position().toPoint())))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        // The form moves the node itself; the model is left alone.
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+        if (event->source() == this)
+            form_.tv1DragDrop(indexAt(event->position().toPoint()));
+    }
+
+private:
+    TfrmBomPdt& form_;
+};
+
+} // namespace
+
+TfrmBomPdt::TfrmBomPdt(TdmUpdata& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), data_(dm), commands_(std::make_unique<TPdtBomCommands>(dm)),
+      outputs_(std::make_unique<TPdtBomOutputs>(dm)),
+      itemPicture_(std::make_unique<TPictureHolder>())
+{
+    setObjectName(QStringLiteral("frmBomPdt"));
+    setWindowTitle(QStringLiteral("产品数据管理"));
+    askPlacement = [this](bool childFirst) -> std::optional<TBomPdtData::Placement> {
+        TfrmBomSelectLoc dialog(dm_, this);
+        if (childFirst)
+            dialog.locSubrbn->setChecked(true);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.Below() ? TBomPdtData::Placement::Child : TBomPdtData::Placement::Sibling;
+    };
+    FormCreate();
+}
+
+TfrmBomPdt::~TfrmBomPdt() = default;
+
+void TfrmBomPdt::FormCreate()
+{
+    tvModel_ = new QStandardItemModel(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    BuildTree();
+    splitter->addWidget(MakeBomTreePanel(splitter, tv1, QStringLiteral("物料编码："), EditPdtCode, btnPdtFind, false));
+
+    pgCtrl = new QTabWidget(splitter);
+    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
+    TabMain = new QWidget(pgCtrl);
+    TabMain->setObjectName(QStringLiteral("TabMain"));
+    auto* mainForm = new QFormLayout(TabMain);
+    lblCategoryName = new QLabel(TabMain);
+    lblCategoryName->setObjectName(QStringLiteral("lblCategoryName"));
+    MainComment = new QPlainTextEdit(TabMain);
+    MainComment->setObjectName(QStringLiteral("MainComment"));
+    MainComment->installEventFilter(this);
+    mainForm->addRow(QStringLiteral("类别名称"), lblCategoryName);
+    mainForm->addRow(QStringLiteral("类别说明"), MainComment);
+    pgCtrl->addTab(TabMain, QStringLiteral("类别说明"));
+    BuildDetailPage();
+    BuildRoutingPages();
+    splitter->addWidget(pgCtrl);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({320, 880});
+    lblHint = new QLabel(this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    BitBtn2 = LayOutBomForm(this, splitter, lblHint);
+
+    try {
+        data_.EnsureRoot();
+        data_.LoadTreeLevel(*tvModel_, {}, true);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    const TGlobalParams& gp = dm_.GlobalParams();
+    dataipBom->setEnabled(gp.GetSys104020());
+    if (dm_.GlobalParams().GetUserID() == -2)
+        BOM_del->setVisible(false);
+    showCost_ = data_.ShowCost();
+    ShowPage(TabDetail);
+    resize(1200, 720);
+}
+
+void TfrmBomPdt::BuildTree()
+{
+    MakeBomSearch(this, EditPdtCode, btnPdtFind, [this] { btnPdtFindClick(); });
+    btnPdtFind->setDefault(true);
+    tv1 = new PdtTree(*this, this);
+    SetUpBomTree(this, tv1, tvModel_, [this](const QModelIndex& current) { tv1Change(current); });
+
+    PopupMenu1 = new QMenu(this);
+    MenuItem1 = PopupMenu1->addAction(QStringLiteral("添加类别"));
+    MenuItem7 = PopupMenu1->addAction(QStringLiteral("删除类别"));
+    MenuItem5 = PopupMenu1->addAction(QStringLiteral("修改名称"));
+    PopupMenu1->addSeparator();
+    BOM_del = PopupMenu1->addAction(QStringLiteral("删除产品BOM"));
+    connect(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
+    connect(MenuItem5, &QAction::triggered, this, [this] { MenuItem5Click(); });
+    connect(MenuItem7, &QAction::triggered, this, [this] { MenuItem7Click(); });
+    connect(BOM_del, &QAction::triggered, this, [this] { BOM_delClick(); });
+    PopupMenu1->addSeparator();
+    MENU_CHECK = PopupMenu1->addAction(QStringLiteral("正确性检查"));
+    N3 = PopupMenu1->addAction(QStringLiteral("启用(设置下层节点为分解标准)"));
+    pdtBom_Stop = PopupMenu1->addAction(QStringLiteral("停用(停止使用此产品数据)"));
+    bomstopAll = PopupMenu1->addAction(QStringLiteral("停用所有节点（慎用！）"));
+    MenuItem_UpdateAll = PopupMenu1->addAction(QStringLiteral("刷新所有节点_关联分解信息"));
+    PopupMenu1->addSeparator();
+    N7 = PopupMenu1->addAction(QStringLiteral("计算加工件的标准工时"));
+    connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+    connect(MENU_CHECK, &QAction::triggered, this, [this] { MENU_CHECKClick(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(pdtBom_Stop, &QAction::triggered, this, [this] { pdtBom_StopClick(); });
+    connect(bomstopAll, &QAction::triggered, this, [this] { bomstopAllClick(); });
+    connect(MenuItem_UpdateAll, &QAction::triggered, this, [this] { MenuItem_UpdateAllClick(); });
+    BuildOutputEntries();
+    tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tv1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmBomPdt::BuildDetailPage()
+{
+    TabDetail = new QWidget(pgCtrl);
+    TabDetail->setObjectName(QStringLiteral("TabDetail"));
+    auto* layout = new QVBoxLayout(TabDetail);
+    layout->setContentsMargins(2, 2, 2, 2);
+    lblItemType = new QLabel(TabDetail);
+    lblItemType->setObjectName(QStringLiteral("lblItemType"));
+    lbl_itemid = new QLabel(TabDetail);
+    lbl_itemid->setObjectName(QStringLiteral("lbl_itemid"));
+    lblBreakDown = new QLabel(TabDetail);
+    lblBreakDown->setObjectName(QStringLiteral("lblBreakDown"));
+    auto* header = new QHBoxLayout;
+    header->addWidget(lblItemType);
+    header->addStretch(1);
+    header->addWidget(lblBreakDown);
+    header->addWidget(new QLabel(QStringLiteral("物料ID："), TabDetail));
+    header->addWidget(lbl_itemid);
+    layout->addLayout(header);
+
+    auto* split = new QSplitter(Qt::Horizontal, TabDetail);
+    auto* scroll = new QScrollArea(split);
+    scroll->setWidgetResizable(true);
+    dataipBom = new ui::RowInspector(scroll);
+    dataipBom->setObjectName(QStringLiteral("dataipBom"));
+    dataipBom->setRows(InspectorRows());
+    if (dm_.IsConnected())
+        dataipBom->limitTo(dm_.Data_01().columnFacts(), QString::fromLatin1(TBomPdtData::NodeTable));
+    connect(dataipBom, &ui::RowInspector::edited, this, [this](const QString&) { NodeEdited(); });
+    for (const QString& field : {QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("BOM_ITEM_TYPE"),
+                                 QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PLANNING_FACTOR"),
+                                 QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("COMPONENT_QUANTITY")})
+        if (QWidget* editor = dataipBom->editor(field)) {
+            editor->setProperty("tarnField", field);
+            editor->installEventFilter(this);
+        }
+    scroll->setWidget(dataipBom);
+    split->addWidget(scroll);
+
+    pgItem = new QTabWidget(split);
+    pgItem->setObjectName(QStringLiteral("pgItem"));
+    ImageItem = new ui::PictureBox(pgItem);
+    ImageItem->setObjectName(QStringLiteral("ImageItem"));
+    ImageItem->setMinimumSize(200, 150);
+    itemPicture_->OnChange = [this] {
+        ImageItem->setStretch(itemPicture_->Stretch());
+        ImageItem->setImage(itemPicture_->Image());
+    };
+    pgItem->addTab(ImageItem, QStringLiteral("物料图片"));
+    auto* notes = new QWidget(pgItem);
+    auto* notesForm = new QFormLayout(notes);
+    lbl_bomID = new QLabel(notes);
+    lbl_bomID->setObjectName(QStringLiteral("lbl_bomID"));
+    DBMemo2 = new QPlainTextEdit(notes);
+    DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
+    DBMemo2->installEventFilter(this);
+    DBMemo1 = new QPlainTextEdit(notes);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setReadOnly(true);
+    notesForm->addRow(QStringLiteral("BOM_ID(版本号) :"), lbl_bomID);
+    notesForm->addRow(QStringLiteral("产品注释"), DBMemo2);
+    notesForm->addRow(QStringLiteral("装配注释"), DBMemo1);
+    pgItem->addTab(notes, QStringLiteral("BOM说明"));
+    split->addWidget(pgItem);
+    split->setStretchFactor(0, 1);
+    layout->addWidget(split, 1);
+    pgCtrl->addTab(TabDetail, QStringLiteral("产品信息"));
+}
+
+bool TfrmBomPdt::CanEdit() const
+{
+    return dm_.GlobalParams().GetCanEdit();
+}
+
+void TfrmBomPdt::ApplyRights()
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const bool canEdit = gp.GetCanEdit();
+    tv1->setDragEnabled(canEdit);
+    tv1->setAcceptDrops(canEdit);
+    tv1->setDropIndicatorShown(canEdit);
+    tv1->setDragDropMode(canEdit ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    DBMemo2->setReadOnly(!canEdit);
+    MainComment->setReadOnly(!canEdit);
+    dataipBom->setReadOnly(!gp.GetCanAdd());
+    RoutingPage->setEditable(canEdit);
+    for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
+        entry->setEnabled(canEdit);
+    ApplyOutputRights();
+}
+
+// The English list with 103015, the cost sheet with the add right, the copy with the edit right.
+void TfrmBomPdt::ApplyOutputRights()
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    bom_ToExcelEng_ACT->setVisible(gp.GetSys103015());
+    menuOutPutChenBen->setEnabled(gp.GetCanAdd());
+    bomToEng->setEnabled(gp.GetCanEdit());
+}
+
+void TfrmBomPdt::BuildOutputEntries()
+{
+    PopupMenu1->addSeparator();
+    BOM2 = PopupMenu1->addMenu(QStringLiteral("输出BOM清单"));
+    BOM2->setObjectName(QStringLiteral("BOM2"));
+    bom_ToExcel_ACT = BOM2->addAction(QStringLiteral("输出BOM清单_ACT"));
+    bom_ToExcelEng_ACT = BOM2->addAction(QStringLiteral("输出英文BOM清单_ACT"));
+    bom_ToExcelTree_ACT = BOM2->addAction(QStringLiteral("输出树形BOM清单_ACT"));
+    menuOutPutChenBen = PopupMenu1->addAction(QStringLiteral("输出成本(报价)清单"));
+    bomToEng = PopupMenu1->addAction(QStringLiteral("复制产品BOM到工程BOM中"));
+    ApplyOutputRights();
+    connect(bom_ToExcel_ACT, &QAction::triggered, this, [this] { bom_ToExcel_ACTClick(); });
+    connect(bom_ToExcelEng_ACT, &QAction::triggered, this, [this] { bom_ToExcelEng_ACTClick(); });
+    connect(bom_ToExcelTree_ACT, &QAction::triggered, this, [this] { bom_ToExcelTree_ACTClick(); });
+    connect(menuOutPutChenBen, &QAction::triggered, this, [this] { menuOutPutChenBenClick(); });
+    connect(bomToEng, &QAction::triggered, this, [this] { bomToEngClick(); });
+}
+
+int TfrmBomPdt::SelectedNodeID() const
+{
+    QStandardItem* node = Current();
+    return node && TBomPdtData::KindOf(node) != Kind::Category ? TBomPdtData::KeyOf(node) : 0;
+}
+
+QString TfrmBomPdt::bom_ToExcel_ACTClick()
+{
+    dataipBom->commitPending();
+    return outputs_->ExportBomList(SelectedNodeID(), false);
+}
+
+QString TfrmBomPdt::bom_ToExcelEng_ACTClick()
+{
+    if (!dm_.GlobalParams().GetSys103015())
+        return {};
+    dataipBom->commitPending();
+    return outputs_->ExportBomList(SelectedNodeID(), true);
+}
+
+QString TfrmBomPdt::bom_ToExcelTree_ACTClick()
+{
+    dataipBom->commitPending();
+    return outputs_->ExportBomTree(SelectedNodeID());
+}
+
+QString TfrmBomPdt::menuOutPutChenBenClick()
+{
+    if (!dm_.GlobalParams().GetCanAdd())
+        return {};
+    dataipBom->commitPending();
+    return outputs_->ExportCostSheet(SelectedNodeID());
+}
+
+qint64 TfrmBomPdt::bomToEngClick()
+{
+    if (!CanEdit())
+        return 0;
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    return outputs_->CopyCommand(SelectedNodeID());
+}
+
+QString TfrmBomPdt::RoutingExportTitle()
+{
+    QStandardItem* node = Current();
+    const db::DataSet& row = data_.Node();
+    const QString spec = data_.CurNodeID() > 0 && row.rowCount() > 0
+                             ? row.value(0, QStringLiteral("SPECIFICATION")).toString().trimmed()
+                             : QString();
+    return (node ? node->text() : QString()) + QLatin1Char('_') + spec;
+}
+
+void TfrmBomPdt::btnOutClick()
+{
+    RoutingPage->ApplyPending();
+    dm_.Shell().ShowExportDialog(*RoutingPage->Gridadd, RoutingExportTitle());
+}
+
+QStandardItem* TfrmBomPdt::Current() const
+{
+    const QModelIndex i = tv1->currentIndex();
+    return i.isValid() ? tvModel_->itemFromIndex(i) : nullptr;
+}
+
+// A made or outsourced node has a routing and a cost estimate.
+bool TfrmBomPdt::Routed() const
+{
+    return data_.CurNodeID() > 0
+           && (data_.SourceType() == QLatin1String("WIP") || data_.SourceType() == QLatin1String("SC"));
+}
+
+void TfrmBomPdt::ShowPage(QWidget* page)
+{
+    const bool routed = page == TabDetail && Routed();
+    pgCtrl->setTabVisible(pgCtrl->indexOf(TabMain), page == TabMain);
+    pgCtrl->setTabVisible(pgCtrl->indexOf(TabDetail), page == TabDetail);
+    pgCtrl->setTabVisible(pgCtrl->indexOf(TabTech), routed);
+    pgCtrl->setTabVisible(pgCtrl->indexOf(TabCost), routed && showCost_);
+    if (page != TabDetail || (pgCtrl->currentWidget() != TabTech && pgCtrl->currentWidget() != TabCost) || !routed)
+        pgCtrl->setCurrentWidget(page);
+}
+
+void TfrmBomPdt::BuildRoutingPages()
+{
+    TabTech = new QWidget(pgCtrl);
+    TabTech->setObjectName(QStringLiteral("TabTech"));
+    auto* techLayout = new QVBoxLayout(TabTech);
+    techLayout->setContentsMargins(0, 0, 0, 0);
+    RoutingPage = new TBomRoutingPage(dm_, TBomRoutingPage::ProductRouting{}, TabTech);
+    techLayout->addWidget(RoutingPage);
+    btnOut = new QPushButton(QStringLiteral("输出"), TabTech);
+    btnOut->setObjectName(QStringLiteral("btnOut"));
+    connect(btnOut, &QPushButton::clicked, this, [this] { btnOutClick(); });
+    auto* outBar = new QHBoxLayout;
+    outBar->addStretch(1);
+    outBar->addWidget(btnOut);
+    techLayout->addLayout(outBar);
+    pgCtrl->addTab(TabTech, QStringLiteral("产品工序"));
+    TabCost = new QWidget(pgCtrl);
+    TabCost->setObjectName(QStringLiteral("TabCost"));
+    auto* costLayout = new QVBoxLayout(TabCost);
+    costLayout->setContentsMargins(0, 0, 0, 0);
+    CostPage = new TPdtCostPage(dm_, TabCost);
+    costLayout->addWidget(CostPage);
+    pgCtrl->addTab(TabCost, QStringLiteral("成本估算"));
+}
+
+TPdtRoutingData& TfrmBomPdt::Routing()
+{
+    return static_cast<TPdtRoutingData&>(RoutingPage->Data());
+}
+
+// The routing and the cost estimate follow the node.
+void TfrmBomPdt::ShowRouting()
+{
+    const bool routed = Routed();
+    RoutingPage->setNode(routed ? data_.CurNodeID() : 0, routed ? data_.CurItemID() : 0);
+    if (routed && showCost_)
+        CostPage->LoadCostEstimate(data_.SourceType(), data_.CurItemID(), data_.CurNodeID());
+    else
+        CostPage->LoadCostEstimate(QString(), 0, 0);
+}
+
+void TfrmBomPdt::N7Click()
+{
+    QStandardItem* node = Current();
+    if (!node)
+        return;
+    if (TBomPdtData::KindOf(node) == Kind::Category) {
+        dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG65"));
+        return;
+    }
+    dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG66"));
+    UpdateStdTimes(node->index());
+}
+
+void TfrmBomPdt::UpdateStdTimes(const QModelIndex& node)
+{
+    if (!node.isValid())
+        return;
+    tv1->setCurrentIndex(node); // the node's routing loads, its children are read
+    Routing().StdTimeFromProduction();
+    QStandardItem* item = tvModel_->itemFromIndex(node);
+    for (int i = 0; item && i < item->rowCount(); ++i)
+        if (QStandardItem* child = item->child(i); child && TBomPdtData::KeyOf(child) > 0)
+            UpdateStdTimes(child->index());
+    RoutingPage->ApplyPending();
+}
+
+void TfrmBomPdt::tv1Change(const QModelIndex& current)
+{
+    dataipBom->commitPending();
+    lbl_bomID->clear();
+    QStandardItem* node = current.isValid() ? tvModel_->itemFromIndex(current) : nullptr;
+    if (!node)
+        return;
+    pgCtrl->setUpdatesEnabled(false);
+    try {
+        if (TBomPdtData::KindOf(node) == Kind::Category) {
+            data_.SelectCategory(TBomPdtData::KeyOf(node));
+            db::DataSet& row = data_.CategoryRow();
+            const bool has = row.rowCount() > 0;
+            lblCategoryName->setText(has ? row.value(0, QStringLiteral("NAME")).toString().trimmed() : QString());
+            MainComment->setPlainText(has ? row.value(0, QStringLiteral("COMMENT")).toString() : QString());
+            ShowPage(TabMain);
+        } else {
+            data_.SelectNode(TBomPdtData::KeyOf(node));
+            ShowNode();
+            ShowRouting();
+            ShowPage(TabDetail);
+        }
+        if (node->data(TdmUpdata::TreeStateRole).toInt() == 1)
+            data_.LoadTreeLevel(*tvModel_, current, false);
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+    pgCtrl->setUpdatesEnabled(true);
+    if (!CanEdit())
+        for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
+            entry->setEnabled(false);
+}
+
+void TfrmBomPdt::ShowNode()
+{
+    const bool has = data_.CurNodeID() > 0;
+    db::DataSet& row = data_.Node();
+    dataipBom->bind(has ? &row : nullptr, has ? 0 : -1);
+    lbl_bomID->setText(has ? QString::number(data_.CurNodeID()) : QString());
+    lbl_itemid->setText(has ? QString::number(data_.CurItemID()) : QString());
+    lblItemType->setText(has ? data_.ItemTypeLabel() : QString());
+    lblBreakDown->setText(has ? QStringLiteral("BOM分解标准: ") + data_.BomBreakDown() : QString());
+    DBMemo2->setPlainText(has ? row.value(0, QStringLiteral("COMMENT")).toString() : QString());
+    DBMemo1->setPlainText(has ? row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString() : QString());
+    itemPicture_->Clear();
+    if (has && data_.CurItemID() > 0) {
+        try {
+            dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("itemImage"), *itemPicture_, data_.CurItemID());
+        } catch (const db::DbError&) {
+            // no picture shown
+        }
+    }
+}
+
+void TfrmBomPdt::NodeEdited()
+{
+    if (!data_.PostNode())
+        data_.CancelNode();
+    dataipBom->refresh();
+}
+
+void TfrmBomPdt::MemoExit(QPlainTextEdit* memo)
+{
+    if (memo->isReadOnly())
+        return;
+    const bool isCategory = memo == MainComment;
+    db::DataSet& row = isCategory ? data_.CategoryRow() : data_.Node();
+    if (row.rowCount() == 0 || (!isCategory && data_.CurNodeID() <= 0))
+        return;
+    const QString text = memo->toPlainText();
+    if (text == row.value(0, QStringLiteral("COMMENT")).toString())
+        return;
+    row.setValue(0, QStringLiteral("COMMENT"), text);
+    const bool ok = isCategory ? data_.PostCategory() : data_.PostNode();
+    if (!ok) {
+        row.cancelUpdates();
+        memo->setPlainText(row.value(0, QStringLiteral("COMMENT")).toString());
+    }
+}
+
+void TfrmBomPdt::MenuItem1Click()
+{
+    if (!data_.CanAddCategory(Current()))
+        return;
+    const auto where = askPlacement ? askPlacement(false) : std::nullopt;
+    if (!where)
+        return;
+    const QModelIndex selected = tv1->currentIndex();
+    if (!data_.AddCategory(*tvModel_, *tv1->selectionModel(), *where).isEmpty()
+        && *where == TBomPdtData::Placement::Child)
+        tv1->expand(selected);
+}
+
+void TfrmBomPdt::MenuItem5Click()
+{
+    data_.RenameClick(Current());
+    if (QStandardItem* node = Current(); node && TBomPdtData::KindOf(node) == Kind::Category)
+        lblCategoryName->setText(node->text());
+}
+
+void TfrmBomPdt::MenuItem7Click()
+{
+    data_.DeleteCategoryClick(*tvModel_, Current());
+}
+
+void TfrmBomPdt::BOM_delClick()
+{
+    data_.DeleteProductBom(*tvModel_, Current());
+}
+
+void TfrmBomPdt::RunNodeCommand(const std::function<bool(int, bool)>& command)
+{
+    QStandardItem* node = Current();
+    if (!node)
+        return;
+    dataipBom->commitPending();
+    const bool isCategory = TBomPdtData::KindOf(node) == TBomPdtData::Category;
+    command(isCategory ? 0 : TBomPdtData::KeyOf(node), isCategory);
+    const int stopped = commands_->StoppedAt();
+    QVector<TBomPdtData::PathStep> steps;
+    try {
+        if (stopped > 0 && !data_.BuildNodePath(stopped, &steps).isEmpty()
+            && data_.SelectPath(*tvModel_, *tv1->selectionModel(), steps)) {
+            RevealCurrent();
+        } else if (!isCategory) {
+            data_.SelectNode(TBomPdtData::KeyOf(node));   // the node's row as the command left it
+            ShowNode();
+        }
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+}
+
+void TfrmBomPdt::MENU_CHECKClick()
+{
+    RunNodeCommand([this](int id, bool isCategory) {
+        if (isCategory) {
+            dm_.Op().showMessage(data_.Msg("MSG16"), TdmUpdata::ProgramTitle());
+            return false;
+        }
+        return commands_->CheckCommand(id);
+    });
+    ShowRoutingWhenMissing(*commands_, pgCtrl, TabTech);
+}
+
+void TfrmBomPdt::N3Click()
+{
+    RunNodeCommand([this](int id, bool isCategory) { return commands_->EnableCommand(id, isCategory); });
+    ShowRoutingWhenMissing(*commands_, pgCtrl, TabTech);
+}
+
+void TfrmBomPdt::pdtBom_StopClick()
+{
+    RunNodeCommand([this](int id, bool isCategory) { return commands_->StopProduct(id, isCategory); });
+}
+
+void TfrmBomPdt::bomstopAllClick()
+{
+    RunNodeCommand([this](int id, bool isCategory) { return commands_->StopAllCommand(id, isCategory); });
+}
+
+void TfrmBomPdt::MenuItem_UpdateAllClick()
+{
+    commands_->RebuildCommand();
+}
+
+void TfrmBomPdt::RevealCurrent()
+{
+    for (QModelIndex up = tv1->currentIndex().parent(); up.isValid(); up = up.parent())
+        tv1->expand(up);
+    tv1->scrollTo(tv1->currentIndex());
+}
+
+void TfrmBomPdt::btnPdtFindClick()
+{
+    try {
+        if (data_.FindItem(*tvModel_, *tv1->selectionModel(), EditPdtCode->text()))
+            RevealCurrent();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+}
+
+bool TfrmBomPdt::tv1StartDrag(const QModelIndex& dragged)
+{
+    dragged_ = QPersistentModelIndex();
+    QStandardItem* node = dragged.isValid() ? tvModel_->itemFromIndex(dragged) : nullptr;
+    if (!data_.StartDrag(node))
+        return false;
+    dragged_ = dragged;
+    return true;
+}
+
+bool TfrmBomPdt::tv1DragOver(const QModelIndex& target) const
+{
+    return target.isValid() && TBomPdtData::AcceptsDrop(tvModel_->itemFromIndex(target));
+}
+
+void TfrmBomPdt::tv1DragDrop(const QModelIndex& target)
+{
+    if (!target.isValid() || !dragged_.isValid())
+        return;
+    QStandardItem* into = tvModel_->itemFromIndex(target);
+    QStandardItem* node = tvModel_->itemFromIndex(dragged_);
+    if (!TBomPdtData::AcceptsDrop(into))
+        return;
+    auto where = std::optional<TBomPdtData::Placement>(TBomPdtData::Placement::Child);
+    if (TBomPdtData::NeedsPlacement(into)) {
+        where = askPlacement ? askPlacement(true) : std::nullopt;
+        if (!where)
+            return;
+    }
+    data_.FileProduct(*tvModel_, node, into, *where);
+    dragged_ = QPersistentModelIndex();
+}
+
+bool TfrmBomPdt::SelectKey(int key, Kind kind)
+{
+    const QModelIndexList hits = tvModel_->match(tvModel_->index(0, 0), TdmUpdata::TreeKeyRole, key, -1,
+                                                 Qt::MatchExactly | Qt::MatchRecursive);
+    for (const QModelIndex& i : hits)
+        if (TBomPdtData::KindOf(tvModel_->itemFromIndex(i)) == kind) {
+            tv1->setCurrentIndex(i);
+            return true;
+        }
+    return false;
+}
+
+bool TfrmBomPdt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const QString field = watched->property("tarnField").toString();
+        if (!field.isEmpty())
+            lblHint->setText(data_.RowHint(field));
+    } else if (event->type() == QEvent::FocusOut && (watched == DBMemo2 || watched == MainComment)) {
+        MemoExit(static_cast<QPlainTextEdit*>(watched));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmBomPdt::closeEvent(QCloseEvent* event)
+{
+    dataipBom->commitPending();
+    RoutingPage->ApplyPending();
+    MemoExit(DBMemo2);
+    MemoExit(MainComment);
+    event->accept();
+}
+
+} // namespace tarn::basedata

@@ -1,0 +1,545 @@
+#include "basedata/items/TfrmItemTech_2.h"
+#include "basedata/items/ItemInspectorRows.h"
+#include "basedata/items/ItemRowRules.h"
+#include "basedata/MasterRows.h"
+#include "basedata/NumberDelegate.h"
+#include "basedata/RowNavigator.h"
+#include "basedata/items/TItemSideData.h"
+#include "basedata/items/TItemSidePages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/TdmUpdata.h"
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tarn::basedata {
+
+namespace {
+
+using Row = ui::InspectorRow;
+const QString ItemTable = QStringLiteral("inv_items");
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+bool Is(const QString& field, const char* name)
+{
+    return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QList<Row> BaseRows()
+{
+    return {
+        Row::text(QStringLiteral("NAME"), S("项目名称"), true),
+        Row::text(QStringLiteral("CODE"), S("项目代码"), true),
+        Row::text(QStringLiteral("DESCRIPTION"), S("描述")),
+        Row::text(QStringLiteral("SPECIFICATION"), S("规格型号")),
+        Row::text(QStringLiteral("MAP_NO"), S("图号/配方号")),
+        Row::pick(QStringLiteral("UNIT_OF_ISSUE_TYPE"), S("计量单位类别")),
+        Row::pick(QStringLiteral("UNIT_OF_ISSUE"), S("计量单位")),
+        Row::text(QStringLiteral("MRP_CUR_STOCK_NUM"), S("当前库存"), true),
+        Row::text(QStringLiteral("MRP_ALLOCATED_NUM"), S("已分配")),
+        Row::pick(QStringLiteral("WEIGHT_UOM_CODE"), S("重量单位")),
+        Row::text(QStringLiteral("UNIT_WEIGHT"), S("单位重量")),
+        Row::pick(QStringLiteral("VOLUME_UOM_CODE"), S("体积单位")),
+        Row::text(QStringLiteral("UNIT_VOLUME"), S("单位体积")),
+        Row::text(QStringLiteral("ITEM_VERTION"), S("项目版本")),
+        Row::text(QStringLiteral("ENGINEERING_ECN_CODE"), S("工程更改号")),
+        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), ItemYesNo()),
+        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), ItemChoices({"0", "1", "2"})),
+        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"), ItemChoices(TItemSideData::CheckLevels())),
+        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), ItemChoices({"T", "N", "R"})),
+        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), ItemChoices({"Y", "N"})),
+        Row::choice(QStringLiteral("CheckTech_NEED"), S("任务令过程抽检"), ItemChoices({"Y", "N"})),
+        Row::text(QStringLiteral("COMMENTS"), S("备注")),
+    };
+}
+
+QList<Row> InvRows()
+{
+    QList<Row> rows{
+        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"), ItemChoices({"PO", "WIP", "SC"})),
+        Row::text(QStringLiteral("START_AUTO_LOT_NUMBER"), S("开始批量")),
+        Row::text(QStringLiteral("ITEM_ZhouQi"), S("周期（天）")),
+        Row::text(QStringLiteral("ITEM_BaoZhiQi"), S("保值期")),
+        Row::text(QStringLiteral("ITEM_ZhuJiMa"), S("助记码")),
+    };
+    rows << ItemMaterialRows();
+    rows << QList<Row>{
+        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), ItemChoices({"A", "B", "C"})),
+        Row::text(QStringLiteral("ITEM_WAREHOUSE_TYPE"), S("库存类别")),
+        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), ItemYesNo()),
+        Row::integer(QStringLiteral("SHELF_LIFE_DAYS"), S("存储期天数")),
+        Row::text(QStringLiteral("MRP_MAX_STOCK_NUM"), S("最大库存")),
+        Row::text(QStringLiteral("MRP_MIN_STOCK_NUM"), S("安全库存(采购件)")),
+        Row::text(QStringLiteral("INV_PRICE"), S("库存价值")),
+        Row::text(QStringLiteral("STOCK_NUM_TOLERANCE"), S("物品容差")),
+        Row::text(QStringLiteral("REVISION_QTY_CONTROL_CODE"), S("修订版本控制")),
+        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), ItemYesNo()),
+        Row::text(QStringLiteral("Ven_Item_Pay_Unit"), S("采购结算单位")),
+        Row::text(QStringLiteral("VenUnitChgeRate"), S("采购单位比率")),
+        Row::text(QStringLiteral("Has_Change_Other"), S("已经使用"), true),
+        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), ItemChoices({"Y", "N"})),
+        Row::text(QStringLiteral("COMMENTS"), S("说明")),
+    };
+    return rows;
+}
+
+QList<Row> PlanRows()
+{
+    return {
+        Row::dateTime(QStringLiteral("Last_Plan_date"), S("上次截止时间")),
+        Row::integer(QStringLiteral("PREPROCESSING_LEAD_TIME"), S("前处理提前期")),
+        Row::integer(QStringLiteral("POSTPROCESSING_LEAD_TIME"), S("后处理提前期")),
+        Row::integer(QStringLiteral("FULL_LEAD_TIME"), S("采购提前期(天，含外协)")),
+        Row::integer(QStringLiteral("FIXED_LEAD_TIME"), S("制造固定提前期（分）")),
+        Row::integer(QStringLiteral("VARIABLE_LEAD_TIME"), S("制造可变提前期（分）")),
+        Row::choice(QStringLiteral("ItemWipType"), S("制造加工类别"),
+                    {{QStringLiteral("D"), S("离散加工")}, {QStringLiteral("F"), S("流水线加工")}}),
+        Row::integer(QStringLiteral("CUM_TOTAL_LEAD_TIME"), S("累计提前期(天，重要)")),
+        Row::integer(QStringLiteral("SAFETY_TIME"), S("安全时间")),
+        Row::text(QStringLiteral("BOM_ID"), S("标准BOM"), true),
+        Row::text(QStringLiteral("WIP_MIN_OUT_NUM"), S("车间最小领料量")),
+    };
+}
+
+QList<Row> CheckRows()
+{
+    return {
+        Row::text(QStringLiteral("ck_Num"), S("检测标号"), true),
+        Row::text(QStringLiteral("special_CODE"), S("特征值编码"), true),
+        Row::text(QStringLiteral("special_NAME"), S("特征值名称")),
+        Row::text(QStringLiteral("UNIT_NAME"), S("单位")),
+        Row::text(QStringLiteral("STD_VALUE"), S("标准值")),
+        Row::text(QStringLiteral("LEFT_VALUE"), S("负偏差")),
+        Row::text(QStringLiteral("RIGHT_VALUE"), S("正偏差")),
+        Row::choice(QStringLiteral("CHECK_LEVEL"), S("检验级别"), ItemChoices(TItemSideData::CheckLevels())),
+        Row::choice(QStringLiteral("cur_Stage"), S("检验状态"), ItemChoices({"T", "N", "R"})),
+        Row::text(QStringLiteral("DESCRIPTION"), S("说明")),
+    };
+}
+
+QList<Row> FinanceRows()
+{
+    return {
+        Row::text(QStringLiteral("INV_PRICE"), S("库存价值"), true),
+        Row::pick(QStringLiteral("FI_KMCODE"), S("会计科目编码")),
+        Row::text(QStringLiteral("FI_KMNAME"), S("会计科目名称"), true),
+    };
+}
+
+} // namespace
+
+TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), data_(dm), canEdit_(dm.GlobalParams().GetCanEdit())
+{
+    setObjectName(QStringLiteral("frmItemTech_2"));
+    setWindowTitle(S("物料工艺定义"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(S("项目编码： "), this));
+    edtInput = new QLineEdit(this);
+    edtInput->setObjectName(QStringLiteral("edtInput"));
+    edtInput->setMaxLength(30);
+    bar->addWidget(edtInput);
+    BitBtn2 = new QPushButton(S("查询"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    bar->addWidget(BitBtn2);
+    bar->addStretch(1);
+    BitBtn1 = new QPushButton(S("退出"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    bar->addWidget(BitBtn1);
+    layout->addLayout(bar);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(edtInput, &QLineEdit::returnPressed, this, [this] { BitBtn2Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    layout->addWidget(split, 1);
+
+    // The item list: read-only, in the order of the codes.
+    ItemModel = new ui::DataSetModel(this);
+    ItemModel->setDataSet(&data_.Items());
+    ItemModel->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), S("项目编码")),
+                           ui::GridColumn::text(QStringLiteral("NAME"), S("项目名称"))});
+    Grid1 = NewEditGrid(split, "Grid1", ItemModel);
+    Grid1->setReadOnly(true);
+    Grid1->setSortingEnabled(false);
+    Grid1->horizontalHeader()->setSectionsClickable(false);
+    Grid1->horizontalHeader()->setStretchLastSection(true);
+    Grid1->setColumnWidth(0, 110); // the list opens empty: a width for the codes
+    RowNavigator::Actions items;
+    items.post = [this](int row) {
+        for (ui::RowInspector* inspector : Inspectors())
+            inspector->commitPending();
+        bool saved = false;
+        Guarded([&] { saved = data_.PostItem(row); });
+        return saved;
+    };
+    items.entered = [this](int row) { return RowEntered(row); };
+    items.changed = [this] { ShowRow(CurrentRow()); };
+    ItemNavigator = new RowNavigator(*Grid1, *ItemModel, data_.Items(), items, this);
+    ItemNavigator->setObjectName(QStringLiteral("ItemNavigator"));
+    ItemNavigator->hide();
+    split->addWidget(Grid1);
+
+    PageControl1 = new QTabWidget(split);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    split->addWidget(PageControl1);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 5);
+    split->setSizes({330, 900});
+    const auto inspector = [this](QWidget* holder, const char* name, const QList<Row>& rows) {
+        auto* insp = new ui::RowInspector(holder);
+        insp->setObjectName(QLatin1String(name));
+        insp->setRows(rows);
+        insp->limitTo(dm_.Data_01().columnFacts(), ItemTable);
+        connect(insp, &ui::RowInspector::edited, this, [this, insp](const QString& field) { FieldEdited(insp, field); });
+        return insp;
+    };
+    const auto page = [this](const char* name, const QString& caption) {
+        auto* scroll = new QScrollArea(PageControl1);
+        scroll->setObjectName(QLatin1String(name));
+        scroll->setWidgetResizable(true);
+        auto* holder = new QWidget(scroll);
+        auto* pageLayout = new QVBoxLayout(holder);
+        pageLayout->setContentsMargins(2, 2, 2, 2);
+        scroll->setWidget(holder);
+        PageControl1->addTab(scroll, caption);
+        return holder;
+    };
+    QWidget* base = page("TabSheet1", S("基本信息"));
+    inspBase = inspector(base, "inspBase", BaseRows());
+    base->layout()->addWidget(inspBase);
+    static_cast<QVBoxLayout*>(base->layout())->addStretch(1);
+    QWidget* inv = page("TabSheet2", S("库存属性"));
+    inspInv = inspector(inv, "inspInv", InvRows());
+    inv->layout()->addWidget(inspInv);
+    static_cast<QVBoxLayout*>(inv->layout())->addStretch(1);
+    QWidget* plan = page("TabSheet3", S("计划属性"));
+    inspPlan = inspector(plan, "inspPlan", PlanRows());
+    plan->layout()->addWidget(inspPlan);
+    auto* finance = new QGroupBox(S("财务属性"), plan);
+    auto* financeLayout = new QVBoxLayout(finance);
+    inspFinance = inspector(finance, "inspFinance", FinanceRows());
+    financeLayout->addWidget(inspFinance);
+    plan->layout()->addWidget(finance);
+    static_cast<QVBoxLayout*>(plan->layout())->addStretch(1);
+
+    // The characteristics: the item master's grid with a field inspector of the current row.
+    auto* check = new QWidget(PageControl1);
+    check->setObjectName(QStringLiteral("TabSheet4"));
+    tsCheck = new TItemInspectionPage(dm_, check);
+    inspCheck = new ui::RowInspector(check);
+    inspCheck->setObjectName(QStringLiteral("inspCheck"));
+    inspCheck->setRows(CheckRows());
+    inspCheck->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("inv_items_special_inv"));
+    inspCheck->setReadOnly(!canEdit_);
+    if (QWidget* stage = inspCheck->editor(QStringLiteral("cur_Stage")))
+        stage->setToolTip(dm_.GetMsg(QStringLiteral("frmtv_ItemBase"), QStringLiteral("MSG12")));
+    auto* checkLayout = new QHBoxLayout(check);
+    checkLayout->setContentsMargins(0, 0, 0, 0);
+    checkLayout->addWidget(tsCheck, 3);
+    checkLayout->addWidget(inspCheck, 2);
+    PageControl1->addTab(check, S("ITEM检验特征"));
+    connect(tsCheck->Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { inspCheck->bind(&tsCheck->Data().Inspection(), tsCheck->Grid->currentSourceRow()); });
+    connect(inspCheck, &ui::RowInspector::edited, this, [this](const QString& field) {
+        const int row = inspCheck->boundRow();
+        db::DataSet& rows = tsCheck->Data().Inspection();
+        if (Is(field, "STD_VALUE") || Is(field, "LEFT_VALUE") || Is(field, "RIGHT_VALUE")) {
+            // A number typed as text is stored as a number (else as none).
+            bool ok = false;
+            const double number = rows.value(row, field).toString().trimmed().toDouble(&ok);
+            rows.setValue(row, field, ok ? QVariant(number) : QVariant());
+            inspCheck->refresh();
+        }
+        if (row >= 0 && row < tsCheck->Model->rowCount())
+            emit tsCheck->Model->dataChanged(tsCheck->Model->index(row, 0),
+                                             tsCheck->Model->index(row, tsCheck->Model->columnCount() - 1));
+    });
+    connect(tsCheck->Model, &QAbstractItemModel::dataChanged, inspCheck, [this] { inspCheck->refresh(); });
+    connect(tsCheck->Model, &QAbstractItemModel::modelReset, inspCheck,
+            [this] { inspCheck->bind(&tsCheck->Data().Inspection(), tsCheck->Grid->currentSourceRow()); });
+    {
+        // Here the characteristic's number is its check number.
+        QList<ui::GridColumn> columns = tsCheck->Model->columns();
+        for (ui::GridColumn& column : columns)
+            if (Is(column.field, "ck_Num"))
+                column.caption = S("检测号");
+        tsCheck->Model->setColumns(columns);
+    }
+
+    // The substitute items.
+    auto* replace = new QWidget(PageControl1);
+    replace->setObjectName(QStringLiteral("TabSheet5"));
+    ReplaceModel = new ui::DataSetModel(this);
+    ReplaceModel->setDataSet(&data_.Substitutes());
+    ReplaceModel->setColumns({ui::GridColumn::text(QStringLiteral("Replace_Item_Code"), S("替代项目编码"), true),
+                              ui::GridColumn::text(QStringLiteral("Replace_Item_Name"), S("替代项目名称")),
+                              ui::GridColumn::text(QStringLiteral("Replace_proportion"), S("替代比例"), true),
+                              ui::GridColumn::text(QStringLiteral("COMMENTS"), S("说明"), true),
+                              ui::GridColumn::dateTime(QStringLiteral("CREATION_DATE"), S("建立时间")),
+                              ui::GridColumn::text(QStringLiteral("CREATED_BY"), S("建立人ID")),
+                              ui::GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), S("最后更新时间")),
+                              ui::GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), S("最后更新人ID"))});
+    ReplaceModel->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("inv_items_replace"));
+    ReplaceModel->setReadOnly(!canEdit_);
+    GridReplace = NewEditGrid(replace, "GridReplace", ReplaceModel);
+    GridReplace->setReadOnly(!canEdit_);
+    RowNavigator::Actions substitutes;
+    substitutes.insert = [this] {
+        int row = -1;
+        Guarded([&] { row = data_.PostPendingSubstitutes() ? data_.InsertSubstitute() : -1; });
+        return row;
+    };
+    substitutes.post = [this](int row) {
+        bool saved = false;
+        Guarded([&] { saved = data_.PostSubstitute(row); });
+        return saved;
+    };
+    substitutes.remove = [this](int row) {
+        bool gone = false;
+        Guarded([&] { gone = data_.DeleteSubstitute(row); });
+        return gone;
+    };
+    substitutes.cancel = [this] { data_.CancelSubstitutes(); };
+    ReplaceNavigator = new RowNavigator(*GridReplace, *ReplaceModel, data_.Substitutes(), substitutes, replace);
+    ReplaceNavigator->setObjectName(QStringLiteral("ReplaceNavigator"));
+    ReplaceNavigator->nbCancel->hide();
+    auto* replaceLayout = new QVBoxLayout(replace);
+    replaceLayout->setContentsMargins(2, 2, 2, 2);
+    replaceLayout->addWidget(ReplaceNavigator);
+    replaceLayout->addWidget(GridReplace, 1);
+    PageControl1->addTab(replace, S("可替代项目"));
+
+    auto itemSource = std::make_shared<ui::LookupSource>(dm_.Data_01(), TItemTechData::SubstituteLookupSql());
+    auto* codes = new ui::LookupDelegate(itemSource, ui::LookupDelegate::Store::Code, GridReplace);
+    codes->setColumns({{QStringLiteral("CODE"), S("项目编码")},
+                       {QStringLiteral("NAME"), S("项目名称")},
+                       {QStringLiteral("SPECIFICATION"), S("规格型号")}});
+    codes->setOperator(&dm_.Op());
+    connect(codes, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
+        SubstituteChosen(GridReplace->sourceRow(index.row()), row.key.toLongLong());
+    });
+    GridReplace->setItemDelegateForColumn(ReplaceModel->columnOf(QStringLiteral("Replace_Item_Code")), codes);
+    GridReplace->setItemDelegateForColumn(ReplaceModel->columnOf(QStringLiteral("Replace_proportion")),
+                                          new NumberDelegate(GridReplace));
+
+    FormCreate();
+}
+
+TfrmItemTech_2::~TfrmItemTech_2()
+{
+    ItemModel->setDataSet(nullptr);
+    ReplaceModel->setDataSet(nullptr);
+}
+
+QList<ui::RowInspector*> TfrmItemTech_2::Inspectors() const
+{
+    return {inspBase, inspInv, inspPlan, inspFinance};
+}
+
+bool TfrmItemTech_2::Guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        return false;
+    }
+}
+
+void TfrmItemTech_2::FormCreate()
+{
+    // Hints of the fields (the description shows its own text).
+    SetItemFieldHints(dm_, Inspectors());
+    if (QWidget* rate = inspInv->editor(QStringLiteral("VenUnitChgeRate")))
+        rate->setToolTip(dm_.GetMsg(QStringLiteral("frmtv_ItemInv"), QStringLiteral("MSG03")));
+
+    Guarded([this] {
+        inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE_TYPE"), ItemUnitTypes(dm_));
+        inspBase->setPickList(QStringLiteral("WEIGHT_UOM_CODE"), ItemUnits(dm_, 8));
+        inspBase->setPickList(QStringLiteral("VOLUME_UOM_CODE"), ItemUnits(dm_, 9));
+        inspFinance->setPickList(QStringLiteral("FI_KMCODE"), data_.AccountCodes());
+    });
+
+    // Without the edit right everything is read-only and the item list cannot be used.
+    for (ui::RowInspector* inspector : Inspectors())
+        inspector->setReadOnly(!canEdit_);
+    Grid1->setEnabled(canEdit_);
+    ReplaceNavigator->setEnabled(false);
+
+    Guarded([this] { data_.Open(); });
+    PageControl1->setCurrentIndex(0);
+    ItemNavigator->Reload(0);
+    resize(1100, 640);
+}
+
+int TfrmItemTech_2::CurrentRow() const
+{
+    const int row = Grid1->currentSourceRow();
+    return row >= 0 && row < data_.Items().rowCount() ? row : -1;
+}
+
+void TfrmItemTech_2::ChooseRow(int row)
+{
+    Grid1->setCurrentSourceRow(row);
+}
+
+bool TfrmItemTech_2::RowEntered(int)
+{
+    // The substitutes of the item left are written before another item is shown.
+    bool saved = false;
+    Guarded([&] { saved = data_.PostPendingSubstitutes(); });
+    return saved;
+}
+
+void TfrmItemTech_2::ShowRow(int row)
+{
+    db::DataSet& rows = data_.Items();
+    for (ui::RowInspector* inspector : Inspectors())
+        inspector->bind(&rows, row);
+    mapNoOld_ = row >= 0 ? rows.value(row, QStringLiteral("MAP_NO")).toString() : QString();
+    if (row >= 0) {
+        const QString type = rows.value(row, QStringLiteral("UNIT_OF_ISSUE_TYPE")).toString();
+        Guarded([&] { inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"), ItemUnits(dm_, type)); });
+    }
+    LockUnits();
+    ShowDescriptionHint();
+    const qint64 item = data_.ItemId(row);
+    if (item == shownItem_)
+        return;
+    shownItem_ = item;
+    Guarded([&] { tsCheck->setItem(item); });
+    Guarded([&] {
+        if (data_.PostPendingSubstitutes() || data_.SubstituteItem() != item)
+            data_.LoadSubstitutes(item);
+    });
+    ReplaceNavigator->Reload(0);
+    ReplaceNavigator->setEnabled(canEdit_ && item > 0);
+}
+
+void TfrmItemTech_2::LockUnits()
+{
+    // Unit type and unit stay as they are once the item is in use.
+    const bool editable = canEdit_ && data_.UnitsEditable(CurrentRow());
+    for (const char* field : {"UNIT_OF_ISSUE_TYPE", "UNIT_OF_ISSUE"}) {
+        QWidget* editor = inspBase->editor(QString::fromLatin1(field));
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setEnabled(editable);
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setReadOnly(!editable);
+    }
+}
+
+void TfrmItemTech_2::ShowDescriptionHint()
+{
+    if (QWidget* editor = inspBase->editor(QStringLiteral("DESCRIPTION"))) {
+        const int row = CurrentRow();
+        editor->setToolTip(row >= 0 ? data_.Items().value(row, QStringLiteral("DESCRIPTION")).toString() : QString());
+    }
+}
+
+void TfrmItemTech_2::FieldEdited(ui::RowInspector* from, const QString& field)
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    Guarded([&] {
+        if (Is(field, "UNIT_OF_ISSUE_TYPE")) {
+            inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"),
+                                  ItemUnits(dm_, data_.Items().value(row, field).toString()));
+        } else if (Is(field, "MAP_NO")) {
+            if (data_.MapNoChanged(row, mapNoOld_))
+                mapNoOld_ = data_.Items().value(row, field).toString();
+        } else if (Is(field, "FULL_LEAD_TIME") || Is(field, "SAFETY_TIME")) {
+            data_.LeadTimeLeft(row);
+        } else if (Is(field, "FI_KMCODE")) {
+            data_.AccountChosen(row);
+        } else if (Is(field, "ITEM_SOURCE_TYPE")) {
+            data_.SourceChanged(row);
+        }
+    });
+    for (ui::RowInspector* inspector : Inspectors())
+        if (inspector != from)
+            inspector->refresh();
+    if (from)
+        from->refresh();
+    LockUnits();
+    ShowDescriptionHint();
+}
+
+void TfrmItemTech_2::SubstituteChosen(int row, qint64 itemId)
+{
+    Guarded([&] { data_.ChooseSubstitute(row, itemId); });
+    ReplaceNavigator->Reload(row);
+}
+
+void TfrmItemTech_2::BitBtn2Click()
+{
+    if (edtInput->text().trimmed().isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(TItemTechData::Section), QStringLiteral("MSG04"));
+        return;
+    }
+    if (!ItemNavigator->PostPending())
+        return;
+    bool saved = false;
+    Guarded([&] { saved = data_.PostPendingSubstitutes(); });
+    if (!saved)
+        return;
+    Guarded([&] { data_.Search(edtInput->text()); });
+    ItemNavigator->Reload(0);
+}
+
+void TfrmItemTech_2::BitBtn1Click()
+{
+    close();
+}
+
+bool TfrmItemTech_2::WritePending()
+{
+    for (ui::RowInspector* inspector : Inspectors())
+        inspector->commitPending();
+    bool written = ItemNavigator->PostPending();
+    bool substitutes = false;
+    Guarded([&] { substitutes = data_.PostPendingSubstitutes(); });
+    bool characteristics = false;
+    Guarded([&] { characteristics = tsCheck->Data().PostPendingInspection(); });
+    return written && substitutes && characteristics;
+}
+
+void TfrmItemTech_2::closeEvent(QCloseEvent* event)
+{
+    if (!WritePending()
+        && !dm_.Op().confirm(dm_.GetMsg(QString::fromLatin1(TItemTechData::Section), QStringLiteral("MSG14")),
+                             TdmUpdata::ProgramTitle())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace tarn::basedata

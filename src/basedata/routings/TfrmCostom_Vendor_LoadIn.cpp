@@ -1,0 +1,196 @@
+#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
+#include "basedata/imports/ImportWorkbook.h"
+#include "basedata/routings/TTechnicsData.h"
+#include "platform/os/Operator.h"
+#include "shared/TdmUpdata.h"
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace tarn::basedata {
+
+namespace {
+
+QCheckBox* Box(QWidget* parent, QLayout* layout, const char* name, const char* text, bool fixed)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(fixed);
+    box->setEnabled(!fixed);
+    layout->addWidget(box);
+    return box;
+}
+
+} // namespace
+
+TfrmCostom_Vendor_LoadIn::TfrmCostom_Vendor_LoadIn(TdmUpdata& dm, TTechnicsData* technics, QWidget* parent)
+    : TfdForm(parent), dm_(dm), technics_(technics)
+{
+    setObjectName(QStringLiteral("frmCostom_Vendor_LoadIn"));
+    setWindowTitle(QStringLiteral("资料导入"));
+    auto* outer = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    outer->addWidget(PageControl1);
+
+    const auto closeButton = [this](QWidget* page) {
+        auto* button = new QPushButton(QStringLiteral("关闭"), page);
+        button->setObjectName(QStringLiteral("BitBtn2"));
+        connect(button, &QPushButton::clicked, this, &TfrmCostom_Vendor_LoadIn::BitBtn2Click);
+        return button;
+    };
+
+    tabVen = new QWidget(PageControl1);
+    tabVen->setObjectName(QStringLiteral("tabVen"));
+    {
+        auto* layout = new QVBoxLayout(tabVen);
+        auto* group = new QGroupBox(QStringLiteral("导入信息"), tabVen);
+        auto* boxes = new QVBoxLayout(group);
+        Box(group, boxes, "ckbCode", "1.编码", true);
+        Box(group, boxes, "ckbName", "2.名称", true);
+        ckbSite = Box(group, boxes, "ckbSite", "3.详细地址", false);
+        ckbPhone = Box(group, boxes, "ckbPhone", "4.公司电话", false);
+        ckbFax = Box(group, boxes, "ckbFax", "5.传真", false);
+        layout->addWidget(group);
+        auto* line = new QHBoxLayout;
+        line->addWidget(new QLabel(QStringLiteral("记录数量："), tabVen));
+        edtNum = new QLineEdit(QStringLiteral("10"), tabVen);
+        edtNum->setObjectName(QStringLiteral("edtNum"));
+        line->addWidget(edtNum);
+        line->addStretch(1);
+        BitBtn1 = new QPushButton(QStringLiteral("导入数据"), tabVen);
+        BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+        connect(BitBtn1, &QPushButton::clicked, this, &TfrmCostom_Vendor_LoadIn::BitBtn1Click);
+        line->addWidget(BitBtn1);
+        line->addWidget(closeButton(tabVen));
+        layout->addLayout(line);
+    }
+    PageControl1->addTab(tabVen, QStringLiteral("供应商及客户资料导入"));
+
+    tabTech = new QWidget(PageControl1);
+    tabTech->setObjectName(QStringLiteral("tabTech"));
+    {
+        auto* layout = new QVBoxLayout(tabTech);
+        auto* group = new QGroupBox(QStringLiteral("导入EXCEL各列内容"), tabTech);
+        auto* boxes = new QVBoxLayout(group);
+        Box(group, boxes, "chkCode", "1.编码", true);
+        Box(group, boxes, "chkName", "2.名称", true);
+        chkPrap = Box(group, boxes, "chkPrap", "3.工序准备时间（分钟，缺省30分）", false);
+        auto* timeLine = new QHBoxLayout;
+        chkTime = new QCheckBox(QStringLiteral("4.参考加工时间"), group);
+        chkTime->setObjectName(QStringLiteral("chkTime"));
+        timeLine->addWidget(chkTime);
+        rbtnSecond = new QRadioButton(QStringLiteral("秒"), group);
+        rbtnSecond->setObjectName(QStringLiteral("rbtnSecond"));
+        rbtnSecond->setChecked(true);
+        rbtnMinite = new QRadioButton(QStringLiteral("分钟"), group);
+        rbtnMinite->setObjectName(QStringLiteral("rbtnMinite"));
+        timeLine->addWidget(rbtnSecond);
+        timeLine->addWidget(rbtnMinite);
+        timeLine->addStretch(1);
+        boxes->addLayout(timeLine);
+        chkTechManPrice = Box(group, boxes, "chkTechManPrice", "5.人工成本", false);
+        chkTechMKPrice = Box(group, boxes, "chkTechMKPrice", "6.其他成本", false);
+        chkTechSoPrice = Box(group, boxes, "chkTechSoPrice", "7.销售报价参考成本", false);
+        layout->addWidget(group);
+        auto* line = new QHBoxLayout;
+        line->addWidget(new QLabel(QStringLiteral("导入从第2行开始，结束行为："), tabTech));
+        edtNum_tech = new QLineEdit(QStringLiteral("0"), tabTech);
+        edtNum_tech->setObjectName(QStringLiteral("edtNum_tech"));
+        line->addWidget(edtNum_tech);
+        line->addStretch(1);
+        BitBtn3 = new QPushButton(QStringLiteral("导入数据"), tabTech);
+        BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+        connect(BitBtn3, &QPushButton::clicked, this, &TfrmCostom_Vendor_LoadIn::BitBtn3Click);
+        line->addWidget(BitBtn3);
+        line->addWidget(closeButton(tabTech));
+        layout->addLayout(line);
+    }
+    PageControl1->addTab(tabTech, QStringLiteral("工艺导入"));
+    Rescale();
+}
+
+TfrmCostom_Vendor_LoadIn::~TfrmCostom_Vendor_LoadIn() = default;
+
+void TfrmCostom_Vendor_LoadIn::ShowImportPage(int kind)
+{
+    PageControl1->setTabVisible(0, kind == 0);
+    PageControl1->setTabVisible(1, kind == 1);
+    PageControl1->setCurrentIndex(kind == 1 ? 1 : 0);
+}
+
+void TfrmCostom_Vendor_LoadIn::BitBtn1Click()
+{
+    bool isNumber = false;
+    const int count = edtNum->text().trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        dm_.ShowMsg(QStringLiteral("frm_ItemNewCreate"), QStringLiteral("MSG12"));
+        return;
+    }
+    if (const sheet::Sheet first = AskImportSheet(dm_, windowTitle()); first.isValid())
+        ImportCustomerVendor(first, count);
+}
+
+void TfrmCostom_Vendor_LoadIn::BitBtn3Click()
+{
+    bool isNumber = false;
+    const int endRow = edtNum_tech->text().trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        dm_.ShowMsg(QString::fromLatin1(TCostomVendorImport::Section), QStringLiteral("MSG02"));
+        return;
+    }
+    if (endRow < 2) {
+        dm_.Op().showMessage(QStringLiteral("导入行数不正确！"), TdmUpdata::ProgramTitle());
+        return;
+    }
+    if (const sheet::Sheet first = AskImportSheet(dm_, windowTitle()); first.isValid())
+        ImportTechnics(first, endRow);
+}
+
+void TfrmCostom_Vendor_LoadIn::BitBtn2Click()
+{
+    close();
+}
+
+void TfrmCostom_Vendor_LoadIn::Report(const TCostomVendorImport& import, int result)
+{
+    if (result < 0)
+        dm_.Op().showError(dm_.GetMsg(QString::fromLatin1(TCostomVendorImport::Section), QStringLiteral("MSG03"))
+                               + QString::number(import.ErrorRow()) + QStringLiteral("\n") + import.Error(),
+                           TdmUpdata::ProgramTitle());
+    if (!import.Refused().isEmpty())
+        dm_.Op().showMessage(import.RefusedText(), TdmUpdata::ProgramTitle());
+}
+
+int TfrmCostom_Vendor_LoadIn::ImportCustomerVendor(const sheet::Sheet& sheet, int count)
+{
+    TCostomVendorImport import(dm_);
+    const int result = import.ImportCustomerVendor(sheet, TargetTable, TypeID, count,
+                                                   {ckbSite->isChecked(), ckbPhone->isChecked(), ckbFax->isChecked()});
+    Report(import, result);
+    return result;
+}
+
+int TfrmCostom_Vendor_LoadIn::ImportTechnics(const sheet::Sheet& sheet, int endRow)
+{
+    if (!technics_)
+        return -1;
+    TCostomVendorImport import(dm_);
+    TCostomVendorImport::TechnicsColumns columns;
+    columns.prap = chkPrap->isChecked();
+    columns.time = chkTime->isChecked();
+    columns.manPrice = chkTechManPrice->isChecked();
+    columns.makePrice = chkTechMKPrice->isChecked();
+    columns.soPrice = chkTechSoPrice->isChecked();
+    columns.minutes = rbtnMinite->isChecked();
+    const int result = import.ImportTechnics(sheet, *technics_, endRow, columns);
+    Report(import, result);
+    return result;
+}
+
+} // namespace tarn::basedata

@@ -1,0 +1,258 @@
+#include "basedata/routings/TfrmTechnics.h"
+#include "basedata/NumberDelegate.h"
+#include "basedata/RowNavigator.h"
+#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
+#include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
+#include "shared/FormKit.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace tarn::basedata {
+
+namespace {
+
+using Choices = QList<QPair<QString, QString>>;
+
+const char* const NumberColumns[] = {"TechFlowMinite", "QUANTITY", "WIP_SameNum", "Man_PRICE", "MAKE_PRICE",
+                                     "HourPrice", "BASE_NUM", "MinHours", "SingleMinute", "taxUnitPrice"};
+
+} // namespace
+
+TfrmTechnics::TfrmTechnics(TdmUpdata& dm, QWidget* parent)
+    : ui::KitForm(FormContextOf(dm), parent), dm_(dm), data_(dm)
+{
+    FormCreate();
+}
+
+TfrmTechnics::~TfrmTechnics() = default;
+
+void TfrmTechnics::FormCreate()
+{
+    setObjectName(QStringLiteral("frmTechnics"));
+    setWindowTitle(QStringLiteral("工艺定义"));
+    guarded([this] { data_.Open(); });
+    const bool canEdit = data_.CanEdit();
+
+    Choices depts, vendors;
+    guarded([&] {
+        depts = data_.DeptChoices();
+        vendors = data_.VendorChoices();
+    });
+    const auto t = [](const char* field, const char* caption, bool editable = true) {
+        return ui::GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption), editable);
+    };
+    ui::GridColumn secrecy = ui::GridColumn::flag(QStringLiteral("SecrecyTECH"), QStringLiteral("保密"), true);
+    secrecy.unchecked = QString();
+    QList<ui::GridColumn> columns{
+        t("CODE", "编码"),
+        t("NAME", "名称"),
+        ui::GridColumn::choice(QStringLiteral("UNIT_NAME"), QStringLiteral("单位"),
+                               {{QStringLiteral("SEC/PCS"), QStringLiteral("SEC/PCS")},
+                                {QStringLiteral("SEC/KG"), QStringLiteral("SEC/KG")}},
+                               true),
+        t("TechFlowMinite", "工序准备（分钟）"),
+        t("QUANTITY", "单件加工时间(秒)"),
+        t("WIP_SameNum", "同时加工数量"),
+        t("Man_PRICE", "人工（元）"),
+        t("MAKE_PRICE", "其他（元）"),
+        t("HourPrice", "参考成本"),
+        t("BASE_NUM", "计算基数"),
+        ui::GridColumn::flag(QStringLiteral("chokepoint"), QStringLiteral("瓶颈"), true),
+        secrecy,
+        ui::GridColumn::choice(QStringLiteral("OUTMES"), QStringLiteral("MES"),
+                               {{QStringLiteral("Y"), QStringLiteral("Y")}, {QStringLiteral("N"), QStringLiteral("N")}}, true),
+        ui::GridColumn::choice(QStringLiteral("techType"), QStringLiteral("类型"),
+                               {{QString(), QString()}, {QStringLiteral("S"), QStringLiteral("S")}}, true),
+        ui::GridColumn::choice(QStringLiteral("dept_code"), QStringLiteral("所属部门"), depts, true),
+        t("dept_name", "部门名称", false),
+        ui::GridColumn::choice(QStringLiteral("VendorCode"), QStringLiteral("外协商编码"), vendors, true),
+        t("VendorName", "外协商名称", false),
+        t("MinHours", "最少小时数"),
+        t("SingleMinute", "单件分钟数"),
+        t("taxUnitPrice", "含税单价"),
+        t("DESCRIPTION", "说明"),
+    };
+    if (!dm_.GlobalParams().GetSys104015()) {
+        const QStringList outsourcing{QStringLiteral("VendorCode"), QStringLiteral("VendorName"), QStringLiteral("MinHours"),
+                                      QStringLiteral("SingleMinute"), QStringLiteral("taxUnitPrice")};
+        columns.erase(std::remove_if(columns.begin(), columns.end(),
+                                     [&](const ui::GridColumn& c) { return outsourcing.contains(c.field); }),
+                      columns.end());
+    }
+    techModel = new ui::DataSetModel(this);
+    techModel->setDataSet(&data_.cdsTech());
+    techModel->setColumns(columns);
+    if (context().conn)
+        techModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TTechnicsData::Table));
+    techModel->setReadOnly(!canEdit);
+    Grid1 = NewEditGrid(this, "Grid1", techModel);
+    for (const char* field : NumberColumns)
+        if (const int column = techModel->columnOf(QString::fromLatin1(field)); column >= 0)
+            Grid1->setItemDelegateForColumn(column, new NumberDelegate(Grid1));
+    Grid1->setReadOnly(!canEdit);
+    keepLayout(*Grid1);
+    connect(techModel, &ui::DataSetModel::rowEdited, this, &TfrmTechnics::Grid1Edited);
+
+    equipModel = new ui::DataSetModel(this);
+    equipModel->setDataSet(&data_.Equipment());
+    equipModel->setColumns({t("CODE", "设备编码", false), t("NAME", "设备名称", false), t("Use_State", "使用状态", false),
+                            t("QUANTITY", "加工能力", false), t("AllotNum", "分配比例", false),
+                            t("DESCRIPTION", "描述", false)});
+    equipModel->setReadOnly(true);
+    Grid2 = NewEditGrid(this, "Grid2", equipModel);
+    Grid2->setReadOnly(true);
+    keepLayout(*Grid2);
+
+    RowNavigator::Actions actions;
+    actions.insert = [this] { return data_.Insert(); };
+    actions.post = [this](int row) { return data_.Post(row); };
+    actions.remove = [this](int row) { return data_.Delete(row); };
+    actions.cancel = [this] { data_.Cancel(); };
+    actions.entered = [this](int row) {
+        cdsTechAfterScroll(row);
+        return true;
+    };
+    DBNavigator1 = new RowNavigator(*Grid1, *techModel, data_.cdsTech(), actions, this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setEnabled(canEdit);
+
+    BitBtn1 = new QPushButton(QStringLiteral("自动更新"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setToolTip(QStringLiteral("更新工程BOM及产品BOM中的人工成本、其它成本及小时成本"));
+    BitBtn1->setEnabled(canEdit);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmTechnics::BitBtn1Click);
+    autoUpdateRun = new ui::LongRun(this, dm_.Data_01().params(), &dm_.Op());
+    BitBtn2 = new QPushButton(QStringLiteral("导入工艺"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setEnabled(canEdit);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmTechnics::BitBtn2Click);
+
+    // The hints of the unit and base columns (Grid1CellChanged).
+    connect(Grid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        QString hint;
+        if (current.column() == techModel->columnOf(QStringLiteral("UNIT_NAME")))
+            hint = dm_.GetMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG77"));
+        else if (current.column() == techModel->columnOf(QStringLiteral("BASE_NUM")))
+            hint = dm_.GetMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG78"));
+        Grid1->setToolTip(hint);
+    });
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(DBNavigator1);
+    bar->addWidget(BitBtn1);
+    bar->addWidget(BitBtn2);
+    bar->addStretch(1);
+    auto* equipment = new QGroupBox(QStringLiteral("可加工设备"), this);
+    auto* equipmentLayout = new QVBoxLayout(equipment);
+    equipmentLayout->addWidget(Grid2);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(Grid1);
+    splitter->addWidget(equipment);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(splitter);
+    resize(1000, 600);
+    if (data_.cdsTech().rowCount() > 0)
+        Grid1->setCurrentSourceRow(0);
+    Rescale();
+    CenterOnScreen();
+}
+
+void TfrmTechnics::cdsTechAfterScroll(int row)
+{
+    const QString code = row >= 0 && row < data_.cdsTech().rowCount()
+                             ? data_.cdsTech().value(row, QStringLiteral("CODE")).toString()
+                             : QString();
+    guarded([&] { data_.LoadEquipment(code); });
+    equipModel->reload();
+}
+
+void TfrmTechnics::Grid1Edited(int row, const QString& field)
+{
+    const QString value = data_.cdsTech().value(row, field).toString();
+    guarded([&] {
+        if (field.compare(QLatin1String("UNIT_NAME"), Qt::CaseInsensitive) == 0)
+            data_.SetUnit(row, value);
+        else if (field.compare(QLatin1String("dept_code"), Qt::CaseInsensitive) == 0)
+            data_.SetDept(row, value);
+        else if (field.compare(QLatin1String("VendorCode"), Qt::CaseInsensitive) == 0)
+            data_.SetVendor(row, value);
+    });
+    Grid1->viewport()->update();
+}
+
+void TfrmTechnics::BitBtn1Click()
+{
+    if (!data_.CanEdit() || autoUpdateRun->isRunning() || !DBNavigator1->PostPending())
+        return;
+    const QStringList codes = data_.BeginAutoUpdate();
+    const bool writeCosts = dm_.GlobalParams().GetSys104170();
+    auto updated = std::make_shared<std::atomic<int>>(0);
+    BitBtn1->setEnabled(false);
+    autoUpdateRun->start<int>(
+        QStringLiteral("自动更新"), ui::RunAccess::Write,
+        [codes, writeCosts, updated](ui::RunContext& ctx) {
+            for (const QString& code : codes) {
+                ctx.throwIfCancelled();
+                ctx.progress(*updated, codes.size());
+                ctx.note(code);
+                TTechnicsData::UpdateProcess(ctx.conn(), code, writeCosts);
+                ++*updated;
+            }
+            return int(*updated);
+        },
+        {});
+    // Done, failed (shown by the run) or cancelled: the list shows what was written.
+    connect(autoUpdateRun, &ui::LongRun::finished, this, [this, updated] {
+        data_.EndAutoUpdate(*updated);
+        DBNavigator1->Reload(0);
+        BitBtn1->setEnabled(data_.CanEdit());
+    }, Qt::SingleShotConnection);
+}
+
+void TfrmTechnics::BitBtn2Click()
+{
+    if (!data_.CanEdit() || !DBNavigator1->PostPending())
+        return;
+    TfrmCostom_Vendor_LoadIn dialog(dm_, &data_, this);
+    dialog.setWindowTitle(dm_.GetMsg(QString::fromLatin1(TTechnicsData::Section), QStringLiteral("MSG03")));
+    dialog.ShowImportPage(1);
+    dialog.exec();
+    DBNavigator1->Reload(0);
+}
+
+void TfrmTechnics::closeEvent(QCloseEvent* event)
+{
+    if (autoUpdateRun->isRunning()) {
+        event->ignore();
+        return;
+    }
+    if (data_.CanEdit() && !DBNavigator1->PostPending()) {
+        event->ignore();
+        return;
+    }
+    if (data_.UsedProcessChanged()
+        && !op().confirm(dm_.GetMsg(QString::fromLatin1(TTechnicsData::Section), QStringLiteral("MSG02")), windowTitle())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace tarn::basedata

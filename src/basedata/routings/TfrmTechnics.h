@@ -1,0 +1,61 @@
+// 工艺定义 (menu code TECHNICS): the process master as one grid with its navigator, "自动更新"
+// (the automatic update into every copy of a process) and "导入工艺" (the process import
+// dialog), and below the equipment that can run the current process. Without the edit right
+// the grid is read-only and the navigator and both buttons are disabled. The data work is
+// TTechnicsData's.
+#pragma once
+#include "basedata/routings/TTechnicsData.h"
+#include "platform/ui/KitForm.h"
+
+class QCloseEvent;
+class QPushButton;
+
+namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class DataSetModel; class GridView; class LongRun; }
+
+namespace tarn::basedata {
+
+class RowNavigator;
+
+class TfrmTechnics : public ui::KitForm {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "TECHNICS";
+    static constexpr const char* ClassName = "TfrmTechnics";
+
+    explicit TfrmTechnics(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmTechnics() override;
+
+    TTechnicsData& Data() { return data_; }
+
+    // The cursor came to a row: the equipment of its process.
+    void cdsTechAfterScroll(int row);
+    // A value typed into the grid: the unit guard, the department and subcontractor pickers.
+    void Grid1Edited(int row, const QString& field);
+    // "自动更新" (on a worker of its own, with progress; a cancel stops it between two
+    // processes) and "导入工艺".
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    ui::GridView* Grid1 = nullptr;
+    ui::GridView* Grid2 = nullptr; // equipment of the current process
+    RowNavigator* DBNavigator1 = nullptr;
+    ui::DataSetModel* techModel = nullptr;
+    ui::DataSetModel* equipModel = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    ui::LongRun* autoUpdateRun = nullptr;
+
+protected:
+    // FormClose: the pending row is saved; while UsedProcessChanged is raised closing asks
+    // (frmTechnics, MSG02) and No keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+
+    TdmUpdata& dm_;
+    TTechnicsData data_;
+};
+
+} // namespace tarn::basedata

@@ -1,0 +1,246 @@
+// The engineering BOM form driven offscreen: opened by its menu code with its edit mode set after
+// each opening, the tree, tabs and popup menu, the rows 104010 hides, the routing tab shown for
+// made nodes only, new nodes through the placement answer, the item choice in the tree, the owner
+// lock; and the two dialogs of the BOM editors.
+#include "BomBaseFixture.h"
+#include "basedata/BasedataForms.h"
+#include "basedata/routings/TBomRoutingPage.h"
+#include "basedata/boms/TfrmBomBase.h"
+#include "basedata/boms/TfrmBomSelectLoc.h"
+#include "basedata/boms/Tfrm_BomTechCal_Qty.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormRegistry.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+using namespace tarn;
+using basedata::TfrmBomBase;
+
+namespace {
+
+class BomForm : public test::BomBaseTest {
+protected:
+    void SetUp() override
+    {
+        BomBaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetSys104005(true); // edit mode with the edit right
+        dm->GlobalParams().SetCanAdd(true);
+    }
+    std::unique_ptr<TfrmBomBase> open()
+    {
+        auto form = std::make_unique<TfrmBomBase>(*dm);
+        op.clear();
+        return form;
+    }
+    static QStringList visibleTabs(const TfrmBomBase& form)
+    {
+        QStringList out;
+        for (int i = 0; i < form.PageControl1->count(); ++i)
+            if (form.PageControl1->isTabVisible(i))
+                out << form.PageControl1->tabText(i);
+        return out;
+    }
+    static bool select(TfrmBomBase& form, std::initializer_list<int> path)
+    {
+        for (int id : path)
+            if (!form.SelectNodeKey(id))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(BomForm, OpensByItsMenuCodeOnAnEmptyTableWithOneTopNode)
+{
+    FormRegistry registry;
+    basedata::RegisterForms(registry);
+    const FormEntry* entry = registry.Find(QStringLiteral("BOMBASE"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->className, QStringLiteral("TfrmBomBase"));
+    ASSERT_TRUE(entry->afterOpen);
+    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    auto* form = qobject_cast<TfrmBomBase*>(widget.get());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("BOM维护-（工程BOM）"));
+    ASSERT_EQ(form->TreeModel().rowCount(), 1);
+    EXPECT_EQ(form->TreeModel().item(0)->text(), msg("frmBomBase", "MSG01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS")), 1);
+    EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("基本信息")});
+    EXPECT_EQ(form->N1->text(), QStringLiteral("新建"));
+    EXPECT_EQ(form->N8->text(), QStringLiteral("在当前节点下插入新节点"));
+    EXPECT_TRUE(form->NOutput->isEnabled()) << "the BOM list";
+    EXPECT_TRUE(form->EXCEL1->isEnabled()) << "the import";
+    EXPECT_TRUE(form->NCheck->isEnabled());
+    EXPECT_TRUE(form->NGenerate->isEnabled());
+    EXPECT_TRUE(form->CanEditBom());
+
+    // The dispatcher opens it again after the rights changed: edit mode follows.
+    dm->GlobalParams().SetCanEdit(false);
+    entry->afterOpen(*form);
+    EXPECT_FALSE(form->CanEditBom());
+    EXPECT_TRUE(form->dataipBom->isReadOnly());
+    EXPECT_FALSE(form->CkBoxEditItem->isVisibleTo(form));
+}
+
+TEST_F(BomForm, Parameter104010HidesTheDetailRowsAndTheOffcuts)
+{
+    {
+        auto form = open();
+        EXPECT_TRUE(form->dataipBom->editor(QStringLiteral("ASSEMBLY_TYPE")));
+        EXPECT_TRUE(form->gbRemain->isVisibleTo(form.get()));
+    }
+    dm->GlobalParams().SetSys104010(true);
+    auto form = open();
+    for (const char* field : {"ASSEMBLY_TYPE", "COMPONENT_YIELD_FACTOR", "CHECK_ATP", "HIGH_QUANTITY", "remaining_item_qty_1"})
+        EXPECT_FALSE(form->dataipBom->editor(QString::fromLatin1(field))) << field;
+    for (const char* field : {"NAME", "COMPONENT_QUANTITY", "PRODUCT_QTY"})
+        EXPECT_TRUE(form->dataipBom->editor(QString::fromLatin1(field))) << field;
+    EXPECT_FALSE(form->gbRemain->isVisibleTo(form.get()));
+}
+
+TEST_F(BomForm, TheRoutingTabIsShownForMadeNodesOnly)
+{
+    node(1, 0, 0, P1, 7);
+    node(2, 1, 1, C1, 7);
+    auto form = open();
+    ASSERT_TRUE(select(*form, {1}));
+    EXPECT_EQ(visibleTabs(*form), (QStringList{QStringLiteral("基本信息"), QStringLiteral("工艺定义")}));
+    EXPECT_EQ(form->lblItemType->text(), QStringLiteral("WIP , 单位:PCS"));
+    EXPECT_EQ(form->dataipBom->fieldText(QStringLiteral("INV_ITEM_CODE")), QStringLiteral("P1"));
+    ASSERT_TRUE(select(*form, {2}));
+    EXPECT_EQ(visibleTabs(*form), QStringList{QStringLiteral("基本信息")});
+}
+
+TEST_F(BomForm, NewNodesGoWhereThePlacementSays)
+{
+    node(1, 0, 0, P1, 7);
+    node(2, 1, 1, S1, 7);
+    auto form = open();
+    ASSERT_TRUE(select(*form, {1, 2}));
+    form->askPlacement = [] { return TfrmBomBase::Placement{false, QStringLiteral("2")}; };
+    form->N1Click();
+    EXPECT_EQ(form->TreeModel().item(0)->rowCount(), 3);
+    form->askPlacement = [] { return std::optional<TfrmBomBase::Placement>{}; }; // cancelled
+    form->N1Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS")), 4);
+}
+
+TEST_F(BomForm, TheItemChoiceShowsInTheTreeOrIsRefused)
+{
+    node(1, 0, 0, P1, 7);
+    node(2, 1, 1, 0, 7);
+    auto form = open();
+    ASSERT_TRUE(select(*form, {1, 2}));
+    form->CkBoxEditItem->setChecked(true);
+    form->CkBoxEditItemClick();
+    EXPECT_TRUE(form->wwDBLookupCombo1->isEnabled());
+    form->wwDBLookupCombo1CloseUp(P1);
+    EXPECT_EQ(shown(), QStringList{msg("frmBomBase", "MSG07")});
+    QStandardItem* n = form->TreeModel().item(0)->child(0);
+    EXPECT_EQ(n->text(), QStringLiteral("N2"));
+    form->wwDBLookupCombo1CloseUp(S1);
+    EXPECT_EQ(n->text(), QStringLiteral("部件一"));
+    EXPECT_EQ(form->dataipBom->fieldText(QStringLiteral("INV_ITEM_CODE")), QStringLiteral("S1"));
+}
+
+TEST_F(BomForm, TheOwnerLockFollowsTheNodesCreator)
+{
+    dm->GlobalParams().SetCanAdd(false);
+    node(1, 0, 0, P1, 7);
+    node(2, 1, 1, S1, 8);
+    node(3, 1, 1, S2);
+    auto form = open();
+    const std::pair<int, bool> cases[] = {{1, false}, {2, true}, {3, false}};
+    for (const auto& [id, locked] : cases) {
+        ASSERT_TRUE(form->SelectNodeKey(id));
+        EXPECT_EQ(form->dataipBom->isReadOnly(), locked) << id;
+        EXPECT_EQ(form->N8->isEnabled(), !locked) << id;
+        EXPECT_EQ(form->RoutingPage->isEditable(), !locked) << id;
+    }
+}
+
+TEST(BomTimeDialog, MinutesAndHoursBecomeWholeSeconds)
+{
+    using D = basedata::Tfrm_BomTechCal_Qty;
+    struct Case {
+        bool minutes;
+        const char* text;
+        std::optional<int> result;
+    };
+    const Case cases[] = {{true, "2.5", 150}, {true, "1.5", 90}, {false, "0.01", 36}, {true, "1.15", 69},
+                          {true, "0.001", 1}, {true, "0", 1}, {true, "abc", std::nullopt}, {false, "", std::nullopt}};
+    for (const Case& k : cases)
+        EXPECT_EQ(D::Seconds(k.minutes, QString::fromLatin1(k.text)), k.result) << k.text;
+}
+
+TEST_F(BomForm, TheDialogsKeepLettersOutAndStartBesideTheNode)
+{
+    basedata::Tfrm_BomTechCal_Qty time(*dm);
+    time.edtMinite->setText(QStringLiteral("x"));
+    time.BitBtn1Click();
+    EXPECT_EQ(shown(), QStringList{msg("frmInv_chkBlankOut", "MSG05")});
+    EXPECT_EQ(time.result(), 0); // still open
+    time.RadioButton2->setChecked(true);
+    time.edtHour->setText(QStringLiteral("0.5"));
+    time.BitBtn1Click();
+    EXPECT_EQ(time.result(), 1800);
+
+    basedata::TfrmBomSelectLoc loc(*dm);
+    EXPECT_EQ(loc.windowTitle(), QStringLiteral("BOM Info"));
+    EXPECT_TRUE(loc.locBeforerbn->isChecked());
+    EXPECT_FALSE(loc.Below());
+    EXPECT_EQ(loc.locSubrbn->text(), msg("frmBomSelectLoc", "MSG02"));
+    EXPECT_FALSE(loc.edtNum->isVisibleTo(&loc));
+    loc.ShowCount(true);
+    loc.edtNum->setText(QStringLiteral("15"));
+    EXPECT_EQ(loc.CountText(), QStringLiteral("15"));
+}
+
+TEST_F(BomForm, CheckAndGenerationFromThePopup)
+{
+    node(1, 0, 0, P1);
+    node(2, 1, 1, S1);
+    node(3, 2, 2, C1);
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('T01', '车', 'MINUTE/PCS')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, UNIT_NAME, UNIT_PRICE, MAKE_PRICE) "
+                            "VALUES (11, 1, 10, 'T01', 'MINUTE/PCS', 2, 1), (21, 2, 10, 'T01', 'MINUTE/PCS', 3, 1), "
+                            "(22, 2, 20, 'T01', 'MINUTE/PCS', 3, 1)"));
+    auto form = open();
+    form->ApplyEditRights();
+
+    // The check of a made part: no message, the costs before written on its operations.
+    ASSERT_TRUE(select(*form, {1, 2}));
+    form->NCheck->trigger();
+    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before FROM inv_items_Technics WHERE ID = 22")), 3);
+
+    // Generating from the part is refused; from the product it asks twice and writes it.
+    form->NGenerate->trigger();
+    EXPECT_EQ(op.texts(), QStringList{msg("frmBomBase", "MSG13")});
+    op.clear();
+    ASSERT_TRUE(select(*form, {1}));
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    form->NGenerate->trigger();
+    EXPECT_EQ(op.texts(), (QStringList{msg("frmBomBase", "MSG16"), msg("frmBomBase", "MSG17"), msg("frmBomBase", "MSG18"),
+                                       QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT")), 3);
+    EXPECT_GT(count(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = 101")), 0);
+
+    // Without the add right there is no generation.
+    dm->GlobalParams().SetCanAdd(false);
+    form->ApplyEditRights();
+    EXPECT_FALSE(form->NGenerate->isEnabled());
+    EXPECT_TRUE(form->NCheck->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The engineering BOM check and the product BOM generation on both databases: the faults the
+// check stops at, the costs it writes on the operations, the refusals of the generation and the
+// rows it writes in the four product tables and on the items.
+#include "BomBaseFixture.h"
+#include "basedata/boms/TBomCheck.h"
+#include "basedata/boms/TBomGenerate.h"
+#include "platform/db/Transaction.h"
+#include <functional>
+
+using namespace tarn;
+
+namespace {
+
+// P1 (node 1) = S1 (node 2, WIP) + C2 (node 4, PO); S1 = C1 (node 3, PO). Nodes 1 and 2 have
+// operations of existing processes.
+class BomGenerate : public test::BomBaseTest {
+protected:
+    void SetUp() override
+    {
+        BomBaseTest::SetUp();
+        if (IsSkipped())
+            return;
+        check = std::make_unique<basedata::TBomCheck>(*dm);
+        generate = std::make_unique<basedata::TBomGenerate>(*dm, *check);
+        c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('T01', '车', 'MINUTE/PCS'), "
+                                "('T02', '铣', 'MINUTE/PCS')"));
+        c().exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT_MATERIAL = 10, MAP_NO = 'M-' || CODE"));
+        node(1, 0, 0, P1);
+        node(2, 1, 1, S1);
+        node(3, 2, 2, C1);
+        node(4, 1, 1, C2);
+        c().exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET COMPONENT_QUANTITY = 3, COMPONENT_YIELD_FACTOR = 0.9, "
+                                "PLANNING_FACTOR = 1.1, PRODUCT_QTY = 2, QUANTITY_RELATED = 0.5, TechCODE = 'T02', "
+                                "remaining_ITEM_ID_1 = ?, remaining_item_qty_1 = 0.25, MAP_NO = 'x' WHERE ID = 3"),
+                 {int(R1)});
+        operation(11, 1, 10, "T01", 2, 1);
+        operation(12, 1, 20, "T02", 3, 1);
+        operation(21, 2, 10, "T01", 1, 0);
+    }
+    void operation(int id, int nodeId, int sn, const char* code, double labour, double other, const char* unit = "MINUTE/PCS")
+    {
+        c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, UNIT_PRICE, "
+                                "MAKE_PRICE, QUANTITY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                 {id, nodeId, sn, QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(unit), labour,
+                  other});
+    }
+    bool runCheck(int nodeId = 1)
+    {
+        check->Start();
+        dm->GlobalParams().SetBomEditFlag(false);
+        return check->CheckBom(nodeId) && !check->Faulted();
+    }
+    int count(const char* table)
+    {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
+    }
+    int productRows()
+    {
+        return count("BOM_BILL_OF_MATERIALS_PDT") + count("BOM_PDT_items_Technics") + count("BOM_PDT_items_Technics_special")
+            + count("BOM_PDT_items_Technics_TIE_ADD");
+    }
+    QVariant pdt(const QString& where, const char* column)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM BOM_BILL_OF_MATERIALS_PDT WHERE %2").arg(QString::fromLatin1(column), where));
+    }
+
+    std::unique_ptr<basedata::TBomCheck> check;
+    std::unique_ptr<basedata::TBomGenerate> generate;
+};
+
+TEST_F(BomGenerate, CheckWritesTheCostsOfTheOperationsBefore)
+{
+    ASSERT_TRUE(runCheck());
+    EXPECT_TRUE(op.texts().isEmpty());
+    const double expected[2][4] = {{0, 0, 10, 1}, {2, 1, 13, 1}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        db::Query q = c().query(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, Single_Compensate, "
+                                               "QUANTITY FROM inv_items_Technics WHERE ID = ?"),
+                                {11 + i});
+        ASSERT_TRUE(q.next());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_DOUBLE_EQ(q.value(k).toDouble(), expected[i][k]);
+    }
+    EXPECT_FALSE(check->FNotReady);
+}
+
+TEST_F(BomGenerate, CheckStopsAtTheFirstFaultAnywhereBelow)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        bool cycle;
+    };
+    const Case cases[] = {
+        {"A > B > A",
+         [&] {
+             c().exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS SET INV_ITEM_ID = ?, INV_ITEM_CODE = 'S2' WHERE ID = 3"),
+                      {int(S2)});
+             operation(31, 3, 10, "T01", 1, 1);
+             node(5, 3, 3, S1);
+         },
+         QStringLiteral("编码:S1递归调用!"), true},
+        {"purchased part with components", [&] { node(5, 4, 2, C1); }, msg("frmBomBase", "MSG43"), false},
+        {"process deleted", [&] { operation(22, 2, 20, "gone", 1, 1); },
+         QStringLiteral("工艺gone已经被删除，或改成其它编码，请重新设置"), false},
+        {"process code in another letter case", [&] { operation(22, 2, 20, "t02", 1, 1); }, QString(), false},
+        {"inspected operation without characteristics",
+         [&] { c().exec(QStringLiteral("UPDATE inv_items_Technics SET NdTechCheck = 'Y' WHERE ID = 21")); },
+         QStringLiteral("请给需要检验的工序定义检验标准值（特征值）！"), false},
+        {"inspected operation with a characteristic",
+         [&] {
+             c().exec(QStringLiteral("UPDATE inv_items_Technics SET CHECKTECH_FIRST = 'Y' WHERE ID = 21"));
+             c().exec(QStringLiteral("INSERT INTO inv_items_special_Tech (id, Inv_item_id, Technics_ID) VALUES (1, ?, 21)"),
+                      {int(S1)});
+         },
+         QString(), false},
+        {"unit KG against MINUTE/PCS",
+         [&] { c().exec(QStringLiteral("UPDATE inv_items SET UNIT_OF_ISSUE = 'KG' WHERE ID = ?"), {int(S1)}); },
+         msg("frmBomBase", "MSGB8"), false},
+        {"unit KG against MINUTE/KG",
+         [&] {
+             c().exec(QStringLiteral("UPDATE inv_items SET UNIT_OF_ISSUE = 'KG' WHERE ID = ?"), {int(S1)});
+             c().exec(QStringLiteral("UPDATE inv_items_Technics SET UNIT_NAME = 'MINUTE/KG' WHERE ID = 21"));
+         },
+         QString(), false},
+        {"made part without operations",
+         [&] { c().exec(QStringLiteral("DELETE FROM inv_items_Technics WHERE ID = 21")); },
+         msg("frmBomBase", "MSG42"), false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            db::Transaction tx(c());
+            k.arrange();
+            op.clear();
+            const bool passed = runCheck();
+            EXPECT_EQ(op.texts().value(0), k.message);
+            EXPECT_EQ(passed, k.message.isEmpty());
+            EXPECT_EQ(dm->GlobalParams().GetBomEditFlag(), k.cycle);
+            if (!k.message.isEmpty()) {
+                // The generation refuses after the same message, writing nothing.
+                op.clear();
+                op.answerConfirm(true);
+                op.answerConfirm(true);
+                EXPECT_FALSE(generate->BOM1Click(1));
+                EXPECT_EQ(op.texts().value(0), k.message);
+                EXPECT_EQ(productRows(), 0);
+            }
+            tx.rollback();
+        }
+    }
+}
+
+TEST_F(BomGenerate, AReusedPartWithoutProductBomIsNotReady)
+{
+    node(5, 1, 1, S2); // made, no components: reused as a standard part
+    op.answerConfirm(true);
+    EXPECT_TRUE(runCheck());
+    EXPECT_TRUE(check->FNotReady);
+    EXPECT_EQ(check->FNotReadyCodes, QStringLiteral(",S2"));
+
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_FALSE(generate->BOM1Click(1));
+    EXPECT_EQ(op.texts().value(1), QStringLiteral("该产品中引用的部分零部件BOM:,S2,还没有准备好，暂时不能转成产品BOM"));
+    EXPECT_EQ(productRows(), 0);
+
+    // Answered No, the check stops there.
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(runCheck());
+}
+
+TEST_F(BomGenerate, GenerationRefusals)
+{
+    op.clear();
+    EXPECT_FALSE(generate->BOM1Click(0));
+    EXPECT_FALSE(generate->BOM1Click(2));
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 99 WHERE ID = ?"), {int(P1)});
+    EXPECT_FALSE(generate->BOM1Click(1));
+    EXPECT_EQ(op.texts(), (QStringList{msg("frmBomBase", "MSG12"), msg("frmBomBase", "MSG13"),
+                                       msg("frmBomBase", "MSG15")}));
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 0"));
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(false); // No to the second question
+    EXPECT_FALSE(generate->BOM1Click(1));
+    EXPECT_EQ(productRows(), 0);
+}
+
+TEST_F(BomGenerate, ThreeLevelsBecomeOneProduct)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_Tech (id, Inv_item_id, Technics_ID, special_CODE, AskChkNum, "
+                            "ChkBaseNum) VALUES (1, ?, 11, 'D1', 2.5, 2.7), (2, ?, 11, 'D2', 3.5, 0.4), "
+                            "(3, 999, 11, 'other item', 1, 1)"),
+             {int(P1), int(P1)});
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics_TIE_ADD (ID, BOM_TECH_ID, TIE_ID, TIE_CODE, NEED_QUANTITY) "
+                            "VALUES (1, 21, 5, 'JIG', 2)"));
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    ASSERT_TRUE(generate->BOM1Click(1));
+    EXPECT_EQ(op.texts().last(), QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到"));
+
+    const int product = c().scalar(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = ?"), {int(P1)}).toInt();
+    ASSERT_GT(product, 0);
+    EXPECT_EQ(pdt(QStringLiteral("ID = %1").arg(product), "PARENT").toInt(), 0);
+    EXPECT_EQ(pdt(QStringLiteral("ID = %1").arg(product), "Ptype").toInt(), 0);
+    EXPECT_FALSE(pdt(QStringLiteral("ID = %1").arg(product), "START_USE_DATE").isNull());
+    EXPECT_EQ(count("BOM_BILL_OF_MATERIALS_PDT"), 4);
+    EXPECT_EQ(pdt(QStringLiteral("Ptype = 0"), "COUNT(*)").toInt(), 1);
+
+    const int s1Row = pdt(QStringLiteral("INV_ITEM_ID = %1").arg(S1), "ID").toInt();
+    EXPECT_EQ(pdt(QStringLiteral("ID = %1").arg(s1Row), "PARENT").toInt(), product);
+    const QString c1 = QStringLiteral("INV_ITEM_ID = %1").arg(C1);
+    EXPECT_EQ(pdt(c1, "PARENT").toInt(), s1Row);
+    EXPECT_EQ(pdt(c1, "Ptype").toInt(), 1);
+    EXPECT_EQ(pdt(c1, "TechCODE").toString(), QStringLiteral("T02"));
+    EXPECT_DOUBLE_EQ(pdt(c1, "COMPONENT_QUANTITY").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(pdt(c1, "COMPONENT_YIELD_FACTOR").toDouble(), 0.9);
+    EXPECT_DOUBLE_EQ(pdt(c1, "PLANNING_FACTOR").toDouble(), 1.1);
+    EXPECT_DOUBLE_EQ(pdt(c1, "PRODUCT_QTY").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(pdt(c1, "QUANTITY_RELATED").toDouble(), 0.5);
+    EXPECT_EQ(pdt(c1, "remaining_ITEM_ID_1").toInt(), int(R1));
+    EXPECT_DOUBLE_EQ(pdt(c1, "remaining_item_qty_1").toDouble(), 0.25);
+    EXPECT_EQ(pdt(c1, "MAP_NO").toString(), QStringLiteral("M-C1"));                               // filled: the item's
+    EXPECT_TRUE(pdt(QStringLiteral("INV_ITEM_ID = %1").arg(C2), "MAP_NO").toString().isEmpty()); // blank stays empty
+    EXPECT_EQ(pdt(c1, "CREATED_BY").toInt(), dm->GlobalParams().GetUserID());
+
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE Has_Change_Other = 'Y'")).toInt(), 4);
+
+    // Operations under their node's new row, with the costs the check wrote.
+    EXPECT_EQ(count("BOM_PDT_items_Technics"), 3);
+    const QVariant secondOp = c().scalar(QStringLiteral("SELECT MAKE_PRICE_Tatal_Before FROM BOM_PDT_items_Technics "
+                                                        "WHERE BOM_PDT_ID = ? AND SN_NUM = 20"),
+                                         {product});
+    EXPECT_DOUBLE_EQ(secondOp.toDouble(), 1.0);
+    // Characteristics of the node's item only, whole numbers with halves to even.
+    db::Query q = c().query(QStringLiteral("SELECT s.AskChkNum, s.ChkBaseNum FROM BOM_PDT_items_Technics_special s "
+                                           "JOIN BOM_PDT_items_Technics t ON t.id = s.Technics_ID ORDER BY s.special_CODE"));
+    const double rounded[2][2] = {{2, 3}, {4, 0}};
+    for (const auto& r : rounded) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toDouble(), r[0]);
+        EXPECT_EQ(q.value(1).toDouble(), r[1]);
+    }
+    EXPECT_FALSE(q.next());
+    // The tie of a component's operation, under the new operation.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT t.BOM_PDT_ID FROM BOM_PDT_items_Technics_TIE_ADD a JOIN BOM_PDT_items_Technics t "
+                                        "ON t.id = a.BOM_TECH_ID WHERE a.TIE_CODE = 'JIG' AND a.NEED_QUANTITY = 2"))
+                  .toInt(),
+              s1Row);
+}
+
+TEST_F(BomGenerate, ANodeWithoutItemWritesNothing)
+{
+    node(5, 2, 2); // no item
+    EXPECT_FALSE(generate->CopyToProductBom(P1, 1));
+    EXPECT_EQ(op.texts().value(0), msg("frmBomBase", "MSG29"));
+    EXPECT_EQ(productRows(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE Has_Change_Other = 'Y' OR BOM_ID > 0")).toInt(), 0);
+}
+
+TEST_F(BomGenerate, ACallersOpenTransactionIsNotCommitted)
+{
+    {
+        db::Transaction outer(c());
+        ASSERT_TRUE(generate->CopyToProductBom(P1, 1));
+        EXPECT_EQ(count("BOM_BILL_OF_MATERIALS_PDT"), 4);
+        outer.rollback();
+    }
+    EXPECT_EQ(productRows(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COALESCE(MAX(BOM_ID), 0) FROM inv_items")).toInt(), 0);
+}
+
+} // namespace

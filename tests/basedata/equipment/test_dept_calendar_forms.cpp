@@ -1,0 +1,156 @@
+// The calendar window, the operator window and the operator page of the equipment window
+// driven offscreen: the lists follow the department and the equipment, a shift's hours follow
+// its times, the rights make the grids read-only, a drop moves an operator, closing clears the
+// equipment calendars.
+#include "BaseCodesFixture.h"
+#include "basedata/RowNavigator.h"
+#include "basedata/equipment/TEquipOperatorsPage.h"
+#include "basedata/equipment/Tfrmtv_DeptCALENDAR.h"
+#include "basedata/equipment/Tfrmtv_DeptOp.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMimeData>
+#include <memory>
+#include <QTabWidget>
+
+using namespace tarn;
+using namespace tarn::basedata;
+
+namespace {
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class DeptCalendarForms : public test::BaseCodesTest {
+protected:
+    void SetUp() override
+    {
+        BaseCodesTest::SetUp();
+        if (IsSkipped())
+            return;
+        c().exec(QStringLiteral("INSERT INTO dept (ID, PARENT, CODE, NAME) VALUES (21, 0, '01', '生产'), (22, 0, '02', '装配')"));
+        c().exec(QStringLiteral("INSERT INTO HR_Personal (ID, CODE, NAME, SubGroup) VALUES (1, 'E001', '张三', 'A组'), "
+                                "(2, 'E002', '李四', 'B组')"));
+        c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, calendarid) VALUES "
+                                "(1, 21, 'M1', '车床', 4), (2, 21, 'M2', '铣床', 4)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_OPERATOR (id, DEPT_ID, CODE, NAME, EquipID) VALUES "
+                                "(1, 21, 'E001', '张三', NULL)"));
+    }
+    static void Edit(ui::DataSetModel& model, int row, const char* field, const QVariant& value)
+    {
+        model.setData(model.index(row, model.columnOf(QString::fromLatin1(field))), value, Qt::EditRole);
+        Settle();
+    }
+};
+
+TEST_F(DeptCalendarForms, CalendarWindowShiftHoursAndClose)
+{
+    TARN_REQUIRE_DB();
+    {
+        Tfrmtv_DeptCALENDAR form(*dm);
+        ASSERT_TRUE(form.Opened());
+        EXPECT_EQ(form.PageControl1->count(), 2);
+        EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral("部门例外日程维护"));
+        ASSERT_TRUE(form.SelectDept(21));
+        Settle();
+        form.wwDBNavigator2->Insert();
+        EXPECT_EQ(form.Data().Shifts().rowCount(), 0) << "no calendar yet";
+
+        form.wwDBNavigator1->Insert();
+        ASSERT_TRUE(form.wwDBNavigator1->Post());
+        form.wwDBNavigator2->Insert();
+        ASSERT_EQ(form.Data().Shifts().rowCount(), 1);
+        Edit(*form.model2, 0, "BEGIN_MINUTE", 30);
+        EXPECT_DOUBLE_EQ(form.Data().Shifts().value(0, QStringLiteral("WORKHOUR")).toDouble(), 8.5);
+        shown();
+        Edit(*form.model2, 0, "END_HOUR", 8);
+        EXPECT_EQ(shown(), QStringList{msg("frmtv_DeptCALENDAR", "MSG01")});
+        EXPECT_EQ(form.Data().Shifts().value(0, QStringLiteral("END_HOUR")).toInt(), 9);
+        EXPECT_DOUBLE_EQ(form.Data().Shifts().value(0, QStringLiteral("WORKHOUR")).toDouble(), 0.5);
+
+        form.wwDBNavigator3->Insert();
+        EXPECT_EQ(form.Data().Exceptions().rowCount(), 1);
+        form.close();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_DETAIL WHERE WORKHOUR = 0.5")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_EXCEPTIONS WHERE DEPT_ID = 21")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE calendarid = 0")), 2);
+}
+
+TEST_F(DeptCalendarForms, ReadOnlyWithoutTheEditRight)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetCanEdit(false);
+    Tfrmtv_DeptCALENDAR calendar(*dm);
+    for (ui::DataSetModel* m : {calendar.model1, calendar.model2, calendar.model3})
+        EXPECT_TRUE(m->isReadOnly());
+    EXPECT_FALSE(calendar.wwDBNavigator1->isEnabled());
+    Tfrmtv_DeptOp operators(*dm);
+    EXPECT_TRUE(operators.model->isReadOnly());
+    EXPECT_FALSE(operators.DBNavigator1->isEnabled());
+    TEquipOperatorsPage page(*dm);
+    EXPECT_TRUE(page.model->isReadOnly());
+    page.setEditable(true);
+    EXPECT_FALSE(page.model->isReadOnly());
+    EXPECT_TRUE(page.navOp->isEnabled());
+}
+
+TEST_F(DeptCalendarForms, OperatorWindowChooserAllAndDrop)
+{
+    TARN_REQUIRE_DB();
+    Tfrmtv_DeptOp form(*dm);
+    ASSERT_TRUE(form.Opened());
+    ASSERT_TRUE(form.SelectDept(22));
+    Settle();
+    EXPECT_EQ(form.Data().Rows().rowCount(), 0);
+    form.ckb_all->setChecked(true);
+    EXPECT_EQ(form.Data().Rows().rowCount(), 1);
+    form.DBNavigator1->Insert();
+    const int row = form.Data().Rows().rowCount() - 1;
+    Edit(*form.model, row, "CODE", QStringLiteral("E002"));
+    EXPECT_EQ(form.Data().Rows().value(row, QStringLiteral("NAME")).toString(), QStringLiteral("李四"));
+    EXPECT_EQ(form.Data().Rows().value(row, QStringLiteral("InClase")).toString(), QStringLiteral("B组"));
+    ASSERT_TRUE(form.DBNavigator1->Post());
+    EXPECT_EQ(count(QStringLiteral("SELECT DEPT_ID FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = 'E002'")), 22);
+
+    // Dropped on another department while moving is off: nothing; on: moved.
+    ASSERT_TRUE(form.SelectDept(21));
+    Settle();
+    EXPECT_FALSE(form.ckb_all->isChecked());
+    ASSERT_EQ(form.Data().Rows().rowCount(), 1);
+    form.Grid1StartDrag();
+    form.tvDeptDragDrop(22);
+    EXPECT_EQ(count(QStringLiteral("SELECT DEPT_ID FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = 'E001'")), 21);
+    form.CheckBox1->setChecked(true);
+    EXPECT_TRUE(form.Grid1->dragEnabled());
+    // The drag of the grid's row names the operator.
+    std::unique_ptr<QMimeData> mime(form.model->mimeData({form.model->index(0, 0)}));
+    EXPECT_EQ(mime->data(QString::fromLatin1(Tfrmtv_DeptOp::OperatorMime)), QByteArray("1"));
+    form.tvDeptDragDrop(22);
+    EXPECT_EQ(count(QStringLiteral("SELECT DEPT_ID FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = 'E001'")), 22);
+    EXPECT_EQ(form.Data().Rows().rowCount(), 0);
+}
+
+TEST_F(DeptCalendarForms, EquipmentPageFollowsTheEquipment)
+{
+    TARN_REQUIRE_DB();
+    TEquipOperatorsPage page(*dm);
+    EXPECT_EQ(page.Data().Rows().rowCount(), 0);
+    page.setEquipment(2, 21);
+    EXPECT_EQ(page.Data().Rows().rowCount(), 1) << "E001 works on no equipment";
+    page.navOp->Insert();
+    Edit(*page.model, 1, "CODE", QStringLiteral("E002"));
+    ASSERT_TRUE(page.writePending());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_OPERATOR WHERE CODE = 'E002' AND EquipID = 2 "
+                                   "AND Equipcode = 'M2'")),
+              1);
+    page.setEquipment(1, 21);
+    EXPECT_EQ(page.Data().Rows().rowCount(), 1);
+}
+
+} // namespace
