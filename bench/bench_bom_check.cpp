@@ -9,6 +9,7 @@
 #include "basedata/boms/TBomRules.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QSet>
 #include <vector>
 

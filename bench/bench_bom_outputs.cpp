@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QTemporaryDir>
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <cstdio>
 #include <memory>

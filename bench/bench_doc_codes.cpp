@@ -7,6 +7,7 @@
 #include "ScriptedOperator.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <mutex>
 

@@ -12,6 +12,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 using namespace tarn;

@@ -8,6 +8,7 @@
 #include "RefBench.h"
 #include "basedata/items/TItemMasterData.h"
 #include "platform/db/Query.h"
+#include "shared/TGlobalParams.h"
 #include <vector>
 
 using namespace tarn;

@@ -1,7 +1,24 @@
 # Thin wrappers that keep every folder's CMakeLists.txt a few lines long.
 
-# Everything the project compiles shares these settings, so that one precompiled
-# header serves every target.
+# Two shapes of the same build:
+# - the developers' build (default): one object per source, full debug information, so that
+#   touching a source recompiles that source alone;
+# - the CI build (TARN_CI_BUILD, set by scripts/build.sh when CI=true): each target compiles
+#   its sources in unity batches and without debug information, which roughly halves the
+#   processor time of a cold build; tests run the same either way.
+option(TARN_CI_BUILD "Unity batches and no debug information (CI)" OFF)
+set(TARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of the CI build")
+if(TARN_CI_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TARN_UNITY_BATCH})
+  foreach(_config RELWITHDEBINFO DEBUG)
+    string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_CXX_FLAGS_${_config} "${CMAKE_CXX_FLAGS_${_config}}")
+    string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_C_FLAGS_${_config} "${CMAKE_C_FLAGS_${_config}}")
+  endforeach()
+endif()
+
+# Everything the project compiles shares these settings, so that each precompiled header
+# serves every target of its kind.
 add_library(tarn_common INTERFACE)
 target_compile_options(tarn_common INTERFACE -Wall -Wextra)
 target_compile_definitions(tarn_common INTERFACE QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER
@@ -17,25 +34,54 @@ endif()
 target_link_libraries(tarn_common INTERFACE Qt6::Core Qt6::Sql Qt6::Network Qt6::Gui
                       Qt6::Widgets Qt6::PrintSupport)
 
-add_library(tarn_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(tarn_pch PUBLIC tarn_common)
-target_precompile_headers(tarn_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/tarn_pch.h)
+# A faster linker when Debian's is installed: mold, else lld (both link the programs with
+# their debug information several times faster than GNU ld).
+find_program(TARN_MOLD mold)
+find_program(TARN_LLD ld.lld)
+if(TARN_MOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12.1)
+  target_link_options(tarn_common INTERFACE -fuse-ld=mold)
+elseif(TARN_LLD)
+  target_link_options(tarn_common INTERFACE -fuse-ld=lld)
+endif()
 
-function(_tarn_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM tarn_pch)
+# One precompiled header per kind of source, each built once and reused by every target of
+# its kind (the consumers share tarn_common's flags, which the header was built with):
+#   core     logic without widgets (platform layers, shared services, server, tools)
+#   widgets  forms and the libraries that hold them (kit, shell, business subsystems)
+#   test     test programs: the widgets header plus GoogleTest
+# The widgets kind is the default one, tarn_pch.
+function(_tarn_add_pch target header)
+  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(${target} PUBLIC tarn_common ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${header})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+_tarn_add_pch(tarn_pch_core tarn_pch.h)
+_tarn_add_pch(tarn_pch tarn_pch_widgets.h)
+_tarn_add_pch(tarn_pch_test tarn_pch_test.h GTest::gtest)
+
+# tarn_use_pch(target [core|widgets|test]): the target reuses that precompiled header
+# (default: widgets).
+function(tarn_use_pch target)
+  set(pch tarn_pch)
+  if(ARGC GREATER 1 AND NOT ARGV1 STREQUAL "widgets")
+    set(pch tarn_pch_${ARGV1})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
-# tarn_add_library(name SOURCES ... LIBS ... [SCHEMA_DIR dir] [SCHEMA_ORDER nn])
+# tarn_add_library(name SOURCES ... LIBS ... [SCHEMA_DIR dir] [SCHEMA_ORDER nn] [PCH kind])
 # A static library of one folder of src/. With SCHEMA_DIR, the folder's *.sql files are
-# embedded under :/schema/<order>_<name>/ for the schema installer.
+# embedded under :/schema/<order>_<name>/ for the schema installer. PCH: the kind of
+# precompiled header (default widgets; core for a library without forms).
 function(tarn_add_library name)
-  cmake_parse_arguments(A "" "SCHEMA_DIR;SCHEMA_ORDER" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SCHEMA_DIR;SCHEMA_ORDER;PCH" "SOURCES;LIBS" ${ARGN})
   if(NOT A_SOURCES) # a subsystem that so far only keeps tables
     set(A_SOURCES ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC tarn_common ${A_LIBS})
-  _tarn_use_pch(${name})
+  tarn_use_pch(${name} ${A_PCH})
   if(A_SCHEMA_DIR)
     file(GLOB _sql RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${A_SCHEMA_DIR}/*.sql)
     qt_add_resources(${name} "${name}_schema" PREFIX "/schema/${A_SCHEMA_ORDER}_${name}"
@@ -43,21 +89,24 @@ function(tarn_add_library name)
   endif()
 endfunction()
 
+# tarn_add_executable(name SOURCES ... LIBS ... [PCH kind])
 function(tarn_add_executable name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "PCH" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarn_common ${A_LIBS})
-  _tarn_use_pch(${name})
+  tarn_use_pch(${name} ${A_PCH})
 endfunction()
 
 # tarn_add_test(name SOURCES ... LIBS ... [DATA] [FORMS])
-# DATA: registered twice, once on SQLite and once on PostgreSQL (the PostgreSQL run skips
-# itself when no test server is configured). FORMS: runs with the offscreen platform.
+# One test program, usually the whole of a test folder: its fixtures install the schema once
+# per process, and each program is one link. DATA: registered twice, once on SQLite and once
+# on PostgreSQL (the PostgreSQL run skips itself when no test server is configured).
+# FORMS: it drives forms (every test runs with the offscreen platform).
 function(tarn_add_test name)
   cmake_parse_arguments(A "DATA;FORMS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarn_common tarn_test_support ${A_LIBS})
-  _tarn_use_pch(${name})
+  tarn_use_pch(${name} test)
   set(_env "QT_QPA_PLATFORM=offscreen;TARN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(A_DATA)
     add_test(NAME ${name}.sqlite COMMAND ${name})
@@ -82,5 +131,16 @@ function(tarn_add_benchmark name)
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE tarn_common tarn_test_support benchmark::benchmark ${A_LIBS})
-  _tarn_use_pch(${name})
+  tarn_use_pch(${name} test)
+endfunction()
+
+# tarn_add_screenshots(name SOURCES ... LIBS ...): a program that renders forms of the demo
+# company for docs/screenshots (scripts/screenshots.sh runs it); not a test.
+function(tarn_add_screenshots name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tarn_common ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${name} PRIVATE TARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  tarn_use_pch(${name} widgets)
 endfunction()

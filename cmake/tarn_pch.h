@@ -1,4 +1,5 @@
-// The one precompiled header of the project: stable Qt and standard headers only.
+// Precompiled header of the logic without widgets (and the base of the other two): stable Qt
+// and standard headers only.
 #pragma once
 #ifdef __cplusplus
 #include <QtCore/QByteArray>

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 namespace tarn {

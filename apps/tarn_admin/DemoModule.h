@@ -5,6 +5,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDateTime>
 
 namespace tarn {

@@ -8,6 +8,7 @@
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <cstdio>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <deque>
 

@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 namespace tarn {

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QLoggingCategory>
 
 namespace tarn::basedata {

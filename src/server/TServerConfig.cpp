@@ -14,7 +14,7 @@ namespace {
 
 const QString Path = QString::fromLatin1(TServerSettings::KeyPath);
 const QString Section = QString::fromLatin1(TServerSettings::IniSection);
-constexpr auto DateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr auto StoredTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 os::SettingsStore Store()
 {
@@ -70,7 +70,7 @@ std::optional<TServerConfig> TServerSettings::LoadServerConfig(TUpdateSettings* 
     if (update) {
         update->autoUp = read("AutoUp") == QLatin1String("Y");
         update->useModelAll = read("UseModelAll") == QLatin1String("Y");
-        const QDateTime last = QDateTime::fromString(read("DLASTTIME"), QString::fromLatin1(DateTimeFormat));
+        const QDateTime last = QDateTime::fromString(read("DLASTTIME"), QString::fromLatin1(StoredTimeFormat));
         update->lastUpdate = last.isValid() ? last : now.addDays(-10);
     }
     if (c.database.trimmed().isEmpty())
@@ -142,7 +142,7 @@ void TServerSettings::WriteRegString(const QString& name, const QString& value)
 
 void TServerSettings::WriteRegDateTime(const QString& name, const QDateTime& value)
 {
-    Store().setValue(Path, name, value.toString(QString::fromLatin1(DateTimeFormat)));
+    Store().setValue(Path, name, value.toString(QString::fromLatin1(StoredTimeFormat)));
 }
 
 QString TServerSettings::ReadRegString(const QString& name) const

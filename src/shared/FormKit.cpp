@@ -1,6 +1,7 @@
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn {
 

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDateTime>
 #include <cmath>
 

@@ -1,4 +1,6 @@
 #include "shared/TdmUpdata.h"
+#include "shared/SetupTables.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"

@@ -3,6 +3,9 @@
 // log, and offers the shared services (keys, codes, messages, logs ...), split over several
 // source files by area.
 #pragma once
+// Included by most sources: it holds declarations only. A source that uses the global
+// parameters or data sets includes their headers itself; the two includes below go once every
+// source does.
 #include "platform/db/DataSet.h"
 #include "shared/TGlobalParams.h"
 #include <QDate>
@@ -24,6 +27,7 @@ namespace tarn {
 
 class Operator;
 class ShellServices;
+class TGlobalParams;
 class TLanguageFile;
 namespace db { class Connection; struct ConnectionParams; class DataSet; }
 namespace os { class IniFile; }
@@ -980,10 +984,8 @@ public:
     // Adds the missing (place, place) rows of BAS_ADDRESS_COST for the places of code category
     // 42 (compared regardless of case) in one statement; existing rows stay. Returns the rows added.
     int SyncAddressCost();
-    // The tables the system settings edit, read by OpenSetupTables.
-    struct SetupTables {
-        db::DataSet tblBmgz, qryCkTable1, qryCkTable2, tblCheck_spl, tblAddress_Cost;
-    };
+    // The tables the system settings edit, read by OpenSetupTables (shared/SetupTables.h).
+    struct SetupTables;
     SetupTables& OpenSetupTables();
     // Drops the setup tables and adds the missing (place, place) rows.
     void CloseSetupTables();

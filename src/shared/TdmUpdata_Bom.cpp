@@ -6,6 +6,7 @@
 // node's components once however often it is used; the walks then run in memory, and a product
 // BOM that contains itself stops them with BomCycleError instead of looping.
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"

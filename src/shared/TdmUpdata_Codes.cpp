@@ -3,6 +3,8 @@
 // Every variant takes its counter with one UPDATE ... RETURNING, so two clients asking for
 // the same kind at the same moment are serialised by the database and never share a code.
 #include "shared/TdmUpdata.h"
+#include "shared/DmSection.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
@@ -14,7 +16,6 @@ namespace tarn {
 
 namespace {
 
-const QString DmSection = QStringLiteral("dmUpdata");
 const QString NoRuleKey = QStringLiteral("err012");
 const QString ErrorCode = QStringLiteral("error");
 
@@ -78,7 +79,7 @@ QString TdmUpdata::NextDocCodeLong(int kind, bool withDate, bool dateAsDayNumber
 {
     const QString code = NextDocCodeLong(Data_01(), kind, withDate, dateAsDayNumber);
     if (code == ErrorCode)
-        ShowMsg(DmSection, NoRuleKey);
+        ShowMsg(DmSection(), NoRuleKey);
     return code;
 }
 
@@ -105,7 +106,7 @@ int TdmUpdata::GetCodeRule(int kind, QString& prefix, int& width)
     db::Query q = Data_01().query(
         QStringLiteral("SELECT code_prefix, code_len FROM tblcode_publish WHERE id = ?"), {kind});
     if (!q.next()) {
-        ShowMsg(DmSection, NoRuleKey);
+        ShowMsg(DmSection(), NoRuleKey);
         return -1;
     }
     prefix = q.value(0).toString().trimmed();
@@ -170,7 +171,7 @@ void TdmUpdata::GiveBackDocCode(int kind, int docKey, QString& result, const QSt
     }
     // The message comes after the transaction is closed.
     if (noRule) {
-        ShowMsg(DmSection, NoRuleKey);
+        ShowMsg(DmSection(), NoRuleKey);
         result = ErrorCode;
     }
 }

@@ -2,13 +2,13 @@
 // subcontract and work-order flows, the small state setters several forms share, and the
 // numbered system states of Tarnsys_state.
 #include "shared/TdmUpdata.h"
+#include "shared/DmSection.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
 
 namespace {
-
-const QString DmSection = QStringLiteral("dmUpdata");
 
 // One of the configurable flows of purchase, subcontract and work orders.
 struct FlowKind {
@@ -36,7 +36,7 @@ QString NextLetter(TdmUpdata& dm, const FlowKind& kind, const QString& stored, c
     const QString flow = stored.trimmed().isEmpty() ? kind.defaultFlow : stored;
     QString next = LetterAfter(flow, doneLetter);
     if (next.isEmpty() || !kind.letters.contains(next)) {
-        dm.ShowMsg(DmSection, kind.errorKey);
+        dm.ShowMsg(DmSection(), kind.errorKey);
         next = kind.fallback;
     }
     return next;

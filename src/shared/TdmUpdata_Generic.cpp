@@ -1,6 +1,7 @@
 // Generic statements, lookups, pick lists, date and text helpers and the category trees that
 // the forms of every subsystem share.
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"

@@ -2,6 +2,7 @@
 // logged operation) and the local diagnostic file syslog.ini. Times are the session
 // date-time, never the computer's clock.
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/IniFile.h"

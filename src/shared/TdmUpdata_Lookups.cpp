@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn {
 

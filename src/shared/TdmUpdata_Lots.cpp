@@ -2,6 +2,8 @@
 // a stock-out document before it posts, and repairing the availability of lots.
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/DmSection.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/DataSet.h"
 #include "platform/os/Operator.h"
 #include "shared/StockStatements.h"
@@ -13,8 +15,6 @@
 namespace tarn {
 
 namespace {
-
-const QString DmSection = QStringLiteral("dmUpdata");
 
 // Sets the column when the data set has it.
 void SetIf(db::DataSet& lines, int row, const QString& column, const QVariant& value)
@@ -191,16 +191,16 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
         if (num(row, "QTY_NEEDED") > qty)
             complete = false;
         if (fromStock && qty > num(row, "Trans_Location_QUANTITY")) {
-            ShowMsg(DmSection, QStringLiteral("MSG062"));
+            ShowMsg(DmSection(), QStringLiteral("MSG062"));
             return -1;
         }
         if (qty > num(row, "Qty_LotCanUse") && lotRequired) {
-            ShowMsg(DmSection, QStringLiteral("err022"));
+            ShowMsg(DmSection(), QStringLiteral("err022"));
             return -1;
         }
         const QString location = text(row, "WAREHOUSE_AREA_LOCATION_CODE");
         if (location.isEmpty() && qty > 0 && fromStock) {
-            ShowMsg(DmSection, QStringLiteral("MSG025"));
+            ShowMsg(DmSection(), QStringLiteral("MSG025"));
             return -1;
         }
         double sum = qty;
@@ -219,11 +219,11 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
         }
     }
     if (sameLot) {
-        Op().showMessage(GetMsg(DmSection, QStringLiteral("MSG026")) + list, ProgramTitle());
+        Op().showMessage(GetMsg(DmSection(), QStringLiteral("MSG026")) + list, ProgramTitle());
         return -1;
     }
     if (overLocation) {
-        ShowMsg(DmSection, QStringLiteral("MSG027"));
+        ShowMsg(DmSection(), QStringLiteral("MSG027"));
         return -1;
     }
     if (lines.rowCount() == 0) {

@@ -9,6 +9,7 @@
 #include "shared/PictureCodec.h"
 #include "shared/Pinyin.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdataMedia.h"
 #include <QApplication>
 #include <QDesktopServices>

@@ -3,6 +3,8 @@
 // quantities of sales-order lines; the automatic close of orders whose receipts are complete,
 // the release of due sales orders and the purges of empty documents and orphan rows.
 #include "shared/TdmUpdata.h"
+#include "shared/DmSection.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -17,8 +19,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcShared)
 namespace tarn {
 
 namespace {
-
-const QString DmSection = QStringLiteral("dmUpdata");
 
 // Received and accepted quantities of one row of a purchase line, subcontract line or work
 // order, added in one statement.
@@ -325,7 +325,7 @@ int TdmUpdata::AddSoShipped(int soLineId, double quantity)
     if (!ok)
         return -1;
     if (rows == 0) {
-        ShowMsg(DmSection, QStringLiteral("MSG012"));
+        ShowMsg(DmSection(), QStringLiteral("MSG012"));
         return -1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // vendor allotment prices, unit factors and the customer's delivery-note template.
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include <cmath>

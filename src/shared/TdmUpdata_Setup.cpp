@@ -1,6 +1,8 @@
 // Rules of the routing, sampling and transport-cost datasets, and the data work of the system
 // settings: restoring the parameter defaults and the maintenance actions.
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
+#include "shared/SetupTables.h"
 #include "shared/Cipher.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"

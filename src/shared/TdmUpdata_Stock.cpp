@@ -1,6 +1,8 @@
 // Quantities on stock locations and lots: put, take, reserve, inspection results, lot
 // consumption, the stock-in validation, the location suggestion and the clean-ups.
 #include "shared/TdmUpdata.h"
+#include "shared/DmSection.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/DataSet.h"
 #include "platform/os/Operator.h"
 #include "shared/StockStatements.h"
@@ -15,7 +17,6 @@ namespace {
 // A location counts as empty below this quantity; emptying closes its lots.
 constexpr double EmptyLocation = 0.00001;
 
-const QString DmSection = QStringLiteral("dmUpdata");
 
 bool IsFirstClass(const QString& itemClass) { return itemClass == QLatin1String("1"); }
 
@@ -96,12 +97,12 @@ int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet
                           ? header.value(headerRow, QStringLiteral("id")).toInt()
                           : 0;
     if (docId == 0) {
-        ShowMsg(DmSection, QStringLiteral("MSG019"));
+        ShowMsg(DmSection(), QStringLiteral("MSG019"));
         return -1;
     }
     const QString state = header.value(headerRow, QStringLiteral("CUR_STATE")).toString().trimmed();
     if (!state.isEmpty() && state != QLatin1String("NEW")) {
-        ShowMsg(DmSection, QStringLiteral("MSG020"));
+        ShowMsg(DmSection(), QStringLiteral("MSG020"));
         return -1;
     }
     auto qty = [&](int row) { return lines.value(row, QStringLiteral("Trans_QUANTITY")).toDouble(); };
@@ -119,7 +120,7 @@ int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet
         if (text(row, QStringLiteral("Has_Change_Other")) != QLatin1String("N"))
             continue;
         if (text(row, locationColumn).isEmpty()) {
-            ShowMsg(DmSection, QStringLiteral("MSG021"));
+            ShowMsg(DmSection(), QStringLiteral("MSG021"));
             return -3;
         }
         anyToPost = true;
@@ -128,7 +129,7 @@ int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet
         Data_01().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
         header.deleteRow(headerRow);
         headerRow = headerRow > 0 ? headerRow - 1 : 0;
-        ShowMsg(DmSection, QStringLiteral("MSG022"));
+        ShowMsg(DmSection(), QStringLiteral("MSG022"));
         return -2;
     }
     QString clashes;
@@ -138,7 +139,7 @@ int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet
                 && lines.value(later, QStringLiteral("ITEM_ID")).toInt() != lines.value(row, QStringLiteral("ITEM_ID")).toInt())
                 clashes += QLatin1Char(',') + text(later, locationColumn);
     if (!clashes.isEmpty()) {
-        Op().showMessage(clashes + GetMsg(DmSection, QStringLiteral("MSG023")), ProgramTitle());
+        Op().showMessage(clashes + GetMsg(DmSection(), QStringLiteral("MSG023")), ProgramTitle());
         return -1;
     }
     return 0;
@@ -295,7 +296,7 @@ bool TdmUpdata::IsDeptWarehouse(const QString& warehouseCode)
 {
     const int deptId = GlobalParams().GetDeptID();
     if (deptId <= 0) {
-        ShowMsg(DmSection, QStringLiteral("MSG017"));
+        ShowMsg(DmSection(), QStringLiteral("MSG017"));
         return false;
     }
     const QString codes =

@@ -3,6 +3,7 @@
 // The load order and the rule of every id stand in one table (LoadOrder). Most ids follow a
 // handful of common rules; the few with a rule of their own name a function.
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include <QHash>
@@ -69,7 +70,7 @@ struct Loader {
 using Convert = int (*)(double);
 using Special = void (*)(Loader&, const SysRow*);
 
-enum class Rule {
+enum class ParamRule {
     Flag,       // flag; the missing value, if any, when the row is missing
     Number,     // converted float_value; the missing value, if any, when the row is missing
     Text,       // charField1
@@ -80,7 +81,7 @@ enum class Rule {
 
 struct Entry {
     int id;
-    Rule rule;
+    ParamRule rule;
     FlagSetter flag = nullptr;
     IntSetter number = nullptr;
     TextSetter text = nullptr;
@@ -91,33 +92,33 @@ struct Entry {
 
 constexpr Entry Flag(int id, FlagSetter f, std::optional<int> missing = {})
 {
-    return {id, Rule::Flag, f, nullptr, nullptr, Rounded, missing, nullptr};
+    return {id, ParamRule::Flag, f, nullptr, nullptr, Rounded, missing, nullptr};
 }
 constexpr Entry Num(int id, IntSetter n, std::optional<int> missing = {})
 {
-    return {id, Rule::Number, nullptr, n, nullptr, Rounded, missing, nullptr};
+    return {id, ParamRule::Number, nullptr, n, nullptr, Rounded, missing, nullptr};
 }
 constexpr Entry NumBy(int id, IntSetter n, Convert convert)
 {
-    return {id, Rule::Number, nullptr, n, nullptr, convert, {}, nullptr};
+    return {id, ParamRule::Number, nullptr, n, nullptr, convert, {}, nullptr};
 }
 constexpr Entry NumUp(int id, IntSetter n) { return NumBy(id, n, RoundedUp); }
 constexpr Entry Text(int id, TextSetter t)
 {
-    return {id, Rule::Text, nullptr, nullptr, t, Rounded, {}, nullptr};
+    return {id, ParamRule::Text, nullptr, nullptr, t, Rounded, {}, nullptr};
 }
 constexpr Entry OnNum(int id, FlagSetter f, IntSetter n, Convert convert = Rounded)
 {
-    return {id, Rule::OnNumber, f, n, nullptr, convert, {}, nullptr};
+    return {id, ParamRule::OnNumber, f, n, nullptr, convert, {}, nullptr};
 }
 constexpr Entry FlagNum(int id, FlagSetter f, IntSetter n, Convert convert = Rounded,
                         std::optional<int> missing = {})
 {
-    return {id, Rule::FlagNumber, f, n, nullptr, convert, missing, nullptr};
+    return {id, ParamRule::FlagNumber, f, n, nullptr, convert, missing, nullptr};
 }
 constexpr Entry Spec(int id, Special s)
 {
-    return {id, Rule::Special, nullptr, nullptr, nullptr, Rounded, {}, s};
+    return {id, ParamRule::Special, nullptr, nullptr, nullptr, Rounded, {}, s};
 }
 
 // --- Conversions of float_value --------------------------------------------------------------
@@ -519,23 +520,23 @@ void Apply(const Entry& e, Loader& l, const SysRow* r)
 {
     TSysParams& p = l.p;
     switch (e.rule) {
-    case Rule::Flag:
+    case ParamRule::Flag:
         if (r)
             (p.*e.flag)(r->flag());
         else if (e.missing)
             (p.*e.flag)(*e.missing != 0);
         break;
-    case Rule::Number:
+    case ParamRule::Number:
         if (r)
             (p.*e.number)(e.convert(r->number()));
         else if (e.missing)
             (p.*e.number)(*e.missing);
         break;
-    case Rule::Text:
+    case ParamRule::Text:
         if (r)
             (p.*e.text)(r->text("charField1"));
         break;
-    case Rule::OnNumber:
+    case ParamRule::OnNumber:
         if (r) {
             const bool on = r->flag();
             (p.*e.flag)(on);
@@ -543,7 +544,7 @@ void Apply(const Entry& e, Loader& l, const SysRow* r)
                 (p.*e.number)(e.convert(r->number()));
         }
         break;
-    case Rule::FlagNumber:
+    case ParamRule::FlagNumber:
         if (r) {
             const bool on = r->flag();
             const int value = e.convert(r->number());
@@ -553,7 +554,7 @@ void Apply(const Entry& e, Loader& l, const SysRow* r)
             (p.*e.number)(*e.missing);
         }
         break;
-    case Rule::Special:
+    case ParamRule::Special:
         e.special(l, r);
         break;
     }

@@ -6,6 +6,7 @@
 // the same counter at the same moment both count. Function codes match Btn_lab regardless of
 // case and trailing blanks, as the company database always compared them.
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <QHash>

@@ -10,6 +10,7 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/TUserAdmin.h"
 
 #include <QAction>

@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QThread>
 
 namespace tarn {

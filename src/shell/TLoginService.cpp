@@ -7,6 +7,7 @@
 #include "shared/DbParams.h"
 #include "shared/PasswordHash.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ClientVersion.h"
 #include "shell/ShellLog.h"
 #include "shell/TAppServerLink.h"
@@ -25,8 +26,8 @@ namespace tarn {
 
 namespace {
 
-const QString UserInfo = QStringLiteral("USERINFO");
-const QString AppServer = QStringLiteral("APPServer");
+const QString IniUserInfo = QStringLiteral("USERINFO");
+const QString IniAppServer = QStringLiteral("APPServer");
 // The client's settings store and the key that takes the place of its registry key.
 const QString Program = QStringLiteral("Brisken");
 const QString ClientKey = QStringLiteral("TarnClient");
@@ -137,16 +138,16 @@ TLoginForm TLoginService::FormCreate()
     const TClientIni::HostList hosts = ini_.ReadHostList();
     f.hostList = hosts.hosts;
     recent_ = hosts.recent;
-    savedHost_ = ini_.ReadString(AppServer, QStringLiteral("ServerNAME"));
+    savedHost_ = ini_.ReadString(IniAppServer, QStringLiteral("ServerNAME"));
     if (savedHost_.trimmed().isEmpty())
         savedHost_ = registry.value(ClientKey, QStringLiteral("ServerName")).toString();
     f.host = savedHost_;
     savedInstance_ = registry.value(ClientKey, QStringLiteral("dbSQLName")).toString();
 
-    f.userName = ini_.ReadString(UserInfo, QStringLiteral("USERNAME"));
-    f.viaInternet = ini_.ReadString(UserInfo, QStringLiteral("ConnectInLan")) == QLatin1String("N");
-    f.tabbedDocuments = ini_.ReadString(UserInfo, QStringLiteral("IsMulDoc"), QStringLiteral("Y")) != QLatin1String("N");
-    savedAlias_ = ini_.ReadString(AppServer, QStringLiteral("AliasName"));
+    f.userName = ini_.ReadString(IniUserInfo, QStringLiteral("USERNAME"));
+    f.viaInternet = ini_.ReadString(IniUserInfo, QStringLiteral("ConnectInLan")) == QLatin1String("N");
+    f.tabbedDocuments = ini_.ReadString(IniUserInfo, QStringLiteral("IsMulDoc"), QStringLiteral("Y")) != QLatin1String("N");
+    savedAlias_ = ini_.ReadString(IniAppServer, QStringLiteral("AliasName"));
     f.port = ini_.SavedPortText();
     f.changeScreen = ini_.ChangeScreen();
 
@@ -169,7 +170,7 @@ void TLoginService::OptionChanged()
     if (savedAlias_.isEmpty())
         return;
     DeleteBdeAliases(savedAlias_);
-    ini_.WriteString(AppServer, QStringLiteral("AliasName"), QString());
+    ini_.WriteString(IniAppServer, QStringLiteral("AliasName"), QString());
     ini_.Save();
     savedAlias_.clear();
 }
@@ -185,13 +186,13 @@ bool TLoginService::ConnectAppServer(TLoginForm& f)
     const QString host = f.host.trimmed();
     if (host.isEmpty())
         return false;
-    ini_.WriteString(AppServer, QStringLiteral("ServerNAME"), f.host);
+    ini_.WriteString(IniAppServer, QStringLiteral("ServerNAME"), f.host);
     ini_.Save();
     f.port = TClientIni::PortText(f.port);
     const auto port = quint16(f.port.toInt());
     if (link_.Open(host, port))
         return true;
-    const QString second = ini_.ReadString(AppServer, QStringLiteral("TSTSERVER")).trimmed();
+    const QString second = ini_.ReadString(IniAppServer, QStringLiteral("TSTSERVER")).trimmed();
     if (second.isEmpty()) {
         if (gp.GetUseAppServer())
             ShowMsg("MSG007");
@@ -213,13 +214,13 @@ bool TLoginService::DirectDatabase(DbLogin& d)
     const quint16 key = quint16(dm_.GlobalParams().GetScramblingKey());
     QString text = options_.database.trimmed();
     if (text.isEmpty())
-        text = ini_.ReadString(UserInfo, QStringLiteral("DB01NAME"), QString::fromLatin1(DefaultDirectDatabase)).trimmed();
+        text = ini_.ReadString(IniUserInfo, QStringLiteral("DB01NAME"), QString::fromLatin1(DefaultDirectDatabase)).trimmed();
     db::ConnectionParams p = db::ConnectionParams::fromUrl(text);
     if (p.kind == db::Kind::SQLite)
         p.path = QFileInfo(QDir(dm_.ProgramDir()), p.path).absoluteFilePath();
     d.databaseText = p.kind == db::Kind::SQLite ? p.path : p.describe(); // never the password
 
-    d.user = p.user.isEmpty() ? ini_.ReadString(UserInfo, QStringLiteral("DBUSER"), QString::fromLatin1(DefaultDirectUser))
+    d.user = p.user.isEmpty() ? ini_.ReadString(IniUserInfo, QStringLiteral("DBUSER"), QString::fromLatin1(DefaultDirectUser))
                               : p.user;
     if (p.kind == db::Kind::PostgreSQL && p.password.isEmpty()) {
         const QString stored = os::SettingsStore(Program).value(ClientKey, QStringLiteral("DBPW")).toString();
@@ -239,7 +240,7 @@ bool TLoginService::DirectDatabase(DbLogin& d)
     d.serverName = fields.serverName;
     d.instance = p.kind == db::Kind::SQLite ? QString() : fields.instance;
     d.database = fields.database;
-    aliasInUse_ = ini_.ReadString(UserInfo, QStringLiteral("AliasName"), QString::fromLatin1(DefaultDirectAlias));
+    aliasInUse_ = ini_.ReadString(IniUserInfo, QStringLiteral("AliasName"), QString::fromLatin1(DefaultDirectAlias));
     return true;
 }
 
@@ -531,29 +532,29 @@ TLoginResult TLoginService::Login(TLoginForm& f)
 void TLoginService::WriteBack(const TLoginForm& f, const DbLogin& d, bool direct)
 {
     TGlobalParams& gp = dm_.GlobalParams();
-    ini_.WriteString(UserInfo, QStringLiteral("USERNAME"), f.userName);
-    ini_.WriteString(UserInfo, QStringLiteral("ConnectInLan"), f.viaInternet ? QStringLiteral("N") : QStringLiteral("Y"));
-    ini_.WriteString(UserInfo, QStringLiteral("IsMulDoc"), f.tabbedDocuments ? QStringLiteral("Y") : QStringLiteral("N"));
-    ini_.WriteString(UserInfo, QStringLiteral("AutoUpdate"), QStringLiteral("Y"));
-    ini_.WriteString(AppServer, QStringLiteral("ServerNAME"), f.host.trimmed());
+    ini_.WriteString(IniUserInfo, QStringLiteral("USERNAME"), f.userName);
+    ini_.WriteString(IniUserInfo, QStringLiteral("ConnectInLan"), f.viaInternet ? QStringLiteral("N") : QStringLiteral("Y"));
+    ini_.WriteString(IniUserInfo, QStringLiteral("IsMulDoc"), f.tabbedDocuments ? QStringLiteral("Y") : QStringLiteral("N"));
+    ini_.WriteString(IniUserInfo, QStringLiteral("AutoUpdate"), QStringLiteral("Y"));
+    ini_.WriteString(IniAppServer, QStringLiteral("ServerNAME"), f.host.trimmed());
     ini_.RememberHost(f.host, recent_);
-    ini_.WriteString(AppServer, QStringLiteral("AliasName"), aliasInUse_);
-    ini_.WriteString(AppServer, QStringLiteral("SckPort"), f.port);
+    ini_.WriteString(IniAppServer, QStringLiteral("AliasName"), aliasInUse_);
+    ini_.WriteString(IniAppServer, QStringLiteral("SckPort"), f.port);
 
     // The database password never goes into the INI file: the settings store keeps it
     // enciphered for the next direct login, and only then.
     os::SettingsStore registry(Program);
-    ini_.WriteString(UserInfo, QStringLiteral("DBPW"), QString());
+    ini_.WriteString(IniUserInfo, QStringLiteral("DBPW"), QString());
     if (direct && IsThisComputer(f.host, gp.GetComputerName()) && !gp.GetUseAppServer()) {
         if (d.params.kind == db::Kind::PostgreSQL)
             registry.setValue(ClientKey, QStringLiteral("DBPW"),
                               EncryptPassword(d.password, quint16(gp.GetScramblingKey())));
-        ini_.WriteString(UserInfo, QStringLiteral("DBSQLNAME"), d.instance);
-        ini_.WriteString(UserInfo, QStringLiteral("DB01NAME"), d.databaseText);
-        ini_.WriteString(UserInfo, QStringLiteral("AliasName"), aliasInUse_);
-        ini_.File().writeBool(UserInfo, QStringLiteral("USEAPP"), false);
+        ini_.WriteString(IniUserInfo, QStringLiteral("DBSQLNAME"), d.instance);
+        ini_.WriteString(IniUserInfo, QStringLiteral("DB01NAME"), d.databaseText);
+        ini_.WriteString(IniUserInfo, QStringLiteral("AliasName"), aliasInUse_);
+        ini_.File().writeBool(IniUserInfo, QStringLiteral("USEAPP"), false);
     } else {
-        ini_.File().writeBool(UserInfo, QStringLiteral("USEAPP"), true);
+        ini_.File().writeBool(IniUserInfo, QStringLiteral("USEAPP"), true);
         registry.remove(ClientKey, QStringLiteral("DBPW"));
     }
     ini_.Save();

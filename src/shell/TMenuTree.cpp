@@ -1,4 +1,5 @@
 #include "shell/TMenuTree.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Connection.h"
 #include "shell/TDispatchTable.h"
 #include "shell/TMenuRights.h"
@@ -8,14 +9,6 @@
 namespace tarn {
 
 namespace {
-
-QString Placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
 
 MenuRow RowFrom(const db::Query& q)
 {
@@ -53,7 +46,7 @@ std::vector<MenuNode> TMenuTreeBuilder::Roots()
     db::Query q = conn_.query(QStringLiteral("SELECT u.workNum, u.workComment, m.mc FROM User_level_New u "
                                              "LEFT JOIN Menu m ON m.bh = u.workNum "
                                              "WHERE LENGTH(u.workNum) = 2 AND u.DEPT_ID IN (%1) ORDER BY u.workNum")
-                                  .arg(Placeholders(values.size())),
+                                  .arg(db::Placeholders(values.size())),
                               values);
     QSet<QString> seen;
     while (q.next()) {

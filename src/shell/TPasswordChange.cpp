@@ -4,6 +4,7 @@
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn {
 

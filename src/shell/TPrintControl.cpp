@@ -6,6 +6,7 @@
 #include "platform/report/GridTemplate.h"
 #include "platform/report/TemplateStore.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QDateTime>
@@ -19,7 +20,7 @@ namespace tarn {
 
 namespace {
 
-const QString Section = QStringLiteral("frmPrnRMCtrlComp");
+const QString PrnSection = QStringLiteral("frmPrnRMCtrlComp");
 
 } // namespace
 
@@ -70,7 +71,7 @@ bool TPrintControl::ImportReportTemplate(const QString& name)
         file.close();
     const int limit = SizeLimitKb();
     if (file.size() > qint64(limit) * 1024 - 1) {
-        dm_.Op().showMessage(dm_.GetMsg(Section, QStringLiteral("MSG01")) + QString::number(limit) + QLatin1Char('K'),
+        dm_.Op().showMessage(dm_.GetMsg(PrnSection, QStringLiteral("MSG01")) + QString::number(limit) + QLatin1Char('K'),
                              TdmUpdata::ProgramTitle());
         return false;
     }
@@ -98,7 +99,7 @@ std::optional<report::Template> TPrintControl::LoadTemplate(const QString& name)
     QString error;
     std::optional<report::Template> tmpl = report::Template::fromBytes(blob, &error);
     if (!tmpl) {
-        dm_.Op().showError(dm_.GetMsg(Section, QStringLiteral("MSG02")) + name + QLatin1Char('\n') + error,
+        dm_.Op().showError(dm_.GetMsg(PrnSection, QStringLiteral("MSG02")) + name + QLatin1Char('\n') + error,
                            TdmUpdata::ProgramTitle());
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include "platform/os/System.h"
 #include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn {
 

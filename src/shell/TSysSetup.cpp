@@ -6,6 +6,8 @@
 #include "platform/os/Operator.h"
 #include "platform/report/TemplateStore.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
+#include "shared/SetupTables.h"
 #include "shell/TPrintControl.h"
 #include <QFileInfo>
 #include <functional>

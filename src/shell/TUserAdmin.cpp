@@ -7,6 +7,7 @@
 #include "shared/FieldSizes.h"
 #include "shared/PasswordHash.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn {
 

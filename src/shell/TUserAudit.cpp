@@ -10,7 +10,7 @@ namespace tarn {
 
 namespace {
 
-const QString Section = QStringLiteral("frmUserAudit");
+const QString AuditSection = QStringLiteral("frmUserAudit");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
@@ -29,7 +29,7 @@ TUserAudit::~TUserAudit() = default;
 
 QString TUserAudit::Msg(const QString& key) const
 {
-    return dm_.GetMsg(Section, key);
+    return dm_.GetMsg(AuditSection, key);
 }
 
 void TUserAudit::LoadOperators()
@@ -83,7 +83,7 @@ bool TUserAudit::Purge(int months)
     if (!op.confirm(Msg(QStringLiteral("MSG06")), TdmUpdata::ProgramTitle()))
         return false;
     if (months < MinRetentionMonths) {
-        dm_.ShowMsg(Section, QStringLiteral("MSG07"));
+        dm_.ShowMsg(AuditSection, QStringLiteral("MSG07"));
         return false;
     }
     db::Connection& conn = dm_.Data_01();

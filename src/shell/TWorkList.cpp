@@ -1,7 +1,9 @@
 #include "shell/TWorkList.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ShellLog.h"
 #include "shell/TMenuRights.h"
 #include <QSet>
@@ -13,15 +15,6 @@ namespace {
 // A session date must lie after this day number (1927-05-18); an earlier server clock is not
 // believed.
 constexpr double EarliestSessionDay = 10000;
-
-QString Placeholders(qsizetype n)
-{
-    QStringList marks;
-    marks.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -54,7 +47,7 @@ std::vector<TWorkList::RightsRow> TWorkList::RightsRows()
             values << d;
         db::Query q = dm_.Data_01().query(QStringLiteral("SELECT DISTINCT b.* FROM User_level_New b WHERE b.DEPT_ID IN (%1) "
                                                          "AND LENGTH(RTRIM(b.workNum)) = 6 ORDER BY b.workNum")
-                                              .arg(Placeholders(values.size())),
+                                              .arg(db::Placeholders(values.size())),
                                           values);
         while (q.next()) {
             const QString workNum = q.text(QStringLiteral("workNum")).trimmed();
@@ -123,7 +116,7 @@ bool TWorkList::Build()
     QString inFunctions;
     QVariantList functionValues;
     if (filtered) {
-        inFunctions = QStringLiteral(" AND a.BH IN (%1)").arg(Placeholders(functions.size()));
+        inFunctions = QStringLiteral(" AND a.BH IN (%1)").arg(db::Placeholders(functions.size()));
         for (const QString& f : std::as_const(functions))
             functionValues << f;
     }

@@ -1,5 +1,6 @@
 #include "shell/TfEditPwd.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/AdminForms.h"
 #include "shell/TPasswordChange.h"
 

@@ -22,7 +22,7 @@
 namespace tarn {
 
 namespace {
-const QString Section = QStringLiteral("frmExportSelectOption");
+const QString ExportSection = QStringLiteral("frmExportSelectOption");
 }
 
 TfrmExportSelectOption::TfrmExportSelectOption(TdmUpdata& dm, QWidget* parent) : QDialog(parent), dm_(dm)
@@ -175,7 +175,7 @@ QString TfrmExportSelectOption::TargetBase()
 
 QString TfrmExportSelectOption::Msg(const QString& key) const
 {
-    return dm_.GetMsg(Section, key);
+    return dm_.GetMsg(ExportSection, key);
 }
 
 void TfrmExportSelectOption::ExportText(GridExportFormat format)

@@ -1,6 +1,5 @@
 #include "shell/TfrmIM_GroupInfo.h"
 #include "shell/ImWidgets.h"
-#include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>

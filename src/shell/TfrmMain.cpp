@@ -1,4 +1,5 @@
 #include "shell/TfrmMain.h"
+#include "shell/FrmMainSection.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
@@ -10,6 +11,7 @@
 #include "shared/TdmFinance.h"
 #include "shared/TdmSchdule.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ClientVersion.h"
 #include "shell/PrintForms.h"
 #include "shell/ShellLog.h"
@@ -40,7 +42,6 @@ namespace tarn {
 
 namespace {
 
-const QString FrmMain = QStringLiteral("frmMain");
 
 // The registry of a window that was given none: every function is not yet available.
 const FormRegistry& NoForms()
@@ -364,7 +365,7 @@ void TfrmMain::FormShow()
         });
         if (expected != version) {
             // This client does not fit the database: it says so and closes its session.
-            dm_.Op().showMessage(dm_.GetMsg(FrmMain, QStringLiteral("err003")) + QStringLiteral(" (%1 / %2)")
+            dm_.Op().showMessage(dm_.GetMsg(FrmMain(), QStringLiteral("err003")) + QStringLiteral(" (%1 / %2)")
                                      .arg(version, expected),
                                  TdmUpdata::ProgramTitle());
             dm_.EndLoginLog();
@@ -373,7 +374,7 @@ void TfrmMain::FormShow()
         }
     }
     if (gp.GetLoginLogID() > 0 && gp.GetUserName().isEmpty()) {
-        dm_.ShowMsg(FrmMain, QStringLiteral("err002"));
+        dm_.ShowMsg(FrmMain(), QStringLiteral("err002"));
         close();
     }
 }
@@ -429,7 +430,7 @@ bool TfrmMain::FormClose(bool forced)
         closed_ = true; // no session: nothing to end, nothing written
         return true;
     }
-    if (!forced && !op.confirm(dm_.GetMsg(FrmMain, QStringLiteral("MSG10")), TdmUpdata::ProgramTitle()))
+    if (!forced && !op.confirm(dm_.GetMsg(FrmMain(), QStringLiteral("MSG10")), TdmUpdata::ProgramTitle()))
         return false;
     RemoveEmptyTabs();
     for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
@@ -455,7 +456,7 @@ bool TfrmMain::FormClose(bool forced)
         SetDisplayMode(savedScreen_.width(), savedScreen_.height());
     if (dm_.IsConnected()) {
         QString error;
-        if (!db::TryStatement(dm_.Data_01(), [&] { dm_.LogOperation(19999, dm_.GetMsg(FrmMain, QStringLiteral("MSG08"))); },
+        if (!db::TryStatement(dm_.Data_01(), [&] { dm_.LogOperation(19999, dm_.GetMsg(FrmMain(), QStringLiteral("MSG08"))); },
                               &error))
             qCWarning(lcShell).noquote() << "the end of the session was not logged:" << error;
     }

@@ -4,9 +4,11 @@
 #include "platform/os/Operator.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ShellLog.h"
 #include "shell/TDispatchTable.h"
 #include "shell/TfrmMain.h"
+#include "shell/FrmMainSection.h"
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,7 +24,6 @@ namespace tarn {
 
 namespace {
 
-const QString FrmMain = QStringLiteral("frmMain");
 const char* const HelpKeywordProperty = "helpKeyword";
 // The colour of a hosted form's tab page (Windows colour 16752029: red 157, green 157, blue 255).
 const QColor TabColor(157, 157, 255);
@@ -89,7 +90,7 @@ DispatchAction TfrmMain::DispatchMenuCode(const QString& bh, const QString& code
         HintNotYetAvailable(functionCaption_.isEmpty() ? upper : functionCaption_);
         break;
     case DispatchAction::NoReadRight:
-        dm_.Op().showMessage(dm_.GetMsg(FrmMain, QStringLiteral("MSG31")) + functionCaption_.trimmed(),
+        dm_.Op().showMessage(dm_.GetMsg(FrmMain(), QStringLiteral("MSG31")) + functionCaption_.trimmed(),
                              TdmUpdata::ProgramTitle());
         break;
     case DispatchAction::OpenForm:
@@ -106,7 +107,7 @@ DispatchAction TfrmMain::DispatchMenuCode(const QString& bh, const QString& code
 
 void TfrmMain::ShowNotAvailable()
 {
-    dm_.ShowMsg(FrmMain, QStringLiteral("MSG19"));
+    dm_.ShowMsg(FrmMain(), QStringLiteral("MSG19"));
 }
 
 bool TfrmMain::CheckSession()

@@ -6,10 +6,12 @@
 #include "platform/ui/Calculator.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ShellLog.h"
 #include "shell/TDispatchTable.h"
 #include "shell/TMenuTree.h"
 #include "shell/TfrmMain.h"
+#include "shell/FrmMainSection.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -26,7 +28,6 @@ namespace tarn {
 
 namespace {
 
-const QString FrmMain = QStringLiteral("frmMain");
 constexpr int HintMs = 8000;
 
 // The pictures of the tree: a folder for branches and groups, a sheet for functions (ticked
@@ -128,7 +129,7 @@ void TfrmMain::AddMenuNode(QTreeWidgetItem* parent, const MenuNode& node)
         // Not built yet: the closed-function look, greyed like a disabled entry.
         image = ImageClosedFunction;
         item->setForeground(0, tv1->palette().brush(QPalette::Disabled, QPalette::Text));
-        const QString tip = dm_.GetMsg(FrmMain, QStringLiteral("MSG32")) + node.caption;
+        const QString tip = dm_.GetMsg(FrmMain(), QStringLiteral("MSG32")) + node.caption;
         item->setToolTip(0, tip);
         item->setStatusTip(0, tip);
     }
@@ -255,7 +256,7 @@ void TfrmMain::ShowFlowPicture(const QString& code)
 
 void TfrmMain::HintNotYetAvailable(const QString& caption)
 {
-    statusBar()->showMessage(dm_.GetMsg(FrmMain, QStringLiteral("MSG32")) + caption.trimmed(), HintMs);
+    statusBar()->showMessage(dm_.GetMsg(FrmMain(), QStringLiteral("MSG32")) + caption.trimmed(), HintMs);
 }
 
 void TfrmMain::Menu_setup()
@@ -270,7 +271,7 @@ void TfrmMain::Menu_setup()
     }
     const MenuBarPlan plan = PlanMainMenu(rows);
     for (qsizetype i = 0; i < plan.misplaced.size(); ++i)
-        dm_.ShowMsg(FrmMain, QStringLiteral("MSG15"));
+        dm_.ShowMsg(FrmMain(), QStringLiteral("MSG15"));
 
     const auto addFunction = [this](QMenu* menu, const MenuBarItem& item) {
         if (item.separator) {
@@ -283,7 +284,7 @@ void TfrmMain::Menu_setup()
             return;
         if (!TDispatcher::IsAvailable(item.code, *registry_)) {
             action->setEnabled(false);
-            action->setStatusTip(dm_.GetMsg(FrmMain, QStringLiteral("MSG32")) + item.caption);
+            action->setStatusTip(dm_.GetMsg(FrmMain(), QStringLiteral("MSG32")) + item.caption);
             return;
         }
         connect(action, &QAction::triggered, this, [this, action] { Click_Work(action); });
@@ -302,13 +303,13 @@ void TfrmMain::Menu_setup()
                 addFunction(sub, function);
         }
     }
-    QMenu* about = bar->addMenu(dm_.GetMsg(FrmMain, QStringLiteral("MSG21")));
+    QMenu* about = bar->addMenu(dm_.GetMsg(FrmMain(), QStringLiteral("MSG21")));
     about->setObjectName(QStringLiteral("subAbout"));
-    about->addAction(dm_.GetMsg(FrmMain, QStringLiteral("MSG22")), this, &TfrmMain::HelpClick)
+    about->addAction(dm_.GetMsg(FrmMain(), QStringLiteral("MSG22")), this, &TfrmMain::HelpClick)
         ->setObjectName(QStringLiteral("helpMenu9"));
-    about->addAction(dm_.GetMsg(FrmMain, QStringLiteral("MSG23")), this, &TfrmMain::N6Click)
+    about->addAction(dm_.GetMsg(FrmMain(), QStringLiteral("MSG23")), this, &TfrmMain::N6Click)
         ->setObjectName(QStringLiteral("UserHelpmenu"));
-    about->addAction(dm_.GetMsg(FrmMain, QStringLiteral("MSG24")), this, &TfrmMain::N5Click)
+    about->addAction(dm_.GetMsg(FrmMain(), QStringLiteral("MSG24")), this, &TfrmMain::N5Click)
         ->setObjectName(QStringLiteral("ABOUTmenu"));
 }
 
@@ -348,7 +349,7 @@ void TfrmMain::UpdateCommandAvailability()
         const bool available = registry_->FindClass(QStringLiteral("TfrmFindItemCode")) != nullptr;
         search->setEnabled(available);
         search->setStatusTip(available ? QStringLiteral("查询ITEM编码")
-                                       : dm_.GetMsg(FrmMain, QStringLiteral("MSG32")) + QStringLiteral("查询ITEM编码"));
+                                       : dm_.GetMsg(FrmMain(), QStringLiteral("MSG32")) + QStringLiteral("查询ITEM编码"));
     }
     if (auto* password = findChild<QAction*>(QStringLiteral("SpeedButton1")))
         password->setEnabled(registry_->FindClass(QStringLiteral("TfEditPwd")) != nullptr);

@@ -6,6 +6,7 @@
 #include "platform/report/DbDataset.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/PrintForms.h"
 #include "shell/ShellLog.h"
 #include "shell/TMenuTree.h"

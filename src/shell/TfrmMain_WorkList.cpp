@@ -3,6 +3,7 @@
 // page of the documents comes back and by the session timer; a click opens the function.
 #include "platform/db/DbError.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ShellLog.h"
 #include "shell/TWorkList.h"
 #include "shell/TfrmMain.h"

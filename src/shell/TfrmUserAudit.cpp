@@ -5,6 +5,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/TUserAudit.h"
 
 #include <QBoxLayout>

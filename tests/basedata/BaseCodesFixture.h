@@ -4,6 +4,7 @@
 #pragma once
 #include "DmTest.h"
 #include "platform/db/Query.h"
+#include "shared/TGlobalParams.h"
 #include <QSet>
 #include <memory>
 

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <cstdio>
 #include <memory>
 

@@ -5,6 +5,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>

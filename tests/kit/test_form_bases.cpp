@@ -7,6 +7,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "shared/FormKit.h"
+#include "shared/TGlobalParams.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>

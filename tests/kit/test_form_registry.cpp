@@ -2,6 +2,7 @@
 // and found again through the shell services, printing and exporting through them, with a
 // small fake of the services in place of the shell (this program does not link the shell).
 #include "KitFixture.h"
+#include "shared/TGlobalParams.h"
 #include <QPushButton>
 
 using namespace tarn;

@@ -17,7 +17,7 @@
 namespace tarn::test {
 namespace {
 
-QString Sha(const QByteArray& content)
+QString ContentSha(const QByteArray& content)
 {
     return QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
 }
@@ -87,7 +87,7 @@ TEST_F(Update, ClientPackageIsKeptWhenItsShaIsThePublishedOne)
 {
     const QByteArray package = "client package 1.0.1";
     site.put(QStringLiteral("AutoUpInfo.rar"), Info(QStringLiteral("Y"), QStringLiteral("1.0.1"), QStringLiteral("1.0.0"),
-                                                    QStringLiteral("1.0.0"), QStringLiteral("CLIENT_SHA256=") + Sha(package).toUpper()));
+                                                    QStringLiteral("1.0.0"), QStringLiteral("CLIENT_SHA256=") + ContentSha(package).toUpper()));
     site.put(QStringLiteral("Brisken.rar"), package);
     main->DownloadUpdates();
     EXPECT_EQ((QStringList{QStringLiteral("AutoUpInfo.rar"), QStringLiteral("Brisken.rar")}), site.names());
@@ -95,7 +95,7 @@ TEST_F(Update, ClientPackageIsKeptWhenItsShaIsThePublishedOne)
     db::Query q = conn->query(QStringLiteral("SELECT strInfo, COMMENT, dateInfo FROM Tarnsys_state WHERE id = 9901"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(QStringLiteral("1.0.1"), q.text(QStringLiteral("strInfo")));
-    EXPECT_EQ(Sha(package), q.text(QStringLiteral("COMMENT")));
+    EXPECT_EQ(ContentSha(package), q.text(QStringLiteral("COMMENT")));
     EXPECT_EQ(now, q.dateTime(QStringLiteral("dateInfo")));
     EXPECT_EQ(QStringLiteral("1.0.0"), Version(9902));
     EXPECT_EQ(QStringLiteral("1.0.0"), Version(9903));
@@ -103,7 +103,7 @@ TEST_F(Update, ClientPackageIsKeptWhenItsShaIsThePublishedOne)
 
 TEST_F(Update, PackageWithAnotherOrNoPublishedShaIsRefused)
 {
-    for (const QString& published : {Sha("something else"), QString()}) {
+    for (const QString& published : {ContentSha("something else"), QString()}) {
         SCOPED_TRACE(published.toStdString());
         site.put(QStringLiteral("AutoUpInfo.rar"), Info(QStringLiteral("Y"), QStringLiteral("1.0.1"), QStringLiteral("1.0.0"),
                                                         QStringLiteral("1.0.0"), QStringLiteral("CLIENT_SHA256=") + published));
@@ -144,7 +144,7 @@ TEST_F(UpdateRun, ToolsFirstThenTheServerOnALaterRun)
     const QByteArray tools = "#!/bin/sh\n", server = "server program";
     site.put(QStringLiteral("AutoUpInfo.rar"),
              Info(QStringLiteral("Y"), QStringLiteral("1.0.0"), QStringLiteral("2.0"), QStringLiteral("2.0"),
-                  QStringLiteral("TarnTOOLS_SHA256=%1\nSERVER_SHA256=%2\n").arg(Sha(tools), Sha(server))));
+                  QStringLiteral("TarnTOOLS_SHA256=%1\nSERVER_SHA256=%2\n").arg(ContentSha(tools), ContentSha(server))));
     site.put(QStringLiteral("Tarntools.rar"), tools);
     site.put(QStringLiteral("Tarn_AppServer.rar"), server);
 
@@ -172,7 +172,7 @@ TEST_F(UpdateRun, RefusedToolsAreNeitherKeptNorStarted)
 {
     site.put(QStringLiteral("AutoUpInfo.rar"),
              Info(QStringLiteral("Y"), QStringLiteral("1.0.0"), QStringLiteral("1.0.0"), QStringLiteral("2.0"),
-                  QStringLiteral("TarnTOOLS_SHA256=") + Sha("the real tools")));
+                  QStringLiteral("TarnTOOLS_SHA256=") + ContentSha("the real tools")));
     site.put(QStringLiteral("Tarntools.rar"), "#!/bin/sh\nrm -rf ~\n");
     const TUpdateOutcome outcome = Run();
     EXPECT_EQ(QStringList{QStringLiteral("Tarntools.rar")}, outcome.refused);
@@ -186,7 +186,7 @@ TEST_F(UpdateRun, MissingVersionRowIsCreatedForItsOwnPackage)
     conn->exec(QStringLiteral("DELETE FROM Tarnsys_state WHERE id = 9901"));
     const QByteArray package = "client";
     site.put(QStringLiteral("AutoUpInfo.rar"), Info(QStringLiteral("Y"), QStringLiteral("1.0.0"), QStringLiteral("1.0.0"),
-                                                    QStringLiteral("1.0.0"), QStringLiteral("CLIENT_SHA256=") + Sha(package)));
+                                                    QStringLiteral("1.0.0"), QStringLiteral("CLIENT_SHA256=") + ContentSha(package)));
     site.put(QStringLiteral("Brisken.rar"), package);
     Run();
     EXPECT_EQ(QStringLiteral("1.0.0"), Version(9901));

@@ -4,6 +4,7 @@
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
+#include "shared/TGlobalParams.h"
 #include <QDateTime>
 
 namespace tarn::test {

@@ -2,6 +2,7 @@
 #include "DmTest.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmFinance.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

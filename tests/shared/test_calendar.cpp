@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 using namespace tarn;

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QThread>
 #include <functional>
@@ -16,7 +17,7 @@ using namespace tarn;
 namespace {
 
 const QDate March5(2024, 3, 5);
-constexpr int Kind = 9001; // a rule of the tests' own
+constexpr int RuleKind = 9001; // a rule of the tests' own
 
 // The three ways a form asks for a code; all of them give the same layout with a date.
 using Variant = std::function<QString(TdmUpdata&, int)>;
@@ -42,20 +43,20 @@ protected:
         StartSession(*dm, March5);
         c().exec(QStringLiteral("INSERT INTO tblcode_publish (id, code_prefix, code_len, last_code_num) "
                                 "VALUES (?, 'T', 4, 0)"),
-                 {Kind});
+                 {RuleKind});
     }
-    // The rule of Kind; a null date for a rule that never issued a code.
+    // The rule of RuleKind; a null date for a rule that never issued a code.
     void rule(const QString& prefix, int width, int lastNum, const QVariant& lastDate)
     {
         c().exec(QStringLiteral("UPDATE tblcode_publish SET code_prefix = ?, code_len = ?, last_code_num = ?, "
                                 "last_code_date = ? WHERE id = ?"),
-                 {prefix, width, lastNum, lastDate, Kind});
+                 {prefix, width, lastNum, lastDate, RuleKind});
     }
-    int lastNum(int kind = Kind)
+    int lastNum(int kind = RuleKind)
     {
         return c().scalar(QStringLiteral("SELECT last_code_num FROM tblcode_publish WHERE id = ?"), {kind}).toInt();
     }
-    QDateTime lastDate(int kind = Kind)
+    QDateTime lastDate(int kind = RuleKind)
     {
         return db::ToDateTime(
             c().scalar(QStringLiteral("SELECT last_code_date FROM tblcode_publish WHERE id = ?"), {kind}));
@@ -111,7 +112,7 @@ TEST_F(Codes, LayoutAndDailyCounterInEveryVariant)
         for (const Case& k : cases) {
             rule(k.prefix, k.width, k.lastNum, k.lastDate);
             dm->GlobalParams().SetSys710001(k.twoDigitYear);
-            EXPECT_EQ(v.next(*dm, Kind), k.expected) << v.name << ": " << k.name;
+            EXPECT_EQ(v.next(*dm, RuleKind), k.expected) << v.name << ": " << k.name;
             EXPECT_EQ(lastDate(), today) << v.name << ": " << k.name;
         }
     }
@@ -129,10 +130,10 @@ TEST_F(Codes, LongVariantWithoutDateOrWithTheDayNumber)
     };
     for (const Case& k : cases) {
         rule(QStringLiteral("T"), k.width, 0, QVariant());
-        EXPECT_EQ(dm->NextDocCodeLong(Kind, k.withDate, k.dayNumber), k.expected) << k.name;
+        EXPECT_EQ(dm->NextDocCodeLong(RuleKind, k.withDate, k.dayNumber), k.expected) << k.name;
     }
     // The counter runs on within the day whatever the layout.
-    EXPECT_EQ(dm->NextDocCodeLong(Kind, false, false), QStringLiteral("T000002"));
+    EXPECT_EQ(dm->NextDocCodeLong(RuleKind, false, false), QStringLiteral("T000002"));
 }
 
 TEST_F(Codes, KindWithoutARuleShowsTheMessageAndGivesError)
@@ -157,7 +158,7 @@ TEST_F(Codes, BatchCodesUseTheRuleWithTheCallersCounter)
     rule(QStringLiteral(" MP "), 4, 33, QDateTime(March5, QTime(0, 0)));
     QString prefix;
     int width = 0;
-    ASSERT_EQ(dm->GetCodeRule(Kind, prefix, width), 0);
+    ASSERT_EQ(dm->GetCodeRule(RuleKind, prefix, width), 0);
     EXPECT_EQ(prefix, QStringLiteral("MP"));
     EXPECT_EQ(width, 4);
 
@@ -194,9 +195,9 @@ protected:
     std::pair<int, QString> newDocument()
     {
         const int key = dm->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID"));
-        return {key, dm->NextDocCode(Kind)};
+        return {key, dm->NextDocCode(RuleKind)};
     }
-    QString giveBack(int key, const QString& code, int kind = Kind)
+    QString giveBack(int key, const QString& code, int kind = RuleKind)
     {
         QString result = QStringLiteral("unset");
         dm->GiveBackDocCode(kind, key, result, QStringLiteral("ID"), QStringLiteral("gbdoc"), code);
@@ -211,7 +212,7 @@ TEST_F(GiveBack, LastCodeGoesBackOnlyWhileTheDocumentKeyIsTheLast)
     ASSERT_EQ(code, QStringLiteral("GB202403050002"));
     EXPECT_EQ(giveBack(key, code), QStringLiteral("0"));
     EXPECT_EQ(lastNum(), 1);
-    EXPECT_EQ(dm->NextDocCode(Kind), code) << "the given-back code is issued again";
+    EXPECT_EQ(dm->NextDocCode(RuleKind), code) << "the given-back code is issued again";
 
     // Another document of the table has taken a key since: "0", the counter stays.
     auto [key3, code3] = newDocument();
@@ -287,7 +288,7 @@ TEST_F(Codes, ConcurrentClientsNeverShareACode)
     rule(QStringLiteral("CC"), 4, 90, QDateTime(March5.addDays(-1), QTime(0, 0)));
     for (const NamedVariant& v : Variants) {
         c().exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = 0, last_code_date = NULL WHERE id = ?"),
-                 {Kind});
+                 {RuleKind});
         std::vector<QStringList> got(Threads);
         std::vector<std::unique_ptr<QThread>> threads;
         for (int t = 0; t < Threads; ++t) {
@@ -298,7 +299,7 @@ TEST_F(Codes, ConcurrentClientsNeverShareACode)
                 StartSession(threadDm, March5, QTime(8, t));
                 for (int i = 0; i < PerThread; ++i) {
                     try {
-                        got[t] << v.next(threadDm, Kind);
+                        got[t] << v.next(threadDm, RuleKind);
                     } catch (const db::DbError& e) {
                         got[t] << QStringLiteral("failed: ") + e.message();
                     }

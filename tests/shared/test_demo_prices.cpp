@@ -2,6 +2,7 @@
 // read back through the services the order and costing forms use, on both databases.
 #include "DemoPrices.h"
 #include "DmTest.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

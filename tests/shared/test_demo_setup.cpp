@@ -16,7 +16,9 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
     // Four of the demo's places; 天津 is not among them, so its links are left out.
     for (const char* place : {"深圳", "佛山", "上海", "苏州"})
         c().exec(QStringLiteral("INSERT INTO DMXM (Main_id, Xmnr) VALUES (42, ?)"), {QString::fromUtf8(place)});
-    // The print control's table comes with the shell; a template row of a shipped document is there.
+    // The print control's table, made again here as an older database holds it; a template row of
+    // a shipped document is there.
+    c().exec(QStringLiteral("DROP TABLE PRT_Report"));
     c().exec(QStringLiteral("CREATE TABLE PRT_Report (ID INTEGER PRIMARY KEY, ReportName VARCHAR(30), "
                             "COMMENTS VARCHAR(100), DESCRIPTION VARCHAR(50), reportData %1)")
                  .arg(c().dialect().blobType()));

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,6 +5,7 @@
 #include "platform/db/DayNumber.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 using namespace tarn;

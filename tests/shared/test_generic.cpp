@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>

@@ -4,6 +4,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/os/IniFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

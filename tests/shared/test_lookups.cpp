@@ -2,6 +2,7 @@
 // look-ups of items, orders, employees, equipment and processes, on both databases.
 #include "DmTest.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QSet>
 
 using namespace tarn;

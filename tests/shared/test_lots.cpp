@@ -1,6 +1,7 @@
 // Issue-lot picking and validation, lot availability and supply records, on both databases.
 #include "StockFixture.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

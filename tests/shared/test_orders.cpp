@@ -3,6 +3,7 @@
 // due sales orders and the purges.
 #include "OrdersFixture.h"
 #include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
 #include <functional>
 
 using namespace tarn;

@@ -2,6 +2,7 @@
 // allotment prices and unit factors, on both databases.
 #include "DmTest.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

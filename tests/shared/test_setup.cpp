@@ -3,6 +3,7 @@
 #include "DmTest.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <tuple>
 
 using namespace tarn;
@@ -259,7 +260,8 @@ TEST_F(Setup, TemplateDescriptionsFillOnlyBlankRowsOfTheShippedNames)
         {4, "mine.rmf", nullptr, ""},                          // not a shipped template
         {5, "SC_Lingliaobiao.rmf", "", "外协领料单"},
     };
-    // The print control's table comes with the shell, which this program does not link.
+    // The print control's table comes with the shell; without it nothing is filled.
+    c().exec(QStringLiteral("DROP TABLE PRT_Report"));
     EXPECT_EQ(dm->FillReportDescriptions(), 0);
     c().exec(QStringLiteral("CREATE TABLE PRT_Report (ID INTEGER PRIMARY KEY, ReportName VARCHAR(30), "
                             "COMMENTS VARCHAR(100), DESCRIPTION VARCHAR(50))"));

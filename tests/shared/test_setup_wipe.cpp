@@ -19,6 +19,7 @@
 #include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QMap>
 
 using namespace tarn;

@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <chrono>
 #include <thread>

@@ -5,6 +5,7 @@
 #include "shared/RefValueColumns.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QMap>
 #include <QSet>

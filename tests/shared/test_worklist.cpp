@@ -5,6 +5,7 @@
 #include "platform/db/DayNumber.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QThread>
 #include <latch>
@@ -14,7 +15,7 @@ using namespace tarn;
 
 namespace {
 
-const QDateTime SessionTime(QDate(2024, 5, 6), QTime(10, 15, 30));
+const QDateTime WorkListTime(QDate(2024, 5, 6), QTime(10, 15, 30));
 
 // Every function code that has a recount rule.
 const char* const AllCodes[] = {
@@ -49,7 +50,7 @@ protected:
         gp.SetUserName(QStringLiteral("zhang"));
         gp.SetUserID(7);
         gp.SetDeptCode(QStringLiteral("D1"));
-        gp.SetToday(db::ToDayNumber(SessionTime));
+        gp.SetToday(db::ToDayNumber(WorkListTime));
         menu(QStringLiteral("401050"), QStringLiteral("POFIRM"), 3);
         menu(QStringLiteral("501020"), QStringLiteral("WIPAPPROVE"), 9);
         menu(QStringLiteral("501030"), QStringLiteral("WIPFIRM"), 9);
@@ -122,7 +123,7 @@ TEST_F(WorkList, MenuCounterIncrementsAndSets)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(QStringLiteral("WORK_NUM")), 11);
     EXPECT_EQ(q.text(QStringLiteral("LAST_OP_BY")), QStringLiteral("zhang"));
-    EXPECT_EQ(q.dateTime(QStringLiteral("LAST_OP_DATE")), SessionTime);
+    EXPECT_EQ(q.dateTime(QStringLiteral("LAST_OP_DATE")), WorkListTime);
 }
 
 TEST_F(WorkList, DepartmentCounterIsCreatedOnFirstIncrement)

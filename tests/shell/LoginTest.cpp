@@ -9,6 +9,7 @@
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include "shell/TDbAliases.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

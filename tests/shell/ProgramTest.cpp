@@ -9,6 +9,7 @@
 #include "platform/ui/TfmForm.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/LongRun.h"
 #include "shell/TSessionCheck.h"
+#include "shared/TGlobalParams.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include "shared/TLanguageFile.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>

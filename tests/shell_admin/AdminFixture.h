@@ -6,6 +6,7 @@
 #include "platform/db/DayNumber.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 namespace tarn::test {

@@ -9,6 +9,7 @@
 #include "shell/TUserAudit.h"
 #include "shell/TfEditPwd.h"
 #include "shell/TfrmUserAudit.h"
+#include "shared/TGlobalParams.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

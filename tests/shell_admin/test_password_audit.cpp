@@ -5,6 +5,7 @@
 #include "shared/PasswordHash.h"
 #include "shell/TPasswordChange.h"
 #include "shell/TUserAudit.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

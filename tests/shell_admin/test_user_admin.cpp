@@ -4,6 +4,7 @@
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include "shell/TUserAdmin.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

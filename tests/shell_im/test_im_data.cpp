@@ -7,6 +7,7 @@
 #include "shell/TImGroups.h"
 #include "shell/TImSession.h"
 #include "shell/TThreadQuery.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 

@@ -7,6 +7,7 @@
 #include "shell/TThreadQuery.h"
 #include "shell/TfrmIM_GroupInfo.h"
 #include "shell/TfrmMain.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -2,6 +2,7 @@
 #include "DemoCompany.h"
 #include "platform/db/Connection.h"
 #include "shell/TDispatchTable.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFile>
 #include <QWidget>

@@ -18,6 +18,7 @@
 #include "platform/report/Export.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ShellForms.h"
 #include "shell/TClientProgram.h"
 #include "shell/TFrmUserMgnTV_New.h"

@@ -10,6 +10,7 @@
 #include "shell/TfrmMain.h"
 #include "shell/TfrmPrnPreview.h"
 #include "shell/TfrmPrnRMCtrlComp.h"
+#include "shared/TGlobalParams.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>

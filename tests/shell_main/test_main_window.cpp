@@ -8,6 +8,7 @@
 #include "shell/TMenuTree.h"
 #include "shell/TfrmAbout.h"
 #include "shell/TfrmMain.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

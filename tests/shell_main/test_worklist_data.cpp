@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "shell/TWorkList.h"
+#include "shared/TGlobalParams.h"
 #include <algorithm>
 
 using namespace tarn;

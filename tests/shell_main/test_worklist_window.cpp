@@ -5,6 +5,7 @@
 #include "MainFixture.h"
 #include "platform/db/Connection.h"
 #include "shell/TfrmMain.h"
+#include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>

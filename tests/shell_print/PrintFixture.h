@@ -5,6 +5,7 @@
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdataMedia.h"
 #include <QDateTime>
 #include <QDir>

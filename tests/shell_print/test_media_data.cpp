@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "shared/PictureCodec.h"
+#include "shared/TGlobalParams.h"
 #include <QBuffer>
 #include <QPainter>
 

@@ -7,6 +7,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/TemplateStore.h"
 #include "shell/TPrintControl.h"
+#include "shared/TGlobalParams.h"
 #include <QProcess>
 #include <QStandardPaths>
 

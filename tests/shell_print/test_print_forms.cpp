@@ -13,6 +13,7 @@
 #include "shell/TfrmExportTchartSelct.h"
 #include "shell/TfrmPrnPreview.h"
 #include "shell/TfrmPrnRMCtrlComp.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>

@@ -8,6 +8,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shell/ShellForms.h"
 #include "shell/TSysSetup.h"
 #include "shell/Tfrm_sysSetup.h"

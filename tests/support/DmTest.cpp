@@ -1,6 +1,7 @@
 #include "DmTest.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TLanguageFile.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 
 namespace tarn::test {

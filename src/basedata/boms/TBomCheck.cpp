@@ -7,6 +7,7 @@
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <vector>
 
 namespace tarn::basedata {

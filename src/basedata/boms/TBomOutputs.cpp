@@ -4,6 +4,7 @@
 #include "platform/os/Operator.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdataMedia.h"
 #include <QDesktopServices>
 #include <QUrl>

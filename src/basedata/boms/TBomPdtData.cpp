@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>

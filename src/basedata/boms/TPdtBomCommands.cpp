@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QMap>
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <algorithm>
 #include <functional>
 

@@ -14,6 +14,7 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>

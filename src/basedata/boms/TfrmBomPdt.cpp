@@ -15,6 +15,7 @@
 #include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>

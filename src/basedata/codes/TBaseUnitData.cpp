@@ -7,6 +7,7 @@
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QLoggingCategory>
 
 namespace tarn::basedata {

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDateTime>
 #include <algorithm>
 

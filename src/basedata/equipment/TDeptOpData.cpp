@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::basedata {
 

@@ -3,7 +3,6 @@
 #include "basedata/equipment/TEquipOperatorsPage.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
-#include "shared/TdmUpdata.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>

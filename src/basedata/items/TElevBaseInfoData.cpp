@@ -8,6 +8,7 @@
 #include "shared/FieldSizes.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QLoggingCategory>
 
 namespace tarn::basedata {

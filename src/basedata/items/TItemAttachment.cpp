@@ -3,6 +3,7 @@
 #include "platform/os/FtpClient.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdataMedia.h"
 #include <QDesktopServices>
 #include <QDir>

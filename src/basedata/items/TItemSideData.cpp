@@ -6,6 +6,7 @@
 #include "shared/FieldSizes.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::basedata {
 

@@ -13,6 +13,7 @@
 #include "platform/ui/PictureBox.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdataMedia.h"
 #include <QColorDialog>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::basedata {
 

@@ -14,6 +14,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>

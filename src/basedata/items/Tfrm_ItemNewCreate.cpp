@@ -14,6 +14,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>

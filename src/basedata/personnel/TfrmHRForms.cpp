@@ -5,7 +5,6 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
-#include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QHeaderView>

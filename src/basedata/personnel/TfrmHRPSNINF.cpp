@@ -6,7 +6,6 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
-#include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "shared/PictureCodec.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::basedata {
 

@@ -10,6 +10,7 @@
 #include "platform/ui/PictureBox.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QHBoxLayout>

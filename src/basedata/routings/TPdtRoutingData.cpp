@@ -5,6 +5,7 @@
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QHash>
 #include <cmath>
 

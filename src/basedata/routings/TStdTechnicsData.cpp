@@ -8,6 +8,7 @@
 #include "platform/ui/BoundConditions.h"
 #include "shared/FieldSizes.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::basedata {
 

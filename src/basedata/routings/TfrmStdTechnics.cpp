@@ -9,6 +9,7 @@
 #include "platform/ui/LookupSource.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
+#include "shared/TGlobalParams.h"
 #include <QMap>
 #include <cmath>
 #include <optional>

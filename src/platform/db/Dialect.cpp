@@ -148,4 +148,9 @@ QVariant Dialect::bindValue(const QVariant& value) const
     }
 }
 
+QString Placeholders(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
 } // namespace tarn::db

@@ -50,4 +50,7 @@ public:
     QVariant bindValue(const QVariant& value) const;
 };
 
+// "?, ?, ?": the marks of n bound values, for an IN list or a VALUES row.
+QString Placeholders(qsizetype n);
+
 } // namespace tarn::db

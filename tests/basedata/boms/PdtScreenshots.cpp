@@ -10,6 +10,7 @@
 #include "basedata/boms/TfrmBomPdt.h"
 #include "basedata/boms/TPdtCostPage.h"
 #include "basedata/items/TfrmWipToSCPo.h"
+#include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>

@@ -2,6 +2,7 @@
 // intermediate node and its levels, the choice of a node's item and offcuts, the product
 // search, the owner lock and the purge of orphan operations, on both databases.
 #include "BomBaseFixture.h"
+#include "shared/TGlobalParams.h"
 #include <gtest/gtest.h>
 
 namespace tarn::test {

@@ -4,6 +4,7 @@
 #include "BomBaseFixture.h"
 #include "basedata/boms/TBomBranchData.h"
 #include "shared/TLanguageFile.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::test {
 namespace {

@@ -3,6 +3,7 @@
 // nodes away, the entries following the owner lock, and clearing closing the form.
 #include "BomBaseFixture.h"
 #include "basedata/boms/TfrmBomBase.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QTreeView>
 #include <gtest/gtest.h>

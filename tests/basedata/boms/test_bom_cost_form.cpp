@@ -7,6 +7,7 @@
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/ui/GridView.h"
 #include "shared/TdmUpdataMedia.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QLabel>
 #include <QTabWidget>

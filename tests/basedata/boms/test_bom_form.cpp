@@ -11,6 +11,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>

@@ -5,6 +5,7 @@
 #include "basedata/boms/TBomCheck.h"
 #include "basedata/boms/TBomGenerate.h"
 #include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
 #include <functional>
 
 using namespace tarn;

@@ -8,6 +8,7 @@
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/TdmUpdataMedia.h"
+#include "shared/TGlobalParams.h"
 #include <QFile>
 #include <QTemporaryDir>
 

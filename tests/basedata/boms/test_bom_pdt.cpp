@@ -5,6 +5,7 @@
 #include "BaseCodesFixture.h"
 #include "basedata/boms/TBomPdtData.h"
 #include "platform/db/DayNumber.h"
+#include "shared/TGlobalParams.h"
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include "BomBaseFixture.h"
 #include "basedata/boms/TBomRules.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 #include <gtest/gtest.h>
 
 namespace tarn::test {

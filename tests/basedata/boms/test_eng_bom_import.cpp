@@ -8,6 +8,7 @@
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmEngBomLondIn.h"
 #include "shared/TdmUpdataMedia.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "BaseCodesFixture.h"
 #include "basedata/boms/TPdtBomCommands.h"
 #include "platform/db/DayNumber.h"
+#include "shared/TGlobalParams.h"
 #include <gtest/gtest.h>
 
 namespace tarn::test {

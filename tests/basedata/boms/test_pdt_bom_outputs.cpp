@@ -16,6 +16,7 @@
 #include "platform/ui/GridView.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdataMedia.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>

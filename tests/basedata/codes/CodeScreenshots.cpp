@@ -9,6 +9,7 @@
 #include "basedata/codes/TfrmBaseUnit.h"
 #include "basedata/codes/TfrmStandard.h"
 #include "platform/ui/GridView.h"
+#include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 // the deletes, the rights, and the closing delete of empty types.
 #include "BaseCodesFixture.h"
 #include "basedata/codes/TBaseUnitData.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::TBaseUnitData;

@@ -9,6 +9,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QCoreApplication>
 #include <QToolButton>
 #include <QTreeView>

@@ -4,6 +4,7 @@
 #include "BaseCodesFixture.h"
 #include "basedata/codes/TStandardData.h"
 #include "platform/db/Schema.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::TStandardData;

@@ -9,6 +9,7 @@
 #include "basedata/equipment/Tfrmtv_DeptOp.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMimeData>

@@ -4,6 +4,7 @@
 // C_Parts / D_Bolts / 05_Hex; the unit types "数量" (PCS 1, BOX 10) and "重量" (KG 1).
 #pragma once
 #include "BaseCodesFixture.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::test {
 

@@ -5,6 +5,7 @@
 #include "ElevFixture.h"
 #include "basedata/items/TElevBaseInfoData.h"
 #include "platform/db/Query.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::TElevBaseInfoData;

@@ -7,6 +7,7 @@
 #include "basedata/items/TItemAttachment.h"
 #include "platform/os/FtpClient.h"
 #include "shared/TdmUpdataMedia.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,6 +10,7 @@
 #include "basedata/items/Tfrm_ItemNewCreate.h"
 #include "basedata/items/TfrmItem_LoadIn.h"
 #include "shared/TdmUpdataMedia.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 #include "basedata/items/TItemCodeRule.h"
 #include "basedata/items/TItemMasterData.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::TItemCodeRule;

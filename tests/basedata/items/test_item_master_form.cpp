@@ -10,6 +10,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>

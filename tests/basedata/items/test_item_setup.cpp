@@ -12,6 +12,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>

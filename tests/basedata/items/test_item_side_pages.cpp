@@ -10,6 +10,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "shared/TGlobalParams.h"
 #include <QComboBox>
 #include <QPushButton>
 

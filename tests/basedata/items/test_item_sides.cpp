@@ -7,6 +7,7 @@
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
 #include "shared/PictureCodec.h"
+#include "shared/TGlobalParams.h"
 #include <QTemporaryDir>
 
 using namespace tarn;

@@ -8,6 +8,7 @@
 #include "basedata/items/TfrmWipToSCPo.h"
 #include "platform/db/DataSet.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 #pragma once
 #include "BaseCodesFixture.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 
 namespace tarn::test {
 

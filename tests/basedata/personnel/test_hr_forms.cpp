@@ -11,6 +11,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>

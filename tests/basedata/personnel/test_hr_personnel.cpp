@@ -4,6 +4,7 @@
 #include "basedata/personnel/THRCodesData.h"
 #include "basedata/personnel/THRPersonData.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::THRCodesData;

@@ -7,6 +7,7 @@
 #include "basedata/RowNavigator.h"
 #include "basedata/routings/TfrmStdTechnics.h"
 #include "platform/ui/GridView.h"
+#include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <cstdio>
 

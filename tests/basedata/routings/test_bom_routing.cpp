@@ -6,6 +6,7 @@
 #include "BomRoutingFixture.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "shared/PictureCodec.h"
+#include "shared/TGlobalParams.h"
 #include <QImage>
 #include <QTemporaryDir>
 

@@ -9,6 +9,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "shared/TGlobalParams.h"
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>

@@ -7,6 +7,7 @@
 #include "BomRoutingFixture.h"
 #include "basedata/routings/TPdtRoutingData.h"
 #include "shared/PictureCodec.h"
+#include "shared/TGlobalParams.h"
 #include <QImage>
 #include <QTemporaryDir>
 

@@ -5,6 +5,7 @@
 #include "BaseCodesFixture.h"
 #include "basedata/routings/TStdTechnicsData.h"
 #include "basedata/routings/TTechTieAddData.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::TStdTechnicsData;

@@ -4,6 +4,7 @@
 #include "basedata/warehouses/TFSetupWarehouse.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "shared/TGlobalParams.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>

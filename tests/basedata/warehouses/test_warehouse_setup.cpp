@@ -3,6 +3,7 @@
 #include "DmTest.h"
 #include "basedata/warehouses/TFSetupWarehouseData.h"
 #include "platform/db/DataSet.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using basedata::TFSetupWarehouseData;

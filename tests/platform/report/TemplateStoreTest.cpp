@@ -31,7 +31,7 @@ protected:
 
 TEST_F(ReportStore, TemplateBlobByName)
 {
-    GridColumn no;
+    report::GridColumn no;
     no.field = QStringLiteral("no");
     no.caption = QStringLiteral("序号");
     Template t = MakeGridTemplate(QStringLiteral("物料清单"), QStringLiteral("Lines"), {no});

@@ -1,1 +1,0 @@
-tarn_add_test(test_password_hash SOURCES test_password_hash.cpp LIBS tarn_shared)

@@ -1,1 +1,0 @@
-tarn_add_test(test_shared_sysparams DATA SOURCES test_sysparams.cpp LIBS tarn_test_dm)
