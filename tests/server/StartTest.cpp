@@ -16,17 +16,17 @@
 namespace tarn::test {
 namespace {
 
-struct Run {
+struct Outcome {
     int code = -1;
     QString out, err;
 };
 
-Run RunProgram(const char* program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+Outcome RunProgram(const char* program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QString::fromLatin1(program), args);
-    Run run;
+    Outcome run;
     if (!p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
@@ -78,27 +78,27 @@ protected:
 
 TEST_F(Start, HelpVersionAndUnknownArguments)
 {
-    const Run adminHelp = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("--help")}, env);
+    const Outcome adminHelp = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("--help")}, env);
     EXPECT_EQ(0, adminHelp.code);
     for (const char* listed : {"create ", "create-demo", "upgrade", "--replace", "--help", "--version"})
         EXPECT_TRUE(adminHelp.out.contains(QLatin1String(listed))) << listed << "\n" << adminHelp.out.toStdString();
-    const Run serverHelp = RunProgram(TARN_APPSERVER_PATH, {QStringLiteral("--help")}, env);
+    const Outcome serverHelp = RunProgram(TARN_APPSERVER_PATH, {QStringLiteral("--help")}, env);
     EXPECT_EQ(0, serverHelp.code) << serverHelp.err.toStdString();
     for (const char* listed : {"--headless", "--db", "--port", "--listen", "--config-dir", "--log", "--max-connections",
                                "--login-timeout", "--idle-timeout", "--request-memory", "--workers", "--version"})
         EXPECT_TRUE(serverHelp.out.contains(QLatin1String(listed))) << listed << "\n" << serverHelp.out.toStdString();
 
     for (const char* program : {TARN_ADMIN_PATH, TARN_APPSERVER_PATH}) {
-        const Run version = RunProgram(program, {QStringLiteral("--version")}, env);
+        const Outcome version = RunProgram(program, {QStringLiteral("--version")}, env);
         EXPECT_EQ(0, version.code);
         EXPECT_TRUE(version.out.contains(QLatin1String(TARN_VERSION))) << version.out.toStdString();
         for (const QStringList& bad : {QStringList{QStringLiteral("--frobnicate")}, QStringList{QStringLiteral("stray")}}) {
-            const Run run = RunProgram(program, bad, env);
+            const Outcome run = RunProgram(program, bad, env);
             EXPECT_EQ(2, run.code) << program << " " << bad.join(u' ').toStdString();
             EXPECT_TRUE(run.err.contains(QLatin1String("Usage:"))) << run.err.toStdString();
         }
     }
-    const Run noCommand = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("remove"), Path("x.db")}, env);
+    const Outcome noCommand = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("remove"), Path("x.db")}, env);
     EXPECT_EQ(2, noCommand.code);
     EXPECT_FALSE(QFileInfo::exists(Path("x.db")));
 }
@@ -107,7 +107,7 @@ TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
 {
     for (const QString& database : NotCompanies()) {
         SCOPED_TRACE(database.toStdString());
-        const Run server = RunProgram(TARN_APPSERVER_PATH,
+        const Outcome server = RunProgram(TARN_APPSERVER_PATH,
                                       {QStringLiteral("--headless"), QStringLiteral("--db"), database, QStringLiteral("--port"),
                                        QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
                                        QStringLiteral("--config-dir"), Path("config")},
@@ -117,7 +117,7 @@ TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
         EXPECT_FALSE(server.err.contains(QLatin1String("serving"))) << server.err.toStdString();
         EXPECT_TRUE(server.err.contains(database) && server.err.contains(Cause(database))) << server.err.toStdString();
 
-        const Run upgrade = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("upgrade"), database}, env);
+        const Outcome upgrade = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("upgrade"), database}, env);
         EXPECT_EQ(1, upgrade.code);
         EXPECT_TRUE(upgrade.err.contains(database) && upgrade.err.contains(Cause(database))) << upgrade.err.toStdString();
     }
@@ -131,23 +131,23 @@ TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
 TEST_F(Start, CreateMakesANewCompanyDatabaseOnly)
 {
     TARN_REQUIRE_DB();
-    const Run created = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create"), Path("new/Tarn_Erp_01.db")}, env);
+    const Outcome created = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create"), Path("new/Tarn_Erp_01.db")}, env);
     ASSERT_EQ(0, created.code) << created.err.toStdString();
     EXPECT_TRUE(created.err.isEmpty()) << created.err.toStdString();
-    const Run upgrade = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("upgrade"), Path("new/Tarn_Erp_01.db")}, env);
+    const Outcome upgrade = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("upgrade"), Path("new/Tarn_Erp_01.db")}, env);
     EXPECT_EQ(0, upgrade.code) << upgrade.err.toStdString();
     EXPECT_TRUE(upgrade.out.contains(QLatin1String(": 0 schema steps applied"))) << upgrade.out.toStdString();
     // Once there, a company database is not created again, nor are other tables taken over.
     for (const QString& database : {Path("new/Tarn_Erp_01.db"), db->params().url()}) {
-        const Run again = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create"), database}, env);
+        const Outcome again = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create"), database}, env);
         EXPECT_EQ(1, again.code);
         EXPECT_TRUE(again.err.contains(QLatin1String("is a company database already"))) << again.err.toStdString();
     }
     NotCompanies();
     for (const char* command : {"create", "create-demo"}) {
-        const Run foreign = RunProgram(TARN_ADMIN_PATH, {QString::fromLatin1(command), Path("notes.txt")}, env);
+        const Outcome foreign = RunProgram(TARN_ADMIN_PATH, {QString::fromLatin1(command), Path("notes.txt")}, env);
         EXPECT_EQ(1, foreign.code) << command;
-        const Run other = RunProgram(TARN_ADMIN_PATH, {QString::fromLatin1(command), Path("other.db")}, env);
+        const Outcome other = RunProgram(TARN_ADMIN_PATH, {QString::fromLatin1(command), Path("other.db")}, env);
         EXPECT_EQ(1, other.code) << command;
         EXPECT_TRUE(other.err.contains(QLatin1String("not a company's"))) << other.err.toStdString();
     }
@@ -161,14 +161,14 @@ TEST_F(Start, CreateDemoReplacesACompanyOnlyWhenToldAndDatesFromTheClock)
     TARN_REQUIRE_DB();
     conn->exec(QStringLiteral("INSERT INTO dept (ID, PARENT, CODE, NAME) VALUES (99, 1, 'X99', '旧公司')"));
     const QString database = db->params().url();
-    const Run refused = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), database}, env);
+    const Outcome refused = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), database}, env);
     EXPECT_EQ(1, refused.code);
     EXPECT_TRUE(refused.err.contains(QLatin1String("holds company data already")) && refused.err.contains(QLatin1String("dept")))
         << refused.err.toStdString();
     EXPECT_EQ(1, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM dept WHERE CODE = 'X99'")).toInt());
 
     env.insert(QStringLiteral("TARN_CLOCK"), QStringLiteral("2030-01-10 12:00:00"));
-    const Run replaced = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), QStringLiteral("--replace"), database}, env);
+    const Outcome replaced = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), QStringLiteral("--replace"), database}, env);
     ASSERT_EQ(0, replaced.code) << replaced.err.toStdString();
     EXPECT_TRUE(replaced.err.isEmpty()) << replaced.err.toStdString();
     EXPECT_EQ(2, replaced.out.count(u'\n')) << replaced.out.toStdString(); // tables removed, steps applied
@@ -184,7 +184,7 @@ TEST_F(Start, CreateDemoReplacesACompanyOnlyWhenToldAndDatesFromTheClock)
                                {clockDay, clockDay.addDays(1)})
                      .toInt());
     // Replaced once, the demo company is data beyond the seed rows like any other.
-    const Run again = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), database}, env);
+    const Outcome again = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), database}, env);
     EXPECT_EQ(1, again.code);
 }
 
