@@ -2,7 +2,9 @@
 // the system tray when a desktop is present, else headless with the on-line list in its log.
 #include "platform/ui/DialogOperator.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Logging.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
 #include "platform/rpc/Server.h"
@@ -92,10 +94,17 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarn_AppServer"));
 
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
+    os::InstallServerLogging();
+
     const TAppServerOptions options = ParseAppServerOptions(QCoreApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "tarn_appserver: %s\n%s", qPrintable(options.error), qPrintable(AppServerUsage()));
         return 2;
+    }
+    if (options.help || options.version) {
+        std::printf("%s", options.help ? qPrintable(AppServerHelp()) : "tarn_appserver " TARN_VERSION "\n");
+        return 0;
     }
     QString configDir = os::programDir();
     if (!options.configDir.isEmpty()) {
@@ -155,6 +164,20 @@ int main(int argc, char** argv)
         if (params.kind == db::Kind::SQLite)
             params.path = QFileInfo(params.path).absoluteFilePath();
         state->setOverride(TServerConfig::FromParams(params));
+    }
+
+    // The database given, or the configured one of a server without window, must be a company
+    // database before anything listens: a mistyped path ends the start here, naming it.
+    if (!options.database.isEmpty() || headless) {
+        try {
+            if (state->config().serverName.trimmed().isEmpty())
+                throw db::DbError(QStringLiteral("no company database: give --db, or configure [DBServer] in %1")
+                                      .arg(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI"))));
+            db::OpenCompanyDatabase(state->config().params());
+        } catch (const db::DbError& e) {
+            op.showError(e.message(), QStringLiteral("Tarn软件"));
+            return 1;
+        }
     }
 
     TServerMain main(state, op, os::programDir());

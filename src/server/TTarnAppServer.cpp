@@ -1,4 +1,5 @@
 #include "server/TTarnAppServer.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/rpc/ArgReader.h"
@@ -117,7 +118,7 @@ int TTarnAppServer::ConnectCompanyDb()
             state_->reloadConfig();
         const quint64 generation = state_->configGeneration();
         try {
-            t.conn = db::Connection::open(state_->config().params());
+            t.conn = db::OpenExistingDatabase(state_->config().params());
             t.generation = generation;
             return 0;
         } catch (const db::DbError& e) {
@@ -136,7 +137,7 @@ db::Connection& TTarnAppServer::Db()
     t.conn.reset();
     const quint64 generation = state_->configGeneration();
     try {
-        t.conn = db::Connection::open(state_->config().params());
+        t.conn = db::OpenExistingDatabase(state_->config().params());
     } catch (const db::DbError& e) {
         throw rpc::CallError(rpc::ErrorCode::Internal,
                              QStringLiteral("the company database is not connected: ") + e.message());

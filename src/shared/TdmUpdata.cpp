@@ -1,4 +1,5 @@
 #include "shared/TdmUpdata.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
@@ -41,7 +42,7 @@ int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, c
     params.user = user;
     params.password = password;
     try {
-        data01_ = db::Connection::open(params);
+        data01_ = db::OpenExistingDatabase(params); // a mistyped SQLite file is not made anew
         return 0;
     } catch (const db::DbError& e) {
         qCWarning(lcShared) << "database login failed:" << e.message();
