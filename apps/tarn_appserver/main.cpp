@@ -10,6 +10,7 @@
 #include "platform/rpc/Server.h"
 #include "server/AppServerOptions.h"
 #include "server/ServerLog.h"
+#include "server/ServerStop.h"
 #include "server/TAppServerState.h"
 #include "server/TServerMain.h"
 #include "server/TTarnAppServer.h"
@@ -138,6 +139,9 @@ int main(int argc, char** argv)
     }
     log.file().setRotating(true);
     qCInfo(lcServer).noquote() << "started, process" << QCoreApplication::applicationPid() << "log" << logSettings.file;
+    TServerStop stop;
+    stop.CatchSignals();
+    QObject::connect(&stop, &TServerStop::finished, app.get(), &QCoreApplication::quit);
 
     // The database drivers are loaded now: a driver loaded on demand while the process is
     // short of file handles would fail.
@@ -189,13 +193,13 @@ int main(int argc, char** argv)
         QObject::connect(state.get(), &TAppServerState::onlineLineRemoved, [](const QString& line) {
             qCInfo(lcServer).noquote() << "离线:" << line;
         });
-        QObject::connect(&main, &TServerMain::exitRequested, app.get(), &QCoreApplication::quit);
+        QObject::connect(&main, &TServerMain::exitRequested, &stop, [&stop] { stop.RequestStop(QStringLiteral("program update")); });
         main.FormCreate();
     } else {
         QApplication::setQuitOnLastWindowClosed(false);
         const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
         window = std::make_unique<TfrmMain>(main, op, tray);
-        QObject::connect(window.get(), &TfrmMain::programEnd, app.get(), &QCoreApplication::quit);
+        QObject::connect(window.get(), &TfrmMain::programEnd, &stop, [&stop] { stop.RequestStop(QStringLiteral("退出")); });
         window->FormCreate();
         if (!tray)
             window->show();
@@ -217,8 +221,13 @@ int main(int argc, char** argv)
     std::printf("Tarn_AppServer listening on %s:%u\n", qPrintable(options.listen.toString()), unsigned(server.port()));
     std::fflush(stdout);
 
+    stop.Attach(server, limits.stopGraceMs);
     main.timer().start();
     const int result = app->exec();
     server.close();
+    // The stop line ends the log; the lock goes only once the log is closed.
+    qCInfo(lcServer).noquote() << "stopped, process" << QCoreApplication::applicationPid();
+    log.close();
+    instance.release();
     return result;
 }

@@ -120,6 +120,15 @@ TServerLog::TServerLog(const TLogSettings& settings) : log_(std::make_shared<TRo
     previous_ = qInstallMessageHandler(WriteMessage);
 }
 
+void TServerLog::close()
+{
+    {
+        QMutexLocker lock(&installedMutex);
+        installedLog.reset();
+    }
+    log_.reset();
+}
+
 TServerLog::~TServerLog()
 {
     qInstallMessageHandler(previous_);

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
-#include <QThread>
 
 namespace tarn {
 
@@ -492,8 +491,11 @@ rpc::Reply TTarnAppServer::DownLoadFile(const QVariantList& args)
         return rpc::Reply::Success(-1);
     }
     qCInfo(lcServer).noquote() << "sending" << fileName << "to" << ipAddress << ipPort << "( pid" << pid << ")";
-    QThread::msleep(ulong(qMax(0, state_->downloadWaitMs())));
-    return rpc::Reply::Success(0);
+    // The caller is answered after the wait the interface promises, on the connection's timer
+    // rather than on this worker, which serves the next call meanwhile.
+    rpc::Reply reply = rpc::Reply::Success(0);
+    reply.delayMs = qMax(0, state_->downloadWaitMs());
+    return reply;
 }
 
 } // namespace tarn
