@@ -26,13 +26,15 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   echo "build: configuring $BUILD_DIR (CMake, Ninja, RelWithDebInfo)"
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
+  # CMake's own progress lines ("-- ...") show that configuring moves; its whole output is
+  # shown when it fails or warns.
   if ! cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-       -DTARN_CI_BUILD=$CI_BUILD >"$log" 2>&1; then
+       -DTARN_CI_BUILD=$CI_BUILD 2>&1 | tee "$log" \
+       | { grep --line-buffered '^-- ' || true; } | sed -u 's/^/build:   /'; then
     cat "$log" >&2
     echo "build: configuring failed" >&2
     exit 1
   fi
-  # Configure-time warnings stay visible; the usual progress lines do not.
   if grep -q 'CMake Warning' "$log"; then cat "$log" >&2; fi
 fi
 

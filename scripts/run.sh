@@ -3,7 +3,11 @@
 # benchmarks by bench.sh), creates the demo company database when it is missing, starts the
 # application server in the background and the client Brisken in the foreground, which
 # opens at its login dialog. Closing the client stops the server. Both use port $TARN_PORT
-# (default 2110: ports below 1024, such as the server's own default 211, need root).
+# (default 2110: ports below 1024, such as the server's own default 211, need root). The
+# server listens on 127.0.0.1 only, since the demo's passwords are known to everyone:
+# TARN_LISTEN=0.0.0.0 (or one address of this computer) opens it to the network.
+# TARN_HOME: the folder of the demo database and the server's log (default
+# ~/.local/share/tarn/demo). TARN_LOG=debug shows every diagnostic of the programs.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
@@ -20,6 +24,7 @@ TARN_HOME=${TARN_HOME:-$HOME/.local/share/tarn/demo}
 mkdir -p "$TARN_HOME"
 DB=$TARN_HOME/Tarn_Erp_01.db
 PORT=${TARN_PORT:-2110}
+LISTEN=${TARN_LISTEN:-127.0.0.1}
 
 if [ ! -f "$DB" ]; then
   if [ -x "$ADMIN" ]; then
@@ -43,9 +48,9 @@ trap 'exit 143' TERM
 
 if [ -x "$SERVER" ]; then
   log=$TARN_HOME/tarn_appserver.log
-  echo "run: starting the application server on port $PORT"
+  echo "run: starting the application server on $LISTEN port $PORT"
   # The server appends to its log and sets a full one aside (tarn_appserver.log.1 ...).
-  "$SERVER" --headless --db "$DB" --port "$PORT" --log "$log" >/dev/null 2>&1 &
+  "$SERVER" --headless --db "$DB" --port "$PORT" --listen "$LISTEN" --log "$log" >/dev/null 2>&1 &
   server_pid=$!
   sleep 1
   if ! kill -0 "$server_pid" 2>/dev/null; then

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders every picture of docs/screenshots from the programs themselves: builds the admin
 # tool and the screenshot programs only, makes a fresh demo company for each program in a
-# temporary folder, and runs them offscreen. Each run gives the same pictures (sizes, screens
-# and data; only the login date and the computer's name in the status bars are today's).
+# temporary folder, and runs them offscreen. Two runs give the same pictures byte for byte,
+# on any machine and any day: the clock that the programs, the database and the demo company
+# read is pinned (TARN_CLOCK: the demo's sessions are the six days before it), and so are the
+# computer's name, the screen, the locale and the time zone.
 #   screenshots.sh [output folder]    default docs/screenshots
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
@@ -33,7 +35,13 @@ cat >"$tmp/offscreen.json" <<'JSON'
                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
 JSON
 export QT_QPA_PLATFORM="offscreen:configfile=$tmp/offscreen.json"
-export LC_ALL=C.UTF-8
+export LC_ALL=C.UTF-8 TZ=UTC
+export TARN_CLOCK="2024-05-16 11:30:00" TARN_COMPUTER_NAME="生产计划-01"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# The offscreen platform's notes on what it cannot do (raise a window, grab the keyboard) are
+# no news here; everything else the programs say is shown.
+Quiet() { { "$@" 2>&1 1>&3 | { grep -v '^This plugin does not support' || true; } >&2; } 3>&1; }
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 
 mkdir -p "$OUT"
@@ -47,10 +55,10 @@ for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots t
   name=$(basename "$program")
   echo "screenshots: $name on a fresh demo company"
   "$ADMIN" create-demo "$tmp/$name.db" >/dev/null
-  (cd "$tmp" && "$BUILD_DIR/$program" "$tmp/$name.db" "$OUT")
+  (cd "$tmp" && Quiet "$BUILD_DIR/$program" "$tmp/$name.db" "$OUT")
 done
 echo "screenshots: kit_screenshots (the widget kit, on data of its own)"
-(cd "$tmp" && "$BUILD_DIR/tests/platform/ui/kit_screenshots" "$OUT")
+(cd "$tmp" && Quiet "$BUILD_DIR/tests/platform/ui/kit_screenshots" "$OUT")
 echo "screenshots: form_screenshots (the form bases, on data of their own)"
-(cd "$tmp" && "$BUILD_DIR/tests/platform/ui/form_screenshots" "$OUT")
+(cd "$tmp" && Quiet "$BUILD_DIR/tests/platform/ui/form_screenshots" "$OUT")
 echo "screenshots: $(ls "$OUT"/*.png | wc -l) pictures in $OUT"

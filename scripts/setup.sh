@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the run need. Idempotent: a machine
-# that already has every package does nothing and prints nothing; an installation shows
-# apt's download and set-up lines, and the whole of apt's output when it fails.
+# that already has every package does nothing but say that it checked them; an installation
+# shows apt's download and set-up lines, and the whole of apt's output when it fails.
 set -euo pipefail
 
 PKGS=(build-essential cmake ninja-build ccache mold pkg-config
@@ -11,6 +11,7 @@ PKGS=(build-essential cmake ninja-build ccache mold pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
       qt6-translations-l10n fonts-noto-cjk postgresql xvfb xauth poppler-utils jq)
 
+echo "setup: checking the ${#PKGS[@]} Debian packages the project needs"
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

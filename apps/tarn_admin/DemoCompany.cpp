@@ -136,9 +136,11 @@ void AddDocuments(db::Connection& conn)
                              "JOIN inv_material_transactions_main m ON m.ID = d.doc"));
 }
 
-// Two weeks of sessions of zhangsan and lisi, with what they did in each.
+// Six working days of sessions of zhangsan and lisi, the days before the demo is made (the
+// database's day, which TARN_CLOCK pins), with what they did in each.
 void AddSessions(db::Connection& conn)
 {
+    const QDate demoDay = conn.serverNow().date();
     const char* computers[] = {"生产计划-01", "采购办公室", "车间终端"};
     const char* productionWork[] = {"打开功能_WIP准备", "修改记录_生产任务令 WO240510001 计划数量 50 改为 60",
                                     "计划及订单下达_生产任务令 WO240511004 提交审批"};
@@ -147,7 +149,7 @@ void AddSessions(db::Connection& conn)
     for (int i = 0; i < 12; ++i) {
         const bool production = i % 2 == 0;
         const int user = production ? 2 : 3;
-        const QString day = QStringLiteral("2024-05-%1").arg(10 + i / 2);
+        const QString day = demoDay.addDays(i / 2 - 6).toString(QStringLiteral("yyyy-MM-dd"));
         const QString start = QStringLiteral("%1 08:%2:00").arg(day).arg(10 + i);
         const QString end = QStringLiteral("%1 17:%2:00").arg(day).arg(20 + i);
         conn.exec(QStringLiteral("INSERT INTO LoginLog (ID, USER_ID, USER_NAME, DEPT_ID, START_TIME, COMPUTER_NAME, END_TIME, "

@@ -68,7 +68,10 @@ void AddDemoEquipment(db::Connection& conn)
                                  "UNITHOUR_COST, PrepareTime, DEFAULT_EQUEIPMENT, DEFAULT_TECH_EQUEIP, WorkerNum, Use_State, "
                                  "LOTQTY, AllotNum, CREATION_DATE, CREATED_BY) "
                                  "SELECT ?, e.ID, e.CODE, t.CODE, t.NAME, t.UNIT_NAME, ?, "
-                                 "(t.Man_PRICE + t.MAKE_PRICE) * 3600 / (CASE WHEN t.BASE_NUM > 1 THEN t.BASE_NUM ELSE 1 END), "
+                                 "(t.Man_PRICE + t.MAKE_PRICE) * 3600 "
+                                 "/ (CASE t.UNIT_NAME WHEN 'MINUTE/PCS' THEN 60 WHEN 'HOUR/PCS' THEN 3600 ELSE 1 END) "
+                                 "/ (CASE WHEN t.QUANTITY > 1 THEN t.QUANTITY ELSE 1 END) "
+                                 "/ (CASE WHEN t.BASE_NUM > 1 THEN t.BASE_NUM ELSE 1 END), "
                                  "?, ?, ?, 1, 'Y', 1, 100, '2024-05-02 09:00:00', 1 "
                                  "FROM WIP_EQUIPMENT e, BAS_Technics t WHERE e.ID = ? AND t.CODE = ?"),
                   {++id, r.coefficient, r.prepare, r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"),
@@ -88,7 +91,7 @@ void AddDemoEquipment(db::Connection& conn)
     };
     int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM WIP_LINES")).toInt();
     int ticket = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM WIP_TECH_OPOR")).toInt();
-    const QDate today = QDate::currentDate();
+    const QDate today = conn.serverNow().date();
     for (const History& h : history) {
         const QDateTime start = today.addDays(-h.daysAgo).startOfDay().addSecs(8 * 3600);
         conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, dept_id, INV_ITEM_ID, INV_ITEN_CODE, TechCODE, TechNAME, "

@@ -3,18 +3,15 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
-#include "platform/os/Operator.h"
+#include "platform/os/YesOperator.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QDateTime>
 
 namespace tarn {
 
-// Answers yes to every question of the windows' logic and logs the rest.
-class DemoYesOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
+// Answers yes to every question of the windows' logic; what they show is not the tool's output.
+using DemoYesOperator = YesOperator;
 
 // Attaches `dm` to a connection of its own to the database of `conn`, operator 1 on `today`.
 inline void AttachDemoModule(TdmUpdata& dm, const db::Connection& conn, const QDateTime& today)

@@ -1,6 +1,4 @@
-// tarn_admin: creates and upgrades company databases.
-//   tarn_admin create-demo <sqlite file | postgresql://...>   new database with the demo company
-//   tarn_admin upgrade <sqlite file | postgresql://...>       applies the missing schema steps
+// tarn_admin: creates and upgrades company databases (tarn_admin --help lists the commands).
 #include "DemoBomCosts.h"
 #include "DemoBomRoutings.h"
 #include "DemoBoms.h"
@@ -22,57 +20,162 @@
 #include "DemoStdRoutings.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
+#include "AdminDatabase.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
+#include "platform/os/Logging.h"
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 using namespace tarn;
 
+namespace {
+
+struct Command { const char* name; const char* about; };
+const Command Commands[] = {
+    {"create", "a new company database: the schema, its seed rows, admin without password"},
+    {"create-demo", "a new database with the demo company (admin/admin, zhangsan/1234 ...)"},
+    {"upgrade", "applies the missing schema steps to an existing company database"},
+};
+
+QString Description()
+{
+    QString text = QStringLiteral("Creates and upgrades company databases of Tarn ERP.\n"
+                                  "<database> is a SQLite file or postgresql://user[:password]@host:port/database.\n\n"
+                                  "Commands:");
+    for (const Command& c : Commands)
+        text += QStringLiteral("\n  %1 %2").arg(QString::fromLatin1(c.name), -12).arg(QString::fromLatin1(c.about));
+    return text;
+}
+
+// The demo company, step by step in the order of what each step builds on.
+void AddDemoCompany(db::Connection& conn)
+{
+    CreateDemoCompany(conn);
+    AddDemoActivity(conn);
+    AddDemoUnitsAndCodes(conn);
+    AddDemoWarehouses(conn);
+    AddDemoItems(conn); // after the units and the warehouses' categories and items
+    AddDemoPrices(conn);
+    AddDemoPersonnel(conn);
+    AddDemoFlows(conn);
+    AddDemoProcesses(conn); // after the flows' processes and the vendors
+    AddDemoItemSides(conn); // after the items of the item master and the warehouses
+    AddDemoItemSubstitutes(conn); // after the items of the item master
+    AddDemoBoms(conn); // after the items and the flows
+    AddDemoBomRoutings(conn); // after the processes, the characteristics and the engineering BOMs
+    AddDemoBomCosts(conn); // after the engineering BOMs and the vendors
+    AddDemoProductGeneration(conn); // after the engineering BOMs and their routings
+    AddDemoProductBoms(conn); // after the items and the generated product BOMs
+    AddDemoPdtVersions(conn); // after the product BOMs: enabled, one older version stopped
+    AddDemoStdRoutings(conn); // after the processes and the demo routings' own standard routings
+    AddDemoEquipment(conn); // after the processes, the personnel's HR departments and the work orders
+    AddDemoCalendars(conn); // after the personnel and the equipment
+    AddDemoElevators(conn); // after the items
+    AddDemoSetup(conn); // after the units and code lists: the places
+}
+
+// Opens the database of create or create-demo, making a SQLite file's folder when missing.
+std::unique_ptr<db::Connection> OpenForCreate(const db::ConnectionParams& params)
+{
+    if (params.kind == db::Kind::SQLite)
+        QDir().mkpath(QFileInfo(params.path).absolutePath());
+    return db::Connection::open(params);
+}
+
+int Fail(const QString& message)
+{
+    std::fprintf(stderr, "tarn_admin: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 3 || (args[1] != QLatin1String("create-demo") && args[1] != QLatin1String("upgrade"))) {
-        std::fprintf(stderr, "usage: tarn_admin create-demo|upgrade <database file or postgresql:// url>\n");
+    QCoreApplication::setApplicationName(QStringLiteral("tarn_admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
+    os::InstallToolLogging();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(Description());
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("create-demo: remove the company found there first."));
+    parser.addOption(replace);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, create-demo or upgrade"));
+    parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("SQLite file or postgresql:// URL"));
+
+    const auto usageError = [&](const QString& error) {
+        // The first lines of the help: what to type.
+        const QStringList help = parser.helpText().split(u'\n');
+        std::fprintf(stderr, "tarn_admin: %s\n%s\n", qPrintable(error), qPrintable(help.mid(0, 2).join(u'\n')));
+        std::fprintf(stderr, "Try 'tarn_admin --help' for the commands and options.\n");
         return 2;
+    };
+    if (!parser.parse(app.arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
     }
+    if (parser.isSet(versionOption)) {
+        std::printf("tarn_admin %s\n", TARN_VERSION);
+        return 0;
+    }
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2)
+        return usageError(QStringLiteral("a command and a database are needed"));
+    const QString& command = args[0];
+    if (command != QLatin1String("create") && command != QLatin1String("create-demo") && command != QLatin1String("upgrade"))
+        return usageError(QStringLiteral("unknown command: ") + command);
+    if (parser.isSet(replace) && command != QLatin1String("create-demo"))
+        return usageError(QStringLiteral("--replace belongs to create-demo"));
+
     try {
-        const auto params = db::ConnectionParams::fromUrl(args[2]);
-        if (params.kind == db::Kind::SQLite)
-            QDir().mkpath(QFileInfo(params.path).absolutePath());
-        auto conn = db::Connection::open(params);
-        const int steps = db::SchemaInstaller(*conn).upgrade();
-        if (args[1] == QLatin1String("create-demo")) {
-            CreateDemoCompany(*conn);
-            AddDemoActivity(*conn);
-            AddDemoUnitsAndCodes(*conn);
-            AddDemoWarehouses(*conn);
-            AddDemoItems(*conn); // after the units and the warehouses' categories and items
-            AddDemoPrices(*conn);
-            AddDemoPersonnel(*conn);
-            AddDemoFlows(*conn);
-            AddDemoProcesses(*conn); // after the flows' processes and the vendors
-            AddDemoItemSides(*conn); // after the items of the item master and the warehouses
-            AddDemoItemSubstitutes(*conn); // after the items of the item master
-            AddDemoBoms(*conn); // after the items and the flows
-            AddDemoBomRoutings(*conn); // after the processes, the characteristics and the engineering BOMs
-            AddDemoBomCosts(*conn); // after the engineering BOMs and the vendors
-            AddDemoProductGeneration(*conn); // after the engineering BOMs and their routings
-            AddDemoProductBoms(*conn); // after the items and the generated product BOMs
-            AddDemoPdtVersions(*conn); // after the product BOMs: enabled, one older version stopped
-            AddDemoStdRoutings(*conn); // after the processes and the demo routings' own standard routings
-            AddDemoEquipment(*conn); // after the processes, the personnel's HR departments and the work orders
-            AddDemoCalendars(*conn); // after the personnel and the equipment
-            AddDemoElevators(*conn); // after the items
-            AddDemoSetup(*conn); // after the units and code lists: the places
+        const auto params = db::ConnectionParams::fromUrl(args[1]);
+        std::unique_ptr<db::Connection> conn;
+        if (command == QLatin1String("upgrade")) {
+            conn = db::OpenCompanyDatabase(params);
+        } else {
+            if (params.kind == db::Kind::SQLite && QFileInfo::exists(params.path)) {
+                // A file that is there must be a database; it is checked before anything is written.
+                conn = db::OpenExistingDatabase(params);
+            } else {
+                conn = OpenForCreate(params);
+            }
+            const bool empty = HoldsNoTables(*conn);
+            if (!empty && !db::HoldsCompanyTables(*conn))
+                return Fail(QStringLiteral("%1 holds tables that are not a company's; nothing was changed")
+                                .arg(params.describe()));
+            if (command == QLatin1String("create") && !empty)
+                return Fail(QStringLiteral("%1 is a company database already; nothing was changed (tarn_admin upgrade "
+                                           "brings it up to date)")
+                                .arg(params.describe()));
+            if (!empty) {
+                const QStringList tables = TablesBeyondSeed(*conn);
+                if (!tables.isEmpty() && !parser.isSet(replace))
+                    return Fail(QStringLiteral("%1 holds company data already (%2 ...); nothing was changed. "
+                                               "--replace removes that company's tables first")
+                                    .arg(params.describe(), tables.mid(0, 3).join(QStringLiteral(", "))));
+                if (!tables.isEmpty()) {
+                    RemoveCompanyTables(*conn);
+                    std::printf("%s: the company's tables removed\n", qPrintable(params.describe()));
+                }
+            }
         }
+        const int steps = db::SchemaInstaller(*conn).upgrade();
+        if (command == QLatin1String("create-demo"))
+            AddDemoCompany(*conn);
         std::printf("%s: %d schema steps applied\n", qPrintable(params.describe()), steps);
         return 0;
     } catch (const db::DbError& e) {
-        std::fprintf(stderr, "tarn_admin: %s\n", qPrintable(e.message()));
-        return 1;
+        return Fail(e.message());
     }
 }

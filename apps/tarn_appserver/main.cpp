@@ -2,12 +2,15 @@
 // the system tray when a desktop is present, else headless with the on-line list in its log.
 #include "platform/ui/DialogOperator.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Logging.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
 #include "platform/rpc/Server.h"
 #include "server/AppServerOptions.h"
 #include "server/ServerLog.h"
+#include "server/ServerStop.h"
 #include "server/TAppServerState.h"
 #include "server/TServerMain.h"
 #include "server/TTarnAppServer.h"
@@ -92,10 +95,17 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tarn_AppServer"));
 
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
+    os::InstallServerLogging();
+
     const TAppServerOptions options = ParseAppServerOptions(QCoreApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "tarn_appserver: %s\n%s", qPrintable(options.error), qPrintable(AppServerUsage()));
         return 2;
+    }
+    if (options.help || options.version) {
+        std::printf("%s", options.help ? qPrintable(AppServerHelp()) : "tarn_appserver " TARN_VERSION "\n");
+        return 0;
     }
     QString configDir = os::programDir();
     if (!options.configDir.isEmpty()) {
@@ -129,6 +139,9 @@ int main(int argc, char** argv)
     }
     log.file().setRotating(true);
     qCInfo(lcServer).noquote() << "started, process" << QCoreApplication::applicationPid() << "log" << logSettings.file;
+    TServerStop stop;
+    stop.CatchSignals();
+    QObject::connect(&stop, &TServerStop::finished, app.get(), &QCoreApplication::quit);
 
     // The database drivers are loaded now: a driver loaded on demand while the process is
     // short of file handles would fail.
@@ -157,6 +170,20 @@ int main(int argc, char** argv)
         state->setOverride(TServerConfig::FromParams(params));
     }
 
+    // The database given, or the configured one of a server without window, must be a company
+    // database before anything listens: a mistyped path ends the start here, naming it.
+    if (!options.database.isEmpty() || headless) {
+        try {
+            if (state->config().serverName.trimmed().isEmpty())
+                throw db::DbError(QStringLiteral("no company database: give --db, or configure [DBServer] in %1")
+                                      .arg(QDir(configDir).filePath(QStringLiteral("Tarn_AppServer.INI"))));
+            db::OpenCompanyDatabase(state->config().params());
+        } catch (const db::DbError& e) {
+            op.showError(e.message(), QStringLiteral("Tarn软件"));
+            return 1;
+        }
+    }
+
     TServerMain main(state, op, os::programDir());
     std::unique_ptr<TfrmMain> window;
     if (headless) {
@@ -166,13 +193,13 @@ int main(int argc, char** argv)
         QObject::connect(state.get(), &TAppServerState::onlineLineRemoved, [](const QString& line) {
             qCInfo(lcServer).noquote() << "离线:" << line;
         });
-        QObject::connect(&main, &TServerMain::exitRequested, app.get(), &QCoreApplication::quit);
+        QObject::connect(&main, &TServerMain::exitRequested, &stop, [&stop] { stop.RequestStop(QStringLiteral("program update")); });
         main.FormCreate();
     } else {
         QApplication::setQuitOnLastWindowClosed(false);
         const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
         window = std::make_unique<TfrmMain>(main, op, tray);
-        QObject::connect(window.get(), &TfrmMain::programEnd, app.get(), &QCoreApplication::quit);
+        QObject::connect(window.get(), &TfrmMain::programEnd, &stop, [&stop] { stop.RequestStop(QStringLiteral("退出")); });
         window->FormCreate();
         if (!tray)
             window->show();
@@ -194,8 +221,13 @@ int main(int argc, char** argv)
     std::printf("Tarn_AppServer listening on %s:%u\n", qPrintable(options.listen.toString()), unsigned(server.port()));
     std::fflush(stdout);
 
+    stop.Attach(server, limits.stopGraceMs);
     main.timer().start();
     const int result = app->exec();
     server.close();
+    // The stop line ends the log; the lock goes only once the log is closed.
+    qCInfo(lcServer).noquote() << "stopped, process" << QCoreApplication::applicationPid();
+    log.close();
+    instance.release();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "server/AppServerOptions.h"
 #include "platform/rpc/Server.h"
+#include <QCommandLineParser>
 #include <limits>
 #include <cstring>
 
@@ -9,19 +10,42 @@ namespace {
 
 using LimitMember = std::optional<int> TAppServerOptions::*;
 
-LimitMember LimitOption(const QString& arg)
+struct OptionText { const char* name; const char* value; const char* about; };
+// The options in the order of the help.
+const OptionText Options[] = {
+    {"headless", nullptr, "No window; the on-line list goes to the log."},
+    {"db", "file or url", "Company database: SQLite file or postgresql:// URL."},
+    {"port", "n", "Listening port (setting TarnAPP/Port, else 211)."},
+    {"listen", "address", "Address to listen on (default: all)."},
+    {"config-dir", "dir", "Folder of Tarn_AppServer.INI and the settings."},
+    {"log", "file", "Log file (default: tarn_appserver.log)."},
+    {"max-connections", "n", "Open connections at most (default 1000)."},
+    {"login-timeout", "s", "Seconds a connection has to log in (60)."},
+    {"idle-timeout", "s", "Seconds without a call before closing (1800)."},
+    {"request-memory", "MiB", "Memory for requests being read (64)."},
+    {"workers", "n", "Threads that run the calls (processor cores)."},
+};
+
+const std::pair<const char*, LimitMember> LimitOptions[] = {
+    {"max-connections", &TAppServerOptions::maxConnections},
+    {"login-timeout", &TAppServerOptions::loginTimeoutS},
+    {"idle-timeout", &TAppServerOptions::idleTimeoutS},
+    {"request-memory", &TAppServerOptions::requestMemoryMb},
+    {"workers", &TAppServerOptions::workers},
+};
+
+void Describe(QCommandLineParser& parser)
 {
-    static const std::pair<const char*, LimitMember> options[] = {
-        {"--max-connections", &TAppServerOptions::maxConnections},
-        {"--login-timeout", &TAppServerOptions::loginTimeoutS},
-        {"--idle-timeout", &TAppServerOptions::idleTimeoutS},
-        {"--request-memory", &TAppServerOptions::requestMemoryMb},
-        {"--workers", &TAppServerOptions::workers},
-    };
-    for (const auto& [name, member] : options)
-        if (arg == QLatin1String(name))
-            return member;
-    return nullptr;
+    parser.setApplicationDescription(QStringLiteral("Tarn_AppServer, the application server of Tarn ERP: checks logins, "
+                                                    "hands out keys and client updates."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const OptionText& o : Options) {
+        QCommandLineOption option(QString::fromLatin1(o.name), QString::fromLatin1(o.about));
+        if (o.value)
+            option.setValueName(QString::fromLatin1(o.value));
+        parser.addOption(option);
+    }
 }
 
 } // namespace
@@ -29,48 +53,47 @@ LimitMember LimitOption(const QString& arg)
 TAppServerOptions ParseAppServerOptions(const QStringList& args)
 {
     TAppServerOptions o;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size()) {
-                o.error = a + QStringLiteral(" needs a value");
-                return {};
-            }
-            return args[++i];
-        };
-        if (a == QLatin1String("--headless")) {
-            o.headless = true;
-        } else if (a == QLatin1String("--db")) {
-            o.database = value();
-        } else if (a == QLatin1String("--port")) {
-            const QString text = value();
-            bool ok = false;
-            const int port = text.toInt(&ok);
-            if (!ok || port < 0 || port > 65535)
-                o.error = QStringLiteral("not a port: ") + text;
-            else
-                o.port = quint16(port);
-        } else if (a == QLatin1String("--config-dir")) {
-            o.configDir = value();
-        } else if (a == QLatin1String("--log")) {
-            o.logFile = value();
-        } else if (const auto limit = LimitOption(a)) {
-            const QString text = value();
-            bool ok = false;
-            const int n = text.toInt(&ok);
-            if (!ok || n < 0 || (limit == &TAppServerOptions::workers && n > 256))
-                o.error = QStringLiteral("not a limit for %1: %2").arg(a, text);
-            else
-                o.*limit = n;
-        } else if (a == QLatin1String("--listen")) {
-            const QString text = value();
-            if (!o.listen.setAddress(text))
-                o.error = QStringLiteral("not an address: ") + text;
-        } else {
-            o.error = QStringLiteral("unknown argument: ") + a;
-        }
-        if (!o.error.isEmpty())
-            break;
+    QCommandLineParser parser;
+    Describe(parser);
+    if (!parser.parse(args)) {
+        o.error = parser.errorText();
+        return o;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        o.error = QStringLiteral("unknown argument: ") + parser.positionalArguments().constFirst();
+        return o;
+    }
+    o.help = parser.isSet(QStringLiteral("help"));
+    o.version = parser.isSet(QStringLiteral("version"));
+    o.headless = parser.isSet(QStringLiteral("headless"));
+    o.database = parser.value(QStringLiteral("db"));
+    o.configDir = parser.value(QStringLiteral("config-dir"));
+    o.logFile = parser.value(QStringLiteral("log"));
+    if (parser.isSet(QStringLiteral("port"))) {
+        const QString text = parser.value(QStringLiteral("port"));
+        bool ok = false;
+        const int port = text.toInt(&ok);
+        if (!ok || port < 0 || port > 65535)
+            o.error = QStringLiteral("not a port: ") + text;
+        else
+            o.port = quint16(port);
+    }
+    for (const auto& [name, member] : LimitOptions) {
+        const QString option = QString::fromLatin1(name);
+        if (!o.error.isEmpty() || !parser.isSet(option))
+            continue;
+        const QString text = parser.value(option);
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok || n < 0 || (member == &TAppServerOptions::workers && n > 256))
+            o.error = QStringLiteral("not a limit for --%1: %2").arg(option, text);
+        else
+            o.*member = n;
+    }
+    if (o.error.isEmpty() && parser.isSet(QStringLiteral("listen"))) {
+        const QString text = parser.value(QStringLiteral("listen"));
+        if (!o.listen.setAddress(text))
+            o.error = QStringLiteral("not an address: ") + text;
     }
     return o;
 }
@@ -99,13 +122,17 @@ void ApplyLimitOptions(const TAppServerOptions& options, rpc::ServerLimits& limi
         limits.workers = *options.workers;
 }
 
+QString AppServerHelp()
+{
+    QCommandLineParser parser;
+    Describe(parser);
+    return parser.helpText();
+}
+
 QString AppServerUsage()
 {
-    return QStringLiteral(
-        "usage: tarn_appserver [--headless] [--db <sqlite file | postgresql://user[:password]@host:port/db>]\n"
-        "                      [--port <n>] [--listen <address>] [--config-dir <dir>] [--log <file>]\n"
-        "                      [--max-connections <n>] [--login-timeout <s>] [--idle-timeout <s>]\n"
-        "                      [--request-memory <MiB>] [--workers <n>]\n");
+    const QStringList lines = AppServerHelp().split(u'\n');
+    return lines.mid(0, 2).join(u'\n') + QStringLiteral("\nTry 'tarn_appserver --help' for every option.\n");
 }
 
 bool NoDisplay()

@@ -20,6 +20,8 @@ struct TAppServerOptions {
     std::optional<int> idleTimeoutS;    // --idle-timeout <seconds>
     std::optional<int> requestMemoryMb; // --request-memory <MiB>
     std::optional<int> workers;         // --workers
+    bool help = false;             // --help: the options, one line each
+    bool version = false;          // --version
     QString error;                 // a bad command line, for the usage message
 };
 
@@ -34,6 +36,9 @@ qint64 LimitBytes(qint64 megabytes);
 
 // Reads the program's arguments (the first one is the program).
 TAppServerOptions ParseAppServerOptions(const QStringList& args);
+// The whole help (--help): every option with one line each.
+QString AppServerHelp();
+// Its first lines, for a bad command line.
 QString AppServerUsage();
 
 // True when no desktop can show the window: the offscreen or minimal platform was asked

@@ -87,6 +87,8 @@ const char* Level(QtMsgType type)
 
 void WriteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (message.trimmed().isEmpty())
+        return; // says nothing
     QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz "))
                    + QLatin1String(Level(type)) + u' ';
     if (context.category && qstrcmp(context.category, "default") != 0)
@@ -116,6 +118,15 @@ TServerLog::TServerLog(const TLogSettings& settings) : log_(std::make_shared<TRo
         installedLog = log_;
     }
     previous_ = qInstallMessageHandler(WriteMessage);
+}
+
+void TServerLog::close()
+{
+    {
+        QMutexLocker lock(&installedMutex);
+        installedLog.reset();
+    }
+    log_.reset();
 }
 
 TServerLog::~TServerLog()

@@ -44,6 +44,9 @@ public:
     explicit TServerLog(const TLogSettings& settings);
     ~TServerLog();
     TRotatingLog& file() { return *log_; }
+    // Closes the file at the end of the program: later messages go to standard error only,
+    // and file() is gone.
+    void close();
     TServerLog(const TServerLog&) = delete;
     TServerLog& operator=(const TServerLog&) = delete;
 private:

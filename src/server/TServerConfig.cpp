@@ -201,6 +201,8 @@ void TServerSettings::ReadLimits(rpc::ServerLimits& limits) const
         limits.maxRequestBytes = LimitBytes(*n);
     if (const auto n = StoredNumber("Limits", "Workers", 0))
         limits.workers = Clamped(qMin<qint64>(*n, 256));
+    if (const auto n = StoredNumber("Limits", "StopGrace", 0))
+        limits.stopGraceMs = LimitMilliseconds(*n);
 }
 
 TLogSettings TServerSettings::LogSettings(const QString& defaultFile) const

@@ -81,8 +81,8 @@ public:
     // Base address of the update site (settings "Update/SiteUrl"); empty when none is set.
     QUrl UpdateSite() const;
     // The server's limits (settings group "Limits": MaxConnections, LoginTimeout and
-    // IdleTimeout in seconds, RequestMemoryMB, Workers; 0 is no limit, and for Workers the
-    // number of processor cores). A missing or unreadable value leaves `limits` as it is.
+    // IdleTimeout in seconds, RequestMemoryMB, Workers, StopGrace in seconds; 0 is no limit,
+    // and for Workers the number of processor cores). A missing or unreadable value leaves `limits` as it is.
     void ReadLimits(rpc::ServerLimits& limits) const;
     // The log (settings group "Log": File, MaxSizeKB, Keep); File defaults to `defaultFile`.
     TLogSettings LogSettings(const QString& defaultFile) const;

@@ -1,4 +1,5 @@
 #include "server/TServerMain.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "server/ServerLog.h"
@@ -60,7 +61,7 @@ bool TServerMain::ConnectConfigDb()
         return false;
     conn_.reset();
     try {
-        conn_ = db::Connection::open(config.params());
+        conn_ = db::OpenExistingDatabase(config.params());
         emit configTabHidden();
         setDownloadEnabled(true);
         conn_->query(QStringLiteral("SELECT * FROM syscode_publish WHERE id = 9903"));

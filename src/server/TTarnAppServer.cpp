@@ -1,4 +1,5 @@
 #include "server/TTarnAppServer.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/rpc/ArgReader.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
-#include <QThread>
 
 namespace tarn {
 
@@ -117,7 +117,7 @@ int TTarnAppServer::ConnectCompanyDb()
             state_->reloadConfig();
         const quint64 generation = state_->configGeneration();
         try {
-            t.conn = db::Connection::open(state_->config().params());
+            t.conn = db::OpenExistingDatabase(state_->config().params());
             t.generation = generation;
             return 0;
         } catch (const db::DbError& e) {
@@ -136,7 +136,7 @@ db::Connection& TTarnAppServer::Db()
     t.conn.reset();
     const quint64 generation = state_->configGeneration();
     try {
-        t.conn = db::Connection::open(state_->config().params());
+        t.conn = db::OpenExistingDatabase(state_->config().params());
     } catch (const db::DbError& e) {
         throw rpc::CallError(rpc::ErrorCode::Internal,
                              QStringLiteral("the company database is not connected: ") + e.message());
@@ -491,8 +491,11 @@ rpc::Reply TTarnAppServer::DownLoadFile(const QVariantList& args)
         return rpc::Reply::Success(-1);
     }
     qCInfo(lcServer).noquote() << "sending" << fileName << "to" << ipAddress << ipPort << "( pid" << pid << ")";
-    QThread::msleep(ulong(qMax(0, state_->downloadWaitMs())));
-    return rpc::Reply::Success(0);
+    // The caller is answered after the wait the interface promises, on the connection's timer
+    // rather than on this worker, which serves the next call meanwhile.
+    rpc::Reply reply = rpc::Reply::Success(0);
+    reply.delayMs = qMax(0, state_->downloadWaitMs());
+    return reply;
 }
 
 } // namespace tarn

@@ -8,25 +8,24 @@ namespace tarn {
 
 namespace {
 
-void ShowTooLong(TdmUpdata& dm, const db::TooLong& tooLong, const FieldCaption& caption)
-{
-    QString field = caption ? caption(tooLong.column) : QString();
-    if (field.isEmpty())
-        field = tooLong.column;
-    dm.Op().showMessage(dm.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err026"))
-                            .arg(field, QString::number(tooLong.maxLength), QString::number(tooLong.length)),
-                        TdmUpdata::ProgramTitle());
-}
-
 bool Refused(TdmUpdata& dm, const std::optional<db::TooLong>& tooLong, const FieldCaption& caption)
 {
     if (!tooLong)
         return false;
-    ShowTooLong(dm, *tooLong, caption);
+    dm.Op().showMessage(TooLongText(dm, *tooLong, caption), TdmUpdata::ProgramTitle());
     return true;
 }
 
 } // namespace
+
+QString TooLongText(TdmUpdata& dm, const db::TooLong& tooLong, const FieldCaption& caption)
+{
+    QString field = caption ? caption(tooLong.column) : QString();
+    if (field.isEmpty())
+        field = tooLong.column;
+    return dm.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err026"))
+        .arg(field, QString::number(tooLong.maxLength), QString::number(tooLong.length));
+}
 
 int FieldSize(TdmUpdata& dm, const QString& table, const QString& column)
 {

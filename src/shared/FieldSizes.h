@@ -12,13 +12,16 @@
 namespace tarn {
 
 class TdmUpdata;
-namespace db { class DataSet; }
+namespace db { class DataSet; struct TooLong; }
 
 // The caption under which the operator knows a column; empty: the column's name is shown.
 using FieldCaption = std::function<QString(const QString& column)>;
 
 // The characters a text column of the table holds; 0 when any number (or not a text column).
 int FieldSize(TdmUpdata& dm, const QString& table, const QString& column);
+
+// The text of (dmUpdata, err026) for a value longer than its column, naming the field.
+QString TooLongText(TdmUpdata& dm, const db::TooLong& tooLong, const FieldCaption& caption = {});
 
 // True when every value (column, value) fits its column of the table; otherwise the message
 // names the first field that does not, and the result is false.

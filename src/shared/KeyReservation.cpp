@@ -3,8 +3,10 @@
 #include "platform/db/Transaction.h"
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <limits>
 #include <optional>
+#include <thread>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
@@ -16,7 +18,7 @@ namespace {
 // its end is taken as well, the key after the larger of the two largest keys is taken.
 constexpr int SearchWindow = 1000;
 // PostgreSQL: the keys tried one after the other from the first free one, when other clients
-// take them at the same moment (tarn_reserve_key, schema step 008 of this library).
+// take them at the same moment (tarn_reserve_key, schema steps 008 and 009 of this library).
 constexpr int RaceTries = 64;
 
 // The statement of one reservation. `withTable` off: the table cannot be read (no such table
@@ -51,7 +53,7 @@ public:
     // True when the table's largest key can be read.
     bool tableReadable()
     {
-        return db::TryStatement(conn_, [&] {
+        return TryWaitingTurn(conn_, [&] {
             conn_.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(keyField_, table_));
         });
     }
@@ -155,6 +157,41 @@ QString KeyCandidateTables(const QString& table, const QString& keyField)
         .arg(tableMax);
 }
 
+namespace {
+
+// True when SQLite found the file busy (another connection writing) past its busy wait: the
+// result codes SQLITE_BUSY (5) and SQLITE_LOCKED (6), with their extended forms (the primary
+// code in the low byte). PostgreSQL's codes are SQLSTATEs of five characters.
+bool IsBusy(const db::DbError& e)
+{
+    bool numeric = false;
+    const int code = e.nativeCode().toInt(&numeric);
+    return numeric && e.nativeCode().size() < 5 && ((code & 0xff) == 5 || (code & 0xff) == 6);
+}
+
+} // namespace
+
+bool TryWaitingTurn(db::Connection& conn, const std::function<void()>& fn, QString* error)
+{
+    const auto deadline = std::chrono::steady_clock::now() + KeyBusyTimeLimit;
+    int pauseMs = 4;
+    for (;;) {
+        bool busy = false;
+        const bool ok = db::TryStatement(conn, [&] {
+            try {
+                fn();
+            } catch (const db::DbError& e) {
+                busy = IsBusy(e);
+                throw;
+            }
+        }, error);
+        if (ok || !busy || !conn.dialect().isSQLite() || std::chrono::steady_clock::now() >= deadline)
+            return ok;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(pauseMs)));
+        pauseMs = std::min(pauseMs * 2, 250);
+    }
+}
+
 db::Connection& KeyReservingConnection(db::Connection& conn)
 {
     if (conn.dialect().isPostgres() && conn.transactionDepth() > 0)
@@ -176,7 +213,7 @@ int ReserveKey(db::Connection& conn, const QString& table, const QString& keyFie
         KeyStatement keys(target, table, keyField);
         for (bool first = true;; first = false) {
             std::optional<qint64> key;
-            if (!db::TryStatement(target, [&] { key = keys.reserve(); }, &error)) {
+            if (!TryWaitingTurn(target, [&] { key = keys.reserve(); }, &error)) {
                 if (keys.withTable() && !keys.tableReadable()) {
                     keys.dropTable();
                     continue;

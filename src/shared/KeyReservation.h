@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <chrono>
+#include <functional>
 
 namespace tarn {
 
@@ -11,6 +12,16 @@ namespace db { class Connection; }
 
 // How long a reservation keeps trying before it gives up.
 inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
+// SQLite: how long a reservation waits its turn while other connections (other programs on
+// the same file among them) keep the file busy. SQLite's own busy wait is no queue: under a
+// heavy load one connection can miss its turn for longer than that wait, which is no reason
+// for a key to fail.
+inline constexpr std::chrono::seconds KeyBusyTimeLimit{300};
+
+// The keys of one table a reservation passes over because another client is reserving them
+// at this moment (PostgreSQL): a single key holds a lock on itself, a block (ReserveKeyBlock)
+// one on each run of KeyLockRun keys it covers, and each looks at both before it inserts.
+inline constexpr int KeyLockRun = 1024;
 
 // Reserves the next key of column `keyField` of `table` and returns it (1 or more), or 0 when
 // none could be reserved within `timeLimit`, or when a name is not a plain identifier.
@@ -31,7 +42,7 @@ inline constexpr std::chrono::milliseconds KeyReservationTimeLimit{2000};
 // open, else on its side connection, so a key taken inside a long transaction never makes
 // other clients wait and is not given back by a rollback. On SQLite (one writer at a time,
 // which a side connection would wait on) on `conn`, inside a savepoint of its transaction.
-// Never raises.
+// Never raises. On SQLite a busy file is waited for (KeyBusyTimeLimit).
 int ReserveKey(db::Connection& conn, const QString& table, const QString& keyField,
                std::chrono::milliseconds timeLimit = KeyReservationTimeLimit);
 
@@ -45,5 +56,10 @@ db::Connection& KeyReservingConnection(db::Connection& conn);
 // empty `keyField`: the table is not read, and its largest key counts as none. Binds the
 // table name once; a, b and the row of k are read once.
 QString KeyCandidateTables(const QString& table, const QString& keyField);
+
+// Runs `fn` as db::TryStatement does; on SQLite a try that found the file busy is made again
+// after a pause that grows (with some chance in it, so that waiting clients take turns),
+// until KeyBusyTimeLimit has passed.
+bool TryWaitingTurn(db::Connection& conn, const std::function<void()>& fn, QString* error = nullptr);
 
 } // namespace tarn

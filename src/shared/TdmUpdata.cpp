@@ -1,6 +1,7 @@
 #include "shared/TdmUpdata.h"
 #include "shared/SetupTables.h"
 #include "shared/TGlobalParams.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
@@ -43,7 +44,7 @@ int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, c
     params.user = user;
     params.password = password;
     try {
-        data01_ = db::Connection::open(params);
+        data01_ = db::OpenExistingDatabase(params); // a mistyped SQLite file is not made anew
         return 0;
     } catch (const db::DbError& e) {
         qCWarning(lcShared) << "database login failed:" << e.message();

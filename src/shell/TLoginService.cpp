@@ -2,6 +2,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "platform/os/Clock.h"
 #include "platform/os/System.h"
 #include "shared/Cipher.h"
 #include "shared/DbParams.h"
@@ -460,7 +461,7 @@ TLoginResult TLoginService::Login(TLoginForm& f)
     double today = 0;
     db::TryStatement(conn, [&] { today = db::ToDayNumber(conn.serverNow()); });
     if (today <= 10000)
-        today = db::ToDayNumber(QDateTime::currentDateTime());
+        today = db::ToDayNumber(os::now());
     gp.SetToday(today);
 
     if (f.password.trimmed().isEmpty())

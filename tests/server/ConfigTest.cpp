@@ -200,6 +200,7 @@ TEST_F(Config, LimitsFromTheSettingsAndTheCommandLine)
     store.setValue(QStringLiteral("Limits"), QStringLiteral("LoginTimeout"), 20);
     store.setValue(QStringLiteral("Limits"), QStringLiteral("IdleTimeout"), QStringLiteral("not a number"));
     store.setValue(QStringLiteral("Limits"), QStringLiteral("RequestMemoryMB"), 8);
+    store.setValue(QStringLiteral("Limits"), QStringLiteral("StopGrace"), 5);
     store.setValue(QStringLiteral("Log"), QStringLiteral("MaxSizeKB"), 512);
     rpc::ServerLimits limits;
     const rpc::ServerLimits defaults;
@@ -209,6 +210,7 @@ TEST_F(Config, LimitsFromTheSettingsAndTheCommandLine)
     EXPECT_EQ(defaults.idleTimeoutMs, limits.idleTimeoutMs);
     EXPECT_EQ(qint64(8) << 20, limits.maxRequestBytes);
     EXPECT_EQ(defaults.workers, limits.workers);
+    EXPECT_EQ(5000, limits.stopGraceMs);
 
     const auto o = ParseAppServerOptions({QStringLiteral("s"), QStringLiteral("--max-connections"), QStringLiteral("50"),
                                           QStringLiteral("--idle-timeout"), QStringLiteral("0"), QStringLiteral("--workers"),

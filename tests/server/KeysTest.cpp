@@ -5,6 +5,9 @@
 #include "platform/rpc/Client.h"
 #include "platform/rpc/Server.h"
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 #include <atomic>
 #include <set>
@@ -70,6 +73,67 @@ TEST_F(Keys, ManyClientsTakeKeysWithoutInsertingRows)
     distinct.erase(0);
     EXPECT_EQ(size_t(Clients * PerClient), distinct.size());
     EXPECT_EQ(0, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM srv_keys")).toInt());
+}
+
+// A download answers after its wait without holding a worker: with eight of them waiting (twice
+// the workers) a login beside them is answered at once. The wait here is far longer than the
+// login's time limit, so a login that waited for a worker would fail.
+TEST_F(Keys, DownloadsWaitingForTheirReplyLeaveTheWorkersFree)
+{
+    QFile package(QDir(dir.path()).filePath(QStringLiteral("Brisken.rar")));
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write("package");
+    package.close();
+    state->setSenderProgram(QStandardPaths::findExecutable(QStringLiteral("true")));
+    state->setDownloadWaitMs(3600 * 1000);
+    rpc::ServerLimits limits;
+    limits.workers = 4;
+    rpc::Server server([s = state] { return std::make_unique<TTarnAppServer>(s); }, limits);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0)) << server.errorString().toStdString();
+    const quint16 port = server.port();
+
+    constexpr int Downloads = 8;
+    std::atomic<int> asked{0};
+    std::vector<rpc::Reply> downloads(Downloads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Downloads; ++i)
+        threads.emplace_back([&, i] {
+            rpc::Client c;
+            if (c.connectToHost(QStringLiteral("127.0.0.1"), port)
+                && c.call(QStringLiteral("LoginMe_TestVision"),
+                          TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC-%1").arg(i)))
+                           .result.toInt() > 0) {
+                ++asked;
+                downloads[i] = c.call(QStringLiteral("DownLoadFile"),
+                                      {QStringLiteral("127.0.0.1"), 61618, QStringLiteral("Brisken.rar")}, -1);
+            } else {
+                ++asked;
+            }
+        });
+    rpc::Reply login;
+    std::atomic<bool> answered{false};
+    std::thread beside([&] {
+        while (asked < Downloads)
+            QThread::msleep(1);
+        rpc::Client c;
+        if (c.connectToHost(QStringLiteral("127.0.0.1"), port))
+            login = c.call(QStringLiteral("LoginMe_TestVision"),
+                           TestVisionArgs(QStringLiteral("zhangsan"), QStringLiteral("1234"), QStringLiteral("PC-X")));
+        answered = true;
+    });
+    while (!answered) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    beside.join();
+    EXPECT_TRUE(login.ok()) << login.message.toStdString();
+    EXPECT_GT(login.result.toInt(), 0);
+
+    server.close(); // the downloads' replies are still waiting: their connections end
+    for (auto& t : threads)
+        t.join();
+    for (const rpc::Reply& r : downloads)
+        EXPECT_EQ(rpc::ErrorCode::ConnectionLost, r.code) << r.message.toStdString();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -232,6 +233,81 @@ TEST_F(Programs, OneServerPerComputerAndTheLockOfAKilledOneIsTakenOver)
     ASSERT_NE(0, thirdPort) << third->readAllStandardError().toStdString();
     rpc::Client client;
     ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), thirdPort));
+    EXPECT_GT(client.call(QStringLiteral("LoginMe_TestVision"),
+                          TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")))
+                  .result.toInt(), 0);
+}
+
+// SIGTERM while 50 clients log in: every login the server has read is answered (a login, or
+// "server stopping" for one read after the signal), the process ends with 0 and its log with
+// the stop line, and a new server starts at once on the same port and lock.
+TEST_F(Programs, SigtermAnswersWhatWasReadThenEndsCleanly)
+{
+    QProcess* server = StartServer();
+    const quint16 port = WaitForPort(server);
+    ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+
+    constexpr int Clients = 50;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    std::vector<rpc::FrameReader> readers(Clients);
+    auto send = [&](int i, const QString& method, const QVariantList& args) {
+        sockets[i]->write(rpc::EncodeFrame(*rpc::EncodeRequest(rpc::Request{i + 1, method, args})));
+        while (sockets[i]->bytesToWrite() > 0)
+            ASSERT_TRUE(sockets[i]->waitForBytesWritten(30000));
+    };
+    auto reply = [&](int i) {
+        QByteArray payload;
+        while (readers[i].next(payload) != rpc::FrameReader::Status::Frame) {
+            if (!sockets[i]->waitForReadyRead(60000))
+                return rpc::Reply::Failure(rpc::ErrorCode::ConnectionLost, sockets[i]->errorString());
+            readers[i].append(sockets[i]->readAll());
+        }
+        qint64 id = 0;
+        rpc::Reply r;
+        EXPECT_TRUE(rpc::DecodeReply(payload, id, r));
+        EXPECT_EQ(id, i + 1);
+        return r;
+    };
+    // Each client is served once (its connection taken and set up), then sends its login
+    // without waiting for the answer.
+    for (int i = 0; i < Clients; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets[i]->connectToHost(QStringLiteral("127.0.0.1"), port);
+        ASSERT_TRUE(sockets[i]->waitForConnected(30000));
+        send(i, QStringLiteral("LoginMe_FN"), {QString(), QString(), QString(), QString(), QString(), 0, QString(),
+                                               QString(), QString(), QString(), QString()});
+        ASSERT_NE(rpc::ErrorCode::ConnectionLost, reply(i).code);
+    }
+    for (int i = 0; i < Clients; ++i)
+        send(i, QStringLiteral("LoginMe_TestVision"),
+             TestVisionArgs(i % 2 ? QStringLiteral("lisi") : QStringLiteral("zhangsan"), QStringLiteral("1234"),
+                            QStringLiteral("PC-%1").arg(i)));
+    const qint64 pid = server->processId();
+    server->terminate(); // SIGTERM
+    int loggedIn = 0, refused = 0;
+    for (int i = 0; i < Clients; ++i) {
+        const rpc::Reply r = reply(i);
+        if (r.ok() && r.result.toInt() > 0)
+            ++loggedIn;
+        else if (r.code == rpc::ErrorCode::Refused && r.message == QStringLiteral("server stopping"))
+            ++refused;
+        else
+            ADD_FAILURE() << "client " << i << ": " << int(r.code) << " " << r.message.toStdString();
+    }
+    EXPECT_EQ(Clients, loggedIn + refused);
+    ASSERT_TRUE(server->waitForFinished(-1));
+    EXPECT_EQ(QProcess::NormalExit, server->exitStatus());
+    EXPECT_EQ(0, server->exitCode());
+    const QStringList lines = LogText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("tarn.server: stopped, process %1").arg(pid)))
+        << lines.last().toStdString();
+    EXPECT_EQ(loggedIn, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog")).toInt());
+
+    QProcess* next = StartServer({QStringLiteral("--port"), QString::number(port)});
+    ASSERT_EQ(port, WaitForPort(next)) << next->readAllStandardError().toStdString();
+    rpc::Client client;
+    ASSERT_TRUE(client.connectToHost(QStringLiteral("127.0.0.1"), port));
     EXPECT_GT(client.call(QStringLiteral("LoginMe_TestVision"),
                           TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")))
                   .result.toInt(), 0);

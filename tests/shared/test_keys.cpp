@@ -3,10 +3,15 @@
 #include "ScriptedOperator.h"
 #include "DmTest.h"
 #include "platform/db/Transaction.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/KeyReservation.h"
 #include "shared/TdmUpdata.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QTextStream>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -37,6 +42,27 @@ protected:
     }
     int next() { return dm->GetNextID(QStringLiteral("kt"), QStringLiteral("ID")); }
     // A client of its own (module and connection) on a thread of its own.
+    // A client in a process of its own (this test program started again, KeysChild below),
+    // reserving `count` keys of kt; its keys come back through readKeys.
+    std::unique_ptr<QProcess> processClient(int count)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARN_KEYS_CHILD"), db->params().url() + u'|' + QString::number(count));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KeysChild.*")});
+        return p;
+    }
+    static std::vector<int> readKeys(QProcess& p)
+    {
+        EXPECT_TRUE(p.waitForFinished(-1));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        std::vector<int> keys;
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+            if (line.startsWith("key "))
+                keys.push_back(line.mid(4).trimmed().toInt());
+        return keys;
+    }
     std::unique_ptr<QThread> client(const std::function<void(TdmUpdata&, test::ScriptedOperator&)>& work)
     {
         return std::unique_ptr<QThread>(QThread::create([this, work] {
@@ -164,7 +190,9 @@ TEST_F(Keys, LastKeyAndLineNumbers)
 
 TEST_F(Keys, ManyClientsAtOnceEachGetTheirOwnKeys)
 {
-    constexpr int Clients = 16, PerClient = 500;
+    // Clients on threads of this program, and in programs of their own (client and server are
+    // separate programs on one file).
+    constexpr int Clients = 16, Processes = 2, PerClient = 500;
     // On a new table, and on one whose reservations ran more than 30000 ahead of its rows
     // (every candidate is taken then, and each key is found past them).
     for (const int reservedAhead : {0, 40000}) {
@@ -174,6 +202,9 @@ TEST_F(Keys, ManyClientsAtOnceEachGetTheirOwnKeys)
             reserve(1, reservedAhead);
         std::vector<std::vector<int>> got(Clients);
         std::vector<size_t> messages(Clients);
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int p = 0; p < Processes; ++p)
+            processes.push_back(processClient(PerClient));
         std::vector<std::unique_ptr<QThread>> threads;
         for (int t = 0; t < Clients; ++t) {
             threads.push_back(client([&, t](TdmUpdata& d, test::ScriptedOperator& o) {
@@ -185,8 +216,14 @@ TEST_F(Keys, ManyClientsAtOnceEachGetTheirOwnKeys)
         }
         for (auto& th : threads)
             th->wait();
+        for (auto& p : processes) {
+            const std::vector<int> keys = readKeys(*p);
+            EXPECT_EQ(keys.size(), size_t(PerClient));
+            got.push_back(keys);
+            messages.push_back(0);
+        }
         std::set<int> seen;
-        for (int t = 0; t < Clients; ++t) {
+        for (int t = 0; t < Clients + Processes; ++t) {
             EXPECT_EQ(messages[t], 0u) << "client " << t;
             for (int k : got[t]) {
                 EXPECT_NE(k, 0) << "client " << t;
@@ -194,9 +231,9 @@ TEST_F(Keys, ManyClientsAtOnceEachGetTheirOwnKeys)
                 seen.insert(k);
             }
         }
-        EXPECT_EQ(seen.size(), size_t(Clients * PerClient));
+        EXPECT_EQ(seen.size(), size_t((Clients + Processes) * PerClient));
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME='kt'")).toInt(),
-                  reservedAhead + Clients * PerClient);
+                  reservedAhead + (Clients + Processes) * PerClient);
     }
 }
 
@@ -253,6 +290,120 @@ TEST_F(Keys, KeyBeingReservedByAnotherClientIsPassedOver)
     EXPECT_TRUE(finished) << "waited on the other client's reservation";
     EXPECT_EQ(got, 6);
     EXPECT_EQ(next(), 7);
+}
+
+// Blocks of keys and single keys taken at once by several clients: none fails, none is
+// taken twice.
+TEST_F(Keys, BlocksAndSingleKeysAtOnceNeverCollide)
+{
+    rows({4});
+    constexpr int BlockClients = 2, Blocks = 20, Size = 100, KeyClients = 2, Keys = 200;
+    std::vector<std::vector<int>> firsts(BlockClients), singles(KeyClients);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < BlockClients; ++t)
+        threads.push_back(client([&, t](TdmUpdata& d, test::ScriptedOperator&) {
+            for (int i = 0; i < Blocks; ++i)
+                firsts[t].push_back(ReserveKeyBlock(d.Data_01(), QStringLiteral("kt"), QStringLiteral("ID"), Size));
+        }));
+    for (int t = 0; t < KeyClients; ++t)
+        threads.push_back(client([&, t](TdmUpdata& d, test::ScriptedOperator&) {
+            for (int i = 0; i < Keys; ++i)
+                singles[t].push_back(d.GetNextID(QStringLiteral("kt"), QStringLiteral("ID")));
+        }));
+    for (auto& th : threads)
+        th->start();
+    for (auto& th : threads)
+        th->wait();
+    std::set<int> seen;
+    for (const auto& blocks : firsts)
+        for (int first : blocks) {
+            ASSERT_GT(first, 4);
+            for (int k = first; k < first + Size; ++k)
+                EXPECT_TRUE(seen.insert(k).second) << k;
+        }
+    for (const auto& keys : singles)
+        for (int k : keys) {
+            ASSERT_GT(k, 4);
+            EXPECT_TRUE(seen.insert(k).second) << k;
+        }
+    EXPECT_EQ(seen.size(), size_t(BlockClients * Blocks * Size + KeyClients * Keys));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME='kt'")).toInt(), int(seen.size()));
+}
+
+// On PostgreSQL a block passes over the keys another client is reserving at that moment, and
+// a single key over a block being reserved, neither waiting on the other's rows (a wait would
+// end in the lock timeout set here and fail the reservation).
+TEST_F(Keys, BlocksAndSingleKeysPassOverReservationsInProgress)
+{
+    if (!c().dialect().isPostgres())
+        GTEST_SKIP() << "one writer at a time on SQLite: no reservation runs beside another";
+    rows({4});
+    auto mine = db->connect();
+    mine->exec(QStringLiteral("SET lock_timeout = '60s'"));
+
+    // Another client in the middle of reserving the key 5: the block starts past its run.
+    auto other = db->connect();
+    db::Transaction otherTx(*other);
+    ASSERT_EQ(other->scalar(QStringLiteral("SELECT tarn_reserve_key('kt', 'ID', 4, 1000, 64)")).toInt(), 5);
+    EXPECT_EQ(ReserveKeyBlock(*mine, QStringLiteral("kt"), QStringLiteral("ID"), 100), KeyLockRun);
+
+    // Another client in the middle of reserving a block after it: a single key passes over
+    // its run, and so does another block.
+    auto third = db->connect();
+    db::Transaction thirdTx(*third);
+    ASSERT_EQ(third->scalar(QStringLiteral("SELECT tarn_reserve_key_block('kt', 'ID', 4, 100, 64)")).toInt(),
+              KeyLockRun + 100);
+    EXPECT_EQ(ReserveKey(*mine, QStringLiteral("kt"), QStringLiteral("ID")), 2 * KeyLockRun);
+    EXPECT_EQ(ReserveKeyBlock(*mine, QStringLiteral("kt"), QStringLiteral("ID"), 100), 2 * KeyLockRun + 1);
+    otherTx.commit();
+    thirdTx.commit();
+    std::set<int> keys;
+    db::Query q = c().query(QStringLiteral("SELECT KEY_ID FROM ID_PUBLISH WHERE TABLENAME = 'kt'"));
+    while (q.next())
+        keys.insert(q.value(0).toInt());
+    EXPECT_EQ(keys.size(), size_t(1 + 100 + 100 + 1 + 100));
+}
+
+// On SQLite a reservation that finds the file busy longer than its connection's busy wait
+// waits its turn: it gets its keys once the writer commits, after the writer's.
+TEST_F(Keys, BusyFileIsWaitedForNotAFailure)
+{
+    if (!c().dialect().isSQLite())
+        GTEST_SKIP() << "SQLite's writer lock";
+    rows({4});
+    db::Transaction writer(c());
+    const int writersBlock = ReserveKeyBlock(c(), QStringLiteral("kt"), QStringLiteral("ID"), 100);
+    ASSERT_EQ(writersBlock, 5);
+    std::atomic<bool> started{false};
+    int block = 0, key = 0;
+    const auto th = client([&](TdmUpdata& d, test::ScriptedOperator&) {
+        d.Data_01().exec(QStringLiteral("PRAGMA busy_timeout = 1")); // SQLite gives up at once
+        started = true;
+        block = ReserveKeyBlock(d.Data_01(), QStringLiteral("kt"), QStringLiteral("ID"), 100);
+        key = d.GetNextID(QStringLiteral("kt"), QStringLiteral("ID"));
+    });
+    th->start();
+    while (!started)
+        QThread::msleep(1);
+    QThread::msleep(100); // most often the other client finds the file busy now
+    writer.commit();
+    th->wait();
+    EXPECT_EQ(block, 105);
+    EXPECT_EQ(key, 205);
+}
+
+// The client of ManyClientsAtOnce in a process of its own: reserves the keys of kt on the
+// database TARN_KEYS_CHILD names ("<url>|<count>") and prints them.
+TEST(KeysChild, ReservesAndPrints)
+{
+    const QString spec = qEnvironmentVariable("TARN_KEYS_CHILD");
+    if (spec.isEmpty())
+        GTEST_SKIP() << "started by Keys.ManyClientsAtOnceEachGetTheirOwnKeys";
+    auto conn = db::Connection::open(db::ConnectionParams::fromUrl(spec.section(u'|', 0, 0)));
+    QTextStream out(stdout);
+    const int count = spec.section(u'|', 1, 1).toInt();
+    for (int i = 0; i < count; ++i)
+        out << "key " << ReserveKey(*conn, QStringLiteral("kt"), QStringLiteral("ID")) << '\n';
 }
 
 } // namespace

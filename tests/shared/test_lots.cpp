@@ -2,6 +2,7 @@
 #include "StockFixture.h"
 #include "platform/db/DataSet.h"
 #include "shared/TGlobalParams.h"
+#include "platform/db/Schema.h"
 
 using namespace tarn;
 
@@ -51,6 +52,55 @@ TEST_F(Lots, QuantityToIssue)
     db::DataSet none;
     EXPECT_FALSE(dm->PickStockLots(missing, none));
     EXPECT_EQ(none.rowCount(), 0);
+}
+
+// A stock line holds what the item holds: a drawing number of 100 characters and a unit of 25
+// are picked and written whole. The step that widened the lines built the table anew; run
+// again on a table with rows, it keeps every row and every index.
+TEST_F(Lots, StockLinesHoldWhatItemsHold)
+{
+    item(7, QStringLiteral("C7"));
+    const QString mapNo(100, u'图'), unit(25, u'U');
+    c().exec(QStringLiteral("UPDATE inv_items SET MAP_NO = ?, UNIT_OF_ISSUE = ? WHERE ID = 7"), {mapNo, unit});
+    location(QStringLiteral("L1"), 7, 100);
+    db::DataSet lines = pick(5, 0, 0);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.setValue(0, QStringLiteral("id"), 500);
+    lines.applyUpdates(c(), QStringLiteral("inv_material_transactions_Detail"), {QStringLiteral("id")});
+    auto stored = [&] {
+        return c().query(QStringLiteral("SELECT MAP_NO, UNIT_OF_ISSUE, Trans_QUANTITY FROM inv_material_transactions_Detail "
+                                        "WHERE id = 500"));
+    };
+    {
+        db::Query q = stored();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), mapNo);
+        EXPECT_EQ(q.value(1).toString(), unit);
+    }
+
+    const int lot = line(doc(QStringLiteral("I")), 7, QStringLiteral("L1"), 8, 8);
+    auto indexes = [&] {
+        const QString sql = c().dialect().isPostgres()
+                                ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'inv_material_transactions_detail' "
+                                                 "AND indexname NOT LIKE '%pkey%' ORDER BY 1")
+                                : QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                                 "AND tbl_name = 'inv_material_transactions_Detail' ORDER BY 1");
+        QStringList names;
+        for (db::Query q = c().query(sql); q.next();)
+            names << q.value(0).toString().toLower();
+        return names;
+    };
+    const QStringList before = indexes();
+    EXPECT_EQ(before.size(), 7);
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 6"));
+    EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(lotOpen(lot), 8);
+    db::Query q = stored();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), mapNo);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 5);
 }
 
 TEST_F(Lots, PicksLotsInTheirOrder)

@@ -8,6 +8,7 @@
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
 #include "ScreenshotSupport.h"
+#include "ClientForms.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,7 +40,12 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &dialog, [&dialog, &loginShot, out] {
             dialog.eUserName->setEditText(QStringLiteral("zhangsan"));
             dialog.Edit1->setText(QStringLiteral("1234"));
+            // The picture shows the port scripts/run.sh gives; the login itself goes to a port
+            // where no server listens, whatever runs on this computer, and logs in directly.
+            const QString port = dialog.edtPort->text();
+            dialog.edtPort->setText(QStringLiteral("2110"));
             loginShot = SavePicture(dialog, out, QStringLiteral("login.png"));
+            dialog.edtPort->setText(port);
             dialog.BitBtn1->click();
             if (dialog.isVisible())
                 dialog.reject();
@@ -52,7 +58,7 @@ int main(int argc, char** argv)
     options.programDir = home.programDir();
     // The forms the client registers, so that the window enables what the client's does.
     FormRegistry forms;
-    RegisterShellForms(forms);
+    RegisterClientForms(forms);
     TClientProgram program(op, options);
     program.SetFormRegistry(forms);
     if (program.Start() != TClientProgram::State::Running || !loginShot) {

@@ -31,6 +31,7 @@
 #include "shell/TfrmMain.h"
 #include "shell/TfrmUserAudit.h"
 #include "ScreenshotSupport.h"
+#include "ClientForms.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,7 +98,7 @@ bool AsOperator(const QString& database, const QString& programDir, const QStrin
         });
     });
     FormRegistry forms;
-    RegisterShellForms(forms);
+    RegisterClientForms(forms);
     test::YesOperator op;
     TClientOptions options;
     options.database = database;

@@ -1,7 +1,8 @@
 // Helpers of the programs that render the screenshots in docs/screenshots (scripts/screenshots.sh
 // runs them offscreen on a fresh demo company).
 #pragma once
-#include "platform/os/Operator.h"
+#include "platform/os/Logging.h"
+#include "platform/os/YesOperator.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,7 @@
 namespace tarn::test {
 
 // Answers every question with yes, so that the window closes and ends its session.
-class YesOperator : public LogOperator {
-public:
-    bool confirm(const QString&, const QString&) override { return true; }
-};
+using YesOperator = tarn::YesOperator;
 
 // Copies a folder with everything below it (the program folder's resources).
 inline bool CopyFolder(const QString& from, const QString& to)
@@ -43,6 +41,8 @@ class ScreenshotHome {
 public:
     ScreenshotHome()
     {
+        os::InstallToolLogging();
+        QApplication::setCursorFlashTime(0); // a text cursor that does not blink is drawn the same each run
         qputenv("TARN_SETTINGS_DIR", dir_.filePath(QStringLiteral("settings")).toLocal8Bit());
         qputenv("TMPDIR", dir_.path().toLocal8Bit());
         ok_ = dir_.isValid() && CopyFolder(QStringLiteral(TARN_SOURCE_DIR "/resources"), programDir());

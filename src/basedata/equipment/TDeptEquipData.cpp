@@ -294,13 +294,11 @@ bool TDeptEquipData::ChooseProcess(int row, const QString& code)
         tech_.setValue(row, QStringLiteral("NAME"), processes_.value(p, QStringLiteral("NAME")));
         tech_.setValue(row, QStringLiteral("UNIT_NAME"), processes_.value(p, QStringLiteral("UNIT_NAME")));
         tech_.setValue(row, QStringLiteral("LOTQTY"), 1.0);
-        double cost = (processes_.value(p, QStringLiteral("Man_PRICE")).toDouble()
-                       + processes_.value(p, QStringLiteral("MAKE_PRICE")).toDouble())
-                      * 3600;
-        const double baseNum = processes_.value(p, QStringLiteral("BASE_NUM")).toDouble();
-        if (baseNum > 1)
-            cost /= baseNum;
-        tech_.setValue(row, QStringLiteral("UNITHOUR_COST"), cost);
+        // The process's prices hold for QUANTITY seconds (minutes, hours) of its unit: an hour
+        // costs what the shared process cost gives for one hour, not the prices x 3600.
+        double labour = 0, making = 0;
+        dm_.GetTechnicsCost(code, QStringLiteral("HOUR/PCS"), 1, labour, making);
+        tech_.setValue(row, QStringLiteral("UNITHOUR_COST"), labour + making);
         return true;
     }
     return false;

@@ -86,8 +86,8 @@ public:
     // cdsEquTechBeforeInsert / AfterInsert: refused without a current equipment; key, the
     // equipment, creation stamps, coefficient 1, allotment 100; logged (MSG02).
     int InsertTech();
-    // wwDBLookupCombo5Exit: the process's code, name and unit, lot size 1, and the hourly cost
-    // (Man_PRICE + MAKE_PRICE) x 3600, divided by BASE_NUM above 1. false for an unknown code.
+    // wwDBLookupCombo5Exit: the process's code, name and unit, lot size 1, and the hourly cost:
+    // the process cost of one hour (TdmUpdata::GetTechnicsCost). false for an unknown code.
     bool ChooseProcess(int row, const QString& code);
     // cdsEquTechBeforePost / AfterPost: a quote in code or remark is refused; coefficient <= 0
     // becomes 1, cost < 0 becomes 0, preparation < 0 becomes 10, each with its message, and

@@ -1,10 +1,12 @@
 #include "basedata/routings/TCostomVendorImport.h"
 #include "basedata/routings/TTechnicsData.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/sheet/Sheet.h"
+#include "shared/FieldSizes.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>
 
@@ -67,6 +69,22 @@ int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const Q
                                     QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     int added = 0;
     int row = 2;
+    // The text of each row is held to its column before anything is written: a longer one
+    // names its row and column and the import writes nothing.
+    for (; row <= count + 1; ++row) {
+        if (Cell(sheet, row, A).trimmed().isEmpty())
+            continue;
+        QList<QPair<QString, QVariant>> texts{{names[1], Cell(sheet, row, A).trimmed()},
+                                              {names[2], Cell(sheet, row, B).trimmed()}};
+        for (const auto& [ticked, target] : optional)
+            if (ticked)
+                texts.append({QString::fromLatin1(target.second), Cell(sheet, row, target.first)});
+        if (const auto tooLong = conn.columnFacts().firstTooLong(table, texts)) {
+            Fail(row, TooLongText(dm_, *tooLong));
+            return -1;
+        }
+    }
+    row = 2;
     try {
         db::Transaction tx(conn);
         // The codes the table has, read once; each row added joins them.

@@ -2,7 +2,8 @@
 // from 2 of the first worksheet, columns by position; a row with a blank code is skipped. An
 // existing code (or, for processes, a name another process has, both in any letter case) is
 // not imported but collected in Refused(). The whole import is one transaction: an error
-// names its row and imports nothing.
+// names its row and imports nothing; a text longer than its column is such an error, found
+// before anything is written.
 #pragma once
 #include <QString>
 #include <QStringList>

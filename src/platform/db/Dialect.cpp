@@ -1,5 +1,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/DayNumber.h"
+#include "platform/os/Clock.h"
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -8,10 +9,21 @@ namespace tarn::db {
 
 namespace {
 
+// The database's clock, unless TARN_CLOCK pins it: then that time as a literal (formatted
+// here from the parsed value, never the text of the setting).
+QString Now(const QString& live, const QString& literal)
+{
+    const QDateTime pinned = os::pinnedClock();
+    return pinned.isValid() ? literal.arg(pinned.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : live;
+}
+
 class SQLiteDialect : public Dialect {
 public:
     Kind kind() const override { return Kind::SQLite; }
-    QString now() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString now() const override
+    {
+        return Now(QStringLiteral("datetime('now','localtime')"), QStringLiteral("datetime('%1')"));
+    }
     QString addDays(const QString& d, const QString& n) const override
     {
         return QStringLiteral("datetime(%1, printf('%+.6f days', (%2)))").arg(d, n);
@@ -51,7 +63,10 @@ public:
 class PostgresDialect : public Dialect {
 public:
     Kind kind() const override { return Kind::PostgreSQL; }
-    QString now() const override { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+    QString now() const override
+    {
+        return Now(QStringLiteral("LOCALTIMESTAMP(0)"), QStringLiteral("CAST('%1' AS TIMESTAMP)"));
+    }
     QString addDays(const QString& d, const QString& n) const override
     {
         return QStringLiteral("(CAST(%1 AS TIMESTAMP) + (%2) * INTERVAL '1 day')").arg(d, n);

@@ -22,6 +22,94 @@ bool RunsOn(const SchemaStep& step, const Dialect& dialect)
     return dialect.isPostgres() || !step.resource.endsWith(QLatin1String(".postgres.sql"), Qt::CaseInsensitive);
 }
 
+QString ReadStep(const SchemaStep& step)
+{
+    QFile f(step.resource);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("cannot read schema step %1").arg(step.resource));
+    return QString::fromUtf8(f.readAll());
+}
+
+// A unique index a step creates on a table that may already hold rows.
+struct UniqueIndex {
+    QString name;
+    QString table;
+    QStringList keys; // the indexed expressions
+};
+
+// The unique indexes `script` creates, except those on a table the step mends first (it
+// deletes the rows that would clash before it creates the index).
+QList<UniqueIndex> UniqueIndexesOf(const QString& script)
+{
+    static const QRegularExpression create(
+        QStringLiteral("CREATE\\s+UNIQUE\\s+INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)\\s+ON\\s+(\\w+)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<UniqueIndex> found;
+    for (auto it = create.globalMatch(script); it.hasNext();) {
+        const auto m = it.next();
+        UniqueIndex index{m.captured(1), m.captured(2), {}};
+        const QRegularExpression mends(QStringLiteral("DELETE\\s+FROM\\s+%1\\b").arg(index.table),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (script.left(m.capturedStart()).contains(mends))
+            continue;
+        // The expressions up to the closing parenthesis, split at the commas outside others.
+        int depth = 1;
+        QString key;
+        for (qsizetype i = m.capturedEnd(); i < script.size() && depth > 0; ++i) {
+            const QChar ch = script[i];
+            if (ch == u'(')
+                ++depth;
+            else if (ch == u')' && --depth == 0)
+                break;
+            if (ch == u',' && depth == 1) {
+                index.keys << key.trimmed();
+                key.clear();
+            } else {
+                key += ch;
+            }
+        }
+        index.keys << key.trimmed();
+        found << index;
+    }
+    return found;
+}
+
+// The stored values the index would refuse, as "value" (or "value/value" over several
+// columns): the rows whose keys another row shares. Empty when none clash, or when the
+// table or a column is not there yet (a pending step makes it).
+QStringList Clashes(Connection& conn, const UniqueIndex& index)
+{
+    if (!conn.tableExists(index.table))
+        return {};
+    static const QRegularExpression column(QStringLiteral("\\b([A-Za-z_]\\w*)\\b(?!\\s*\\()"));
+    QStringList columns;
+    for (const QString& key : index.keys)
+        for (auto it = column.globalMatch(key); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (!columns.contains(name, Qt::CaseInsensitive))
+                columns << name;
+        }
+    QStringList notNull;
+    for (const QString& key : index.keys)
+        notNull << QStringLiteral("(%1) IS NOT NULL").arg(key);
+    const QString keys = index.keys.join(QStringLiteral(", "));
+    const QString list = columns.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("SELECT %1 FROM (SELECT %1, COUNT(*) OVER (PARTITION BY %2) AS tarn_clash "
+                                       "FROM %3 WHERE %4) x WHERE tarn_clash > 1 ORDER BY %2, %1 LIMIT 20")
+                            .arg(list, keys, index.table, notNull.join(QStringLiteral(" AND ")));
+    QStringList values;
+    const bool read = TryStatement(conn, [&] {
+        Query q = conn.query(sql);
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < columns.size(); ++i)
+                row << q.value(i).toString();
+            values << row.join(u'/');
+        }
+    });
+    return read ? values : QStringList(); // unreadable: a column a pending step adds
+}
+
 } // namespace
 
 SchemaInstaller::SchemaInstaller(Connection& conn) : conn_(conn) {}
@@ -61,17 +149,36 @@ bool SchemaInstaller::isInstalled(const SchemaStep& step)
                         {step.module, step.number}).toInt() > 0;
 }
 
+void SchemaInstaller::checkUniqueIndexes(const QList<SchemaStep>& pending)
+{
+    for (const SchemaStep& step : pending) {
+        if (!RunsOn(step, conn_.dialect()))
+            continue;
+        for (const UniqueIndex& index : UniqueIndexesOf(ReadStep(step))) {
+            const QStringList clashes = Clashes(conn_, index);
+            if (!clashes.isEmpty())
+                throw DbError(QStringLiteral("the upgrade stopped before its first step: table %1 holds codes that "
+                                             "its new unique index %2 (step %3 of %4) refuses: %5. Mend them and "
+                                             "upgrade again; no step was applied.")
+                                  .arg(index.table, index.name, QString::number(step.number), step.module,
+                                       clashes.join(QStringLiteral(", "))));
+        }
+    }
+}
+
 int SchemaInstaller::upgrade()
 {
     ensureVersionTable();
+    QList<SchemaStep> pending;
+    for (const SchemaStep& step : availableSteps())
+        if (!isInstalled(step))
+            pending << step;
+    // A unique index over rows that clash would stop the upgrade half way (each step commits
+    // on its own): the rows are checked before anything is applied.
+    checkUniqueIndexes(pending);
     int ran = 0;
-    for (const SchemaStep& step : availableSteps()) {
-        if (isInstalled(step))
-            continue;
-        QFile f(step.resource);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("cannot read schema step %1").arg(step.resource));
-        const QString script = QString::fromUtf8(f.readAll());
+    for (const SchemaStep& step : pending) {
+        const QString script = ReadStep(step);
         Transaction tx(conn_);
         if (RunsOn(step, conn_.dialect()))
             conn_.execScript(script);

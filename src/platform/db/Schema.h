@@ -23,11 +23,14 @@ public:
     explicit SchemaInstaller(Connection& conn);
     // Every step of every linked module, in order.
     static QList<SchemaStep> availableSteps();
-    // Applies the missing steps, each in its own transaction; returns how many ran.
+    // Applies the missing steps, each in its own transaction; returns how many ran. Before
+    // the first, the unique indexes the missing steps create are checked against the stored
+    // rows: when rows clash, DbError names the table and the codes and nothing is applied.
     int upgrade();
     bool isInstalled(const SchemaStep& step);
 private:
     void ensureVersionTable();
+    void checkUniqueIndexes(const QList<SchemaStep>& pending);
     Connection& conn_;
 };
 

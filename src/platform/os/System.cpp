@@ -13,6 +13,9 @@ namespace tarn::os {
 
 QString computerName()
 {
+    // TARN_COMPUTER_NAME pins it (the screenshots: the same status bars on every machine).
+    if (const QString pinned = qEnvironmentVariable("TARN_COMPUTER_NAME").trimmed(); !pinned.isEmpty())
+        return pinned;
     QString name = QSysInfo::machineHostName();
     if (name.isEmpty())
         name = qEnvironmentVariable("HOSTNAME");

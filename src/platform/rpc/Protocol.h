@@ -28,7 +28,7 @@ enum class ErrorCode : int {
     None = 0,
     UnknownMethod = 1,  // no method of that name
     BadArguments = 2,   // wrong number or types of arguments, or a value without wire form
-    Refused = 3,        // the session may not do this (not logged in, not allowed)
+    Refused = 3,        // the session may not do this (not logged in, not allowed), or the server stops
     Internal = 4,       // the method failed inside the server (database error ...)
     Protocol = 5,       // the message could not be read
     Timeout = 6,        // client: no reply within the call's time limit
@@ -42,6 +42,10 @@ struct Reply {
     QVariantList out;
     ErrorCode code = ErrorCode::None;
     QString message;
+    // The server writes the reply this many milliseconds after the call returned, on the
+    // connection's own timer: a wait the method promises its caller holds no worker. Never
+    // sent; the connection takes no further request meanwhile.
+    int delayMs = 0;
 
     bool ok() const { return code == ErrorCode::None; }
     static Reply Success(QVariant result = {}, QVariantList out = {});

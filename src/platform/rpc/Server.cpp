@@ -87,6 +87,19 @@ void Server::onClosed(quint64 id)
     emit connectionClosed(info.id, info.peerAddress, info.peerPort);
 }
 
+void Server::stop(int graceMs)
+{
+    if (!ioThread_) {
+        QMetaObject::invokeMethod(this, [this] { emit stopped(true); }, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(core_, [this, core = core_, graceMs] {
+        core->beginStop(graceMs, [this](bool inTime) {
+            QMetaObject::invokeMethod(this, [this, inTime] { emit stopped(inTime); }, Qt::QueuedConnection);
+        });
+    }, Qt::QueuedConnection);
+}
+
 void Server::close()
 {
     if (ioThread_) {

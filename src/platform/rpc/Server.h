@@ -83,6 +83,8 @@ struct ServerLimits {
     qint64 maxRequestBytes = qint64(64) << 20;
     // Threads that run the calls; 0 picks the number of processor cores, at least 4.
     int workers = 0;
+    // How long a stop (Server::stop) waits for the calls already read.
+    int stopGraceMs = 30 * 1000;
 };
 
 // Accepts connections and reports them on the thread it lives in (which must run an event
@@ -105,6 +107,13 @@ public:
     int connectionCount() const { return open_.load(); }
     quint64 refusedCount() const { return refused_.load(); }
 
+    // The first step of a clean end: new connections are accepted and closed at once (as at
+    // the connection limit), a request arriving on an open connection is answered Refused
+    // ("server stopping"), and the calls already read run to their end and are answered.
+    // stopped() follows once nothing is left to answer (true), or when graceMs (above 0)
+    // passed first (false); close() then ends what is left.
+    void stop(int graceMs);
+
     // Stops listening, closes every connection and ends the threads (a call that is running
     // is finished first). connectionClosed is emitted for each open connection before it
     // returns.
@@ -113,6 +122,7 @@ public:
 signals:
     void connectionOpened(quint64 connectionId, const QHostAddress& peerAddress, quint16 peerPort);
     void connectionClosed(quint64 connectionId, const QHostAddress& peerAddress, quint16 peerPort);
+    void stopped(bool inTime);
 
 private:
     friend class ServerCore;

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -149,6 +150,8 @@ bool ServerCore::listen(const QHostAddress& address, quint16 port, quint16& boun
 void ServerCore::shutdown(std::function<void()> drained)
 {
     shuttingDown_ = true;
+    quiet_ = nullptr;
+    graceTimer_.stop();
     if (listener_)
         listener_->close();
     sweepTimer_.stop();
@@ -162,10 +165,42 @@ void ServerCore::shutdown(std::function<void()> drained)
         std::exchange(drained_, nullptr)();
 }
 
+void ServerCore::beginStop(int graceMs, std::function<void(bool)> quiet)
+{
+    stopping_ = true;
+    quiet_ = std::move(quiet);
+    if (graceMs > 0) {
+        graceTimer_.setParent(this);
+        graceTimer_.setSingleShot(true);
+        connect(&graceTimer_, &QTimer::timeout, this, [this] {
+            if (quiet_)
+                std::exchange(quiet_, nullptr)(false);
+        });
+        graceTimer_.start(graceMs);
+    }
+    checkQuiet();
+}
+
+void ServerCore::checkQuiet()
+{
+    if (!stopping_ || !quiet_)
+        return;
+    for (const auto& [id, conn] : connections_)
+        if (!conn->quiet())
+            return;
+    graceTimer_.stop();
+    std::exchange(quiet_, nullptr)(true);
+}
+
 void ServerCore::accept(qintptr socketDescriptor)
 {
     if (shuttingDown_) {
         ::close(int(socketDescriptor));
+        return;
+    }
+    if (stopping_) {
+        refuse(socketDescriptor, "connections refused while stopping",
+               QStringLiteral("connection from %1 refused: the server is stopping").arg(PeerOf(socketDescriptor)));
         return;
     }
     if (limits_.maxConnections > 0 && int(connections_.size()) >= limits_.maxConnections) {
@@ -264,6 +299,7 @@ void ServerCore::finished(ServerConnection& conn, bool reportedOpen)
         QMetaObject::invokeMethod(&server_, [server = &server_, id] { server->onClosed(id); }, Qt::QueuedConnection);
     if (shuttingDown_ && connections_.empty() && drained_)
         std::exchange(drained_, nullptr)();
+    checkQuiet();
 }
 
 void ServerCore::sweep()
@@ -356,29 +392,60 @@ void ServerConnection::readFrames()
 {
     if (phase_ == Phase::Closing)
         return;
-    // Take what the socket holds, unless a whole request already waits here.
-    while (!reader_.hasFrame() && socket_->bytesAvailable() > 0) {
-        const qint64 bytes = socket_->bytesAvailable();
-        if (!core_.reserve(*this, bytes))
-            return; // closed to keep within the request memory
-        reader_.append(socket_->read(bytes));
-        held_ += bytes;
-    }
-    if (phase_ != Phase::Ready || socket_->bytesToWrite() > PendingReplyBytes)
-        return; // the answer, or bytesWritten, brings us back
-    QByteArray payload;
-    switch (reader_.next(payload)) {
-    case FrameReader::Status::NeedMore:
-        return;
-    case FrameReader::Status::Oversized:
-        close("oversized frames", QStringLiteral("connection %1 from %2 announced a frame over %3 bytes; closed")
-                                      .arg(info_.id).arg(peer()).arg(loggedIn_ ? MaxFrameSize : MaxLoginFrameSize));
-        return;
-    case FrameReader::Status::Frame:
+    for (;;) {
+        // Take what the socket holds, unless a whole request already waits here.
+        while (!reader_.hasFrame() && socket_->bytesAvailable() > 0) {
+            const qint64 bytes = socket_->bytesAvailable();
+            if (!core_.reserve(*this, bytes))
+                return; // closed to keep within the request memory
+            reader_.append(socket_->read(bytes));
+            held_ += bytes;
+        }
+        if (phase_ != Phase::Ready || socket_->bytesToWrite() > PendingReplyBytes)
+            break; // the answer, or bytesWritten, brings us back
+        QByteArray payload;
+        switch (reader_.next(payload)) {
+        case FrameReader::Status::NeedMore:
+            break;
+        case FrameReader::Status::Oversized:
+            close("oversized frames", QStringLiteral("connection %1 from %2 announced a frame over %3 bytes; closed")
+                                          .arg(info_.id).arg(peer()).arg(loggedIn_ ? MaxFrameSize : MaxLoginFrameSize));
+            return;
+        case FrameReader::Status::Frame:
+            syncHeld();
+            if (!core_.stopping()) {
+                dispatch(payload);
+                return;
+            }
+            refuseStopping(payload);
+            continue;
+        }
         break;
     }
-    syncHeld();
-    dispatch(payload);
+    if (core_.stopping())
+        core_.checkQuiet();
+}
+
+// A request that comes in while the server stops is answered at once, by this thread.
+void ServerConnection::refuseStopping(const QByteArray& payload)
+{
+    Request request;
+    Reply reply;
+    if (DecodeRequest(payload, request, reply))
+        reply = Reply::Failure(ErrorCode::Refused, QStringLiteral("server stopping"));
+    socket_->write(EncodeFrame(EncodeReply(request.id, reply)));
+}
+
+bool ServerConnection::quiet() const
+{
+    if (phase_ == Phase::Closing)
+        return true;
+    if (phase_ != Phase::Ready || delayed_ || !socket_ || socket_->bytesToWrite() > 0 || reader_.buffered() > 0
+        || socket_->bytesAvailable() > 0)
+        return false;
+    // Bytes the system has received and the socket has not taken yet: a request already sent.
+    int pending = 0;
+    return ::ioctl(int(socket_->socketDescriptor()), FIONREAD, &pending) != 0 || pending == 0;
 }
 
 void ServerConnection::dispatch(const QByteArray& payload)
@@ -398,15 +465,27 @@ void ServerConnection::dispatch(const QByteArray& payload)
             loggedIn = handler_->loggedIn();
         } catch (...) {
         }
-        QMetaObject::invokeMethod(this, [this, json, loggedIn] { answered(json, loggedIn); }, Qt::QueuedConnection);
+        const int delayMs = reply.delayMs;
+        QMetaObject::invokeMethod(this, [this, json, loggedIn, delayMs] { answered(json, loggedIn, delayMs); },
+                                  Qt::QueuedConnection);
     });
 }
 
-void ServerConnection::answered(const QByteArray& json, bool loggedIn)
+void ServerConnection::answered(const QByteArray& json, bool loggedIn, int delayMs)
 {
     taskRunning_ = false;
     if (phase_ == Phase::Closing) {
         runClosing();
+        return;
+    }
+    if (delayMs > 0) {
+        // The worker is free again; the reply waits on this thread, the connection stays busy.
+        delayed_ = true;
+        QTimer::singleShot(delayMs, this, [this, json, loggedIn] {
+            delayed_ = false;
+            if (phase_ != Phase::Closing)
+                answered(json, loggedIn, 0);
+        });
         return;
     }
     const qint64 t = core_.now();

@@ -41,6 +41,12 @@ public:
     // Stops listening and closes every connection; `drained` runs (on the I/O thread) once
     // the last one has finished.
     void shutdown(std::function<void()> drained);
+    // Stops taking work (Server::stop): `quiet` runs (on the I/O thread) with true once every
+    // connection is quiet, or with false when `graceMs` (above 0) passed first.
+    void beginStop(int graceMs, std::function<void(bool)> quiet);
+    bool stopping() const { return stopping_; }
+    // Runs the `quiet` of beginStop when every connection is quiet now.
+    void checkQuiet();
 
     // For the connections.
     WorkerPool& pool() { return pool_; }
@@ -78,6 +84,9 @@ private:
     int spareHandle_ = -1; // kept free for taking waiting connections off the queue when out of handles
     bool shuttingDown_ = false;
     std::function<void()> drained_;
+    bool stopping_ = false;
+    QTimer graceTimer_;
+    std::function<void(bool)> quiet_;
 };
 
 // One accepted connection: reads its frames within the limits, hands them one at a time to
@@ -95,6 +104,9 @@ public:
     quint64 id() const { return info_.id; }
     qint64 held() const { return held_; }
     bool closing() const { return phase_ == Phase::Closing; }
+    // Nothing to answer: no call running or waiting to be written, no request read or
+    // received, every reply handed to the system (or the connection is closing).
+    bool quiet() const;
     QString peer() const;
 
 private:
@@ -102,7 +114,8 @@ private:
     void opened(bool ok);
     void readFrames();
     void dispatch(const QByteArray& payload);
-    void answered(const QByteArray& json, bool loggedIn);
+    void answered(const QByteArray& json, bool loggedIn, int delayMs);
+    void refuseStopping(const QByteArray& payload);
     void runClosing();
     void syncHeld();
 
@@ -115,6 +128,7 @@ private:
     FrameReader reader_;
     Phase phase_ = Phase::Opening;
     bool taskRunning_ = false;
+    bool delayed_ = false;   // a reply waits for its time (Reply::delayMs)
     bool reportedOpen_ = false;
     bool loggedIn_ = false;
     qint64 held_ = 0;        // bytes of reader_ counted against the server's request memory

@@ -476,8 +476,22 @@ void GridView::modelRowsArrived(bool first)
         if (restoreLayout())
             return;
     }
-    if (first && autoWidths_ && !fittedWithRows_)
+    if (first && autoWidths_ && !fittedWithRows_) {
         fitColumns();
+    } else if (first && autoWidths_ && proxy_->rowCount() > 0) {
+        // A new list (another department, another operator) widens what the first one
+        // fitted, so that its longer texts are readable too, until the operator sizes a column.
+        QList<int> widths;
+        for (int c = 0; c < header_->count(); ++c)
+            widths << columnWidth(c);
+        fitColumns();
+        adjusting_ = true;
+        for (int c = 0; c < header_->count() && c < widths.size(); ++c)
+            if (!header_->isSectionHidden(c) && columnWidth(c) < widths[c])
+                setColumnWidth(c, widths[c]);
+        adjusting_ = false;
+        syncFrozen();
+    }
 }
 
 void GridView::fitColumns()

@@ -18,15 +18,25 @@ TEST_F(DemoEquipment, MachinesWithOneBenchmarkEachAndAHistoryThatMovesCoefficien
     c().exec(QStringLiteral("INSERT INTO dept (ID, PARENT, CODE, NAME) VALUES (2, 1, '101', '生产部'), (8, 2, '10101', '机加车间'), "
                             "(9, 2, '10102', '装配车间')"));
     c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, INV_ITEN_CODE) VALUES (6, 3, 'YL-2001')"));
-    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME, Man_PRICE, MAKE_PRICE, BASE_NUM) VALUES "
-                            "('GX010', '下料', 'SEC/PCS', 0.5, 0.2, 1), ('GX020', '粗车', 'SEC/PCS', 1, 0.5, 1), "
-                            "('GX030', '精车', 'SEC/PCS', 1.5, 0.5, 1), ('GX050', '装配', 'SEC/PCS', 3, 1, 1), "
-                            "('GX060', '终检', 'SEC/PCS', 2, 0.5, 1)"));
+    // 粗车 as the demo prices it: 2.4 + 1.1 for a piece of 180 seconds.
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME, QUANTITY, Man_PRICE, MAKE_PRICE, BASE_NUM) VALUES "
+                            "('GX010', '下料', 'SEC/PCS', 1, 0.5, 0.2, 1), ('GX020', '粗车', 'SEC/PCS', 180, 2.4, 1.1, 1), "
+                            "('GX030', '精车', 'SEC/PCS', 1, 1.5, 0.5, 1), ('GX050', '装配', 'MINUTE/PCS', 15, 3, 1, 2), "
+                            "('GX060', '终检', 'SEC/PCS', 1, 2, 0.5, 1)"));
     AddDemoProcesses(c());
     AddDemoEquipment(c());
     const auto count = [&](const QString& sql) { return c().scalar(sql).toInt(); };
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT")), 12);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT DEPT_ID) FROM WIP_EQUIPMENT")), 3);
+    // The hourly cost is an hour of the process: 3.5 per 180 s is 70 an hour; (3 + 1) per 15
+    // minutes for 2 pieces (BASE_NUM) is 8 an hour.
+    const auto hourCost = [&](const char* machine, const char* process) {
+        return c().scalar(QStringLiteral("SELECT UNITHOUR_COST FROM WIP_EQUIPMENT_Technics WHERE Equip_CODE = ? AND CODE = ?"),
+                          {QString::fromLatin1(machine), QString::fromLatin1(process)})
+            .toDouble();
+    };
+    EXPECT_NEAR(hourCost("JC-01", "GX020"), 70, 1e-9);
+    EXPECT_NEAR(hourCost("ZP-01", "GX050"), 8, 1e-9);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_Technics")), 16);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT CODE FROM WIP_EQUIPMENT_Technics GROUP BY CODE "
                                    "HAVING SUM(CASE WHEN DEFAULT_TECH_EQUEIP = 'Y' THEN 1 ELSE 0 END) <> 1) x")),

@@ -168,6 +168,21 @@ TEST_F(DeptEquip, TheProcessChooserCostsAnHourOfTheProcess)
     EXPECT_DOUBLE_EQ(tech.value(row, QStringLiteral("UNITHOUR_COST")).toDouble(), 72.0);
     EXPECT_FALSE(data->ChooseProcess(row, QStringLiteral("P9")));
 
+    // The prices hold for QUANTITY of the process's time unit: an hour is converted into it.
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME, QUANTITY, BASE_NUM, Man_PRICE, MAKE_PRICE) VALUES "
+                            "('P3', '粗车', 'SEC/PCS', 180, 1, 2.4, 1.1), ('P4', '检验', 'HOUR/PCS', 1, 1, 36, 0), "
+                            "('P5', '装配', 'MINUTE/PCS', 15, 2, 3, 1)"));
+    data->Open();
+    data->SelectDept(10);
+    data->ScrollTo(equipRow(QStringLiteral("M1")));
+    const struct { const char* code; double perHour; } hours[] = {{"P3", 70}, {"P4", 36}, {"P5", 8}};
+    for (const auto& h : hours) {
+        const int r = data->InsertTech();
+        ASSERT_TRUE(data->ChooseProcess(r, QString::fromLatin1(h.code))) << h.code;
+        EXPECT_NEAR(data->cdsEquTech().value(r, QStringLiteral("UNITHOUR_COST")).toDouble(), h.perHour, 1e-9) << h.code;
+        data->CancelTech();
+    }
+
     // No equipment in the list: no process row.
     data->SelectDept(11);
     EXPECT_EQ(data->InsertTech(), -1);

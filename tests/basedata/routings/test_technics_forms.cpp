@@ -216,6 +216,30 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
     EXPECT_EQ(shown().size(), 1);
 }
 
+// A text longer than its column names its row and column and the import writes nothing, on
+// both databases (a code or a name; the table would take neither whole).
+TEST_F(TechnicsForms, CustomerImportRefusesATextLongerThanItsColumn)
+{
+    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    dialog.TargetTable = QStringLiteral("CONSUMER_Detail");
+    dialog.ShowImportPage(0);
+    struct Case { Rows rows; const char* column; int holds, has; };
+    const Case cases[] = {
+        {{{QStringLiteral("C1"), QStringLiteral("第一家")}, {QStringLiteral("C2"), QString(120, u'名')}}, "name", 100, 120},
+        {{{QStringLiteral("C1"), QStringLiteral("第一家")}, {QString(35, u'C'), QStringLiteral("第二家")}}, "CODE", 30, 35},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.column);
+        sheet::WorkbookReader reader;
+        ASSERT_TRUE(reader.open(Book(k.rows)));
+        EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 2), -1);
+        const QString tooLong = msg("dmUpdata", "err026")
+                                    .arg(QString::fromLatin1(k.column), QString::number(k.holds), QString::number(k.has));
+        EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG03") + QStringLiteral("3\n") + tooLong});
+        EXPECT_EQ(codes(QStringLiteral("CONSUMER_Detail")), QString());
+    }
+}
+
 TEST_F(TechnicsForms, ARecordCountThatIsNoNumberIsToldWithItsText)
 {
     TfrmCostom_Vendor_LoadIn dialog(*dm);

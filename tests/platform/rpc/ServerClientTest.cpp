@@ -45,6 +45,12 @@ public:
     int uses = 0;
 };
 
+// Calls that hold their worker until the test lets them go, and calls begun with a delayed
+// reply.
+std::atomic<int> holding{0};
+std::atomic<bool> holdReleased{false};
+std::atomic<int> delaysBegun{0};
+
 // A stand-in for the application server's interface object: one per connection.
 class TestHandler : public Handler {
 public:
@@ -81,6 +87,18 @@ public:
         if (method == QLatin1String("Sleep")) {
             QThread::msleep(ArgReader(args).integer(0));
             return Reply::Success(QStringLiteral("awake"));
+        }
+        if (method == QLatin1String("Hold")) {
+            ++holding;
+            while (!holdReleased)
+                QThread::msleep(2);
+            return Reply::Success(QStringLiteral("released"));
+        }
+        if (method == QLatin1String("Delay")) {
+            Reply reply = Reply::Success(QStringLiteral("late"));
+            reply.delayMs = ArgReader(args).integer(0);
+            ++delaysBegun;
+            return reply;
         }
         if (method == QLatin1String("Fail"))
             throw std::runtime_error("数据库不可用");
@@ -129,6 +147,9 @@ protected:
             handlerLog.closedOnWorker = true;
             handlerLog.statesFreedOnTheirThread = 0;
         }
+        holding = 0;
+        holdReleased = false;
+        delaysBegun = 0;
         server_ = new Server([] { return std::make_unique<TestHandler>(); }, limits());
         server_->moveToThread(&serverThread_);
         QObject::connect(server_, &Server::connectionOpened, server_,
@@ -605,4 +626,69 @@ TEST_F(SmallMemoryServer, RequestsBeingReadAreCappedAsAWhole)
     EXPECT_LE(closed, 7);
     auto client = connectClient();
     EXPECT_EQ(client->call(QStringLiteral("Count")).result, QVariant(1));
+}
+
+// A clean stop: the call already read is answered, a request that comes after it is refused,
+// a new connection is closed at once, and stopped() follows only when nothing is left.
+TEST_F(RpcServerTest, StopAnswersWhatWasReadAndRefusesTheRest)
+{
+    Reply held;
+    std::thread holder([&] {
+        Client c;
+        ASSERT_TRUE(c.connectToHost(QStringLiteral("127.0.0.1"), port_));
+        held = c.call(QStringLiteral("Hold"), {}, -1);
+    });
+    ASSERT_TRUE(WaitUntil([] { return holding.load() == 1; }));
+    RawPeer idle(port_);
+    ASSERT_TRUE(WaitUntil([&] { return openedCount() == 2; }));
+
+    std::atomic<int> stopped{0};
+    std::atomic<bool> inTime{false};
+    QObject::connect(server_, &Server::stopped, server_, [&](bool ok) { inTime = ok; ++stopped; }, Qt::DirectConnection);
+    QMetaObject::invokeMethod(server_, [this] { server_->stop(0); }, Qt::BlockingQueuedConnection);
+
+    idle.send(RequestFrame(41, "Count"));
+    qint64 id = 0;
+    const std::optional<Reply> refused = idle.reply(&id);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(id, 41);
+    EXPECT_EQ(refused->code, ErrorCode::Refused);
+    EXPECT_EQ(refused->message, QStringLiteral("server stopping"));
+
+    RawPeer late(port_);
+    EXPECT_TRUE(late.closedByServer());
+    EXPECT_EQ(stopped.load(), 0); // the held call is still running
+
+    holdReleased = true;
+    holder.join();
+    EXPECT_TRUE(held.ok()) << held.message.toStdString();
+    EXPECT_EQ(held.result, QVariant(QStringLiteral("released")));
+    ASSERT_TRUE(WaitUntil([&] { return stopped.load() == 1; }));
+    EXPECT_TRUE(inTime.load());
+}
+
+using TwoWorkerServer = LimitedServer<0, 0, 0, 0>;
+
+// A reply that waits for its time holds no worker: with both workers' calls waiting, another
+// connection is answered at once.
+TEST_F(TwoWorkerServer, DelayedRepliesHoldNoWorker)
+{
+    constexpr int Waiting = 3;
+    std::vector<std::thread> waiting;
+    std::vector<Reply> late(Waiting);
+    for (int i = 0; i < Waiting; ++i)
+        waiting.emplace_back([&, i] {
+            Client c;
+            ASSERT_TRUE(c.connectToHost(QStringLiteral("127.0.0.1"), port_));
+            late[i] = c.call(QStringLiteral("Delay"), {3600 * 1000}, -1);
+        });
+    ASSERT_TRUE(WaitUntil([] { return delaysBegun.load() == Waiting; }));
+    auto other = connectClient();
+    EXPECT_EQ(other->call(QStringLiteral("Count")).result, QVariant(1));
+
+    closeServer(); // the waiting replies are never sent
+    for (auto& t : waiting)
+        t.join();
+    for (const Reply& r : late)
+        EXPECT_EQ(r.code, ErrorCode::ConnectionLost);
 }

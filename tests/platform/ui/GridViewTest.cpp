@@ -90,6 +90,30 @@ TEST_F(GridViewTest, ColumnsOpenWideEnoughForTitleAndContents)
     EXPECT_EQ(grid.columnWidth(1), GridView::MaxFitWidth);
 }
 
+// Another list in the same grid (another department, another operator) widens the columns
+// for its longer texts and never narrows them, until the operator sizes a column.
+TEST_F(GridViewTest, ANewListWidensTheColumnsUntilTheOperatorSizesOne)
+{
+    GridView grid;
+    grid.setSourceModel(&model);
+    grid.show();
+    const int opened = grid.columnWidth(0);
+    const QString longCode = QStringLiteral("CK6150，2019年购入的车床");
+    rows.setValue(0, QStringLiteral("CODE"), longCode);
+    model.reload();
+    const int widened = grid.columnWidth(0);
+    EXPECT_GT(widened, QFontMetrics(grid.font()).horizontalAdvance(longCode));
+    EXPECT_GT(widened, opened);
+    rows.setValue(0, QStringLiteral("CODE"), QStringLiteral("A"));
+    model.reload();
+    EXPECT_EQ(grid.columnWidth(0), widened);
+
+    grid.horizontalHeader()->resizeSection(0, 40);
+    rows.setValue(0, QStringLiteral("CODE"), QString(longCode + longCode));
+    model.reload();
+    EXPECT_EQ(grid.columnWidth(0), 40);
+}
+
 TEST_F(GridViewTest, ClickOnATitleSortsByTheStoredValueAndAgainTheOtherWay)
 {
     GridView grid;

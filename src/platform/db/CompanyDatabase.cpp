@@ -1,0 +1,35 @@
+#include "platform/db/CompanyDatabase.h"
+#include <QFileInfo>
+
+namespace tarn::db {
+
+std::unique_ptr<Connection> OpenExistingDatabase(const ConnectionParams& params)
+{
+    if (params.kind == Kind::SQLite && !QFileInfo(params.path).isFile())
+        throw DbError(QStringLiteral("cannot open %1: no such file").arg(params.describe()));
+    try {
+        return Connection::open(params);
+    } catch (const DbError& e) {
+        // A file that is not SQLite's fails on the first statement: say which one it was.
+        if (e.message().startsWith(QLatin1String("cannot open ")))
+            throw;
+        throw DbError(QStringLiteral("cannot open %1: %2").arg(params.describe(), e.message()), {}, e.nativeCode());
+    }
+}
+
+bool HoldsCompanyTables(Connection& conn)
+{
+    return conn.tableExists(QStringLiteral("tarn_schema_version")) && conn.tableExists(QStringLiteral("Detail"));
+}
+
+std::unique_ptr<Connection> OpenCompanyDatabase(const ConnectionParams& params)
+{
+    auto conn = OpenExistingDatabase(params);
+    if (!HoldsCompanyTables(*conn))
+        throw DbError(QStringLiteral("%1 is not a company database: it has no company tables "
+                                     "(a new one is made by tarn_admin create)")
+                          .arg(params.describe()));
+    return conn;
+}
+
+} // namespace tarn::db

@@ -1,0 +1,21 @@
+// The company database as the server and the administration tool find it at start: an
+// existing database that holds the company's tables, never a new empty one made by mistake.
+#pragma once
+#include "platform/db/Connection.h"
+#include <memory>
+
+namespace tarn::db {
+
+// Opens a database that must exist already: a missing SQLite file is an error (naming it)
+// rather than a new empty database.
+std::unique_ptr<Connection> OpenExistingDatabase(const ConnectionParams& params);
+
+// True when the schema's version table and the operators' table are there.
+bool HoldsCompanyTables(Connection& conn);
+
+// Opens the company database; throws DbError naming the database and the cause when the
+// SQLite file is missing, is not a database, or the database holds no company tables.
+// Nothing is created.
+std::unique_ptr<Connection> OpenCompanyDatabase(const ConnectionParams& params);
+
+} // namespace tarn::db

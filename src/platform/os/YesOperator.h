@@ -1,0 +1,16 @@
+// The scripted operator of a tool that runs the windows' logic without a window (the demo
+// company, the screenshot programs): yes to every question; what it is shown stays out of
+// the tool's output (debug lines, TARN_LOG=debug).
+#pragma once
+#include "platform/os/Operator.h"
+
+namespace tarn {
+
+class YesOperator : public LogOperator {
+public:
+    void showMessage(const QString& text, const QString& caption = {}) override;
+    void showError(const QString& text, const QString& caption = {}) override;
+    bool confirm(const QString& text, const QString& caption = {}) override;
+};
+
+} // namespace tarn
