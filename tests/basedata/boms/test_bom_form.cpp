@@ -256,9 +256,10 @@ TEST_F(BomForm, AMemoLongerThanItsColumnStaysWithTheMessageAndNothingIsWritten)
     form->MemoComment->setPlainText(typed);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(form->MemoComment, &out);
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown().at(0).startsWith(QStringLiteral("BOM说明："))) << shown().at(0).toStdString();
-    EXPECT_TRUE(shown().at(0).contains(QStringLiteral("255")));
+    const QStringList said = shown();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.at(0).startsWith(QStringLiteral("BOM说明："))) << said.at(0).toStdString();
+    EXPECT_TRUE(said.at(0).contains(QStringLiteral("255")));
     EXPECT_EQ(form->MemoComment->toPlainText(), typed) << "the typed text stays";
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT ASSEMBLY_COMMENT FROM BOM_BILL_OF_MATERIALS WHERE ID = 1")).toString(), before);
 

@@ -194,8 +194,9 @@ TEST_F(BomPdtForm, AMemoLongerThanItsColumnStaysWithTheMessageAndNothingIsWritte
     form->DBMemo2->setPlainText(typed);
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(form->DBMemo2, &out);
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown().at(0).contains(QStringLiteral("200"))) << shown().at(0).toStdString();
+    const QStringList said = shown();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.at(0).contains(QStringLiteral("200"))) << said.at(0).toStdString();
     EXPECT_EQ(form->DBMemo2->toPlainText(), typed) << "the typed text stays";
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT COMMENT FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = 500")).isNull());
 
