@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -150,8 +151,11 @@ void RowNavigator::Cancel()
 
 void RowNavigator::Reload(int row)
 {
+    // The rows were read again: the cursor goes back to its row and the view to where it was.
+    const int scrolled = grid_.verticalScrollBar()->value();
     model_.reload();
     PlaceCursor(std::min(row, rows_.rowCount() - 1));
+    grid_.verticalScrollBar()->setValue(scrolled);
     Changed();
 }
 

@@ -440,6 +440,12 @@ void Tfrm_sysSetup::FormCreate()
         db::ColumnFacts facts(dm_.Data_01());
         sysModel->setDataSet(&setup_->Params());
         sysModel->limitTo(facts, QStringLiteral("syscode_publish"));
+        // The float value keeps the form's own rule and message (range 0 to 999): typed as text.
+        QList<GridColumn> columns = sysModel->columns();
+        for (GridColumn& c : columns)
+            if (c.kind == GridColumn::Kind::Number)
+                c.kind = GridColumn::Kind::Text;
+        sysModel->setColumns(columns);
         bmgzModel->setDataSet(&setup_->Rules());
         bmgzModel->limitTo(facts, QStringLiteral("tblcode_publish"));
         addressModel->setDataSet(&setup_->Addresses());

@@ -1,5 +1,10 @@
 #include "basedata/boms/BomFormParts.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ValueKinds.h"
+#include "shared/TdmUpdata.h"
 #include <QBoxLayout>
+#include <QPlainTextEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +13,19 @@
 #include <QTreeView>
 
 namespace tarn::basedata {
+
+bool MemoFits(TdmUpdata& dm, const QPlainTextEdit& memo, const QString& table, const QString& column,
+              const QString& caption)
+{
+    const int size = dm.Data_01().columnFacts().maxLength(table, column);
+    if (db::FitsLength(memo.toPlainText(), size))
+        return true;
+    const ui::ValueMessenger messenger{&dm.Op(), [&dm](const QString& section, const QString& key) {
+                                           return dm.GetMsg(section, key);
+                                       }};
+    messenger.refuse(ui::ValueRefusal::TooLong, caption, size);
+    return false;
+}
 
 void MakeBomSearch(QWidget* form, QLineEdit*& edit, QPushButton*& button, const std::function<void()>& find)
 {

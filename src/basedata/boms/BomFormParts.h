@@ -12,7 +12,16 @@ class QString;
 class QTreeView;
 class QWidget;
 
+namespace tarn { class TdmUpdata; }
+class QPlainTextEdit;
+
 namespace tarn::basedata {
+
+// A memo is held to the size of its column (table, column): a longer text is not written but
+// stays in the memo, and the column-size message names the memo by its caption. True when
+// the text fits.
+bool MemoFits(TdmUpdata& dm, const QPlainTextEdit& memo, const QString& table, const QString& column,
+              const QString& caption);
 
 // EditPdtCode (25 characters) and btnPdtFind "查找" on the form; the button and Return in the
 // line run `find`.

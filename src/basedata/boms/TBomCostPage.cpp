@@ -1,5 +1,7 @@
 #include "basedata/boms/TBomCostPage.h"
 #include "basedata/RowNavigator.h"
+#include "shared/FormKit.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridFormat.h"
 #include "platform/ui/GridView.h"
@@ -107,6 +109,8 @@ TBomCostPage::TBomCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
     sc->addWidget(gridScMaterial, 1);
     sc->addWidget(lblScMaterialFooter);
     PageControl2->addTab(TabSc, QStringLiteral("外协成本"));
+    // The grids keep the operator's layout, as the grids of the form around the page do.
+    ui::KeepGridLayouts(*this, FormContextOf(dm), objectName());
 }
 
 bool TBomCostPage::LoadCostTab(const QString& sourceType, qint64 nodeId)

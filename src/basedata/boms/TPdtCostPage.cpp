@@ -1,6 +1,8 @@
 #include "basedata/boms/TPdtCostPage.h"
 #include "basedata/boms/TBomCostPage.h"
 #include "basedata/RowNavigator.h"
+#include "shared/FormKit.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include <QLabel>
@@ -50,6 +52,8 @@ TPdtCostPage::TPdtCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(PageControlCost);
     LoadCostEstimate(QString(), 0, 0);
+    // The grids keep the operator's layout, as the grids of the form around the page do.
+    ui::KeepGridLayouts(*this, FormContextOf(dm), objectName());
 }
 
 TPdtCostPage::~TPdtCostPage()

@@ -492,19 +492,22 @@ void TfrmBomBase::NodeEdited(const QString&)
     dataipBom->refresh();
 }
 
-void TfrmBomBase::MemoExit()
+bool TfrmBomBase::MemoExit()
 {
     if (locked_ || data_.NodeId() <= 0)
-        return;
+        return true;
     db::DataSet& row = data_.Node();
     const QString text = MemoComment->toPlainText();
     if (text == row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed())
-        return;
+        return true;
+    if (!MemoFits(dm_, *MemoComment, BomTable, QStringLiteral("ASSEMBLY_COMMENT"), QStringLiteral("BOM说明")))
+        return false;
     row.setValue(0, QStringLiteral("ASSEMBLY_COMMENT"), text);
     if (!data_.PostNode()) {
         data_.CancelNode();
         MemoComment->setPlainText(row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed());
     }
+    return true;
 }
 
 void TfrmBomBase::N1Click()
@@ -600,6 +603,11 @@ void TfrmBomBase::FormClose()
 
 void TfrmBomBase::closeEvent(QCloseEvent* event)
 {
+    // A memo longer than its column keeps the form open with the text, after the message.
+    if (!closed_ && !MemoExit()) {
+        event->ignore();
+        return;
+    }
     if (!closed_)
         FormClose();
     event->accept();

@@ -123,7 +123,8 @@ private:
     void BuildBasePage();
     void tv1Change(const QModelIndex& current);
     void NodeEdited(const QString& field);
-    void MemoExit();
+    // Writes the memo into the node; false when it is longer than its column (kept, said).
+    bool MemoExit();
     void ShowNode();
     void SetTabVisible(QWidget* tab, bool visible);
     void FormClose();

@@ -554,23 +554,28 @@ void TfrmBomPdt::NodeEdited()
     dataipBom->refresh();
 }
 
-void TfrmBomPdt::MemoExit(QPlainTextEdit* memo)
+bool TfrmBomPdt::MemoExit(QPlainTextEdit* memo)
 {
     if (memo->isReadOnly())
-        return;
+        return true;
     const bool isCategory = memo == MainComment;
     db::DataSet& row = isCategory ? data_.CategoryRow() : data_.Node();
     if (row.rowCount() == 0 || (!isCategory && data_.CurNodeID() <= 0))
-        return;
+        return true;
     const QString text = memo->toPlainText();
     if (text == row.value(0, QStringLiteral("COMMENT")).toString())
-        return;
+        return true;
+    const QString table = QString::fromLatin1(isCategory ? TBomPdtData::MainTable : TBomPdtData::NodeTable);
+    if (!MemoFits(dm_, *memo, table, QStringLiteral("COMMENT"),
+                  isCategory ? QStringLiteral("类别说明") : QStringLiteral("产品注释")))
+        return false;
     row.setValue(0, QStringLiteral("COMMENT"), text);
     const bool ok = isCategory ? data_.PostCategory() : data_.PostNode();
     if (!ok) {
         row.cancelUpdates();
         memo->setPlainText(row.value(0, QStringLiteral("COMMENT")).toString());
     }
+    return true;
 }
 
 void TfrmBomPdt::MenuItem1Click()
@@ -735,10 +740,13 @@ bool TfrmBomPdt::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmBomPdt::closeEvent(QCloseEvent* event)
 {
+    // A memo longer than its column keeps the form open with the text, after the message.
+    if (!MemoExit(DBMemo2) || !MemoExit(MainComment)) {
+        event->ignore();
+        return;
+    }
     dataipBom->commitPending();
     RoutingPage->ApplyPending();
-    MemoExit(DBMemo2);
-    MemoExit(MainComment);
     event->accept();
 }
 

@@ -146,7 +146,8 @@ private:
     void tv1Change(const QModelIndex& current);
     void ShowNode();
     void NodeEdited();
-    void MemoExit(QPlainTextEdit* memo);
+    // Writes the memo into its row; false when it is longer than its column (kept, said).
+    bool MemoExit(QPlainTextEdit* memo);
     void ShowPage(QWidget* page);
     bool Routed() const;
     // Opens the levels above the selected node and scrolls to it.

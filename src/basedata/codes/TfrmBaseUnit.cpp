@@ -1,5 +1,4 @@
 #include "basedata/codes/TfrmBaseUnit.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -66,7 +65,6 @@ void TfrmBaseUnit::FormCreate()
 
     Grid1 = NewEditGrid(this, "Grid1", typeModel);
     Grid2 = NewEditGrid(this, "Grid2", unitModel);
-    Grid2->setItemDelegateForColumn(unitModel->columnOf(QStringLiteral("CHANGE_NUM")), new NumberDelegate(Grid2));
     Grid1->setReadOnly(!data_.CanEdit());
     Grid2->setReadOnly(!data_.CanEdit());
     keepLayout(*Grid1);

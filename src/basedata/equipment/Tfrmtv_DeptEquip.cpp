@@ -1,5 +1,4 @@
 #include "basedata/equipment/Tfrmtv_DeptEquip.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/equipment/TEquipOperatorsPage.h"
 #include "basedata/equipment/TfrmEquipLoadIn.h"
@@ -51,8 +50,6 @@ ui::GridColumn Text(const char* field, const char* caption, bool editable)
 {
     return ui::GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption), editable);
 }
-
-const char* const TechNumbers[] = {"QUANTITY", "UNITHOUR_COST", "PrepareTime", "WorkerNum", "LOTQTY", "AllotNum"};
 
 } // namespace
 
@@ -252,9 +249,6 @@ void Tfrmtv_DeptEquip::BuildTechGrid(bool canEdit)
         techModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TDeptEquipData::TechTable));
     techModel->setReadOnly(!canEdit);
     Grid2 = NewEditGrid(this, "Grid2", techModel);
-    for (const char* field : TechNumbers)
-        if (const int column = techModel->columnOf(QString::fromLatin1(field)); column >= 0)
-            Grid2->setItemDelegateForColumn(column, new NumberDelegate(Grid2));
     Grid2->setReadOnly(!canEdit);
     Grid2->setEnabled(canEdit);
     Grid2->setToolTip(QStringLiteral("当前设备所能进行的加工内容"));

@@ -1,6 +1,5 @@
 #include "basedata/items/TItemSidePages.h"
 #include "basedata/MasterRows.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/items/TItemAttachment.h"
 #include "basedata/items/TItemInterchangeData.h"
@@ -62,13 +61,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
-}
-
-// The rows of a data set changed outside its model (a lookup filled several columns).
-void RowChanged(ui::DataSetModel& model, int row)
-{
-    if (row >= 0 && row < model.rowCount())
-        emit model.dataChanged(model.index(row, 0), model.index(row, model.columnCount() - 1));
 }
 
 } // namespace
@@ -289,11 +281,9 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItem
     connect(codes, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         const int sourceRow = Grid->sourceRow(index.row());
         if (data_->ChooseCheckSpecial(sourceRow, row.code))
-            RowChanged(*Model, sourceRow);
+            Model->refreshRow(sourceRow);
     });
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("special_CODE")), codes);
-    for (const char* column : {"STD_VALUE", "LEFT_VALUE", "RIGHT_VALUE"})
-        Grid->setItemDelegateForColumn(Model->columnOf(QLatin1String(column)), new NumberDelegate(Grid));
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("CHECK_LEVEL")),
                                    new ChoiceDelegate(TItemSideData::CheckLevels(), Grid));
     setItem(0);
@@ -323,7 +313,7 @@ TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent) : TItemRo
     connect(codes, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         const int sourceRow = Grid->sourceRow(index.row());
         if (data_->ChooseOperator(sourceRow, row.key.toLongLong()))
-            RowChanged(*Model, sourceRow);
+            Model->refreshRow(sourceRow);
     });
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("OpCODE")), codes);
     setItem(0);

@@ -1,5 +1,4 @@
 #include "basedata/items/TfrmElevBaseInfo.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -110,12 +109,6 @@ void TfrmElevBaseInfo::FormCreate()
         grid->setReadOnly(!canEdit);
         keepLayout(*grid);
     }
-    const auto numbers = [](ui::GridView* grid, ui::DataSetModel* m, const QStringList& fields) {
-        for (const QString& field : fields)
-            grid->setItemDelegateForColumn(m->columnOf(field), new NumberDelegate(grid));
-    };
-    numbers(Grid3, itemModel, {QStringLiteral("Serial_Num"), QStringLiteral("QUANTITY_NEED")});
-    numbers(Grid4, componentModel, {QStringLiteral("Serial_Num"), QStringLiteral("Coefficient1"), QStringLiteral("Coefficient2")});
 
     // The item look-up of the item code cells and the parameter look-up of a component.
     auto items = std::make_shared<ui::LookupSource>(

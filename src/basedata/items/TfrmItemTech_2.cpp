@@ -2,7 +2,6 @@
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
@@ -345,8 +344,6 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
         SubstituteChosen(GridReplace->sourceRow(index.row()), row.key.toLongLong());
     });
     GridReplace->setItemDelegateForColumn(ReplaceModel->columnOf(QStringLiteral("Replace_Item_Code")), codes);
-    GridReplace->setItemDelegateForColumn(ReplaceModel->columnOf(QStringLiteral("Replace_proportion")),
-                                          new NumberDelegate(GridReplace));
 
     FormCreate();
 }

@@ -7,6 +7,7 @@
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/items/TItemSidePages.h"
 #include "basedata/items/TfrmItem_LoadIn.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
@@ -119,7 +120,9 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     auto* codeLabel = new QLabel(QStringLiteral("物料编码："), bottom);
     edtItemCode = new QLineEdit(bottom);
     edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
-    edtItemCode->setMaxLength(25);
+    if (context().conn)
+        if (const int size = context().conn->columnFacts().maxLength(Table, QStringLiteral("CODE")); size > 0)
+            edtItemCode->setMaxLength(size);
     edtItemCode->installEventFilter(this);
     btnTaxRate = new QPushButton(QStringLiteral("更新外销税率"), bottom);
     btnTaxRate->setObjectName(QStringLiteral("btnTaxRate"));
@@ -144,6 +147,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
         auto* inspector = new ui::RowInspector(holder);
         inspector->setObjectName(QLatin1String(name) + QStringLiteral("_rows"));
         inspector->setRows(rows);
+        inspector->setModel(gridModel()); // writes through the grid's model: the cursor stays
         if (context().conn)
             inspector->limitTo(context().conn->columnFacts(), Table);
         layout->addWidget(inspector);
@@ -332,8 +336,7 @@ void Tfrm_ItemNewCreate::TakeStored(qint64 itemId, const QString& column, const 
         return;
     rows.setValue(row, column, value);
     rows.mergeChangeLog();
-    for (ui::RowInspector* inspector : Inspectors())
-        inspector->refresh();
+    gridModel()->refreshRow(row);
 }
 
 QList<ui::InspectorRow> Tfrm_ItemNewCreate::BaseRows() const
@@ -603,7 +606,7 @@ void Tfrm_ItemNewCreate::ShowUnitsOf(const QString& type)
     });
 }
 
-void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& field)
+void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector*, const QString& field)
 {
     const int row = CurrentRow();
     if (row < 0)
@@ -629,12 +632,8 @@ void Tfrm_ItemNewCreate::FieldEdited(ui::RowInspector* from, const QString& fiel
         if (kept)
             mapNoOld_ = data_.rows().value(row, field).toString();
     }
-    for (ui::RowInspector* inspector : Inspectors())
-        if (inspector != from)
-            inspector->refresh();
-    if (from)
-        from->refresh();
-    gridModel()->reload();
+    // The grid and every inspector show the row again; the grid keeps its cursor.
+    gridModel()->refreshRow(row);
 }
 
 bool Tfrm_ItemNewCreate::eventFilter(QObject* watched, QEvent* event)
@@ -672,10 +671,9 @@ void Tfrm_ItemNewCreate::edtItemCodeExit()
     const int row = CurrentRow();
     if (row < 0 || edtItemCode->isReadOnly())
         return;
-    if (data_.rows().value(row, QStringLiteral("CODE")).toString() != edtItemCode->text()) {
-        data_.rows().setValue(row, QStringLiteral("CODE"), edtItemCode->text());
+    if (data_.rows().value(row, QStringLiteral("CODE")).toString() != edtItemCode->text()
+        && gridModel()->setFieldValue(row, QStringLiteral("CODE"), edtItemCode->text()))
         FieldEdited(nullptr, QStringLiteral("CODE"));
-    }
 }
 
 QString Tfrm_ItemNewCreate::AskLabel(const QString& prompt)

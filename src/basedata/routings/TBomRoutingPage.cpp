@@ -3,6 +3,8 @@
 #include "basedata/RowNavigator.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "basedata/routings/TPdtRoutingData.h"
+#include "shared/FormKit.h"
+#include "platform/ui/KitForm.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -11,7 +13,6 @@
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
-#include <QDoubleValidator>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,40 +28,6 @@ namespace tarn::basedata {
 namespace {
 
 using ui::GridColumn;
-
-// A number typed into a cell: a decimal, or nothing for an empty cell.
-class DecimalDelegate : public ui::DataSetDelegate {
-public:
-    using ui::DataSetDelegate::DataSetDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* edit = new QLineEdit(parent);
-        auto* validator = new QDoubleValidator(edit);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        validator->setLocale(QLocale::c());
-        edit->setValidator(validator);
-        return edit;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        const QVariant v = index.data(Qt::EditRole);
-        static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
-        bool ok = false;
-        const double value = QLocale::c().toDouble(text, &ok);
-        model->setData(index, text.isEmpty() || !ok ? QVariant() : QVariant(value));
-    }
-};
-
-// The rows of a data set changed outside its model (a handler filled several columns).
-void RowChanged(ui::DataSetModel& model, int row)
-{
-    if (row >= 0 && row < model.rowCount())
-        emit model.dataChanged(model.index(row, 0), model.index(row, model.columnCount() - 1));
-}
 
 ui::DataSetModel* NewModel(TdmUpdata& dm, QObject* owner, db::DataSet& rows, QList<GridColumn> columns,
                            const QString& table)
@@ -104,12 +71,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
     b->setToolTip(hint);
     return b;
 }
-
-// The numeric columns of the operation grid, edited as decimals.
-const char* const NumberColumns[] = {"QUANTITY",     "TechFlowMinite", "WIP_SameNum",  "WorkerNum",   "UNIT_PRICE",
-                                     "MAKE_PRICE",   "needHour",       "HourPrice",    "SellPrice",   "MinHours",
-                                     "SingleMinute", "taxUnitPrice",   "SN_NUM_TechInPdt", "Scrap_Rate", "Weight",
-                                     "TechRemainder"};
 
 } // namespace
 
@@ -186,6 +147,8 @@ TBomRoutingPage::TBomRoutingPage(TdmUpdata& dm, std::unique_ptr<TBomRoutingData>
     }
     PageControl2->setCurrentIndex(0);
     setNode(0, 0);
+    // The grids keep the operator's layout, as the grids of the form around the page do.
+    ui::KeepGridLayouts(*this, FormContextOf(dm_), objectName());
 }
 
 TBomRoutingPage::~TBomRoutingPage()
@@ -325,9 +288,6 @@ void TBomRoutingPage::BuildOperations()
                           {QStringLiteral("DESCRIPTION"), QStringLiteral("说明")}});
     lpcbTech->setOperator(&dm_.Op());
     Gridadd->setItemDelegateForColumn(TechModel->columnOf(QStringLiteral("CODE")), lpcbTech);
-    for (const char* column : NumberColumns)
-        if (const int c = TechModel->columnOf(QLatin1String(column)); c >= 0)
-            Gridadd->setItemDelegateForColumn(c, new DecimalDelegate(Gridadd));
     connect(TechModel, &ui::DataSetModel::rowEdited, this, &TBomRoutingPage::OperationEdited);
     connect(Gridadd, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.column() == TechModel->columnOf(QStringLiteral("QUANTITY")))
@@ -379,12 +339,10 @@ void TBomRoutingPage::BuildCharacteristics()
                             {QStringLiteral("STD_VALUE"), QStringLiteral("标准值")}});
     wddSpeceal->setOperator(&dm_.Op());
     Grid4->setItemDelegateForColumn(SpeModel->columnOf(QStringLiteral("special_CODE")), wddSpeceal);
-    for (const char* column : {"STD_VALUE", "LEFT_VALUE", "RIGHT_VALUE", "AskChkNum", "ChkBaseNum"})
-        Grid4->setItemDelegateForColumn(SpeModel->columnOf(QLatin1String(column)), new DecimalDelegate(Grid4));
     connect(SpeModel, &ui::DataSetModel::rowEdited, this, [this](int row, const QString& field) {
         if (field.compare(QStringLiteral("special_CODE"), Qt::CaseInsensitive) == 0
             && data_->wddSpecealExit(row, data_->TechSpe().value(row, field).toString()))
-            RowChanged(*SpeModel, row);
+            SpeModel->refreshRow(row);
     });
 
     RowNavigator::Actions actions;
@@ -593,7 +551,7 @@ void TBomRoutingPage::OperationEdited(int row, const QString& field)
         data_->ccbIsScSelectExit(row);
     else if (is("DifficultyNum") && !rows.value(row, field).isNull())
         rows.setValue(row, field, rows.value(row, field).toDouble());
-    RowChanged(*TechModel, row);
+    TechModel->refreshRow(row);
     reacting_ = false;
     if (is("CODE"))
         OperationEntered(row);
@@ -605,7 +563,7 @@ void TBomRoutingPage::edtQtyDblClick()
     if (row < 0 || !askSeconds || TechModel->isReadOnly())
         return;
     data_->edtQtyDblClick(row, askSeconds(this));
-    RowChanged(*TechModel, row);
+    TechModel->refreshRow(row);
 }
 
 // --- Standard routings --------------------------------------------------------------------------------
@@ -656,14 +614,14 @@ void TBomRoutingPage::btnImgInClick()
 {
     const int row = CurrentOperation();
     data_->btnImgInClick(row, *techPicture_);
-    RowChanged(*TechModel, row);
+    TechModel->refreshRow(row);
 }
 
 void TBomRoutingPage::btnImgDelClick()
 {
     const int row = CurrentOperation();
     data_->btnImgDelClick(row, *techPicture_);
-    RowChanged(*TechModel, row);
+    TechModel->refreshRow(row);
 }
 
 void TBomRoutingPage::BitBtn1Click()

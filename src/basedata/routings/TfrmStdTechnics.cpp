@@ -1,5 +1,4 @@
 #include "basedata/routings/TfrmStdTechnics.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -26,9 +25,6 @@ namespace tarn::basedata {
 namespace {
 
 using ui::GridColumn;
-
-const char* const NumberColumns[] = {"Serial_Num", "TechFlowMinite", "QUANTITY", "WIP_SameNum", "Man_PRICE",
-                                     "MAKE_PRICE", "needHour", "BASE_NUM"};
 
 } // namespace
 
@@ -86,9 +82,6 @@ void TfrmStdTechnics::FormCreate()
     Grid2 = NewEditGrid(this, "Grid2", operationModel);
     Grid1->setItemDelegate(new ui::DataSetDelegate(Grid1));
     Grid2->setItemDelegate(new ui::DataSetDelegate(Grid2));
-    for (const char* column : NumberColumns)
-        if (const int c = operationModel->columnOf(QLatin1String(column)); c >= 0)
-            Grid2->setItemDelegateForColumn(c, new NumberDelegate(Grid2));
     // The process chooser (wwDBLookupCombo1): every process by code.
     auto processes = std::make_shared<ui::LookupSource>(
         dm_.Data_01(), QStringLiteral("SELECT CODE, NAME, Man_PRICE, MAKE_PRICE, DESCRIPTION, UNIT_NAME FROM BAS_Technics"),

@@ -1,5 +1,4 @@
 #include "basedata/routings/TfrmTechnics.h"
-#include "basedata/NumberDelegate.h"
 #include "basedata/RowNavigator.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/Connection.h"
@@ -26,9 +25,6 @@ namespace tarn::basedata {
 namespace {
 
 using Choices = QList<QPair<QString, QString>>;
-
-const char* const NumberColumns[] = {"TechFlowMinite", "QUANTITY", "WIP_SameNum", "Man_PRICE", "MAKE_PRICE",
-                                     "HourPrice", "BASE_NUM", "MinHours", "SingleMinute", "taxUnitPrice"};
 
 } // namespace
 
@@ -100,9 +96,6 @@ void TfrmTechnics::FormCreate()
         techModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TTechnicsData::Table));
     techModel->setReadOnly(!canEdit);
     Grid1 = NewEditGrid(this, "Grid1", techModel);
-    for (const char* field : NumberColumns)
-        if (const int column = techModel->columnOf(QString::fromLatin1(field)); column >= 0)
-            Grid1->setItemDelegateForColumn(column, new NumberDelegate(Grid1));
     Grid1->setReadOnly(!canEdit);
     keepLayout(*Grid1);
     connect(techModel, &ui::DataSetModel::rowEdited, this, &TfrmTechnics::Grid1Edited);

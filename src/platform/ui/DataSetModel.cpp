@@ -46,6 +46,14 @@ GridColumn GridColumn::date(const QString& field, const QString& caption)
     return c;
 }
 
+GridColumn GridColumn::number(const QString& field, const QString& caption, bool editable, bool integer)
+{
+    GridColumn c = text(field, caption, editable);
+    c.kind = Kind::Number;
+    c.integer = integer;
+    return c;
+}
+
 QList<QPair<QString, QString>> YesNoChoices()
 {
     return {{QStringLiteral("Y"), QStringLiteral("是")}, {QStringLiteral("N"), QStringLiteral("否")}};
@@ -79,8 +87,21 @@ int DataSetModel::columnOf(const QString& field) const
 
 void DataSetModel::limitTo(db::ColumnFacts& facts, const QString& table)
 {
-    for (GridColumn& c : columns_)
-        c.maxLength = c.kind == GridColumn::Kind::Text ? facts.maxLength(table, c.field) : 0;
+    for (GridColumn& c : columns_) {
+        c.maxLength = 0;
+        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number)
+            continue;
+        const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
+        if (!fact)
+            continue;
+        const NumberKind number = fact->text ? NumberKind::None : NumberKindOf(fact->type);
+        if (number != NumberKind::None) {
+            c.kind = GridColumn::Kind::Number;
+            c.integer = number == NumberKind::Integer;
+        } else if (c.kind == GridColumn::Kind::Text) {
+            c.maxLength = fact->text ? fact->maxLength : 0;
+        }
+    }
 }
 
 void DataSetModel::setReadOnly(bool readOnly)
@@ -96,6 +117,48 @@ void DataSetModel::reload()
 {
     beginResetModel();
     endResetModel();
+}
+
+void DataSetModel::refreshRow(int row)
+{
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+std::optional<QVariant> DataSetModel::accepted(int row, const GridColumn& c, const QVariant& value)
+{
+    if (c.kind == GridColumn::Kind::Number) {
+        const NumberRead read = ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
+        if (read.refusal != ValueRefusal::None) {
+            emit valueRefused(row, c.field, read.refusal);
+            return std::nullopt;
+        }
+        return read.value;
+    }
+    if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength)) {
+        emit valueRefused(row, c.field, ValueRefusal::TooLong);
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& value)
+{
+    if (!dataSet_ || row < 0 || row >= dataSet_->rowCount())
+        return false;
+    const int dc = dataSet_->columnIndex(field);
+    if (dc < 0)
+        return false;
+    QVariant stored = value;
+    if (const int shown = columns_.isEmpty() ? -1 : columnOf(field); shown >= 0) {
+        const std::optional<QVariant> ok = accepted(row, columns_.at(shown), value);
+        if (!ok)
+            return false;
+        stored = *ok;
+    }
+    dataSet_->setValue(row, dc, stored);
+    refreshRow(row);
+    return true;
 }
 
 int DataSetModel::dataColumn(int column) const
@@ -149,6 +212,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return int(Qt::AlignCenter);
     if (role == MaxLengthRole)
         return columns_.isEmpty() ? 0 : columns_.at(index.column()).maxLength;
+    if (role == NumberKindRole) {
+        if (columns_.isEmpty() || columns_.at(index.column()).kind != GridColumn::Kind::Number)
+            return int(NumberKind::None);
+        return int(columns_.at(index.column()).integer ? NumberKind::Integer : NumberKind::Decimal);
+    }
     return {};
 }
 
@@ -190,9 +258,12 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
             return false;
         stored = value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked;
     } else {
-        if (role != Qt::EditRole || (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength)))
+        if (role != Qt::EditRole)
             return false;
-        stored = value;
+        const std::optional<QVariant> ok = accepted(index.row(), c, value);
+        if (!ok)
+            return false;
+        stored = *ok;
     }
     const QVariant old = dataSet_->value(index.row(), dc);
     if (old == stored && old.isNull() == stored.isNull())
@@ -206,11 +277,39 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
+    // A number is typed as text (a spin box would cut its decimals); the model reads it.
+    if (index.data(NumberKindRole).toInt() != int(NumberKind::None))
+        return new QLineEdit(parent);
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     const int maxLength = index.data(MaxLengthRole).toInt();
     if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && maxLength > 0)
         edit->setMaxLength(maxLength);
     return editor;
+}
+
+void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || index.data(NumberKindRole).toInt() == int(NumberKind::None)) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    // The number with all its decimals (0.001 stays 0.001), not as the cell formats it.
+    const QVariant v = index.data(Qt::EditRole);
+    bool isNumber = false;
+    const double number = v.toDouble(&isNumber);
+    edit->setText(v.isNull() ? QString() : isNumber ? QString::number(number, 'g', 15) : v.toString());
+}
+
+void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit || index.data(NumberKindRole).toInt() == int(NumberKind::None)) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    // The text as typed: the model reads the number or refuses it.
+    model->setData(index, edit->text());
 }
 
 } // namespace tarn::ui

@@ -3,21 +3,26 @@
 // The model shows the columns it is given, in that order, each with its caption; a value can
 // be shown as a text of a list (a stored code and its text) or, for a flag, as a check box
 // ('Y' ticked). Edits go straight into the data set's change log; the owner writes them when
-// `rowEdited` tells it to (or later, as a set). The data set is not owned: after the owner
-// reloads it, call reload().
+// `rowEdited` tells it to (or later, as a set). A number column takes numbers only (an
+// integer column whole numbers) and a text column no more characters than it holds: any
+// other value is refused (`valueRefused`, which the grid says to the operator) and the old
+// value stays. The data set is not owned: after the owner reloads it, call reload(); after
+// the owner changed values of one row, refreshRow() (the views keep their cursor).
 #pragma once
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
+#include "platform/ui/ValueKinds.h"
 
 namespace tarn::db { class ColumnFacts; class DataSet; }
 
 namespace tarn::ui {
 
 struct GridColumn {
-    enum class Kind { Text, Choice, Flag, DateTime, Date };
+    enum class Kind { Text, Choice, Flag, DateTime, Date, Number };
 
     QString field;    // column of the data set (regardless of case)
     QString caption;
@@ -29,6 +34,8 @@ struct GridColumn {
     QString unchecked = QStringLiteral("N");
     // Text: the characters the column holds (0: any number); longer texts are refused.
     int maxLength = 0;
+    // Number: whole numbers only.
+    bool integer = false;
 
     static GridColumn text(const QString& field, const QString& caption, bool editable = false);
     static GridColumn choice(const QString& field, const QString& caption,
@@ -36,10 +43,13 @@ struct GridColumn {
     static GridColumn flag(const QString& field, const QString& caption, bool editable = false);
     static GridColumn dateTime(const QString& field, const QString& caption);
     static GridColumn date(const QString& field, const QString& caption);
+    static GridColumn number(const QString& field, const QString& caption, bool editable = false, bool integer = false);
 };
 
 // The role under which a cell tells its editor how many characters it takes (0: any).
 inline constexpr int MaxLengthRole = Qt::UserRole + 40;
+// The role under which a cell tells its editor its number kind (int of NumberKind).
+inline constexpr int NumberKindRole = Qt::UserRole + 41;
 
 // The texts "是"/"否" for 'Y'/'N'.
 QList<QPair<QString, QString>> YesNoChoices();
@@ -56,13 +66,22 @@ public:
     const QList<GridColumn>& columns() const { return columns_; }
     // The model column of a field, -1 when it is not shown.
     int columnOf(const QString& field) const;
-    // Holds every text column to the size of its column in the table the rows are written to.
+    // Holds every text column to the size of its column in the table the rows are written to;
+    // a text column over a number column of the table becomes a number column of its kind.
     void limitTo(db::ColumnFacts& facts, const QString& table);
     // Nothing can be edited while read-only, whatever the columns say.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
     // The data set was reloaded or rows were added or removed outside the model.
     void reload();
+    // Values of one row were changed outside the model: the views show them again, their
+    // current row, selection and scroll position stay.
+    void refreshRow(int row);
+    // Writes a value of any column of the data set (shown or not) into a row, as an editor
+    // outside the grid (the row's inspector) does; the views show the row again. Refused
+    // like a cell (valueRefused) when the value does not suit a shown column. `rowEdited`
+    // is not emitted: the editor tells its owner itself.
+    bool setFieldValue(int row, const QString& field, const QVariant& value);
     // The text a cell shows.
     QString displayText(int row, int column) const;
 
@@ -76,21 +95,29 @@ public:
 signals:
     // A value of the row was changed through the model.
     void rowEdited(int row, const QString& field);
+    // A value was refused (not a number, not a whole number, too long); the old one stays.
+    void valueRefused(int row, const QString& field, tarn::ui::ValueRefusal refusal);
 
 private:
     int dataColumn(int column) const;
+    // The value to store for a typed one in a column (refused: emitted, nothing returned).
+    std::optional<QVariant> accepted(int row, const GridColumn& column, const QVariant& value);
     db::DataSet* dataSet_ = nullptr;
     QList<GridColumn> columns_;
     bool readOnly_ = false;
 };
 
 // The editor delegate of the grids: a line editor takes no more characters than its cell's
-// column holds (MaxLengthRole).
+// column holds (MaxLengthRole); a number cell (NumberKindRole) is edited as the text of its
+// number with all its decimals, and what is typed goes to the model, which refuses what is
+// no number of the column's kind.
 class DataSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };
 
 } // namespace tarn::ui

@@ -28,6 +28,7 @@ QString CellText(const GridColumn& column, const QVariant& value)
     case GridColumn::Kind::Flag:
         return {};
     case GridColumn::Kind::Text:
+    case GridColumn::Kind::Number:
         break;
     }
     if (value.typeId() == QMetaType::Double)

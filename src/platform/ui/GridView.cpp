@@ -1,4 +1,5 @@
 #include "platform/ui/GridView.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridSettings.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -195,6 +196,16 @@ void GridView::setSourceModel(QAbstractItemModel* model)
     header_->setSortIndicator(-1, Qt::AscendingOrder);
     proxy_->setSourceModel(model);
     adjusting_ = false;
+    disconnect(refusals_);
+    if (auto* rows = qobject_cast<DataSetModel*>(model))
+        refusals_ = connect(rows, &DataSetModel::valueRefused, this,
+                            [this, rows](int, const QString& field, ValueRefusal refusal) {
+                                const int c = rows->columnOf(field);
+                                const bool shown = c >= 0 && c < rows->columns().size();
+                                const QString caption = shown ? rows->columns().at(c).caption : field;
+                                const ValueMessenger said = messenger_.op ? messenger_ : ValueMessenger::near(this);
+                                said.refuse(refusal, caption, shown ? rows->columns().at(c).maxLength : 0);
+                            });
     autoWidths_ = true;
     fittedWithRows_ = false;
     layoutRestored_ = false;

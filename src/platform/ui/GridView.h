@@ -26,6 +26,7 @@
 //   grid->setReadOnly(!params.GetCanEdit());
 //   grid->setLayoutStore(&settings, "frmSaleOrder", "Grid1", params.GetUserName());
 #pragma once
+#include "platform/ui/ValueKinds.h"
 #include "platform/ui/GridFormat.h"
 #include <QList>
 #include <QHash>
@@ -119,6 +120,10 @@ public:
     void releaseLayoutStore(const FormSettingsStore* store);
     const QString& layoutKey() const { return layoutKey_; }
 
+    // Where a value the model refused (DataSetModel::valueRefused: no number, too long) is
+    // said; by default through the nearest kit form among the grid's ancestors.
+    void setMessenger(ValueMessenger messenger) { messenger_ = std::move(messenger); }
+
 signals:
     // A row was double-clicked, or Enter was pressed on a cell that is not edited.
     void sourceRowActivated(int sourceRow);
@@ -142,6 +147,8 @@ private:
     QString layoutFingerprint() const;
     void showHeaderMenu(const QPoint& pos);
 
+    ValueMessenger messenger_;
+    QMetaObject::Connection refusals_;
     GridProxyModel* proxy_ = nullptr;
     GridHeader* header_ = nullptr;
     QList<QMetaObject::Connection> sourceConnections_;

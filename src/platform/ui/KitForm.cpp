@@ -86,4 +86,15 @@ void KitForm::printGrid(GridView& grid, const QString& title)
         ctx_.services->printGrid(*grid.model(), title);
 }
 
+void KeepGridLayouts(QWidget& page, const FormContext& ctx, const QString& form)
+{
+    if (!ctx.settings)
+        return;
+    for (GridView* grid : page.findChildren<GridView*>()) {
+        grid->setLayoutStore(ctx.settings.get(), form, grid->objectName(), ctx.operatorName);
+        // The grid saves into the store while it is destroyed: it keeps the store alive.
+        QObject::connect(grid, &QObject::destroyed, grid, [keep = ctx.settings] {});
+    }
+}
+
 } // namespace tarn::ui

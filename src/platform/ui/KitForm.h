@@ -51,4 +51,9 @@ private:
     LongRun* run_ = nullptr;
 };
 
+// The grids of a page built by a class of its own (a tab that a form hosts) keep their
+// layouts as a kit form's grids do: per form, grid name and operator, in the context's store,
+// which lives until the last of these grids is gone.
+void KeepGridLayouts(QWidget& page, const FormContext& ctx, const QString& form);
+
 } // namespace tarn::ui

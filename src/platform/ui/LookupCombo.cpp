@@ -261,11 +261,13 @@ bool LookupCombo::commit()
 void LookupCombo::fill(const QString& text)
 {
     offered_.clear();
+    QString failure;
     if (source_) {
         try {
             offered_ = source_->search(text, searchLimit_);
         } catch (const db::DbError& e) {
             qCWarning(lcUi) << "lookup search:" << e.message();
+            failure = e.message();
         }
     }
     results_->clear();
@@ -283,6 +285,13 @@ void LookupCombo::fill(const QString& text)
             items << new QStandardItem(i >= 0 ? ValueText(r.values.at(i)) : QString());
         results_->appendRow(items);
     }
+    // A search that failed says so where its rows would be (a row that cannot be chosen).
+    if (!failure.isEmpty()) {
+        auto* said = new QStandardItem(QStringLiteral("查询失败：") + failure);
+        said->setFlags(Qt::ItemIsEnabled);
+        said->setToolTip(failure);
+        results_->appendRow(said);
+    }
 }
 
 void LookupCombo::showDropDown()
@@ -291,7 +300,7 @@ void LookupCombo::showDropDown()
         return;
     const QString text = edit_->text().trimmed();
     fill(text == row_.code ? QString() : text);
-    if (offered_.empty()) {
+    if (results_->rowCount() == 0) {
         popup_->hide();
         return;
     }

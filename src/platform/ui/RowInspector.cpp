@@ -2,10 +2,10 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataSetModel.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -86,6 +86,13 @@ InspectorRow InspectorRow::integer(const QString& field, const QString& caption)
     return r;
 }
 
+InspectorRow InspectorRow::number(const QString& field, const QString& caption)
+{
+    InspectorRow r = text(field, caption);
+    r.kind = Kind::Number;
+    return r;
+}
+
 RowInspector::RowInspector(QWidget* parent) : QWidget(parent)
 {
     form_ = new QFormLayout(this);
@@ -134,8 +141,6 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
         }
         default: {
             auto* edit = new QLineEdit(this);
-            if (r.kind == InspectorRow::Kind::Integer)
-                edit->setValidator(new QIntValidator(edit));
             if (r.kind == InspectorRow::Kind::Date)
                 edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
             connect(edit, &QLineEdit::editingFinished, this, [this, field] {
@@ -167,6 +172,22 @@ QWidget* RowInspector::editor(const QString& field) const
     return e ? e->editor : nullptr;
 }
 
+void RowInspector::setModel(DataSetModel* model)
+{
+    disconnect(modelChanged_);
+    disconnect(modelReset_);
+    model_ = model;
+    if (!model_)
+        return;
+    // What the model reports changed in the row (another inspector, the owner) is shown.
+    modelChanged_ = connect(model_, &QAbstractItemModel::dataChanged, this,
+                            [this](const QModelIndex& from, const QModelIndex& to) {
+                                if (!showing_ && row_ >= from.row() && row_ <= to.row())
+                                    refresh();
+                            });
+    modelReset_ = connect(model_, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
+}
+
 void RowInspector::bind(db::DataSet* dataSet, int row)
 {
     dataSet_ = dataSet;
@@ -193,7 +214,15 @@ void RowInspector::setReadOnly(bool readOnly)
 
 void RowInspector::limitTo(db::ColumnFacts& facts, const QString& table)
 {
-    for (const Entry& e : entries_) {
+    for (Entry& e : entries_) {
+        if (e.row.kind == InspectorRow::Kind::Text) {
+            const std::optional<db::ColumnFact> fact = facts.column(table, e.row.field);
+            const NumberKind number = fact && !fact->text ? NumberKindOf(fact->type) : NumberKind::None;
+            if (number != NumberKind::None) {
+                e.row.kind = number == NumberKind::Integer ? InspectorRow::Kind::Integer : InspectorRow::Kind::Number;
+                continue;
+            }
+        }
         if (e.row.kind != InspectorRow::Kind::Text && e.row.kind != InspectorRow::Kind::PickText)
             continue;
         auto* box = qobject_cast<QComboBox*>(e.editor);
@@ -292,18 +321,20 @@ bool RowInspector::commit(const Entry& e)
         changed = now.isNull() ? !old.isNull() : before != now.toDateTime();
         break;
     }
-    case InspectorRow::Kind::Integer: {
-        const QString text = static_cast<QLineEdit*>(e.editor)->text().trimmed();
-        if (!text.isEmpty()) {
-            bool ok = false;
-            const int n = text.toInt(&ok);
-            if (!ok) {
-                show(e);
-                return false;
-            }
-            now = n;
+    case InspectorRow::Kind::Integer:
+    case InspectorRow::Kind::Number: {
+        const bool integer = e.row.kind == InspectorRow::Kind::Integer;
+        const NumberRead read = ReadNumber(static_cast<QLineEdit*>(e.editor)->text(),
+                                           integer ? NumberKind::Integer : NumberKind::Decimal);
+        if (read.refusal != ValueRefusal::None) {
+            show(e); // the old value again, before the message is read
+            (messenger_.op ? messenger_ : ValueMessenger::near(this)).refuse(read.refusal, e.row.caption);
+            return false;
         }
-        changed = now.isNull() ? !old.isNull() : (old.isNull() || old.toInt() != now.toInt());
+        now = read.value;
+        bool oldIsNumber = false;
+        const double before = old.toDouble(&oldIsNumber);
+        changed = now.isNull() ? !old.isNull() : (old.isNull() || !oldIsNumber || before != now.toDouble());
         break;
     }
     case InspectorRow::Kind::DateTime:
@@ -319,9 +350,24 @@ bool RowInspector::commit(const Entry& e)
     }
     if (!changed)
         return true;
-    dataSet_->setValue(row_, dc, now);
+    if (!write(e, dc, now)) {
+        show(e);
+        return false;
+    }
     ++writes_;
     emit edited(e.row.field);
+    return true;
+}
+
+bool RowInspector::write(const Entry& e, int column, const QVariant& value)
+{
+    if (model_ && model_->dataSet() == dataSet_) {
+        showing_ = true; // the row is shown again below, once the owner has reacted
+        const bool ok = model_->setFieldValue(row_, e.row.field, value);
+        showing_ = false;
+        return ok;
+    }
+    dataSet_->setValue(row_, column, value);
     return true;
 }
 

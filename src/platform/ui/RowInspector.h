@@ -2,12 +2,19 @@
 // the other. A value is written into the data set when its editor is left (a text or date),
 // or at once when another entry of a list is chosen; `edited` then tells the owner, which
 // writes the row when it wants to. Values are only written when they really changed.
+//
+// Over the rows of a grid the inspector writes through the grid's model (setModel): the grid
+// shows the row again without losing its current row, selection or scroll position, and
+// every inspector over the model shows what another one or the owner changed in the row.
+// A number row refuses a text that is no number (an integer row also a fraction) with a
+// message and shows the old value again; a text row is held to its column's size.
 #pragma once
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include "platform/ui/ValueKinds.h"
 
 class QFormLayout;
 
@@ -22,7 +29,8 @@ struct InspectorRow {
         PickText, // free text with a list of proposals
         Date,     // "yyyy-MM-dd", empty for none
         DateTime, // shown only
-        Integer,
+        Integer,  // a whole number
+        Number,   // a number with decimals
     };
 
     QString field;
@@ -37,7 +45,10 @@ struct InspectorRow {
     static InspectorRow date(const QString& field, const QString& caption);
     static InspectorRow dateTime(const QString& field, const QString& caption);
     static InspectorRow integer(const QString& field, const QString& caption);
+    static InspectorRow number(const QString& field, const QString& caption);
 };
+
+class DataSetModel;
 
 class RowInspector : public QWidget {
     Q_OBJECT
@@ -45,6 +56,11 @@ public:
     explicit RowInspector(QWidget* parent = nullptr);
 
     void setRows(const QList<InspectorRow>& rows);
+    // Writes through the model (the grid's) of the data set bound; it shows what the model
+    // reports changed in the row. Not owned.
+    void setModel(DataSetModel* model);
+    // Says refused values through this messenger (default: the nearest kit form's).
+    void setMessenger(ValueMessenger messenger) { messenger_ = std::move(messenger); }
     // Shows the row (-1 or no data set: every editor empty and disabled).
     void bind(db::DataSet* dataSet, int row);
     int boundRow() const { return row_; }
@@ -52,7 +68,8 @@ public:
     void refresh();
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
-    // Holds every text editor to the size of its column in the table the row is written to.
+    // Holds every text editor to the size of its column in the table the row is written to;
+    // a text row over a number column takes numbers of the column's kind.
     void limitTo(db::ColumnFacts& facts, const QString& table);
     void setPickList(const QString& field, const QStringList& items);
 
@@ -79,11 +96,15 @@ private:
     const Entry* entry(const QString& field) const;
     void show(const Entry& e);
     bool commit(const Entry& e);
+    bool write(const Entry& e, int column, const QVariant& value);
     void updateEnabled();
 
     QFormLayout* form_ = nullptr;
     QList<Entry> entries_;
     db::DataSet* dataSet_ = nullptr;
+    DataSetModel* model_ = nullptr;
+    QMetaObject::Connection modelChanged_, modelReset_;
+    ValueMessenger messenger_;
     int row_ = -1;
     bool readOnly_ = false;
     bool showing_ = false;

@@ -13,6 +13,9 @@
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -242,6 +245,34 @@ TEST_F(BomForm, CheckAndGenerationFromThePopup)
     form->ApplyEditRights();
     EXPECT_FALSE(form->NGenerate->isEnabled());
     EXPECT_TRUE(form->NCheck->isEnabled());
+}
+
+TEST_F(BomForm, AMemoLongerThanItsColumnStaysWithTheMessageAndNothingIsWritten)
+{
+    node(1, 0, 0, P1, 7);
+    auto form = open();
+    ASSERT_TRUE(select(*form, {1}));
+    const QString before = c().scalar(QStringLiteral("SELECT ASSEMBLY_COMMENT FROM BOM_BILL_OF_MATERIALS WHERE ID = 1")).toString();
+    const QString typed = QString(QStringLiteral("说")).repeated(300);
+    form->MemoComment->setPlainText(typed);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form->MemoComment, &out);
+    const QStringList said = shown();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.at(0).startsWith(QStringLiteral("BOM说明："))) << said.at(0).toStdString();
+    EXPECT_TRUE(said.at(0).contains(QStringLiteral("255")));
+    EXPECT_EQ(form->MemoComment->toPlainText(), typed) << "the typed text stays";
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT ASSEMBLY_COMMENT FROM BOM_BILL_OF_MATERIALS WHERE ID = 1")).toString(), before);
+
+    // Closing says it again and keeps the form open with the text; a text that fits is saved on close.
+    op.clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(form->MemoComment->toPlainText(), typed);
+    form->MemoComment->setPlainText(typed.left(255));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT ASSEMBLY_COMMENT FROM BOM_BILL_OF_MATERIALS WHERE ID = 1")).toString(),
+              typed.left(255));
 }
 
 } // namespace

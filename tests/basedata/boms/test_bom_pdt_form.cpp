@@ -8,6 +8,9 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +181,34 @@ TEST_F(BomPdtForm, CategoriesDragsSearchAndDeletion)
     op.answerConfirm(true);
     form->BOM_delClick();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT")), 3);
+}
+
+TEST_F(BomPdtForm, AMemoLongerThanItsColumnStaysWithTheMessageAndNothingIsWritten)
+{
+    node(500, 0, 0, "P1", "WIP");
+    std::unique_ptr<QWidget> widget = openByMenu();
+    auto* form = qobject_cast<TfrmBomPdt*>(widget.get());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->SelectKey(500, TBomPdtData::Product));
+    op.clear();
+    const QString typed = QString(QStringLiteral("注")).repeated(300);
+    form->DBMemo2->setPlainText(typed);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(form->DBMemo2, &out);
+    const QStringList said = shown();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.at(0).contains(QStringLiteral("200"))) << said.at(0).toStdString();
+    EXPECT_EQ(form->DBMemo2->toPlainText(), typed) << "the typed text stays";
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT COMMENT FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = 500")).isNull());
+
+    op.clear();
+    EXPECT_FALSE(form->close()) << "closing keeps the form and the text";
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(form->DBMemo2->toPlainText(), typed);
+    form->DBMemo2->setPlainText(QStringLiteral("短注释"));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COMMENT FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID = 500")).toString(),
+              QStringLiteral("短注释"));
 }
 
 } // namespace

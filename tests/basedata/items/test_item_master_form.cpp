@@ -283,4 +283,52 @@ TEST_F(ItemMasterForm, WithoutTheEditRightNothingIsEditable)
     EXPECT_EQ(form->tv1->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
+TEST_F(ItemMasterForm, InspectorEditsKeepTheGridsRowSoEveryEditAndTheNavigatorFollowIt)
+{
+    item(50, QStringLiteral("AB03001"), QStringLiteral("A"), Cold);
+    item(51, QStringLiteral("AB03002"), QStringLiteral("B"), Cold);
+    item(52, QStringLiteral("AB03003"), QStringLiteral("C"), Cold);
+    auto form = open();
+    choose(*form, {Steel, Sheet, Cold});
+
+    // A new item: the proposed code, then a typed one, then the unit type; all of it is saved.
+    form->DBNavigator1->Insert();
+    const int row = form->CurrentRow();
+    ASSERT_GE(row, 0);
+    form->edtItemCodeEnter();
+    EXPECT_EQ(form->edtItemCode->text(), QStringLiteral("AB03004"));
+    EXPECT_EQ(form->CurrentRow(), row) << "the proposal keeps the grid's row";
+    form->edtItemCode->setText(QStringLiteral("AB03009"));
+    form->edtItemCodeExit();
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("UNIT_OF_ISSUE_TYPE"), QStringLiteral("重量")));
+    auto* units = qobject_cast<QComboBox*>(form->inspBase->editor(QStringLiteral("UNIT_OF_ISSUE")));
+    ASSERT_TRUE(units);
+    EXPECT_EQ(units->count(), 1) << "the unit-type rule ran: the units of the type";
+    EXPECT_EQ(units->itemText(0), QStringLiteral("KG"));
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("NAME"), QStringLiteral("新板")));
+    EXPECT_EQ(form->CurrentRow(), row);
+    ASSERT_TRUE(form->DBNavigator1->Post()) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE CODE = 'AB03009' AND NAME = '新板' "
+                                   "AND UNIT_OF_ISSUE_TYPE = '重量'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE CODE = 'AB03004'")), 0);
+
+    // Two edits of a saved item keep the row; 下一条 goes on from it; cancel restores both.
+    form->DBNavigator1->First();
+    form->DBNavigator1->Next();
+    const int second = form->CurrentRow();
+    const QString code = form->Data().rows().value(second, QStringLiteral("CODE")).toString();
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("SPECIFICATION"), QStringLiteral("2mm")));
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("DESCRIPTION"), QStringLiteral("薄板")));
+    EXPECT_EQ(form->CurrentRow(), second);
+    form->DBNavigator1->Cancel();
+    EXPECT_EQ(form->CurrentRow(), second);
+    EXPECT_EQ(form->inspBase->fieldText(QStringLiteral("SPECIFICATION")), QString());
+    EXPECT_EQ(form->inspBase->fieldText(QStringLiteral("DESCRIPTION")), QString());
+    ASSERT_TRUE(form->inspBase->setFieldText(QStringLiteral("SPECIFICATION"), QStringLiteral("3mm")));
+    form->DBNavigator1->Next();
+    EXPECT_EQ(form->CurrentRow(), second + 1) << "下一条 after an edit goes to the next row";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE CODE = ? AND SPECIFICATION = '3mm'"), {code}), 1)
+        << "leaving the row saved the edit";
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/TGlobalParams.h"
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -124,6 +125,37 @@ TEST_F(BomRoutingPage, WithoutEditModeNothingCanBeChanged)
     EXPECT_TRUE(readOnly.TechModel->isReadOnly());
     EXPECT_FALSE(readOnly.spbtnSaveStd->isEnabled());
     EXPECT_FALSE(readOnly.btnImgIn->isEnabled());
+}
+
+TEST_F(BomRoutingPage, ItsGridsKeepTheOperatorsLayoutAcrossOpenings)
+{
+    TARN_REQUIRE_DB();
+    int measured = 0;
+    const auto order = [](ui::GridView* grid) {
+        QList<int> out;
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v)
+            out << grid->horizontalHeader()->logicalIndex(v);
+        return out;
+    };
+    QList<int> moved;
+    {
+        TBomRoutingPage page(*dm);
+        page.resize(900, 600);
+        page.show();
+        measured = page.Gridadd->columnWidth(1);
+        page.Gridadd->setColumnWidth(1, measured + 77);
+        page.Gridadd->horizontalHeader()->moveSection(3, 1);
+        moved = order(page.Gridadd);
+    } // closing the page saves the layouts
+    TBomRoutingPage again(*dm);
+    again.resize(900, 600);
+    again.show();
+    EXPECT_EQ(again.Gridadd->columnWidth(1), measured + 77);
+    EXPECT_EQ(order(again.Gridadd), moved);
+    QList<int> unmoved;
+    for (int c = 0; c < moved.size(); ++c)
+        unmoved << c;
+    EXPECT_NE(moved, unmoved) << "the order was changed";
 }
 
 } // namespace

@@ -154,6 +154,30 @@ TEST_F(LookupTest, TypeAheadOffersCodesAndNamesInAMultiColumnDropDown)
     EXPECT_TRUE(combo.offered().empty()) << "nor is '_'";
 }
 
+TEST_F(LookupTest, AFailedSearchSaysSoInTheDropDownsPlace)
+{
+    LookupCombo combo;
+    combo.setSource(source, {{QStringLiteral("CODE"), QStringLiteral("编码")}, {QStringLiteral("NAME"), QStringLiteral("名称")}});
+    combo.resize(300, 26);
+    combo.show();
+    combo.lineEdit()->setText(QStringLiteral("螺"));
+    combo.showDropDown();
+    ASSERT_EQ(combo.offered().size(), 2u);
+    combo.dropDownView()->hide();
+
+    conn->exec(QStringLiteral("DROP TABLE lk_items")); // the search fails from now on
+    combo.lineEdit()->setText(QStringLiteral("A"));
+    combo.showDropDown();
+    EXPECT_TRUE(combo.offered().empty());
+    QTableView* popup = combo.dropDownView();
+    EXPECT_TRUE(popup->isVisible()) << "not an empty list";
+    ASSERT_EQ(popup->model()->rowCount(), 1);
+    EXPECT_TRUE(popup->model()->index(0, 0).data().toString().startsWith(QStringLiteral("查询失败：")));
+    popup->setCurrentIndex(popup->model()->index(0, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(combo.key().isValid()) << "the message is no row to choose";
+}
+
 TEST_F(LookupTest, GridCellsStoreTheChosenCodeAndHandTheRowToTheForm)
 {
     db::DataSet lines;
