@@ -89,11 +89,12 @@ Report() {
     # ninja's log: start and end in ms, mtime, output, hash; one line per step of this build.
     awk -F'\t' 'NR > 1 {
         d = ($2 - $1) / 1000; n++
-        k = ($4 ~ /\.gch$|\.pch$/) ? "precompiled headers" :
-            ($4 ~ /\.o$/ && $4 ~ /^tests\//) ? "compiling tests" :
-            ($4 ~ /\.o$/) ? "compiling programs and libraries" :
-            ($4 ~ /\.a$/) ? "static libraries" :
-            ($4 ~ /(autogen|qrc_|_schema)/) ? "generated code" : "linking programs";
+        if ($4 ~ /\.gch$|\.pch$/) k = "precompiled headers"
+        else if ($4 ~ /\.o$/ && $4 ~ /^tests\//) k = "compiling tests"
+        else if ($4 ~ /\.o$/) k = "compiling programs and libraries"
+        else if ($4 ~ /\.a$/) k = "static libraries"
+        else if ($4 ~ /(autogen|qrc_|_schema)/) k = "generated code"
+        else k = "linking programs"
         t[k] += d
       } END {
         printf "  steps %d; step-minutes by kind:", n
