@@ -1,4 +1,5 @@
 #include "DemoBomRoutings.h"
+#include "DemoText.h"
 #include "DemoModule.h"
 #include "DemoKeys.h"
 #include "basedata/routings/TBomRoutingData.h"
@@ -19,9 +20,7 @@ namespace tarn {
 
 namespace {
 
-QString U(const char* text) { return QString::fromUtf8(text); }
-
-const QString Created = QStringLiteral("2024-05-09 09:30:00");
+const QString RoutingsCreated = QStringLiteral("2024-05-09 09:30:00");
 
 // The demo answers the file question of a picture import with its own picture.
 class PictureOperator : public LogOperator {
@@ -71,7 +70,7 @@ void AddCodes(db::Connection& conn)
     for (const Tie& t : ties)
         conn.exec(QStringLiteral("INSERT INTO TECH_TIE_ADD (ID, CODE, NAME, DESCRIPTION, QUANTITY, CREATION_DATE, CREATED_BY) "
                                  "SELECT ?, ?, ?, ?, ?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM TECH_TIE_ADD WHERE CODE = ?)"),
-                  {tieBase + t.id, U(t.code), U(t.name), U(t.description), t.quantity, Created, U(t.code)});
+                  {tieBase + t.id, U(t.code), U(t.name), U(t.description), t.quantity, RoutingsCreated, U(t.code)});
 
     struct Definition { const char* code; const char* name; int type; const char* unit; double std, left, right, ask, base; };
     const Definition definitions[] = {{"TS01", "轴颈外径", 1, "mm", 40, -0.016, 0, 5, 50},
@@ -92,7 +91,7 @@ void AddCodes(db::Connection& conn)
     for (const Routing& r : routings) {
         conn.exec(QStringLiteral("INSERT INTO BAS_STD_Technics_Main (id, CODE, NAME, CREATION_DATE, CREATED_BY) "
                                  "VALUES (?, ?, ?, ?, 1)"),
-                  {mainBase + r.id, U(r.code), U(r.name), Created});
+                  {mainBase + r.id, U(r.code), U(r.name), RoutingsCreated});
         for (size_t i = 0; i < r.steps.size(); ++i)
             conn.exec(QStringLiteral("INSERT INTO BAS_STD_Technics_DETAIL (id, Main_id, Serial_Num, CODE, NAME, UNIT_NAME, "
                                      "DESCRIPTION, TechType, TechFlowMinite, QUANTITY, WIP_SameNum, Man_PRICE, MAKE_PRICE, "
@@ -101,7 +100,7 @@ void AddCodes(db::Connection& conn)
                                      "WIP_SameNum, Man_PRICE, MAKE_PRICE, QUANTITY, BASE_NUM, SecrecyTECH, ?, ?, ?, 1 "
                                      "FROM BAS_Technics WHERE CODE = ?"),
                       {++step, mainBase + r.id, int(i + 1) * 10, QLatin1String(i == 1 ? "Y" : "N"),
-                       QLatin1String(i == 0 ? "Y" : "N"), Created, QLatin1String(r.steps[i])});
+                       QLatin1String(i == 0 ? "Y" : "N"), RoutingsCreated, QLatin1String(r.steps[i])});
     }
 }
 
@@ -114,7 +113,7 @@ void AddTies(db::Connection& conn)
                              "+ ROW_NUMBER() OVER (ORDER BY t.ID, a.ID), t.ID, a.ID, a.CODE, a.NAME, 1, a.DESCRIPTION, ?, 1 "
                              "FROM inv_items_Technics t JOIN TECH_TIE_ADD a ON (t.CODE = 'GX020' AND a.CODE = 'MJ-01') "
                              "OR (t.CODE = 'GX040' AND a.CODE = 'RG-01') OR (t.CODE = 'GX050' AND a.CODE = 'MJ-02')"),
-              {Created});
+              {RoutingsCreated});
 }
 
 struct Node { qint64 id; qint64 item; bool top; };

@@ -1,4 +1,5 @@
 #include "DemoCalendars.h"
+#include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <QDate>
@@ -9,8 +10,6 @@ namespace tarn {
 namespace {
 
 constexpr int Production = 2; // 生产部
-constexpr int Machining = 8;  // 机加车间
-constexpr int Assembly = 9;   // 装配车间
 constexpr int CalendarId = 1;
 
 QDateTime Day(int y, int m, int d)

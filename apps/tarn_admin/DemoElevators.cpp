@@ -1,4 +1,5 @@
 #include "DemoElevators.h"
+#include "DemoText.h"
 #include "DemoModule.h"
 #include "basedata/items/TElevBaseInfoData.h"
 #include "platform/db/Connection.h"
@@ -11,8 +12,6 @@
 namespace tarn {
 
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 void Check(bool ok, const char* what)
 {

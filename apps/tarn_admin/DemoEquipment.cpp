@@ -1,4 +1,5 @@
 #include "DemoEquipment.h"
+#include "DemoText.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -9,14 +10,7 @@ namespace tarn {
 
 namespace {
 
-QString Utf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Departments of the demo company: 机加车间 and 装配车间 (AddDemoCompany), 冲焊车间 here.
-constexpr int Machining = 8;
-constexpr int Assembly = 9;
 constexpr int PressWelding = 10;
 
 } // namespace
@@ -28,7 +22,7 @@ void AddDemoEquipment(db::Connection& conn)
     db::Transaction tx(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM dept WHERE ID = ?"), {PressWelding}).toInt() == 0)
         conn.exec(QStringLiteral("INSERT INTO dept (ID, PARENT, CODE, NAME) VALUES (?, 2, '10103', ?)"),
-                  {PressWelding, Utf8("冲焊车间")});
+                  {PressWelding, U("冲焊车间")});
 
     struct Machine { int id; int dept; const char* code; const char* name; const char* type; const char* description; };
     const Machine machines[] = {
@@ -49,8 +43,8 @@ void AddDemoEquipment(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, Use_State, EQUIP_TYPE, DESCRIPTION, "
                                  "HrDeptCode, HrDeptName, calendarid, CREATION_DATE, CREATED_BY) "
                                  "VALUES (?, ?, ?, ?, 'INUSE', ?, ?, 'H02', ?, 0, '2024-05-02 09:00:00', 1)"),
-                  {m.id, m.dept, Utf8(m.code), Utf8(m.name), Utf8(m.type), m.description ? Utf8(m.description) : QVariant(),
-                   Utf8("生产部")});
+                  {m.id, m.dept, U(m.code), U(m.name), U(m.type), m.description ? U(m.description) : QVariant(),
+                   U("生产部")});
 
     // Every process with one benchmark machine ('Y'); the others relative to it.
     struct Runs { int machine; const char* process; double coefficient; bool benchmark; double prepare; };
@@ -75,7 +69,7 @@ void AddDemoEquipment(db::Connection& conn)
                                  "?, ?, ?, 1, 'Y', 1, 100, '2024-05-02 09:00:00', 1 "
                                  "FROM WIP_EQUIPMENT e, BAS_Technics t WHERE e.ID = ? AND t.CODE = ?"),
                   {++id, r.coefficient, r.prepare, r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"),
-                   r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"), r.machine, Utf8(r.process)});
+                   r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"), r.machine, U(r.process)});
 
     // Lines of the machining work order (6) planned in the last days, with their tickets:
     // planned hours (already divided by the coefficient in force), planned pieces, minutes used
@@ -98,10 +92,10 @@ void AddDemoEquipment(db::Connection& conn)
                                  "TECH_SN_NUM, Equip_CODE, DATE_PLAN_START, TIME_NEED_IN_HOUR, QTY_PLAN) "
                                  "SELECT ?, m.id, (SELECT DEPT_ID FROM WIP_EQUIPMENT WHERE CODE = ?), m.INV_ITEM_ID, m.INV_ITEN_CODE, t.CODE, t.NAME, 10, ?, ?, ?, ? "
                                  "FROM WIP_Main m, BAS_Technics t WHERE m.id = 6 AND t.CODE = ?"),
-                  {++line, Utf8(h.machine), Utf8(h.machine), start, h.hours, h.planned, Utf8(h.process)});
+                  {++line, U(h.machine), U(h.machine), start, h.hours, h.planned, U(h.process)});
         conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, TechCODE, QTY_PLAN, actUsedMinite, "
                                  "QTY_SEND_CHECK, QtyChkErrSelf, QtyChkErr) VALUES (?, 6, 6, ?, ?, ?, ?, ?, ?, 0)"),
-                  {++ticket, line, Utf8(h.process), h.planned, h.minutes, h.sent, h.rejected});
+                  {++ticket, line, U(h.process), h.planned, h.minutes, h.sent, h.rejected});
     }
     const std::pair<const char*, const char*> keys[] = {{"dept", "ID"}, {"WIP_EQUIPMENT", "ID"}, {"WIP_EQUIPMENT_Technics", "id"},
                                                         {"WIP_LINES", "ID"}, {"WIP_TECH_OPOR", "id"}};

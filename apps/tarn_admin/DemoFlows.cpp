@@ -1,4 +1,5 @@
 #include "DemoFlows.h"
+#include "DemoText.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -6,8 +7,6 @@
 namespace tarn {
 
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 const QString Issued = QStringLiteral("2024-05-14 08:40:00");
 const QString Returned = QStringLiteral("2024-05-16 16:10:00");

@@ -74,7 +74,7 @@ QByteArray PictureOf(int index, const QString& source)
     return EncodeJpeg(image, 85);
 }
 
-struct DemoItem {
+struct SideItem {
     qint64 id;
     QString name;
     QString source;
@@ -88,7 +88,7 @@ void AddDemoItemSides(db::Connection& conn)
             .toInt()
         > 0)
         return;
-    std::vector<DemoItem> items;
+    std::vector<SideItem> items;
     {
         db::Query q = conn.query(QStringLiteral("SELECT ID, NAME, ITEM_SOURCE_TYPE FROM inv_items ORDER BY ID"));
         while (q.next())
@@ -124,7 +124,7 @@ void AddDemoItemSides(db::Connection& conn)
             keepers.push_back(q.value(QStringLiteral("ID")).toLongLong());
     }
     basedata::TItemSideData sides(dm);
-    for (const DemoItem& item : items) {
+    for (const SideItem& item : items) {
         sides.SetItem(item.id);
         sides.LoadInspection();
         sides.LoadOperators();

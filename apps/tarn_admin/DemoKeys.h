@@ -5,6 +5,10 @@
 
 namespace tarn {
 
+// The workshops AddDemoCompany makes (HrDept ids).
+constexpr int Machining = 8;  // 机加车间
+constexpr int Assembly = 9;   // 装配车间
+
 // For each (table, key column): records the table's largest key in ID_PUBLISH, unless a key
 // as large is recorded there already or the table is empty.
 template <std::size_t N>

@@ -1,4 +1,5 @@
 #include "DemoPrices.h"
+#include "DemoText.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -7,9 +8,8 @@ namespace tarn {
 
 namespace {
 
-const QString Created = QStringLiteral("2024-04-01 09:00:00");
+const QString PricesCreated = QStringLiteral("2024-04-01 09:00:00");
 
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 void AddCustomersAndPriceLists(db::Connection& conn)
 {
@@ -21,13 +21,13 @@ void AddCustomersAndPriceLists(db::Connection& conn)
                                      "OrderApproveDept, OrderConfirmDept, OrderPrintDept, report_songhuodan, "
                                      "CREATION_DATE, CREATED_BY) SELECT COALESCE(MAX(id), 0) + 1, ?, ?, '103', '103', "
                                      "'103', '104', '103', ?, ?, 1 FROM CONSUMER_Detail"),
-                      {U(c.code), U(c.name), U(c.report), Created});
+                      {U(c.code), U(c.name), U(c.report), PricesCreated});
     // A home-currency list of C001 and a US-dollar list of C002 (no export tax, 13 % refund);
     // an older list of C001 that is no longer in force.
     conn.exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_MAIN (id, CONSUMER_CODE, ACTIVE_STATUS, Currency, CREATION_DATE, "
                              "CREATED_BY) VALUES (1, 'C001', 'N', '', '2023-10-01 09:00:00', 1), (2, 'C001', 'Y', '', ?, 1), "
                              "(3, 'C002', 'Y', 'USD', ?, 1)"),
-              {Created, Created});
+              {PricesCreated, PricesCreated});
     struct Line {
         int id, list, item;
         double p1, lot2, p2, lot3, p3;
@@ -58,7 +58,7 @@ void AddCustomersAndPriceLists(db::Connection& conn)
                   {i.unitCost, i.materialCost, i.refund, i.id});
         conn.exec(QStringLiteral("INSERT INTO inv_items_SELL_PRICE (ID, Inv_item_id, PRICE1, NAME2, PRICE2, NAME3, PRICE3, "
                                  "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                  {i.id, i.id, i.p1, i.name2, i.p2, i.name3, i.p3, Created});
+                  {i.id, i.id, i.p1, i.name2, i.p2, i.name3, i.p3, PricesCreated});
     }
     // Credit limits: the newest change counts.
     struct Credit { int id; const char* code; const char* changed; double amount; };

@@ -7,7 +7,7 @@ namespace tarn {
 
 namespace {
 
-QString Utf8(const char* text)
+QString OptionalText(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
 }
@@ -44,7 +44,7 @@ void AddDemoProcesses(db::Connection& conn)
         int vendorId = 0;
         QString vendorCode, vendorName;
         if (p.vendor) {
-            db::Query v = conn.query(QStringLiteral("SELECT id, CODE, name FROM VENDOR_Detail WHERE CODE = ?"), {Utf8(p.vendor)});
+            db::Query v = conn.query(QStringLiteral("SELECT id, CODE, name FROM VENDOR_Detail WHERE CODE = ?"), {OptionalText(p.vendor)});
             if (v.next()) {
                 vendorId = v.value(0).toInt();
                 vendorCode = v.value(1).toString();
@@ -57,9 +57,9 @@ void AddDemoProcesses(db::Connection& conn)
                                  "dept_name, VendorID, VendorCode, VendorName, MinHours, SingleMinute, taxUnitPrice, DESCRIPTION, "
                                  "code_OLD, name_OLD, Man_PRICE_OLD, MAKE_PRICE_OLD, HourPrice_OLD) "
                                  "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'N', '', 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {Utf8(p.code), Utf8(p.name), Utf8(p.unit), p.setup, p.seconds, p.man, p.make, p.hourPrice, p.baseNum,
-                   Utf8(p.deptCode), Utf8(p.deptName), vendorId, vendorCode, vendorName, outsourced ? 2.0 : 0.0,
-                   outsourced ? 30.0 : 0.0, outsourced ? 8.5 : 0.0, Utf8(p.description), Utf8(p.code), Utf8(p.name), p.man,
+                  {OptionalText(p.code), OptionalText(p.name), OptionalText(p.unit), p.setup, p.seconds, p.man, p.make, p.hourPrice, p.baseNum,
+                   OptionalText(p.deptCode), OptionalText(p.deptName), vendorId, vendorCode, vendorName, outsourced ? 2.0 : 0.0,
+                   outsourced ? 30.0 : 0.0, outsourced ? 8.5 : 0.0, OptionalText(p.description), OptionalText(p.code), OptionalText(p.name), p.man,
                    p.make, p.hourPrice});
     }
     tx.commit();

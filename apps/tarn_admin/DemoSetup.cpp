@@ -1,4 +1,5 @@
 #include "DemoSetup.h"
+#include "DemoText.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -15,8 +16,6 @@
 namespace tarn {
 
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 // Cost of moving goods between two demo places (yuan a tonne), the same both ways.
 struct Link {

@@ -1,4 +1,5 @@
 #include "DemoStdRoutings.h"
+#include "DemoText.h"
 #include "DemoModule.h"
 #include "basedata/routings/TStdTechnicsData.h"
 #include "basedata/routings/TTechTieAddData.h"
@@ -14,8 +15,6 @@
 namespace tarn {
 
 namespace {
-
-QString U(const char* text) { return QString::fromUtf8(text); }
 
 // Answers the windows' questions as the demo's operator would: yes, and the texts given.
 class DemoOperator : public DemoYesOperator {

@@ -26,14 +26,14 @@ const DemoUnitType UnitTypes[] = {
     {3, "长度", "长度", {{"M", 1, "米"}, {"CM", 0.01, "厘米"}, {"MM", 0.001, "毫米"}}},
 };
 
-struct DemoItem {
+struct UnitItem {
     const char* code;
     const char* text;
 };
 
 struct DemoCodeList {
     int category;
-    std::initializer_list<DemoItem> items;
+    std::initializer_list<UnitItem> items;
 };
 
 const DemoCodeList CodeLists[] = {
@@ -73,7 +73,7 @@ void AddDemoUnitsAndCodes(db::Connection& conn)
     for (const DemoCodeList& list : CodeLists) {
         if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM DMXM WHERE Main_id = ?"), {list.category}).toInt() > 0)
             continue;
-        for (const DemoItem& item : list.items)
+        for (const UnitItem& item : list.items)
             conn.exec(QStringLiteral("INSERT INTO DMXM (Main_id, Dmlb, Xmbh, Xmnr) "
                                      "SELECT id, Dmlb, ?, ? FROM DMLB WHERE id = ?"),
                       {QString::fromUtf8(item.code), QString::fromUtf8(item.text), list.category});

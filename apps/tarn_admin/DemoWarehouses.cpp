@@ -18,20 +18,20 @@ public:
     std::optional<QString> askText(const QString&, const QString&, bool, int) override { return QStringLiteral("20"); }
 };
 
-struct DemoCategory {
+struct WarehouseCategory {
     int id;
     int parent;
     const char* label;
 };
 
 // Class prefix: top digit, two middle digits, small digit; item codes add four digits.
-const DemoCategory Categories[] = {
+const WarehouseCategory WarehouseCategories[] = {
     {101, 0, "1_原材料"},   {111, 101, "01_钢材"}, {121, 111, "1_圆钢"},         {122, 111, "2_板材"},
     {112, 101, "02_轴承"},  {123, 112, "1_深沟球轴承"}, {102, 0, "2_成品"}, {113, 102, "01_减速机"},
     {124, 113, "1_减速机总成"},
 };
 
-struct DemoItem {
+struct WarehouseItem {
     int id;
     int type;
     const char* code;
@@ -42,7 +42,7 @@ struct DemoItem {
     double received;
 };
 
-const DemoItem Items[] = {
+const WarehouseItem WarehouseItems[] = {
     {11, 121, "10110001", "圆钢", "45# φ40", "KG", "PO", 500},
     {12, 121, "10110002", "圆钢", "45# φ60", "KG", "PO", 300},
     {13, 122, "10120001", "钢板", "Q235 δ10", "KG", "PO", 800},
@@ -55,14 +55,14 @@ const DemoItem Items[] = {
 
 void AddDemoWarehouses(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_type_New WHERE id = ?"), {Categories[0].id}).toInt() > 0)
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_type_New WHERE id = ?"), {WarehouseCategories[0].id}).toInt() > 0)
         return;
     {
         db::Transaction tx(conn);
-        for (const DemoCategory& c : Categories)
+        for (const WarehouseCategory& c : WarehouseCategories)
             conn.exec(QStringLiteral("INSERT INTO inv_items_type_New (id, parentID, Label) VALUES (?, ?, ?)"),
                       {c.id, c.parent, QString::fromUtf8(c.label)});
-        for (const DemoItem& i : Items)
+        for (const WarehouseItem& i : WarehouseItems)
             conn.exec(QStringLiteral("INSERT INTO inv_items (ID, PARENT, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, "
                                      "UNIT_OF_ISSUE_TYPE, ITEM_SOURCE_TYPE, type_ID, CREATION_DATE, CREATED_BY) "
                                      "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, '2024-04-01 09:00:00', 1)"),
@@ -107,7 +107,7 @@ void AddDemoWarehouses(db::Connection& conn)
                           "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '期初入库', "
                           "'RK240501001', '5', '2024-05-01 09:00:00', 4)"),
            {doc});
-    for (const DemoItem& i : Items) {
+    for (const WarehouseItem& i : WarehouseItems) {
         QString location;
         dm.FreeLocationForItem(QString::fromLatin1(i.code), location);
         if (location.isEmpty())
