@@ -1,4 +1,5 @@
 #include "platform/ui/BoundConditions.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -62,10 +63,7 @@ BoundConditions& BoundConditions::oneOf(const QString& field, const QVariantList
 {
     if (values.isEmpty())
         return add(QStringLiteral("1 = 0"));
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        marks << QStringLiteral("?");
-    return add(CheckFieldName(field) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+    return add(CheckFieldName(field) + QStringLiteral(" IN (") + db::Placeholders(values.size()) + QLatin1Char(')'),
                values);
 }
 
