@@ -4,10 +4,7 @@
 // source files by area.
 #pragma once
 // Included by most sources: it holds declarations only. A source that uses the global
-// parameters or data sets includes their headers itself; the two includes below go once every
-// source does.
-#include "platform/db/DataSet.h"
-#include "shared/TGlobalParams.h"
+// parameters or a data set includes their headers itself.
 #include <QDate>
 #include <QHash>
 #include <QString>

@@ -1,6 +1,7 @@
 // The rules of the routing, sampling and transport-cost datasets and the data work of the
 // system settings (restoring the parameter defaults, the maintenance actions), on both databases.
 #include "DmTest.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"

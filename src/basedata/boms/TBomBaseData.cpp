@@ -1,4 +1,5 @@
 #include "basedata/boms/TBomBaseData.h"
+#include "basedata/SharedNames.h"
 #include "basedata/boms/TBomBranchData.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "platform/db/Connection.h"
@@ -6,8 +7,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QItemSelectionModel>
 #include <QSet>
 #include <QStandardItemModel>
@@ -18,14 +19,14 @@ namespace {
 
 const QString BomTable = QString::fromLatin1(TBomBaseData::Table);
 
-QStandardItem* ItemAt(QStandardItemModel& tree, const QModelIndex& index)
+QStandardItem* BomItemAt(QStandardItemModel& tree, const QModelIndex& index)
 {
     return index.isValid() ? tree.itemFromIndex(index) : nullptr;
 }
 
 int KeyOf(QStandardItemModel& tree, const QModelIndex& index)
 {
-    QStandardItem* node = ItemAt(tree, index);
+    QStandardItem* node = BomItemAt(tree, index);
     return node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0;
 }
 
@@ -38,7 +39,6 @@ const QString SubtreeLevels = QStringLiteral(
     " UPDATE BOM_BILL_OF_MATERIALS SET CURRENT_LEVEL_CODE = (SELECT MIN(lvl) FROM sub WHERE sub.id = BOM_BILL_OF_MATERIALS.ID)"
     " WHERE ID IN (SELECT id FROM sub)");
 
-constexpr int DepthGuard = 200;
 
 } // namespace
 
@@ -69,7 +69,7 @@ QString TBomBaseData::NodeText(const QString& code, const QString& name) const
 
 void TBomBaseData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel)
 {
-    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : ItemAt(tree, selected);
+    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : BomItemAt(tree, selected);
     if (!parent)
         return;
     const int parentKey = topLevel ? 0 : parent->data(TdmUpdata::TreeKeyRole).toInt();
@@ -184,7 +184,7 @@ QString TBomBaseData::InsertNodes(QStandardItemModel& tree, QItemSelectionModel&
 
 void TBomBaseData::SetSubtreeLevel(int nodeId, int level)
 {
-    dm_.Data_01().exec(SubtreeLevels, {level, nodeId, DepthGuard});
+    dm_.Data_01().exec(SubtreeLevels, {level, nodeId, BomDepthGuard});
 }
 
 int TBomBaseData::InsertIntermediateNode(QStandardItemModel& tree, QItemSelectionModel& selection)
@@ -219,7 +219,7 @@ int TBomBaseData::InsertIntermediateNode(QStandardItemModel& tree, QItemSelectio
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
         return 0;
     }
-    if (QStandardItem* node = ItemAt(tree, current)) {
+    if (QStandardItem* node = BomItemAt(tree, current)) {
         node->removeRows(0, node->rowCount());
         node->setData(1, TdmUpdata::TreeStateRole);
     }
@@ -237,7 +237,7 @@ bool TBomBaseData::ItemInAncestorPath(int nodeId, int itemId)
                                       " FROM BOM_BILL_OF_MATERIALS b JOIN up u ON b.ID = u.parent"
                                       " WHERE u.parent <> 0 AND u.depth < ?)"
                                       " SELECT COUNT(*) FROM up WHERE item = ?"),
-                       {nodeId, DepthGuard, itemId})
+                       {nodeId, BomDepthGuard, itemId})
                .toInt()
         > 0;
 }

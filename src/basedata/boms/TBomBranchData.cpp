@@ -1,12 +1,13 @@
 #include "basedata/boms/TBomBranchData.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -15,8 +16,7 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString BomTable = QStringLiteral("BOM_BILL_OF_MATERIALS");
-const QString TechTable = QStringLiteral("inv_items_Technics");
+const QString BranchBomTable = QStringLiteral("BOM_BILL_OF_MATERIALS");
 
 // The nodes of a branch with their distance from its top node (binds: top ID, depth guard). A
 // node reached twice through a loop in PARENT appears more than once; readers group by id.
@@ -41,14 +41,6 @@ const QString TechColumns = QStringLiteral(
     "NAME, CODE, UNIT_NAME, QUANTITY, DESCRIPTION, CHECK_LEVEL, UNIT_PRICE, cur_Stage, MAKE_PRICE, CHECKMUST, "
     "CHECKTECH_FIRST, IS_KEY_TECH, TechFlowMinite, SN_NUM, SellPrice, needHour, HourPrice, VendorID, ndSendOut, "
     "VendorCode, VendorName, MinHours, SingleMinute, taxUnitPrice, ImageID");
-
-QString Prefixed(const QString& columns, const QString& alias)
-{
-    QStringList out;
-    for (const QString& c : columns.split(QStringLiteral(", ")))
-        out << alias + QLatin1Char('.') + c;
-    return out.join(QStringLiteral(", "));
-}
 
 } // namespace
 
@@ -205,7 +197,7 @@ int TBomBranchData::CopyRows(int sourceId, int newParentId, int minDepth, int ma
                           .toInt();
     if (count == 0)
         return 0;
-    const int first = ReserveKeyBlock(conn, BomTable, QStringLiteral("ID"), count);
+    const int first = ReserveKeyBlock(conn, BranchBomTable, QStringLiteral("ID"), count);
     if (first <= 0)
         return -1;
     const QVariant now = dm_.SessionNow();
@@ -217,13 +209,13 @@ int TBomBranchData::CopyRows(int sourceId, int newParentId, int minDepth, int ma
                                 {sourceId, maxDepth, first, minDepth})
                         .toInt();
     if (ops > 0) {
-        const int firstOp = ReserveKeyBlock(conn, TechTable, QStringLiteral("ID"), ops);
+        const int firstOp = ReserveKeyBlock(conn, ItemTechnicsTable, QStringLiteral("ID"), ops);
         if (firstOp <= 0)
             throw db::DbError(QStringLiteral("no keys of inv_items_Technics"));
         conn.exec(Branch + CopyMap
                       + QStringLiteral(" INSERT INTO inv_items_Technics (ID, Inv_item_id, CREATION_DATE, CREATED_BY, ")
                       + TechColumns + QStringLiteral(") SELECT ? + ROW_NUMBER() OVER (ORDER BY t.ID) - 1, m.nid, ?, ?, ")
-                      + Prefixed(TechColumns, QStringLiteral("t"))
+                      + AliasedColumns(TechColumns, QStringLiteral("t"))
                       + QStringLiteral(" FROM inv_items_Technics t JOIN m ON t.Inv_item_id = m.id"),
                   {sourceId, maxDepth, first, minDepth, firstOp, now, user});
     }
@@ -234,7 +226,7 @@ int TBomBranchData::CopyRows(int sourceId, int newParentId, int minDepth, int ma
                   + QStringLiteral(") SELECT m.nid, CASE WHEN m.dep = ? THEN ? ELSE mp.nid END, 1, ?, ?, ?, ?, ?,"
                                    " CASE WHEN TRIM(COALESCE(b.SPECIFICATION, '')) = '' THEN NULL ELSE b.SPECIFICATION END,"
                                    " CASE WHEN TRIM(COALESCE(b.MAP_NO, '')) = '' THEN NULL ELSE b.MAP_NO END, ")
-                  + Prefixed(BomColumns, QStringLiteral("b"))
+                  + AliasedColumns(BomColumns, QStringLiteral("b"))
                   + QStringLiteral(" FROM BOM_BILL_OF_MATERIALS b JOIN m ON m.id = b.ID LEFT JOIN m mp ON mp.id = b.PARENT"),
               {sourceId, maxDepth, first, minDepth, minDepth, newParentId, now, now, user, user,
                dm_.GlobalParams().GetLoginLogID()});
@@ -355,7 +347,7 @@ bool TBomBranchData::DeleteLeafNode(int nodeId)
         dm_.ShowMsg(dmSection, QStringLiteral("MSG006"));
         return false;
     }
-    return dm_.DeleteRowWithRouting(BomTable, nodeId) == 0;
+    return dm_.DeleteRowWithRouting(BranchBomTable, nodeId) == 0;
 }
 
 bool TBomBranchData::DeleteBranchAll(int nodeId, const QString& text)

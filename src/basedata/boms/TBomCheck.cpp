@@ -1,20 +1,20 @@
 // The engineering BOM check: see TBomCheck.h.
 #include "basedata/boms/TBomCheck.h"
-#include "basedata/routings/TBomRoutingData.h"
+#include "basedata/SharedNames.h"
 #include "basedata/boms/TBomRules.h"
+#include "basedata/routings/TBomRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <vector>
 
 namespace tarn::basedata {
 
 namespace {
 
-const QString Pcs = QStringLiteral("PCS");
 
 bool IsYes(const QString& v)
 {
@@ -149,7 +149,7 @@ bool TBomCheck::CheckOperations(int nodeId, int itemId, const QString& itemUnit,
     while (q.next()) {
         any = true;
         const QString code = q.text(QStringLiteral("CODE"));
-        if (itemUnit != Pcs && !q.text(QStringLiteral("UNIT_NAME")).contains(itemUnit)) {
+        if (itemUnit != PcsUnit && !q.text(QStringLiteral("UNIT_NAME")).contains(itemUnit)) {
             ShowKey("MSGB8", "物料单位与工艺的单位不匹配，请改用其他工艺");
             return false;
         }

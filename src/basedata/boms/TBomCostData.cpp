@@ -1,4 +1,5 @@
 #include "basedata/boms/TBomCostData.h"
+#include "basedata/SharedNames.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -10,7 +11,6 @@ namespace tarn::basedata {
 namespace {
 
 // A structure deeper than this is a loop in PARENT: the walk stops there.
-constexpr int DepthGuard = 200;
 
 double Sum(const db::DataSet& rows, const char* column)
 {
@@ -24,7 +24,7 @@ double Sum(const db::DataSet& rows, const char* column)
 }
 
 // The columns a component row of the page and a cost line read from a BOM row and its item.
-const QString ComponentColumns = QStringLiteral(
+const QString CostComponentColumns = QStringLiteral(
     "b.ID AS NODE_ID, i.ID AS ITEM_ID, i.CODE AS INV_ITEM_CODE, i.NAME, i.NAME_Eng, i.SPECIFICATION, i.UNIT_OF_ISSUE, "
     "i.ITEM_SOURCE_TYPE, i.ITEM_VERTION, i.INV_PRICE_UNIT, i.SellPrice AS sellPrice, i.BOM_ID, b.COMPONENT_QUANTITY, "
     "b.PLANNING_FACTOR, b.PRODUCT_QTY, b.COMPONENT_YIELD_FACTOR, b.QUANTITY_RELATED");
@@ -108,7 +108,7 @@ void TBomCostData::LoadMaterial(db::DataSet& rows, qint64 nodeId)
               QStringLiteral("SELECT %1, 0.0 AS calItemPriceUnit, 0.0 AS Std_Qty, 0.0 AS Std_Money "
                              "FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.ID = b.INV_ITEM_ID "
                              "WHERE b.PARENT = ? ORDER BY i.CODE, b.ID")
-                  .arg(ComponentColumns),
+                  .arg(CostComponentColumns),
               {nodeId});
     for (int r = 0; r < rows.rowCount(); ++r) {
         auto num = [&](const char* column) { return rows.value(r, QString::fromLatin1(column)).toDouble(); };
@@ -211,7 +211,7 @@ std::vector<TBomCostData::CostLine> TBomCostData::CostLines(qint64 nodeId)
         ReadLines(dm_.Data_01(),
                   QStringLiteral("SELECT %1 FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.ID = b.INV_ITEM_ID "
                                  "WHERE b.ID = ?")
-                      .arg(ComponentColumns),
+                      .arg(CostComponentColumns),
                   {nodeId});
     if (self.empty())
         return out;
@@ -223,15 +223,15 @@ std::vector<TBomCostData::CostLine> TBomCostData::CostLines(qint64 nodeId)
 
 void TBomCostData::AppendLines(std::vector<CostLine>& out, int level, qint64 parentId, int bomId, bool pdt)
 {
-    if (level > DepthGuard)
+    if (level > BomDepthGuard)
         return;
     db::Connection& conn = dm_.Data_01();
     const QString engineering = QStringLiteral(
         "SELECT %1 FROM BOM_BILL_OF_MATERIALS b JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.PARENT = ? "
-        "ORDER BY i.CODE, b.ID").arg(ComponentColumns);
+        "ORDER BY i.CODE, b.ID").arg(CostComponentColumns);
     const QString product = QStringLiteral(
         "SELECT %1 FROM BOM_BILL_OF_MATERIALS_PDT b JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.PARENT = ? "
-        "AND b.Ptype = 1 ORDER BY i.CODE, b.ID").arg(ComponentColumns);
+        "AND b.Ptype = 1 ORDER BY i.CODE, b.ID").arg(CostComponentColumns);
     std::vector<LineRow> rows = ReadLines(conn, pdt ? product : engineering, {parentId});
     // A made part without children of its own: the components of its item's active product BOM
     // (a sub-assembly of a product BOM is a product row of its own).

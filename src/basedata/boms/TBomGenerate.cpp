@@ -7,8 +7,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QLoggingCategory>
 #include <cmath>
@@ -74,7 +74,7 @@ QVariant RoundedWhole(const QVariant& v)
     return v.isNull() ? QVariant() : QVariant(std::nearbyint(v.toDouble()));
 }
 
-const QString NodeColumns = QStringLiteral(
+const QString GenerateNodeColumns = QStringLiteral(
     "NAME, COMMENT, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_VERTION, ASSEMBLY_TYPE, ASSEMBLY_COMMENT, CURRENT_LEVEL_CODE, "
     "COMPONENT_QUANTITY, PRODUCT_QTY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, QUANTITY_RELATED, OPTIONAL, "
     "MUTUALLY_EXCLUSIVE_OPTIONS, BOM_ITEM_TYPE, INCLUDE_ON_SHIP_DOCS, REQUIRED_FOR_REVENUE, REQUIRED_TO_SHIP, "
@@ -94,7 +94,7 @@ const QString SpecialColumns = QStringLiteral(
     "RIGHT_VALUE, MAX_VALUE, MIN_VALUE, CHECK_LEVEL, cur_Stage, DESCRIPTION, CREATED_BY, ck_Num, ImageID");
 const QString TieColumns = QStringLiteral("TIE_ID, TIE_CODE, TIE_NAME, DESCRIPTION, NEED_QUANTITY");
 
-QString Prefixed(const QString& columns, const QString& prefix)
+QString WithPrefix(const QString& columns, const QString& prefix)
 {
     QStringList out;
     for (const QString& c : columns.split(QLatin1Char(',')))
@@ -257,13 +257,13 @@ int TBomGenerate::CopyNodeToProductBom(int engNode, int parentRow, int& newRow)
     const bool ok = db::TryStatement(conn, [&] {
         InsertMapped(conn,
                      QStringLiteral("BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, %1, MAP_NO, SPECIFICATION)")
-                         .arg(NodeColumns),
+                         .arg(GenerateNodeColumns),
                      QStringLiteral("m.column2, m.column3, m.column4, %1, "
                                     "CASE WHEN TRIM(COALESCE(s.MAP_NO, '')) = '' THEN NULL ELSE "
                                     "(SELECT i.MAP_NO FROM inv_items i WHERE i.id = s.INV_ITEM_ID) END, "
                                     "CASE WHEN TRIM(COALESCE(s.SPECIFICATION, '')) = '' THEN NULL ELSE "
                                     "(SELECT i.SPECIFICATION FROM inv_items i WHERE i.id = s.INV_ITEM_ID) END")
-                         .arg(Prefixed(NodeColumns, QStringLiteral("s."))),
+                         .arg(WithPrefix(GenerateNodeColumns, QStringLiteral("s."))),
                      QStringLiteral("BOM_BILL_OF_MATERIALS"), QStringLiteral("ID"),
                      {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
                       QStringLiteral("INTEGER")},
@@ -335,7 +335,7 @@ bool TBomGenerate::CopyRoutings(const std::vector<NodeCopy>& nodes)
                          QStringLiteral("BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, %1)")
                              .arg(OperationColumns),
                          QStringLiteral("m.column2, m.column3, m.column4, %1")
-                             .arg(Prefixed(OperationColumns, QStringLiteral("s."))),
+                             .arg(WithPrefix(OperationColumns, QStringLiteral("s."))),
                          QStringLiteral("inv_items_Technics"), QStringLiteral("ID"), ints, opRows);
             conn.exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CREATED_BY = ? WHERE id >= ? AND id <= ?"),
                       {dm_.GlobalParams().GetUserID(), firstOp, firstOp + int(ops.size()) - 1});
@@ -364,7 +364,7 @@ bool TBomGenerate::CopyRoutings(const std::vector<NodeCopy>& nodes)
                              QStringLiteral("BOM_PDT_items_Technics_special (id, Technics_ID, AskChkNum, ChkBaseNum, %1)")
                                  .arg(SpecialColumns),
                              QStringLiteral("m.column2, m.column3, m.column4, m.column5, %1")
-                                 .arg(Prefixed(SpecialColumns, QStringLiteral("s."))),
+                                 .arg(WithPrefix(SpecialColumns, QStringLiteral("s."))),
                              QStringLiteral("inv_items_special_Tech"), QStringLiteral("id"),
                              {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER"),
                               QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION")},
@@ -388,7 +388,7 @@ bool TBomGenerate::CopyRoutings(const std::vector<NodeCopy>& nodes)
                 for (size_t i = 0; i < ties.size(); ++i)
                     ties[i][1] = firstTie + int(i);
                 InsertMapped(conn, QStringLiteral("BOM_PDT_items_Technics_TIE_ADD (ID, BOM_TECH_ID, %1)").arg(TieColumns),
-                             QStringLiteral("m.column2, m.column3, %1").arg(Prefixed(TieColumns, QStringLiteral("s."))),
+                             QStringLiteral("m.column2, m.column3, %1").arg(WithPrefix(TieColumns, QStringLiteral("s."))),
                              QStringLiteral("inv_items_Technics_TIE_ADD"), QStringLiteral("ID"),
                              {QStringLiteral("INTEGER"), QStringLiteral("INTEGER"), QStringLiteral("INTEGER")}, ties);
             }

@@ -1,10 +1,11 @@
 #include "basedata/boms/TBomOutputs.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/WorkbookWriter.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include "shared/TdmUpdataMedia.h"
 #include <QDesktopServices>
 #include <QUrl>
@@ -14,7 +15,6 @@ namespace tarn::basedata {
 namespace {
 
 // A structure deeper than this is a loop in PARENT: no further blocks.
-constexpr int DepthGuard = 200;
 constexpr int LastColumn = 7; // the title spans columns A to G
 
 const QString XlsxFilter = QStringLiteral("EXCEL (*.xlsx)");
@@ -184,7 +184,7 @@ int TBomOutputs::WriteBomBlock(sheet::WorkbookWriter& book, qint64 nodeId, const
     const ListKind kind{english ? QStringLiteral("BOM OF ENGINEERING") : Msg("MSG79"),
                         english ? QStringLiteral("BOM TYPE BOM OF ENG") : Msg("MSG80")};
     int next = WriteListBlock(book, block, c, english, kind) + BlockGap;
-    if (depth < DepthGuard)
+    if (depth < BomDepthGuard)
         for (const Component& m : made)
             next = WriteBomBlock(book, m.nodeId, m.header, next, english, depth + 1);
     return next;

@@ -1,12 +1,13 @@
 #include "basedata/boms/TBomPdtData.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
@@ -17,12 +18,9 @@ namespace {
 
 const QString MainTableName = QString::fromLatin1(TBomPdtData::MainTable);
 const QString NodeTableName = QString::fromLatin1(TBomPdtData::NodeTable);
-const QString Pcs = QStringLiteral("PCS");
-const QStringList Key{QStringLiteral("ID")};
 
 // Below this depth a walk through PARENT stops: no product is built that deep, and a loop of
 // rows ends here.
-constexpr int DepthGuard = 200;
 
 // The component rows below a node at any depth (the node itself not included).
 const QString SubtreeCte = QStringLiteral(
@@ -31,7 +29,7 @@ const QString SubtreeCte = QStringLiteral(
     " UNION ALL SELECT b.ID, s.depth + 1 FROM BOM_BILL_OF_MATERIALS_PDT b JOIN sub s ON b.PARENT = s.id"
     " WHERE b.Ptype = 1 AND s.depth < ?) ");
 
-QStandardItem* ItemAt(QStandardItemModel& tree, const QModelIndex& index)
+QStandardItem* PdtItemAt(QStandardItemModel& tree, const QModelIndex& index)
 {
     return index.isValid() ? tree.itemFromIndex(index) : nullptr;
 }
@@ -91,7 +89,7 @@ QStandardItem* TBomPdtData::MakeNode(const QString& text, int id, Kind kind) con
 
 void TBomPdtData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel)
 {
-    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : ItemAt(tree, selected);
+    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : PdtItemAt(tree, selected);
     if (!parent)
         return;
     const int parentKey = topLevel ? 0 : KeyOf(parent);
@@ -161,8 +159,8 @@ bool TBomPdtData::SelectNode(int nodeId)
 
 QString TBomPdtData::RoutingUnit(TdmUpdata& dm, const QString& sourceType, const QString& unit, const QString& unitType)
 {
-    if (sourceType == QLatin1String("WIP") && unit != Pcs && dm.GetUnitFactor(unitType, unit) > 0)
-        return Pcs;
+    if (sourceType == QLatin1String("WIP") && unit != PcsUnit && dm.GetUnitFactor(unitType, unit) > 0)
+        return PcsUnit;
     return unit;
 }
 
@@ -250,7 +248,7 @@ bool TBomPdtData::CanAddCategory(const QStandardItem* selected) const
 
 QString TBomPdtData::AddCategory(QStandardItemModel& tree, QItemSelectionModel& selection, Placement where)
 {
-    QStandardItem* selected = ItemAt(tree, selection.currentIndex());
+    QStandardItem* selected = PdtItemAt(tree, selection.currentIndex());
     if (!CanAddCategory(selected))
         return {};
     QStandardItem* parentNode = selected->parent();
@@ -364,7 +362,7 @@ bool TBomPdtData::IsBomInUse(int nodeId)
     db::Query q = dm_.Data_01().query(
         SubtreeCte + QStringLiteral("SELECT START_USE_DATE, STOP_USE_DATE FROM BOM_BILL_OF_MATERIALS_PDT "
                                     "WHERE ID = ? OR ID IN (SELECT id FROM sub)"),
-        {nodeId, DepthGuard, nodeId});
+        {nodeId, BomDepthGuard, nodeId});
     while (q.next())
         if (db::ToDayNumber(q.value(0)) - db::ToDayNumber(q.value(1)) > 1)
             return true;
@@ -375,7 +373,7 @@ int TBomPdtData::DeleteSubtree(int nodeId)
 {
     return dm_.Data_01().exec(
         SubtreeCte + QStringLiteral("DELETE FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID IN (SELECT id FROM sub)"),
-        {nodeId, DepthGuard});
+        {nodeId, BomDepthGuard});
 }
 
 int TBomPdtData::DeleteNodeRow(int nodeId)
@@ -502,7 +500,7 @@ QString TBomPdtData::BuildNodePath(int nodeId, QVector<PathStep>* steps)
                            " JOIN BOM_BILL_OF_MATERIALS_PDT b ON b.ID = u.parent"
                            " WHERE u.ptype = 1 AND u.parent > 0 AND u.depth < ?) "
                            "SELECT id, parent, ptype FROM up ORDER BY depth"),
-            {nodeId, DepthGuard});
+            {nodeId, BomDepthGuard});
         while (q.next())
             rows.push_back({q.integer(QStringLiteral("id")), q.integer(QStringLiteral("parent")),
                             q.integer(QStringLiteral("ptype"))});
@@ -513,7 +511,7 @@ QString TBomPdtData::BuildNodePath(int nodeId, QVector<PathStep>* steps)
     }
     QVector<PathStep> path;
     int at = 0;
-    for (; at < rows.size() && rows[at].ptype == 1 && rows[at].parent > 0 && at < DepthGuard; ++at)
+    for (; at < rows.size() && rows[at].ptype == 1 && rows[at].parent > 0 && at < BomDepthGuard; ++at)
         path.prepend({Component, rows[at].id});
     // A walk that went past the last row read stopped at a missing parent.
     const bool reached = at < rows.size();
@@ -527,7 +525,7 @@ QString TBomPdtData::BuildNodePath(int nodeId, QVector<PathStep>* steps)
                            " JOIN BOM_BILL_OF_MATERIALS_MAIN_PDT m ON m.ID = k.id"
                            " WHERE m.PARENT > 0 AND k.depth + 1 < ?) "
                            "SELECT id FROM cat ORDER BY depth"),
-            {rows[at].parent, DepthGuard});
+            {rows[at].parent, BomDepthGuard});
         while (q.next())
             path.prepend({Category, q.integer(QStringLiteral("id"))});
     }

@@ -1,18 +1,18 @@
 #include "basedata/boms/TBomRules.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
 namespace {
 
-const QStringList Key{QStringLiteral("ID")};
 
 // The texts of an engineering BOM row that may not hold a quote.
 constexpr const char* QuoteColumns[] = {"INV_ITEM_CODE", "INV_ITEM_VERTION", "ASSEMBLY_COMMENT", "ASSEMBLY_TYPE",
@@ -83,7 +83,7 @@ bool TBomRules::PostBomDetail(db::DataSet& rows, int row)
 {
     if (!BomDetailBeforePost(rows, row))
         return false;
-    dm_.ApplyIfChanged(rows, QStringLiteral("BOM_BILL_OF_MATERIALS"), Key);
+    dm_.ApplyIfChanged(rows, QStringLiteral("BOM_BILL_OF_MATERIALS"), IdKey);
     return true;
 }
 
@@ -96,7 +96,7 @@ void TBomRules::PostPdtDetail(db::DataSet& rows, int row)
 {
     PdtDetailBeforePost(rows, row);
     db::Transaction tx(dm_.Data_01());
-    if (dm_.ApplyIfChanged(rows, QStringLiteral("BOM_BILL_OF_MATERIALS_PDT"), Key))
+    if (dm_.ApplyIfChanged(rows, QStringLiteral("BOM_BILL_OF_MATERIALS_PDT"), IdKey))
         dm_.LogOperation(10004, QStringLiteral("修改产品BOM中 ")
                                     + rows.value(row, QStringLiteral("INV_ITEM_CODE")).toString().trimmed()
                                     + QStringLiteral(" 的参数"));
@@ -117,7 +117,7 @@ QString TBomRules::BomBreakDown(const db::DataSet& rows, int row)
 
 void TBomRules::ApplyPdtMain(db::DataSet& rows)
 {
-    dm_.ApplyIfChanged(rows, QStringLiteral("BOM_BILL_OF_MATERIALS_MAIN_PDT"), Key);
+    dm_.ApplyIfChanged(rows, QStringLiteral("BOM_BILL_OF_MATERIALS_MAIN_PDT"), IdKey);
 }
 
 void TBomRules::ApplyItemMain(db::DataSet& rows)

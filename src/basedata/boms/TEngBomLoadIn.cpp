@@ -1,4 +1,5 @@
 #include "basedata/boms/TEngBomLoadIn.h"
+#include "basedata/imports/SheetColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -11,12 +12,10 @@ namespace tarn::basedata {
 
 namespace {
 
-enum Column { A, B, C, D, E, F, G, H, I, J, K, L };
-
 const QString TimeNotNumber = QStringLiteral("工序准备时间（分钟）及工艺加工标准时间(秒)必须是数值");
 
 // A cell as a number; nothing when it holds none.
-std::optional<double> Number(const QString& cell)
+std::optional<double> CellNumber(const QString& cell)
 {
     bool ok = false;
     const double value = cell.toDouble(&ok);
@@ -176,7 +175,7 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
                 cell[size_t(c)] = item->code;
         double quantity = 1;
         if (!cell[C].isEmpty()) {
-            const std::optional<double> e = Number(cell[E]);
+            const std::optional<double> e = CellNumber(cell[E]);
             if (!e)
                 Mark(row.sheetRow, J, QStringLiteral("子件数量必须是数值"));
             quantity = e && *e >= 1 ? *e : 1;
@@ -185,11 +184,11 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
         double prepMinutes = 30, seconds = 1;
         if (!cell[F].isEmpty() || !cell[G].isEmpty()) {
             tech = FindTech(cell[F], cell[G]);
-            const std::optional<double> h = Number(cell[H]);
+            const std::optional<double> h = CellNumber(cell[H]);
             if (!h)
                 Mark(row.sheetRow, K, TimeNotNumber);
             prepMinutes = h && *h >= 0 ? *h : 30;
-            const std::optional<double> i = Number(cell[I]);
+            const std::optional<double> i = CellNumber(cell[I]);
             if (!i)
                 Mark(row.sheetRow, L, TimeNotNumber);
             else

@@ -1,4 +1,5 @@
 #include "basedata/boms/TPdtBomCommands.h"
+#include "basedata/SharedNames.h"
 #include "basedata/boms/TBomPdtData.h"
 #include "basedata/boms/TBomRules.h"
 #include "basedata/routings/TPdtRoutingData.h"
@@ -7,8 +8,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QMap>
 #include <algorithm>
 
@@ -16,7 +17,6 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString Pcs = QStringLiteral("PCS");
 
 bool IsBought(const QString& sourceType)
 {
@@ -177,7 +177,7 @@ bool TPdtBomCommands::CheckRouting(int nodeId, int itemId, const QString& itemUn
         return false;
     }
     for (const Op& op : ops) {
-        if (itemUnit != Pcs && !op.unit.contains(itemUnit)) {
+        if (itemUnit != PcsUnit && !op.unit.contains(itemUnit)) {
             Show(MsgOr(BaseSection, "MSGB8", "物料单位与工艺的单位不匹配，请改用其他工艺"));
             return false;
         }

@@ -1,4 +1,5 @@
 #include "basedata/boms/TPdtBomOutputs.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -6,8 +7,8 @@
 #include "platform/os/Operator.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/KeyBlockReservation.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <algorithm>
 #include <functional>
 
@@ -70,7 +71,7 @@ const QString RoutingKeys = QStringLiteral(
     ", t(id, nid) AS (SELECT p.id, ? + ROW_NUMBER() OVER (ORDER BY p.id) - 1"
     " FROM BOM_PDT_items_Technics p JOIN s ON p.BOM_PDT_ID = s.id)");
 
-const QString NodeColumns = QStringLiteral(
+const QString PdtNodeColumns = QStringLiteral(
     "COMMENT, INV_ITEM_ID, INV_ITEM_CODE, ASSEMBLY_TYPE, ASSEMBLY_COMMENT, CURRENT_LEVEL_CODE, COMPONENT_QUANTITY, "
     "PRODUCT_QTY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, QUANTITY_RELATED, OPTIONAL, MUTUALLY_EXCLUSIVE_OPTIONS, "
     "BOM_ITEM_TYPE, INCLUDE_ON_SHIP_DOCS, REQUIRED_FOR_REVENUE, REQUIRED_TO_SHIP, SHIPPING_ALLOWED, "
@@ -93,12 +94,6 @@ const QString SpecColumns = QStringLiteral(
     "ChkBaseNum, ImageID");
 
 // "a.X, a.Y …" of "X, Y …".
-QString Prefixed(const QString& columns, const QString& alias)
-{
-    const QString dot = alias + QLatin1Char('.');
-    return dot + columns.split(QStringLiteral(", ")).join(QStringLiteral(", ") + dot);
-}
-
 // A text blank or NULL as NULL.
 QString NonBlank(const QString& column)
 {
@@ -596,11 +591,11 @@ int TPdtBomOutputs::CopyNodeToEngineering(qint64 nodeId, int firstKey)
         CopyTree + NodeKeys
             + QStringLiteral(" INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, NAME, INV_ITEM_VERTION, SPECIFICATION, MAP_NO, "
                              "CREATION_DATE, LAST_UPDATE_DATE, CREATED_BY, LAST_UPDATED_BY, LAST_LOGIN_ID, ")
-            + NodeColumns
+            + PdtNodeColumns
             + QStringLiteral(") SELECT m.nid, CASE WHEN b.ID = ? THEN 0 ELSE mp.nid END, i.NAME, i.ITEM_VERTION, %1, %2, "
                              "?, ?, ?, ?, ?, ")
                   .arg(NonBlank(QStringLiteral("i.SPECIFICATION")), NonBlank(QStringLiteral("i.MAP_NO")))
-            + Prefixed(NodeColumns, QStringLiteral("b"))
+            + AliasedColumns(PdtNodeColumns, QStringLiteral("b"))
             + QStringLiteral(" FROM BOM_BILL_OF_MATERIALS_PDT b JOIN m ON m.id = b.ID LEFT JOIN m mp ON mp.id = b.PARENT"
                              " LEFT JOIN inv_items i ON i.CODE = b.INV_ITEM_CODE"),
         {nodeId, firstKey, nodeId, nodeId, today, today, user, user, dm_.GlobalParams().GetLoginLogID()});
@@ -611,7 +606,7 @@ int TPdtBomOutputs::CopyRoutingToEngineering(qint64 nodeId, int firstKey, int fi
     return dm_.Data_01().exec(
         CopyTree + NodeKeys + RoutingKeys
             + QStringLiteral(" INSERT INTO inv_items_Technics (ID, Inv_item_id, CREATED_BY, ") + RoutingColumns
-            + QStringLiteral(") SELECT t.nid, m.nid, ?, ") + Prefixed(RoutingColumns, QStringLiteral("p"))
+            + QStringLiteral(") SELECT t.nid, m.nid, ?, ") + AliasedColumns(RoutingColumns, QStringLiteral("p"))
             + QStringLiteral(" FROM BOM_PDT_items_Technics p JOIN t ON t.id = p.id JOIN m ON m.id = p.BOM_PDT_ID"),
         {nodeId, firstKey, nodeId, firstRoutingKey, dm_.GlobalParams().GetUserID()});
 }
@@ -621,7 +616,7 @@ int TPdtBomOutputs::CopySpecsToEngineering(qint64 nodeId, int firstRoutingKey, i
     return dm_.Data_01().exec(
         CopyTree + RoutingKeys + QStringLiteral(" INSERT INTO inv_items_special_Tech (id, Technics_ID, ") + SpecColumns
             + QStringLiteral(") SELECT ? + ROW_NUMBER() OVER (ORDER BY x.id) - 1, t.nid, ")
-            + Prefixed(SpecColumns, QStringLiteral("x"))
+            + AliasedColumns(SpecColumns, QStringLiteral("x"))
             + QStringLiteral(" FROM BOM_PDT_items_Technics_special x JOIN t ON t.id = x.Technics_ID"),
         {nodeId, firstRoutingKey, firstSpecKey});
 }

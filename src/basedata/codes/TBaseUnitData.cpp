@@ -6,8 +6,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QLoggingCategory>
 
 namespace tarn::basedata {
@@ -16,7 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcUnits, "tarn.basedata")
 
-const QString TypeTable = QStringLiteral("BAS_UNIT_TYPE");
+const QString UnitTypeTable = QStringLiteral("BAS_UNIT_TYPE");
 const QString UnitTable = QStringLiteral("BAS_UNIT_DETAIL");
 const QString Name = QStringLiteral("NAME");
 const QString ChangeNum = QStringLiteral("CHANGE_NUM");
@@ -80,7 +80,7 @@ int TBaseUnitData::InsertType()
         return -1;
     if (const int pending = PendingRow(units_); pending >= 0 && !PostUnit(pending))
         return -1;
-    const int id = dm_.GetNextID(TypeTable, QStringLiteral("id"));
+    const int id = dm_.GetNextID(UnitTypeTable, QStringLiteral("id"));
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
@@ -105,18 +105,18 @@ bool TBaseUnitData::PostType(int row)
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG09"));
         return false;
     }
-    if (!CheckFieldSizes(dm_, TypeTable, types_, TypeCaption))
+    if (!CheckFieldSizes(dm_, UnitTypeTable, types_, TypeCaption))
         return false;
     const bool added = types_.rowState(row) == db::DataSet::RowState::Inserted;
     QString error;
-    const SaveResult result = ApplyAtOnce(dm_, types_, TypeTable, {QStringLiteral("ID")}, {}, [&] {
+    const SaveResult result = ApplyAtOnce(dm_, types_, UnitTypeTable, {QStringLiteral("ID")}, {}, [&] {
         dm_.LogOperation(added ? 10003 : 10004,
                          dm_.GetMsg(QStringLiteral("dmUpdata"), added ? QStringLiteral("MSG032") : QStringLiteral("MSG034"))
                              + name);
     }, &error);
     if (result == SaveResult::Saved)
         return true;
-    ShowWriteFailed(dm_, TypeTable, error);
+    ShowWriteFailed(dm_, UnitTypeTable, error);
     return false;
 }
 
@@ -156,7 +156,7 @@ bool TBaseUnitData::DeleteType(int row)
             tx.commit();
         }
     } catch (const db::DbError& e) {
-        ShowWriteFailed(dm_, TypeTable, e.message());
+        ShowWriteFailed(dm_, UnitTypeTable, e.message());
         return false;
     }
     if (hasUnits) {

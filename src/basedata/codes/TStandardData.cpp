@@ -6,8 +6,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -17,8 +17,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCodes, "tarn.basedata")
 
-const QString ItemTable = QStringLiteral("DMXM");
-const QString Code = QStringLiteral("Xmbh");
+const QString DmxmTable = QStringLiteral("DMXM");
+const QString DmxmCode = QStringLiteral("Xmbh");
 const QString CategoryColumn = QStringLiteral("Dmlb");
 // The category list's own entry in older databases; it is no category of items.
 const QString ListOfCategories = QStringLiteral("Dmlb");
@@ -85,7 +85,7 @@ int TStandardData::InsertItem()
 
 bool TStandardData::CodeTaken(int row) const
 {
-    const int code = items_.columnIndex(Code);
+    const int code = items_.columnIndex(DmxmCode);
     const int category = items_.columnIndex(CategoryColumn);
     if (items_.rowState(row) == db::DataSet::RowState::Modified && items_.value(row, code) == items_.originalValue(row, code)
         && items_.value(row, category) == items_.originalValue(row, category))
@@ -103,17 +103,17 @@ bool TStandardData::PostItem(int row)
         return true;
     if (!canEdit_)
         return false;
-    const QString code = items_.value(row, Code).toString().trimmed();
+    const QString code = items_.value(row, DmxmCode).toString().trimmed();
     if (code.isEmpty()) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG12"));
         return false;
     }
-    if (items_.value(row, Code).toString() != code)
-        items_.setValue(row, Code, code);
-    if (!CheckFieldSizes(dm_, ItemTable, items_, ItemCaption))
+    if (items_.value(row, DmxmCode).toString() != code)
+        items_.setValue(row, DmxmCode, code);
+    if (!CheckFieldSizes(dm_, DmxmTable, items_, ItemCaption))
         return false;
     QString error;
-    switch (ApplyAtOnce(dm_, items_, ItemTable, {CategoryColumn, Code}, [&] { return !CodeTaken(row); }, {}, &error)) {
+    switch (ApplyAtOnce(dm_, items_, DmxmTable, {CategoryColumn, DmxmCode}, [&] { return !CodeTaken(row); }, {}, &error)) {
     case SaveResult::Saved:
         return true;
     case SaveResult::Refused:
@@ -127,7 +127,7 @@ bool TStandardData::PostItem(int row)
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG13"));
         return false;
     }
-    ShowWriteFailed(dm_, ItemTable, error);
+    ShowWriteFailed(dm_, DmxmTable, error);
     return false;
 }
 
@@ -143,10 +143,10 @@ bool TStandardData::DeleteItem(int row)
         return false;
     items_.deleteRow(row);
     QString error;
-    if (ApplyAtOnce(dm_, items_, ItemTable, {CategoryColumn, Code}, {}, {}, &error) == SaveResult::Saved)
+    if (ApplyAtOnce(dm_, items_, DmxmTable, {CategoryColumn, DmxmCode}, {}, {}, &error) == SaveResult::Saved)
         return true;
     items_.cancelUpdates();
-    ShowWriteFailed(dm_, ItemTable, error);
+    ShowWriteFailed(dm_, DmxmTable, error);
     return false;
 }
 

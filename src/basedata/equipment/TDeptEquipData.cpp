@@ -1,5 +1,6 @@
 #include "basedata/equipment/TDeptEquipData.h"
 #include "basedata/MasterRows.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -17,8 +18,7 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString Id = QStringLiteral("ID");
-const QString Code = QStringLiteral("CODE");
+const QString EquipCode = QStringLiteral("CODE");
 
 // The text columns of an equipment that may not hold a quote.
 const QStringList EquipTexts{QStringLiteral("CODE"),       QStringLiteral("NAME"),        QStringLiteral("DESCRIPTION"),
@@ -101,7 +101,7 @@ qint64 TDeptEquipData::CurrentEquipID() const
 {
     if (equipRow_ < 0 || equipRow_ >= equip_.rowCount())
         return 0;
-    return equip_.value(equipRow_, Id).toLongLong();
+    return equip_.value(equipRow_, IdColumn).toLongLong();
 }
 
 void TDeptEquipData::SelectDept(int deptId)
@@ -155,7 +155,7 @@ int TDeptEquipData::InsertEquip()
     if (id <= 0)
         return -1;
     const int row = equip_.appendRow();
-    equip_.setValue(row, Id, id);
+    equip_.setValue(row, IdColumn, id);
     equip_.setValue(row, QStringLiteral("DEPT_ID"), curDeptId_);
     equip_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     equip_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
@@ -165,12 +165,12 @@ int TDeptEquipData::InsertEquip()
 
 bool TDeptEquipData::CodeTaken(int row)
 {
-    const QVariant code = equip_.value(row, Code);
+    const QVariant code = equip_.value(row, EquipCode);
     if (code.isNull())
         return false;
     return dm_.Data_01()
                .scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE CODE = ? AND ID <> ?"),
-                       {code.toString(), equip_.value(row, Id).toLongLong()})
+                       {code.toString(), equip_.value(row, IdColumn).toLongLong()})
                .toInt()
            > 0;
 }
@@ -191,9 +191,9 @@ bool TDeptEquipData::PostEquip(int row)
         return true;
     if (!canEdit_ || !PrepareEquip(row))
         return false;
-    const QString code = equip_.value(row, Code).toString();
+    const QString code = equip_.value(row, EquipCode).toString();
     QString error;
-    const SaveResult result = ApplyAtOnce(dm_, equip_, QString::fromLatin1(Table), {Id}, [&] { return !CodeTaken(row); },
+    const SaveResult result = ApplyAtOnce(dm_, equip_, QString::fromLatin1(Table), {IdColumn}, [&] { return !CodeTaken(row); },
                                           [&] { dm_.LogOperation(10004, Msg("MSG03") + code); }, &error);
     if (result != SaveResult::Saved) {
         // A code taken by someone else between the check and the write fails on the index.
@@ -204,7 +204,7 @@ bool TDeptEquipData::PostEquip(int row)
         return false;
     }
     // The loaded processes of this equipment follow its code (written with the process list).
-    if (techOf_ == equip_.value(row, Id).toLongLong())
+    if (techOf_ == equip_.value(row, IdColumn).toLongLong())
         for (int r = 0; r < tech_.rowCount(); ++r)
             if (tech_.value(r, QStringLiteral("Equip_CODE")).toString() != code)
                 tech_.setValue(r, QStringLiteral("Equip_CODE"), code);
@@ -215,7 +215,7 @@ bool TDeptEquipData::DeleteEquip(int row)
 {
     if (!canEdit_ || row < 0 || row >= equip_.rowCount())
         return false;
-    const qint64 id = equip_.value(row, Id).toLongLong();
+    const qint64 id = equip_.value(row, IdColumn).toLongLong();
     if (equip_.rowState(row) != db::DataSet::RowState::Inserted) {
         const bool hasTech = (techOf_ == id && tech_.rowCount() > 0)
                              || dm_.Data_01()
@@ -226,7 +226,7 @@ bool TDeptEquipData::DeleteEquip(int row)
             return false;
     }
     equip_.deleteRow(row);
-    if (!WriteOrDrop(dm_, equip_, QString::fromLatin1(Table), Id))
+    if (!WriteOrDrop(dm_, equip_, QString::fromLatin1(Table), IdColumn))
         return false;
     ScrollTo(std::min(row, equip_.rowCount() - 1));
     return true;
@@ -274,7 +274,7 @@ int TDeptEquipData::InsertTech()
     const int row = tech_.appendRow();
     tech_.setValue(row, QStringLiteral("id"), id);
     tech_.setValue(row, QStringLiteral("Equip_id"), equipId);
-    tech_.setValue(row, QStringLiteral("Equip_CODE"), equip_.value(equipRow_, Code));
+    tech_.setValue(row, QStringLiteral("Equip_CODE"), equip_.value(equipRow_, EquipCode));
     tech_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     tech_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
     tech_.setValue(row, QStringLiteral("QUANTITY"), 1.0);
@@ -288,9 +288,9 @@ bool TDeptEquipData::ChooseProcess(int row, const QString& code)
     if (CurrentEquipID() == 0 || row < 0 || row >= tech_.rowCount())
         return false;
     for (int p = 0; p < processes_.rowCount(); ++p) {
-        if (processes_.value(p, Code).toString() != code)
+        if (processes_.value(p, EquipCode).toString() != code)
             continue;
-        tech_.setValue(row, Code, code);
+        tech_.setValue(row, EquipCode, code);
         tech_.setValue(row, QStringLiteral("NAME"), processes_.value(p, QStringLiteral("NAME")));
         tech_.setValue(row, QStringLiteral("UNIT_NAME"), processes_.value(p, QStringLiteral("UNIT_NAME")));
         tech_.setValue(row, QStringLiteral("LOTQTY"), 1.0);
@@ -338,7 +338,7 @@ bool TDeptEquipData::PostTech(int row)
     Stamp(tech_, row);
     if (!CheckFieldSizes(dm_, QString::fromLatin1(TechTable), tech_, TechCaption))
         return false;
-    const QString text = Msg("MSG04") + Msg("MSG05") + tech_.value(row, Code).toString() + Msg("MSG06")
+    const QString text = Msg("MSG04") + Msg("MSG05") + tech_.value(row, EquipCode).toString() + Msg("MSG06")
                          + QString::number(tech_.value(row, QStringLiteral("QUANTITY")).toDouble());
     return SaveAtOnce(dm_, tech_, QString::fromLatin1(TechTable), {QStringLiteral("id")}, {},
                       [&] { dm_.LogOperation(10004, text); });
@@ -362,7 +362,7 @@ bool TDeptEquipData::FlushTech()
     if (!tech_.hasChanges())
         return true;
     if (const int pending = PendingRow(tech_); pending >= 0 && tech_.rowState(pending) == db::DataSet::RowState::Inserted
-                                               && tech_.value(pending, Code).isNull()) {
+                                               && tech_.value(pending, EquipCode).isNull()) {
         // A process row never filled in: nothing to keep.
         tech_.cancelUpdates();
         return true;
@@ -490,7 +490,7 @@ bool TDeptEquipData::ImportRows(const std::vector<TEquipImportRow>& rows, std::v
         return false;
     QSet<QString> listed;
     for (int r = 0; r < equip_.rowCount(); ++r)
-        listed.insert(equip_.value(r, Code).toString());
+        listed.insert(equip_.value(r, EquipCode).toString());
     db::Connection& conn = dm_.Data_01();
     bool ok = false;
     try {
@@ -511,7 +511,7 @@ bool TDeptEquipData::ImportRows(const std::vector<TEquipImportRow>& rows, std::v
             const int row = InsertEquip();
             if (row < 0)
                 throw db::DbError(QStringLiteral("no key for WIP_EQUIPMENT"));
-            equip_.setValue(row, Code, line.code);
+            equip_.setValue(row, EquipCode, line.code);
             equip_.setValue(row, QStringLiteral("NAME"), line.name);
             equip_.setValue(row, QStringLiteral("DESCRIPTION"), line.description);
             equip_.setValue(row, QStringLiteral("VENDOR_INFO"), line.vendor);
@@ -523,7 +523,7 @@ bool TDeptEquipData::ImportRows(const std::vector<TEquipImportRow>& rows, std::v
             dm_.LogOperation(10004, Msg("MSG03") + line.code);
             listed.insert(line.code);
         }
-        equip_.applyUpdates(conn, QString::fromLatin1(Table), {Id});
+        equip_.applyUpdates(conn, QString::fromLatin1(Table), {IdColumn});
         tx.commit();
         equip_.mergeChangeLog();
         ok = true;

@@ -2,13 +2,13 @@
 #include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
 namespace {
-const QStringList Key{QStringLiteral("id")};
+const QStringList OpKey{QStringLiteral("id")};
 }
 
 TDeptOpData::TDeptOpData(TdmUpdata& dm, Mode mode) : dm_(dm), mode_(mode) {}
@@ -127,7 +127,7 @@ bool TDeptOpData::Post(int row)
                > 0;
     };
     QString error;
-    const SaveResult result = ApplyAtOnce(dm_, rows_, QString::fromLatin1(Table), Key, [&] { return !taken(); },
+    const SaveResult result = ApplyAtOnce(dm_, rows_, QString::fromLatin1(Table), OpKey, [&] { return !taken(); },
                                           [&] { dm_.LogOperation(conn, 10004, msg("MSG03") + code); }, &error);
     if (result == SaveResult::Saved)
         return true;
@@ -149,7 +149,7 @@ bool TDeptOpData::Delete(int row)
         return true;
     }
     rows_.deleteRow(row);
-    if (!SaveAtOnce(dm_, rows_, QString::fromLatin1(Table), Key)) {
+    if (!SaveAtOnce(dm_, rows_, QString::fromLatin1(Table), OpKey)) {
         Reload();
         return false;
     }

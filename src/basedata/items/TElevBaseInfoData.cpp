@@ -1,5 +1,6 @@
 #include "basedata/items/TElevBaseInfoData.h"
 #include "basedata/MasterRows.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -7,8 +8,8 @@
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
 #include "shared/KeyBlockReservation.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QLoggingCategory>
 
 namespace tarn::basedata {
@@ -17,15 +18,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcElev, "tarn.basedata")
 
-const QString TypeTable = QStringLiteral("Elev_type");
+const QString ElevTypeTable = QStringLiteral("Elev_type");
 const QString BoxTable = QStringLiteral("Elev_PKG");
-const QString ItemTable = QStringLiteral("Elev_PKG_Detail");
+const QString ElevItemTable = QStringLiteral("Elev_PKG_Detail");
 const QString ComponentTable = QStringLiteral("Elev_type_Item");
 const QString ParameterTable = QStringLiteral("Elev_Parameter");
-const QString Id = QStringLiteral("ID");
-const QString SerialNum = QStringLiteral("Serial_Num");
+const QString ElevSerialNum = QStringLiteral("Serial_Num");
 
-const auto Captions = CaptionsOf({{QStringLiteral("type_CODE"), QStringLiteral("类别编码")},
+const auto ElevCaptions = CaptionsOf({{QStringLiteral("type_CODE"), QStringLiteral("类别编码")},
                                   {QStringLiteral("type_NAME"), QStringLiteral("类别名称")},
                                   {QStringLiteral("PKG_CODE"), QStringLiteral("包装箱号")},
                                   {QStringLiteral("PKG_NAME"), QStringLiteral("包装箱名称")},
@@ -41,17 +41,9 @@ const auto Captions = CaptionsOf({{QStringLiteral("type_CODE"), QStringLiteral("
 // The columns a copied box item and a copied component take over unchanged.
 const QString ItemColumns = QStringLiteral("INV_ITEM_ID, Serial_Num, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, MAP_NO, "
                                            "SPECIFICATION, COMMENT, QUANTITY_NEED");
-const QString ComponentColumns = QStringLiteral("INV_ITEM_ID, Serial_Num, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, MAP_NO, "
+const QString ElevComponentColumns = QStringLiteral("INV_ITEM_ID, Serial_Num, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, MAP_NO, "
                                                 "SPECIFICATION, COMMENT, Coefficient1, Coefficient2, ParameterID, "
                                                 "Parametername");
-
-QString Prefixed(const QString& columns, const QString& alias)
-{
-    QStringList out;
-    for (const QString& column : columns.split(QLatin1Char(',')))
-        out << alias + QLatin1Char('.') + column.trimmed();
-    return out.join(QStringLiteral(", "));
-}
 
 // Numbers typed into the grid arrive as texts: a blank one is no number, a text that is none is
 // refused (MSG11).
@@ -79,7 +71,7 @@ bool ReadNumbers(TdmUpdata& dm, db::DataSet& rows, int row)
 // The last Serial_Num of rows read in that order; 0 when there are none.
 int LastSerial(const db::DataSet& rows)
 {
-    return rows.rowCount() > 0 ? rows.value(rows.rowCount() - 1, SerialNum).toInt() : 0;
+    return rows.rowCount() > 0 ? rows.value(rows.rowCount() - 1, ElevSerialNum).toInt() : 0;
 }
 
 } // namespace
@@ -95,12 +87,12 @@ void TElevBaseInfoData::Open()
 
 int TElevBaseInfoData::TypeID(int row) const
 {
-    return row >= 0 && row < types_.rowCount() ? types_.value(row, Id).toInt() : 0;
+    return row >= 0 && row < types_.rowCount() ? types_.value(row, IdColumn).toInt() : 0;
 }
 
 int TElevBaseInfoData::BoxID(int row) const
 {
-    return row >= 0 && row < boxes_.rowCount() ? boxes_.value(row, Id).toInt() : 0;
+    return row >= 0 && row < boxes_.rowCount() ? boxes_.value(row, IdColumn).toInt() : 0;
 }
 
 void TElevBaseInfoData::LoadTypes(int currentId)
@@ -172,9 +164,9 @@ bool TElevBaseInfoData::PostRow(db::DataSet& rows, int row, const QString& table
 {
     if (!IsPending(rows, row))
         return true;
-    if (!canEdit_ || !ReadNumbers(dm_, rows, row) || !CheckFieldSizes(dm_, table, rows, Captions))
+    if (!canEdit_ || !ReadNumbers(dm_, rows, row) || !CheckFieldSizes(dm_, table, rows, ElevCaptions))
         return false;
-    return SaveAtOnce(dm_, rows, table, {Id});
+    return SaveAtOnce(dm_, rows, table, {IdColumn});
 }
 
 bool TElevBaseInfoData::DeleteRow(db::DataSet& rows, int row, const QString& table)
@@ -183,7 +175,7 @@ bool TElevBaseInfoData::DeleteRow(db::DataSet& rows, int row, const QString& tab
         return false;
     const bool saved = rows.rowState(row) != db::DataSet::RowState::Inserted;
     rows.deleteRow(row);
-    if (!saved || SaveAtOnce(dm_, rows, table, {Id}))
+    if (!saved || SaveAtOnce(dm_, rows, table, {IdColumn}))
         return true;
     rows.cancelUpdates();
     return false;
@@ -211,13 +203,13 @@ int TElevBaseInfoData::InsertType()
         return -1;
     if (!PostPendingChildren())
         return -1;
-    const int id = dm_.GetNextID(TypeTable, Id);
+    const int id = dm_.GetNextID(ElevTypeTable, IdColumn);
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
     }
     const int row = types_.appendRow();
-    types_.setValue(row, Id, id);
+    types_.setValue(row, IdColumn, id);
     dm_.SetCreationFields(types_, row);
     typeRow_ = row;
     LoadTypeChildren();
@@ -226,7 +218,7 @@ int TElevBaseInfoData::InsertType()
 
 bool TElevBaseInfoData::PostType(int row)
 {
-    return PostRow(types_, row, TypeTable);
+    return PostRow(types_, row, ElevTypeTable);
 }
 
 bool TElevBaseInfoData::DeleteType(int row)
@@ -251,7 +243,7 @@ bool TElevBaseInfoData::DeleteType(int row)
     }
     if (const int pending = PendingRow(types_); pending >= 0 && pending != row && !PostType(pending))
         return false;
-    const int deleted = DeleteUnlessUsed(TypeTable, id,
+    const int deleted = DeleteUnlessUsed(ElevTypeTable, id,
                                          QStringLiteral("EXISTS (SELECT 1 FROM Elev_PKG p WHERE p.TYPE_ID = ?) OR EXISTS "
                                                         "(SELECT 1 FROM Elev_type_Item c WHERE c.TYPE_ID = Elev_type.ID)"));
     if (deleted < 0)
@@ -283,13 +275,13 @@ int TElevBaseInfoData::InsertBox()
         return -1;
     if (!PostType(typeRow_) || !PostPendingChildren()) // a box belongs to a written type
         return -1;
-    const int id = dm_.GetNextID(BoxTable, Id);
+    const int id = dm_.GetNextID(BoxTable, IdColumn);
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
     }
     const int row = boxes_.appendRow();
-    boxes_.setValue(row, Id, id);
+    boxes_.setValue(row, IdColumn, id);
     boxes_.setValue(row, QStringLiteral("TYPE_ID"), TypeID(typeRow_));
     dm_.SetCreationFields(boxes_, row);
     boxRow_ = row;
@@ -345,28 +337,28 @@ int TElevBaseInfoData::InsertBoxItem()
         return -1;
     if (!PostBox(boxRow_) || !PostPendingItems()) // an item belongs to a written box
         return -1;
-    const int id = dm_.GetNextID(ItemTable, Id);
+    const int id = dm_.GetNextID(ElevItemTable, IdColumn);
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
     }
     lastItemSerial_ += 10;
     const int row = items_.appendRow();
-    items_.setValue(row, Id, id);
+    items_.setValue(row, IdColumn, id);
     items_.setValue(row, QStringLiteral("MainID"), BoxID(boxRow_));
-    items_.setValue(row, SerialNum, lastItemSerial_);
+    items_.setValue(row, ElevSerialNum, lastItemSerial_);
     dm_.SetCreationFields(items_, row);
     return row;
 }
 
 bool TElevBaseInfoData::PostBoxItem(int row)
 {
-    return PostRow(items_, row, ItemTable);
+    return PostRow(items_, row, ElevItemTable);
 }
 
 bool TElevBaseInfoData::DeleteBoxItem(int row)
 {
-    return DeleteRow(items_, row, ItemTable);
+    return DeleteRow(items_, row, ElevItemTable);
 }
 
 void TElevBaseInfoData::CancelBoxItemEdits()
@@ -384,16 +376,16 @@ int TElevBaseInfoData::InsertComponent()
         return -1;
     if (const int pending = PendingRow(components_); pending >= 0 && !PostComponent(pending))
         return -1;
-    const int id = dm_.GetNextID(ComponentTable, Id);
+    const int id = dm_.GetNextID(ComponentTable, IdColumn);
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
     }
     lastComponentSerial_ += 10;
     const int row = components_.appendRow();
-    components_.setValue(row, Id, id);
+    components_.setValue(row, IdColumn, id);
     components_.setValue(row, QStringLiteral("TYPE_ID"), TypeID(typeRow_));
-    components_.setValue(row, SerialNum, lastComponentSerial_);
+    components_.setValue(row, ElevSerialNum, lastComponentSerial_);
     dm_.SetCreationFields(components_, row);
     return row;
 }
@@ -421,15 +413,15 @@ int TElevBaseInfoData::InsertParameter()
         return -1;
     if (const int pending = PendingRow(parameters_); pending >= 0 && !PostParameter(pending))
         return -1;
-    const int id = dm_.GetNextID(ParameterTable, Id);
+    const int id = dm_.GetNextID(ParameterTable, IdColumn);
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
     }
     const int row = parameters_.appendRow();
-    parameters_.setValue(row, Id, id);
+    parameters_.setValue(row, IdColumn, id);
     dm_.SetCreationFields(parameters_, row);
-    if (SaveAtOnce(dm_, parameters_, ParameterTable, {Id}))
+    if (SaveAtOnce(dm_, parameters_, ParameterTable, {IdColumn}))
         return row;
     parameters_.cancelUpdates();
     return -1;
@@ -446,7 +438,7 @@ bool TElevBaseInfoData::DeleteParameter(int row)
         return false;
     if (const int pending = PendingRow(parameters_); pending >= 0 && pending != row && !PostParameter(pending))
         return false;
-    const int id = parameters_.value(row, Id).toInt();
+    const int id = parameters_.value(row, IdColumn).toInt();
     if (id > 0 && parameters_.rowState(row) != db::DataSet::RowState::Inserted) {
         const int deleted = DeleteUnlessUsed(
             ParameterTable, id, QStringLiteral("EXISTS (SELECT 1 FROM Elev_type_Item c WHERE c.ParameterID = ?)"));
@@ -487,7 +479,7 @@ bool TElevBaseInfoData::ChooseItem(db::DataSet& rows, int row, int itemId, const
         rows.setValue(row, QStringLiteral("MAP_NO"), q.value(4));
     if (!IsBlank(q.value(3)))
         rows.setValue(row, QStringLiteral("SPECIFICATION"), q.value(3));
-    if (table == ItemTable) {
+    if (table == ElevItemTable) {
         rows.setValue(row, QStringLiteral("QUANTITY_NEED"), 1.0);
     } else {
         rows.setValue(row, QStringLiteral("Coefficient1"), 1.0);
@@ -498,7 +490,7 @@ bool TElevBaseInfoData::ChooseItem(db::DataSet& rows, int row, int itemId, const
 
 bool TElevBaseInfoData::ChooseBoxItem(int row, int itemId)
 {
-    return ChooseItem(items_, row, itemId, ItemTable);
+    return ChooseItem(items_, row, itemId, ElevItemTable);
 }
 
 bool TElevBaseInfoData::ChooseComponentItem(int row, int itemId)
@@ -538,7 +530,7 @@ bool TElevBaseInfoData::btnCopyClick()
     const QString suffix = QStringLiteral("_New");
     const QString code = types_.value(typeRow_, QStringLiteral("type_CODE")).toString() + suffix;
     const QString name = types_.value(typeRow_, QStringLiteral("type_NAME")).toString() + suffix;
-    if (!CheckFieldSizes(dm_, TypeTable, {{QStringLiteral("type_CODE"), code}, {QStringLiteral("type_NAME"), name}}, Captions))
+    if (!CheckFieldSizes(dm_, ElevTypeTable, {{QStringLiteral("type_CODE"), code}, {QStringLiteral("type_NAME"), name}}, ElevCaptions))
         return false;
 
     db::Connection& conn = dm_.Data_01();
@@ -549,12 +541,12 @@ bool TElevBaseInfoData::btnCopyClick()
     try {
         db::Transaction tx(conn);
         const auto reserve = [&](const QString& table, int count) {
-            const int first = ReserveKeyBlock(conn, table, Id, count);
+            const int first = ReserveKeyBlock(conn, table, IdColumn, count);
             if (first <= 0)
                 throw db::DbError(QStringLiteral("no keys of %1").arg(table));
             return first;
         };
-        newId = reserve(TypeTable, 1);
+        newId = reserve(ElevTypeTable, 1);
         conn.exec(QStringLiteral("INSERT INTO Elev_type (ID, type_CODE, type_NAME, COMMENT, CREATION_DATE, CREATED_BY, "
                                  "LAST_LOGIN_ID) SELECT ?, ?, ?, COMMENT, ?, ?, ? FROM Elev_type WHERE ID = ?"),
                   {newId, code, name, now, user, login, sourceId});
@@ -569,12 +561,12 @@ bool TElevBaseInfoData::btnCopyClick()
                                           {sourceId})
                                   .toInt();
             if (items > 0) {
-                const int firstItem = reserve(ItemTable, items);
+                const int firstItem = reserve(ElevItemTable, items);
                 conn.exec(boxMap + QStringLiteral("INSERT INTO Elev_PKG_Detail (ID, MainID, CREATION_DATE, CREATED_BY, "
                                                   "LAST_LOGIN_ID, ")
                               + ItemColumns
                               + QStringLiteral(") SELECT ? + ROW_NUMBER() OVER (ORDER BY d.ID) - 1, m.nid, ?, ?, ?, ")
-                              + Prefixed(ItemColumns, QStringLiteral("d"))
+                              + AliasedColumns(ItemColumns, QStringLiteral("d"))
                               + QStringLiteral(" FROM Elev_PKG_Detail d JOIN m ON m.oid = d.MainID"),
                           {firstBox, sourceId, firstItem, now, user, login});
             }
@@ -588,15 +580,15 @@ bool TElevBaseInfoData::btnCopyClick()
         if (components > 0) {
             const int firstComponent = reserve(ComponentTable, components);
             conn.exec(QStringLiteral("INSERT INTO Elev_type_Item (ID, TYPE_ID, CREATION_DATE, CREATED_BY, LAST_LOGIN_ID, ")
-                          + ComponentColumns
+                          + ElevComponentColumns
                           + QStringLiteral(") SELECT ? + ROW_NUMBER() OVER (ORDER BY c.ID) - 1, ?, ?, ?, ?, ")
-                          + Prefixed(ComponentColumns, QStringLiteral("c"))
+                          + AliasedColumns(ElevComponentColumns, QStringLiteral("c"))
                           + QStringLiteral(" FROM Elev_type_Item c WHERE c.TYPE_ID = ?"),
                       {firstComponent, newId, now, user, login, sourceId});
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        ShowWriteFailed(dm_, TypeTable, e.message());
+        ShowWriteFailed(dm_, ElevTypeTable, e.message());
         return false;
     }
     LoadTypes(newId);
@@ -636,7 +628,7 @@ bool TElevBaseInfoData::btnDeleteClick()
             tx.commit();
         }
     } catch (const db::DbError& e) {
-        ShowWriteFailed(dm_, TypeTable, e.message());
+        ShowWriteFailed(dm_, ElevTypeTable, e.message());
         return false;
     }
     if (last) {

@@ -1,4 +1,6 @@
 #include "basedata/items/TItemLoadIn.h"
+#include "basedata/SharedNames.h"
+#include "basedata/imports/SheetColumns.h"
 #include "basedata/items/TItemMasterData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -9,17 +11,6 @@
 #include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
-
-namespace {
-
-enum Column { A, B, C, D, E, F, G };
-
-bool HasQuote(const QString& text)
-{
-    return text.contains(QLatin1Char('\''));
-}
-
-} // namespace
 
 TItemLoadIn::TItemLoadIn(TdmUpdata& dm, TItemMasterData& master) : dm_(dm), master_(master) {}
 

@@ -1,25 +1,23 @@
 #include "basedata/items/TItemMasterData.h"
-#include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
+#include "basedata/SharedNames.h"
+#include "basedata/items/ItemRowRules.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QSet>
 
 namespace tarn::basedata {
 
 namespace {
 
-const QString ItemTable = QStringLiteral("inv_items");
-const QStringList Key{QStringLiteral("ID")};
-const QString Pcs = QStringLiteral("PCS");
 const QString Wip = QStringLiteral("WIP");
 
-QString Text(const db::DataSet& rows, int row, const char* column)
+QString RowText(const db::DataSet& rows, int row, const char* column)
 {
     return rows.value(row, QString::fromLatin1(column)).toString();
 }
@@ -298,14 +296,14 @@ int TItemMasterData::NewItem(int id)
         return -1;
     }
     if (id <= 0)
-        id = dm_.GetNextID(ItemTable, QStringLiteral("id"));
+        id = dm_.GetNextID(ItemsTable, QStringLiteral("id"));
     if (id <= 0)
         return -1;
     const TGlobalParams& p = dm_.GlobalParams();
     const int row = items_.appendRow();
     items_.setValue(row, QStringLiteral("ID"), id);
     items_.setValue(row, QStringLiteral("PARENT"), -1);
-    items_.setValue(row, QStringLiteral("UNIT_OF_ISSUE"), Pcs);
+    items_.setValue(row, QStringLiteral("UNIT_OF_ISSUE"), PcsUnit);
     items_.setValue(row, QStringLiteral("VenUnitChgeRate"), 1.0);
     items_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     items_.setValue(row, QStringLiteral("CREATED_BY"), p.GetUserID());
@@ -335,11 +333,11 @@ QString TItemMasterData::ProposeCode(int row, const QString& typed)
 
 bool TItemMasterData::WipUnitSchedulable(int row)
 {
-    const QString unit = Text(items_, row, "UNIT_OF_ISSUE").trimmed();
+    const QString unit = RowText(items_, row, "UNIT_OF_ISSUE").trimmed();
     const QString schedUnit = dm_.GlobalParams().GetSys103060Text().trimmed();
-    if (unit == Pcs || (!schedUnit.isEmpty() && unit == schedUnit))
+    if (unit == PcsUnit || (!schedUnit.isEmpty() && unit == schedUnit))
         return true;
-    return dm_.GetUnitFactor(Text(items_, row, "UNIT_OF_ISSUE_TYPE").trimmed(), unit) != 0;
+    return dm_.GetUnitFactor(RowText(items_, row, "UNIT_OF_ISSUE_TYPE").trimmed(), unit) != 0;
 }
 
 // Another item has the code, in any letter case.
@@ -353,18 +351,18 @@ bool TItemMasterData::CodeTaken(const QString& code, const QVariant& id)
 
 bool TItemMasterData::CheckRow(int row)
 {
-    const QString code = Text(items_, row, "CODE").trimmed();
-    if (code.isEmpty() || Text(items_, row, "NAME").trimmed().isEmpty()) {
+    const QString code = RowText(items_, row, "CODE").trimmed();
+    if (code.isEmpty() || RowText(items_, row, "NAME").trimmed().isEmpty()) {
         Show(Msg(QStringLiteral("MSG17")));
         return false;
     }
-    if (CodeTaken(Text(items_, row, "CODE"), items_.value(row, QStringLiteral("ID")))) {
+    if (CodeTaken(RowText(items_, row, "CODE"), items_.value(row, QStringLiteral("ID")))) {
         Show(Msg(QStringLiteral("MSG01")));
         return false;
     }
     if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), QuoteRules))
         return false;
-    if (Text(items_, row, "ITEM_SOURCE_TYPE").trimmed() == Wip && !WipUnitSchedulable(row)) {
+    if (RowText(items_, row, "ITEM_SOURCE_TYPE").trimmed() == Wip && !WipUnitSchedulable(row)) {
         Show(QStringLiteral("制造件的单位可以是PCS,或类似") + dm_.GlobalParams().GetSys103060Text() + QStringLiteral(",请修改"));
         return false;
     }
@@ -398,24 +396,24 @@ bool TItemMasterData::Post(int row)
         if (!CheckRow(row))
             return false;
         items_.setValue(row, QStringLiteral("NamePy"),
-                        TdmUpdata::GetPinyinInitials(Text(items_, row, "NAME")).left(30));
+                        TdmUpdata::GetPinyinInitials(RowText(items_, row, "NAME")).left(30));
     }
     StampRow(dm_, items_, row);
-    const QString code = Text(items_, row, "CODE").trimmed();
+    const QString code = RowText(items_, row, "CODE").trimmed();
     db::Connection& conn = dm_.Data_01();
     try {
         db::Transaction tx(conn);
         CopyNamesToBoms(row);
         if (checks_)
             dm_.LogOperation(10004, dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG13")) + code);
-        dm_.ApplyIfChanged(items_, ItemTable, Key);
+        dm_.ApplyIfChanged(items_, ItemsTable, IdKey);
         tx.commit();
     } catch (const db::DbError& e) {
         // Another client saved the same code meanwhile: the unique index said no.
         if (CodeTaken(code, items_.value(row, QStringLiteral("ID"))))
             Show(Msg(QStringLiteral("MSG01")));
         else
-            ShowWriteFailed(dm_, ItemTable, e.message());
+            ShowWriteFailed(dm_, ItemsTable, e.message());
         return false;
     }
     inserting_ = false;
@@ -431,20 +429,20 @@ bool TItemMasterData::DeleteItem(int row)
         inserting_ = false;
         return true;
     }
-    if (Text(items_, row, "Has_Change_Other").trimmed() == QLatin1String("Y")) {
+    if (RowText(items_, row, "Has_Change_Other").trimmed() == QLatin1String("Y")) {
         Show(Msg(QStringLiteral("MSG02")));
         return false;
     }
-    const QString code = Text(items_, row, "CODE").trimmed();
+    const QString code = RowText(items_, row, "CODE").trimmed();
     db::Connection& conn = dm_.Data_01();
     try {
         db::Transaction tx(conn);
         dm_.LogOperation(10005, dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG33")) + code);
         items_.deleteRow(row);
-        dm_.ApplyIfChanged(items_, ItemTable, Key);
+        dm_.ApplyIfChanged(items_, ItemsTable, IdKey);
         tx.commit();
     } catch (const db::DbError& e) {
-        ShowWriteFailed(dm_, ItemTable, e.message());
+        ShowWriteFailed(dm_, ItemsTable, e.message());
         loadRows(category_ > 0 ? QVariant(category_) : QVariant());
         return false;
     }
@@ -463,7 +461,7 @@ bool TItemMasterData::MapNoChanged(int row, const QString& oldValue)
 // refused.
 void TItemMasterData::WarnUnschedulable(int row)
 {
-    if (Text(items_, row, "ITEM_SOURCE_TYPE").trimmed() != Wip || Text(items_, row, "UNIT_OF_ISSUE").trimmed() == Pcs
+    if (RowText(items_, row, "ITEM_SOURCE_TYPE").trimmed() != Wip || RowText(items_, row, "UNIT_OF_ISSUE").trimmed() == PcsUnit
         || WipUnitSchedulable(row))
         return;
     QString text = QStringLiteral("此产品若参与排产，则其单位需要设置为PCS");
@@ -476,18 +474,18 @@ void TItemMasterData::UnitChanged(int row)
 {
     if (row < 0 || row >= items_.rowCount())
         return;
-    const QString unit = Text(items_, row, "UNIT_OF_ISSUE").trimmed();
+    const QString unit = RowText(items_, row, "UNIT_OF_ISSUE").trimmed();
     WarnUnschedulable(row);
-    dm_.LogOperation(10004, QStringLiteral("修改物料 ") + Text(items_, row, "CODE").trimmed() + QStringLiteral(" 的单位为：") + unit);
+    dm_.LogOperation(10004, QStringLiteral("修改物料 ") + RowText(items_, row, "CODE").trimmed() + QStringLiteral(" 的单位为：") + unit);
 }
 
 void TItemMasterData::SourceChanged(int row)
 {
     if (row < 0 || row >= items_.rowCount())
         return;
-    const QString source = Text(items_, row, "ITEM_SOURCE_TYPE").trimmed();
+    const QString source = RowText(items_, row, "ITEM_SOURCE_TYPE").trimmed();
     WarnUnschedulable(row);
-    dm_.LogOperation(10004, QStringLiteral("修改物料 ") + Text(items_, row, "CODE").trimmed() + QStringLiteral(" 的来源类别为：") + source);
+    dm_.LogOperation(10004, QStringLiteral("修改物料 ") + RowText(items_, row, "CODE").trimmed() + QStringLiteral(" 的来源类别为：") + source);
 }
 
 bool TItemMasterData::Copy(int row)
@@ -504,9 +502,9 @@ bool TItemMasterData::Copy(int row)
         Show(QStringLiteral("请选择要复制的物料"));
         return false;
     }
-    source_ = {Text(items_, row, "NAME").trimmed(), Text(items_, row, "SPECIFICATION").trimmed(),
-               Text(items_, row, "MAP_NO").trimmed(), Text(items_, row, "DESCRIPTION").trimmed(),
-               Text(items_, row, "UNIT_OF_ISSUE").trimmed(), Text(items_, row, "UNIT_OF_ISSUE_TYPE").trimmed()};
+    source_ = {RowText(items_, row, "NAME").trimmed(), RowText(items_, row, "SPECIFICATION").trimmed(),
+               RowText(items_, row, "MAP_NO").trimmed(), RowText(items_, row, "DESCRIPTION").trimmed(),
+               RowText(items_, row, "UNIT_OF_ISSUE").trimmed(), RowText(items_, row, "UNIT_OF_ISSUE_TYPE").trimmed()};
     copyCounter_ = 1;
     return true;
 }

@@ -1,24 +1,24 @@
 #include "basedata/items/TItemSideData.h"
 #include "basedata/MasterRows.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
 #include "shared/PictureCodec.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
 namespace {
 
 const QString InspectionTable = QStringLiteral("inv_items_special_inv");
-const QString OperatorTable = QStringLiteral("inv_items_Op");
+const QString ItemOperatorTable = QStringLiteral("inv_items_Op");
 const QString ImageTable = QStringLiteral("inv_items_Image");
-const QString Id = QStringLiteral("ID");
 
 // The captions under which the operator knows the columns of both grids.
-const QList<QPair<QString, QString>> Captions = {
+const QList<QPair<QString, QString>> SideCaptions = {
     {QStringLiteral("special_CODE"), QStringLiteral("特征值编码")},
     {QStringLiteral("special_NAME"), QStringLiteral("特征值名称")},
     {QStringLiteral("UNIT_NAME"), QStringLiteral("单位")},
@@ -48,7 +48,7 @@ TItemSideData::TItemSideData(TdmUpdata& dm) : dm_(dm) {}
 void TItemSideData::SetItem(qint64 itemId)
 {
     PostPending(inspection_, InspectionTable);
-    PostPending(operators_, OperatorTable);
+    PostPending(operators_, ItemOperatorTable);
     itemId_ = itemId > 0 ? itemId : 0;
 }
 
@@ -72,7 +72,7 @@ int TItemSideData::InsertInspection()
     if (key <= 0)
         return -1;
     const int row = inspection_.appendRow();
-    inspection_.setValue(row, Id, key);
+    inspection_.setValue(row, IdColumn, key);
     inspection_.setValue(row, QStringLiteral("Inv_item_id"), itemId_);
     inspection_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
     inspection_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
@@ -135,11 +135,11 @@ int TItemSideData::InsertOperator()
 {
     if (itemId_ <= 0)
         return -1;
-    const int key = dm_.GetNextID(OperatorTable, QStringLiteral("id"));
+    const int key = dm_.GetNextID(ItemOperatorTable, QStringLiteral("id"));
     if (key <= 0)
         return -1;
     const int row = operators_.appendRow();
-    operators_.setValue(row, Id, key);
+    operators_.setValue(row, IdColumn, key);
     operators_.setValue(row, QStringLiteral("item_ID"), itemId_);
     operators_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     operators_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
@@ -169,12 +169,12 @@ bool TItemSideData::ChooseOperator(int row, qint64 detailId)
 
 bool TItemSideData::PostOperator(int row)
 {
-    return Post(operators_, OperatorTable, row);
+    return Post(operators_, ItemOperatorTable, row);
 }
 
 bool TItemSideData::DeleteOperator(int row)
 {
-    return Delete(operators_, OperatorTable, row);
+    return Delete(operators_, ItemOperatorTable, row);
 }
 
 // --- Saving rows --------------------------------------------------------------------------
@@ -183,10 +183,10 @@ bool TItemSideData::Post(db::DataSet& rows, const QString& table, int row)
 {
     if (!IsPending(rows, row))
         return true;
-    if (!CheckFieldSizes(dm_, table, rows, CaptionsOf(Captions)))
+    if (!CheckFieldSizes(dm_, table, rows, CaptionsOf(SideCaptions)))
         return false;
     QString error;
-    if (ApplyAtOnce(dm_, rows, table, {Id}, {}, {}, &error) == SaveResult::Saved)
+    if (ApplyAtOnce(dm_, rows, table, {IdColumn}, {}, {}, &error) == SaveResult::Saved)
         return true;
     ShowWriteFailed(dm_, table, error);
     return false;
@@ -199,7 +199,7 @@ bool TItemSideData::Delete(db::DataSet& rows, const QString& table, int row)
     // Other pending changes are written with the deletion, or not at all.
     rows.deleteRow(row);
     QString error;
-    if (ApplyAtOnce(dm_, rows, table, {Id}, {}, {}, &error) == SaveResult::Saved)
+    if (ApplyAtOnce(dm_, rows, table, {IdColumn}, {}, {}, &error) == SaveResult::Saved)
         return true;
     ShowWriteFailed(dm_, table, error);
     rows.cancelUpdates();

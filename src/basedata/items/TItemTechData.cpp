@@ -1,6 +1,7 @@
 #include "basedata/items/TItemTechData.h"
-#include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
+#include "basedata/SharedNames.h"
+#include "basedata/items/ItemRowRules.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -12,7 +13,6 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString ItemTable = QStringLiteral("inv_items");
 const QString SubstituteTable = QStringLiteral("inv_items_replace");
 const QStringList ItemKey{QStringLiteral("ID")};
 const QStringList SubstituteKey{QStringLiteral("ITEM_ID"), QStringLiteral("Replace_Item_ID")};
@@ -147,9 +147,9 @@ bool TItemTechData::PostItem(int row)
         return false;
     StampRow(dm_, items_, row);
     QString error;
-    if (ApplyAtOnce(dm_, items_, ItemTable, ItemKey, {}, {}, &error) == SaveResult::Saved)
+    if (ApplyAtOnce(dm_, items_, ItemsTable, ItemKey, {}, {}, &error) == SaveResult::Saved)
         return true;
-    ShowWriteFailed(dm_, ItemTable, error);
+    ShowWriteFailed(dm_, ItemsTable, error);
     return false;
 }
 

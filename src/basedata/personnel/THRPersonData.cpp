@@ -5,8 +5,8 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/FieldSizes.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
@@ -15,7 +15,7 @@ namespace {
 const QString Employees = QStringLiteral("SELECT * FROM HR_Personal");
 const QString ByCode = QStringLiteral(" ORDER BY CODE, ID");
 
-const QList<QPair<QString, QString>>& Captions()
+const QList<QPair<QString, QString>>& PersonCaptions()
 {
     static const QList<QPair<QString, QString>> captions = {
         {QStringLiteral("CODE"), QStringLiteral("工号")},
@@ -75,7 +75,7 @@ THRPersonData::THRPersonData(TdmUpdata& dm) : dm_(dm) {}
 
 QString THRPersonData::CaptionOf(const QString& column)
 {
-    for (const auto& [name, caption] : Captions())
+    for (const auto& [name, caption] : PersonCaptions())
         if (name.compare(column, Qt::CaseInsensitive) == 0)
             return caption;
     return {};

@@ -1,4 +1,6 @@
 #include "basedata/personnel/THrLoadIn.h"
+#include "basedata/SharedNames.h"
+#include "basedata/imports/SheetColumns.h"
 #include "basedata/personnel/THRPersonData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -11,15 +13,8 @@ namespace tarn::basedata {
 
 namespace {
 
-enum Column { A, B, C, D, E, F, G, H };
-
-bool HasQuote(const QString& text)
-{
-    return text.contains(QLatin1Char('\''));
-}
-
 // The columns written when not blank, with the column each goes to (A and B are always).
-const std::pair<Column, const char*> Optional[] = {
+const std::pair<SheetColumn, const char*> Optional[] = {
     {D, "native_place"}, {E, "ID_card"}, {F, "finish_school"}, {G, "finish_science"}, {H, "TELEPHONE"}};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "basedata/routings/TBomRoutingData.h"
 #include "basedata/MasterRows.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -9,24 +10,21 @@
 #include "shared/KeyBlockReservation.h"
 #include "shared/PictureCodec.h"
 #include "shared/Rounding.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
 namespace {
 
-const QString TechTable = QStringLiteral("inv_items_Technics");
 const QString TechImageTable = QStringLiteral("BOM_Items_Technics_Image");
 const QString SpeImageTable = QStringLiteral("BOM_Items_Technics_special_Image");
 const QString ImageData = QStringLiteral("ImageData");
-const QString Id = QStringLiteral("ID");
-const QString Pcs = QStringLiteral("PCS");
 const QString ReplacePicture = QStringLiteral("导入新的图片会删除当前图片，确认这样吗？");
 
 
 // The components of a node: those issued at an operation, those issued at none.
-QString ComponentColumns(const QString& bom)
+QString RoutingComponentColumns(const QString& bom)
 {
     return QStringLiteral("SELECT ID, INV_ITEM_CODE, NAME, SPECIFICATION, MAP_NO FROM ") + bom
            + QStringLiteral(" WHERE PARENT = ? AND ");
@@ -63,7 +61,7 @@ void InsertRows(db::Connection& conn, const QString& table, const QStringList& c
 } // namespace
 
 TBomRoutingData::TBomRoutingData(TdmUpdata& dm)
-    : TBomRoutingData(dm, {TechTable, QStringLiteral("inv_items_special_Tech"), QStringLiteral("inv_items_Technics_TIE_ADD"),
+    : TBomRoutingData(dm, {ItemTechnicsTable, QStringLiteral("inv_items_special_Tech"), QStringLiteral("inv_items_Technics_TIE_ADD"),
                            QStringLiteral("BOM_BILL_OF_MATERIALS"), "MSG39", true})
 {
 }
@@ -72,7 +70,7 @@ TBomRoutingData::TBomRoutingData(TdmUpdata& dm, Tables tables) : dm_(dm), t_(std
 
 bool TBomRoutingData::UnitFits(const QString& itemUnit, const QString& operationUnit)
 {
-    return itemUnit.trimmed() == Pcs || operationUnit.contains(itemUnit.trimmed(), Qt::CaseInsensitive);
+    return itemUnit.trimmed() == PcsUnit || operationUnit.contains(itemUnit.trimmed(), Qt::CaseInsensitive);
 }
 
 QString TBomRoutingData::OperationOrder()
@@ -83,7 +81,7 @@ QString TBomRoutingData::OperationOrder()
 QString TBomRoutingData::RoutingUnit(TdmUpdata& dm, const QString& sourceType, const QString& unit,
                                      const QString& unitType)
 {
-    return sourceType == QLatin1String("WIP") && unit != Pcs && dm.GetUnitFactor(unitType, unit) > 0 ? Pcs : unit;
+    return sourceType == QLatin1String("WIP") && unit != PcsUnit && dm.GetUnitFactor(unitType, unit) > 0 ? PcsUnit : unit;
 }
 
 QString TBomRoutingData::MsgOr(const char* key, const QString& fallback) const
@@ -125,7 +123,7 @@ bool TBomRoutingData::Write(db::DataSet& rows, const QString& table, const QStri
 void TBomRoutingData::SetNode(qint64 nodeId, qint64 itemId)
 {
     ApplyPending();
-    Write(techSpe_, t_.special, Id);
+    Write(techSpe_, t_.special, IdColumn);
     nodeId_ = nodeId > 0 ? nodeId : 0;
     itemId_ = itemId > 0 ? itemId : 0;
     itemUnit_.clear();
@@ -163,11 +161,11 @@ int TBomRoutingData::cdsItemTechAfterInsert()
 {
     if (nodeId_ <= 0)
         return -1;
-    const int key = dm_.GetNextID(t_.routing, Id);
+    const int key = dm_.GetNextID(t_.routing, IdColumn);
     if (key <= 0)
         return -1;
     const int row = itemTech_.appendRow();
-    itemTech_.setValue(row, Id, key);
+    itemTech_.setValue(row, IdColumn, key);
     itemTech_.setValue(row, QStringLiteral("Inv_item_id"), nodeId_);
     itemTech_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     itemTech_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
@@ -210,7 +208,7 @@ bool TBomRoutingData::PostOperation(int row)
         Stamp(itemTech_, row);
     if (!CheckFieldSizes(dm_, t_.routing, itemTech_))
         return false;
-    return Write(itemTech_, t_.routing, Id);
+    return Write(itemTech_, t_.routing, IdColumn);
 }
 
 bool TBomRoutingData::DeleteOperation(int row)
@@ -228,7 +226,7 @@ bool TBomRoutingData::DeleteOperation(int row)
         return false;
     }
     itemTech_.deleteRow(row);
-    if (Write(itemTech_, t_.routing, Id))
+    if (Write(itemTech_, t_.routing, IdColumn))
         return true;
     itemTech_.cancelUpdates();
     return false;
@@ -243,7 +241,7 @@ bool TBomRoutingData::ApplyPending()
         if (itemTech_.rowState(row) == db::DataSet::RowState::Inserted && Text(itemTech_, row, "CODE").isEmpty())
             itemTech_.deleteRow(row);
     const int row = PendingRow(itemTech_);
-    const bool saved = row < 0 ? Write(itemTech_, t_.routing, Id) : PostOperation(row);
+    const bool saved = row < 0 ? Write(itemTech_, t_.routing, IdColumn) : PostOperation(row);
     if (itemTech_.hasChanges())
         itemTech_.cancelUpdates(); // told why; the node's rows are read again
     return saved;
@@ -415,16 +413,16 @@ bool TBomRoutingData::ApplyStandardRouting(qint64 standardId)
         db::Transaction tx(conn);
         conn.exec(QStringLiteral("DELETE FROM inv_items_Technics WHERE Inv_item_id = ?"), {nodeId_});
         if (!steps.isEmpty()) {
-            const int first = ReserveKeyBlock(conn, TechTable, Id, int(steps.size()));
+            const int first = ReserveKeyBlock(conn, ItemTechnicsTable, IdColumn, int(steps.size()));
             if (first <= 0)
                 throw db::DbError(QStringLiteral("no keys of inv_items_Technics"));
             for (int i = 0; i < steps.size(); ++i)
                 steps[i][0] = first + i;
-            InsertRows(conn, TechTable, columns, steps);
+            InsertRows(conn, ItemTechnicsTable, columns, steps);
         }
         tx.commit();
     } catch (const db::DbError& e) {
-        ShowWriteFailed(dm_, TechTable, e.message());
+        ShowWriteFailed(dm_, ItemTechnicsTable, e.message());
         return false;
     }
     LoadRouting(nodeId_);
@@ -488,9 +486,9 @@ void TBomRoutingData::LoadComponents(int opRow)
     if (!ValidOp(opRow))
         return;
     db::Connection& conn = dm_.Data_01();
-    tied_.load(conn, ComponentColumns(t_.bom) + QStringLiteral("TechCODE = ? ORDER BY INV_ITEM_CODE, ID"),
+    tied_.load(conn, RoutingComponentColumns(t_.bom) + QStringLiteral("TechCODE = ? ORDER BY INV_ITEM_CODE, ID"),
                {nodeId_, Text(itemTech_, opRow, "CODE")});
-    free_.load(conn, ComponentColumns(t_.bom) + IsFree + QStringLiteral(" ORDER BY INV_ITEM_CODE, ID"), {nodeId_});
+    free_.load(conn, RoutingComponentColumns(t_.bom) + IsFree + QStringLiteral(" ORDER BY INV_ITEM_CODE, ID"), {nodeId_});
 }
 
 bool TBomRoutingData::TieComponents(const QString& sql, const QVariantList& values, int opRow)
@@ -507,7 +505,7 @@ bool TBomRoutingData::spbtn1Click(int opRow, int freeRow)
         return false;
     }
     return TieComponents(QStringLiteral("UPDATE ") + t_.bom + QStringLiteral(" SET TechCODE = ? WHERE ID = ?"),
-                         {Text(itemTech_, opRow, "CODE"), free_.value(freeRow, Id)}, opRow);
+                         {Text(itemTech_, opRow, "CODE"), free_.value(freeRow, IdColumn)}, opRow);
 }
 
 bool TBomRoutingData::spbtn2Click(int opRow, int tiedRow)
@@ -517,7 +515,7 @@ bool TBomRoutingData::spbtn2Click(int opRow, int tiedRow)
         return false;
     }
     return TieComponents(QStringLiteral("UPDATE ") + t_.bom + QStringLiteral(" SET TechCODE = '' WHERE ID = ?"),
-                         {tied_.value(tiedRow, Id)}, opRow);
+                         {tied_.value(tiedRow, IdColumn)}, opRow);
 }
 
 bool TBomRoutingData::spbtn3Click(int opRow)
@@ -544,7 +542,7 @@ bool TBomRoutingData::spbtn4Click(int opRow)
 
 void TBomRoutingData::cdsItemTechAfterScroll(int opRow)
 {
-    Write(techSpe_, t_.special, Id);
+    Write(techSpe_, t_.special, IdColumn);
     if (!ValidOp(opRow)) {
         ties_ = db::DataSet();
         techSpe_ = db::DataSet();
@@ -553,7 +551,7 @@ void TBomRoutingData::cdsItemTechAfterScroll(int opRow)
         return;
     }
     db::Connection& conn = dm_.Data_01();
-    const QVariant opId = itemTech_.value(opRow, Id);
+    const QVariant opId = itemTech_.value(opRow, IdColumn);
     ties_.load(conn, QStringLiteral("SELECT * FROM ") + t_.ties + QStringLiteral(" WHERE BOM_TECH_ID = ? ORDER BY ID"), {opId});
     LoadComponents(opRow);
     techSpe_.load(conn,
@@ -572,13 +570,13 @@ int TBomRoutingData::cdsTechSpeAfterInsert(int opRow)
     if (key <= 0)
         return -1;
     const int row = techSpe_.appendRow();
-    techSpe_.setValue(row, Id, key);
+    techSpe_.setValue(row, IdColumn, key);
     techSpe_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
     techSpe_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     techSpe_.setValue(row, QStringLiteral("Inv_item_id"), itemId_);
     techSpe_.setValue(row, QStringLiteral("Tech_code"), itemTech_.value(opRow, QStringLiteral("CODE")));
     techSpe_.setValue(row, QStringLiteral("Tech_name"), itemTech_.value(opRow, QStringLiteral("NAME")));
-    techSpe_.setValue(row, QStringLiteral("Technics_ID"), itemTech_.value(opRow, Id));
+    techSpe_.setValue(row, QStringLiteral("Technics_ID"), itemTech_.value(opRow, IdColumn));
     techSpe_.setValue(row, QStringLiteral("ck_Num"), ++nextCkNum_);
     return row;
 }
@@ -591,7 +589,7 @@ bool TBomRoutingData::PostCharacteristic(int row)
         Stamp(techSpe_, row);
     if (!CheckFieldSizes(dm_, t_.special, techSpe_))
         return false;
-    return Write(techSpe_, t_.special, Id);
+    return Write(techSpe_, t_.special, IdColumn);
 }
 
 bool TBomRoutingData::DeleteCharacteristic(int row)
@@ -599,7 +597,7 @@ bool TBomRoutingData::DeleteCharacteristic(int row)
     if (row < 0 || row >= techSpe_.rowCount())
         return false;
     techSpe_.deleteRow(row);
-    if (Write(techSpe_, t_.special, Id))
+    if (Write(techSpe_, t_.special, IdColumn))
         return true;
     techSpe_.cancelUpdates();
     return false;

@@ -1,4 +1,5 @@
 #include "basedata/routings/TCostomVendorImport.h"
+#include "basedata/imports/SheetColumns.h"
 #include "basedata/routings/TTechnicsData.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
@@ -14,15 +15,13 @@ namespace tarn::basedata {
 
 namespace {
 
-enum Column { A, B, C, D, E, F, G };
-
-QString Cell(const sheet::Sheet& sheet, int sheetRow, Column column)
+QString Cell(const sheet::Sheet& sheet, int sheetRow, SheetColumn column)
 {
     return sheet.text(sheetRow - 1, column);
 }
 
 // A ticked number column: a blank cell or one that is not a number gives 1.
-double Number(const QString& text)
+double ImportNumber(const QString& text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -59,7 +58,7 @@ int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const Q
     }
     db::Connection& conn = dm_.Data_01();
     QStringList names{QStringLiteral("id"), QStringLiteral("CODE"), QStringLiteral("name"), QStringLiteral("type_ID")};
-    const std::pair<bool, std::pair<Column, const char*>> optional[] = {
+    const std::pair<bool, std::pair<SheetColumn, const char*>> optional[] = {
         {columns.site, {C, "SITE"}}, {columns.phone, {D, "TELEPHONE"}}, {columns.fax, {E, "FAX"}}};
     for (const auto& [ticked, target] : optional)
         if (ticked)
@@ -128,7 +127,7 @@ int TCostomVendorImport::ImportTechnics(const sheet::Sheet& sheet, TTechnicsData
     Fail(0, {});
     db::Connection& conn = dm_.Data_01();
     db::DataSet& rows = list.cdsTech();
-    const std::pair<bool, std::pair<Column, const char*>> numbers[] = {
+    const std::pair<bool, std::pair<SheetColumn, const char*>> numbers[] = {
         {columns.prap, {C, "TechFlowMinite"}}, {columns.time, {D, "QUANTITY"}}, {columns.manPrice, {E, "Man_PRICE"}},
         {columns.makePrice, {F, "MAKE_PRICE"}}, {columns.soPrice, {G, "HourPrice"}}};
     int added = 0;
@@ -153,7 +152,7 @@ int TCostomVendorImport::ImportTechnics(const sheet::Sheet& sheet, TTechnicsData
             for (const auto& [ticked, target] : numbers) {
                 if (!ticked)
                     continue;
-                double value = Number(Cell(sheet, row, target.first));
+                double value = ImportNumber(Cell(sheet, row, target.first));
                 if (target.first == D && columns.minutes)
                     value *= 60;
                 rows.setValue(r, QString::fromLatin1(target.second), value);

@@ -1,11 +1,12 @@
 #include "basedata/routings/TPdtRoutingData.h"
+#include "basedata/SharedNames.h"
 #include "basedata/boms/TBomCostData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "shared/Rounding.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QHash>
 #include <cmath>
 
@@ -14,7 +15,6 @@ namespace tarn::basedata {
 namespace {
 
 const QString Routing = QStringLiteral("BOM_PDT_items_Technics");
-const QString Id = QStringLiteral("ID");
 
 double PerPiece(double price, double baseNum)
 {
@@ -60,7 +60,7 @@ void TPdtRoutingData::LoadRouting(qint64 nodeId)
     } else {
         SetNextSN(int(Num(itemTech_, n - 1, "SN_NUM")) + 10);
     }
-    if (!Write(itemTech_, Routing, Id))
+    if (!Write(itemTech_, Routing, IdColumn))
         itemTech_.cancelUpdates();
 }
 

@@ -7,8 +7,8 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/FieldSizes.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
@@ -16,8 +16,8 @@ namespace {
 
 const QString RoutingTable = QStringLiteral("BAS_STD_Technics_Main");
 const QString OperationTable = QStringLiteral("BAS_STD_Technics_DETAIL");
-const QString Code = QStringLiteral("CODE");
-const QString SerialNum = QStringLiteral("Serial_Num");
+const QString StdCode = QStringLiteral("CODE");
+const QString StdSerialNum = QStringLiteral("Serial_Num");
 
 const auto RoutingCaption = CaptionsOf({{QStringLiteral("CODE"), QStringLiteral("标准代码")},
                                         {QStringLiteral("NAME"), QStringLiteral("标准名称")},
@@ -42,7 +42,7 @@ TStdTechnicsData::TStdTechnicsData(TdmUpdata& dm) : dm_(dm) {}
 void TStdTechnicsData::Open()
 {
     canEdit_ = dm_.GlobalParams().GetCanEdit();
-    searchField_ = Code;
+    searchField_ = StdCode;
     processes_.load(dm_.Data_01(), QStringLiteral("SELECT CODE, NAME, Man_PRICE, MAKE_PRICE, DESCRIPTION, UNIT_NAME "
                                                   "FROM BAS_Technics ORDER BY CODE"));
     LoadRoutings(QStringLiteral("SELECT * FROM BAS_STD_Technics_Main ORDER BY CODE"), {});
@@ -66,7 +66,7 @@ void TStdTechnicsData::LoadOperations()
     operations_.load(dm_.Data_01(),
                      QStringLiteral("SELECT * FROM BAS_STD_Technics_DETAIL WHERE Main_id = ? ORDER BY Serial_Num, id"), {id});
     const int last = operations_.rowCount() - 1;
-    lastSerialNum_ = last >= 0 ? operations_.value(last, SerialNum).toInt() : 0;
+    lastSerialNum_ = last >= 0 ? operations_.value(last, StdSerialNum).toInt() : 0;
 }
 
 QString TStdTechnicsData::Grid1TitleButtonClick(const QString& field)
@@ -80,7 +80,7 @@ QString TStdTechnicsData::Grid1TitleButtonClick(const QString& field)
         searchField_ = QStringLiteral("DESCRIPTION");
         return dm_.GetMsg(section, QStringLiteral("MSG06"));
     }
-    searchField_ = Code;
+    searchField_ = StdCode;
     return dm_.GetMsg(section, QStringLiteral("MSG07"));
 }
 
@@ -132,7 +132,7 @@ bool TStdTechnicsData::PostRouting(int row)
         return true;
     if (!canEdit_)
         return false;
-    if (IsBlank(routings_.value(row, Code))) {
+    if (IsBlank(routings_.value(row, StdCode))) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
         return false;
     }
@@ -212,7 +212,7 @@ int TStdTechnicsData::InsertOperation()
     const int row = operations_.appendRow();
     operations_.setValue(row, QStringLiteral("id"), id);
     operations_.setValue(row, QStringLiteral("Main_id"), mainId);
-    operations_.setValue(row, SerialNum, lastSerialNum_);
+    operations_.setValue(row, StdSerialNum, lastSerialNum_);
     return row;
 }
 
@@ -227,7 +227,7 @@ bool TStdTechnicsData::PostOperation(int row)
         return true;
     if (!canEdit_)
         return false;
-    if (IsBlank(operations_.value(row, Code))) {
+    if (IsBlank(operations_.value(row, StdCode))) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG03"));
         return false;
     }
@@ -259,7 +259,7 @@ bool TStdTechnicsData::wwDBLookupCombo1Exit(int row, const QString& processCode)
 {
     if (row < 0 || row >= operations_.rowCount())
         return false;
-    operations_.setValue(row, Code, processCode);
+    operations_.setValue(row, StdCode, processCode);
     db::Query q = dm_.Data_01().query(QStringLiteral("SELECT NAME, DESCRIPTION, UNIT_NAME, Man_PRICE, MAKE_PRICE, BASE_NUM, "
                                                      "TechFlowMinite, QUANTITY, WIP_SameNum, SecrecyTECH "
                                                      "FROM BAS_Technics WHERE CODE = ?"),
@@ -277,7 +277,7 @@ bool TStdTechnicsData::edtQtyExit(int row)
         return false;
     double labour = 0;
     double making = 0;
-    dm_.GetTechnicsTime(operations_.value(row, Code).toString(), operations_.value(row, QStringLiteral("UNIT_NAME")).toString(),
+    dm_.GetTechnicsTime(operations_.value(row, StdCode).toString(), operations_.value(row, QStringLiteral("UNIT_NAME")).toString(),
                         operations_.value(row, QStringLiteral("QUANTITY")).toDouble(), labour, making);
     if (labour > 0)
         operations_.setValue(row, QStringLiteral("Man_PRICE"), labour);

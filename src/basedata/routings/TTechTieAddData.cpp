@@ -4,14 +4,14 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
 #include "shared/FieldSizes.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 
 namespace tarn::basedata {
 
 namespace {
 
-const QString Table = QStringLiteral("TECH_TIE_ADD");
+const QString TieTable = QStringLiteral("TECH_TIE_ADD");
 const QString ListSql = QStringLiteral("SELECT * FROM TECH_TIE_ADD");
 
 const auto TieCaption = CaptionsOf({{QStringLiteral("CODE"), QStringLiteral("约束编码")},
@@ -96,11 +96,11 @@ int TTechTieAddData::BitBtn1Click()
         return -1;
     Operator& op = dm_.Op();
     const std::optional<QString> code =
-        op.askText(QStringLiteral("请输入约束编码"), {}, false, FieldSize(dm_, Table, QStringLiteral("CODE")));
+        op.askText(QStringLiteral("请输入约束编码"), {}, false, FieldSize(dm_, TieTable, QStringLiteral("CODE")));
     if (!code || code->trimmed().isEmpty())
         return -1;
     const std::optional<QString> name =
-        op.askText(QStringLiteral("请输入约束名称"), {}, false, FieldSize(dm_, Table, QStringLiteral("NAME")));
+        op.askText(QStringLiteral("请输入约束名称"), {}, false, FieldSize(dm_, TieTable, QStringLiteral("NAME")));
     if (!name)
         return -1;
     const auto duplicate = [&] { op.showMessage(MsgOr("MSG04", "此约束条件已经存在，不能增加！"), TdmUpdata::ProgramTitle()); };
@@ -108,7 +108,7 @@ int TTechTieAddData::BitBtn1Click()
         duplicate();
         return -1;
     }
-    const int id = dm_.GetNextID(Table, QStringLiteral("ID"));
+    const int id = dm_.GetNextID(TieTable, QStringLiteral("ID"));
     if (id <= 0) {
         dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
         return -1;
@@ -121,7 +121,7 @@ int TTechTieAddData::BitBtn1Click()
     ties_.setValue(row, QStringLiteral("NAME"), *name);
     ties_.setValue(row, QStringLiteral("QUANTITY"), 1);
     dm_.SetCreationFields(ties_, row);
-    if (!CheckFieldSizes(dm_, Table, ties_, TieCaption)) {
+    if (!CheckFieldSizes(dm_, TieTable, ties_, TieCaption)) {
         ties_.deleteRow(row);
         return -1;
     }
@@ -148,9 +148,9 @@ bool TTechTieAddData::Write(const std::function<void()>& also)
     for (int row = 0; row < ties_.rowCount(); ++row)
         if (ties_.rowState(row) == db::DataSet::RowState::Modified)
             cdsTechAddAfterEdit(row);
-    if (!CheckFieldSizes(dm_, Table, ties_, TieCaption))
+    if (!CheckFieldSizes(dm_, TieTable, ties_, TieCaption))
         return false;
-    return SaveAtOnce(dm_, ties_, Table, {QStringLiteral("ID")}, {}, also);
+    return SaveAtOnce(dm_, ties_, TieTable, {QStringLiteral("ID")}, {}, also);
 }
 
 bool TTechTieAddData::BitBtn2Click(int row)

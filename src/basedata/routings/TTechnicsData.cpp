@@ -15,7 +15,7 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString Dm = QStringLiteral("dmUpdata");
+const QString TechnicsDm = QStringLiteral("dmUpdata");
 
 // The tables whose rows count as uses of a process, in the order they are counted.
 const char* const UseTables[] = {"BOM_PDT_items_Technics", "inv_items_Technics", "WIP_EQUIPMENT_Technics"};
@@ -106,7 +106,7 @@ int TTechnicsData::Insert()
     const int row = tech_.appendRow();
     tech_.setValue(row, QStringLiteral("UNIT_NAME"), QString::fromLatin1(DefaultUnit));
     tech_.setValue(row, QStringLiteral("WIP_SameNum"), 1.0);
-    dm_.LogOperation(10051, dm_.GetMsg(Dm, QStringLiteral("MSG058")) + Text(row, "CODE"));
+    dm_.LogOperation(10051, dm_.GetMsg(TechnicsDm, QStringLiteral("MSG058")) + Text(row, "CODE"));
     return row;
 }
 
@@ -188,13 +188,13 @@ bool TTechnicsData::Delete(int row)
         }
         const QString oldCode = Text(row, "code_OLD");
         if (UseCount(code, oldCode) > 0) {
-            dm_.ShowMsg(Dm, QStringLiteral("MSG016"));
-            dm_.LogOperation(10053, dm_.GetMsg(Dm, QStringLiteral("MSG055")) + code + dm_.GetMsg(Dm, QStringLiteral("MSG056")));
+            dm_.ShowMsg(TechnicsDm, QStringLiteral("MSG016"));
+            dm_.LogOperation(10053, dm_.GetMsg(TechnicsDm, QStringLiteral("MSG055")) + code + dm_.GetMsg(TechnicsDm, QStringLiteral("MSG056")));
             return false;
         }
         // The process, its log and the standard-routing rows left without a process go together.
         db::Transaction tx(conn);
-        dm_.LogOperation(conn, 10053, dm_.GetMsg(Dm, QStringLiteral("MSG057")) + code);
+        dm_.LogOperation(conn, 10053, dm_.GetMsg(TechnicsDm, QStringLiteral("MSG057")) + code);
         tech_.deleteRow(row);
         tech_.applyUpdates(conn, QString::fromLatin1(Table), {QStringLiteral("CODE")});
         conn.exec(QStringLiteral("DELETE FROM BAS_STD_Technics_DETAIL WHERE CODE IN (?, ?) "

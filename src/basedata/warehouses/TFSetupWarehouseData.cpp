@@ -1,10 +1,11 @@
 #include "basedata/warehouses/TFSetupWarehouseData.h"
+#include "basedata/SharedNames.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
-#include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
 #include <QMap>
 #include <cmath>
 #include <optional>
@@ -13,12 +14,11 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString Dm = QStringLiteral("dmUpdata");
+const QString WarehouseDm = QStringLiteral("dmUpdata");
 const QString WarehouseTable = QStringLiteral("inv_warehouse");
 const QString AreaTable = QStringLiteral("inv_warehouse_AREA");
 const QString LocationTable = QStringLiteral("inv_warehouse_LOCATION");
-const QString OperatorTable = QStringLiteral("inv_warehouse_Oper");
-const QStringList Key{QStringLiteral("ID")};
+const QString WarehouseOperatorTable = QStringLiteral("inv_warehouse_Oper");
 
 // A category label "code_name" (or "code-name"): false when it has neither separator.
 bool SplitLabel(const QString& label, QString& code, QString& name)
@@ -144,7 +144,7 @@ int TFSetupWarehouseData::AddWarehouse()
 
 bool TFSetupWarehouseData::PostWarehouse(int)
 {
-    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, Key);
+    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, IdKey);
     warehouses_.mergeChangeLog();
     return true;
 }
@@ -153,13 +153,13 @@ bool TFSetupWarehouseData::DeleteWarehouse(int row)
 {
     const int key = warehouses_.value(row, QStringLiteral("ID")).toInt();
     if (dm_.Data_01().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_AREA WHERE WH_ID = ?"), {key}).toInt() > 0) {
-        dm_.ShowMsg(Dm, QStringLiteral("err013"));
+        dm_.ShowMsg(WarehouseDm, QStringLiteral("err013"));
         return false;
     }
     db::Transaction tx(dm_.Data_01());
     dm_.Data_01().exec(QStringLiteral("DELETE FROM inv_warehouse_Oper WHERE WH_ID = ?"), {key});
     warehouses_.deleteRow(row);
-    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, Key);
+    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, IdKey);
     tx.commit();
     warehouses_.mergeChangeLog();
     warehouseRow_ = -1;
@@ -185,7 +185,7 @@ int TFSetupWarehouseData::AddArea()
 
 bool TFSetupWarehouseData::PostArea(int)
 {
-    areas_.applyUpdates(dm_.Data_01(), AreaTable, Key);
+    areas_.applyUpdates(dm_.Data_01(), AreaTable, IdKey);
     areas_.mergeChangeLog();
     return true;
 }
@@ -195,7 +195,7 @@ bool TFSetupWarehouseData::DeleteArea(int row)
     const int key = areas_.value(row, QStringLiteral("ID")).toInt();
     if (dm_.Data_01().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION WHERE AREA_ID = ?"), {key}).toInt()
         > 0) {
-        dm_.ShowMsg(Dm, QStringLiteral("err014"));
+        dm_.ShowMsg(WarehouseDm, QStringLiteral("err014"));
         return false;
     }
     areas_.deleteRow(row);
@@ -266,7 +266,7 @@ bool TFSetupWarehouseData::PostLocations()
             locations_.setValue(row, codeColumn, code);
         if (state == db::DataSet::RowState::Inserted) {
             if (const auto place = usedBy(code, key)) {
-                show(dm_.GetMsg(Dm, QStringLiteral("MSG013")) + QStringLiteral(" BigType=") + place->first
+                show(dm_.GetMsg(WarehouseDm, QStringLiteral("MSG013")) + QStringLiteral(" BigType=") + place->first
                      + QStringLiteral(" SmallType=") + place->second);
                 return false;
             }
@@ -283,7 +283,7 @@ bool TFSetupWarehouseData::PostLocations()
     }
     try {
         db::Transaction tx(conn);
-        locations_.applyUpdates(conn, LocationTable, Key);
+        locations_.applyUpdates(conn, LocationTable, IdKey);
         for (const auto& [oldCode, code] : renames) {
             // Lots that came in on the old code, and lots that were moved to it, keep where they are.
             conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET WAREHOUSE_AREA_LOCATION_CODE = ? "
@@ -301,7 +301,7 @@ bool TFSetupWarehouseData::PostLocations()
         if (!e.isUniqueViolation())
             throw;
         // Two rows of the change, or another client meanwhile, give one code twice.
-        show(dm_.GetMsg(Dm, QStringLiteral("MSG013")));
+        show(dm_.GetMsg(WarehouseDm, QStringLiteral("MSG013")));
         return false;
     }
     locations_.mergeChangeLog();
@@ -317,11 +317,11 @@ bool TFSetupWarehouseData::DeleteLocation(int row)
                                     {key})
                             .toDouble();
     if (held > 0) {
-        dm_.ShowMsg(Dm, QStringLiteral("err010"));
+        dm_.ShowMsg(WarehouseDm, QStringLiteral("err010"));
         return false;
     }
     locations_.deleteRow(row);
-    locations_.applyUpdates(dm_.Data_01(), LocationTable, Key);
+    locations_.applyUpdates(dm_.Data_01(), LocationTable, IdKey);
     locations_.mergeChangeLog();
     return true;
 }
@@ -330,7 +330,7 @@ int TFSetupWarehouseData::AddOperator()
 {
     if (WarehouseKey() < 1)
         return -1;
-    const int key = dm_.GetNextID(OperatorTable, QStringLiteral("id"));
+    const int key = dm_.GetNextID(WarehouseOperatorTable, QStringLiteral("id"));
     if (key <= 0)
         return -1;
     const int row = operators_.appendRow();
@@ -361,7 +361,7 @@ void TFSetupWarehouseData::SetOperator(int row, int detailId)
 
 bool TFSetupWarehouseData::PostOperator(int)
 {
-    operators_.applyUpdates(dm_.Data_01(), OperatorTable, Key);
+    operators_.applyUpdates(dm_.Data_01(), WarehouseOperatorTable, IdKey);
     operators_.mergeChangeLog();
     return true;
 }
@@ -375,12 +375,12 @@ bool TFSetupWarehouseData::DeleteOperator(int row)
 bool TFSetupWarehouseData::ApplyAll()
 {
     db::Connection& conn = dm_.Data_01();
-    warehouses_.applyUpdates(conn, WarehouseTable, Key);
+    warehouses_.applyUpdates(conn, WarehouseTable, IdKey);
     warehouses_.mergeChangeLog();
-    areas_.applyUpdates(conn, AreaTable, Key);
+    areas_.applyUpdates(conn, AreaTable, IdKey);
     areas_.mergeChangeLog();
     const bool all = PostLocations();
-    operators_.applyUpdates(conn, OperatorTable, Key);
+    operators_.applyUpdates(conn, WarehouseOperatorTable, IdKey);
     operators_.mergeChangeLog();
     return all;
 }
