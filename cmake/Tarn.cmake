@@ -1,8 +1,9 @@
 # Thin wrappers that keep every folder's CMakeLists.txt a few lines long.
 
 # Two shapes of the same build:
-# - the developers' build (default): one object per source, full debug information, so that
-#   touching a source recompiles that source alone;
+# - the developers' build (default): one object per source, full debug information (split
+#   into .dwo files beside the objects), so that touching a source recompiles that source
+#   alone and relinks quickly;
 # - the CI build (TARN_CI_BUILD, set by scripts/build.sh when CI=true): each target compiles
 #   its sources in unity batches and without debug information, which roughly halves the
 #   processor time of a cold build; tests run the same either way.
@@ -33,6 +34,13 @@ if(TARN_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 target_link_libraries(tarn_common INTERFACE Qt6::Core Qt6::Sql Qt6::Network Qt6::Gui
                       Qt6::Widgets Qt6::PrintSupport)
+
+# The developers' build keeps its debug information beside the objects (.dwo files) rather
+# than in them: a program links from the objects' code alone, so touching one source relinks
+# the programs that use it in seconds, and the debugger still finds everything.
+if(NOT TARN_CI_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tarn_common INTERFACE -gsplit-dwarf)
+endif()
 
 # A faster linker when Debian's is installed: mold, else lld (both link the programs with
 # their debug information several times faster than GNU ld).
