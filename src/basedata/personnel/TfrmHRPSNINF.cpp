@@ -25,7 +25,7 @@ namespace {
 
 using ui::InspectorRow;
 
-const QString Table = QString::fromLatin1(THRPersonData::Table);
+const QString PersonTable = QString::fromLatin1(THRPersonData::Table);
 
 InspectorRow Text(const char* field)
 {
@@ -152,7 +152,7 @@ void TfrmHRPSNINF::FormCreate()
         auto* inspector = new ui::RowInspector(scroll);
         inspector->setRows(rows);
         if (context().conn)
-            inspector->limitTo(context().conn->columnFacts(), Table);
+            inspector->limitTo(context().conn->columnFacts(), PersonTable);
         scroll->setWidget(inspector);
         PageControl1->addTab(scroll, caption);
         connect(inspector, &ui::RowInspector::edited, this, [this, inspector](const QString& field) {
