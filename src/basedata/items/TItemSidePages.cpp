@@ -10,6 +10,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/PictureBox.h"
+#include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -76,10 +77,7 @@ TItemPicturePage::TItemPicturePage(TdmUpdata& dm, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setMinimumSize(240, 180);
     Image1->installEventFilter(this);
-    picture_->OnChange = [this] {
-        Image1->setStretch(picture_->Stretch());
-        Image1->setImage(picture_->Image());
-    };
+    BindPicture(*picture_, *Image1);
     btnLoadImage = Button(this, "btnLoadImage", QStringLiteral("导入图象"), QStringLiteral("小于100KB的jpg"));
     btnDelImage = Button(this, "btnDelImage", QStringLiteral("删除图象"));
     pnlColor = new QLabel(this);
@@ -133,6 +131,7 @@ void TItemPicturePage::setItem(qint64 itemId)
 {
     itemId_ = itemId > 0 ? itemId : 0;
     data_->SetItem(itemId_);
+    picture_->Clear(); // an unreadable picture never leaves the one of the item before
     data_->LoadPicture(*picture_);
     ShowColor(data_->ItemColor());
     setEnabled(itemId_ > 0);

@@ -53,7 +53,8 @@ TfrmWareHouse_CreateLoc::TfrmWareHouse_CreateLoc(TFSetupWarehouseData& data, QWi
     edtStart->setReadOnly(true); // numbering always starts at 1
     edtEnd = new QLineEdit(QStringLiteral("100"), this);
     edtEnd->setObjectName(QStringLiteral("edtEnd"));
-    edtEnd->setMaxLength(6);
+    if (const int size = data.EndTextSize(); size > 0)
+        edtEnd->setMaxLength(size);
     btnCreate = new QPushButton(QStringLiteral("生成"), this);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
     btnExit = new QPushButton(QStringLiteral("退出"), this);
