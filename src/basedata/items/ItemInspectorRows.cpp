@@ -6,12 +6,13 @@ namespace tarn::basedata {
 
 namespace {
 
-enum class ItemEditorKind { Text, Pick, Integer, Date, Choices, YesNoShown, CheckLevels };
+enum class ItemEditorKind { Text, Pick, Integer, Date, Choices, CheckLevels };
 
 struct ItemEditorFact {
     const char* field;
     ItemEditorKind kind;
     const char* values = nullptr; // the stored values of a column of choices, '|'-separated
+    const char* shown = nullptr;  // their texts, where not the values themselves
 };
 
 // Every column of the item row whose editor is not a plain text.
@@ -21,9 +22,9 @@ constexpr ItemEditorFact ItemEditorFacts[] = {
     {"WEIGHT_UOM_CODE", ItemEditorKind::Pick},
     {"VOLUME_UOM_CODE", ItemEditorKind::Pick},
     {"FI_KMCODE", ItemEditorKind::Pick},
-    {"ENG_ITEM_FLAG", ItemEditorKind::YesNoShown},
-    {"SHELF_LIFE_CODE", ItemEditorKind::YesNoShown},
-    {"CONSUME_ITEM_FLAG", ItemEditorKind::YesNoShown},
+    {"ENG_ITEM_FLAG", ItemEditorKind::Choices, "Y|N", "Yes|No"},
+    {"SHELF_LIFE_CODE", ItemEditorKind::Choices, "Y|N", "Yes|No"},
+    {"CONSUME_ITEM_FLAG", ItemEditorKind::Choices, "Y|N", "Yes|No"},
     {"SELL_ITEM_FLAG", ItemEditorKind::Choices, "Y|N"},
     {"WareHouse_In_Check", ItemEditorKind::Choices, "Y|N"},
     {"CheckWIP_FIRST", ItemEditorKind::Choices, "Y|N"},
@@ -56,9 +57,9 @@ const ItemEditorFact* ItemEditorOf(const char* field)
     return nullptr;
 }
 
-QList<QPair<QString, QString>> ItemShownChoices(const char* values, const char* texts)
+QList<QPair<QString, QString>> ItemShownChoices(const QString& values, const char* texts)
 {
-    const QStringList stored = QString::fromLatin1(values).split(QLatin1Char('|'));
+    const QStringList stored = values.split(QLatin1Char('|'));
     const QStringList shown = texts ? QString::fromUtf8(texts).split(QLatin1Char('|')) : stored;
     QList<QPair<QString, QString>> out;
     for (int i = 0; i < stored.size(); ++i)
@@ -86,13 +87,11 @@ ui::InspectorRow ItemRow(const ItemRowCaption& row)
         out = InspRow::date(field, caption);
         break;
     case ItemEditorKind::Choices:
-        out = InspRow::choice(field, caption, ItemShownChoices(fact->values, row.choiceTexts));
-        break;
-    case ItemEditorKind::YesNoShown:
-        out = InspRow::choice(field, caption, ItemYesNo());
+        out = InspRow::choice(field, caption,
+                              ItemShownChoices(QString::fromLatin1(fact->values), row.choiceTexts ? row.choiceTexts : fact->shown));
         break;
     case ItemEditorKind::CheckLevels:
-        out = InspRow::choice(field, caption, ItemChoices(TItemSideData::CheckLevels()));
+        out = InspRow::choice(field, caption, ItemShownChoices(TItemSideData::CheckLevels().join(QLatin1Char('|')), nullptr));
         break;
     }
     out.readOnly = row.readOnly;
@@ -109,30 +108,12 @@ QList<ui::InspectorRow> ItemRows(std::initializer_list<ItemRowCaption> rows)
     return out;
 }
 
-QList<QPair<QString, QString>> ItemChoices(std::initializer_list<const char*> values)
-{
-    QList<QPair<QString, QString>> out;
-    for (const char* v : values)
-        out.append({QLatin1String(v), QLatin1String(v)});
-    return out;
-}
-
-QList<QPair<QString, QString>> ItemChoices(const QStringList& values)
-{
-    QList<QPair<QString, QString>> out;
-    for (const QString& v : values)
-        out.append({v, v});
-    return out;
-}
-
-QList<QPair<QString, QString>> ItemYesNo()
-{
-    return {{QStringLiteral("Y"), QStringLiteral("Yes")}, {QStringLiteral("N"), QStringLiteral("No")}};
-}
-
-QList<ui::InspectorRow> ItemMaterialRows()
+QList<ui::InspectorRow> ItemStockRunRows(const char* shelfLifeCaption)
 {
     return ItemRows({
+        {"ITEM_ZhouQi", "周期（天）"},
+        {"ITEM_BaoZhiQi", shelfLifeCaption},
+        {"ITEM_ZhuJiMa", "助记码"},
         {"SOURCE_CLPZ", "材料品种"},
         {"SOURCE_CLGG", "材料规格"},
         {"SOURCE_CLLendth", "材料长度mm"},
@@ -141,6 +122,10 @@ QList<ui::InspectorRow> ItemMaterialRows()
         {"SOURCE_CLProportion", "材料比重"},
         {"SOURCE_CLKaiLiaoBili", "开料比例"},
         {"SOURCE_CLType", "材料类别"},
+        {"ABC_CODE", "ABC码"},
+        {"ITEM_WAREHOUSE_TYPE", "库存类别"},
+        {"SHELF_LIFE_CODE", "存储期控制"},
+        {"SHELF_LIFE_DAYS", "存储期天数"},
     });
 }
 

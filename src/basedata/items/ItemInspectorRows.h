@@ -7,8 +7,6 @@
 #pragma once
 #include "platform/ui/RowInspector.h"
 #include <QList>
-#include <QPair>
-#include <QStringList>
 #include <initializer_list>
 
 namespace tarn { class TdmUpdata; }
@@ -34,14 +32,10 @@ struct ItemRowCaption {
 // column's size and kind by the inspector's limitTo).
 QList<ui::InspectorRow> ItemRows(std::initializer_list<ItemRowCaption> rows);
 
-// The choices of a column whose stored values are shown as they are.
-QList<QPair<QString, QString>> ItemChoices(std::initializer_list<const char*> values);
-QList<QPair<QString, QString>> ItemChoices(const QStringList& values);
-// "Y" shown "Yes", "N" shown "No".
-QList<QPair<QString, QString>> ItemYesNo();
-
-// "材料品种" to "材料类别" (SOURCE_CLPZ ... SOURCE_CLType), in the order of the pages.
-QList<ui::InspectorRow> ItemMaterialRows();
+// The run of rows both stock pages show alike: "周期（天）", the shelf life under the form's
+// caption (the item master's "保质期", the maintenance's "保值期"), "助记码", the material rows
+// "材料品种" to "材料类别", and "ABC码" to "存储期天数".
+QList<ui::InspectorRow> ItemStockRunRows(const char* shelfLifeCaption);
 
 // The hints of the inspection and stock fields (sections frmtv_ItemBase and frmtv_ItemInv)
 // on whichever of the inspectors shows each field.

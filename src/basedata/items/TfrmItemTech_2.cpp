@@ -75,19 +75,9 @@ QList<ui::InspectorRow> UpkeepBaseRows()
 
 QList<ui::InspectorRow> UpkeepInvRows()
 {
-    return ItemRows({
-               {"ITEM_SOURCE_TYPE", "来源类别"},
-               {"START_AUTO_LOT_NUMBER", "开始批量"},
-               {"ITEM_ZhouQi", "周期（天）"},
-               {"ITEM_BaoZhiQi", "保值期"},
-               {"ITEM_ZhuJiMa", "助记码"},
-           })
-        + ItemMaterialRows()
+    return ItemRows({{"ITEM_SOURCE_TYPE", "来源类别"}, {"START_AUTO_LOT_NUMBER", "开始批量"}})
+        + ItemStockRunRows("保值期")
         + ItemRows({
-            {"ABC_CODE", "ABC码"},
-            {"ITEM_WAREHOUSE_TYPE", "库存类别"},
-            {"SHELF_LIFE_CODE", "存储期控制"},
-            {"SHELF_LIFE_DAYS", "存储期天数"},
             {"MRP_MAX_STOCK_NUM", "最大库存"},
             {"MRP_MIN_STOCK_NUM", "安全库存(采购件)"},
             {"INV_PRICE", "库存价值"},

@@ -399,18 +399,9 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::InvRows() const
     const QSet<QString> kept{QStringLiteral("ITEM_SOURCE_TYPE"), QStringLiteral("KEYITEM"), QStringLiteral("MRP_MIN_STOCK_NUM"),
                              QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("VenUnitChgeRate")};
     const bool all = dm_.GlobalParams().GetSys103020();
-    const QList<ui::InspectorRow> rows = ItemRows({
-                                             {"ITEM_SOURCE_TYPE", "来源类别"},
-                                             {"ITEM_ZhouQi", "周期（天）"},
-                                             {"ITEM_BaoZhiQi", "保质期"},
-                                             {"ITEM_ZhuJiMa", "助记码"},
-                                         })
-        + ItemMaterialRows()
+    const QList<ui::InspectorRow> rows = ItemRows({{"ITEM_SOURCE_TYPE", "来源类别"}})
+        + ItemStockRunRows("保质期")
         + ItemRows({
-            {"ABC_CODE", "ABC码"},
-            {"ITEM_WAREHOUSE_TYPE", "库存类别"},
-            {"SHELF_LIFE_CODE", "存储期控制"},
-            {"SHELF_LIFE_DAYS", "存储期天数"},
             {"MRP_MIN_STOCK_NUM", "安全库存"},
             {"STOCK_NUM_TOLERANCE", "物品容差"},
             {"REVISION_QTY_CONTROL_CODE", "修订版本控制"},
