@@ -111,11 +111,8 @@ void TfrmSerach_CodeBase::SearchTextChanged(const QString& text)
     qint64 first = 0;
     if (!context().conn || !guarded([&] { first = TItemSearchList::Find(*context().conn, text, column_); }) || first <= 0)
         return;
-    const int row = rowOfKey(first);
-    if (row >= 0) {
-        Grid1->setCurrentSourceRow(row);
-        Grid1->scrollTo(Grid1->currentIndex());
-    }
+    if (const int row = rowOfKey(first); row >= 0)
+        Grid1->setCurrentSourceRow(row); // and scrolled to
 }
 
 int TfrmSerach_CodeBase::CurrentItemID() const

@@ -426,7 +426,7 @@ QString TFSetupWarehouseData::CheckedEndText(const QString& endText)
 int TFSetupWarehouseData::EndTextSize() const
 {
     const int size = FieldSize(dm_, LocationTable, QStringLiteral("CODE"));
-    return size > 0 ? std::max(1, size - int((WarehouseCode() + AreaCode()).size())) : 0;
+    return size > 0 ? std::max(1, size - int(WarehouseCode().size() + AreaCode().size())) : 0;
 }
 
 int TFSetupWarehouseData::CreateAreaLocations(const QString& endText)

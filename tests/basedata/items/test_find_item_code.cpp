@@ -250,7 +250,7 @@ TEST_F(FindItemCode, AnUnreadablePictureSaysSoInItsPlace)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(image.save(&buffer, "JPG"));
     c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (1, ?), (2, ?), (3, ?)"),
-             {jpeg, QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x'), QByteArray("\xFF\xD8", 2)});
+             {jpeg, QByteArray(QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x')), QByteArray("\xFF\xD8", 2)});
     const QString unreadable = QString::fromUtf8(PictureUnreadableText);
 
     basedata::TfrmFindItemCode form(*dm);
