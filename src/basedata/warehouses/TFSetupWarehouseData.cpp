@@ -2,8 +2,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "shared/KeyBlockReservation.h"
 #include "shared/FieldSizes.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QMap>
@@ -14,15 +14,15 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString WarehouseMsgSection = QStringLiteral("dmUpdata");
+const QString Dm = QStringLiteral("dmUpdata");
 const QString WarehouseTable = QStringLiteral("inv_warehouse");
 const QString AreaTable = QStringLiteral("inv_warehouse_AREA");
 const QString LocationTable = QStringLiteral("inv_warehouse_LOCATION");
-const QString WarehouseOperatorTable = QStringLiteral("inv_warehouse_Oper");
-const QStringList WarehouseKeyColumns{QStringLiteral("ID")};
+const QString OperatorTable = QStringLiteral("inv_warehouse_Oper");
+const QStringList Key{QStringLiteral("ID")};
 
 // A category label "code_name" (or "code-name"): false when it has neither separator.
-bool WarehouseSplitLabel(const QString& label, QString& code, QString& name)
+bool SplitLabel(const QString& label, QString& code, QString& name)
 {
     int at = label.indexOf(QLatin1Char('_'));
     if (at < 0)
@@ -34,14 +34,14 @@ bool WarehouseSplitLabel(const QString& label, QString& code, QString& name)
     return true;
 }
 
-struct WarehouseItemClass {
+struct Category {
     int id;
     QString label;
 };
 
-std::vector<WarehouseItemClass> WarehouseItemClasses(db::Connection& conn, int parentId)
+std::vector<Category> Children(db::Connection& conn, int parentId)
 {
-    std::vector<WarehouseItemClass> out;
+    std::vector<Category> out;
     db::Query q = conn.query(QStringLiteral("SELECT id, Label FROM inv_items_type_New WHERE parentID = ? ORDER BY Label"),
                              {parentId});
     while (q.next())
@@ -145,7 +145,7 @@ int TFSetupWarehouseData::AddWarehouse()
 
 bool TFSetupWarehouseData::PostWarehouse(int)
 {
-    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, WarehouseKeyColumns);
+    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, Key);
     warehouses_.mergeChangeLog();
     return true;
 }
@@ -154,13 +154,13 @@ bool TFSetupWarehouseData::DeleteWarehouse(int row)
 {
     const int key = warehouses_.value(row, QStringLiteral("ID")).toInt();
     if (dm_.Data_01().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_AREA WHERE WH_ID = ?"), {key}).toInt() > 0) {
-        dm_.ShowMsg(WarehouseMsgSection, QStringLiteral("err013"));
+        dm_.ShowMsg(Dm, QStringLiteral("err013"));
         return false;
     }
     db::Transaction tx(dm_.Data_01());
     dm_.Data_01().exec(QStringLiteral("DELETE FROM inv_warehouse_Oper WHERE WH_ID = ?"), {key});
     warehouses_.deleteRow(row);
-    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, WarehouseKeyColumns);
+    warehouses_.applyUpdates(dm_.Data_01(), WarehouseTable, Key);
     tx.commit();
     warehouses_.mergeChangeLog();
     warehouseRow_ = -1;
@@ -186,7 +186,7 @@ int TFSetupWarehouseData::AddArea()
 
 bool TFSetupWarehouseData::PostArea(int)
 {
-    areas_.applyUpdates(dm_.Data_01(), AreaTable, WarehouseKeyColumns);
+    areas_.applyUpdates(dm_.Data_01(), AreaTable, Key);
     areas_.mergeChangeLog();
     return true;
 }
@@ -196,7 +196,7 @@ bool TFSetupWarehouseData::DeleteArea(int row)
     const int key = areas_.value(row, QStringLiteral("ID")).toInt();
     if (dm_.Data_01().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION WHERE AREA_ID = ?"), {key}).toInt()
         > 0) {
-        dm_.ShowMsg(WarehouseMsgSection, QStringLiteral("err014"));
+        dm_.ShowMsg(Dm, QStringLiteral("err014"));
         return false;
     }
     areas_.deleteRow(row);
@@ -267,7 +267,7 @@ bool TFSetupWarehouseData::PostLocations()
             locations_.setValue(row, codeColumn, code);
         if (state == db::DataSet::RowState::Inserted) {
             if (const auto place = usedBy(code, key)) {
-                show(dm_.GetMsg(WarehouseMsgSection, QStringLiteral("MSG013")) + QStringLiteral(" BigType=") + place->first
+                show(dm_.GetMsg(Dm, QStringLiteral("MSG013")) + QStringLiteral(" BigType=") + place->first
                      + QStringLiteral(" SmallType=") + place->second);
                 return false;
             }
@@ -284,7 +284,7 @@ bool TFSetupWarehouseData::PostLocations()
     }
     try {
         db::Transaction tx(conn);
-        locations_.applyUpdates(conn, LocationTable, WarehouseKeyColumns);
+        locations_.applyUpdates(conn, LocationTable, Key);
         for (const auto& [oldCode, code] : renames) {
             // Lots that came in on the old code, and lots that were moved to it, keep where they are.
             conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET WAREHOUSE_AREA_LOCATION_CODE = ? "
@@ -302,7 +302,7 @@ bool TFSetupWarehouseData::PostLocations()
         if (!e.isUniqueViolation())
             throw;
         // Two rows of the change, or another client meanwhile, give one code twice.
-        show(dm_.GetMsg(WarehouseMsgSection, QStringLiteral("MSG013")));
+        show(dm_.GetMsg(Dm, QStringLiteral("MSG013")));
         return false;
     }
     locations_.mergeChangeLog();
@@ -318,11 +318,11 @@ bool TFSetupWarehouseData::DeleteLocation(int row)
                                     {key})
                             .toDouble();
     if (held > 0) {
-        dm_.ShowMsg(WarehouseMsgSection, QStringLiteral("err010"));
+        dm_.ShowMsg(Dm, QStringLiteral("err010"));
         return false;
     }
     locations_.deleteRow(row);
-    locations_.applyUpdates(dm_.Data_01(), LocationTable, WarehouseKeyColumns);
+    locations_.applyUpdates(dm_.Data_01(), LocationTable, Key);
     locations_.mergeChangeLog();
     return true;
 }
@@ -331,7 +331,7 @@ int TFSetupWarehouseData::AddOperator()
 {
     if (WarehouseKey() < 1)
         return -1;
-    const int key = dm_.GetNextID(WarehouseOperatorTable, QStringLiteral("id"));
+    const int key = dm_.GetNextID(OperatorTable, QStringLiteral("id"));
     if (key <= 0)
         return -1;
     const int row = operators_.appendRow();
@@ -362,7 +362,7 @@ void TFSetupWarehouseData::SetOperator(int row, int detailId)
 
 bool TFSetupWarehouseData::PostOperator(int)
 {
-    operators_.applyUpdates(dm_.Data_01(), WarehouseOperatorTable, WarehouseKeyColumns);
+    operators_.applyUpdates(dm_.Data_01(), OperatorTable, Key);
     operators_.mergeChangeLog();
     return true;
 }
@@ -376,12 +376,12 @@ bool TFSetupWarehouseData::DeleteOperator(int row)
 bool TFSetupWarehouseData::ApplyAll()
 {
     db::Connection& conn = dm_.Data_01();
-    warehouses_.applyUpdates(conn, WarehouseTable, WarehouseKeyColumns);
+    warehouses_.applyUpdates(conn, WarehouseTable, Key);
     warehouses_.mergeChangeLog();
-    areas_.applyUpdates(conn, AreaTable, WarehouseKeyColumns);
+    areas_.applyUpdates(conn, AreaTable, Key);
     areas_.mergeChangeLog();
     const bool all = PostLocations();
-    operators_.applyUpdates(conn, WarehouseOperatorTable, WarehouseKeyColumns);
+    operators_.applyUpdates(conn, OperatorTable, Key);
     operators_.mergeChangeLog();
     return all;
 }
@@ -529,15 +529,15 @@ bool TFSetupWarehouseData::GenerateFromCategories()
     const bool codeOnly = p.GetSys103027On();
 
     db::Connection& conn = dm_.Data_01();
-    for (const WarehouseItemClass& top : WarehouseItemClasses(conn, 0)) {
+    for (const Category& top : Children(conn, 0)) {
         QString topCode, topName;
-        if (!codeOnly && !WarehouseSplitLabel(top.label, topCode, topName)) {
+        if (!codeOnly && !SplitLabel(top.label, topCode, topName)) {
             show(QStringLiteral("请在物料类别的标号与名称间增加半角下横线“_”(大类、中类及小类都要设置)，然后再试！"));
             return false;
         }
-        for (const WarehouseItemClass& middle : WarehouseItemClasses(conn, top.id)) {
+        for (const Category& middle : Children(conn, top.id)) {
             QString code, name;
-            if (!WarehouseSplitLabel(middle.label, code, name))
+            if (!SplitLabel(middle.label, code, name))
                 continue;
             const QString whCode = codeOnly ? code : topCode + code;
             int whKey = conn.scalar(QStringLiteral("SELECT ID FROM inv_warehouse WHERE CODE = ?"), {whCode}).toInt();
@@ -553,9 +553,9 @@ bool TFSetupWarehouseData::GenerateFromCategories()
                 conn.exec(QStringLiteral("UPDATE inv_warehouse SET NAME = ?, DESCRIPTION = ? WHERE CODE = ?"),
                           {name, topName, whCode});
             }
-            for (const WarehouseItemClass& small : WarehouseItemClasses(conn, middle.id)) {
+            for (const Category& small : Children(conn, middle.id)) {
                 QString areaCode, areaName;
-                if (!WarehouseSplitLabel(small.label, areaCode, areaName))
+                if (!SplitLabel(small.label, areaCode, areaName))
                     continue;
                 if (whCode.size() + areaCode.size() != prefixLength) {
                     show(QStringLiteral("物料大类") + middle.label + QStringLiteral("的物料小类 ") + small.label

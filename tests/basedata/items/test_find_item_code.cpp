@@ -12,6 +12,7 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
+#include "shared/PictureCodec.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include <QBuffer>
@@ -244,11 +245,8 @@ TEST_F(FindItemCode, TheWindowSearchesShowsTheItemAndItsPicture)
 TEST_F(FindItemCode, AnUnreadablePictureSaysSoInItsPlace)
 {
     QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "JPG"));
+    image.fill(Qt::blue);
+    const QByteArray jpeg = EncodeJpeg(image);
     c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (1, ?), (2, ?), (3, ?)"),
              {jpeg, QByteArray(QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x')), QByteArray("\xFF\xD8", 2)});
     const QString unreadable = QString::fromUtf8(PictureUnreadableText);
