@@ -1,7 +1,10 @@
 #include "shared/FormKit.h"
+#include "platform/ui/PictureBox.h"
+#include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include <QPointer>
 
 namespace tarn {
 
@@ -55,6 +58,20 @@ QString DmFormSettings::readFormSetting(const QString& key) const
 void DmFormSettings::writeFormSetting(const QString& key, const QString& value)
 {
     dm_.WriteFormSetting(key, value);
+}
+
+void BindPicture(TPictureHolder& picture, ui::PictureBox& box)
+{
+    QPointer<ui::PictureBox> target = &box;
+    const auto update = [&picture, target] {
+        if (!target)
+            return;
+        target->setStretch(picture.Stretch());
+        target->setImage(picture.Unreadable() ? QImage() : picture.Image());
+        target->setMessage(picture.Unreadable() ? QString::fromUtf8(PictureUnreadableText) : QString());
+    };
+    picture.OnChange = update;
+    update();
 }
 
 } // namespace tarn

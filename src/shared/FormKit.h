@@ -13,7 +13,9 @@
 
 namespace tarn {
 
+class TPictureHolder;
 class TdmUpdata;
+namespace ui { class PictureBox; }
 
 // The window's connection, the operator, the rights of the function being opened
 // (TGlobalParams CanEdit, CanAdd, CanPrint: read now, as the dispatcher has loaded them),
@@ -46,5 +48,10 @@ public:
 private:
     TdmUpdata& dm_;
 };
+
+// The box shows what the picture control holds, now and after every change; a stored picture
+// that could not be read shows PictureUnreadableText in its place.
+inline constexpr char PictureUnreadableText[] = "图片无法读取";
+void BindPicture(TPictureHolder& picture, ui::PictureBox& box);
 
 } // namespace tarn

@@ -185,6 +185,7 @@ void TPictureHolder::Show(const QImage& image, const QByteArray& jpeg)
 {
     image_ = image;
     jpeg_ = jpeg;
+    unreadable_ = false;
     Changed();
 }
 
@@ -192,6 +193,13 @@ void TPictureHolder::Clear()
 {
     image_ = QImage();
     jpeg_.clear();
+    unreadable_ = false;
+    Changed();
+}
+
+void TPictureHolder::MarkUnreadable()
+{
+    unreadable_ = true;
     Changed();
 }
 

@@ -21,12 +21,16 @@ QByteArray EncodeJpeg(const QImage& image, int quality = 90);
 
 // The picture control of a form as the image services see it: the picture shown (null when
 // the control is empty), the JPEG file it came from, and whether it is stretched to the
-// control. The form sets OnChange to repaint its widget; no widget is involved here.
+// control. The form sets OnChange to repaint its widget; no widget is involved here. A stored
+// picture that could not be read marks the control unreadable until the next Show or Clear, so
+// that the form says so in place of the picture.
 class TPictureHolder {
 public:
     void Show(const QImage& image, const QByteArray& jpeg = {});
     void Clear();
+    void MarkUnreadable();
     bool IsEmpty() const { return image_.isNull(); }
+    bool Unreadable() const { return unreadable_; }
     const QImage& Image() const { return image_; }
     // The JPEG bytes of the picture: the file it was shown from, else the picture encoded.
     QByteArray Jpeg() const;
@@ -40,6 +44,7 @@ private:
     QImage image_;
     QByteArray jpeg_;
     bool stretch_ = false;
+    bool unreadable_ = false;
 };
 
 } // namespace tarn

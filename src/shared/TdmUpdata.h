@@ -402,7 +402,8 @@ public:
     bool SaveImageBlob(const QString& table, const QString& column, const QString& fileName, int key,
                        class TPictureHolder& picture);
     // Shows the stored picture: true when one was shown. An empty value clears the control;
-    // a value of 2 bytes or fewer, or one that does not decode, leaves it as it was.
+    // a value of 2 bytes or fewer, or one that does not decode, leaves it as it was and marks
+    // it unreadable (TPictureHolder::Unreadable).
     bool LoadImageBlob(const QString& table, const QString& column, class TPictureHolder& picture, int key);
     void DeleteImage(const QString& table, int key, class TPictureHolder& picture);
     // Operator 1 or the print right of the function: writes the picture to "tmpS.jpg" in the

@@ -139,12 +139,11 @@ bool TdmUpdata::LoadImageBlob(const QString& table, const QString& column, TPict
         picture.Clear();
         return false;
     }
-    if (blob.size() <= 2)
-        return false;
-    QString why;
-    const std::optional<QImage> image = DecodeJpeg(blob, &why);
+    QString why = QStringLiteral("2 bytes or fewer");
+    const std::optional<QImage> image = blob.size() > 2 ? DecodeJpeg(blob, &why) : std::nullopt;
     if (!image) {
         qCInfo(lcShared) << "stored picture not shown:" << table << key << why;
+        picture.MarkUnreadable(); // the form says so in place of the picture
         return false;
     }
     picture.SetStretch(true);

@@ -1,7 +1,5 @@
 #include "shell/PrintForms.h"
 #include "platform/ui/HelpWindow.h"
-#include "platform/ui/PictureBox.h"
-#include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TdmUpdataMedia.h"
 #include "shell/TfrmExportSelectOption.h"
@@ -62,19 +60,6 @@ ui::HelpWindow* InstallHelpWindow(TdmUpdata& dm, QWidget* parent)
             target->showTopic(path);
     };
     return window;
-}
-
-void BindPicture(TPictureHolder& picture, ui::PictureBox& box)
-{
-    QPointer<ui::PictureBox> target = &box;
-    const auto update = [&picture, target] {
-        if (!target)
-            return;
-        target->setStretch(picture.Stretch());
-        target->setImage(picture.Image());
-    };
-    picture.OnChange = update;
-    update();
 }
 
 } // namespace tarn

@@ -1,8 +1,9 @@
 // The print, export, help and picture forms of the client shell, for the main window to
 // create and register: the print control (created once at program start), the grid and
-// chart export dialogs, the help window behind TdmUpdata::ShowHelp (menu code HELP), and the
-// tie between a picture control of the image services and its widget.
+// chart export dialogs and the help window behind TdmUpdata::ShowHelp (menu code HELP). The tie
+// between a picture control and its widget (BindPicture) is in shared/FormKit.h.
 #pragma once
+#include "shared/FormKit.h"
 #include <functional>
 
 class QAbstractItemModel;
@@ -12,12 +13,11 @@ class QWidget;
 
 namespace tarn {
 
-class TPictureHolder;
 class TdmUpdata;
 class TfrmExportSelectOption;
 class TfrmExportTchartSelct;
 class TfrmPrnRMCtrlComp;
-namespace ui { class HelpWindow; class PictureBox; }
+namespace ui { class HelpWindow; }
 
 inline constexpr char MenuCodeHelp[] = "HELP";
 
@@ -41,8 +41,5 @@ TfrmExportTchartSelct* CreateChartExportDialog(TdmUpdata& dm, QWidget* chart, QW
 // Creates the help window and makes TdmUpdata::ShowHelp show its topics there; the window
 // belongs to parent (or to the caller when there is none).
 ui::HelpWindow* InstallHelpWindow(TdmUpdata& dm, QWidget* parent = nullptr);
-
-// The box shows what the picture control holds, now and after every change.
-void BindPicture(TPictureHolder& picture, ui::PictureBox& box);
 
 } // namespace tarn

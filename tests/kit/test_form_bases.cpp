@@ -4,8 +4,11 @@
 // and long work calls the shared services on its worker's own connection.
 #include "KitFixture.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
 #include "platform/ui/LongRun.h"
+#include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include <QCoreApplication>
@@ -19,6 +22,29 @@ using namespace tarn;
 using test::KitForms;
 
 namespace {
+
+// A kit form hosting a page built by a class of its own (as the item master hosts its side
+// pages): the page's grid keeps its layout with the form's settings.
+class PageHostForm : public ui::KitForm {
+public:
+    explicit PageHostForm(TdmUpdata& dm) : ui::KitForm(FormContextOf(dm), nullptr)
+    {
+        rows.load(dm.Data_01(), QStringLiteral("SELECT ID, NAME FROM BAS_UNIT_TYPE ORDER BY ID"));
+        model = new ui::DataSetModel(this);
+        model->setDataSet(&rows);
+        model->setColumns({ui::GridColumn::text(QStringLiteral("ID"), QStringLiteral("编号")),
+                           ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("名称"))});
+        auto* page = new QWidget(this);
+        grid = new ui::GridView(page);
+        grid->setObjectName(QStringLiteral("GridPage"));
+        grid->setSourceModel(model);
+        keepLayouts(*page);
+    }
+    ~PageHostForm() override { model->setDataSet(nullptr); }
+    db::DataSet rows;
+    ui::DataSetModel* model = nullptr;
+    ui::GridView* grid = nullptr;
+};
 
 class KitBases : public KitForms {
 protected:
@@ -190,6 +216,52 @@ TEST_F(KitBases, LongWorkCallsTheSharedServicesOnItsOwnConnection)
     EXPECT_EQ(dm->NextDocCode(c(), 999999), QStringLiteral("error"));
     EXPECT_EQ(dm->GetNextID(c(), QStringLiteral("no table"), QStringLiteral("ID")), 0);
     EXPECT_TRUE(op.shown().empty());
+}
+
+TEST_F(KitBases, AHostedPagesGridKeepsItsWidthsAndOrderAcrossOpenings)
+{
+    TARN_REQUIRE_DB();
+    int opening = 0;
+    {
+        PageHostForm form(*dm);
+        QHeaderView* header = form.grid->horizontalHeader();
+        opening = header->sectionSize(1);
+        header->resizeSection(1, 217);
+        header->moveSection(1, 0);
+    } // the grid keeps its layout as the form goes
+    ASSERT_NE(opening, 217);
+    PageHostForm again(*dm);
+    QHeaderView* header = again.grid->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(1), 217);
+    EXPECT_EQ(header->visualIndex(1), 0);
+}
+
+// A row of a paged list is found by its key (reading pages as far as needed) and shown by an
+// inspector from the list's values, read-only whatever the inspector was told.
+TEST_F(KitBases, AListRowIsFoundByKeyAndShownReadOnlyInAnInspector)
+{
+    TARN_REQUIRE_DB();
+    auto* list = Open<example::TfrmExampleInDocList>(example::InDocListClass);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->rowOfKey(list->keyOfRow(2)), 2);
+    EXPECT_EQ(list->rowOfKey(qlonglong(999)), -1);
+
+    ui::RowInspector inspector;
+    inspector.setRows({ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号")),
+                       ui::InspectorRow::text(QStringLiteral("NOT_IN_LIST"), QStringLiteral("无"))});
+    inspector.setReadOnly(false);
+    inspector.bindValues(2, [list](const QString& field) { return list->valueOfRow(2, field); });
+    EXPECT_EQ(inspector.boundRow(), 2);
+    EXPECT_EQ(inspector.fieldText(QStringLiteral("INV_DOC_CODE")), list->valueOfRow(2, QStringLiteral("INV_DOC_CODE")).toString());
+    EXPECT_TRUE(inspector.fieldText(QStringLiteral("NOT_IN_LIST")).isEmpty());
+    EXPECT_FALSE(inspector.setFieldText(QStringLiteral("INV_DOC_CODE"), QStringLiteral("X")));
+    auto* edit = qobject_cast<QLineEdit*>(inspector.editor(QStringLiteral("INV_DOC_CODE")));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isReadOnly());
+    inspector.bindValues(-1, [](const QString&) { return QVariant(QStringLiteral("x")); });
+    EXPECT_TRUE(inspector.fieldText(QStringLiteral("INV_DOC_CODE")).isEmpty());
+    EXPECT_FALSE(edit->isEnabled());
 }
 
 } // namespace

@@ -16,12 +16,12 @@ namespace tarn::basedata {
 namespace {
 
 // The search column as lower-case text (numbers and empty values included).
-QString Folded(const QString& column)
+QString FindFoldedColumn(const QString& column)
 {
     return QStringLiteral("LOWER(COALESCE(CAST(%1 AS TEXT), ''))").arg(column);
 }
 
-QString Key(const QString& text)
+QString FindLookupKey(const QString& text)
 {
     return text.trimmed().toLower();
 }
@@ -81,32 +81,50 @@ QString TFindItemCodeData::Msg(const char* key) const
     return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
 }
 
-void TFindItemCodeData::OpenAll()
+TFindItemCodeData::ItemQuery TFindItemCodeData::AllQuery()
 {
-    qryItem_.load(dm_.Data_01(), QStringLiteral("SELECT * FROM inv_items ORDER BY ID"));
+    return {QStringLiteral("SELECT * FROM inv_items"), {}, QStringLiteral("ID")};
 }
 
-bool TFindItemCodeData::Find(const QString& input, const QString& label)
+std::optional<TFindItemCodeData::ItemQuery> TFindItemCodeData::FindQuery(const QString& input, const QString& label)
 {
     const QStringList keywords = Keywords(input.trimmed());
     if (keywords.isEmpty()) {
         dm_.Op().showMessage(Msg("MSG04") + label + Msg("MSG05"), TdmUpdata::ProgramTitle());
-        return false;
+        return std::nullopt;
     }
-    db::Connection& conn = dm_.Data_01();
-    const QString column = Folded(searchField_);
+    const QString column = FindFoldedColumn(searchField_);
     QStringList conditions;
     QVariantList values;
+    const QString position = dm_.Data_01().dialect().isSQLite() ? QStringLiteral("instr") : QStringLiteral("strpos");
+    values << keywords.first().toLower();
     for (const QString& k : keywords) {
         conditions << column + QStringLiteral(" LIKE ? ESCAPE '!'");
         values << ui::LikeContains(k.toLower());
     }
-    const QString position = conn.dialect().isSQLite() ? QStringLiteral("instr") : QStringLiteral("strpos");
-    values << keywords.first().toLower();
-    qryItem_.load(conn,
-                  QStringLiteral("SELECT * FROM inv_items WHERE ") + conditions.join(QStringLiteral(" AND "))
-                      + QStringLiteral(" ORDER BY %1(%2, ?), ID").arg(position, column),
-                  values);
+    return ItemQuery{QStringLiteral("SELECT i.*, ROW_NUMBER() OVER (ORDER BY %1(%2, ?), i.ID) AS FOUND_AT "
+                                    "FROM inv_items i WHERE ")
+                             .arg(position, column)
+                         + conditions.join(QStringLiteral(" AND ")),
+                     values, QStringLiteral("FOUND_AT")};
+}
+
+void TFindItemCodeData::Load(const ItemQuery& query)
+{
+    qryItem_.load(dm_.Data_01(), query.select + QStringLiteral(" ORDER BY ") + query.keyColumn, query.values);
+}
+
+void TFindItemCodeData::OpenAll()
+{
+    Load(AllQuery());
+}
+
+bool TFindItemCodeData::Find(const QString& input, const QString& label)
+{
+    const std::optional<ItemQuery> query = FindQuery(input, label);
+    if (!query)
+        return false;
+    Load(*query);
     return true;
 }
 
@@ -126,8 +144,8 @@ QHash<int, QString> TFindItemCodeData::LookupCodes(const sheet::Sheet& sheet, in
         QStringLiteral("SELECT CODE, SPECIFICATION, MAP_NO FROM inv_items ORDER BY MAP_NO, SPECIFICATION, CODE"));
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed();
-        const QString spec = Key(q.value(1).toString());
-        const QString map = Key(q.value(2).toString());
+        const QString spec = FindLookupKey(q.value(1).toString());
+        const QString map = FindLookupKey(q.value(2).toString());
         if (!map.isEmpty() && !byMap.contains(map))
             byMap.insert(map, code);
         if (!spec.isEmpty() && !bySpec.contains(spec))
@@ -136,8 +154,8 @@ QHash<int, QString> TFindItemCodeData::LookupCodes(const sheet::Sheet& sheet, in
     QHash<int, QString> codes;
     const int last = std::min(lastRow, sheet.rowCount());
     for (int row = 1; row < last; ++row) { // sheet row 1 is the workbook's row 2
-        const QString spec = Key(sheet.text(row, 2));
-        const QString map = Key(sheet.text(row, 3));
+        const QString spec = FindLookupKey(sheet.text(row, 2));
+        const QString map = FindLookupKey(sheet.text(row, 3));
         if (!map.isEmpty() && byMap.contains(map))
             codes.insert(row, byMap.value(map));
         else if (!spec.isEmpty() && bySpec.contains(spec))

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <optional>
 
 namespace tarn {
 class TdmUpdata;
@@ -32,11 +34,23 @@ public:
     // The label a title click on a column shows; empty for a column that leaves the label.
     QString LabelFor(const QString& field) const;
 
-    // Every item (the window's first list).
+    // A list of items as a statement for a paged list: one SELECT of whole item rows without
+    // ORDER BY, its values, and the key column whose order is the list's order.
+    struct ItemQuery {
+        QString select;
+        QVariantList values;
+        QString keyColumn;
+    };
+    // Every item, by ID (the window's first list).
+    static ItemQuery AllQuery();
+    // The items whose search column holds every keyword (letter case ignored, characters taken
+    // literally), by where the first keyword occurs, then by ID: the key FOUND_AT numbers them
+    // in that order. An empty input shows MSG04 + label + MSG05; nothing then.
+    std::optional<ItemQuery> FindQuery(const QString& input, const QString& label);
+
+    // The same lists read whole into Items().
     void OpenAll();
-    // btnFindClick: the items whose search column holds every keyword (letter case ignored,
-    // characters taken literally), by where the first keyword occurs, then by ID. An empty
-    // input shows MSG04 + label + MSG05 and leaves the list; false then.
+    // btnFindClick: FindQuery's items; false, and the list left, for an empty input.
     bool Find(const QString& input, const QString& label);
     db::DataSet& Items() { return qryItem_; }
     const db::DataSet& Items() const { return qryItem_; }
@@ -55,6 +69,7 @@ public:
     static QString CopyPath(const QString& original);
 
 private:
+    void Load(const ItemQuery& query);
     QString Msg(const char* key) const;
     QString Column(const QString& field) const;
 

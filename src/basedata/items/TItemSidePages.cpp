@@ -10,6 +10,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/PictureBox.h"
+#include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -29,9 +30,9 @@ namespace tarn::basedata {
 namespace {
 
 // A cell chosen from a fixed list of values ("检验级别": I to VII).
-class ChoiceDelegate : public QStyledItemDelegate {
+class SideChoiceDelegate : public QStyledItemDelegate {
 public:
-    ChoiceDelegate(QStringList values, QObject* parent) : QStyledItemDelegate(parent), values_(std::move(values)) {}
+    SideChoiceDelegate(QStringList values, QObject* parent) : QStyledItemDelegate(parent), values_(std::move(values)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* combo = new QComboBox(parent);
@@ -54,7 +55,7 @@ private:
     QStringList values_;
 };
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
+QPushButton* SidePageButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -76,20 +77,17 @@ TItemPicturePage::TItemPicturePage(TdmUpdata& dm, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setMinimumSize(240, 180);
     Image1->installEventFilter(this);
-    picture_->OnChange = [this] {
-        Image1->setStretch(picture_->Stretch());
-        Image1->setImage(picture_->Image());
-    };
-    btnLoadImage = Button(this, "btnLoadImage", QStringLiteral("导入图象"), QStringLiteral("小于100KB的jpg"));
-    btnDelImage = Button(this, "btnDelImage", QStringLiteral("删除图象"));
+    BindPicture(*picture_, *Image1);
+    btnLoadImage = SidePageButton(this, "btnLoadImage", QStringLiteral("导入图象"), QStringLiteral("小于100KB的jpg"));
+    btnDelImage = SidePageButton(this, "btnDelImage", QStringLiteral("删除图象"));
     pnlColor = new QLabel(this);
     pnlColor->setObjectName(QStringLiteral("pnlColor"));
     pnlColor->setFrameShape(QFrame::Panel);
     pnlColor->setFrameShadow(QFrame::Sunken);
     pnlColor->setMinimumSize(120, 60);
     pnlColor->installEventFilter(this);
-    btnSetColor = Button(this, "btnSetColor", QStringLiteral("设置物料颜色"));
-    btnClearColor = Button(this, "btnClearColor", QStringLiteral("清除颜色"));
+    btnSetColor = SidePageButton(this, "btnSetColor", QStringLiteral("设置物料颜色"));
+    btnClearColor = SidePageButton(this, "btnClearColor", QStringLiteral("清除颜色"));
     connect(btnLoadImage, &QPushButton::clicked, this, [this] { btnLoadImageClick(); });
     connect(btnDelImage, &QPushButton::clicked, this, [this] { btnDelImageClick(); });
     connect(btnSetColor, &QPushButton::clicked, this, [this] { btnSetColorClick(); });
@@ -133,6 +131,7 @@ void TItemPicturePage::setItem(qint64 itemId)
 {
     itemId_ = itemId > 0 ? itemId : 0;
     data_->SetItem(itemId_);
+    picture_->Clear(); // an unreadable picture never leaves the one of the item before
     data_->LoadPicture(*picture_);
     ShowColor(data_->ItemColor());
     setEnabled(itemId_ > 0);
@@ -285,7 +284,7 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItem
     });
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("special_CODE")), codes);
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("CHECK_LEVEL")),
-                                   new ChoiceDelegate(TItemSideData::CheckLevels(), Grid));
+                                   new SideChoiceDelegate(TItemSideData::CheckLevels(), Grid));
     setItem(0);
 }
 
@@ -342,10 +341,10 @@ TItemInterchangePage::TItemInterchangePage(TdmUpdata& dm, QWidget* parent)
     connect(GridGroups->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GroupChosen(current.isValid() ? GridGroups->sourceRow(current.row()) : -1); });
 
-    BitBtn4 = Button(this, "BitBtn4", QStringLiteral("新建互换类"));
-    btnAdd = Button(this, "btnAdd", QStringLiteral("加入"));
-    btnDelete = Button(this, "btnDelete", QStringLiteral("删除"));
-    btnEdit = Button(this, "btnEdit", QStringLiteral("修改说明"));
+    BitBtn4 = SidePageButton(this, "BitBtn4", QStringLiteral("新建互换类"));
+    btnAdd = SidePageButton(this, "btnAdd", QStringLiteral("加入"));
+    btnDelete = SidePageButton(this, "btnDelete", QStringLiteral("删除"));
+    btnEdit = SidePageButton(this, "btnEdit", QStringLiteral("修改说明"));
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
@@ -449,9 +448,9 @@ TItemAttachmentBar::TItemAttachmentBar(TdmUpdata& dm, QWidget* parent)
     : QWidget(parent), dm_(dm), attachment_(std::make_unique<TItemAttachment>(dm))
 {
     setObjectName(QStringLiteral("TItemAttachmentBar"));
-    btnUp = Button(this, "btnUp", QStringLiteral("上传附件"),
+    btnUp = SidePageButton(this, "btnUp", QStringLiteral("上传附件"),
                    QStringLiteral("上传图纸、工艺等资料，必须是RAR格式（要先设置FTP服务器，并把FTP信息放在系统表中）"));
-    btnDown = Button(this, "btnDown", QStringLiteral("下载附件"), QStringLiteral("下载图纸、工艺等资料，RAR格式"));
+    btnDown = SidePageButton(this, "btnDown", QStringLiteral("下载附件"), QStringLiteral("下载图纸、工艺等资料，RAR格式"));
     connect(btnUp, &QPushButton::clicked, this, [this] { btnUpClick(); });
     connect(btnDown, &QPushButton::clicked, this, [this] { btnDownClick(); });
     auto* layout = new QHBoxLayout(this);

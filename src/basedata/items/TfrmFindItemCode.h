@@ -4,10 +4,10 @@
 // attributes on four read-only pages with its picture, "输出" (the grid export), the batch
 // code lookup over a workbook and "关闭". Other forms show an item by setting SearchField and
 // Label1, putting the text into edtInput and clicking btnFind. The data work is
-// TFindItemCodeData.
+// TFindItemCodeData; the items found are a paged list of the kit, read as the grid scrolls.
 #pragma once
 #include "basedata/items/TFindItemCodeData.h"
-#include <QWidget>
+#include "platform/ui/ListForm.h"
 #include <memory>
 
 class QLabel;
@@ -19,11 +19,11 @@ namespace tarn {
 
 class TPictureHolder;
 
-namespace ui { class DataSetModel; class GridView; class PictureBox; class RowInspector; }
+namespace ui { class PictureBox; class RowInspector; }
 
 namespace basedata {
 
-class TfrmFindItemCode : public QWidget {
+class TfrmFindItemCode : public ui::ListForm {
     Q_OBJECT
 public:
     static constexpr const char* ClassName = "TfrmFindItemCode";
@@ -55,11 +55,10 @@ public:
     ui::PictureBox* ImageItem = nullptr;
 
 private:
-    void Reloaded();
+    void ShowItems(const TFindItemCodeData::ItemQuery& query);
 
     TdmUpdata& dm_;
     TFindItemCodeData data_;
-    ui::DataSetModel* model_ = nullptr;
     std::unique_ptr<TPictureHolder> picture_;
 };
 

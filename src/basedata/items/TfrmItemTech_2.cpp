@@ -12,6 +12,8 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
+#include "shared/FieldSizes.h"
+#include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QBoxLayout>
@@ -32,141 +34,129 @@ namespace tarn::basedata {
 
 namespace {
 
-using Row = ui::InspectorRow;
-const QString ItemTable = QStringLiteral("inv_items");
-
-QString S(const char* text)
+QString UpkeepText(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
-bool Is(const QString& field, const char* name)
+bool UpkeepFieldIs(const QString& field, const char* name)
 {
     return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-QList<Row> BaseRows()
+QList<ui::InspectorRow> UpkeepBaseRows()
 {
-    return {
-        Row::text(QStringLiteral("NAME"), S("项目名称"), true),
-        Row::text(QStringLiteral("CODE"), S("项目代码"), true),
-        Row::text(QStringLiteral("DESCRIPTION"), S("描述")),
-        Row::text(QStringLiteral("SPECIFICATION"), S("规格型号")),
-        Row::text(QStringLiteral("MAP_NO"), S("图号/配方号")),
-        Row::pick(QStringLiteral("UNIT_OF_ISSUE_TYPE"), S("计量单位类别")),
-        Row::pick(QStringLiteral("UNIT_OF_ISSUE"), S("计量单位")),
-        Row::text(QStringLiteral("MRP_CUR_STOCK_NUM"), S("当前库存"), true),
-        Row::text(QStringLiteral("MRP_ALLOCATED_NUM"), S("已分配")),
-        Row::pick(QStringLiteral("WEIGHT_UOM_CODE"), S("重量单位")),
-        Row::text(QStringLiteral("UNIT_WEIGHT"), S("单位重量")),
-        Row::pick(QStringLiteral("VOLUME_UOM_CODE"), S("体积单位")),
-        Row::text(QStringLiteral("UNIT_VOLUME"), S("单位体积")),
-        Row::text(QStringLiteral("ITEM_VERTION"), S("项目版本")),
-        Row::text(QStringLiteral("ENGINEERING_ECN_CODE"), S("工程更改号")),
-        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), ItemYesNo()),
-        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), ItemChoices({"0", "1", "2"})),
-        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), ItemChoices({"Y", "N"})),
-        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"), ItemChoices(TItemSideData::CheckLevels())),
-        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), ItemChoices({"T", "N", "R"})),
-        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), ItemChoices({"Y", "N"})),
-        Row::choice(QStringLiteral("CheckTech_NEED"), S("任务令过程抽检"), ItemChoices({"Y", "N"})),
-        Row::text(QStringLiteral("COMMENTS"), S("备注")),
-    };
+    return ItemRows({
+        {"NAME", "项目名称", true},
+        {"CODE", "项目代码", true},
+        {"DESCRIPTION", "描述"},
+        {"SPECIFICATION", "规格型号"},
+        {"MAP_NO", "图号/配方号"},
+        {"UNIT_OF_ISSUE_TYPE", "计量单位类别"},
+        {"UNIT_OF_ISSUE", "计量单位"},
+        {"MRP_CUR_STOCK_NUM", "当前库存", true},
+        {"MRP_ALLOCATED_NUM", "已分配"},
+        {"WEIGHT_UOM_CODE", "重量单位"},
+        {"UNIT_WEIGHT", "单位重量"},
+        {"VOLUME_UOM_CODE", "体积单位"},
+        {"UNIT_VOLUME", "单位体积"},
+        {"ITEM_VERTION", "项目版本"},
+        {"ENGINEERING_ECN_CODE", "工程更改号"},
+        {"ENG_ITEM_FLAG", "工程项目"},
+        {"ITEM_TYPE", "项目类别"},
+        {"WareHouse_In_Check", "入库检验"},
+        {"CHECK_LEVEL", "入库检验级别"},
+        {"cur_Stage", "入库检验状态"},
+        {"CheckWIP_FIRST", "任务令首检"},
+        {"CheckTech_NEED", "任务令过程抽检"},
+        {"COMMENTS", "备注"},
+    });
 }
 
-QList<Row> InvRows()
+QList<ui::InspectorRow> UpkeepInvRows()
 {
-    QList<Row> rows{
-        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"), ItemChoices({"PO", "WIP", "SC"})),
-        Row::text(QStringLiteral("START_AUTO_LOT_NUMBER"), S("开始批量")),
-        Row::text(QStringLiteral("ITEM_ZhouQi"), S("周期（天）")),
-        Row::text(QStringLiteral("ITEM_BaoZhiQi"), S("保值期")),
-        Row::text(QStringLiteral("ITEM_ZhuJiMa"), S("助记码")),
-    };
-    rows << ItemMaterialRows();
-    rows << QList<Row>{
-        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), ItemChoices({"A", "B", "C"})),
-        Row::text(QStringLiteral("ITEM_WAREHOUSE_TYPE"), S("库存类别")),
-        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), ItemYesNo()),
-        Row::integer(QStringLiteral("SHELF_LIFE_DAYS"), S("存储期天数")),
-        Row::text(QStringLiteral("MRP_MAX_STOCK_NUM"), S("最大库存")),
-        Row::text(QStringLiteral("MRP_MIN_STOCK_NUM"), S("安全库存(采购件)")),
-        Row::text(QStringLiteral("INV_PRICE"), S("库存价值")),
-        Row::text(QStringLiteral("STOCK_NUM_TOLERANCE"), S("物品容差")),
-        Row::text(QStringLiteral("REVISION_QTY_CONTROL_CODE"), S("修订版本控制")),
-        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), ItemYesNo()),
-        Row::text(QStringLiteral("Ven_Item_Pay_Unit"), S("采购结算单位")),
-        Row::text(QStringLiteral("VenUnitChgeRate"), S("采购单位比率")),
-        Row::text(QStringLiteral("Has_Change_Other"), S("已经使用"), true),
-        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), ItemChoices({"Y", "N"})),
-        Row::text(QStringLiteral("COMMENTS"), S("说明")),
-    };
-    return rows;
+    return ItemRows({{"ITEM_SOURCE_TYPE", "来源类别"}, {"START_AUTO_LOT_NUMBER", "开始批量"}})
+        + ItemStockRunRows("保值期")
+        + ItemRows({
+            {"MRP_MAX_STOCK_NUM", "最大库存"},
+            {"MRP_MIN_STOCK_NUM", "安全库存(采购件)"},
+            {"INV_PRICE", "库存价值"},
+            {"STOCK_NUM_TOLERANCE", "物品容差"},
+            {"REVISION_QTY_CONTROL_CODE", "修订版本控制"},
+            {"CONSUME_ITEM_FLAG", "消耗件"},
+            {"Ven_Item_Pay_Unit", "采购结算单位"},
+            {"VenUnitChgeRate", "采购单位比率"},
+            {"Has_Change_Other", "已经使用", true},
+            {"HaveRefValue", "含有可变参数"},
+            {"COMMENTS", "说明"},
+        });
 }
 
-QList<Row> PlanRows()
+QList<ui::InspectorRow> UpkeepPlanRows()
 {
-    return {
-        Row::dateTime(QStringLiteral("Last_Plan_date"), S("上次截止时间")),
-        Row::integer(QStringLiteral("PREPROCESSING_LEAD_TIME"), S("前处理提前期")),
-        Row::integer(QStringLiteral("POSTPROCESSING_LEAD_TIME"), S("后处理提前期")),
-        Row::integer(QStringLiteral("FULL_LEAD_TIME"), S("采购提前期(天，含外协)")),
-        Row::integer(QStringLiteral("FIXED_LEAD_TIME"), S("制造固定提前期（分）")),
-        Row::integer(QStringLiteral("VARIABLE_LEAD_TIME"), S("制造可变提前期（分）")),
-        Row::choice(QStringLiteral("ItemWipType"), S("制造加工类别"),
-                    {{QStringLiteral("D"), S("离散加工")}, {QStringLiteral("F"), S("流水线加工")}}),
-        Row::integer(QStringLiteral("CUM_TOTAL_LEAD_TIME"), S("累计提前期(天，重要)")),
-        Row::integer(QStringLiteral("SAFETY_TIME"), S("安全时间")),
-        Row::text(QStringLiteral("BOM_ID"), S("标准BOM"), true),
-        Row::text(QStringLiteral("WIP_MIN_OUT_NUM"), S("车间最小领料量")),
-    };
+    return ItemRows({
+        {"Last_Plan_date", "上次截止时间", true},
+        {"PREPROCESSING_LEAD_TIME", "前处理提前期"},
+        {"POSTPROCESSING_LEAD_TIME", "后处理提前期"},
+        {"FULL_LEAD_TIME", "采购提前期(天，含外协)"},
+        {"FIXED_LEAD_TIME", "制造固定提前期（分）"},
+        {"VARIABLE_LEAD_TIME", "制造可变提前期（分）"},
+        {"ItemWipType", "制造加工类别", false, "离散加工|流水线加工"},
+        {"CUM_TOTAL_LEAD_TIME", "累计提前期(天，重要)"},
+        {"SAFETY_TIME", "安全时间"},
+        {"BOM_ID", "标准BOM", true},
+        {"WIP_MIN_OUT_NUM", "车间最小领料量"},
+    });
 }
 
-QList<Row> CheckRows()
+// The current characteristic (a row of inv_items_special_inv): its check level and state are
+// chosen as the item's are.
+QList<ui::InspectorRow> UpkeepCheckRows()
 {
-    return {
-        Row::text(QStringLiteral("ck_Num"), S("检测标号"), true),
-        Row::text(QStringLiteral("special_CODE"), S("特征值编码"), true),
-        Row::text(QStringLiteral("special_NAME"), S("特征值名称")),
-        Row::text(QStringLiteral("UNIT_NAME"), S("单位")),
-        Row::text(QStringLiteral("STD_VALUE"), S("标准值")),
-        Row::text(QStringLiteral("LEFT_VALUE"), S("负偏差")),
-        Row::text(QStringLiteral("RIGHT_VALUE"), S("正偏差")),
-        Row::choice(QStringLiteral("CHECK_LEVEL"), S("检验级别"), ItemChoices(TItemSideData::CheckLevels())),
-        Row::choice(QStringLiteral("cur_Stage"), S("检验状态"), ItemChoices({"T", "N", "R"})),
-        Row::text(QStringLiteral("DESCRIPTION"), S("说明")),
-    };
+    return ItemRows({
+        {"ck_Num", "检测标号", true},
+        {"special_CODE", "特征值编码", true},
+        {"special_NAME", "特征值名称"},
+        {"UNIT_NAME", "单位"},
+        {"STD_VALUE", "标准值"},
+        {"LEFT_VALUE", "负偏差"},
+        {"RIGHT_VALUE", "正偏差"},
+        {"CHECK_LEVEL", "检验级别"},
+        {"cur_Stage", "检验状态"},
+        {"DESCRIPTION", "说明"},
+    });
 }
 
-QList<Row> FinanceRows()
+QList<ui::InspectorRow> UpkeepFinanceRows()
 {
-    return {
-        Row::text(QStringLiteral("INV_PRICE"), S("库存价值"), true),
-        Row::pick(QStringLiteral("FI_KMCODE"), S("会计科目编码")),
-        Row::text(QStringLiteral("FI_KMNAME"), S("会计科目名称"), true),
-    };
+    return ItemRows({
+        {"INV_PRICE", "库存价值", true},
+        {"FI_KMCODE", "会计科目编码"},
+        {"FI_KMNAME", "会计科目名称", true},
+    });
 }
 
 } // namespace
 
 TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(dm), canEdit_(dm.GlobalParams().GetCanEdit())
+    : ui::KitForm(FormContextOf(dm), parent), dm_(dm), data_(dm), canEdit_(rights().canEdit)
 {
     setObjectName(QStringLiteral("frmItemTech_2"));
-    setWindowTitle(S("物料工艺定义"));
+    setWindowTitle(UpkeepText("物料工艺定义"));
     auto* layout = new QVBoxLayout(this);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(S("项目编码： "), this));
+    bar->addWidget(new QLabel(UpkeepText("项目编码： "), this));
     edtInput = new QLineEdit(this);
     edtInput->setObjectName(QStringLiteral("edtInput"));
-    edtInput->setMaxLength(30);
+    if (const int size = FieldSize(dm_, QString::fromLatin1(ItemsTableName), QStringLiteral("CODE")); size > 0)
+        edtInput->setMaxLength(size);
     bar->addWidget(edtInput);
-    BitBtn2 = new QPushButton(S("查询"), this);
+    BitBtn2 = new QPushButton(UpkeepText("查询"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     bar->addWidget(BitBtn2);
     bar->addStretch(1);
-    BitBtn1 = new QPushButton(S("退出"), this);
+    BitBtn1 = new QPushButton(UpkeepText("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     bar->addWidget(BitBtn1);
     layout->addLayout(bar);
@@ -181,8 +171,8 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     // The item list: read-only, in the order of the codes.
     ItemModel = new ui::DataSetModel(this);
     ItemModel->setDataSet(&data_.Items());
-    ItemModel->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), S("项目编码")),
-                           ui::GridColumn::text(QStringLiteral("NAME"), S("项目名称"))});
+    ItemModel->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), UpkeepText("项目编码")),
+                           ui::GridColumn::text(QStringLiteral("NAME"), UpkeepText("项目名称"))});
     Grid1 = NewEditGrid(split, "Grid1", ItemModel);
     Grid1->setReadOnly(true);
     Grid1->setSortingEnabled(false);
@@ -210,11 +200,11 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 5);
     split->setSizes({330, 900});
-    const auto inspector = [this](QWidget* holder, const char* name, const QList<Row>& rows) {
+    const auto inspector = [this](QWidget* holder, const char* name, const QList<ui::InspectorRow>& rows) {
         auto* insp = new ui::RowInspector(holder);
         insp->setObjectName(QLatin1String(name));
         insp->setRows(rows);
-        insp->limitTo(dm_.Data_01().columnFacts(), ItemTable);
+        insp->limitTo(dm_.Data_01().columnFacts(), QString::fromLatin1(ItemsTableName));
         connect(insp, &ui::RowInspector::edited, this, [this, insp](const QString& field) { FieldEdited(insp, field); });
         return insp;
     };
@@ -229,20 +219,20 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
         PageControl1->addTab(scroll, caption);
         return holder;
     };
-    QWidget* base = page("TabSheet1", S("基本信息"));
-    inspBase = inspector(base, "inspBase", BaseRows());
+    QWidget* base = page("TabSheet1", UpkeepText("基本信息"));
+    inspBase = inspector(base, "inspBase", UpkeepBaseRows());
     base->layout()->addWidget(inspBase);
     static_cast<QVBoxLayout*>(base->layout())->addStretch(1);
-    QWidget* inv = page("TabSheet2", S("库存属性"));
-    inspInv = inspector(inv, "inspInv", InvRows());
+    QWidget* inv = page("TabSheet2", UpkeepText("库存属性"));
+    inspInv = inspector(inv, "inspInv", UpkeepInvRows());
     inv->layout()->addWidget(inspInv);
     static_cast<QVBoxLayout*>(inv->layout())->addStretch(1);
-    QWidget* plan = page("TabSheet3", S("计划属性"));
-    inspPlan = inspector(plan, "inspPlan", PlanRows());
+    QWidget* plan = page("TabSheet3", UpkeepText("计划属性"));
+    inspPlan = inspector(plan, "inspPlan", UpkeepPlanRows());
     plan->layout()->addWidget(inspPlan);
-    auto* finance = new QGroupBox(S("财务属性"), plan);
+    auto* finance = new QGroupBox(UpkeepText("财务属性"), plan);
     auto* financeLayout = new QVBoxLayout(finance);
-    inspFinance = inspector(finance, "inspFinance", FinanceRows());
+    inspFinance = inspector(finance, "inspFinance", UpkeepFinanceRows());
     financeLayout->addWidget(inspFinance);
     plan->layout()->addWidget(finance);
     static_cast<QVBoxLayout*>(plan->layout())->addStretch(1);
@@ -253,7 +243,7 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     tsCheck = new TItemInspectionPage(dm_, check);
     inspCheck = new ui::RowInspector(check);
     inspCheck->setObjectName(QStringLiteral("inspCheck"));
-    inspCheck->setRows(CheckRows());
+    inspCheck->setRows(UpkeepCheckRows());
     inspCheck->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("inv_items_special_inv"));
     inspCheck->setReadOnly(!canEdit_);
     if (QWidget* stage = inspCheck->editor(QStringLiteral("cur_Stage")))
@@ -262,13 +252,13 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     checkLayout->setContentsMargins(0, 0, 0, 0);
     checkLayout->addWidget(tsCheck, 3);
     checkLayout->addWidget(inspCheck, 2);
-    PageControl1->addTab(check, S("ITEM检验特征"));
+    PageControl1->addTab(check, UpkeepText("ITEM检验特征"));
     connect(tsCheck->Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { inspCheck->bind(&tsCheck->Data().Inspection(), tsCheck->Grid->currentSourceRow()); });
     connect(inspCheck, &ui::RowInspector::edited, this, [this](const QString& field) {
         const int row = inspCheck->boundRow();
         db::DataSet& rows = tsCheck->Data().Inspection();
-        if (Is(field, "STD_VALUE") || Is(field, "LEFT_VALUE") || Is(field, "RIGHT_VALUE")) {
+        if (UpkeepFieldIs(field, "STD_VALUE") || UpkeepFieldIs(field, "LEFT_VALUE") || UpkeepFieldIs(field, "RIGHT_VALUE")) {
             // A number typed as text is stored as a number (else as none).
             bool ok = false;
             const double number = rows.value(row, field).toString().trimmed().toDouble(&ok);
@@ -286,8 +276,8 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
         // Here the characteristic's number is its check number.
         QList<ui::GridColumn> columns = tsCheck->Model->columns();
         for (ui::GridColumn& column : columns)
-            if (Is(column.field, "ck_Num"))
-                column.caption = S("检测号");
+            if (UpkeepFieldIs(column.field, "ck_Num"))
+                column.caption = UpkeepText("检测号");
         tsCheck->Model->setColumns(columns);
     }
 
@@ -296,14 +286,14 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     replace->setObjectName(QStringLiteral("TabSheet5"));
     ReplaceModel = new ui::DataSetModel(this);
     ReplaceModel->setDataSet(&data_.Substitutes());
-    ReplaceModel->setColumns({ui::GridColumn::text(QStringLiteral("Replace_Item_Code"), S("替代项目编码"), true),
-                              ui::GridColumn::text(QStringLiteral("Replace_Item_Name"), S("替代项目名称")),
-                              ui::GridColumn::text(QStringLiteral("Replace_proportion"), S("替代比例"), true),
-                              ui::GridColumn::text(QStringLiteral("COMMENTS"), S("说明"), true),
-                              ui::GridColumn::dateTime(QStringLiteral("CREATION_DATE"), S("建立时间")),
-                              ui::GridColumn::text(QStringLiteral("CREATED_BY"), S("建立人ID")),
-                              ui::GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), S("最后更新时间")),
-                              ui::GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), S("最后更新人ID"))});
+    ReplaceModel->setColumns({ui::GridColumn::text(QStringLiteral("Replace_Item_Code"), UpkeepText("替代项目编码"), true),
+                              ui::GridColumn::text(QStringLiteral("Replace_Item_Name"), UpkeepText("替代项目名称")),
+                              ui::GridColumn::text(QStringLiteral("Replace_proportion"), UpkeepText("替代比例"), true),
+                              ui::GridColumn::text(QStringLiteral("COMMENTS"), UpkeepText("说明"), true),
+                              ui::GridColumn::dateTime(QStringLiteral("CREATION_DATE"), UpkeepText("建立时间")),
+                              ui::GridColumn::text(QStringLiteral("CREATED_BY"), UpkeepText("建立人ID")),
+                              ui::GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), UpkeepText("最后更新时间")),
+                              ui::GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), UpkeepText("最后更新人ID"))});
     ReplaceModel->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("inv_items_replace"));
     ReplaceModel->setReadOnly(!canEdit_);
     GridReplace = NewEditGrid(replace, "GridReplace", ReplaceModel);
@@ -332,13 +322,13 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     replaceLayout->setContentsMargins(2, 2, 2, 2);
     replaceLayout->addWidget(ReplaceNavigator);
     replaceLayout->addWidget(GridReplace, 1);
-    PageControl1->addTab(replace, S("可替代项目"));
+    PageControl1->addTab(replace, UpkeepText("可替代项目"));
 
     auto itemSource = std::make_shared<ui::LookupSource>(dm_.Data_01(), TItemTechData::SubstituteLookupSql());
     auto* codes = new ui::LookupDelegate(itemSource, ui::LookupDelegate::Store::Code, GridReplace);
-    codes->setColumns({{QStringLiteral("CODE"), S("项目编码")},
-                       {QStringLiteral("NAME"), S("项目名称")},
-                       {QStringLiteral("SPECIFICATION"), S("规格型号")}});
+    codes->setColumns({{QStringLiteral("CODE"), UpkeepText("项目编码")},
+                       {QStringLiteral("NAME"), UpkeepText("项目名称")},
+                       {QStringLiteral("SPECIFICATION"), UpkeepText("规格型号")}});
     codes->setOperator(&dm_.Op());
     connect(codes, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         SubstituteChosen(GridReplace->sourceRow(index.row()), row.key.toLongLong());
@@ -389,6 +379,9 @@ void TfrmItemTech_2::FormCreate()
         inspector->setReadOnly(!canEdit_);
     Grid1->setEnabled(canEdit_);
     ReplaceNavigator->setEnabled(false);
+
+    // The item list, the characteristics and the substitutes keep the operator's layouts.
+    keepLayouts(*this);
 
     Guarded([this] { data_.Open(); });
     PageControl1->setCurrentIndex(0);
@@ -467,17 +460,17 @@ void TfrmItemTech_2::FieldEdited(ui::RowInspector* from, const QString& field)
     if (row < 0)
         return;
     Guarded([&] {
-        if (Is(field, "UNIT_OF_ISSUE_TYPE")) {
+        if (UpkeepFieldIs(field, "UNIT_OF_ISSUE_TYPE")) {
             inspBase->setPickList(QStringLiteral("UNIT_OF_ISSUE"),
                                   ItemUnits(dm_, data_.Items().value(row, field).toString()));
-        } else if (Is(field, "MAP_NO")) {
+        } else if (UpkeepFieldIs(field, "MAP_NO")) {
             if (data_.MapNoChanged(row, mapNoOld_))
                 mapNoOld_ = data_.Items().value(row, field).toString();
-        } else if (Is(field, "FULL_LEAD_TIME") || Is(field, "SAFETY_TIME")) {
+        } else if (UpkeepFieldIs(field, "FULL_LEAD_TIME") || UpkeepFieldIs(field, "SAFETY_TIME")) {
             data_.LeadTimeLeft(row);
-        } else if (Is(field, "FI_KMCODE")) {
+        } else if (UpkeepFieldIs(field, "FI_KMCODE")) {
             data_.AccountChosen(row);
-        } else if (Is(field, "ITEM_SOURCE_TYPE")) {
+        } else if (UpkeepFieldIs(field, "ITEM_SOURCE_TYPE")) {
             data_.SourceChanged(row);
         }
     });

@@ -6,7 +6,7 @@
 // the navigators are disabled and so is the item list. The data work is TItemTechData.
 #pragma once
 #include "basedata/items/TItemTechData.h"
-#include <QWidget>
+#include "platform/ui/KitForm.h"
 #include <functional>
 
 class QLineEdit;
@@ -23,7 +23,7 @@ namespace basedata {
 class RowNavigator;
 class TItemInspectionPage;
 
-class TfrmItemTech_2 : public QWidget {
+class TfrmItemTech_2 : public ui::KitForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "ITEMSETUP";

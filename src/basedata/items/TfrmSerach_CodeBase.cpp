@@ -1,74 +1,46 @@
 #include "basedata/items/TfrmSerach_CodeBase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Query.h"
-#include "platform/os/Operator.h"
+#include "platform/ui/BoundConditions.h"
+#include "platform/ui/FilterBar.h"
+#include "platform/ui/GridView.h"
+#include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
-#include <QAbstractTableModel>
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
+#include <QToolButton>
 
 namespace tarn::basedata {
 
-void TItemSearchList::Load(db::Connection& conn)
+QString TItemSearchList::Select()
 {
-    items_.clear();
-    db::Query q = conn.query(QStringLiteral("SELECT ID, CODE, NAME FROM inv_items ORDER BY CODE, ID"));
-    while (q.next())
-        items_.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+    return QStringLiteral("SELECT ID, CODE, NAME, ROW_NUMBER() OVER (ORDER BY CODE, ID) AS LIST_ROW FROM inv_items");
 }
 
-int TItemSearchList::Find(const QString& text, Column column) const
+qint64 TItemSearchList::Find(db::Connection& conn, const QString& text, Column column)
 {
-    for (int r = 0; r < items_.size(); ++r) {
-        const QString& value = column == Code ? items_[r].code : items_[r].name;
-        if (value.startsWith(text, Qt::CaseInsensitive))
-            return r;
-    }
-    return -1;
+    const QString field = column == Code ? QStringLiteral("CODE") : QStringLiteral("NAME");
+    const QVariant first = conn.scalar(QStringLiteral("SELECT MIN(LIST_ROW) FROM (%1) l WHERE LOWER(COALESCE(l.%2, '')) "
+                                                      "LIKE ? ESCAPE '!'")
+                                           .arg(Select(), field),
+                                       {ui::LikePrefix(text.toLower())});
+    return first.isNull() ? 0 : first.toLongLong();
 }
 
-// The grid's rows: CODE (项目编码) and NAME (项目名称), read-only.
-class TfrmSerach_CodeBase::Model : public QAbstractTableModel {
-public:
-    Model(const TItemSearchList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(list_.Items().size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        const TItemSearchList::Item& item = list_.Items().at(index.row());
-        return index.column() == 0 ? item.code : item.name;
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return {};
-        return section == 0 ? QStringLiteral("项目编码") : QStringLiteral("项目名称");
-    }
-    void reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    const TItemSearchList& list_;
-};
-
-TfrmSerach_CodeBase::TfrmSerach_CodeBase(TdmUpdata& dm, QWidget* parent) : QWidget(parent), dm_(dm)
+TfrmSerach_CodeBase::TfrmSerach_CodeBase(TdmUpdata& dm, QWidget* parent)
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm)
 {
     setObjectName(QStringLiteral("frmSerach_CodeBase"));
-    auto* layout = new QVBoxLayout(this);
-    auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
+    // The incremental search stands for the list's filter bar; the list has no print or export.
+    filterBar()->hide();
+    printButton()->hide();
+    exportButton()->hide();
+
     auto* searchBar = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("项目编码： "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -76,29 +48,30 @@ TfrmSerach_CodeBase::TfrmSerach_CodeBase(TdmUpdata& dm, QWidget* parent) : QWidg
     wwIncrementalSearch1->setObjectName(QStringLiteral("wwIncrementalSearch1"));
     searchBar->addWidget(Label1);
     searchBar->addWidget(wwIncrementalSearch1, 1);
-    left->addLayout(searchBar);
-    Grid1 = new QTableView(this);
+    Grid1 = grid();
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    model_ = new Model(list_, this);
-    Grid1->setModel(model_);
-    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid1->verticalHeader()->setVisible(false);
+    Grid1->setSortingEnabled(false); // a title click chooses the searched column
     Grid1->horizontalHeader()->setSectionsClickable(true);
     Grid1->horizontalHeader()->setStretchLastSection(true);
+    setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("项目编码")),
+                ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("项目名称"))});
+    auto* left = new QVBoxLayout;
+    left->addLayout(searchBar);
     left->addWidget(Grid1, 1);
+    auto* body = new QHBoxLayout;
     body->addLayout(left, 2);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(new QWidget(PageControl1), QStringLiteral("TabSheet1"));
     body->addWidget(PageControl1, 3);
-    layout->addLayout(body, 1);
     BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(BitBtn1);
+    auto* layout = static_cast<QBoxLayout*>(this->layout());
+    layout->addLayout(body, 1);
     layout->addLayout(bottom);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { close(); });
@@ -109,14 +82,10 @@ TfrmSerach_CodeBase::TfrmSerach_CodeBase(TdmUpdata& dm, QWidget* parent) : QWidg
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { emit currentItemChanged(CurrentItemID()); });
 
-    try {
-        list_.Load(dm_.Data_01());
-    } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
-    }
-    model_->reset();
-    if (model_->rowCount() > 0)
-        Grid1->setCurrentIndex(model_->index(0, 0));
+    setListQuery(TItemSearchList::Select(), {}, QString::fromLatin1(TItemSearchList::KeyColumn));
+    runQuery();
+    if (rowCount() > 0)
+        Grid1->setCurrentSourceRow(0);
     resize(1000, 640);
 }
 
@@ -138,17 +107,17 @@ void TfrmSerach_CodeBase::Grid1TitleButtonClick(const QString& field)
 
 void TfrmSerach_CodeBase::SearchTextChanged(const QString& text)
 {
-    const int row = list_.Find(text, column_);
-    if (row >= 0) {
-        Grid1->setCurrentIndex(model_->index(row, 0));
-        Grid1->scrollTo(Grid1->currentIndex());
-    }
+    // No match keeps the current row.
+    qint64 first = 0;
+    if (!context().conn || !guarded([&] { first = TItemSearchList::Find(*context().conn, text, column_); }) || first <= 0)
+        return;
+    if (const int row = rowOfKey(first); row >= 0)
+        Grid1->setCurrentSourceRow(row); // and scrolled to
 }
 
 int TfrmSerach_CodeBase::CurrentItemID() const
 {
-    const QModelIndex i = Grid1->currentIndex();
-    return i.isValid() && i.row() < list_.Items().size() ? list_.Items().at(i.row()).id : 0;
+    return valueOfRow(Grid1->currentSourceRow(), QStringLiteral("ID")).toInt();
 }
 
 bool TfrmSerach_CodeBase::ReadCurrentItem(db::DataSet& row) const

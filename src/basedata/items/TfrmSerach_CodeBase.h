@@ -1,18 +1,17 @@
 // The base of the forms that keep data per item: the item list Grid1 (CODE, NAME) found by
 // typing the start of a code or a name in any letter case, the label Label1 naming the searched
 // column, the page control PageControl1 to which a derived form adds its pages for the current
-// item, and "退出". A click on the CODE or NAME title switches the searched column. The list
-// holds ID, CODE and NAME only; a derived form reads the current item's whole row by its ID.
+// item, and "退出". A click on the CODE or NAME title switches the searched column. The list is
+// a paged list of the kit (ID, CODE and NAME, by code), read as the grid scrolls or as far as a
+// search needs; a derived form reads the current item's whole row by its ID.
 #pragma once
+#include "platform/ui/ListForm.h"
 #include <QString>
-#include <QVector>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 
 namespace tarn {
 
@@ -21,28 +20,21 @@ namespace db { class Connection; class DataSet; }
 
 namespace basedata {
 
-// The item list of the search base, without widgets.
+// The item list of the search base as statements, without widgets.
 class TItemSearchList {
 public:
-    struct Item {
-        int id = 0;
-        QString code;
-        QString name;
-    };
     enum Column { Code, Name };
+    // The list's key: the items numbered from 1 by code, then ID (the list's order).
+    static constexpr const char* KeyColumn = "LIST_ROW";
 
-    // Reads ID, CODE and NAME of every item, by code.
-    void Load(db::Connection& conn);
-    const QVector<Item>& Items() const { return items_; }
-    // The first row whose column begins with the text in any letter case; -1 when none does
-    // (an empty text finds the first row).
-    int Find(const QString& text, Column column) const;
-
-private:
-    QVector<Item> items_;
+    // ID, CODE, NAME and LIST_ROW of every item.
+    static QString Select();
+    // The LIST_ROW of the first item whose column begins with the text in any letter case
+    // (characters taken literally); 0 when none does (an empty text finds the first item).
+    static qint64 Find(db::Connection& conn, const QString& text, Column column);
 };
 
-class TfrmSerach_CodeBase : public QWidget {
+class TfrmSerach_CodeBase : public ui::ListForm {
     Q_OBJECT
 public:
     static constexpr const char* Section = "frmSerach_CodeBase";
@@ -59,11 +51,10 @@ public:
     // The current item (0 when the list is empty) and its whole row read by ID.
     int CurrentItemID() const;
     bool ReadCurrentItem(db::DataSet& row) const;
-    const TItemSearchList& List() const { return list_; }
 
     QLabel* Label1 = nullptr;
     QLineEdit* wwIncrementalSearch1 = nullptr;
-    QTableView* Grid1 = nullptr;
+    ui::GridView* Grid1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
@@ -75,9 +66,6 @@ protected:
     TdmUpdata& dm_;
 
 private:
-    class Model;
-    TItemSearchList list_;
-    Model* model_ = nullptr;
     TItemSearchList::Column column_ = TItemSearchList::Code;
 };
 

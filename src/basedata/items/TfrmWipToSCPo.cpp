@@ -1,6 +1,6 @@
 #include "basedata/items/TfrmWipToSCPo.h"
-#include "platform/db/DbError.h"
-#include "platform/os/Operator.h"
+#include "shared/FieldSizes.h"
+#include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -13,9 +13,9 @@
 
 namespace tarn::basedata {
 
-using Kind = TWipToScPoData::Kind;
+using MakeBuyKind = TWipToScPoData::Kind;
 
-TfrmWipToSCPo::TfrmWipToSCPo(TdmUpdata& dm, QWidget* parent) : QWidget(parent), dm_(dm), data_(dm)
+TfrmWipToSCPo::TfrmWipToSCPo(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormContextOf(dm), parent), data_(dm)
 {
     setObjectName(QStringLiteral("frmWipToSCPo"));
     setWindowTitle(QStringLiteral("自制、外协、采购转换"));
@@ -24,7 +24,8 @@ TfrmWipToSCPo::TfrmWipToSCPo(TdmUpdata& dm, QWidget* parent) : QWidget(parent), 
     search->addWidget(new QLabel(QStringLiteral("物料编码："), this));
     edtItemcode = new QLineEdit(this);
     edtItemcode->setObjectName(QStringLiteral("edtItemcode"));
-    edtItemcode->setMaxLength(25);
+    if (const int size = FieldSize(dm, QStringLiteral("inv_items"), QStringLiteral("CODE")); size > 0)
+        edtItemcode->setMaxLength(size);
     search->addWidget(edtItemcode);
     btnFind = new QPushButton(QStringLiteral("查找"), this);
     btnFind->setObjectName(QStringLiteral("btnFind"));
@@ -55,27 +56,27 @@ TfrmWipToSCPo::TfrmWipToSCPo(TdmUpdata& dm, QWidget* parent) : QWidget(parent), 
         lists->addWidget(box, 1);
         connect(Lists[k], &QTableWidget::currentCellChanged, this, [this, k](int row) {
             if (!showing_)
-                data_.SetCurrent(Kind(k), row);
+                data_.SetCurrent(MakeBuyKind(k), row);
         });
     }
     ckb_ScAll = new QCheckBox(QStringLiteral("外协只取之前为自制的(选)"), this);
     ckb_ScAll->setObjectName(QStringLiteral("ckb_ScAll"));
     ckb_ScAll->setChecked(true);
-    boxes[Kind::Sub]->insertWidget(0, ckb_ScAll);
+    boxes[MakeBuyKind::Sub]->insertWidget(0, ckb_ScAll);
     connect(ckb_ScAll, &QCheckBox::clicked, this, [this] { ckb_ScAllClick(); });
-    const auto button = [this](QVBoxLayout* box, const char* name, const QString& text, Kind from, Kind to) {
+    const auto button = [this](QVBoxLayout* box, const char* name, const QString& text, MakeBuyKind from, MakeBuyKind to) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
         box->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, from, to] { SwitchClick(from, to); });
         return b;
     };
-    btnWipToSc = button(boxes[Kind::Make], "btnWipToSc", QStringLiteral("转为外协"), Kind::Make, Kind::Sub);
-    BitBtn3 = button(boxes[Kind::Make], "BitBtn3", QStringLiteral("转为采购"), Kind::Make, Kind::Buy);
-    BitBtn4 = button(boxes[Kind::Sub], "BitBtn4", QStringLiteral("转回自制"), Kind::Sub, Kind::Make);
-    BitBtn8 = button(boxes[Kind::Sub], "BitBtn8", QStringLiteral("转为采购"), Kind::Sub, Kind::Buy);
-    BitBtn5 = button(boxes[Kind::Buy], "BitBtn5", QStringLiteral("转回自制"), Kind::Buy, Kind::Make);
-    BitBtn7 = button(boxes[Kind::Buy], "BitBtn7", QStringLiteral("转为外协"), Kind::Buy, Kind::Sub);
+    btnWipToSc = button(boxes[MakeBuyKind::Make], "btnWipToSc", QStringLiteral("转为外协"), MakeBuyKind::Make, MakeBuyKind::Sub);
+    BitBtn3 = button(boxes[MakeBuyKind::Make], "BitBtn3", QStringLiteral("转为采购"), MakeBuyKind::Make, MakeBuyKind::Buy);
+    BitBtn4 = button(boxes[MakeBuyKind::Sub], "BitBtn4", QStringLiteral("转回自制"), MakeBuyKind::Sub, MakeBuyKind::Make);
+    BitBtn8 = button(boxes[MakeBuyKind::Sub], "BitBtn8", QStringLiteral("转为采购"), MakeBuyKind::Sub, MakeBuyKind::Buy);
+    BitBtn5 = button(boxes[MakeBuyKind::Buy], "BitBtn5", QStringLiteral("转回自制"), MakeBuyKind::Buy, MakeBuyKind::Make);
+    BitBtn7 = button(boxes[MakeBuyKind::Buy], "BitBtn7", QStringLiteral("转为外协"), MakeBuyKind::Buy, MakeBuyKind::Sub);
     layout->addLayout(lists, 1);
     btnExit = new QPushButton(QStringLiteral("退出"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
@@ -85,11 +86,7 @@ TfrmWipToSCPo::TfrmWipToSCPo(TdmUpdata& dm, QWidget* parent) : QWidget(parent), 
     bottom->addWidget(btnExit);
     layout->addLayout(bottom);
 
-    try {
-        data_.LoadAll();
-    } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
-    }
+    guarded([this] { data_.LoadAll(); });
     ShowLists();
     resize(1100, 600);
 }
@@ -98,7 +95,7 @@ void TfrmWipToSCPo::ShowLists()
 {
     showing_ = true;
     for (int k = 0; k < 3; ++k) {
-        const TWipToScPoData::List& list = data_.Items(Kind(k));
+        const TWipToScPoData::List& list = data_.Items(MakeBuyKind(k));
         QTableWidget* grid = Lists[k];
         grid->setRowCount(int(list.rows.size()));
         for (int r = 0; r < list.rows.size(); ++r) {
@@ -116,10 +113,10 @@ void TfrmWipToSCPo::ShowLists()
 void TfrmWipToSCPo::TakeCurrentRows()
 {
     for (int k = 0; k < 3; ++k)
-        data_.SetCurrent(Kind(k), Lists[k]->currentRow());
+        data_.SetCurrent(MakeBuyKind(k), Lists[k]->currentRow());
 }
 
-void TfrmWipToSCPo::SwitchClick(Kind from, Kind to)
+void TfrmWipToSCPo::SwitchClick(MakeBuyKind from, MakeBuyKind to)
 {
     TakeCurrentRows();
     if (data_.Switch(from, to))
@@ -134,11 +131,7 @@ void TfrmWipToSCPo::FindClick()
 
 void TfrmWipToSCPo::ckb_ScAllClick()
 {
-    try {
-        data_.SetScAll(ckb_ScAll->isChecked());
-    } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
-    }
+    guarded([this] { data_.SetScAll(ckb_ScAll->isChecked()); });
     ShowLists();
 }
 

@@ -3,7 +3,7 @@
 // ckb_ScAll of the subcontract list and "退出". The data work is TWipToScPoData.
 #pragma once
 #include "basedata/items/TWipToScPoData.h"
-#include <QWidget>
+#include "platform/ui/KitForm.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +16,7 @@ class TdmUpdata;
 
 namespace basedata {
 
-class TfrmWipToSCPo : public QWidget {
+class TfrmWipToSCPo : public ui::KitForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = TWipToScPoData::MenuCode;
@@ -48,7 +48,6 @@ public:
 private:
     void TakeCurrentRows();
 
-    TdmUpdata& dm_;
     TWipToScPoData data_;
     bool showing_ = false;
 };

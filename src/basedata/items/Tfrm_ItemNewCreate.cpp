@@ -13,6 +13,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "shared/FieldSizes.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -35,12 +36,14 @@ namespace tarn::basedata {
 
 namespace {
 
-using Row = ui::InspectorRow;
-const QString Table = QStringLiteral("inv_items");
-
-QString S(const char* text)
+// The rows of a page without those a system parameter hides.
+QList<ui::InspectorRow> MasterRowsShown(const QList<ui::InspectorRow>& rows, const QSet<QString>& hidden)
 {
-    return QString::fromUtf8(text);
+    QList<ui::InspectorRow> shown;
+    for (const ui::InspectorRow& r : rows)
+        if (!hidden.contains(r.field))
+            shown << r;
+    return shown;
 }
 
 } // namespace
@@ -121,7 +124,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     edtItemCode = new QLineEdit(bottom);
     edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
     if (context().conn)
-        if (const int size = context().conn->columnFacts().maxLength(Table, QStringLiteral("CODE")); size > 0)
+        if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(ItemsTableName), QStringLiteral("CODE")); size > 0)
             edtItemCode->setMaxLength(size);
     edtItemCode->installEventFilter(this);
     btnTaxRate = new QPushButton(QStringLiteral("更新外销税率"), bottom);
@@ -135,7 +138,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     bottomLayout->addWidget(PageControl1, 1);
 
-    const auto page = [this](const char* name, const QString& caption, const QList<Row>& rows, QWidget* above) {
+    const auto page = [this](const char* name, const QString& caption, const QList<ui::InspectorRow>& rows, QWidget* above) {
         auto* scroll = new QScrollArea(PageControl1);
         scroll->setObjectName(QLatin1String(name));
         scroll->setWidgetResizable(true);
@@ -149,7 +152,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
         inspector->setRows(rows);
         inspector->setModel(gridModel()); // writes through the grid's model: the cursor stays
         if (context().conn)
-            inspector->limitTo(context().conn->columnFacts(), Table);
+            inspector->limitTo(context().conn->columnFacts(), QString::fromLatin1(ItemsTableName));
         layout->addWidget(inspector);
         layout->addStretch(1);
         scroll->setWidget(holder);
@@ -242,6 +245,10 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     bar->addWidget(btnExit);
 
     BuildSidePages();
+    // The side pages' grids keep the operator's layouts as the item grid does.
+    for (QWidget* sidePage : std::initializer_list<QWidget*>{tsInspection, tsOperators, tsInterchange})
+        if (sidePage)
+            keepLayouts(*sidePage);
 
     connect(btnFind, &QPushButton::clicked, this, &Tfrm_ItemNewCreate::btnFindClick);
     connect(EditPdtCode, &QLineEdit::returnPressed, this, &Tfrm_ItemNewCreate::btnFindClick);
@@ -353,42 +360,38 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::BaseRows() const
             hidden << QString::fromLatin1(f);
     if (!p.GetSys201135())
         hidden << QStringLiteral("Export_TaxRate") << QStringLiteral("Export_TaxRate_Handback");
-    const QList<Row> all{
-        Row::text(QStringLiteral("ID"), QStringLiteral("ID"), true),
-        Row::text(QStringLiteral("NAME"), S("物料名称")),
-        Row::text(QStringLiteral("DESCRIPTION"), S("描述")),
-        Row::text(QStringLiteral("SPECIFICATION"), S("规格型号")),
-        Row::text(QStringLiteral("MAP_NO"), S("图号/配方号")),
-        Row::pick(QStringLiteral("UNIT_OF_ISSUE"), S("计量单位")),
-        Row::pick(QStringLiteral("UNIT_OF_ISSUE_TYPE"), S("计量单位类别")),
-        Row::text(QStringLiteral("UNIT_VOLUME"), S("单位体积")),
-        Row::text(QStringLiteral("UNIT_WEIGHT"), S("单位重量")),
-        Row::text(QStringLiteral("VOLUME_UOM_CODE"), S("体积单位")),
-        Row::pick(QStringLiteral("WEIGHT_UOM_CODE"), S("重量单位")),
-        Row::text(QStringLiteral("ITEM_VERTION"), S("项目版本")),
-        Row::text(QStringLiteral("ENGINEERING_ECN_CODE"), S("工程更改号")),
-        Row::choice(QStringLiteral("ENG_ITEM_FLAG"), S("工程项目"), ItemYesNo()),
-        Row::choice(QStringLiteral("SELL_ITEM_FLAG"), S("是否可销售"), ItemChoices({"Y", "N"})),
-        Row::choice(QStringLiteral("ITEM_TYPE"), S("项目类别"), ItemChoices({"0", "1", "2"})),
-        Row::choice(QStringLiteral("WareHouse_In_Check"), S("入库检验"), ItemChoices({"Y", "N"})),
-        Row::choice(QStringLiteral("CHECK_LEVEL"), S("入库检验级别"), ItemChoices(TItemSideData::CheckLevels())),
-        Row::choice(QStringLiteral("cur_Stage"), S("入库检验状态"), ItemChoices({"T", "N", "R"})),
-        Row::text(QStringLiteral("COMMENTS"), S("备注")),
-        Row::choice(QStringLiteral("CheckTech_NEED"), S("工序检验"), ItemChoices({"Y", "N"})),
-        Row::choice(QStringLiteral("CheckWIP_FIRST"), S("任务令首检"), ItemChoices({"Y", "N"})),
-        Row::text(QStringLiteral("NAME_Eng"), S("(英文名称)")),
-        Row::text(QStringLiteral("DESCRIPTION_Eng"), S("(英文描述)")),
-        Row::text(QStringLiteral("ItemDocInfo"), S("附件名称"), true),
-        Row::text(QStringLiteral("Export_TaxRate"), S("外销税率")),
-        Row::text(QStringLiteral("Export_TaxRate_Handback"), S("外销退税率")),
-        Row::text(QStringLiteral("ItemCode_Scrap"), S("废品物料代码"), true),
-        Row::text(QStringLiteral("NamePy"), S("名称助记码")),
-    };
-    QList<Row> rows;
-    for (const Row& r : all)
-        if (!hidden.contains(r.field))
-            rows << r;
-    return rows;
+    return MasterRowsShown(ItemRows({
+                               {"ID", "ID", true},
+                               {"NAME", "物料名称"},
+                               {"DESCRIPTION", "描述"},
+                               {"SPECIFICATION", "规格型号"},
+                               {"MAP_NO", "图号/配方号"},
+                               {"UNIT_OF_ISSUE", "计量单位"},
+                               {"UNIT_OF_ISSUE_TYPE", "计量单位类别"},
+                               {"UNIT_VOLUME", "单位体积"},
+                               {"UNIT_WEIGHT", "单位重量"},
+                               {"VOLUME_UOM_CODE", "体积单位"},
+                               {"WEIGHT_UOM_CODE", "重量单位"},
+                               {"ITEM_VERTION", "项目版本"},
+                               {"ENGINEERING_ECN_CODE", "工程更改号"},
+                               {"ENG_ITEM_FLAG", "工程项目"},
+                               {"SELL_ITEM_FLAG", "是否可销售"},
+                               {"ITEM_TYPE", "项目类别"},
+                               {"WareHouse_In_Check", "入库检验"},
+                               {"CHECK_LEVEL", "入库检验级别"},
+                               {"cur_Stage", "入库检验状态"},
+                               {"COMMENTS", "备注"},
+                               {"CheckTech_NEED", "工序检验"},
+                               {"CheckWIP_FIRST", "任务令首检"},
+                               {"NAME_Eng", "(英文名称)"},
+                               {"DESCRIPTION_Eng", "(英文描述)"},
+                               {"ItemDocInfo", "附件名称", true},
+                               {"Export_TaxRate", "外销税率"},
+                               {"Export_TaxRate_Handback", "外销退税率"},
+                               {"ItemCode_Scrap", "废品物料代码", true},
+                               {"NamePy", "名称助记码"},
+                           }),
+                           hidden);
 }
 
 QList<ui::InspectorRow> Tfrm_ItemNewCreate::InvRows() const
@@ -396,32 +399,23 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::InvRows() const
     const QSet<QString> kept{QStringLiteral("ITEM_SOURCE_TYPE"), QStringLiteral("KEYITEM"), QStringLiteral("MRP_MIN_STOCK_NUM"),
                              QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("VenUnitChgeRate")};
     const bool all = dm_.GlobalParams().GetSys103020();
-    QList<Row> rows{
-        Row::choice(QStringLiteral("ITEM_SOURCE_TYPE"), S("来源类别"), ItemChoices({"PO", "WIP", "SC"})),
-        Row::text(QStringLiteral("ITEM_ZhouQi"), S("周期（天）")),
-        Row::text(QStringLiteral("ITEM_BaoZhiQi"), S("保质期")),
-        Row::text(QStringLiteral("ITEM_ZhuJiMa"), S("助记码")),
-    };
-    rows << ItemMaterialRows();
-    rows << QList<Row>{
-        Row::choice(QStringLiteral("ABC_CODE"), S("ABC码"), ItemChoices({"A", "B", "C"})),
-        Row::text(QStringLiteral("ITEM_WAREHOUSE_TYPE"), S("库存类别")),
-        Row::choice(QStringLiteral("SHELF_LIFE_CODE"), S("存储期控制"), ItemYesNo()),
-        Row::integer(QStringLiteral("SHELF_LIFE_DAYS"), S("存储期天数")),
-        Row::text(QStringLiteral("MRP_MIN_STOCK_NUM"), S("安全库存")),
-        Row::text(QStringLiteral("STOCK_NUM_TOLERANCE"), S("物品容差")),
-        Row::text(QStringLiteral("REVISION_QTY_CONTROL_CODE"), S("修订版本控制")),
-        Row::choice(QStringLiteral("CONSUME_ITEM_FLAG"), S("消耗件"), ItemYesNo()),
-        Row::text(QStringLiteral("Has_Change_Other"), S("已经使用"), true),
-        Row::text(QStringLiteral("INV_PRICE"), S("库存价值")),
-        Row::text(QStringLiteral("Ven_Item_Pay_Unit"), S("采购结算单位")),
-        Row::choice(QStringLiteral("HaveRefValue"), S("含有可变参数"), ItemChoices({"Y", "N"})),
-        Row::text(QStringLiteral("VenUnitChgeRate"), S("采购单位比率")),
-        Row::text(QStringLiteral("START_AUTO_LOT_NUMBER"), S("开始批量")),
-        Row::choice(QStringLiteral("KEYITEM"), S("是否关键物料"), ItemChoices({"Y", "N"})),
-    };
-    QList<Row> out;
-    for (const Row& r : rows)
+    const QList<ui::InspectorRow> rows = ItemRows({{"ITEM_SOURCE_TYPE", "来源类别"}})
+        + ItemStockRunRows("保质期")
+        + ItemRows({
+            {"MRP_MIN_STOCK_NUM", "安全库存"},
+            {"STOCK_NUM_TOLERANCE", "物品容差"},
+            {"REVISION_QTY_CONTROL_CODE", "修订版本控制"},
+            {"CONSUME_ITEM_FLAG", "消耗件"},
+            {"Has_Change_Other", "已经使用", true},
+            {"INV_PRICE", "库存价值"},
+            {"Ven_Item_Pay_Unit", "采购结算单位"},
+            {"HaveRefValue", "含有可变参数"},
+            {"VenUnitChgeRate", "采购单位比率"},
+            {"START_AUTO_LOT_NUMBER", "开始批量"},
+            {"KEYITEM", "是否关键物料"},
+        });
+    QList<ui::InspectorRow> out;
+    for (const ui::InspectorRow& r : rows)
         if (all || kept.contains(r.field))
             out << r;
     return out;
@@ -437,31 +431,26 @@ QList<ui::InspectorRow> Tfrm_ItemNewCreate::PlanRows() const
             hidden << QString::fromLatin1(f);
     if (!p.GetSys201075())
         hidden << QStringLiteral("PLAN_FACTOR_OM") << QStringLiteral("Om_SoPlanAddMinQty");
-    const QList<Row> all{
-        Row::date(QStringLiteral("Last_Plan_date"), S("上次截止时间")),
-        Row::integer(QStringLiteral("PREPROCESSING_LEAD_TIME"), S("前处理提前期")),
-        Row::integer(QStringLiteral("POSTPROCESSING_LEAD_TIME"), S("后处理提前期")),
-        Row::integer(QStringLiteral("FULL_LEAD_TIME"), S("采购提前期(天，含外协)")),
-        Row::integer(QStringLiteral("CUM_TOTAL_LEAD_TIME"), S("累计提前期(天，重要)")),
-        Row::integer(QStringLiteral("FIXED_LEAD_TIME"), S("制造固定提前期（分）")),
-        Row::integer(QStringLiteral("VARIABLE_LEAD_TIME"), S("制造可变提前期（分）")),
-        Row::integer(QStringLiteral("SAFETY_TIME"), S("安全时间")),
-        Row::text(QStringLiteral("BOM_ID"), S("标准BOM"), true),
-        Row::text(QStringLiteral("WIP_MIN_OUT_NUM"), S("车间最小领料量")),
-        Row::choice(QStringLiteral("ItemWipType"), S("制造加工类别"),
-                    {{QStringLiteral("D"), S("离散型")}, {QStringLiteral("F"), S("流水线型")}}),
-        Row::text(QStringLiteral("PLAN_FACTOR_OM"), S("销售订单计划百分比")),
-        Row::text(QStringLiteral("MPS_DAY_MAX_NUM"), S("日安排最大数量")),
-        Row::text(QStringLiteral("MPS_BEST_NUM"), S("制造经济批量")),
-        Row::text(QStringLiteral("Om_SoPlanAddMinQty"), S("销售订单增加最小量")),
-        Row::choice(QStringLiteral("RemainderCtrl"), S("是否回收余料(加工件)"), ItemChoices({"Y", "N"})),
-        Row::text(QStringLiteral("RemainderCode"), S("余料编码"), true),
-    };
-    QList<Row> rows;
-    for (const Row& r : all)
-        if (!hidden.contains(r.field))
-            rows << r;
-    return rows;
+    return MasterRowsShown(ItemRows({
+                               {"Last_Plan_date", "上次截止时间"},
+                               {"PREPROCESSING_LEAD_TIME", "前处理提前期"},
+                               {"POSTPROCESSING_LEAD_TIME", "后处理提前期"},
+                               {"FULL_LEAD_TIME", "采购提前期(天，含外协)"},
+                               {"CUM_TOTAL_LEAD_TIME", "累计提前期(天，重要)"},
+                               {"FIXED_LEAD_TIME", "制造固定提前期（分）"},
+                               {"VARIABLE_LEAD_TIME", "制造可变提前期（分）"},
+                               {"SAFETY_TIME", "安全时间"},
+                               {"BOM_ID", "标准BOM", true},
+                               {"WIP_MIN_OUT_NUM", "车间最小领料量"},
+                               {"ItemWipType", "制造加工类别", false, "离散型|流水线型"},
+                               {"PLAN_FACTOR_OM", "销售订单计划百分比"},
+                               {"MPS_DAY_MAX_NUM", "日安排最大数量"},
+                               {"MPS_BEST_NUM", "制造经济批量"},
+                               {"Om_SoPlanAddMinQty", "销售订单增加最小量"},
+                               {"RemainderCtrl", "是否回收余料(加工件)"},
+                               {"RemainderCode", "余料编码", true},
+                           }),
+                           hidden);
 }
 
 QList<ui::RowInspector*> Tfrm_ItemNewCreate::Inspectors() const
@@ -643,7 +632,7 @@ bool Tfrm_ItemNewCreate::eventFilter(QObject* watched, QEvent* event)
         && rights().canEdit) {
         const QModelIndex node = tv1->currentIndex();
         if (node.isValid())
-            if (const auto label = dm_.Op().askText(QStringLiteral("类别名称"), node.data().toString(), false, 100))
+            if (const auto label = dm_.Op().askText(QStringLiteral("类别名称"), node.data().toString(), false, CategoryLabelSize()))
                 tv1Edited(*label);
         return true;
     }
@@ -676,9 +665,14 @@ void Tfrm_ItemNewCreate::edtItemCodeExit()
         FieldEdited(nullptr, QStringLiteral("CODE"));
 }
 
+int Tfrm_ItemNewCreate::CategoryLabelSize()
+{
+    return FieldSize(dm_, QStringLiteral("inv_items_type_New"), QStringLiteral("Label"));
+}
+
 QString Tfrm_ItemNewCreate::AskLabel(const QString& prompt)
 {
-    const auto text = dm_.Op().askText(data_.Msg(QStringLiteral("MSG07")) + QStringLiteral("\n") + prompt, QString(), false, 100);
+    const auto text = dm_.Op().askText(data_.Msg(QStringLiteral("MSG07")) + QStringLiteral("\n") + prompt, QString(), false, CategoryLabelSize());
     return text ? *text : QString();
 }
 

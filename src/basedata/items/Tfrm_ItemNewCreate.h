@@ -103,6 +103,7 @@ private:
     void ShowRows(int row);
     void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
     QString AskLabel(const QString& prompt);
+    int CategoryLabelSize();
     bool PostPending();
     void TakeStored(qint64 itemId, const QString& column, const QVariant& value);
 

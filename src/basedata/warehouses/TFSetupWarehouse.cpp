@@ -22,9 +22,9 @@ namespace tarn::basedata {
 
 namespace {
 
-const QString Section = QString::fromLatin1(TFSetupWarehouseData::Section);
+const QString WarehouseFormSection = QString::fromLatin1(TFSetupWarehouseData::Section);
 
-QWidget* Titled(const QString& title, QWidget* grid, std::initializer_list<QToolButton*> buttons, QWidget* parent)
+QWidget* WarehouseTitledGrid(const QString& title, QWidget* grid, std::initializer_list<QToolButton*> buttons, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* top = new QHBoxLayout;
@@ -53,7 +53,8 @@ TfrmWareHouse_CreateLoc::TfrmWareHouse_CreateLoc(TFSetupWarehouseData& data, QWi
     edtStart->setReadOnly(true); // numbering always starts at 1
     edtEnd = new QLineEdit(QStringLiteral("100"), this);
     edtEnd->setObjectName(QStringLiteral("edtEnd"));
-    edtEnd->setMaxLength(6);
+    if (const int size = data.EndTextSize(); size > 0)
+        edtEnd->setMaxLength(size);
     btnCreate = new QPushButton(QStringLiteral("生成"), this);
     btnCreate->setObjectName(QStringLiteral("btnCreate"));
     btnExit = new QPushButton(QStringLiteral("退出"), this);
@@ -205,7 +206,7 @@ void TFSetupWarehouse::FormCreate()
     btnCreateLoc = button("btnCreateLoc", QStringLiteral("自动建立库位信息"), &TFSetupWarehouse::btnCreateLocClick);
     btnFromTypes = button("btnFromTypes", QStringLiteral("按物料类别生成仓库结构"), &TFSetupWarehouse::btnFromTypesClick);
     btnFromTypes->setToolTip(QStringLiteral("根据物料类别，自动更新仓房结构（需要一定的时间才能完成！）"));
-    btnEditLoc = button("btnEditLoc", dm_.GetMsg(Section, QStringLiteral("MSG14")), &TFSetupWarehouse::btnEditLocClick);
+    btnEditLoc = button("btnEditLoc", dm_.GetMsg(WarehouseFormSection, QStringLiteral("MSG14")), &TFSetupWarehouse::btnEditLocClick);
     btnExit = new QPushButton(QStringLiteral("退出"), this);
     btnExit->setObjectName(QStringLiteral("btnExit"));
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
@@ -217,11 +218,11 @@ void TFSetupWarehouse::FormCreate()
     bar->addWidget(btnExit);
 
     auto* upper = new QSplitter(Qt::Horizontal, this);
-    upper->addWidget(Titled(QStringLiteral("仓库"), gridWarehouse, {btnAddWh, btnDelWh}, upper));
-    upper->addWidget(Titled(QStringLiteral("库区"), gridArea, {btnAddArea, btnDelArea}, upper));
+    upper->addWidget(WarehouseTitledGrid(QStringLiteral("仓库"), gridWarehouse, {btnAddWh, btnDelWh}, upper));
+    upper->addWidget(WarehouseTitledGrid(QStringLiteral("库区"), gridArea, {btnAddArea, btnDelArea}, upper));
     auto* lower = new QSplitter(Qt::Horizontal, this);
-    lower->addWidget(Titled(QStringLiteral("库位（货架）"), gridLocation, {btnAddLoc, btnDelLoc}, lower));
-    lower->addWidget(Titled(QStringLiteral("仓库管理员"), gridOper, {btnAddOper, btnDelOper}, lower));
+    lower->addWidget(WarehouseTitledGrid(QStringLiteral("库位（货架）"), gridLocation, {btnAddLoc, btnDelLoc}, lower));
+    lower->addWidget(WarehouseTitledGrid(QStringLiteral("仓库管理员"), gridOper, {btnAddOper, btnDelOper}, lower));
     auto* rows = new QSplitter(Qt::Vertical, this);
     rows->addWidget(upper);
     rows->addWidget(lower);
@@ -301,9 +302,9 @@ void TFSetupWarehouse::AreaChanged()
 
 void TFSetupWarehouse::btnEditLocClick()
 {
-    const QString editing = dm_.GetMsg(Section, QStringLiteral("MSG15"));
+    const QString editing = dm_.GetMsg(WarehouseFormSection, QStringLiteral("MSG15"));
     const bool open = btnEditLoc->text() != editing;
-    btnEditLoc->setText(open ? editing : dm_.GetMsg(Section, QStringLiteral("MSG14")));
+    btnEditLoc->setText(open ? editing : dm_.GetMsg(WarehouseFormSection, QStringLiteral("MSG14")));
     locModel_->setReadOnly(!open);
     btnAddLoc->setEnabled(open);
     btnDelLoc->setEnabled(open);
@@ -318,7 +319,7 @@ void TFSetupWarehouse::btnSaveClick()
 void TFSetupWarehouse::btnCreateLocClick()
 {
     if (data_.AreaKey() < 1) {
-        op().showMessage(dm_.GetMsg(Section, QStringLiteral("MSG16")), TdmUpdata::ProgramTitle());
+        op().showMessage(dm_.GetMsg(WarehouseFormSection, QStringLiteral("MSG16")), TdmUpdata::ProgramTitle());
         return;
     }
     bool hasLocations = true;
@@ -330,7 +331,7 @@ void TFSetupWarehouse::btnCreateLocClick()
                        > 0;
     });
     if (hasLocations) {
-        op().showMessage(dm_.GetMsg(Section, QStringLiteral("MSG17")), TdmUpdata::ProgramTitle());
+        op().showMessage(dm_.GetMsg(WarehouseFormSection, QStringLiteral("MSG17")), TdmUpdata::ProgramTitle());
         return;
     }
     TfrmWareHouse_CreateLoc dialog(data_, this);

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/FieldSizes.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -420,6 +421,12 @@ QString TFSetupWarehouseData::CheckedEndText(const QString& endText)
     bool isNumber = false;
     endText.trimmed().toInt(&isNumber);
     return isNumber ? endText : QStringLiteral("500");
+}
+
+int TFSetupWarehouseData::EndTextSize() const
+{
+    const int size = FieldSize(dm_, LocationTable, QStringLiteral("CODE"));
+    return size > 0 ? std::max(1, size - int(WarehouseCode().size() + AreaCode().size())) : 0;
 }
 
 int TFSetupWarehouseData::CreateAreaLocations(const QString& endText)

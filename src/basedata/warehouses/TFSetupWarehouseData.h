@@ -81,6 +81,9 @@ public:
     int CreateAreaLocations(const QString& endText);
     // The end field of the dialog: a text that is no integer becomes "500".
     static QString CheckedEndText(const QString& endText);
+    // The digits the end field takes: what the location code column holds after the warehouse
+    // and area codes (at least one); 0 when the column holds any number.
+    int EndTextSize() const;
     // A statement that failed, told to the operator.
     void ShowFailure(const QString& text) const;
 

@@ -64,6 +64,12 @@ void KitForm::keepLayout(GridView& grid) const
                             ctx_.operatorName);
 }
 
+void KitForm::keepLayouts(QWidget& page) const
+{
+    for (GridView* grid : page.findChildren<GridView*>())
+        keepLayout(*grid);
+}
+
 void KitForm::exportGrid(GridView& grid, const QString& title)
 {
     if (!ctx_.services) {

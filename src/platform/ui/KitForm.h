@@ -35,6 +35,10 @@ public:
 
     // The grid keeps its layout per form class, grid name and operator.
     void keepLayout(GridView& grid) const;
+    // Every grid of a page the form hosts (a tab built by a class of its own, which knows no
+    // form context) keeps its layout as the form's own grids do; grid names are unique within
+    // the form.
+    void keepLayouts(QWidget& page) const;
     // Reads every row of the grid (a paged list) and hands it to the export dialog / the
     // preview; nothing without services.
     void exportGrid(GridView& grid, const QString& title);

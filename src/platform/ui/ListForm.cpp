@@ -139,6 +139,22 @@ QVariant ListForm::keyOfRow(int sourceRow) const
     return valueOfRow(sourceRow, keyColumn_);
 }
 
+int ListForm::rowOfKey(const QVariant& key)
+{
+    if (paged_ && grid_->sourceModel() == paged_) {
+        int row = paged_->rowOfKey(key);
+        while (row < 0 && paged_->canFetchMore()) {
+            paged_->fetchMore();
+            row = paged_->rowOfKey(key);
+        }
+        return row;
+    }
+    for (int row = 0; row < rowCount(); ++row)
+        if (keyOfRow(row) == key)
+            return row;
+    return -1;
+}
+
 QVariant ListForm::valueOfRow(int sourceRow, const QString& field) const
 {
     if (sourceRow < 0 || sourceRow >= rowCount())

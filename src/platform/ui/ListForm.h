@@ -64,6 +64,9 @@ public:
 
     int rowCount() const;
     QVariant keyOfRow(int sourceRow) const;
+    // The source row of a key, reading further pages of a paged list until it is read; -1
+    // when no row has it.
+    int rowOfKey(const QVariant& key);
     QVariant valueOfRow(int sourceRow, const QString& field) const;
     // The keys of the rows read, in the order the grid shows them.
     QVariantList keysShown() const;

@@ -21,6 +21,12 @@ void PictureBox::setStretch(bool stretch)
     update();
 }
 
+void PictureBox::setMessage(const QString& message)
+{
+    message_ = message;
+    update();
+}
+
 QSize PictureBox::sizeHint() const
 {
     return image_.isNull() ? QSize(120, 90) : image_.size().boundedTo(QSize(640, 480));
@@ -28,9 +34,12 @@ QSize PictureBox::sizeHint() const
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
-    if (image_.isNull())
-        return;
     QPainter painter(this);
+    if (image_.isNull()) {
+        if (!message_.isEmpty())
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, message_);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (stretch_) {
         painter.drawImage(rect(), image_);

@@ -190,8 +190,17 @@ void RowInspector::setModel(DataSetModel* model)
 
 void RowInspector::bind(db::DataSet* dataSet, int row)
 {
+    valueOf_ = nullptr;
     dataSet_ = dataSet;
     row_ = dataSet && row >= 0 && row < dataSet->rowCount() ? row : -1;
+    refresh();
+}
+
+void RowInspector::bindValues(int row, std::function<QVariant(const QString& field)> valueOf)
+{
+    dataSet_ = nullptr;
+    valueOf_ = std::move(valueOf);
+    row_ = valueOf_ && row >= 0 ? row : -1;
     refresh();
 }
 
@@ -236,7 +245,7 @@ void RowInspector::limitTo(db::ColumnFacts& facts, const QString& table)
 void RowInspector::updateEnabled()
 {
     for (const Entry& e : entries_) {
-        const bool editable = row_ >= 0 && !readOnly_ && !e.row.readOnly;
+        const bool editable = row_ >= 0 && dataSet_ && !readOnly_ && !e.row.readOnly;
         if (auto* edit = qobject_cast<QLineEdit*>(e.editor)) {
             edit->setReadOnly(!editable);
             edit->setEnabled(row_ >= 0);
@@ -261,7 +270,9 @@ void RowInspector::setPickList(const QString& field, const QStringList& items)
 void RowInspector::show(const Entry& e)
 {
     const int dc = dataSet_ && row_ >= 0 ? dataSet_->columnIndex(e.row.field) : -1;
-    const QVariant v = dc >= 0 ? dataSet_->value(row_, dc) : QVariant();
+    const QVariant v = dc >= 0                   ? dataSet_->value(row_, dc)
+                       : valueOf_ && row_ >= 0 ? valueOf_(e.row.field)
+                                               : QVariant();
     switch (e.row.kind) {
     case InspectorRow::Kind::Choice: {
         auto* box = static_cast<QComboBox*>(e.editor);
@@ -374,7 +385,7 @@ bool RowInspector::write(const Entry& e, int column, const QVariant& value)
 bool RowInspector::setFieldText(const QString& field, const QString& text)
 {
     const Entry* e = entry(field);
-    if (!e || row_ < 0 || readOnly_ || e->row.readOnly)
+    if (!e || row_ < 0 || !dataSet_ || readOnly_ || e->row.readOnly)
         return false;
     if (auto* box = qobject_cast<QComboBox*>(e->editor)) {
         if (e->row.kind == InspectorRow::Kind::Choice) {

@@ -9,6 +9,7 @@
 // A number row refuses a text that is no number (an integer row also a fraction) with a
 // message and shows the old value again; a text row is held to its column's size.
 #pragma once
+#include <functional>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -64,6 +65,9 @@ public:
     // Shows the row (-1 or no data set: every editor empty and disabled).
     void bind(db::DataSet* dataSet, int row);
     int boundRow() const { return row_; }
+    // Shows a row of another source (a row of a paged list, by its values), read-only whatever
+    // setReadOnly says; row -1: every editor empty and disabled.
+    void bindValues(int row, std::function<QVariant(const QString& field)> valueOf);
     // Shows the bound row's values again (after the data set was changed elsewhere).
     void refresh();
     void setReadOnly(bool readOnly);
@@ -102,6 +106,7 @@ private:
     QFormLayout* form_ = nullptr;
     QList<Entry> entries_;
     db::DataSet* dataSet_ = nullptr;
+    std::function<QVariant(const QString& field)> valueOf_; // the source of bindValues
     DataSetModel* model_ = nullptr;
     QMetaObject::Connection modelChanged_, modelReset_;
     ValueMessenger messenger_;

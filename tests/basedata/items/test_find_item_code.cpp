@@ -5,11 +5,14 @@
 #include "BaseCodesFixture.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/items/TFindItemCodeData.h"
+#include "basedata/items/TItemSidePages.h"
 #include "basedata/items/TfrmFindItemCode.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
+#include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
+#include "shared/PictureCodec.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
 #include <QBuffer>
@@ -235,6 +238,35 @@ TEST_F(FindItemCode, TheWindowSearchesShowsTheItemAndItsPicture)
     EXPECT_EQ(shown(), QStringList{msg("frmFindItemCode", "MSG04") + msg("frmFindItemCode", "MSG06")
                                    + msg("frmFindItemCode", "MSG05")});
     EXPECT_EQ(form->Grid1->model()->rowCount(), 2);
+}
+
+// A stored picture that cannot be read says so in the picture's place, on the search window and
+// on the item master's picture page, and never leaves the picture of the item shown before.
+TEST_F(FindItemCode, AnUnreadablePictureSaysSoInItsPlace)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray jpeg = EncodeJpeg(image);
+    c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (1, ?), (2, ?), (3, ?)"),
+             {jpeg, QByteArray(QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x')), QByteArray("\xFF\xD8", 2)});
+    const QString unreadable = QString::fromUtf8(PictureUnreadableText);
+
+    basedata::TfrmFindItemCode form(*dm);
+    basedata::TItemPicturePage page(*dm);
+    struct Step {
+        int item; // items 1 to 3 are the first rows of the search window's list
+        bool shown;
+    };
+    for (const Step k : {Step{1, true}, Step{2, false}, Step{1, true}, Step{3, false}, Step{4, true}}) {
+        SCOPED_TRACE(k.item);
+        form.Grid1->setCurrentSourceRow(k.item - 1);
+        page.setItem(k.item);
+        for (ui::PictureBox* box : {form.ImageItem, page.Image1}) {
+            const bool picture = k.item == 1;
+            EXPECT_EQ(box->image().isNull(), !picture);
+            EXPECT_EQ(box->message(), k.shown ? QString() : unreadable);
+        }
+    }
 }
 
 } // namespace

@@ -7,12 +7,21 @@
 #include "basedata/items/TItemInterchangeData.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
+#include "basedata/items/TfrmFindItemCode.h"
+#include "basedata/items/TfrmItemTech_2.h"
+#include "basedata/items/TfrmSerach_CodeBase.h"
+#include "basedata/items/Tfrm_ItemNewCreate.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "shared/TGlobalParams.h"
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <functional>
 
 using namespace tarn;
 using namespace tarn::basedata;
@@ -160,6 +169,64 @@ TEST_F(ItemSidePages, TheAttachmentButtonsNeedAServerAndAnItem)
     EXPECT_TRUE(bar.btnDown->isEnabled());
     bar.setItem(0);
     EXPECT_FALSE(bar.btnDown->isEnabled());
+}
+
+// A program folder of its own: the grid layouts go to its Brisken.INI.
+class ItemGridLayouts : public test::ItemSideTest {
+protected:
+    QString programDir() const override { return home_.path(); }
+    QTemporaryDir home_;
+};
+
+// The grids of the item forms that are pages or lists keep the operator's widths and order
+// across openings: a side page of the item master, the item maintenance's substitutes and
+// characteristics, the item search and the search base.
+TEST_F(ItemGridLayouts, PageAndListGridsKeepWidthsAndOrderAcrossOpenings)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+        std::function<ui::GridView*(QWidget*)> grid;
+        bool move; // the order too (a grid of two columns stretches its last one)
+    };
+    const Case cases[] = {
+        {"item master, inspection page", [&] { return new Tfrm_ItemNewCreate(*dm); },
+         [](QWidget* w) { return static_cast<Tfrm_ItemNewCreate*>(w)->tsInspection->Grid; }, true},
+        {"item master, operators page", [&] { return new Tfrm_ItemNewCreate(*dm); },
+         [](QWidget* w) { return static_cast<Tfrm_ItemNewCreate*>(w)->tsOperators->Grid; }, true},
+        {"item maintenance, substitutes", [&] { return new TfrmItemTech_2(*dm); },
+         [](QWidget* w) { return static_cast<TfrmItemTech_2*>(w)->GridReplace; }, true},
+        {"item maintenance, characteristics", [&] { return new TfrmItemTech_2(*dm); },
+         [](QWidget* w) { return static_cast<TfrmItemTech_2*>(w)->tsCheck->Grid; }, true},
+        {"item search", [&] { return new TfrmFindItemCode(*dm); },
+         [](QWidget* w) { return static_cast<TfrmFindItemCode*>(w)->Grid1; }, true},
+        {"search base", [&] { return new TfrmSerach_CodeBase(*dm); },
+         [](QWidget* w) { return static_cast<TfrmSerach_CodeBase*>(w)->Grid1; }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int opening = 0;
+        {
+            std::unique_ptr<QWidget> form(k.open());
+            form->resize(1100, 640);
+            form->show();
+            QHeaderView* header = k.grid(form.get())->horizontalHeader();
+            ASSERT_GE(header->count(), 2);
+            opening = header->sectionSize(0);
+            header->resizeSection(0, 217);
+            if (k.move)
+                header->moveSection(0, 1);
+        } // closed: the grid keeps its layout as it goes
+        ASSERT_NE(opening, 217);
+        std::unique_ptr<QWidget> again(k.open());
+        again->resize(1100, 640);
+        again->show();
+        QHeaderView* header = k.grid(again.get())->horizontalHeader();
+        EXPECT_EQ(header->sectionSize(0), 217);
+        EXPECT_EQ(header->visualIndex(0), k.move ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "basedata/items/TfrmSerach_CodeBase.h"
 #include "basedata/items/TfrmWipToSCPo.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include <QCheckBox>
@@ -168,7 +169,7 @@ TEST_F(MakeBuy, SearchBaseFindsByPrefixInAnyCaseAndSwitchesColumnsByTitle)
     item(9, "ab-200", "PO", nullptr, "O'Ring");
     TfrmSerach_CodeBase form(*dm);
     EXPECT_EQ(form.Label1->text(), QStringLiteral("项目编码： "));
-    ASSERT_EQ(form.List().Items().size(), 9);
+    ASSERT_EQ(form.rowCount(), 9);
     struct Case {
         const char* typed;
         int item;
@@ -193,6 +194,29 @@ TEST_F(MakeBuy, SearchBaseFindsByPrefixInAnyCaseAndSwitchesColumnsByTitle)
     EXPECT_TRUE(form.wwIncrementalSearch1->text().isEmpty());
     EXPECT_EQ(form.Label1->text(), msg("frmSerach_CodeBase", "MSG01"));
     EXPECT_EQ(form.SearchColumn(), basedata::TItemSearchList::Code);
+}
+
+// The search base's list is read page by page: a search reads on as far as the item found.
+TEST_F(MakeBuy, SearchBaseReadsTheListAsFarAsTheItemFound)
+{
+    {
+        db::Transaction tx(c());
+        for (int i = 0; i < 450; ++i)
+            item(1000 + i, qPrintable(QStringLiteral("P-%1").arg(i, 3, 10, QLatin1Char('0'))), "PO", nullptr,
+                 i == 447 ? "末尾的齿轮" : nullptr);
+        tx.commit();
+    }
+    TfrmSerach_CodeBase form(*dm);
+    const int firstRead = form.rowCount();
+    ASSERT_LT(firstRead, 457); // the first page only
+    form.SearchTextChanged(QStringLiteral("p-44"));
+    EXPECT_EQ(form.CurrentItemID(), 1440);
+    EXPECT_GT(form.rowCount(), firstRead);
+    form.Grid1TitleButtonClick(QStringLiteral("NAME"));
+    form.SearchTextChanged(QStringLiteral("末尾"));
+    EXPECT_EQ(form.CurrentItemID(), 1447);
+    form.SearchTextChanged(QStringLiteral("没有"));
+    EXPECT_EQ(form.CurrentItemID(), 1447); // no match keeps the row
 }
 
 } // namespace
