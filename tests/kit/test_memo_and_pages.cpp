@@ -58,7 +58,7 @@ TEST_F(KitMemo, AMemoIsHeldToItsColumnInCharactersAndKeepsALongerText)
         {QString(QStringLiteral("说")).repeated(11), false},
         {QString(QStringLiteral("\U0001F600")).repeated(10), true},      // so does a character beyond the BMP
         {QStringLiteral("第一行\n第二行\n三"), true},                      // line breaks are characters too
-        {QStringLiteral("第一行\n第二行\n三四"), false},
+        {QStringLiteral("第一行\n第二行\n三四五"), false},
         {QString(QStringLiteral("说")).repeated(10) + QStringLiteral("   "), true}, // trailing blanks are cut off
     };
     for (const auto& c : cases) {

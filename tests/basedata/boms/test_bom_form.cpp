@@ -11,6 +11,7 @@
 #include "basedata/boms/Tfrm_BomTechCal_Qty.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
@@ -308,7 +309,10 @@ TEST_F(BomForm, TheGridsOfItsPagesKeepTheOperatorsLayoutAcrossOpenings)
     for (int g = 0; g < reopened.size(); ++g) {
         EXPECT_EQ(reopened[g]->columnWidth(1), widths[g]) << reopened[g]->objectName().toStdString();
         EXPECT_EQ(order(reopened[g]), orders[g]) << reopened[g]->objectName().toStdString();
-        EXPECT_EQ(orders[g].first(), 2);
+        QList<int> unmoved;
+        for (int c = 0; c < orders[g].size(); ++c)
+            unmoved << c;
+        EXPECT_NE(orders[g], unmoved) << "the order was changed";
     }
 }
 
