@@ -1,5 +1,6 @@
 #include "basedata/boms/TBomBaseData.h"
 #include "basedata/SharedNames.h"
+#include "basedata/boms/BomTreeLevel.h"
 #include "basedata/boms/TBomBranchData.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "platform/db/Connection.h"
@@ -19,14 +20,9 @@ namespace {
 
 const QString BomTable = QString::fromLatin1(TBomBaseData::Table);
 
-QStandardItem* BomItemAt(QStandardItemModel& tree, const QModelIndex& index)
-{
-    return index.isValid() ? tree.itemFromIndex(index) : nullptr;
-}
-
 int KeyOf(QStandardItemModel& tree, const QModelIndex& index)
 {
-    QStandardItem* node = BomItemAt(tree, index);
+    QStandardItem* node = BomTreeItem(tree, index);
     return node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0;
 }
 
@@ -62,14 +58,12 @@ void TBomBaseData::EnsureRoot()
 
 QString TBomBaseData::NodeText(const QString& code, const QString& name) const
 {
-    if (dm_.GlobalParams().GetSys104025() && !code.trimmed().isEmpty())
-        return code.trimmed() + QLatin1Char('_') + name.trimmed();
-    return name.trimmed();
+    return BomNodeText(dm_, code, name);
 }
 
 void TBomBaseData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel)
 {
-    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : BomItemAt(tree, selected);
+    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : BomTreeItem(tree, selected);
     if (!parent)
         return;
     const int parentKey = topLevel ? 0 : parent->data(TdmUpdata::TreeKeyRole).toInt();
@@ -77,8 +71,7 @@ void TBomBaseData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& se
         parent->setData(0, TdmUpdata::TreeStateRole);
     const QString order = topLevel || dm_.GlobalParams().GetSys104135() ? QStringLiteral("INV_ITEM_CODE, ID")
                                                                         : QStringLiteral("ID");
-    QList<QStandardItem*> nodes;
-    try {
+    AppendBomTreeLevel(dm_, parent, [&](QList<QStandardItem*>& nodes) {
         db::Query q = dm_.Data_01().query(
             QStringLiteral("SELECT ID, NAME, INV_ITEM_CODE FROM BOM_BILL_OF_MATERIALS WHERE PARENT = ? ORDER BY ") + order,
             {parentKey});
@@ -90,13 +83,7 @@ void TBomBaseData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& se
             node->setData(1, TdmUpdata::TreeSelectedIndexRole);
             nodes << node;
         }
-    } catch (const db::DbError&) {
-        qDeleteAll(nodes);
-        dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err011"));
-        return;
-    }
-    for (QStandardItem* node : nodes)
-        parent->appendRow(node);
+    });
 }
 
 bool TBomBaseData::SelectNode(int nodeId)
@@ -219,7 +206,7 @@ int TBomBaseData::InsertIntermediateNode(QStandardItemModel& tree, QItemSelectio
         dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
         return 0;
     }
-    if (QStandardItem* node = BomItemAt(tree, current)) {
+    if (QStandardItem* node = BomTreeItem(tree, current)) {
         node->removeRows(0, node->rowCount());
         node->setData(1, TdmUpdata::TreeStateRole);
     }

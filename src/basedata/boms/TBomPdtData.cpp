@@ -1,5 +1,6 @@
 #include "basedata/boms/TBomPdtData.h"
 #include "basedata/SharedNames.h"
+#include "basedata/boms/BomTreeLevel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "platform/db/DbError.h"
@@ -29,11 +30,6 @@ const QString SubtreeCte = QStringLiteral(
     " UNION ALL SELECT b.ID, s.depth + 1 FROM BOM_BILL_OF_MATERIALS_PDT b JOIN sub s ON b.PARENT = s.id"
     " WHERE b.Ptype = 1 AND s.depth < ?) ");
 
-QStandardItem* PdtItemAt(QStandardItemModel& tree, const QModelIndex& index)
-{
-    return index.isValid() ? tree.itemFromIndex(index) : nullptr;
-}
-
 } // namespace
 
 TBomPdtData::TBomPdtData(TdmUpdata& dm) : dm_(dm), rules_(dm) {}
@@ -61,9 +57,7 @@ void TBomPdtData::EnsureRoot()
 
 QString TBomPdtData::NodeText(const QString& code, const QString& name) const
 {
-    if (dm_.GlobalParams().GetSys104025() && !code.trimmed().isEmpty())
-        return code.trimmed() + QLatin1Char('_') + name.trimmed();
-    return name.trimmed();
+    return BomNodeText(dm_, code, name);
 }
 
 TBomPdtData::Kind TBomPdtData::KindOf(const QStandardItem* node)
@@ -89,21 +83,20 @@ QStandardItem* TBomPdtData::MakeNode(const QString& text, int id, Kind kind) con
 
 void TBomPdtData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& selected, bool topLevel)
 {
-    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : PdtItemAt(tree, selected);
+    QStandardItem* parent = topLevel ? tree.invisibleRootItem() : BomTreeItem(tree, selected);
     if (!parent)
         return;
     const int parentKey = topLevel ? 0 : KeyOf(parent);
     const Kind parentKind = topLevel ? Category : KindOf(parent);
     if (!topLevel)
         parent->setData(0, TdmUpdata::TreeStateRole);
-    QList<QStandardItem*> nodes;
-    auto readNodes = [&](const QString& sql, Kind kind) {
-        db::Query q = dm_.Data_01().query(sql, {parentKey});
-        while (q.next())
-            nodes << MakeNode(NodeText(q.text(QStringLiteral("INV_ITEM_CODE")), q.text(QStringLiteral("NAME"))),
-                              q.integer(QStringLiteral("ID")), kind);
-    };
-    try {
+    AppendBomTreeLevel(dm_, parent, [&](QList<QStandardItem*>& nodes) {
+        const auto readNodes = [&](const QString& sql, Kind kind) {
+            db::Query q = dm_.Data_01().query(sql, {parentKey});
+            while (q.next())
+                nodes << MakeNode(NodeText(q.text(QStringLiteral("INV_ITEM_CODE")), q.text(QStringLiteral("NAME"))),
+                                  q.integer(QStringLiteral("ID")), kind);
+        };
         if (parentKind == Category) {
             db::Query q = dm_.Data_01().query(
                 QStringLiteral("SELECT ID, NAME FROM BOM_BILL_OF_MATERIALS_MAIN_PDT WHERE PARENT = ? ORDER BY NAME, ID"),
@@ -121,13 +114,7 @@ void TBomPdtData::LoadTreeLevel(QStandardItemModel& tree, const QModelIndex& sel
                           + order,
                       Component);
         }
-    } catch (const db::DbError&) {
-        qDeleteAll(nodes);
-        dm_.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err011"));
-        return;
-    }
-    for (QStandardItem* node : nodes)
-        parent->appendRow(node);
+    });
 }
 
 bool TBomPdtData::SelectNode(int nodeId)
@@ -248,7 +235,7 @@ bool TBomPdtData::CanAddCategory(const QStandardItem* selected) const
 
 QString TBomPdtData::AddCategory(QStandardItemModel& tree, QItemSelectionModel& selection, Placement where)
 {
-    QStandardItem* selected = PdtItemAt(tree, selection.currentIndex());
+    QStandardItem* selected = BomTreeItem(tree, selection.currentIndex());
     if (!CanAddCategory(selected))
         return {};
     QStandardItem* parentNode = selected->parent();

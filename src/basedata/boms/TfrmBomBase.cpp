@@ -1,5 +1,4 @@
 #include "basedata/boms/TfrmBomBase.h"
-#include "basedata/boms/BomFormParts.h"
 #include "basedata/boms/TBomCostPage.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/boms/TfrmBomSelectLoc.h"
@@ -10,9 +9,9 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
-#include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
@@ -25,10 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
@@ -37,15 +34,15 @@ namespace tarn::basedata {
 
 namespace {
 
-using Row = ui::InspectorRow;
-const QString BomTable = QString::fromLatin1(TBomBaseData::Table);
+using EngRow = ui::InspectorRow;
+const QString EngNodeTable = QString::fromLatin1(TBomBaseData::Table);
 
-QList<QPair<QString, QString>> YesNo()
+QList<QPair<QString, QString>> EngYesNo()
 {
     return {{QStringLiteral("Y"), QStringLiteral("Yes")}, {QStringLiteral("N"), QStringLiteral("No")}};
 }
 
-QList<QPair<QString, QString>> Values(std::initializer_list<const char*> values)
+QList<QPair<QString, QString>> EngChoiceValues(std::initializer_list<const char*> values)
 {
     QList<QPair<QString, QString>> out;
     for (const char* v : values)
@@ -54,7 +51,7 @@ QList<QPair<QString, QString>> Values(std::initializer_list<const char*> values)
 }
 
 // The rows of the inspector that parameter 104010 hides, with the offcut group.
-const QStringList DetailRows{
+const QStringList EngDetailRows{
     QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("COMPONENT_YIELD_FACTOR"),
     QStringLiteral("PLANNING_FACTOR"), QStringLiteral("QUANTITY_RELATED"), QStringLiteral("OPTIONAL"),
     QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("INCLUDE_ON_SHIP_DOCS"),
@@ -62,42 +59,42 @@ const QStringList DetailRows{
     QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("CHECK_ATP"), QStringLiteral("LOW_QUANTITY"),
     QStringLiteral("HIGH_QUANTITY")};
 
-QList<Row> InspectorRows(bool hideDetail)
+QList<EngRow> EngInspectorRows(bool hideDetail)
 {
-    QList<Row> rows{
-        Row::text(QStringLiteral("NAME"), QStringLiteral("物料名称"), true),
-        Row::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
-        Row::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
-        Row::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
-        Row::text(QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("构件数量")),
-        Row::text(QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("产出因子")),
-        Row::text(QStringLiteral("PRODUCT_QTY"), QStringLiteral("产品基数")),
-        Row::text(QStringLiteral("PLANNING_FACTOR"), QStringLiteral("计划百分比")),
-        Row::text(QStringLiteral("QUANTITY_RELATED"), QStringLiteral("附加数量")),
-        Row::choice(QStringLiteral("OPTIONAL"), QStringLiteral("是否可选"), YesNo()),
-        Row::choice(QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("互斥标志"), YesNo()),
-        Row::text(QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("物料版本")),
-        Row::choice(QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("装配类型"), Values({"M", "E"})),
-        Row::choice(QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("清单项目类型"), Values({"1", "2", "3", "4"})),
-        Row::choice(QStringLiteral("INCLUDE_ON_SHIP_DOCS"), QStringLiteral("包含在发运文档中"), YesNo()),
-        Row::choice(QStringLiteral("REQUIRED_FOR_REVENUE"), QStringLiteral("需要进款"), YesNo()),
-        Row::choice(QStringLiteral("REQUIRED_TO_SHIP"), QStringLiteral("需要发运"), YesNo()),
-        Row::choice(QStringLiteral("SHIPPING_ALLOWED"), QStringLiteral("搬运允许"), YesNo()),
-        Row::choice(QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("计入成本累加中"), YesNo()),
-        Row::choice(QStringLiteral("CHECK_ATP"), QStringLiteral("ATP检查"), YesNo()),
-        Row::text(QStringLiteral("LOW_QUANTITY"), QStringLiteral("最小数量")),
-        Row::text(QStringLiteral("HIGH_QUANTITY"), QStringLiteral("最多数量")),
+    QList<EngRow> rows{
+        EngRow::text(QStringLiteral("NAME"), QStringLiteral("物料名称"), true),
+        EngRow::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
+        EngRow::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
+        EngRow::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
+        EngRow::text(QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("构件数量")),
+        EngRow::text(QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("产出因子")),
+        EngRow::text(QStringLiteral("PRODUCT_QTY"), QStringLiteral("产品基数")),
+        EngRow::text(QStringLiteral("PLANNING_FACTOR"), QStringLiteral("计划百分比")),
+        EngRow::text(QStringLiteral("QUANTITY_RELATED"), QStringLiteral("附加数量")),
+        EngRow::choice(QStringLiteral("OPTIONAL"), QStringLiteral("是否可选"), EngYesNo()),
+        EngRow::choice(QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("互斥标志"), EngYesNo()),
+        EngRow::text(QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("物料版本")),
+        EngRow::choice(QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("装配类型"), EngChoiceValues({"M", "E"})),
+        EngRow::choice(QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("清单项目类型"), EngChoiceValues({"1", "2", "3", "4"})),
+        EngRow::choice(QStringLiteral("INCLUDE_ON_SHIP_DOCS"), QStringLiteral("包含在发运文档中"), EngYesNo()),
+        EngRow::choice(QStringLiteral("REQUIRED_FOR_REVENUE"), QStringLiteral("需要进款"), EngYesNo()),
+        EngRow::choice(QStringLiteral("REQUIRED_TO_SHIP"), QStringLiteral("需要发运"), EngYesNo()),
+        EngRow::choice(QStringLiteral("SHIPPING_ALLOWED"), QStringLiteral("搬运允许"), EngYesNo()),
+        EngRow::choice(QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("计入成本累加中"), EngYesNo()),
+        EngRow::choice(QStringLiteral("CHECK_ATP"), QStringLiteral("ATP检查"), EngYesNo()),
+        EngRow::text(QStringLiteral("LOW_QUANTITY"), QStringLiteral("最小数量")),
+        EngRow::text(QStringLiteral("HIGH_QUANTITY"), QStringLiteral("最多数量")),
     };
     if (!hideDetail) {
         for (int n = 1; n <= 3; ++n) {
             const QString s = QString::number(n);
-            rows << Row::text(QStringLiteral("remaining_item_NAME_") + s, QStringLiteral("联产品或边角整料") + s + QStringLiteral(" 名称"), true)
-                 << Row::text(QStringLiteral("remaining_item_UNIT_") + s, QStringLiteral("单位"), true)
-                 << Row::text(QStringLiteral("remaining_item_qty_") + s, QStringLiteral("数量"));
+            rows << EngRow::text(QStringLiteral("remaining_item_NAME_") + s, QStringLiteral("联产品或边角整料") + s + QStringLiteral(" 名称"), true)
+                 << EngRow::text(QStringLiteral("remaining_item_UNIT_") + s, QStringLiteral("单位"), true)
+                 << EngRow::text(QStringLiteral("remaining_item_qty_") + s, QStringLiteral("数量"));
         }
     }
     if (hideDetail)
-        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return DetailRows.contains(r.field); }),
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const EngRow& r) { return EngDetailRows.contains(r.field); }),
                    rows.end());
     return rows;
 }
@@ -105,7 +102,7 @@ QList<Row> InspectorRows(bool hideDetail)
 } // namespace
 
 TfrmBomBase::TfrmBomBase(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(dm), check_(dm), generate_(dm, check_), itemPicture_(std::make_unique<TPictureHolder>())
+    : TBomTreeForm(dm, "PageControl1", parent), data_(dm), check_(dm), generate_(dm, check_)
 {
     setObjectName(QStringLiteral("frmBomBase"));
     setWindowTitle(QStringLiteral("BOM维护-（工程BOM）"));
@@ -122,41 +119,27 @@ TfrmBomBase::TfrmBomBase(TdmUpdata& dm, QWidget* parent)
 
 TfrmBomBase::~TfrmBomBase()
 {
-    if (!closed_)
+    if (!closed_) {
+        WriteMemos();
         FormClose();
+    }
 }
 
 void TfrmBomBase::FormCreate()
 {
-    tvModel_ = new QStandardItemModel(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
+    PageControl1 = Pages();
     BuildTree();
-    splitter->addWidget(MakeBomTreePanel(splitter, tv1, QStringLiteral("产品编码："), EditPdtCode, btnPdtFind, true));
-
-    PageControl1 = new QTabWidget(splitter);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     BuildBasePage();
-    TabTech = new QWidget(PageControl1);
-    TabTech->setObjectName(QStringLiteral("TabTech"));
-    auto* techLayout = new QVBoxLayout(TabTech);
-    techLayout->setContentsMargins(2, 2, 2, 2);
-    RoutingPage = new TBomRoutingPage(dm_, TabTech);
+    RoutingPage = new TBomRoutingPage(dm_, PageControl1);
     RoutingPage->askSeconds = [this](QWidget* parent) {
         Tfrm_BomTechCal_Qty dialog(dm_, parent ? parent : this);
         return dialog.exec();
     };
-    techLayout->addWidget(RoutingPage);
-    PageControl1->addTab(TabTech, QStringLiteral("工艺定义"));
-    TabCost = new QWidget(PageControl1);
-    TabCost->setObjectName(QStringLiteral("TabCost"));
-    PageControl1->addTab(TabCost, QStringLiteral("成本估算"));
+    TabTech = AddTab("TabTech", QStringLiteral("工艺定义"), RoutingPage);
+    CostPage = new TBomCostPage(dm_, PageControl1);
+    TabCost = AddTab("TabCost", QStringLiteral("成本估算"), CostPage);
     WireCostAndOutputs();
-    splitter->addWidget(PageControl1);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({300, 900});
-    BitBtn2 = LayOutBomForm(this, splitter, lblHint);
+    LayOut(QStringLiteral("产品编码："), true, {300, 900}, QSize(1200, 700));
 
     // Opening: the first node of an empty table, the top level, the routing and cost tabs hidden
     // until a made or subcontracted node is chosen, the first page shown.
@@ -164,23 +147,17 @@ void TfrmBomBase::FormCreate()
         data_.EnsureRoot();
         data_.LoadTreeLevel(*tvModel_, {}, true);
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     SetTabVisible(TabTech, false);
     SetTabVisible(TabCost, false);
     PageControl1->setCurrentIndex(0);
-    resize(1200, 700);
 }
 
 void TfrmBomBase::BuildTree()
 {
-    MakeBomSearch(this, EditPdtCode, btnPdtFind, [this] { btnPdtFindClick(); });
-    tv1 = new QTreeView(this);
-    SetUpBomTree(this, tv1, tvModel_, [this](const QModelIndex& current) { tv1Change(current); });
+    TBomTreeForm::BuildTree(new QTreeView, EngNodeTable, QStringLiteral("INV_ITEM_CODE"));
     tv1->setDragDropMode(QAbstractItemView::NoDragDrop);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N1 = PopupMenu1->addAction(QStringLiteral("新建"));
     N8 = PopupMenu1->addAction(QStringLiteral("在当前节点下插入新节点"));
     NDeleteLeaf = PopupMenu1->addAction(QStringLiteral("删除叶节点"));
@@ -203,11 +180,6 @@ void TfrmBomBase::BuildTree()
     connect(NCheck, &QAction::triggered, this, [this] { BOM2Click(); });
     connect(EXCEL1, &QAction::triggered, this, [this] { EXCEL1Click(); });
     connect(NGenerate, &QAction::triggered, this, [this] { BOM1Click(); });
-    tv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tv1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (FCanEditBom)
-            PopupMenu1->popup(tv1->viewport()->mapToGlobal(at));
-    });
     WireBranchCommands();
 }
 
@@ -270,19 +242,10 @@ void TfrmBomBase::BuildBasePage()
     layout->addLayout(checks);
 
     const bool hideDetail = dm_.GlobalParams().GetSys104010();
-    dataipBom = new ui::RowInspector(holder);
-    dataipBom->setObjectName(QStringLiteral("dataipBom"));
-    dataipBom->setRows(InspectorRows(hideDetail));
-    if (dm_.IsConnected())
-        dataipBom->limitTo(dm_.Data_01().columnFacts(), BomTable);
-    connect(dataipBom, &ui::RowInspector::edited, this, [this](const QString& field) { NodeEdited(field); });
-    for (const QString& field : {QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("BOM_ITEM_TYPE"),
-                                 QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PLANNING_FACTOR"),
-                                 QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("PRODUCT_QTY")})
-        if (QWidget* editor = dataipBom->editor(field)) {
-            editor->setProperty("tarnField", field);
-            editor->installEventFilter(this);
-        }
+    BuildInspector(holder, EngInspectorRows(hideDetail), EngNodeTable,
+                   {QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("COMPONENT_YIELD_FACTOR"),
+                    QStringLiteral("PLANNING_FACTOR"), QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("PRODUCT_QTY")},
+                   data_.Node(), [this] { return data_.PostNode(); });
     layout->addWidget(dataipBom);
 
     gbRemain = new QGroupBox(QStringLiteral("联产品或边角整料"), holder);
@@ -302,21 +265,15 @@ void TfrmBomBase::BuildBasePage()
 
     auto* memoBox = new QGroupBox(QStringLiteral("BOM说明"), holder);
     auto* memoLayout = new QVBoxLayout(memoBox);
-    MemoComment = new QPlainTextEdit(memoBox);
-    MemoComment->setObjectName(QStringLiteral("MemoComment"));
+    MemoComment = AddMemo(memoBox, "MemoComment", memoBox->title(),
+                          {EngNodeTable, QStringLiteral("ASSEMBLY_COMMENT"),
+                           [this] { return data_.NodeId() > 0 ? &data_.Node() : nullptr; },
+                           [this] { return data_.PostNode(); }, true});
     MemoComment->setMaximumHeight(80);
-    MemoComment->installEventFilter(this);
     memoLayout->addWidget(MemoComment);
     layout->addWidget(memoBox);
 
-    ImageItem = new ui::PictureBox(holder);
-    ImageItem->setObjectName(QStringLiteral("ImageItem"));
-    ImageItem->setMinimumSize(200, 150);
-    ImageItem->installEventFilter(this);
-    itemPicture_->OnChange = [this] {
-        ImageItem->setStretch(itemPicture_->Stretch());
-        ImageItem->setImage(itemPicture_->Image());
-    };
+    BuildPicture(holder)->installEventFilter(this);
     layout->addWidget(ImageItem);
     layout->addStretch(1);
     scroll->setWidget(holder);
@@ -324,14 +281,6 @@ void TfrmBomBase::BuildBasePage()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(scroll);
     PageControl1->addTab(TabBase, QStringLiteral("基本信息"));
-
-    lblHint = new QLabel(this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-}
-
-void TfrmBomBase::SetTabVisible(QWidget* tab, bool visible)
-{
-    PageControl1->setTabVisible(PageControl1->indexOf(tab), visible);
 }
 
 void TfrmBomBase::ApplyEditRights()
@@ -366,20 +315,19 @@ void TfrmBomBase::ApplyNodeOwnerLock()
 
 bool TfrmBomBase::SelectNodeKey(int key)
 {
-    const QModelIndexList hits = tvModel_->match(tvModel_->index(0, 0), TdmUpdata::TreeKeyRole, key, 1,
-                                                 Qt::MatchExactly | Qt::MatchRecursive);
-    if (hits.isEmpty())
-        return false;
-    tv1->setCurrentIndex(hits.first());
-    return true;
+    return SelectTreeKey(key);
+}
+
+QString TfrmBomBase::RowHint(const QString& field) const
+{
+    return data_.RowHint(field);
 }
 
 void TfrmBomBase::tv1Change(const QModelIndex& current)
 {
     CkBoxEditItem->setChecked(false);
     wwDBLookupCombo1->setEnabled(false);
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     QStandardItem* node = current.isValid() ? tvModel_->itemFromIndex(current) : nullptr;
     if (!node) {
         data_.SelectNode(0);
@@ -393,7 +341,7 @@ void TfrmBomBase::tv1Change(const QModelIndex& current)
         }
         data_.SelectNode(node->data(TdmUpdata::TreeKeyRole).toInt());
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     ShowNode();
 }
@@ -402,12 +350,11 @@ void TfrmBomBase::EXCEL1Click()
 {
     if (!dm_.Op().confirm(data_.Msg("MSG74"), TdmUpdata::ProgramTitle()))
         return;
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     try {
         data_.PurgeOrphanOperations();
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
         return;
     }
     {
@@ -422,14 +369,13 @@ void TfrmBomBase::BOM2Click()
     const QModelIndex current = tv1->currentIndex();
     if (!current.isValid())
         return;
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     try {
         check_.Start();
         dm_.GlobalParams().SetBomEditFlag(false);
         check_.CheckBom(current.data(TdmUpdata::TreeKeyRole).toInt());
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     tv1Change(current); // the operations show the costs the check wrote
 }
@@ -437,12 +383,11 @@ void TfrmBomBase::BOM2Click()
 void TfrmBomBase::BOM1Click()
 {
     const QModelIndex current = tv1->currentIndex();
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     try {
         generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0);
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     if (current.isValid())
         tv1Change(current);
@@ -457,7 +402,7 @@ void TfrmBomBase::ShowNode()
     Lbl_cratec->setText(QString::number(creator));
     lblItemType->setText(has ? data_.ItemTypeLabel() : QString());
     lblRemainder->setText(has ? data_.RemainderLabel() : QString());
-    MemoComment->setPlainText(has ? row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed() : QString());
+    ShowMemo(MemoComment);
     if (has && data_.ItemId() > 0)
         wwDBLookupCombo1->setKey(data_.ItemId());
     else
@@ -474,40 +419,7 @@ void TfrmBomBase::ShowNode()
     SetTabVisible(TabTech, routed);
     RoutingPage->setNode(routed ? data_.NodeId() : 0, routed ? data_.ItemId() : 0);
     SetTabVisible(TabCost, FShowCost && routed && CostPage->LoadCostTab(data_.Item().sourceType, data_.NodeId()));
-    itemPicture_->Clear();
-    if (has && data_.ItemId() > 0) {
-        try {
-            dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("itemImage"), *itemPicture_, data_.ItemId());
-        } catch (const db::DbError&) {
-            // no picture shown
-        }
-    }
-}
-
-void TfrmBomBase::NodeEdited(const QString&)
-{
-    if (!data_.PostNode()) {
-        data_.CancelNode();
-    }
-    dataipBom->refresh();
-}
-
-bool TfrmBomBase::MemoExit()
-{
-    if (locked_ || data_.NodeId() <= 0)
-        return true;
-    db::DataSet& row = data_.Node();
-    const QString text = MemoComment->toPlainText();
-    if (text == row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed())
-        return true;
-    if (!MemoFits(dm_, *MemoComment, BomTable, QStringLiteral("ASSEMBLY_COMMENT"), QStringLiteral("BOM说明")))
-        return false;
-    row.setValue(0, QStringLiteral("ASSEMBLY_COMMENT"), text);
-    if (!data_.PostNode()) {
-        data_.CancelNode();
-        MemoComment->setPlainText(row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString().trimmed());
-    }
-    return true;
+    ShowItemPicture(has ? data_.ItemId() : 0);
 }
 
 void TfrmBomBase::N1Click()
@@ -522,7 +434,7 @@ void TfrmBomBase::N1Click()
     try {
         data_.InsertNodes(*tvModel_, *tv1->selectionModel(), placement->below, placement->count);
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     if (placement->below)
         tv1->expand(tv1->currentIndex());
@@ -574,43 +486,33 @@ void TfrmBomBase::dblpRemainCloseUp(int slot, int itemId)
 bool TfrmBomBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
-        const QString field = watched->property("tarnField").toString();
-        if (!field.isEmpty())
-            lblHint->setText(data_.RowHint(field));
         if (watched == wwDBLookupCombo1->lineEdit() && ckb_RefItem->isChecked() && dm_.IsConnected())
             dm_.OpenItemCodes(true);
-    } else if (event->type() == QEvent::FocusOut && watched == MemoComment) {
-        MemoExit();
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == ImageItem) {
         dm_.OpenImageExternally(*itemPicture_);
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return TBomTreeForm::eventFilter(watched, event);
 }
 
 void TfrmBomBase::FormClose()
 {
     closed_ = true;
+    TBomTreeForm::FormClose();
     try {
-        MemoExit();
-        dataipBom->commitPending();
-        RoutingPage->ApplyPending();
         data_.PurgeOrphanOperations();
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
 }
 
 void TfrmBomBase::closeEvent(QCloseEvent* event)
 {
-    // A memo longer than its column keeps the form open with the text, after the message.
-    if (!closed_ && !MemoExit()) {
-        event->ignore();
-        return;
-    }
-    if (!closed_)
-        FormClose();
-    event->accept();
+    // Closed already (after the whole BOM was cleared): nothing is left to write.
+    if (closed_)
+        event->accept();
+    else
+        TBomTreeForm::closeEvent(event);
 }
 
 void TfrmBomBase::WireBranchCommands()
@@ -639,10 +541,6 @@ void TfrmBomBase::EnableBranchCommands()
 
 void TfrmBomBase::WireCostAndOutputs()
 {
-    auto* costLayout = new QVBoxLayout(TabCost);
-    costLayout->setContentsMargins(2, 2, 2, 2);
-    CostPage = new TBomCostPage(dm_, TabCost);
-    costLayout->addWidget(CostPage);
     connect(NOutput, &QAction::triggered, this, [this] { MItemBom_OutClick(); });
     connect(NOutputEng, &QAction::triggered, this, [this] { MItemBom_OutEngClick(); });
     connect(NOutputCost, &QAction::triggered, this, [this] { nOutPutChenBenClick(); });
@@ -670,12 +568,6 @@ void TfrmBomBase::nOutPutChenBenClick()
         outputs_.ExportCostSheet(SelectedNodeKey());
 }
 
-QStandardItem* TfrmBomBase::CurrentNode() const
-{
-    const QModelIndex current = tv1->currentIndex();
-    return current.isValid() ? tvModel_->itemFromIndex(current) : nullptr;
-}
-
 void TfrmBomBase::N4Click()
 {
     QStandardItem* node = CurrentNode();
@@ -687,8 +579,7 @@ void TfrmBomBase::N7Click()
     if (locked_)
         return;
     QStandardItem* node = CurrentNode();
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     const auto pasted = branch_.PasteBranch(node ? node->data(TdmUpdata::TreeKeyRole).toInt() : 0);
     if (!pasted) {
         // A made node without operations is shown with its routing page.
@@ -756,8 +647,7 @@ void TfrmBomBase::DeleteBranchClick(bool includeNode)
 
 void TfrmBomBase::MenuDeleteAllClick()
 {
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     if (branch_.MenuDeleteAllClick()) {
         closed_ = true;
         close();

@@ -8,7 +8,7 @@
 #include "basedata/boms/TBomCheck.h"
 #include "basedata/boms/TBomGenerate.h"
 #include "basedata/boms/TBomOutputs.h"
-#include <QWidget>
+#include "basedata/boms/TBomTreeForm.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,25 +19,18 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
 class QTabWidget;
-class QTreeView;
 
 namespace tarn {
 
 class TdmUpdata;
-class TPictureHolder;
-namespace ui { class LookupCombo; class PictureBox; class RowInspector; }
+namespace ui { class LookupCombo; class MemoEdit; }
 
 namespace basedata {
 
-class TBomRoutingPage;
 class TBomCostPage;
 
-class TfrmBomBase : public QWidget {
+class TfrmBomBase : public TBomTreeForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "BOMBASE";
@@ -51,7 +44,6 @@ public:
     void ApplyEditRights();
     bool CanEditBom() const { return FCanEditBom; }
     TBomBaseData& Data() { return data_; }
-    QStandardItemModel& TreeModel() { return *tvModel_; }
 
     // Where a new node goes: beside or below the selected node, and how many. The placement
     // dialog answers it; tests set their own answer. Nothing: cancelled.
@@ -64,7 +56,7 @@ public:
     // Handlers (tests call them as a click or choice would).
     void N1Click();            // "新建"
     void N8Click();            // "在当前节点下插入新节点"
-    void btnPdtFindClick();    // "查找"
+    void btnPdtFindClick() override; // "查找"
     void EXCEL1Click();        // "从EXCEL导入": the import of engineering BOMs, then this form closes
     void BOM2Click();          // "BOM正确性检查": the messages are the outcome
     void BOM1Click();          // "生成产品BOM"
@@ -84,10 +76,6 @@ public:
     TBomBranchData& Branch() { return branch_; }
     QAction *N11 = nullptr, *N12 = nullptr;
 
-    QTreeView* tv1 = nullptr;
-    QLineEdit* EditPdtCode = nullptr;
-    QPushButton* btnPdtFind = nullptr;
-    QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;
     QAction* N8 = nullptr;
     QAction *NDeleteLeaf = nullptr, *NCheck = nullptr, *NGenerate = nullptr, *NOutput = nullptr,
@@ -95,25 +83,23 @@ public:
             *NClear = nullptr, *EXCEL1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabBase = nullptr;
-    QWidget* TabTech = nullptr;
-    QWidget* TabCost = nullptr;
-    ui::RowInspector* dataipBom = nullptr;
     ui::LookupCombo* wwDBLookupCombo1 = nullptr;
     QCheckBox* CkBoxEditItem = nullptr;
     QCheckBox* ckb_RefItem = nullptr;
     QGroupBox* gbRemain = nullptr;
     ui::LookupCombo* dblpRemain[3] = {nullptr, nullptr, nullptr};
-    QPlainTextEdit* MemoComment = nullptr;
-    ui::PictureBox* ImageItem = nullptr;
+    ui::MemoEdit* MemoComment = nullptr;
     QLabel* Lbl_cratec = nullptr;
     QLabel* lblItemType = nullptr;
     QLabel* lblRemainder = nullptr;
-    QLabel* lblHint = nullptr;
-    TBomRoutingPage* RoutingPage = nullptr;
     TBomCostPage* CostPage = nullptr; // on TabCost
-    QPushButton* BitBtn2 = nullptr;
 
 protected:
+    void tv1Change(const QModelIndex& current) override;
+    QString RowHint(const QString& field) const override;
+    bool PopupAllowed() const override { return FCanEditBom; }
+    // Also the operations left without a node are removed.
+    void FormClose() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -121,13 +107,7 @@ private:
     void FormCreate();
     void BuildTree();
     void BuildBasePage();
-    void tv1Change(const QModelIndex& current);
-    void NodeEdited(const QString& field);
-    // Writes the memo into the node; false when it is longer than its column (kept, said).
-    bool MemoExit();
     void ShowNode();
-    void SetTabVisible(QWidget* tab, bool visible);
-    void FormClose();
     void WireBranchCommands();
     void EnableBranchCommands();
     void DeleteBranchClick(bool includeNode);
@@ -137,16 +117,12 @@ private:
     void MItemBom_OutEngClick();
     void nOutPutChenBenClick();
     qint64 SelectedNodeKey() const;
-    QStandardItem* CurrentNode() const;
 
-    TdmUpdata& dm_;
     TBomBaseData data_;
     TBomCheck check_;
     TBomGenerate generate_;
     TBomBranchData branch_{dm_};
     TBomOutputs outputs_{dm_};
-    QStandardItemModel* tvModel_ = nullptr;
-    std::unique_ptr<TPictureHolder> itemPicture_;
     bool FCanEditBom = false;
     bool FShowCost = false;
     bool locked_ = false;

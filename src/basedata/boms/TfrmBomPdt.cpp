@@ -1,5 +1,4 @@
 #include "basedata/boms/TfrmBomPdt.h"
-#include "basedata/boms/BomFormParts.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/boms/TPdtBomCommands.h"
 #include "basedata/boms/TPdtBomOutputs.h"
@@ -10,15 +9,14 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
-#include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFormLayout>
@@ -39,7 +37,8 @@ namespace tarn::basedata {
 
 namespace {
 
-using Row = ui::InspectorRow;
+using PdtRow = ui::InspectorRow;
+const QString PdtNodeTable = QString::fromLatin1(TBomPdtData::NodeTable);
 
 // A made node stopped at for want of a routing: its routing page comes up.
 void ShowRoutingWhenMissing(const TPdtBomCommands& commands, QTabWidget* pages, QWidget* routingPage)
@@ -47,47 +46,46 @@ void ShowRoutingWhenMissing(const TPdtBomCommands& commands, QTabWidget* pages, 
     if (commands.RoutingMissing() && pages->isTabVisible(pages->indexOf(routingPage)))
         pages->setCurrentWidget(routingPage);
 }
-using Kind = TBomPdtData::Kind;
 
-QList<QPair<QString, QString>> YesNo()
+QList<QPair<QString, QString>> PdtYesNo()
 {
     return {{QStringLiteral("N"), QStringLiteral("No")}, {QStringLiteral("Y"), QStringLiteral("Yes")}};
 }
 
-QList<Row> InspectorRows()
+QList<PdtRow> PdtInspectorRows()
 {
-    QList<Row> rows{
-        Row::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
-        Row::text(QStringLiteral("NAME"), QStringLiteral("物料名称"), true),
-        Row::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
-        Row::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
-        Row::text(QStringLiteral("START_USE_DATE"), QStringLiteral("START_USE_DATE"), true),
-        Row::text(QStringLiteral("STOP_USE_DATE"), QStringLiteral("STOP_USE_DATE"), true),
-        Row::choice(QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("装配类型"),
+    QList<PdtRow> rows{
+        PdtRow::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
+        PdtRow::text(QStringLiteral("NAME"), QStringLiteral("物料名称"), true),
+        PdtRow::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
+        PdtRow::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
+        PdtRow::text(QStringLiteral("START_USE_DATE"), QStringLiteral("START_USE_DATE"), true),
+        PdtRow::text(QStringLiteral("STOP_USE_DATE"), QStringLiteral("STOP_USE_DATE"), true),
+        PdtRow::choice(QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("装配类型"),
                     {{QStringLiteral("M"), QStringLiteral("M")}, {QStringLiteral("E"), QStringLiteral("E")}}),
-        Row::text(QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("构件数量")),
-        Row::text(QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("产出因子")),
-        Row::text(QStringLiteral("PLANNING_FACTOR"), QStringLiteral("计划百分比")),
-        Row::text(QStringLiteral("PRODUCT_QTY"), QStringLiteral("产品基数")),
-        Row::text(QStringLiteral("QUANTITY_RELATED"), QStringLiteral("生产附加数量")),
-        Row::text(QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("项目版本")),
-        Row::text(QStringLiteral("WIP_SingleTime"), QStringLiteral("单件加工时间(分)"), true),
-        Row::choice(QStringLiteral("OPTIONAL"), QStringLiteral("是否可选"), YesNo()),
-        Row::text(QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("互斥标志"), true),
-        Row::text(QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("清单项目类型"), true),
-        Row::text(QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("计入成本累加中"), true),
-        Row::text(QStringLiteral("CHECK_ATP"), QStringLiteral("ATP检查"), true),
-        Row::text(QStringLiteral("LOW_QUANTITY"), QStringLiteral("最小数量"), true),
-        Row::text(QStringLiteral("HIGH_QUANTITY"), QStringLiteral("最多数量"), true),
+        PdtRow::text(QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("构件数量")),
+        PdtRow::text(QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("产出因子")),
+        PdtRow::text(QStringLiteral("PLANNING_FACTOR"), QStringLiteral("计划百分比")),
+        PdtRow::text(QStringLiteral("PRODUCT_QTY"), QStringLiteral("产品基数")),
+        PdtRow::text(QStringLiteral("QUANTITY_RELATED"), QStringLiteral("生产附加数量")),
+        PdtRow::text(QStringLiteral("INV_ITEM_VERTION"), QStringLiteral("项目版本")),
+        PdtRow::text(QStringLiteral("WIP_SingleTime"), QStringLiteral("单件加工时间(分)"), true),
+        PdtRow::choice(QStringLiteral("OPTIONAL"), QStringLiteral("是否可选"), PdtYesNo()),
+        PdtRow::text(QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("互斥标志"), true),
+        PdtRow::text(QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("清单项目类型"), true),
+        PdtRow::text(QStringLiteral("INCLUDE_IN_COST_ROLLUP"), QStringLiteral("计入成本累加中"), true),
+        PdtRow::text(QStringLiteral("CHECK_ATP"), QStringLiteral("ATP检查"), true),
+        PdtRow::text(QStringLiteral("LOW_QUANTITY"), QStringLiteral("最小数量"), true),
+        PdtRow::text(QStringLiteral("HIGH_QUANTITY"), QStringLiteral("最多数量"), true),
     };
     for (int n = 1; n <= 3; ++n) {
         const QString s = QString::number(n);
-        rows << Row::text(QStringLiteral("remaining_item_code_") + s, QStringLiteral("联产品或边角料") + s + QStringLiteral(" 编码"), true)
-             << Row::text(QStringLiteral("remaining_item_NAME_") + s, QStringLiteral("名称"), true)
-             << Row::text(QStringLiteral("remaining_item_UNIT_") + s, QStringLiteral("单位"), true)
-             << Row::text(QStringLiteral("remaining_item_qty_") + s, QStringLiteral("数量"));
+        rows << PdtRow::text(QStringLiteral("remaining_item_code_") + s, QStringLiteral("联产品或边角料") + s + QStringLiteral(" 编码"), true)
+             << PdtRow::text(QStringLiteral("remaining_item_NAME_") + s, QStringLiteral("名称"), true)
+             << PdtRow::text(QStringLiteral("remaining_item_UNIT_") + s, QStringLiteral("单位"), true)
+             << PdtRow::text(QStringLiteral("remaining_item_qty_") + s, QStringLiteral("数量"));
     }
-    rows << Row::text(QStringLiteral("INV_ITEM_ID"), QStringLiteral("物料ID"));
+    rows << PdtRow::text(QStringLiteral("INV_ITEM_ID"), QStringLiteral("物料ID"));
     return rows;
 }
 
@@ -125,9 +123,8 @@ private:
 } // namespace
 
 TfrmBomPdt::TfrmBomPdt(TdmUpdata& dm, QWidget* parent)
-    : QWidget(parent), dm_(dm), data_(dm), commands_(std::make_unique<TPdtBomCommands>(dm)),
-      outputs_(std::make_unique<TPdtBomOutputs>(dm)),
-      itemPicture_(std::make_unique<TPictureHolder>())
+    : TBomTreeForm(dm, "pgCtrl", parent), data_(dm), commands_(std::make_unique<TPdtBomCommands>(dm)),
+      outputs_(std::make_unique<TPdtBomOutputs>(dm))
 {
     setObjectName(QStringLiteral("frmBomPdt"));
     setWindowTitle(QStringLiteral("产品数据管理"));
@@ -146,38 +143,29 @@ TfrmBomPdt::~TfrmBomPdt() = default;
 
 void TfrmBomPdt::FormCreate()
 {
-    tvModel_ = new QStandardItemModel(this);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    pgCtrl = Pages();
     BuildTree();
-    splitter->addWidget(MakeBomTreePanel(splitter, tv1, QStringLiteral("物料编码："), EditPdtCode, btnPdtFind, false));
-
-    pgCtrl = new QTabWidget(splitter);
-    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
     TabMain = new QWidget(pgCtrl);
     TabMain->setObjectName(QStringLiteral("TabMain"));
     auto* mainForm = new QFormLayout(TabMain);
     lblCategoryName = new QLabel(TabMain);
     lblCategoryName->setObjectName(QStringLiteral("lblCategoryName"));
-    MainComment = new QPlainTextEdit(TabMain);
-    MainComment->setObjectName(QStringLiteral("MainComment"));
-    MainComment->installEventFilter(this);
+    MainComment = AddMemo(TabMain, "MainComment", QStringLiteral("类别说明"),
+                          {QString::fromLatin1(TBomPdtData::MainTable), QStringLiteral("COMMENT"),
+                           [this] { return data_.CategoryRow().rowCount() > 0 ? &data_.CategoryRow() : nullptr; },
+                           [this] { return data_.PostCategory(); }});
     mainForm->addRow(QStringLiteral("类别名称"), lblCategoryName);
     mainForm->addRow(QStringLiteral("类别说明"), MainComment);
     pgCtrl->addTab(TabMain, QStringLiteral("类别说明"));
     BuildDetailPage();
     BuildRoutingPages();
-    splitter->addWidget(pgCtrl);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({320, 880});
-    lblHint = new QLabel(this);
-    lblHint->setObjectName(QStringLiteral("lblHint"));
-    BitBtn2 = LayOutBomForm(this, splitter, lblHint);
+    LayOut(QStringLiteral("物料编码："), false, {320, 880}, QSize(1200, 720));
 
     try {
         data_.EnsureRoot();
         data_.LoadTreeLevel(*tvModel_, {}, true);
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     const TGlobalParams& gp = dm_.GlobalParams();
     dataipBom->setEnabled(gp.GetSys104020());
@@ -185,17 +173,12 @@ void TfrmBomPdt::FormCreate()
         BOM_del->setVisible(false);
     showCost_ = data_.ShowCost();
     ShowPage(TabDetail);
-    resize(1200, 720);
 }
 
 void TfrmBomPdt::BuildTree()
 {
-    MakeBomSearch(this, EditPdtCode, btnPdtFind, [this] { btnPdtFindClick(); });
+    TBomTreeForm::BuildTree(new PdtTree(*this, nullptr), QStringLiteral("inv_items"), QStringLiteral("CODE"));
     btnPdtFind->setDefault(true);
-    tv1 = new PdtTree(*this, this);
-    SetUpBomTree(this, tv1, tvModel_, [this](const QModelIndex& current) { tv1Change(current); });
-
-    PopupMenu1 = new QMenu(this);
     MenuItem1 = PopupMenu1->addAction(QStringLiteral("添加类别"));
     MenuItem7 = PopupMenu1->addAction(QStringLiteral("删除类别"));
     MenuItem5 = PopupMenu1->addAction(QStringLiteral("修改名称"));
@@ -220,9 +203,6 @@ void TfrmBomPdt::BuildTree()
     connect(bomstopAll, &QAction::triggered, this, [this] { bomstopAllClick(); });
     connect(MenuItem_UpdateAll, &QAction::triggered, this, [this] { MenuItem_UpdateAllClick(); });
     BuildOutputEntries();
-    tv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tv1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmBomPdt::BuildDetailPage()
@@ -248,39 +228,25 @@ void TfrmBomPdt::BuildDetailPage()
     auto* split = new QSplitter(Qt::Horizontal, TabDetail);
     auto* scroll = new QScrollArea(split);
     scroll->setWidgetResizable(true);
-    dataipBom = new ui::RowInspector(scroll);
-    dataipBom->setObjectName(QStringLiteral("dataipBom"));
-    dataipBom->setRows(InspectorRows());
-    if (dm_.IsConnected())
-        dataipBom->limitTo(dm_.Data_01().columnFacts(), QString::fromLatin1(TBomPdtData::NodeTable));
-    connect(dataipBom, &ui::RowInspector::edited, this, [this](const QString&) { NodeEdited(); });
-    for (const QString& field : {QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("BOM_ITEM_TYPE"),
-                                 QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PLANNING_FACTOR"),
-                                 QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"), QStringLiteral("COMPONENT_QUANTITY")})
-        if (QWidget* editor = dataipBom->editor(field)) {
-            editor->setProperty("tarnField", field);
-            editor->installEventFilter(this);
-        }
+    BuildInspector(scroll, PdtInspectorRows(), PdtNodeTable,
+                   {QStringLiteral("ASSEMBLY_TYPE"), QStringLiteral("BOM_ITEM_TYPE"), QStringLiteral("COMPONENT_YIELD_FACTOR"),
+                    QStringLiteral("PLANNING_FACTOR"), QStringLiteral("MUTUALLY_EXCLUSIVE_OPTIONS"),
+                    QStringLiteral("COMPONENT_QUANTITY")},
+                   data_.Node(), [this] { return data_.PostNode(); });
     scroll->setWidget(dataipBom);
     split->addWidget(scroll);
 
     pgItem = new QTabWidget(split);
     pgItem->setObjectName(QStringLiteral("pgItem"));
-    ImageItem = new ui::PictureBox(pgItem);
-    ImageItem->setObjectName(QStringLiteral("ImageItem"));
-    ImageItem->setMinimumSize(200, 150);
-    itemPicture_->OnChange = [this] {
-        ImageItem->setStretch(itemPicture_->Stretch());
-        ImageItem->setImage(itemPicture_->Image());
-    };
-    pgItem->addTab(ImageItem, QStringLiteral("物料图片"));
+    pgItem->addTab(BuildPicture(pgItem), QStringLiteral("物料图片"));
     auto* notes = new QWidget(pgItem);
     auto* notesForm = new QFormLayout(notes);
     lbl_bomID = new QLabel(notes);
     lbl_bomID->setObjectName(QStringLiteral("lbl_bomID"));
-    DBMemo2 = new QPlainTextEdit(notes);
-    DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
-    DBMemo2->installEventFilter(this);
+    DBMemo2 = AddMemo(notes, "DBMemo2", QStringLiteral("产品注释"),
+                      {PdtNodeTable, QStringLiteral("COMMENT"),
+                       [this] { return data_.CurNodeID() > 0 && data_.Node().rowCount() > 0 ? &data_.Node() : nullptr; },
+                       [this] { return data_.PostNode(); }});
     DBMemo1 = new QPlainTextEdit(notes);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setReadOnly(true);
@@ -345,8 +311,8 @@ void TfrmBomPdt::BuildOutputEntries()
 
 int TfrmBomPdt::SelectedNodeID() const
 {
-    QStandardItem* node = Current();
-    return node && TBomPdtData::KindOf(node) != Kind::Category ? TBomPdtData::KeyOf(node) : 0;
+    QStandardItem* node = CurrentNode();
+    return node && TBomPdtData::KindOf(node) != TBomPdtData::Category ? TBomPdtData::KeyOf(node) : 0;
 }
 
 QString TfrmBomPdt::bom_ToExcel_ACTClick()
@@ -381,14 +347,13 @@ qint64 TfrmBomPdt::bomToEngClick()
 {
     if (!CanEdit())
         return 0;
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
+    CommitPending();
     return outputs_->CopyCommand(SelectedNodeID());
 }
 
 QString TfrmBomPdt::RoutingExportTitle()
 {
-    QStandardItem* node = Current();
+    QStandardItem* node = CurrentNode();
     const db::DataSet& row = data_.Node();
     const QString spec = data_.CurNodeID() > 0 && row.rowCount() > 0
                              ? row.value(0, QStringLiteral("SPECIFICATION")).toString().trimmed()
@@ -400,12 +365,6 @@ void TfrmBomPdt::btnOutClick()
 {
     RoutingPage->ApplyPending();
     dm_.Shell().ShowExportDialog(*RoutingPage->Gridadd, RoutingExportTitle());
-}
-
-QStandardItem* TfrmBomPdt::Current() const
-{
-    const QModelIndex i = tv1->currentIndex();
-    return i.isValid() ? tvModel_->itemFromIndex(i) : nullptr;
 }
 
 // A made or outsourced node has a routing and a cost estimate.
@@ -428,27 +387,16 @@ void TfrmBomPdt::ShowPage(QWidget* page)
 
 void TfrmBomPdt::BuildRoutingPages()
 {
-    TabTech = new QWidget(pgCtrl);
-    TabTech->setObjectName(QStringLiteral("TabTech"));
-    auto* techLayout = new QVBoxLayout(TabTech);
-    techLayout->setContentsMargins(0, 0, 0, 0);
-    RoutingPage = new TBomRoutingPage(dm_, TBomRoutingPage::ProductRouting{}, TabTech);
-    techLayout->addWidget(RoutingPage);
-    btnOut = new QPushButton(QStringLiteral("输出"), TabTech);
+    RoutingPage = new TBomRoutingPage(dm_, TBomRoutingPage::ProductRouting{}, pgCtrl);
+    btnOut = new QPushButton(QStringLiteral("输出"), pgCtrl);
     btnOut->setObjectName(QStringLiteral("btnOut"));
     connect(btnOut, &QPushButton::clicked, this, [this] { btnOutClick(); });
     auto* outBar = new QHBoxLayout;
     outBar->addStretch(1);
     outBar->addWidget(btnOut);
-    techLayout->addLayout(outBar);
-    pgCtrl->addTab(TabTech, QStringLiteral("产品工序"));
-    TabCost = new QWidget(pgCtrl);
-    TabCost->setObjectName(QStringLiteral("TabCost"));
-    auto* costLayout = new QVBoxLayout(TabCost);
-    costLayout->setContentsMargins(0, 0, 0, 0);
-    CostPage = new TPdtCostPage(dm_, TabCost);
-    costLayout->addWidget(CostPage);
-    pgCtrl->addTab(TabCost, QStringLiteral("成本估算"));
+    TabTech = AddTab("TabTech", QStringLiteral("产品工序"), RoutingPage, outBar);
+    CostPage = new TPdtCostPage(dm_, pgCtrl);
+    TabCost = AddTab("TabCost", QStringLiteral("成本估算"), CostPage);
 }
 
 TPdtRoutingData& TfrmBomPdt::Routing()
@@ -469,10 +417,10 @@ void TfrmBomPdt::ShowRouting()
 
 void TfrmBomPdt::N7Click()
 {
-    QStandardItem* node = Current();
+    QStandardItem* node = CurrentNode();
     if (!node)
         return;
-    if (TBomPdtData::KindOf(node) == Kind::Category) {
+    if (TBomPdtData::KindOf(node) == TBomPdtData::Category) {
         dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG65"));
         return;
     }
@@ -502,12 +450,12 @@ void TfrmBomPdt::tv1Change(const QModelIndex& current)
         return;
     pgCtrl->setUpdatesEnabled(false);
     try {
-        if (TBomPdtData::KindOf(node) == Kind::Category) {
+        if (TBomPdtData::KindOf(node) == TBomPdtData::Category) {
             data_.SelectCategory(TBomPdtData::KeyOf(node));
             db::DataSet& row = data_.CategoryRow();
             const bool has = row.rowCount() > 0;
             lblCategoryName->setText(has ? row.value(0, QStringLiteral("NAME")).toString().trimmed() : QString());
-            MainComment->setPlainText(has ? row.value(0, QStringLiteral("COMMENT")).toString() : QString());
+            ShowMemo(MainComment);
             ShowPage(TabMain);
         } else {
             data_.SelectNode(TBomPdtData::KeyOf(node));
@@ -518,7 +466,7 @@ void TfrmBomPdt::tv1Change(const QModelIndex& current)
         if (node->data(TdmUpdata::TreeStateRole).toInt() == 1)
             data_.LoadTreeLevel(*tvModel_, current, false);
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
     pgCtrl->setUpdatesEnabled(true);
     if (!CanEdit())
@@ -535,52 +483,19 @@ void TfrmBomPdt::ShowNode()
     lbl_itemid->setText(has ? QString::number(data_.CurItemID()) : QString());
     lblItemType->setText(has ? data_.ItemTypeLabel() : QString());
     lblBreakDown->setText(has ? QStringLiteral("BOM分解标准: ") + data_.BomBreakDown() : QString());
-    DBMemo2->setPlainText(has ? row.value(0, QStringLiteral("COMMENT")).toString() : QString());
+    ShowMemo(DBMemo2);
     DBMemo1->setPlainText(has ? row.value(0, QStringLiteral("ASSEMBLY_COMMENT")).toString() : QString());
-    itemPicture_->Clear();
-    if (has && data_.CurItemID() > 0) {
-        try {
-            dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("itemImage"), *itemPicture_, data_.CurItemID());
-        } catch (const db::DbError&) {
-            // no picture shown
-        }
-    }
+    ShowItemPicture(has ? data_.CurItemID() : 0);
 }
 
-void TfrmBomPdt::NodeEdited()
+QString TfrmBomPdt::RowHint(const QString& field) const
 {
-    if (!data_.PostNode())
-        data_.CancelNode();
-    dataipBom->refresh();
-}
-
-bool TfrmBomPdt::MemoExit(QPlainTextEdit* memo)
-{
-    if (memo->isReadOnly())
-        return true;
-    const bool isCategory = memo == MainComment;
-    db::DataSet& row = isCategory ? data_.CategoryRow() : data_.Node();
-    if (row.rowCount() == 0 || (!isCategory && data_.CurNodeID() <= 0))
-        return true;
-    const QString text = memo->toPlainText();
-    if (text == row.value(0, QStringLiteral("COMMENT")).toString())
-        return true;
-    const QString table = QString::fromLatin1(isCategory ? TBomPdtData::MainTable : TBomPdtData::NodeTable);
-    if (!MemoFits(dm_, *memo, table, QStringLiteral("COMMENT"),
-                  isCategory ? QStringLiteral("类别说明") : QStringLiteral("产品注释")))
-        return false;
-    row.setValue(0, QStringLiteral("COMMENT"), text);
-    const bool ok = isCategory ? data_.PostCategory() : data_.PostNode();
-    if (!ok) {
-        row.cancelUpdates();
-        memo->setPlainText(row.value(0, QStringLiteral("COMMENT")).toString());
-    }
-    return true;
+    return data_.RowHint(field);
 }
 
 void TfrmBomPdt::MenuItem1Click()
 {
-    if (!data_.CanAddCategory(Current()))
+    if (!data_.CanAddCategory(CurrentNode()))
         return;
     const auto where = askPlacement ? askPlacement(false) : std::nullopt;
     if (!where)
@@ -593,24 +508,24 @@ void TfrmBomPdt::MenuItem1Click()
 
 void TfrmBomPdt::MenuItem5Click()
 {
-    data_.RenameClick(Current());
-    if (QStandardItem* node = Current(); node && TBomPdtData::KindOf(node) == Kind::Category)
+    data_.RenameClick(CurrentNode());
+    if (QStandardItem* node = CurrentNode(); node && TBomPdtData::KindOf(node) == TBomPdtData::Category)
         lblCategoryName->setText(node->text());
 }
 
 void TfrmBomPdt::MenuItem7Click()
 {
-    data_.DeleteCategoryClick(*tvModel_, Current());
+    data_.DeleteCategoryClick(*tvModel_, CurrentNode());
 }
 
 void TfrmBomPdt::BOM_delClick()
 {
-    data_.DeleteProductBom(*tvModel_, Current());
+    data_.DeleteProductBom(*tvModel_, CurrentNode());
 }
 
 void TfrmBomPdt::RunNodeCommand(const std::function<bool(int, bool)>& command)
 {
-    QStandardItem* node = Current();
+    QStandardItem* node = CurrentNode();
     if (!node)
         return;
     dataipBom->commitPending();
@@ -627,7 +542,7 @@ void TfrmBomPdt::RunNodeCommand(const std::function<bool(int, bool)>& command)
             ShowNode();
         }
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
 }
 
@@ -677,7 +592,7 @@ void TfrmBomPdt::btnPdtFindClick()
         if (data_.FindItem(*tvModel_, *tv1->selectionModel(), EditPdtCode->text()))
             RevealCurrent();
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        ShowDbError(e);
     }
 }
 
@@ -714,40 +629,9 @@ void TfrmBomPdt::tv1DragDrop(const QModelIndex& target)
     dragged_ = QPersistentModelIndex();
 }
 
-bool TfrmBomPdt::SelectKey(int key, Kind kind)
+bool TfrmBomPdt::SelectKey(int key, TBomPdtData::Kind kind)
 {
-    const QModelIndexList hits = tvModel_->match(tvModel_->index(0, 0), TdmUpdata::TreeKeyRole, key, -1,
-                                                 Qt::MatchExactly | Qt::MatchRecursive);
-    for (const QModelIndex& i : hits)
-        if (TBomPdtData::KindOf(tvModel_->itemFromIndex(i)) == kind) {
-            tv1->setCurrentIndex(i);
-            return true;
-        }
-    return false;
-}
-
-bool TfrmBomPdt::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        const QString field = watched->property("tarnField").toString();
-        if (!field.isEmpty())
-            lblHint->setText(data_.RowHint(field));
-    } else if (event->type() == QEvent::FocusOut && (watched == DBMemo2 || watched == MainComment)) {
-        MemoExit(static_cast<QPlainTextEdit*>(watched));
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TfrmBomPdt::closeEvent(QCloseEvent* event)
-{
-    // A memo longer than its column keeps the form open with the text, after the message.
-    if (!MemoExit(DBMemo2) || !MemoExit(MainComment)) {
-        event->ignore();
-        return;
-    }
-    dataipBom->commitPending();
-    RoutingPage->ApplyPending();
-    event->accept();
+    return SelectTreeKey(key, [kind](const QStandardItem* node) { return TBomPdtData::KindOf(node) == kind; });
 }
 
 } // namespace tarn::basedata

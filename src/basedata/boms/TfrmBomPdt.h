@@ -7,38 +7,33 @@
 // are TPdtBomOutputs.
 #pragma once
 #include "basedata/boms/TBomPdtData.h"
+#include "basedata/boms/TBomTreeForm.h"
 #include <QPersistentModelIndex>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QAction;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTabWidget;
-class QTreeView;
 
 namespace tarn {
 
 class TdmUpdata;
-class TPictureHolder;
-namespace ui { class PictureBox; class RowInspector; }
+namespace ui { class MemoEdit; }
 
 namespace basedata {
 
-class TBomRoutingPage;
 class TPdtCostPage;
 class TPdtRoutingData;
 
 class TPdtBomCommands;
 class TPdtBomOutputs;
 
-class TfrmBomPdt : public QWidget {
+class TfrmBomPdt : public TBomTreeForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "BOMPDM";
@@ -50,7 +45,6 @@ public:
     // The rights the dispatcher just loaded: editing, dragging and the comment memos.
     void ApplyRights();
     TBomPdtData& Data() { return data_; }
-    QStandardItemModel& TreeModel() { return *tvModel_; }
 
     // The placement dialog's answer (TfrmBomSelectLoc); tests set their own. `childFirst`
     // preselects "下级节点". Nothing: cancelled.
@@ -61,7 +55,7 @@ public:
     void MenuItem5Click(); // "修改名称"
     void MenuItem7Click(); // "删除类别"
     void BOM_delClick();   // "删除产品BOM"
-    void btnPdtFindClick();
+    void btnPdtFindClick() override;
     // The breakdown-standard commands on the selected node; the node where a walk stopped is
     // selected afterwards.
     // "计算加工件的标准工时": MSG65 on a category; else MSG66, then UpdateStdTimes of the node.
@@ -95,10 +89,6 @@ public:
     QString ItemUnit() const { return data_.ItemUnit(); }
     bool ShowCost() const { return showCost_; }
 
-    QTreeView* tv1 = nullptr;
-    QLineEdit* EditPdtCode = nullptr;
-    QPushButton* btnPdtFind = nullptr;
-    QMenu* PopupMenu1 = nullptr;
     QAction *MenuItem1 = nullptr, *MenuItem5 = nullptr, *MenuItem7 = nullptr, *BOM_del = nullptr;
     QAction *MENU_CHECK = nullptr, *N3 = nullptr, *pdtBom_Stop = nullptr, *bomstopAll = nullptr,
             *MenuItem_UpdateAll = nullptr;
@@ -106,32 +96,25 @@ public:
     QWidget* TabMain = nullptr;
     QWidget* TabDetail = nullptr;
     QLabel* lblCategoryName = nullptr;
-    QPlainTextEdit* MainComment = nullptr;
-    ui::RowInspector* dataipBom = nullptr;
+    ui::MemoEdit* MainComment = nullptr;
     QLabel* lblItemType = nullptr;
     QLabel* lbl_itemid = nullptr;
     QLabel* lblBreakDown = nullptr;
-    QLabel* lblHint = nullptr;
     QTabWidget* pgItem = nullptr;
-    ui::PictureBox* ImageItem = nullptr;
     QLabel* lbl_bomID = nullptr;
-    QPlainTextEdit* DBMemo2 = nullptr;
+    ui::MemoEdit* DBMemo2 = nullptr;
     QPlainTextEdit* DBMemo1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
     QAction* N7 = nullptr;
     QMenu* BOM2 = nullptr; // "输出BOM清单"
     QAction *bom_ToExcel_ACT = nullptr, *bom_ToExcelEng_ACT = nullptr, *bom_ToExcelTree_ACT = nullptr;
     QAction *menuOutPutChenBen = nullptr, *bomToEng = nullptr;
-    QPushButton* btnOut = nullptr; // "输出" on the routing page
-    QWidget* TabTech = nullptr;     // "产品工序"
-    QWidget* TabCost = nullptr;     // "成本估算"
-    TBomRoutingPage* RoutingPage = nullptr;
-    TPdtCostPage* CostPage = nullptr;
+    QPushButton* btnOut = nullptr; // "输出" on the routing page ("产品工序", TabTech)
+    TPdtCostPage* CostPage = nullptr; // on "成本估算", TabCost
     TPdtRoutingData& Routing();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void tv1Change(const QModelIndex& current) override;
+    QString RowHint(const QString& field) const override;
 
 private:
     void BuildRoutingPages();
@@ -143,26 +126,18 @@ private:
     void FormCreate();
     void BuildTree();
     void BuildDetailPage();
-    void tv1Change(const QModelIndex& current);
     void ShowNode();
-    void NodeEdited();
-    // Writes the memo into its row; false when it is longer than its column (kept, said).
-    bool MemoExit(QPlainTextEdit* memo);
     void ShowPage(QWidget* page);
     bool Routed() const;
     // Opens the levels above the selected node and scrolls to it.
     void RevealCurrent();
-    QStandardItem* Current() const;
     bool CanEdit() const;
     // Runs a command on the selected product or component node and selects where it stopped.
     void RunNodeCommand(const std::function<bool(int nodeId, bool isCategory)>& command);
 
-    TdmUpdata& dm_;
     TBomPdtData data_;
     std::unique_ptr<TPdtBomCommands> commands_;
     std::unique_ptr<TPdtBomOutputs> outputs_;
-    QStandardItemModel* tvModel_ = nullptr;
-    std::unique_ptr<TPictureHolder> itemPicture_;
     QPersistentModelIndex dragged_;
     bool showCost_ = false;
 };

@@ -28,7 +28,6 @@ TfrmBomSelectLoc::TfrmBomSelectLoc(TdmUpdata& dm, QWidget* parent) : QDialog(par
     edtNum = new QLineEdit(QStringLiteral("1"), locgbx);
     edtNum->setObjectName(QStringLiteral("edtNum"));
     edtNum->setToolTip(text("MSG04", "建立同级节点的个数，最多同时建立健10个"));
-    edtNum->setMaxLength(4);
     edtNum->setVisible(false);
     auto* group = new QVBoxLayout(locgbx);
     auto* beside = new QHBoxLayout;

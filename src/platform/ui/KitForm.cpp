@@ -94,12 +94,19 @@ void KitForm::printGrid(GridView& grid, const QString& title)
 
 void KeepGridLayouts(QWidget& page, const FormContext& ctx, const QString& form)
 {
-    if (!ctx.settings)
+    // A page hosted by a kit form keeps its layouts in the form's settings, for the form's operator.
+    const FormContext* use = &ctx;
+    for (QWidget* up = page.parentWidget(); up; up = up->parentWidget())
+        if (const auto* host = qobject_cast<const KitForm*>(up)) {
+            use = &host->context();
+            break;
+        }
+    if (!use->settings)
         return;
     for (GridView* grid : page.findChildren<GridView*>()) {
-        grid->setLayoutStore(ctx.settings.get(), form, grid->objectName(), ctx.operatorName);
+        grid->setLayoutStore(use->settings.get(), form, grid->objectName(), use->operatorName);
         // The grid saves into the store while it is destroyed: it keeps the store alive.
-        QObject::connect(grid, &QObject::destroyed, grid, [keep = ctx.settings] {});
+        QObject::connect(grid, &QObject::destroyed, grid, [keep = use->settings] {});
     }
 }
 

@@ -56,8 +56,9 @@ private:
 };
 
 // The grids of a page built by a class of its own (a tab that a form hosts) keep their
-// layouts as a kit form's grids do: per form, grid name and operator, in the context's store,
-// which lives until the last of these grids is gone.
+// layouts as a kit form's grids do: per form (the page's name given), grid name and operator,
+// in the store of the kit form that hosts the page (`ctx` for a page built outside one), which
+// lives until the last of these grids is gone.
 void KeepGridLayouts(QWidget& page, const FormContext& ctx, const QString& form);
 
 } // namespace tarn::ui

@@ -5,10 +5,13 @@
 #include "BomBaseFixture.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/routings/TBomRoutingPage.h"
+#include "basedata/boms/TBomCostPage.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmBomSelectLoc.h"
 #include "basedata/boms/Tfrm_BomTechCal_Qty.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
@@ -18,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -273,6 +277,43 @@ TEST_F(BomForm, AMemoLongerThanItsColumnStaysWithTheMessageAndNothingIsWritten)
     EXPECT_TRUE(form->close());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT ASSEMBLY_COMMENT FROM BOM_BILL_OF_MATERIALS WHERE ID = 1")).toString(),
               typed.left(255));
+}
+
+TEST_F(BomForm, TheGridsOfItsPagesKeepTheOperatorsLayoutAcrossOpenings)
+{
+    // The routing page's operations and the cost page's operations, as the operator left them.
+    const auto grids = [](TfrmBomBase& form) {
+        return QList<ui::GridView*>{form.RoutingPage->Gridadd, form.CostPage->gridWipTech};
+    };
+    const auto order = [](ui::GridView* grid) {
+        QList<int> out;
+        for (int v = 0; v < grid->horizontalHeader()->count(); ++v)
+            out << grid->horizontalHeader()->logicalIndex(v);
+        return out;
+    };
+    QList<int> widths;
+    QList<QList<int>> orders;
+    {
+        auto form = open();
+        form->show();
+        for (ui::GridView* grid : grids(*form)) {
+            grid->setColumnWidth(1, grid->columnWidth(1) + 61);
+            grid->horizontalHeader()->moveSection(2, 0);
+            widths << grid->columnWidth(1);
+            orders << order(grid);
+        }
+    } // closing the form saves the layouts
+    auto again = open();
+    again->show();
+    const QList<ui::GridView*> reopened = grids(*again);
+    for (int g = 0; g < reopened.size(); ++g) {
+        EXPECT_EQ(reopened[g]->columnWidth(1), widths[g]) << reopened[g]->objectName().toStdString();
+        EXPECT_EQ(order(reopened[g]), orders[g]) << reopened[g]->objectName().toStdString();
+        QList<int> unmoved;
+        for (int c = 0; c < orders[g].size(); ++c)
+            unmoved << c;
+        EXPECT_NE(orders[g], unmoved) << "the order was changed";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "basedata/BasedataForms.h"
 #include "basedata/boms/TfrmBomPdt.h"
 #include "platform/db/DayNumber.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
