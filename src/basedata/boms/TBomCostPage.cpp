@@ -1,5 +1,5 @@
 #include "basedata/boms/TBomCostPage.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
@@ -55,7 +55,7 @@ TBomCostPage::TBomCostPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), da
         model->setColumns(std::move(columns));
         model->setReadOnly(true);
         models_ << model;
-        ui::GridView* view = NewEditGrid(parent, name, model);
+        ui::GridView* view = ui::NewEditGrid(parent, name, model);
         view->setReadOnly(true);
         for (const QString& field : numbers)
             view->setColumnFormat(model->columnOf(field), ui::ColumnFormat::number(2));

@@ -1,6 +1,6 @@
 #include "basedata/boms/TPdtCostPage.h"
 #include "basedata/boms/TBomCostPage.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
@@ -70,7 +70,7 @@ ui::GridView* TPdtCostPage::AddGrid(QWidget* page, const char* name, db::DataSet
     model->setColumns(std::move(columns));
     model->setReadOnly(true);
     models_ << model;
-    ui::GridView* grid = NewEditGrid(page, name, model);
+    ui::GridView* grid = ui::NewEditGrid(page, name, model);
     grid->setReadOnly(true);
     page->layout()->addWidget(grid);
     if (footer) {
