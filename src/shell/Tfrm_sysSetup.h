@@ -6,7 +6,7 @@
 // system parameters into the running client. TSysSetup does the data work.
 #pragma once
 #include "platform/ui/KitForm.h"
-#include "platform/ui/NavigatorRows.h"
+#include "platform/ui/RowNavigator.h"
 #include <memory>
 
 class QAction;
@@ -19,7 +19,7 @@ namespace tarn {
 
 class TSysSetup;
 class TdmUpdata;
-namespace ui { class DataSetModel; class GridView; class RowNavigator; }
+namespace ui { class DataSetModel; class GridView; }
 
 inline constexpr char MenuCodeSysSetup[] = "SYSSETUP";
 

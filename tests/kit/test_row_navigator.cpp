@@ -201,7 +201,9 @@ TEST(RowNavigator, TheWiringHelperNamesPlacesAndLocksItsPair)
 
 // The document form walks its documents with the same navigator: its buttons are the
 // navigator's, and a click moves through the rows interface.
-TEST_F(test::KitForms, TheDocumentFormsButtonsAreItsNavigators)
+class DocumentNavigator : public test::KitForms {};
+
+TEST_F(DocumentNavigator, TheDocumentFormsButtonsAreItsNavigators)
 {
     TARN_REQUIRE_DB();
     dm->GlobalParams().SetCanEdit(true);
