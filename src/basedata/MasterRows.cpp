@@ -13,19 +13,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcBasedata, "tarn.basedata")
 }
 
-int PendingRow(const db::DataSet& rows)
-{
-    for (int row = 0; row < rows.rowCount(); ++row)
-        if (IsPending(rows, row))
-            return row;
-    return -1;
-}
-
-bool IsPending(const db::DataSet& rows, int row)
-{
-    return row >= 0 && row < rows.rowCount() && rows.rowState(row) != db::DataSet::RowState::Unchanged;
-}
-
 bool IsBlank(const QVariant& value)
 {
     return value.isNull() || value.toString().trimmed().isEmpty();

@@ -2,6 +2,7 @@
 // at a time, each save applied to the database at once together with what goes with it (its
 // operation log), in one transaction.
 #pragma once
+#include "platform/ui/NavigatorRows.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,10 +15,9 @@ namespace tarn::db { class DataSet; }
 
 namespace tarn::basedata {
 
-// The first row with a change not yet saved (inserted or changed), -1 when there is none.
-int PendingRow(const db::DataSet& rows);
-// The row exists and has a change not yet saved.
-bool IsPending(const db::DataSet& rows, int row);
+// The first row with a change not yet saved, and whether a row has one: the navigator's.
+using ui::IsPending;
+using ui::PendingRow;
 
 // Null, or a text of blanks only.
 bool IsBlank(const QVariant& value);

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shell/AdminForms.h"
@@ -20,10 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 namespace tarn {
 
@@ -168,53 +167,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
 
 } // namespace
 
-// --- Navigator -------------------------------------------------------------------------------
-
-SetupNavigator::SetupNavigator(bool editRows, QWidget* parent) : QWidget(parent)
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    const auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& hint) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        layout->addWidget(b);
-        return b;
-    };
-    nbFirst = button("nbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("第一条"));
-    nbPrior = button("nbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("上一条"));
-    nbNext = button("nbNext", QStyle::SP_MediaSeekForward, QStringLiteral("下一条"));
-    nbLast = button("nbLast", QStyle::SP_MediaSkipForward, QStringLiteral("最后一条"));
-    connect(nbFirst, &QToolButton::clicked, this, &SetupNavigator::First);
-    connect(nbPrior, &QToolButton::clicked, this, &SetupNavigator::Prior);
-    connect(nbNext, &QToolButton::clicked, this, &SetupNavigator::Next);
-    connect(nbLast, &QToolButton::clicked, this, &SetupNavigator::Last);
-    if (editRows) {
-        nbInsert = button("nbInsert", QStyle::SP_FileIcon, QStringLiteral("新增"));
-        nbDelete = button("nbDelete", QStyle::SP_TrashIcon, QStringLiteral("删除"));
-        connect(nbInsert, &QToolButton::clicked, this, &SetupNavigator::insertClicked);
-        connect(nbDelete, &QToolButton::clicked, this, &SetupNavigator::deleteClicked);
-    }
-    layout->addStretch();
-}
-
-void SetupNavigator::MoveTo(int viewRow)
-{
-    if (!grid_ || !grid_->model() || grid_->model()->rowCount() == 0)
-        return;
-    const int row = qBound(0, viewRow, grid_->model()->rowCount() - 1);
-    const int column = qMax(0, grid_->currentIndex().column());
-    grid_->setCurrentIndex(grid_->model()->index(row, column));
-}
-
-void SetupNavigator::First() { MoveTo(0); }
-void SetupNavigator::Prior() { MoveTo(grid_ ? grid_->currentIndex().row() - 1 : 0); }
-void SetupNavigator::Next() { MoveTo(grid_ ? grid_->currentIndex().row() + 1 : 0); }
-void SetupNavigator::Last() { MoveTo(grid_ && grid_->model() ? grid_->model()->rowCount() - 1 : 0); }
-
 // --- Form ------------------------------------------------------------------------------------
 
 Tfrm_sysSetup::Tfrm_sysSetup(TdmUpdata& dm, QWidget* parent)
@@ -241,7 +193,8 @@ Tfrm_sysSetup::Tfrm_sysSetup(TdmUpdata& dm, QWidget* parent)
     PageControl1->addTab(TabSheet6, QStringLiteral("系统数据检查"));
 
     auto* bottom = new QHBoxLayout;
-    DBNavigator1 = new SetupNavigator(false, this);
+    using Nav = ui::RowNavigator::Button;
+    DBNavigator1 = new ui::RowNavigator(*gridSys, *sysModel, paramRows_, this, {Nav::First, Nav::Prior, Nav::Next, Nav::Last});
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     btnOut = Button(this, "btnOut", QStringLiteral("输出"));
     BitBtn11 = Button(this, "BitBtn11", QStringLiteral("退出"));
@@ -356,17 +309,24 @@ void Tfrm_sysSetup::BuildAddressPage()
     gridAddress->setItemDelegateForColumn(0, places);
     gridAddress->setItemDelegateForColumn(1, places);
     gridAddress->setItemDelegateForColumn(2, new SpinDelegate(0, 999999999, 2, gridAddress));
-    DBNavigator2 = new SetupNavigator(true, adjacency);
+    // A new row waits for its places (the cursor on it, no editor opened); a deletion is
+    // written at once and the rows are shown again.
+    addressRows_.onInsert = [this] { return setup_->InsertAddress(); };
+    addressRows_.onDelete = [this](int row) {
+        setup_->DeleteAddress(row);
+        return true;
+    };
+    using Nav = ui::RowNavigator::Button;
+    DBNavigator2 = new ui::RowNavigator(*gridAddress, *addressModel, addressRows_, adjacency,
+                                        {Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Insert, Nav::Delete});
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    DBNavigator2->SetGrid(gridAddress);
+    DBNavigator2->setEditOnInsert(false);
     inner->addWidget(gridAddress, 1);
     inner->addWidget(DBNavigator2);
     PageControl2->addTab(adjacency, QStringLiteral("地址邻接表"));
     layout->addWidget(PageControl2);
 
     connect(addressModel, &ui::DataSetModel::rowEdited, this, [this](int row) { cdsAddressAfterPost(row); });
-    connect(DBNavigator2, &SetupNavigator::insertClicked, this, &Tfrm_sysSetup::cdsAddressInsert);
-    connect(DBNavigator2, &SetupNavigator::deleteClicked, this, &Tfrm_sysSetup::cdsAddressAfterDelete);
     connect(gridAddress->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex&, const QModelIndex& previous) {
                 AddressRowChanged(previous.isValid() ? gridAddress->sourceRow(previous.row()) : -1);
@@ -450,6 +410,9 @@ void Tfrm_sysSetup::FormCreate()
         bmgzModel->limitTo(facts, QStringLiteral("tblcode_publish"));
         addressModel->setDataSet(&setup_->Addresses());
         addressModel->limitTo(facts, QStringLiteral("BAS_ADDRESS_COST"));
+        paramRows_.setDataSet(&setup_->Params());
+        ruleRows_.setDataSet(&setup_->Rules());
+        addressRows_.setDataSet(&setup_->Addresses());
         reportModel->setDataSet(&setup_->Templates());
         reportModel->limitTo(facts, QStringLiteral("PRT_Report"));
     }
@@ -473,7 +436,10 @@ void Tfrm_sysSetup::FormCreate()
 void Tfrm_sysSetup::PageControl1Change(int index)
 {
     DBNavigator1->setVisible(index == 0 || index == 1);
-    DBNavigator1->SetGrid(index == 1 ? gridBmgz : gridSys);
+    if (index == 1)
+        DBNavigator1->setRows(*gridBmgz, *bmgzModel, ruleRows_);
+    else
+        DBNavigator1->setRows(*gridSys, *sysModel, paramRows_);
     btnOut->setVisible(index == 1);
     if (index == 4 && setup_->IsOpen() && !setup_->TemplatesLoaded()) {
         guarded([this] { setup_->LoadTemplates(); });
@@ -528,21 +494,6 @@ void Tfrm_sysSetup::AddressRowChanged(int from)
         if (to >= 0)
             gridAddress->setCurrentSourceRow(to > from ? to - 1 : to);
     });
-}
-
-void Tfrm_sysSetup::cdsAddressInsert()
-{
-    const int row = setup_->InsertAddress();
-    if (row < 0)
-        return;
-    addressModel->reload();
-    gridAddress->setCurrentSourceRow(row, 0);
-}
-
-void Tfrm_sysSetup::cdsAddressAfterDelete()
-{
-    setup_->DeleteAddress(gridAddress->currentSourceRow());
-    addressModel->reload();
 }
 
 void Tfrm_sysSetup::BitBtn1Click() { setup_->Run(TSysSetup::Action::ClearHistoryIds); }

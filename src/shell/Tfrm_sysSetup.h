@@ -6,6 +6,7 @@
 // system parameters into the running client. TSysSetup does the data work.
 #pragma once
 #include "platform/ui/KitForm.h"
+#include "platform/ui/RowNavigator.h"
 #include <memory>
 
 class QAction;
@@ -22,34 +23,6 @@ namespace ui { class DataSetModel; class GridView; }
 
 inline constexpr char MenuCodeSysSetup[] = "SYSSETUP";
 
-// First, prior, next and last over a grid, and for grids that take new rows insert and delete.
-class SetupNavigator : public QWidget {
-    Q_OBJECT
-public:
-    SetupNavigator(bool editRows, QWidget* parent = nullptr);
-    void SetGrid(ui::GridView* grid) { grid_ = grid; }
-    ui::GridView* Grid() const { return grid_; }
-    void First();
-    void Prior();
-    void Next();
-    void Last();
-
-    QToolButton* nbFirst = nullptr;
-    QToolButton* nbPrior = nullptr;
-    QToolButton* nbNext = nullptr;
-    QToolButton* nbLast = nullptr;
-    QToolButton* nbInsert = nullptr;
-    QToolButton* nbDelete = nullptr;
-
-signals:
-    void insertClicked();
-    void deleteClicked();
-
-private:
-    void MoveTo(int viewRow);
-    ui::GridView* grid_ = nullptr;
-};
-
 class Tfrm_sysSetup : public ui::KitForm {
     Q_OBJECT
 public:
@@ -64,8 +37,6 @@ public:
     void cdsSysAfterPost(int row);
     void cdsBMGZAfterPost(int row);
     void cdsAddressAfterPost(int row);
-    void cdsAddressInsert();
-    void cdsAddressAfterDelete();
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn4Click();
@@ -102,8 +73,8 @@ public:
     ui::DataSetModel* reportModel = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;
-    SetupNavigator* DBNavigator1 = nullptr; // pages 0 and 1
-    SetupNavigator* DBNavigator2 = nullptr; // the transport costs
+    ui::RowNavigator* DBNavigator1 = nullptr; // pages 0 and 1: moves only
+    ui::RowNavigator* DBNavigator2 = nullptr; // the transport costs: moves, insert and delete
     QPushButton* btnOut = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
@@ -141,6 +112,10 @@ private:
 
     TdmUpdata& dm_;
     std::unique_ptr<TSysSetup> setup_;
+    // The navigators' rows; each is written as it is edited, so none waits to be saved.
+    ui::DataSetRows paramRows_;
+    ui::DataSetRows ruleRows_;
+    ui::DataSetRows addressRows_;
 };
 
 // The form as the dispatcher opens it: a window of its own, centred, freed on close.

@@ -1,5 +1,5 @@
 #include "basedata/boms/TBomCostPage.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/DataSetModel.h"
@@ -77,7 +77,7 @@ QTabWidget* TCostPages::Build(TdmUpdata& dm, const char* pagesName, const CostRo
         model->setColumns(std::move(columns));
         model->setReadOnly(true);
         models_ << model;
-        ui::GridView* view = NewEditGrid(tab, name, model);
+        ui::GridView* view = ui::NewEditGrid(tab, name, model);
         view->setReadOnly(true);
         if (decimals >= 0)
             for (const QString& field : numbers)

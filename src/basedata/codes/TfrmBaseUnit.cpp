@@ -1,5 +1,5 @@
 #include "basedata/codes/TfrmBaseUnit.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -52,7 +52,6 @@ void TfrmBaseUnit::FormCreate()
                            ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)});
     if (context().conn)
         typeModel->limitTo(context().conn->columnFacts(), QStringLiteral("BAS_UNIT_TYPE"));
-    typeModel->setReadOnly(!data_.CanEdit());
 
     unitModel = new ui::DataSetModel(this);
     unitModel->setDataSet(&data_.Units());
@@ -61,49 +60,43 @@ void TfrmBaseUnit::FormCreate()
                            ui::GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("描述"), true)});
     if (context().conn)
         unitModel->limitTo(context().conn->columnFacts(), QStringLiteral("BAS_UNIT_DETAIL"));
-    unitModel->setReadOnly(!data_.CanEdit());
 
-    Grid1 = NewEditGrid(this, "Grid1", typeModel);
-    Grid2 = NewEditGrid(this, "Grid2", unitModel);
-    Grid1->setReadOnly(!data_.CanEdit());
-    Grid2->setReadOnly(!data_.CanEdit());
-    keepLayout(*Grid1);
-    keepLayout(*Grid2);
+    auto types = std::make_unique<ui::DataSetRows>(&data_.UnitTypes());
+    types->onInsert = [this] { return data_.InsertType(); };
+    types->onPost = [this](int row) { return data_.PostType(row); };
+    types->onDelete = [this](int row) { return data_.DeleteType(row); };
+    types->onCancel = [this] { data_.CancelTypeEdits(); };
+    types->onEnter = [this](int row) { return cdsUnitTypeAfterScroll(row); };
+    types->onShown = [this] { DBNavigator2->Reload(0); };
+    const ui::RowEditor typeEditor = ui::NewRowEditor(this, "Grid1", typeModel, std::move(types), "DBNavigator1");
 
-    RowNavigator::Actions types;
-    types.insert = [this] { return data_.InsertType(); };
-    types.post = [this](int row) { return data_.PostType(row); };
-    types.remove = [this](int row) { return data_.DeleteType(row); };
-    types.cancel = [this] { data_.CancelTypeEdits(); };
-    types.entered = [this](int row) { return cdsUnitTypeAfterScroll(row); };
-    types.changed = [this] { DBNavigator2->Reload(0); };
-    DBNavigator1 = new RowNavigator(*Grid1, *typeModel, data_.UnitTypes(), types, this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-
-    RowNavigator::Actions units;
-    units.insert = [this] {
+    auto units = std::make_unique<ui::DataSetRows>(&data_.Units());
+    units->onInsert = [this] {
         const int row = data_.InsertUnit();
         Grid1->viewport()->update(); // a type saved first keeps its name from now on
         return row;
     };
-    units.post = [this](int row) { return data_.PostUnit(row); };
-    units.remove = [this](int row) { return data_.DeleteUnit(row); };
-    units.cancel = [this] { data_.CancelUnitEdits(); };
-    DBNavigator2 = new RowNavigator(*Grid2, *unitModel, data_.Units(), units, this);
-    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    DBNavigator1->setEnabled(data_.CanEdit());
-    DBNavigator2->setEnabled(data_.CanEdit());
+    units->onPost = [this](int row) { return data_.PostUnit(row); };
+    units->onDelete = [this](int row) { return data_.DeleteUnit(row); };
+    units->onCancel = [this] { data_.CancelUnitEdits(); };
+    const ui::RowEditor unitEditor = ui::NewRowEditor(this, "Grid2", unitModel, std::move(units), "DBNavigator2");
+    Grid1 = typeEditor.grid;
+    Grid2 = unitEditor.grid;
+    DBNavigator1 = typeEditor.navigator;
+    DBNavigator2 = unitEditor.navigator;
+    typeEditor.setEditable(data_.CanEdit());
+    unitEditor.setEditable(data_.CanEdit());
+    keepLayout(*Grid1);
+    keepLayout(*Grid2);
 
-    const auto panel = [this](const QString& title, RowNavigator* navigator, ui::GridView* grid) {
+    const auto panel = [this](const QString& title, const ui::RowEditor& editor) {
         auto* box = new QGroupBox(title, this);
-        auto* layout = new QVBoxLayout(box);
-        layout->addWidget(navigator);
-        layout->addWidget(grid);
+        editor.addTo(new QVBoxLayout(box), ui::NavigatorAt::Above);
         return box;
     };
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(panel(QStringLiteral("单位类型"), DBNavigator1, Grid1));
-    splitter->addWidget(panel(QStringLiteral("计量单位"), DBNavigator2, Grid2));
+    splitter->addWidget(panel(QStringLiteral("单位类型"), typeEditor));
+    splitter->addWidget(panel(QStringLiteral("计量单位"), unitEditor));
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     auto* layout = new QVBoxLayout(this);

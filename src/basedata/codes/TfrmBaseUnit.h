@@ -9,11 +9,10 @@ class QCloseEvent;
 class QModelIndex;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 class TfrmBaseUnit : public ui::KitForm {
     Q_OBJECT
@@ -32,8 +31,8 @@ public:
 
     ui::GridView* Grid1 = nullptr; // unit types
     ui::GridView* Grid2 = nullptr; // units of the current type
-    RowNavigator* DBNavigator1 = nullptr;
-    RowNavigator* DBNavigator2 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator2 = nullptr;
     ui::DataSetModel* typeModel = nullptr;
     ui::DataSetModel* unitModel = nullptr;
 

@@ -1,5 +1,5 @@
 #include "basedata/codes/TfrmStandard.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
@@ -54,8 +54,6 @@ void TfrmStandard::FormCreate()
                 ui::GridColumn::text(QStringLiteral("bz2"), QStringLiteral("备注2"), true)});
     if (context().conn)
         gridModel()->limitTo(context().conn->columnFacts(), QStringLiteral("DMXM"));
-    gridModel()->setReadOnly(!canEdit);
-    grid()->setReadOnly(!canEdit);
     grid()->setSelectionMode(QAbstractItemView::SingleSelection);
     // Categories are fixed and items belong to theirs: nothing is dragged here.
     grid()->setDragEnabled(false);
@@ -63,14 +61,14 @@ void TfrmStandard::FormCreate()
     tree()->setAcceptDrops(false);
     tree()->viewport()->setAcceptDrops(false);
 
-    RowNavigator::Actions items;
-    items.insert = [this] { return data_.InsertItem(); };
-    items.post = [this](int row) { return data_.PostItem(row); };
-    items.remove = [this](int row) { return data_.DeleteItem(row); };
-    items.cancel = [this] { data_.CancelItemEdits(); };
-    DBNavigator1 = new RowNavigator(*grid(), *gridModel(), data_.Items(), items, grid()->parentWidget());
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setEnabled(canEdit);
+    auto items = std::make_unique<ui::DataSetRows>(&data_.Items());
+    items->onInsert = [this] { return data_.InsertItem(); };
+    items->onPost = [this](int row) { return data_.PostItem(row); };
+    items->onDelete = [this](int row) { return data_.DeleteItem(row); };
+    items->onCancel = [this] { data_.CancelItemEdits(); };
+    DBNavigator1 = ui::NewRowEditor(grid(), gridModel(), std::move(items), "DBNavigator1", grid()->parentWidget())
+                       .setEditable(canEdit)
+                       .navigator;
     // Above the grid, left of 打印 and 输出.
     if (auto* column = qobject_cast<QBoxLayout*>(grid()->parentWidget()->layout())) {
         auto* bar = column->count() > 0 ? qobject_cast<QBoxLayout*>(column->itemAt(0)->layout()) : nullptr;

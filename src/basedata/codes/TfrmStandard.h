@@ -8,10 +8,10 @@
 class QCloseEvent;
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 // The tree + grid form's view of the code lists: the root (no category) and the categories
 // below it; the rows are the items of the chosen node.
@@ -41,7 +41,7 @@ public:
 
     TStandardData& Data() { return data_; }
 
-    RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
 
 protected:
     // FormClose: the pending item is saved, then the items without a code or whose category

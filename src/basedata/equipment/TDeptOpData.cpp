@@ -11,7 +11,10 @@ namespace {
 const QStringList OpKey{QStringLiteral("id")};
 }
 
-TDeptOpData::TDeptOpData(TdmUpdata& dm, Mode mode) : dm_(dm), mode_(mode) {}
+TDeptOpData::TDeptOpData(TdmUpdata& dm, Mode mode) : dm_(dm), mode_(mode)
+{
+    setDataSet(&rows_);
+}
 
 QString TDeptOpData::DuplicateText()
 {

@@ -3,16 +3,17 @@
 // mode: the operators of the selected department, or all of them) and the operator page of the
 // equipment window (Equipment mode: the operators of the current equipment and those tied to
 // no equipment). Each posted or deleted row is written at once; an employee is registered
-// once in the whole table.
+// once in the whole table. The rows are the navigator's (NavigatorRows).
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/ui/NavigatorRows.h"
 #include <QString>
 
 namespace tarn { class TdmUpdata; }
 
 namespace tarn::basedata {
 
-class TDeptOpData {
+class TDeptOpData : public ui::DataSetRows {
 public:
     static constexpr const char* Table = "WIP_EQUIPMENT_OPERATOR";
     static constexpr const char* Section = "frmtv_DeptOp";
@@ -53,6 +54,10 @@ public:
     bool Post(int row);
     bool Delete(int row);
     void Cancel();
+    int insertRow() override { return Insert(); }
+    bool postRow(int row) override { return Post(row); }
+    bool deleteRow(int row) override { return Delete(row); }
+    void cancelChanges() override { Cancel(); }
     // The first pending row is saved; false when refused.
     bool WritePending();
 

@@ -37,8 +37,9 @@ void Guarded(TdmUpdata& dm, const std::function<void()>& body)
 
 } // namespace
 
-ui::GridView* NewOperatorGrid(QWidget* parent, const char* name, ui::DataSetModel* model, TDeptOpData& data,
-                              TdmUpdata& dm, std::function<void(int row)> refresh)
+ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const char* navigatorName,
+                                ui::DataSetModel* model, TDeptOpData& data, TdmUpdata& dm,
+                                std::function<void(int row)> refresh)
 {
     using C = ui::GridColumn;
     QList<QPair<QString, QString>> levels;
@@ -64,9 +65,9 @@ ui::GridView* NewOperatorGrid(QWidget* parent, const char* name, ui::DataSetMode
                        C::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最后修改时间")),
                        C::text(QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("最后修改人id"))});
     model->limitTo(dm.Data_01().columnFacts(), QString::fromLatin1(TDeptOpData::Table));
-    ui::GridView* grid = NewEditGrid(parent, name, model);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    QObject::connect(model, &ui::DataSetModel::rowEdited, grid, [&data, refresh](int row, const QString& field) {
+    const ui::RowEditor editor = ui::NewRowEditor(parent, gridName, model, data, navigatorName);
+    editor.grid->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(model, &ui::DataSetModel::rowEdited, editor.grid, [&data, refresh](int row, const QString& field) {
         if (field.compare(QLatin1String("CODE"), Qt::CaseInsensitive) == 0) {
             data.lkpPersonExit(row, data.Rows().value(row, QStringLiteral("CODE")).toString());
         } else if (field.compare(QLatin1String("Equipcode"), Qt::CaseInsensitive) == 0) {
@@ -81,17 +82,7 @@ ui::GridView* NewOperatorGrid(QWidget* parent, const char* name, ui::DataSetMode
         }
         QTimer::singleShot(0, [refresh, row] { refresh(row); });
     });
-    return grid;
-}
-
-RowNavigator::Actions OperatorActions(TDeptOpData& data)
-{
-    RowNavigator::Actions actions;
-    actions.insert = [&data] { return data.Insert(); };
-    actions.post = [&data](int row) { return data.Post(row); };
-    actions.remove = [&data](int row) { return data.Delete(row); };
-    actions.cancel = [&data] { data.Cancel(); };
-    return actions;
+    return editor;
 }
 
 TEquipOperatorsPage::TEquipOperatorsPage(TdmUpdata& dm, QWidget* parent)
@@ -102,12 +93,12 @@ TEquipOperatorsPage::TEquipOperatorsPage(TdmUpdata& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     model = new ui::DataSetModel(this);
-    gridOp = NewOperatorGrid(this, "gridOp", model, *data_, dm, [this](int row) { navOp->Reload(row); });
+    const ui::RowEditor editor =
+        NewOperatorEditor(this, "gridOp", "navOp", model, *data_, dm, [this](int row) { navOp->Reload(row); });
+    gridOp = editor.grid;
+    navOp = editor.navigator;
     gridOp->setToolTip(QStringLiteral("若一个员工操作多个设备不能保存，请联系软件供应商去掉有关表的唯一索引！"));
-    navOp = new RowNavigator(*gridOp, *model, data_->Rows(), OperatorActions(*data_), this);
-    navOp->setObjectName(QStringLiteral("navOp"));
-    layout->addWidget(gridOp, 1);
-    layout->addWidget(navOp);
+    editor.addTo(layout, ui::NavigatorAt::Below);
     setEditable(data_->CanEdit());
     navOp->Reload(0);
 }

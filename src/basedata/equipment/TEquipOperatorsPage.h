@@ -3,7 +3,7 @@
 // TDeptOpData's (in its equipment mode); the equipment window tells the page which equipment is
 // current and whether the operator may edit.
 #pragma once
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -13,16 +13,15 @@ namespace tarn::ui { class DataSetModel; class GridView; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 class TDeptOpData;
 
-// The operator grid of both operator windows over the data's rows: its columns (the employee
-// and equipment choosers on CODE and Equipcode; a choice runs lkpPersonExit / lkpcEquipExit),
-// held to the table's sizes. `refresh` is called (queued) after a chooser changed the row.
-ui::GridView* NewOperatorGrid(QWidget* parent, const char* name, ui::DataSetModel* model, TDeptOpData& data,
-                              TdmUpdata& dm, std::function<void(int row)> refresh);
-// What a navigator does to the operator rows.
-RowNavigator::Actions OperatorActions(TDeptOpData& data);
+// The operator grid of both operator windows over the data's rows, with its navigator: its
+// columns (the employee and equipment choosers on CODE and Equipcode; a choice runs
+// lkpPersonExit / lkpcEquipExit), held to the table's sizes. `refresh` is called (queued)
+// after a chooser changed the row.
+ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const char* navigatorName,
+                                ui::DataSetModel* model, TDeptOpData& data, TdmUpdata& dm,
+                                std::function<void(int row)> refresh);
 
 class TEquipOperatorsPage : public QWidget {
     Q_OBJECT
@@ -42,7 +41,7 @@ public:
 
     ui::GridView* gridOp = nullptr;
     ui::DataSetModel* model = nullptr;
-    RowNavigator* navOp = nullptr;
+    ui::RowNavigator* navOp = nullptr;
 
 private:
     TdmUpdata& dm_;

@@ -1,5 +1,5 @@
 #include "basedata/equipment/Tfrmtv_DeptCALENDAR.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -48,25 +48,22 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("部门例外日程维护"));
 
-    auto grid = [&](QWidget* parent, const char* name, ui::DataSetModel*& model, db::DataSet& rows, QList<C> columns,
-                    const char* table) {
+    // A grid of one data set with its navigator under it, in a holder of its own.
+    auto editor = [&](QWidget* holder, const char* gridName, ui::DataSetModel*& model, db::DataSet& rows,
+                      QList<C> columns, const char* table, std::unique_ptr<ui::DataSetRows> actions,
+                      const char* navigatorName) {
         model = new ui::DataSetModel(this);
         model->setDataSet(&rows);
         model->setColumns(std::move(columns));
         model->limitTo(dm.Data_01().columnFacts(), QString::fromLatin1(table));
-        model->setReadOnly(!canEdit);
-        ui::GridView* view = NewEditGrid(parent, name, model);
-        view->setReadOnly(!canEdit);
-        view->horizontalHeader()->setStretchLastSection(true);
-        keepLayout(*view);
-        return view;
-    };
-    auto navigator = [&](QWidget* parent, const char* name, ui::GridView* view, ui::DataSetModel* model,
-                         db::DataSet& rows, RowNavigator::Actions actions) {
-        auto* nav = new RowNavigator(*view, *model, rows, std::move(actions), parent);
-        nav->setObjectName(QLatin1String(name));
-        nav->setEnabled(canEdit);
-        return nav;
+        const ui::RowEditor e = ui::NewRowEditor(holder, gridName, model, std::move(actions), navigatorName);
+        e.setEditable(canEdit);
+        e.grid->horizontalHeader()->setStretchLastSection(true);
+        keepLayout(*e.grid);
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        e.addTo(layout, ui::NavigatorAt::Below);
+        return e;
     };
 
     // Calendars and their shifts.
@@ -81,55 +78,45 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
                     << C::text(QStringLiteral("dayWorkHours"), QStringLiteral("日工作时数"))
                     << C::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)
                     << C::flag(QStringLiteral("Has_Change_Other"), QStringLiteral("已经使用"));
-    Grid1 = grid(TabSheet1, "Grid1", model1, data_.Calendars(), calendarColumns, TDeptCalendarData::CalendarTable);
-    Grid1->setToolTip(QStringLiteral("天数表示每周工作几天，工作日要选择"));
     QList<C> shiftColumns{C::text(QStringLiteral("SEQ_NUM"), QStringLiteral("星期( )"), true)};
     shiftColumns << TimeColumns(QStringLiteral("开始工作时间"), QStringLiteral("结束工作时间"))
                  << C::text(QStringLiteral("WORKHOUR"), QStringLiteral("小时数"))
                  << C::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true);
-    Grid2 = grid(TabSheet1, "Grid2", model2, data_.Shifts(), shiftColumns, TDeptCalendarData::ShiftTable);
-    Grid2->setToolTip(QStringLiteral("如果上面选择了某天是工作日，则需要为其定义具体的工作时间"));
 
-    RowNavigator::Actions calendarActions;
-    calendarActions.insert = [this] { return data_.InsertCalendar(); };
-    calendarActions.post = [this](int row) { return data_.PostCalendar(row); };
-    calendarActions.remove = [this](int row) {
+    auto calendarActions = std::make_unique<ui::DataSetRows>(&data_.Calendars());
+    calendarActions->onInsert = [this] { return data_.InsertCalendar(); };
+    calendarActions->onPost = [this](int row) { return data_.PostCalendar(row); };
+    calendarActions->onDelete = [this](int row) {
         if (!data_.DeleteCalendar(row))
             return false;
         QTimer::singleShot(0, this, [this] { wwDBNavigator2->Reload(0); });
         return true;
     };
-    calendarActions.cancel = [this] { data_.Calendars().cancelUpdates(); };
-    calendarActions.entered = [this](int row) {
+    calendarActions->onCancel = [this] { data_.Calendars().cancelUpdates(); };
+    calendarActions->onEnter = [this](int row) {
         wwDBNavigator2->PostPending();
         data_.SelectCalendar(row);
         wwDBNavigator2->Reload(0);
         return true;
     };
-    RowNavigator::Actions shiftActions;
-    shiftActions.insert = [this] { return data_.InsertShift(); };
-    shiftActions.post = [this](int row) { return data_.PostShift(row); };
-    shiftActions.remove = [this](int row) { return data_.DeleteShift(row); };
-    shiftActions.cancel = [this] { data_.Shifts().cancelUpdates(); };
+    auto shiftActions = std::make_unique<ui::DataSetRows>(&data_.Shifts());
+    shiftActions->onInsert = [this] { return data_.InsertShift(); };
+    shiftActions->onPost = [this](int row) { return data_.PostShift(row); };
+    shiftActions->onDelete = [this](int row) { return data_.DeleteShift(row); };
+    shiftActions->onCancel = [this] { data_.Shifts().cancelUpdates(); };
     auto* page1 = new QVBoxLayout(TabSheet1);
     page1->setContentsMargins(2, 2, 2, 2);
     auto* split = new QSplitter(Qt::Vertical, TabSheet1);
-    auto* top = new QWidget(split);
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    Grid1->setParent(top);
-    topLayout->addWidget(Grid1, 1);
-    wwDBNavigator1 = navigator(top, "wwDBNavigator1", Grid1, model1, data_.Calendars(), calendarActions);
-    topLayout->addWidget(wwDBNavigator1);
-    auto* bottom = new QWidget(split);
-    auto* bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    Grid2->setParent(bottom);
-    bottomLayout->addWidget(Grid2, 1);
-    wwDBNavigator2 = navigator(bottom, "wwDBNavigator2", Grid2, model2, data_.Shifts(), shiftActions);
-    bottomLayout->addWidget(wwDBNavigator2);
-    split->addWidget(top);
-    split->addWidget(bottom);
+    const ui::RowEditor calendars = editor(new QWidget(split), "Grid1", model1, data_.Calendars(), calendarColumns,
+                                           TDeptCalendarData::CalendarTable, std::move(calendarActions), "wwDBNavigator1");
+    Grid1 = calendars.grid;
+    wwDBNavigator1 = calendars.navigator;
+    Grid1->setToolTip(QStringLiteral("天数表示每周工作几天，工作日要选择"));
+    const ui::RowEditor shifts = editor(new QWidget(split), "Grid2", model2, data_.Shifts(), shiftColumns,
+                                        TDeptCalendarData::ShiftTable, std::move(shiftActions), "wwDBNavigator2");
+    Grid2 = shifts.grid;
+    wwDBNavigator2 = shifts.navigator;
+    Grid2->setToolTip(QStringLiteral("如果上面选择了某天是工作日，则需要为其定义具体的工作时间"));
     page1->addWidget(split);
     connect(model2, &ui::DataSetModel::rowEdited, this, &Tfrmtv_DeptCALENDAR::ShiftEdited);
 
@@ -141,23 +128,26 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     exceptionColumns << TimeColumns(QStringLiteral("开始时间"), QStringLiteral("结束时间"))
                      << C::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)
                      << C::flag(QStringLiteral("Has_Change_Other"), QStringLiteral("已经使用"));
-    Grid3 = grid(TabSheet2, "Grid3", model3, data_.Exceptions(), exceptionColumns, TDeptCalendarData::ExceptionTable);
-    RowNavigator::Actions exceptionActions;
-    exceptionActions.insert = [this] { return data_.InsertException(); };
-    exceptionActions.post = [this](int row) {
+    auto exceptionActions = std::make_unique<ui::DataSetRows>(&data_.Exceptions());
+    exceptionActions->onInsert = [this] { return data_.InsertException(); };
+    exceptionActions->onPost = [this](int row) {
         if (!data_.PostException(row))
             return false;
         // The list was read again.
         QTimer::singleShot(0, this, [this] { wwDBNavigator3->Reload(std::max(0, Grid3->currentSourceRow())); });
         return true;
     };
-    exceptionActions.remove = [this](int row) { return data_.DeleteException(row); };
-    exceptionActions.cancel = [this] { data_.Exceptions().cancelUpdates(); };
+    exceptionActions->onDelete = [this](int row) { return data_.DeleteException(row); };
+    exceptionActions->onCancel = [this] { data_.Exceptions().cancelUpdates(); };
+    auto* exceptions = new QWidget(TabSheet2);
     auto* page2 = new QVBoxLayout(TabSheet2);
     page2->setContentsMargins(2, 2, 2, 2);
-    page2->addWidget(Grid3, 1);
-    wwDBNavigator3 = navigator(TabSheet2, "wwDBNavigator3", Grid3, model3, data_.Exceptions(), exceptionActions);
-    page2->addWidget(wwDBNavigator3);
+    page2->addWidget(exceptions);
+    const ui::RowEditor exceptionEditor = editor(exceptions, "Grid3", model3, data_.Exceptions(), exceptionColumns,
+                                                 TDeptCalendarData::ExceptionTable, std::move(exceptionActions),
+                                                 "wwDBNavigator3");
+    Grid3 = exceptionEditor.grid;
+    wwDBNavigator3 = exceptionEditor.navigator;
 
     PageControl1->setCurrentIndex(0);
     wwDBNavigator1->Reload(0);
@@ -188,10 +178,10 @@ void Tfrmtv_DeptCALENDAR::tvDeptChange(const QModelIndex& node)
     PageControl1->show();
     if (!node.isValid() || !wwDBNavigator1)
         return;
-    for (RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
+    for (ui::RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
         nav->PostPending();
     guarded([this] { data_.tvDeptChange(SelectedDeptID()); });
-    for (RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
+    for (ui::RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
         nav->Reload(0);
 }
 
@@ -200,7 +190,7 @@ void Tfrmtv_DeptCALENDAR::FormClose(QCloseEvent* event)
     Tfrmtv_DeptOnly::FormClose(event);
     if (!wwDBNavigator1)
         return;
-    for (RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
+    for (ui::RowNavigator* nav : {wwDBNavigator1, wwDBNavigator2, wwDBNavigator3})
         nav->PostPending();
     guarded([this] { data_.FormClose(); });
 }

@@ -6,11 +6,10 @@
 #include "basedata/equipment/TDeptCalendarData.h"
 #include "basedata/personnel/Tfrmtv_DeptOnly.h"
 
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 class Tfrmtv_DeptCALENDAR : public Tfrmtv_DeptOnly {
     Q_OBJECT
@@ -30,9 +29,9 @@ public:
     ui::DataSetModel* model1 = nullptr;
     ui::DataSetModel* model2 = nullptr;
     ui::DataSetModel* model3 = nullptr;
-    RowNavigator* wwDBNavigator1 = nullptr;
-    RowNavigator* wwDBNavigator2 = nullptr;
-    RowNavigator* wwDBNavigator3 = nullptr;
+    ui::RowNavigator* wwDBNavigator1 = nullptr;
+    ui::RowNavigator* wwDBNavigator2 = nullptr;
+    ui::RowNavigator* wwDBNavigator3 = nullptr;
 
 protected:
     void tvDeptChange(const QModelIndex& node) override;

@@ -1,5 +1,5 @@
 #include "basedata/equipment/Tfrmtv_DeptEquip.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/equipment/TEquipOperatorsPage.h"
 #include "basedata/equipment/TfrmEquipLoadIn.h"
 #include "platform/db/Connection.h"
@@ -202,21 +202,20 @@ void Tfrmtv_DeptEquip::BuildEquipGrid(bool canEdit)
                                 : QString());
     });
 
-    RowNavigator::Actions actions;
-    actions.insert = [this] { return data_.InsertEquip(); };
-    actions.post = [this](int row) { return data_.PostEquip(row); };
-    actions.remove = [this](int row) { return data_.DeleteEquip(row); };
-    actions.cancel = [this] { data_.CancelEquip(); };
-    actions.entered = [this](int row) {
+    auto actions = std::make_unique<ui::DataSetRows>(&data_.cdsEquip());
+    actions->onInsert = [this] { return data_.InsertEquip(); };
+    actions->onPost = [this](int row) { return data_.PostEquip(row); };
+    actions->onDelete = [this](int row) { return data_.DeleteEquip(row); };
+    actions->onCancel = [this] { data_.CancelEquip(); };
+    actions->onEnter = [this](int row) {
         cdsEquipAfterScroll(row);
         return true;
     };
-    actions.changed = [this] {
+    actions->onShown = [this] {
         if (Grid1->currentSourceRow() != data_.CurrentEquipRow())
             cdsEquipAfterScroll(Grid1->currentSourceRow());
     };
-    DBNavigator1 = new RowNavigator(*Grid1, *equipModel, data_.cdsEquip(), actions, TabSheet1);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1 = ui::NewRowEditor(Grid1, equipModel, std::move(actions), "DBNavigator1", TabSheet1).navigator;
     DBNavigator1->setEnabled(canEdit);
 }
 
@@ -247,9 +246,15 @@ void Tfrmtv_DeptEquip::BuildTechGrid(bool canEdit)
     });
     if (context().conn)
         techModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TDeptEquipData::TechTable));
-    techModel->setReadOnly(!canEdit);
-    Grid2 = NewEditGrid(this, "Grid2", techModel);
-    Grid2->setReadOnly(!canEdit);
+    auto actions = std::make_unique<ui::DataSetRows>(&data_.cdsEquTech());
+    actions->onInsert = [this] { return data_.InsertTech(); };
+    actions->onPost = [this](int row) { return data_.PostTech(row); };
+    actions->onDelete = [this](int row) { return data_.DeleteTech(row); };
+    actions->onCancel = [this] { data_.CancelTech(); };
+    const ui::RowEditor editor = ui::NewRowEditor(this, "Grid2", techModel, std::move(actions), "DBNavigator2");
+    editor.setEditable(canEdit);
+    Grid2 = editor.grid;
+    DBNavigator2 = editor.navigator;
     Grid2->setEnabled(canEdit);
     Grid2->setToolTip(QStringLiteral("当前设备所能进行的加工内容"));
     keepLayout(*Grid2);
@@ -260,15 +265,6 @@ void Tfrmtv_DeptEquip::BuildTechGrid(bool canEdit)
         Grid2->setToolTip(unit ? Dm().GetMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG77"))
                                : QStringLiteral("当前设备所能进行的加工内容"));
     });
-
-    RowNavigator::Actions actions;
-    actions.insert = [this] { return data_.InsertTech(); };
-    actions.post = [this](int row) { return data_.PostTech(row); };
-    actions.remove = [this](int row) { return data_.DeleteTech(row); };
-    actions.cancel = [this] { data_.CancelTech(); };
-    DBNavigator2 = new RowNavigator(*Grid2, *techModel, data_.cdsEquTech(), actions, this);
-    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    DBNavigator2->setEnabled(canEdit);
 }
 
 void Tfrmtv_DeptEquip::tvDeptChange(const QModelIndex& node)

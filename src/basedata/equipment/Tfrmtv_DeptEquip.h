@@ -14,11 +14,10 @@ class QAction;
 class QPushButton;
 class QTabWidget;
 
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 class TEquipOperatorsPage;
 
 class Tfrmtv_DeptEquip : public Tfrmtv_DeptOnly {
@@ -52,12 +51,12 @@ public:
 
     ui::GridView* Grid1 = nullptr;
     ui::DataSetModel* equipModel = nullptr;
-    RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QWidget* TabSheet2 = nullptr;
     ui::GridView* Grid2 = nullptr;
     ui::DataSetModel* techModel = nullptr;
-    RowNavigator* DBNavigator2 = nullptr;
+    ui::RowNavigator* DBNavigator2 = nullptr;
     QWidget* tabshtOp = nullptr;
     TEquipOperatorsPage* opPage = nullptr;
     ui::GridView* gridOp = nullptr;

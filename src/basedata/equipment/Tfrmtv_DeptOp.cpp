@@ -1,5 +1,5 @@
 #include "basedata/equipment/Tfrmtv_DeptOp.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/equipment/TEquipOperatorsPage.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -52,14 +52,15 @@ Tfrmtv_DeptOp::Tfrmtv_DeptOp(TdmUpdata& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(TabSheet1);
     layout->setContentsMargins(2, 2, 2, 2);
     model = new OperatorModel(data_, this);
-    Grid1 = NewOperatorGrid(TabSheet1, "Grid1", model, data_, dm, [this](int row) { DBNavigator1->Reload(row); });
+    const ui::RowEditor editor = NewOperatorEditor(TabSheet1, "Grid1", "DBNavigator1", model, data_, dm,
+                                                   [this](int row) { DBNavigator1->Reload(row); });
+    Grid1 = editor.grid;
+    DBNavigator1 = editor.navigator;
     Grid1->setToolTip(QStringLiteral("一个员工只属于一个部门，否则不能保存！"));
     Grid1->setDragDropMode(QAbstractItemView::DragOnly);
     layout->addWidget(Grid1, 1);
 
     auto* bar = new QHBoxLayout;
-    DBNavigator1 = new RowNavigator(*Grid1, *model, data_.Rows(), OperatorActions(data_), TabSheet1);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     bar->addWidget(DBNavigator1);
     CheckBox1 = new QCheckBox(QStringLiteral("移动人员（选）"), TabSheet1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -71,10 +72,7 @@ Tfrmtv_DeptOp::Tfrmtv_DeptOp(TdmUpdata& dm, QWidget* parent)
     bar->addStretch(1);
     layout->addLayout(bar);
 
-    const bool canEdit = data_.CanEdit();
-    model->setReadOnly(!canEdit);
-    Grid1->setReadOnly(!canEdit);
-    DBNavigator1->setEnabled(canEdit);
+    editor.setEditable(data_.CanEdit());
 
     connect(CheckBox1, &QCheckBox::toggled, this, &Tfrmtv_DeptOp::CheckBox1Click);
     connect(ckb_all, &QCheckBox::toggled, this, &Tfrmtv_DeptOp::ckb_allClick);

@@ -8,11 +8,10 @@
 
 class QCheckBox;
 
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 class Tfrmtv_DeptOp : public Tfrmtv_DeptOnly {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
 
     ui::GridView* Grid1 = nullptr;
     ui::DataSetModel* model = nullptr;
-    RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* ckb_all = nullptr;
 

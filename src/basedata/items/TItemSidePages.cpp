@@ -1,6 +1,6 @@
 #include "basedata/items/TItemSidePages.h"
 #include "basedata/MasterRows.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemAttachment.h"
 #include "basedata/items/TItemInterchangeData.h"
 #include "basedata/items/TItemSideData.h"
@@ -214,7 +214,7 @@ TItemRowsPage::~TItemRowsPage()
 }
 
 void TItemRowsPage::Build(db::DataSet& rows, QList<ui::GridColumn> columns, const QString& table, const char* gridName,
-                          std::function<void()> load, RowNavigator::Actions actions)
+                          std::function<void()> load, std::unique_ptr<ui::DataSetRows> actions)
 {
     load_ = std::move(load);
     load_();
@@ -223,14 +223,14 @@ void TItemRowsPage::Build(db::DataSet& rows, QList<ui::GridColumn> columns, cons
     Model->setColumns(std::move(columns));
     Model->limitTo(dm_.Data_01().columnFacts(), table);
     Model->setReadOnly(!canEdit_);
-    Grid = NewEditGrid(this, gridName, Model);
+    actions->setDataSet(&rows);
+    const ui::RowEditor editor = ui::NewRowEditor(this, gridName, Model, std::move(actions), "Navigator");
+    Grid = editor.grid;
+    Navigator = editor.navigator;
     Grid->setReadOnly(!canEdit_);
-    Navigator = new RowNavigator(*Grid, *Model, rows, std::move(actions), this);
-    Navigator->setObjectName(QStringLiteral("Navigator"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(Navigator);
-    layout->addWidget(Grid);
+    editor.addTo(layout, ui::NavigatorAt::Above);
 }
 
 void TItemRowsPage::setItem(qint64 itemId)
@@ -247,13 +247,13 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItem
 {
     setObjectName(QStringLiteral("TItemInspectionPage"));
     using ui::GridColumn;
-    RowNavigator::Actions actions;
-    actions.insert = [this] {
+    auto actions = std::make_unique<ui::DataSetRows>();
+    actions->onInsert = [this] {
         return data_->PostInspection(PendingRow(data_->Inspection())) ? data_->InsertInspection() : -1;
     };
-    actions.post = [this](int row) { return data_->PostInspection(row); };
-    actions.remove = [this](int row) { return data_->DeleteInspection(row); };
-    actions.cancel = [this] { data_->CancelInspection(); };
+    actions->onPost = [this](int row) { return data_->PostInspection(row); };
+    actions->onDelete = [this](int row) { return data_->DeleteInspection(row); };
+    actions->onCancel = [this] { data_->CancelInspection(); };
     Build(data_->Inspection(),
           {GridColumn::text(QStringLiteral("ck_Num"), QStringLiteral("标号")),
            GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("特征值编码"), true),
@@ -265,7 +265,8 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItem
            GridColumn::text(QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别"), true),
            GridColumn::text(QStringLiteral("cur_Stage"), QStringLiteral("检验状态"), true),
            GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)},
-          QStringLiteral("inv_items_special_inv"), "GridInspection", [this] { data_->LoadInspection(); }, actions);
+          QStringLiteral("inv_items_special_inv"), "GridInspection", [this] { data_->LoadInspection(); },
+          std::move(actions));
 
     auto standards = std::make_shared<ui::LookupSource>(dm.Data_01(), TItemSideData::CheckSpecialLookupSql(),
                                                         QVariantList{}, QStringLiteral("CODE"));
@@ -292,11 +293,11 @@ TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent) : TItemRo
 {
     setObjectName(QStringLiteral("TItemOperatorsPage"));
     using ui::GridColumn;
-    RowNavigator::Actions actions;
-    actions.insert = [this] { return data_->PostOperator(PendingRow(data_->Operators())) ? data_->InsertOperator() : -1; };
-    actions.post = [this](int row) { return data_->PostOperator(row); };
-    actions.remove = [this](int row) { return data_->DeleteOperator(row); };
-    actions.cancel = [this] { data_->CancelOperators(); };
+    auto actions = std::make_unique<ui::DataSetRows>();
+    actions->onInsert = [this] { return data_->PostOperator(PendingRow(data_->Operators())) ? data_->InsertOperator() : -1; };
+    actions->onPost = [this](int row) { return data_->PostOperator(row); };
+    actions->onDelete = [this](int row) { return data_->DeleteOperator(row); };
+    actions->onCancel = [this] { data_->CancelOperators(); };
     Build(data_->Operators(),
           {GridColumn::text(QStringLiteral("OpCODE"), QStringLiteral("编码"), true),
            GridColumn::text(QStringLiteral("OpNAME"), QStringLiteral("登陆名称")),
@@ -304,7 +305,7 @@ TItemOperatorsPage::TItemOperatorsPage(TdmUpdata& dm, QWidget* parent) : TItemRo
            GridColumn::text(QStringLiteral("CREATED_BY"), QStringLiteral("创建人id")),
            GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最后更新")),
            GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("更新人ID"))},
-          QStringLiteral("inv_items_Op"), "GridOperators", [this] { data_->LoadOperators(); }, actions);
+          QStringLiteral("inv_items_Op"), "GridOperators", [this] { data_->LoadOperators(); }, std::move(actions));
 
     auto operators = std::make_shared<ui::LookupSource>(dm.Data_01(), TItemSideData::OperatorLookupSql());
     auto* codes = new ui::LookupDelegate(operators, ui::LookupDelegate::Store::Code, Grid);
@@ -334,8 +335,8 @@ TItemInterchangePage::TItemInterchangePage(TdmUpdata& dm, QWidget* parent)
     MemberModel->setDataSet(&data_->Members());
     MemberModel->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("物料编码")),
                              ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("物料名称"))});
-    GridGroups = NewEditGrid(this, "GridGroups", GroupModel);
-    GridMembers = NewEditGrid(this, "GridMembers", MemberModel);
+    GridGroups = ui::NewEditGrid(this, "GridGroups", GroupModel);
+    GridMembers = ui::NewEditGrid(this, "GridMembers", MemberModel);
     GridGroups->setReadOnly(true);
     GridMembers->setReadOnly(true);
     connect(GridGroups->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

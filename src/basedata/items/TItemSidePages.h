@@ -8,7 +8,7 @@
 // Rights: without the edit right of the function (TGlobalParams::GetCanEdit, read when a page
 // is built) the grids are read-only, the buttons disabled and the attachment bar hidden.
 #pragma once
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/ui/DataSetModel.h"
 #include <QColor>
 #include <QWidget>
@@ -88,7 +88,7 @@ public:
     TItemSideData& Data() { return *data_; }
 
     ui::GridView* Grid = nullptr;
-    RowNavigator* Navigator = nullptr;
+    ui::RowNavigator* Navigator = nullptr;
     ui::DataSetModel* Model = nullptr;
 
 protected:
@@ -96,7 +96,7 @@ protected:
     // The grid (named gridName) over the rows with these columns held to the table, and the
     // navigator with these actions; then no item is shown.
     void Build(db::DataSet& rows, QList<ui::GridColumn> columns, const QString& table, const char* gridName,
-               std::function<void()> load, RowNavigator::Actions actions);
+               std::function<void()> load, std::unique_ptr<ui::DataSetRows> actions);
     TdmUpdata& dm_;
     std::unique_ptr<TItemSideData> data_;
     bool canEdit_ = false;

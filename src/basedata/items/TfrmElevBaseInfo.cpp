@@ -1,5 +1,5 @@
 #include "basedata/items/TfrmElevBaseInfo.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -99,11 +99,56 @@ void TfrmElevBaseInfo::FormCreate()
                             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)},
                            "Elev_Parameter");
 
-    Grid1 = NewEditGrid(this, "Grid1", typeModel);
-    Grid2 = NewEditGrid(this, "Grid2", boxModel);
-    Grid3 = NewEditGrid(this, "Grid3", itemModel);
-    Grid4 = NewEditGrid(this, "Grid4", componentModel);
-    Grid5 = NewEditGrid(this, "Grid5", parameterModel);
+    // The grids and their navigators; without the edit right the navigators only move.
+    const auto editor = [&](const char* gridName, ui::DataSetModel* m, std::unique_ptr<ui::DataSetRows> rows,
+                            const char* navigatorName, ui::GridView*& grid, ui::RowNavigator*& nav) {
+        const ui::RowEditor e = ui::NewRowEditor(this, gridName, m, std::move(rows), navigatorName);
+        for (QToolButton* button : {e.navigator->nbInsert, e.navigator->nbDelete, e.navigator->nbPost, e.navigator->nbCancel})
+            button->setEnabled(canEdit);
+        grid = e.grid;
+        nav = e.navigator;
+    };
+    auto types = std::make_unique<ui::DataSetRows>(&data_.Types());
+    types->onInsert = [this] { return data_.InsertType(); };
+    types->onPost = [this](int row) { return data_.PostType(row); };
+    types->onDelete = [this](int row) { return data_.DeleteType(row); };
+    types->onCancel = [this] { data_.CancelTypeEdits(); };
+    types->onEnter = [this](int row) { return data_.ScrollType(row); };
+    types->onShown = [this] {
+        DBNavigator2->Reload(data_.CurrentBoxRow());
+        DBNavigator4->Reload(0);
+    };
+    editor("Grid1", typeModel, std::move(types), "DBNavigator1", Grid1, DBNavigator1);
+
+    auto boxes = std::make_unique<ui::DataSetRows>(&data_.Boxes());
+    boxes->onInsert = [this] { return data_.InsertBox(); };
+    boxes->onPost = [this](int row) { return data_.PostBox(row); };
+    boxes->onDelete = [this](int row) { return data_.DeleteBox(row); };
+    boxes->onCancel = [this] { data_.CancelBoxEdits(); };
+    boxes->onEnter = [this](int row) { return data_.ScrollBox(row); };
+    boxes->onShown = [this] { DBNavigator3->Reload(0); };
+    editor("Grid2", boxModel, std::move(boxes), "DBNavigator2", Grid2, DBNavigator2);
+
+    auto boxItems = std::make_unique<ui::DataSetRows>(&data_.BoxItems());
+    boxItems->onInsert = [this] { return data_.InsertBoxItem(); };
+    boxItems->onPost = [this](int row) { return data_.PostBoxItem(row); };
+    boxItems->onDelete = [this](int row) { return data_.DeleteBoxItem(row); };
+    boxItems->onCancel = [this] { data_.CancelBoxItemEdits(); };
+    editor("Grid3", itemModel, std::move(boxItems), "DBNavigator3", Grid3, DBNavigator3);
+
+    auto components = std::make_unique<ui::DataSetRows>(&data_.Components());
+    components->onInsert = [this] { return data_.InsertComponent(); };
+    components->onPost = [this](int row) { return data_.PostComponent(row); };
+    components->onDelete = [this](int row) { return data_.DeleteComponent(row); };
+    components->onCancel = [this] { data_.CancelComponentEdits(); };
+    editor("Grid4", componentModel, std::move(components), "DBNavigator4", Grid4, DBNavigator4);
+
+    auto parameterRows = std::make_unique<ui::DataSetRows>(&data_.Parameters());
+    parameterRows->onInsert = [this] { return data_.InsertParameter(); };
+    parameterRows->onPost = [this](int row) { return data_.PostParameter(row); };
+    parameterRows->onDelete = [this](int row) { return data_.DeleteParameter(row); };
+    parameterRows->onCancel = [this] { data_.CancelParameterEdits(); };
+    editor("Grid5", parameterModel, std::move(parameterRows), "DBNavigator5", Grid5, DBNavigator5);
     for (ui::GridView* grid : {Grid1, Grid2, Grid3, Grid4, Grid5}) {
         grid->setItemDelegate(new ui::DataSetDelegate(grid));
         grid->setReadOnly(!canEdit);
@@ -145,57 +190,6 @@ void TfrmElevBaseInfo::FormCreate()
     connect(parameterLookup, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         ParameterChosen(Grid4->sourceRow(index.row()), row);
     });
-
-    // The navigators; without the edit right they only move.
-    const auto navigator = [&](ui::GridView* grid, ui::DataSetModel* m, db::DataSet& rows, RowNavigator::Actions actions,
-                               const char* name) {
-        auto* nav = new RowNavigator(*grid, *m, rows, std::move(actions), this);
-        nav->setObjectName(QLatin1String(name));
-        for (QToolButton* button : {nav->nbInsert, nav->nbDelete, nav->nbPost, nav->nbCancel})
-            button->setEnabled(canEdit);
-        return nav;
-    };
-    RowNavigator::Actions types;
-    types.insert = [this] { return data_.InsertType(); };
-    types.post = [this](int row) { return data_.PostType(row); };
-    types.remove = [this](int row) { return data_.DeleteType(row); };
-    types.cancel = [this] { data_.CancelTypeEdits(); };
-    types.entered = [this](int row) { return data_.ScrollType(row); };
-    types.changed = [this] {
-        DBNavigator2->Reload(data_.CurrentBoxRow());
-        DBNavigator4->Reload(0);
-    };
-    DBNavigator1 = navigator(Grid1, typeModel, data_.Types(), types, "DBNavigator1");
-
-    RowNavigator::Actions boxes;
-    boxes.insert = [this] { return data_.InsertBox(); };
-    boxes.post = [this](int row) { return data_.PostBox(row); };
-    boxes.remove = [this](int row) { return data_.DeleteBox(row); };
-    boxes.cancel = [this] { data_.CancelBoxEdits(); };
-    boxes.entered = [this](int row) { return data_.ScrollBox(row); };
-    boxes.changed = [this] { DBNavigator3->Reload(0); };
-    DBNavigator2 = navigator(Grid2, boxModel, data_.Boxes(), boxes, "DBNavigator2");
-
-    RowNavigator::Actions boxItems;
-    boxItems.insert = [this] { return data_.InsertBoxItem(); };
-    boxItems.post = [this](int row) { return data_.PostBoxItem(row); };
-    boxItems.remove = [this](int row) { return data_.DeleteBoxItem(row); };
-    boxItems.cancel = [this] { data_.CancelBoxItemEdits(); };
-    DBNavigator3 = navigator(Grid3, itemModel, data_.BoxItems(), boxItems, "DBNavigator3");
-
-    RowNavigator::Actions components;
-    components.insert = [this] { return data_.InsertComponent(); };
-    components.post = [this](int row) { return data_.PostComponent(row); };
-    components.remove = [this](int row) { return data_.DeleteComponent(row); };
-    components.cancel = [this] { data_.CancelComponentEdits(); };
-    DBNavigator4 = navigator(Grid4, componentModel, data_.Components(), components, "DBNavigator4");
-
-    RowNavigator::Actions parametersActions;
-    parametersActions.insert = [this] { return data_.InsertParameter(); };
-    parametersActions.post = [this](int row) { return data_.PostParameter(row); };
-    parametersActions.remove = [this](int row) { return data_.DeleteParameter(row); };
-    parametersActions.cancel = [this] { data_.CancelParameterEdits(); };
-    DBNavigator5 = navigator(Grid5, parameterModel, data_.Parameters(), parametersActions, "DBNavigator5");
 
     btnCopy = new QPushButton(QStringLiteral("复制"), this);
     btnCopy->setObjectName(QStringLiteral("btnCopy"));

@@ -12,11 +12,10 @@ class QPushButton;
 class QTabWidget;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; struct LookupRow; }
+namespace tarn::ui { class DataSetModel; class GridView; struct LookupRow; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 class TfrmElevBaseInfo : public ui::KitForm {
     Q_OBJECT
@@ -48,11 +47,11 @@ public:
     ui::GridView* Grid3 = nullptr; // items of the current box
     ui::GridView* Grid4 = nullptr; // components of the current type
     ui::GridView* Grid5 = nullptr; // parameters
-    RowNavigator* DBNavigator1 = nullptr;
-    RowNavigator* DBNavigator2 = nullptr;
-    RowNavigator* DBNavigator3 = nullptr;
-    RowNavigator* DBNavigator4 = nullptr;
-    RowNavigator* DBNavigator5 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator2 = nullptr;
+    ui::RowNavigator* DBNavigator3 = nullptr;
+    ui::RowNavigator* DBNavigator4 = nullptr;
+    ui::RowNavigator* DBNavigator5 = nullptr;
     ui::DataSetModel* typeModel = nullptr;
     ui::DataSetModel* boxModel = nullptr;
     ui::DataSetModel* itemModel = nullptr;

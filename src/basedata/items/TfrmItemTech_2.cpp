@@ -2,7 +2,7 @@
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
 #include "platform/db/Connection.h"
@@ -173,25 +173,25 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     ItemModel->setDataSet(&data_.Items());
     ItemModel->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), UpkeepText("项目编码")),
                            ui::GridColumn::text(QStringLiteral("NAME"), UpkeepText("项目名称"))});
-    Grid1 = NewEditGrid(split, "Grid1", ItemModel);
-    Grid1->setReadOnly(true);
-    Grid1->setSortingEnabled(false);
-    Grid1->horizontalHeader()->setSectionsClickable(false);
-    Grid1->horizontalHeader()->setStretchLastSection(true);
-    Grid1->setColumnWidth(0, 110); // the list opens empty: a width for the codes
-    RowNavigator::Actions items;
-    items.post = [this](int row) {
+    auto items = std::make_unique<ui::DataSetRows>(&data_.Items());
+    items->onPost = [this](int row) {
         for (ui::RowInspector* inspector : Inspectors())
             inspector->commitPending();
         bool saved = false;
         Guarded([&] { saved = data_.PostItem(row); });
         return saved;
     };
-    items.entered = [this](int row) { return RowEntered(row); };
-    items.changed = [this] { ShowRow(CurrentRow()); };
-    ItemNavigator = new RowNavigator(*Grid1, *ItemModel, data_.Items(), items, this);
-    ItemNavigator->setObjectName(QStringLiteral("ItemNavigator"));
+    items->onEnter = [this](int row) { return RowEntered(row); };
+    items->onShown = [this] { ShowRow(CurrentRow()); };
+    const ui::RowEditor itemEditor = ui::NewRowEditor(this, "Grid1", ItemModel, std::move(items), "ItemNavigator");
+    Grid1 = itemEditor.grid;
+    ItemNavigator = itemEditor.navigator;
     ItemNavigator->hide();
+    Grid1->setReadOnly(true);
+    Grid1->setSortingEnabled(false);
+    Grid1->horizontalHeader()->setSectionsClickable(false);
+    Grid1->horizontalHeader()->setStretchLastSection(true);
+    Grid1->setColumnWidth(0, 110); // the list opens empty: a width for the codes
     split->addWidget(Grid1);
 
     PageControl1 = new QTabWidget(split);
@@ -296,32 +296,32 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
                               ui::GridColumn::text(QStringLiteral("LAST_UPDATED_BY"), UpkeepText("最后更新人ID"))});
     ReplaceModel->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("inv_items_replace"));
     ReplaceModel->setReadOnly(!canEdit_);
-    GridReplace = NewEditGrid(replace, "GridReplace", ReplaceModel);
-    GridReplace->setReadOnly(!canEdit_);
-    RowNavigator::Actions substitutes;
-    substitutes.insert = [this] {
+    auto substitutes = std::make_unique<ui::DataSetRows>(&data_.Substitutes());
+    substitutes->onInsert = [this] {
         int row = -1;
         Guarded([&] { row = data_.PostPendingSubstitutes() ? data_.InsertSubstitute() : -1; });
         return row;
     };
-    substitutes.post = [this](int row) {
+    substitutes->onPost = [this](int row) {
         bool saved = false;
         Guarded([&] { saved = data_.PostSubstitute(row); });
         return saved;
     };
-    substitutes.remove = [this](int row) {
+    substitutes->onDelete = [this](int row) {
         bool gone = false;
         Guarded([&] { gone = data_.DeleteSubstitute(row); });
         return gone;
     };
-    substitutes.cancel = [this] { data_.CancelSubstitutes(); };
-    ReplaceNavigator = new RowNavigator(*GridReplace, *ReplaceModel, data_.Substitutes(), substitutes, replace);
-    ReplaceNavigator->setObjectName(QStringLiteral("ReplaceNavigator"));
+    substitutes->onCancel = [this] { data_.CancelSubstitutes(); };
+    const ui::RowEditor replaceEditor =
+        ui::NewRowEditor(replace, "GridReplace", ReplaceModel, std::move(substitutes), "ReplaceNavigator");
+    GridReplace = replaceEditor.grid;
+    ReplaceNavigator = replaceEditor.navigator;
+    GridReplace->setReadOnly(!canEdit_);
     ReplaceNavigator->nbCancel->hide();
     auto* replaceLayout = new QVBoxLayout(replace);
     replaceLayout->setContentsMargins(2, 2, 2, 2);
-    replaceLayout->addWidget(ReplaceNavigator);
-    replaceLayout->addWidget(GridReplace, 1);
+    replaceEditor.addTo(replaceLayout, ui::NavigatorAt::Above);
     PageControl1->addTab(replace, UpkeepText("可替代项目"));
 
     auto itemSource = std::make_shared<ui::LookupSource>(dm_.Data_01(), TItemTechData::SubstituteLookupSql());

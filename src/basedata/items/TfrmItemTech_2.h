@@ -16,11 +16,10 @@ class QTabWidget;
 namespace tarn {
 
 class TdmUpdata;
-namespace ui { class DataSetModel; class GridView; class RowInspector; }
+namespace ui { class DataSetModel; class GridView; class RowInspector; class RowNavigator; }
 
 namespace basedata {
 
-class RowNavigator;
 class TItemInspectionPage;
 
 class TfrmItemTech_2 : public ui::KitForm {
@@ -50,7 +49,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
     ui::GridView* Grid1 = nullptr;
     ui::DataSetModel* ItemModel = nullptr;
-    RowNavigator* ItemNavigator = nullptr; // moves and writes the item rows; not shown
+    ui::RowNavigator* ItemNavigator = nullptr; // moves and writes the item rows; not shown
     QTabWidget* PageControl1 = nullptr;
     ui::RowInspector* inspBase = nullptr;
     ui::RowInspector* inspInv = nullptr;
@@ -60,7 +59,7 @@ public:
     ui::RowInspector* inspCheck = nullptr; // the current characteristic
     ui::GridView* GridReplace = nullptr;
     ui::DataSetModel* ReplaceModel = nullptr;
-    RowNavigator* ReplaceNavigator = nullptr;
+    ui::RowNavigator* ReplaceNavigator = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,7 @@
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/items/TItemSidePages.h"
@@ -209,34 +209,33 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     // The form opens without rows to measure: widths for codes, names, model texts and numbers.
     for (int column = 0; const int width : {90, 120, 180, 140})
         Grid1->setColumnWidth(column++, width);
-    RowNavigator::Actions actions;
-    actions.insert = [this] {
+    auto actions = std::make_unique<ui::DataSetRows>(&data_.rows());
+    actions->onInsert = [this] {
         int row = -1;
         guarded([&] { row = data_.NewItem(); });
         if (row >= 0)
             PageControl1->setCurrentIndex(0);
         return row;
     };
-    actions.post = [this](int row) {
+    actions->onPost = [this](int row) {
         for (ui::RowInspector* inspector : Inspectors())
             inspector->commitPending();
         bool saved = false;
         guarded([&] { saved = data_.Post(row); });
         return saved;
     };
-    actions.remove = [this](int row) {
+    actions->onDelete = [this](int row) {
         bool gone = false;
         guarded([&] { gone = data_.DeleteItem(row); });
         return gone;
     };
-    actions.cancel = [this] { guarded([this] { data_.SelectCategory(data_.CurrentCategory()); }); };
-    actions.entered = [this](int row) {
+    actions->onCancel = [this] { guarded([this] { data_.SelectCategory(data_.CurrentCategory()); }); };
+    actions->onEnter = [this](int row) {
         RowEntered(row);
         return true;
     };
-    actions.changed = [this] { RowEntered(CurrentRow()); };
-    DBNavigator1 = new RowNavigator(*Grid1, *gridModel(), data_.rows(), actions, top);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    actions->onShown = [this] { RowEntered(CurrentRow()); };
+    DBNavigator1 = ui::NewRowEditor(Grid1, gridModel(), std::move(actions), "DBNavigator1", top).navigator;
     bar->addWidget(DBNavigator1);
     bar->addStretch(1);
     bar->addWidget(pnlAttachmentHolder_);

@@ -17,11 +17,10 @@ class QTabWidget;
 namespace tarn {
 
 class TdmUpdata;
-namespace ui { class LookupCombo; }
+namespace ui { class LookupCombo; class RowNavigator; }
 
 namespace basedata {
 
-class RowNavigator;
 class TItemAttachmentBar;
 class TItemInspectionPage;
 class TItemInterchangePage;
@@ -63,7 +62,7 @@ public:
     QAction *N1 = nullptr, *N2 = nullptr, *N3 = nullptr, *N4 = nullptr;
     QAction *N5 = nullptr, *N6 = nullptr, *N7 = nullptr; // copy as made / subcontracted / purchased
     ui::GridView* Grid1 = nullptr;
-    RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
     QPushButton* btnLotIn = nullptr;
     QPushButton* btnSave = nullptr;
     QPushButton* btnExit = nullptr;

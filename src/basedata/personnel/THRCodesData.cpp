@@ -14,6 +14,7 @@ THRRowsData::THRRowsData(TdmUpdata& dm, const char* table, QStringList keyColumn
                          std::function<QString(const QString&)> caption)
     : dm_(dm), table_(QString::fromLatin1(table)), keyColumns_(std::move(keyColumns)), caption_(std::move(caption))
 {
+    setDataSet(&rows_);
 }
 
 void THRRowsData::ReadRights()

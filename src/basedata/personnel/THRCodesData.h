@@ -4,6 +4,7 @@
 // change nothing.
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/ui/NavigatorRows.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,10 +13,10 @@ namespace tarn { class TdmUpdata; }
 
 namespace tarn::basedata {
 
-// What both lists share: the rows of a table edited in a data set, written one at a time.
-class THRRowsData {
+// What both lists share: the rows of a table edited in a data set, written one at a time;
+// they are the navigator's rows.
+class THRRowsData : public ui::DataSetRows {
 public:
-    virtual ~THRRowsData() = default;
 
     bool CanEdit() const { return canEdit_; }
     db::DataSet& Rows() { return rows_; }
@@ -26,6 +27,10 @@ public:
     virtual bool Post(int row) = 0;
     virtual bool Delete(int row) = 0;
     void Cancel();
+    int insertRow() override { return Insert(); }
+    bool postRow(int row) override { return Post(row); }
+    bool deleteRow(int row) override { return Delete(row); }
+    void cancelChanges() override { Cancel(); }
     // Closing: the pending row is saved; when that is refused it is dropped.
     void CloseForm();
 

@@ -1,5 +1,5 @@
 #include "basedata/personnel/TfrmHRForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -26,32 +26,20 @@ QPushButton* Button(QWidget* parent, QBoxLayout* bar, const char* name, const QS
     return b;
 }
 
-// An edit grid over a data set of the form: its columns held to their table's sizes, its
-// layout kept, read-only without the edit right.
-ui::GridView* EditGrid(ui::KitForm& form, QWidget* parent, ui::DataSetModel* model, db::DataSet& rows,
+// The grid of a list of the form and its navigator: the columns held to their table's sizes,
+// the layout kept, read-only without the edit right.
+ui::RowEditor HREditor(ui::KitForm& form, QWidget* parent, ui::DataSetModel* model, THRRowsData& data,
                        QList<ui::GridColumn> columns, const QString& table, bool canEdit)
 {
-    model->setDataSet(&rows);
+    model->setDataSet(&data.Rows());
     model->setColumns(std::move(columns));
     if (form.context().conn)
         model->limitTo(form.context().conn->columnFacts(), table);
-    model->setReadOnly(!canEdit);
-    ui::GridView* grid = NewEditGrid(parent, "Grid1", model);
-    grid->setReadOnly(!canEdit);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    form.keepLayout(*grid);
-    return grid;
-}
-
-// What the navigator does to the rows of a list.
-RowNavigator::Actions ActionsOf(THRRowsData& data)
-{
-    RowNavigator::Actions actions;
-    actions.insert = [&data] { return data.Insert(); };
-    actions.post = [&data](int row) { return data.Post(row); };
-    actions.remove = [&data](int row) { return data.Delete(row); };
-    actions.cancel = [&data] { data.Cancel(); };
-    return actions;
+    const ui::RowEditor editor = ui::NewRowEditor(parent, "Grid1", model, data, "DBNavigator1");
+    editor.setEditable(canEdit);
+    editor.grid->horizontalHeader()->setStretchLastSection(true);
+    form.keepLayout(*editor.grid);
+    return editor;
 }
 
 } // namespace
@@ -70,7 +58,7 @@ TfrmHR_dept::TfrmHR_dept(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormConte
     auto* bar = new QHBoxLayout;
     outer->addLayout(bar);
     model = new ui::DataSetModel(this);
-    Grid1 = EditGrid(*this, this, model, data_.Rows(),
+    const ui::RowEditor editor = HREditor(*this, this, model, data_,
                      {ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("部门编号"), true),
                       ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("部门名称"), true),
                       ui::GridColumn::text(QStringLiteral("DEPT_DEGREE"), QStringLiteral("级别"), true),
@@ -81,11 +69,9 @@ TfrmHR_dept::TfrmHR_dept(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormConte
                       ui::GridColumn::text(QStringLiteral("COMMENTS"), QStringLiteral("说明"), true),
                       ui::GridColumn::text(QStringLiteral("DEPT_PLACE"), QStringLiteral("地点"), true)},
                      QString::fromLatin1(THRDeptData::Table), canEdit);
+    Grid1 = editor.grid;
+    DBNavigator1 = editor.navigator;
     outer->addWidget(Grid1, 1);
-
-    DBNavigator1 = new RowNavigator(*Grid1, *model, data_.Rows(), ActionsOf(data_), this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setEnabled(canEdit);
     bar->addWidget(DBNavigator1, 1);
     btnClose = Button(this, bar, "btnClose", QStringLiteral("关闭"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -136,17 +122,18 @@ TfrmHROTHINF::TfrmHROTHINF(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormCon
     btnDel = Button(listPanel_, bar, "btnDel", QStringLiteral("删除"));
     bar->addStretch(1);
     model = new ui::DataSetModel(this);
-    Grid1 = EditGrid(*this, listPanel_, model, data_.Rows(),
+    const ui::RowEditor editor = HREditor(*this, listPanel_, model, data_,
                      {ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("代码"), true),
                       ui::GridColumn::text(QStringLiteral("COMMENTS"), QStringLiteral("说明"), true)},
                      QString::fromLatin1(THRCodesData::Table), canEdit);
+    Grid1 = editor.grid;
+    navigator_ = editor.navigator;
+    navigator_->hide(); // the buttons of the page stand for it
     panel->addWidget(Grid1, 1);
     panel->addLayout(bar);
     for (QPushButton* b : {btnNew, btnSave, btnDel})
         b->setEnabled(canEdit);
 
-    navigator_ = new RowNavigator(*Grid1, *model, data_.Rows(), ActionsOf(data_), listPanel_);
-    navigator_->hide(); // the buttons of the page stand for it
 
     btnExit = new QPushButton(QStringLiteral("退出"), PageControl1->widget(0));
     btnExit->setObjectName(QStringLiteral("btnExit"));

@@ -14,11 +14,10 @@ class QPushButton;
 class QTabWidget;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 // 人事部门信息: all HR departments in a grid with its navigator; each row is written when it
 // is left or posted, a deletion at once. Without the edit right the grid only shows.
@@ -35,7 +34,7 @@ public:
 
     ui::GridView* Grid1 = nullptr;
     ui::DataSetModel* model = nullptr;
-    RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
     QPushButton* btnClose = nullptr;
 
 protected:
@@ -80,7 +79,7 @@ protected:
 
 private:
     THRCodesData data_;
-    RowNavigator* navigator_ = nullptr;
+    ui::RowNavigator* navigator_ = nullptr;
     QWidget* listPanel_ = nullptr;
     int shownPage_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/MasterRows.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "basedata/routings/TPdtRoutingData.h"
 #include "shared/FormKit.h"
@@ -42,7 +42,7 @@ ui::DataSetModel* NewModel(TdmUpdata& dm, QObject* owner, db::DataSet& rows, QLi
 
 ui::GridView* ListGrid(QWidget* parent, const char* name, ui::DataSetModel* model)
 {
-    ui::GridView* grid = NewEditGrid(parent, name, model);
+    ui::GridView* grid = ui::NewEditGrid(parent, name, model);
     grid->setReadOnly(true);
     return grid;
 }
@@ -273,7 +273,16 @@ void TBomRoutingPage::BuildOperations()
         columns = ProductColumns();
     TechModel = NewModel(dm_, this, data_->ItemTech(), columns,
                          QLatin1String(product_ ? "BOM_PDT_items_Technics" : "inv_items_Technics"));
-    Gridadd = NewEditGrid(this, "Gridadd", TechModel);
+    auto actions = std::make_unique<ui::DataSetRows>(&data_->ItemTech());
+    // A new operation always goes to the end.
+    actions->onInsert = [this] { return Navigatoradd->PostPending() ? data_->cdsItemTechAfterInsert() : -1; };
+    actions->onPost = [this](int row) { return data_->PostOperation(row) || !data_->ItemTech().hasChanges(); };
+    actions->onDelete = [this](int row) { return data_->DeleteOperation(row); };
+    actions->onCancel = [this] { data_->ItemTech().cancelUpdates(); };
+    actions->onShown = [this] { OperationEntered(CurrentOperation()); };
+    const ui::RowEditor editor = ui::NewRowEditor(this, "Gridadd", TechModel, std::move(actions), "Navigatoradd");
+    Gridadd = editor.grid;
+    Navigatoradd = editor.navigator;
     Gridadd->setToolTip(QStringLiteral("工艺计量单位的PCS,代表当前物料的单位"));
     Gridadd->setItemDelegate(new ui::DataSetDelegate(Gridadd));
 
@@ -293,18 +302,6 @@ void TBomRoutingPage::BuildOperations()
         if (index.column() == TechModel->columnOf(QStringLiteral("QUANTITY")))
             edtQtyDblClick();
     });
-
-    RowNavigator::Actions actions;
-    // A new operation always goes to the end.
-    actions.insert = [this] {
-        return Navigatoradd->PostPending() ? data_->cdsItemTechAfterInsert() : -1;
-    };
-    actions.post = [this](int row) { return data_->PostOperation(row) || !data_->ItemTech().hasChanges(); };
-    actions.remove = [this](int row) { return data_->DeleteOperation(row); };
-    actions.cancel = [this] { data_->ItemTech().cancelUpdates(); };
-    actions.changed = [this] { OperationEntered(CurrentOperation()); };
-    Navigatoradd = new RowNavigator(*Gridadd, *TechModel, data_->ItemTech(), actions, this);
-    Navigatoradd->setObjectName(QStringLiteral("Navigatoradd"));
 }
 
 void TBomRoutingPage::BuildCharacteristics()
@@ -327,7 +324,17 @@ void TBomRoutingPage::BuildCharacteristics()
                          GridColumn::choice(QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别"), levels, true),
                          GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)},
                         QLatin1String(product_ ? "BOM_PDT_items_Technics_special" : "inv_items_special_Tech"));
-    Grid4 = NewEditGrid(TabSpecial, "Grid4", SpeModel);
+    auto actions = std::make_unique<ui::DataSetRows>(&data_->TechSpe());
+    actions->onInsert = [this] {
+        return wwDBNavigator3->PostPending() ? data_->cdsTechSpeAfterInsert(CurrentOperation()) : -1;
+    };
+    actions->onPost = [this](int row) { return data_->PostCharacteristic(row); };
+    actions->onDelete = [this](int row) { return data_->DeleteCharacteristic(row); };
+    actions->onCancel = [this] { data_->TechSpe().cancelUpdates(); };
+    actions->onShown = [this] { data_->LoadSpecialPicture(CurrentCharacteristic(), *spePicture_); };
+    const ui::RowEditor editor = ui::NewRowEditor(TabSpecial, "Grid4", SpeModel, std::move(actions), "wwDBNavigator3");
+    Grid4 = editor.grid;
+    wwDBNavigator3 = editor.navigator;
     Grid4->setItemDelegate(new ui::DataSetDelegate(Grid4));
     auto definitions = std::make_shared<ui::LookupSource>(dm_.Data_01(), TBomRoutingData::CheckSpecialLookupSql(),
                                                           QVariantList{}, QStringLiteral("CODE"));
@@ -344,17 +351,6 @@ void TBomRoutingPage::BuildCharacteristics()
             && data_->wddSpecealExit(row, data_->TechSpe().value(row, field).toString()))
             SpeModel->refreshRow(row);
     });
-
-    RowNavigator::Actions actions;
-    actions.insert = [this] {
-        return wwDBNavigator3->PostPending() ? data_->cdsTechSpeAfterInsert(CurrentOperation()) : -1;
-    };
-    actions.post = [this](int row) { return data_->PostCharacteristic(row); };
-    actions.remove = [this](int row) { return data_->DeleteCharacteristic(row); };
-    actions.cancel = [this] { data_->TechSpe().cancelUpdates(); };
-    actions.changed = [this] { data_->LoadSpecialPicture(CurrentCharacteristic(), *spePicture_); };
-    wwDBNavigator3 = new RowNavigator(*Grid4, *SpeModel, data_->TechSpe(), actions, TabSpecial);
-    wwDBNavigator3->setObjectName(QStringLiteral("wwDBNavigator3"));
 
     ImageSpecial = new ui::PictureBox(TabSpecial);
     ImageSpecial->setObjectName(QStringLiteral("ImageSpecial"));

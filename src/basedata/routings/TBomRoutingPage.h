@@ -19,11 +19,10 @@ class QTabWidget;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; }
-namespace tarn::ui { struct GridColumn; class DataSetModel; class GridView; class LookupCombo; class PictureBox; }
+namespace tarn::ui { struct GridColumn; class DataSetModel; class GridView; class LookupCombo; class PictureBox; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 class TBomRoutingData;
 
 class TBomRoutingPage : public QWidget {
@@ -73,7 +72,7 @@ public:
     QPushButton* spbtnSaveStd = nullptr;
     ui::GridView* Gridadd = nullptr;
     ui::DataSetModel* TechModel = nullptr;
-    RowNavigator* Navigatoradd = nullptr;
+    ui::RowNavigator* Navigatoradd = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QWidget* TabSpecial = nullptr;   // "检验特征值"
     QWidget* TabMaterial = nullptr;  // "工序领料设置"
@@ -81,7 +80,7 @@ public:
     QWidget* TabImage = nullptr;     // "工序加工图"
     ui::GridView* Grid4 = nullptr;
     ui::DataSetModel* SpeModel = nullptr;
-    RowNavigator* wwDBNavigator3 = nullptr;
+    ui::RowNavigator* wwDBNavigator3 = nullptr;
     ui::GridView* GridTied = nullptr;
     ui::GridView* GridFree = nullptr;
     ui::DataSetModel* TiedModel = nullptr;

@@ -1,5 +1,5 @@
 #include "basedata/routings/TfrmStdTechnics.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridProxyModel.h"
@@ -51,7 +51,6 @@ void TfrmStdTechnics::FormCreate()
                               GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间")),
                               GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最后修改时间"))});
     routingModel->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("BAS_STD_Technics_Main"));
-    routingModel->setReadOnly(!canEdit);
 
     QList<GridColumn> columns{GridColumn::text(QStringLiteral("Serial_Num"), QStringLiteral("顺序号"), true),
                               GridColumn::text(QStringLiteral("CODE"), QStringLiteral("工序编码"), true),
@@ -76,10 +75,32 @@ void TfrmStdTechnics::FormCreate()
     operationModel->setDataSet(&data_.Operations());
     operationModel->setColumns(columns);
     operationModel->limitTo(dm_.Data_01().columnFacts(), QStringLiteral("BAS_STD_Technics_DETAIL"));
-    operationModel->setReadOnly(!canEdit);
 
-    Grid1 = NewEditGrid(this, "Grid1", routingModel);
-    Grid2 = NewEditGrid(this, "Grid2", operationModel);
+    auto routings = std::make_unique<ui::DataSetRows>(&data_.Routings());
+    routings->onInsert = [this] { return data_.InsertRouting(); };
+    routings->onPost = [this](int row) { return data_.PostRouting(row); };
+    routings->onCancel = [this] { data_.CancelRoutingEdits(); };
+    routings->onEnter = [this](int row) { return data_.ScrollRouting(row); };
+    routings->onShown = [this] { DBNavigator2->Reload(0); };
+    const ui::RowEditor routingEditor = ui::NewRowEditor(this, "Grid1", routingModel, std::move(routings), "DBNavigator1");
+    Grid1 = routingEditor.grid;
+    DBNavigator1 = routingEditor.navigator;
+    // Routings are deleted with "删除" only.
+    DBNavigator1->nbDelete->hide();
+
+    auto operations = std::make_unique<ui::DataSetRows>(&data_.Operations());
+    operations->onInsert = [this] {
+        const int row = data_.InsertOperation();
+        Grid1->viewport()->update(); // a routing saved first
+        return row;
+    };
+    operations->onPost = [this](int row) { return data_.PostOperation(row); };
+    operations->onDelete = [this](int row) { return data_.DeleteOperation(row); };
+    operations->onCancel = [this] { data_.CancelOperationEdits(); };
+    const ui::RowEditor operationEditor =
+        ui::NewRowEditor(this, "Grid2", operationModel, std::move(operations), "DBNavigator2");
+    Grid2 = operationEditor.grid;
+    DBNavigator2 = operationEditor.navigator;
     Grid1->setItemDelegate(new ui::DataSetDelegate(Grid1));
     Grid2->setItemDelegate(new ui::DataSetDelegate(Grid2));
     // The process chooser (wwDBLookupCombo1): every process by code.
@@ -96,35 +117,11 @@ void TfrmStdTechnics::FormCreate()
                                   {QStringLiteral("UNIT_NAME"), QStringLiteral("单位")}});
     wwDBLookupCombo1->setOperator(&dm_.Op());
     Grid2->setItemDelegateForColumn(operationModel->columnOf(QStringLiteral("CODE")), wwDBLookupCombo1);
-    Grid1->setReadOnly(!canEdit);
-    Grid2->setReadOnly(!canEdit);
     keepLayout(*Grid1);
     keepLayout(*Grid2);
 
-    RowNavigator::Actions routings;
-    routings.insert = [this] { return data_.InsertRouting(); };
-    routings.post = [this](int row) { return data_.PostRouting(row); };
-    routings.cancel = [this] { data_.CancelRoutingEdits(); };
-    routings.entered = [this](int row) { return data_.ScrollRouting(row); };
-    routings.changed = [this] { DBNavigator2->Reload(0); };
-    DBNavigator1 = new RowNavigator(*Grid1, *routingModel, data_.Routings(), routings, this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    // Routings are deleted with "删除" only.
-    DBNavigator1->nbDelete->hide();
-
-    RowNavigator::Actions operations;
-    operations.insert = [this] {
-        const int row = data_.InsertOperation();
-        Grid1->viewport()->update(); // a routing saved first
-        return row;
-    };
-    operations.post = [this](int row) { return data_.PostOperation(row); };
-    operations.remove = [this](int row) { return data_.DeleteOperation(row); };
-    operations.cancel = [this] { data_.CancelOperationEdits(); };
-    DBNavigator2 = new RowNavigator(*Grid2, *operationModel, data_.Operations(), operations, this);
-    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    DBNavigator1->setEnabled(canEdit);
-    DBNavigator2->setEnabled(canEdit);
+    routingEditor.setEditable(canEdit);
+    operationEditor.setEditable(canEdit);
 
     connect(operationModel, &ui::DataSetModel::rowEdited, this, &TfrmStdTechnics::OperationEdited);
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmStdTechnics::Grid1TitleButtonClick);

@@ -12,11 +12,10 @@ class QLineEdit;
 class QPushButton;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 class TfrmStdTechnics : public ui::KitForm {
     Q_OBJECT
@@ -41,8 +40,8 @@ public:
     QPushButton* BitBtn1 = nullptr;
     ui::GridView* Grid1 = nullptr; // routings
     ui::GridView* Grid2 = nullptr; // operations of the current routing
-    RowNavigator* DBNavigator1 = nullptr;
-    RowNavigator* DBNavigator2 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator2 = nullptr;
     ui::DataSetModel* routingModel = nullptr;
     ui::DataSetModel* operationModel = nullptr;
 

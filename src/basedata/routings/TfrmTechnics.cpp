@@ -1,5 +1,5 @@
 #include "basedata/routings/TfrmTechnics.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
@@ -94,9 +94,19 @@ void TfrmTechnics::FormCreate()
     techModel->setColumns(columns);
     if (context().conn)
         techModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TTechnicsData::Table));
-    techModel->setReadOnly(!canEdit);
-    Grid1 = NewEditGrid(this, "Grid1", techModel);
-    Grid1->setReadOnly(!canEdit);
+    auto actions = std::make_unique<ui::DataSetRows>(&data_.cdsTech());
+    actions->onInsert = [this] { return data_.Insert(); };
+    actions->onPost = [this](int row) { return data_.Post(row); };
+    actions->onDelete = [this](int row) { return data_.Delete(row); };
+    actions->onCancel = [this] { data_.Cancel(); };
+    actions->onEnter = [this](int row) {
+        cdsTechAfterScroll(row);
+        return true;
+    };
+    const ui::RowEditor editor = ui::NewRowEditor(this, "Grid1", techModel, std::move(actions), "DBNavigator1");
+    editor.setEditable(canEdit);
+    Grid1 = editor.grid;
+    DBNavigator1 = editor.navigator;
     keepLayout(*Grid1);
     connect(techModel, &ui::DataSetModel::rowEdited, this, &TfrmTechnics::Grid1Edited);
 
@@ -106,22 +116,9 @@ void TfrmTechnics::FormCreate()
                             t("QUANTITY", "加工能力", false), t("AllotNum", "分配比例", false),
                             t("DESCRIPTION", "描述", false)});
     equipModel->setReadOnly(true);
-    Grid2 = NewEditGrid(this, "Grid2", equipModel);
+    Grid2 = ui::NewEditGrid(this, "Grid2", equipModel);
     Grid2->setReadOnly(true);
     keepLayout(*Grid2);
-
-    RowNavigator::Actions actions;
-    actions.insert = [this] { return data_.Insert(); };
-    actions.post = [this](int row) { return data_.Post(row); };
-    actions.remove = [this](int row) { return data_.Delete(row); };
-    actions.cancel = [this] { data_.Cancel(); };
-    actions.entered = [this](int row) {
-        cdsTechAfterScroll(row);
-        return true;
-    };
-    DBNavigator1 = new RowNavigator(*Grid1, *techModel, data_.cdsTech(), actions, this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setEnabled(canEdit);
 
     BitBtn1 = new QPushButton(QStringLiteral("自动更新"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -11,11 +11,10 @@ class QCloseEvent;
 class QPushButton;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; class LongRun; }
+namespace tarn::ui { class DataSetModel; class GridView; class LongRun; class RowNavigator; }
 
 namespace tarn::basedata {
 
-class RowNavigator;
 
 class TfrmTechnics : public ui::KitForm {
     Q_OBJECT
@@ -39,7 +38,7 @@ public:
 
     ui::GridView* Grid1 = nullptr;
     ui::GridView* Grid2 = nullptr; // equipment of the current process
-    RowNavigator* DBNavigator1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
     ui::DataSetModel* techModel = nullptr;
     ui::DataSetModel* equipModel = nullptr;
     QPushButton* BitBtn1 = nullptr;

@@ -1,5 +1,5 @@
 #include "basedata/routings/TfrnTechTieAdd.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -49,7 +49,7 @@ void TfrnTechTieAdd::FormCreate()
     });
 
     // The grid creates no row of its own (cdsTechAddNewRecord): rows come from "增加" only.
-    wwDBGrid1 = NewEditGrid(this, "wwDBGrid1", tieModel);
+    wwDBGrid1 = ui::NewEditGrid(this, "wwDBGrid1", tieModel);
     wwDBGrid1->setItemDelegate(new ui::DataSetDelegate(wwDBGrid1));
     wwDBGrid1->setReadOnly(!canEdit);
     wwDBGrid1->setToolTip(QStringLiteral("影响生产排产的条件，如特殊技能的工人、某些工艺用的模具等，但不包括设备"));

@@ -4,6 +4,7 @@
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
+#include "platform/ui/RowNavigator.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -18,35 +19,71 @@ namespace {
 constexpr int MaxHeaderHeight = 320;
 } // namespace
 
+// The documents the form walks, as the navigator's rows: a move shows the document, insert,
+// post, cancel and delete are the form's 新建, 保存, 取消 and 删除 (each with its own checks).
+// A document being edited is the row with changes; the navigator moves only while none is.
+class DocumentForm::DocumentRows : public NavigatorRows {
+public:
+    explicit DocumentRows(DocumentForm& form) : form_(form) {}
+    int rowCount() const override { return int(form_.keys_.size()); }
+    int currentRow() const override { return form_.index_; }
+    bool enterRow(int row) override
+    {
+        if (!form_.actionAllowed(row < form_.index_ ? DocumentAction::Prior : DocumentAction::Next))
+            return false;
+        form_.showAt(row);
+        return true;
+    }
+    int insertRow() override { return form_.newDocument() ? qMax(form_.index_, 0) : -1; }
+    bool postRow(int) override { return form_.saveDocument(); }
+    bool deleteRow(int) override { return form_.deleteDocument(); }
+    void cancelChanges() override { form_.cancelEdit(); }
+    bool rowChanged(int row) const override { return form_.editing_ && row == form_.index_; }
+    int changedRow() const override { return form_.editing_ ? qMax(form_.index_, 0) : -1; }
+
+private:
+    DocumentForm& form_;
+};
+
 DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     : KitForm(std::move(ctx), parent), data_(data)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
 
+    // One row of buttons: the navigator's, with the form's own among them.
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
     outer->addLayout(bar);
-    const auto add = [&](DocumentAction a, const QString& text, const QString& hint) { bar->addWidget(addButton(a, text, hint)); };
-    add(DocumentAction::New, QStringLiteral("新建"), QStringLiteral("新建单据"));
-    add(DocumentAction::Edit, QStringLiteral("编辑"), QStringLiteral("修改当前单据"));
-    add(DocumentAction::Save, QStringLiteral("保存"), QStringLiteral("保存修改"));
-    add(DocumentAction::Cancel, QStringLiteral("取消"), QStringLiteral("放弃修改"));
-    add(DocumentAction::Delete, QStringLiteral("删除"), QStringLiteral("删除当前单据"));
-    add(DocumentAction::Submit, QStringLiteral("提交"), QStringLiteral("提交当前单据"));
-    bar->addSpacing(12);
-    add(DocumentAction::Print, QStringLiteral("打印"), QStringLiteral("打印当前单据"));
-    add(DocumentAction::Export, QStringLiteral("输出"), QStringLiteral("输出明细"));
-    bar->addSpacing(12);
-    add(DocumentAction::First, QStringLiteral("|<"), QStringLiteral("第一张"));
-    add(DocumentAction::Prior, QStringLiteral("<"), QStringLiteral("上一张"));
+    using Nav = RowNavigator::Button;
+    documents_ = std::make_unique<DocumentRows>(*this);
+    navigator_ = new RowNavigator(*documents_, this,
+                                  {Nav::Insert, Nav::Post, Nav::Cancel, Nav::Delete, Nav::First, Nav::Prior, Nav::Next, Nav::Last});
+    navigator_->layout()->setSpacing(2);
+    const auto take = [&](DocumentAction a, Nav b, const QString& text, const QString& hint) {
+        navigator_->setCaption(b, text, hint);
+        buttons_.insert(int(a), navigator_->button(b));
+    };
+    take(DocumentAction::New, Nav::Insert, QStringLiteral("新建"), QStringLiteral("新建单据"));
+    take(DocumentAction::Save, Nav::Post, QStringLiteral("保存"), QStringLiteral("保存修改"));
+    take(DocumentAction::Cancel, Nav::Cancel, QStringLiteral("取消"), QStringLiteral("放弃修改"));
+    take(DocumentAction::Delete, Nav::Delete, QStringLiteral("删除"), QStringLiteral("删除当前单据"));
+    take(DocumentAction::First, Nav::First, QStringLiteral("|<"), QStringLiteral("第一张"));
+    take(DocumentAction::Prior, Nav::Prior, QStringLiteral("<"), QStringLiteral("上一张"));
+    take(DocumentAction::Next, Nav::Next, QStringLiteral(">"), QStringLiteral("下一张"));
+    take(DocumentAction::Last, Nav::Last, QStringLiteral(">|"), QStringLiteral("最后一张"));
+    navigator_->insertBefore(Nav::Post, addButton(DocumentAction::Edit, QStringLiteral("编辑"), QStringLiteral("修改当前单据")));
+    navigator_->insertBefore(Nav::First, addButton(DocumentAction::Submit, QStringLiteral("提交"), QStringLiteral("提交当前单据")));
+    navigator_->insertBefore(Nav::First, nullptr, 12);
+    navigator_->insertBefore(Nav::First, addButton(DocumentAction::Print, QStringLiteral("打印"), QStringLiteral("打印当前单据")));
+    navigator_->insertBefore(Nav::First, addButton(DocumentAction::Export, QStringLiteral("输出"), QStringLiteral("输出明细")));
+    navigator_->insertBefore(Nav::First, nullptr, 12);
     positionLabel_ = new QLabel(this);
     positionLabel_->setObjectName(QStringLiteral("lblPosition"));
     positionLabel_->setMinimumWidth(56);
     positionLabel_->setAlignment(Qt::AlignCenter);
-    bar->addWidget(positionLabel_);
-    add(DocumentAction::Next, QStringLiteral(">"), QStringLiteral("下一张"));
-    add(DocumentAction::Last, QStringLiteral(">|"), QStringLiteral("最后一张"));
+    navigator_->insertBefore(Nav::Next, positionLabel_);
+    bar->addWidget(navigator_);
     bar->addStretch(1);
     stateLabel_ = new QLabel(this);
     stateLabel_->setObjectName(QStringLiteral("lblState"));
@@ -84,27 +121,6 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     connect(lines_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
     connect(inspector_, &RowInspector::edited, this, [this] { updateActions(); });
     connect(linesModel_, &DataSetModel::rowEdited, this, [this] { updateActions(); });
-    for (auto it = buttons_.cbegin(); it != buttons_.cend(); ++it) {
-        const auto action = DocumentAction(it.key());
-        connect(it.value(), &QToolButton::clicked, this, [this, action] {
-            switch (action) {
-            case DocumentAction::New: newDocument(); break;
-            case DocumentAction::Edit: editDocument(); break;
-            case DocumentAction::Save: saveDocument(); break;
-            case DocumentAction::Cancel: cancelEdit(); break;
-            case DocumentAction::Delete: deleteDocument(); break;
-            case DocumentAction::Submit: submitDocument(); break;
-            case DocumentAction::Print: printDocument(); break;
-            case DocumentAction::Export: exportLines(); break;
-            case DocumentAction::AddLine: addLine(); break;
-            case DocumentAction::RemoveLine: removeLine(); break;
-            case DocumentAction::First: first(); break;
-            case DocumentAction::Prior: prior(); break;
-            case DocumentAction::Next: next(); break;
-            case DocumentAction::Last: last(); break;
-            }
-        });
-    }
     for (DocumentAction a : {DocumentAction::New, DocumentAction::Edit, DocumentAction::Delete, DocumentAction::Submit})
         required_.insert(int(a), EditRight);
     inspector_->setReadOnly(true);
@@ -123,6 +139,17 @@ QToolButton* DocumentForm::addButton(DocumentAction action, const QString& text,
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(false);
     buttons_.insert(int(action), b);
+    connect(b, &QToolButton::clicked, this, [this, action] {
+        switch (action) {
+        case DocumentAction::Edit: editDocument(); break;
+        case DocumentAction::Submit: submitDocument(); break;
+        case DocumentAction::Print: printDocument(); break;
+        case DocumentAction::Export: exportLines(); break;
+        case DocumentAction::AddLine: addLine(); break;
+        case DocumentAction::RemoveLine: removeLine(); break;
+        default: break; // the navigator's
+        }
+    });
     return b;
 }
 
@@ -414,25 +441,25 @@ bool DocumentForm::removeLine()
 void DocumentForm::first()
 {
     if (actionAllowed(DocumentAction::First))
-        showAt(0);
+        navigator_->First();
 }
 
 void DocumentForm::prior()
 {
     if (actionAllowed(DocumentAction::Prior))
-        showAt(index_ - 1);
+        navigator_->Prior();
 }
 
 void DocumentForm::next()
 {
     if (actionAllowed(DocumentAction::Next))
-        showAt(index_ + 1);
+        navigator_->Next();
 }
 
 void DocumentForm::last()
 {
     if (actionAllowed(DocumentAction::Last))
-        showAt(int(keys_.size()) - 1);
+        navigator_->Last();
 }
 
 // --- Closing ---------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The document form: a header inspector, a lines grid and a navigator over the documents of
 // a data object (DocumentData), with the actions 新建, 编辑, 保存, 取消, 删除, 提交, 打印,
 // 输出 (and 增行 / 删行 for lines) enabled by the document's state and the function's rights.
+// The navigator is the kit's RowNavigator over the documents the form walks (they are its
+// rows): |< < > >| move, 新建 保存 取消 删除 are its insert, post, cancel and delete.
 //
 // A form fills in its data object and its captions; the base does the rest:
 //
@@ -27,6 +29,7 @@
 #include <QHash>
 #include <QList>
 #include <QVariantList>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -37,6 +40,7 @@ namespace tarn::ui {
 
 class DocumentData;
 class GridView;
+class RowNavigator;
 
 enum class DocumentAction {
     New, Edit, Save, Cancel, Delete, Submit, Print, Export, AddLine, RemoveLine,
@@ -105,6 +109,7 @@ public:
     DataSetModel* linesModel() const { return linesModel_; }
     QLabel* stateLabel() const { return stateLabel_; }
     QLabel* positionLabel() const { return positionLabel_; }
+    RowNavigator* navigator() const { return navigator_; }
 
 signals:
     // A document was shown (after a move, a save, a cancel), or none (key null).
@@ -119,12 +124,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class DocumentRows;
     QToolButton* addButton(DocumentAction action, const QString& text, const QString& hint);
     bool showAt(int index);
     void showCurrent();
     void setEditing(bool editing);
 
     DocumentData& data_;
+    std::unique_ptr<DocumentRows> documents_;
+    RowNavigator* navigator_ = nullptr;
     RowInspector* inspector_ = nullptr;
     GridView* lines_ = nullptr;
     DataSetModel* linesModel_ = nullptr;

@@ -5,7 +5,7 @@
 // - standard_codes.png: 标准代码设置 with the places (地点) chosen.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/codes/TfrmBaseUnit.h"
 #include "basedata/codes/TfrmStandard.h"
 #include "platform/ui/GridView.h"

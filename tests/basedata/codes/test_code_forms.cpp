@@ -2,7 +2,7 @@
 // the navigators, a refused save that keeps the cursor, the rights, and what closing does.
 #include "BaseCodesFixture.h"
 #include "basedata/BasedataForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/codes/TfrmBaseUnit.h"
 #include "basedata/codes/TfrmStandard.h"
 #include "platform/ui/CategoryTree.h"

@@ -3,7 +3,7 @@
 // its times, the rights make the grids read-only, a drop moves an operator, closing clears the
 // equipment calendars.
 #include "BaseCodesFixture.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/equipment/TEquipOperatorsPage.h"
 #include "basedata/equipment/Tfrmtv_DeptCALENDAR.h"
 #include "basedata/equipment/Tfrmtv_DeptOp.h"

@@ -2,7 +2,7 @@
 // following the tree, the rights, the whole list, a drag onto another department, the process
 // chooser in the grid, and the import from a workbook with its row checks and result list.
 #include "EquipFixture.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/equipment/TfrmEquipLoadIn.h"
 #include "basedata/equipment/Tfrmtv_DeptEquip.h"
 #include "platform/sheet/WorkbookReader.h"

@@ -5,7 +5,7 @@
 //   box's items.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TfrmElevBaseInfo.h"
 #include "platform/ui/GridView.h"
 #include <QApplication>

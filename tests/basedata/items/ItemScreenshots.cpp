@@ -4,7 +4,7 @@
 //   chosen, the first tab shown.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/Tfrm_ItemNewCreate.h"
 #include <QApplication>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // item and a parameter chosen in their cells, "复制" and "删除", closing; the rights.
 #include "ElevFixture.h"
 #include "basedata/BasedataForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TfrmElevBaseInfo.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -165,7 +165,7 @@ TEST_F(ElevForm, WithoutTheEditRightTheFormOnlyShows)
     EXPECT_FALSE(form->btnCopy->isEnabled());
     EXPECT_FALSE(form->btnDelete->isEnabled());
     EXPECT_TRUE(form->btnReturn->isEnabled());
-    for (basedata::RowNavigator* nav : {form->DBNavigator1, form->DBNavigator2, form->DBNavigator3, form->DBNavigator4,
+    for (ui::RowNavigator* nav : {form->DBNavigator1, form->DBNavigator2, form->DBNavigator3, form->DBNavigator4,
                                         form->DBNavigator5}) {
         EXPECT_FALSE(nav->nbInsert->isEnabled());
         EXPECT_FALSE(nav->nbDelete->isEnabled());

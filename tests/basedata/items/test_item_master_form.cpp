@@ -3,7 +3,7 @@
 // through the navigator, the refusals, and the form without the edit right.
 #include "ItemMasterFixture.h"
 #include "basedata/BasedataForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSidePages.h"
 #include "basedata/items/Tfrm_ItemNewCreate.h"
 #include "platform/db/DataSet.h"

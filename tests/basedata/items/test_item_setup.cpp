@@ -4,7 +4,7 @@
 // substitute items, what closing writes, and the form without the edit right.
 #include "ItemSideFixture.h"
 #include "basedata/BasedataForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
 #include "basedata/items/TfrmItemTech_2.h"

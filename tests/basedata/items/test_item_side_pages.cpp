@@ -3,7 +3,7 @@
 // row, the interchange page shows the item's group as it changes, the colour is written, and
 // without the edit right nothing can be changed and the attachment buttons are hidden.
 #include "ItemSideFixture.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemInterchangeData.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"

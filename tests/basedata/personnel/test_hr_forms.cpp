@@ -4,7 +4,7 @@
 #include "HRFixture.h"
 #include "KitFixture.h"
 #include "basedata/BasedataForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/personnel/TfrmHRForms.h"
 #include "basedata/personnel/TfrmHRPSNINF.h"
 #include "platform/ui/DataSetModel.h"

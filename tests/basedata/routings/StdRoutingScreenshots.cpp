@@ -4,7 +4,7 @@
 // - std_routings.png: 标准工艺 with the housing routing STD-KT01 and its operations.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmStdTechnics.h"
 #include "platform/ui/GridView.h"
 #include "shared/TGlobalParams.h"

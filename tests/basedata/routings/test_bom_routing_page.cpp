@@ -3,7 +3,7 @@
 // grid fills the operation, a standard routing chosen replaces the operations, the material
 // buttons move components between the two lists, and without edit mode nothing can be changed.
 #include "BomRoutingFixture.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "platform/ui/DataSetModel.h"

@@ -2,7 +2,7 @@
 // outsourced nodes only, the product's grid and sub-pages, an operation added through the
 // navigator, the cost footers, and the standard times of menu N7.
 #include "BomRoutingFixture.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/boms/TPdtCostPage.h"
 #include "basedata/routings/TPdtRoutingData.h"
@@ -63,7 +63,7 @@ TEST_F(PdtRoutingForm, MadeNodesShowTheirRoutingAndCost)
               QStringList({QStringLiteral("产品信息"), QStringLiteral("产品工序"), QStringLiteral("成本估算")}));
     auto* grid = form.RoutingPage->findChild<ui::GridView*>(QStringLiteral("Grid1"));
     ASSERT_TRUE(grid);
-    EXPECT_TRUE(form.RoutingPage->findChild<basedata::RowNavigator*>(QStringLiteral("wwDBNavigator1")));
+    EXPECT_TRUE(form.RoutingPage->findChild<ui::RowNavigator*>(QStringLiteral("wwDBNavigator1")));
     EXPECT_EQ(form.RoutingPage->Gridadd->model()->rowCount(), 1);
     EXPECT_EQ(form.RoutingPage->TechModel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("工艺|编码"));
     EXPECT_EQ(visibleTabs(*form.RoutingPage->PageControl2),

@@ -3,7 +3,7 @@
 // typed time, the search labels, "删除"; constraints added, edited, saved and closed; the rights.
 #include "BaseCodesFixture.h"
 #include "basedata/BasedataForms.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmStdTechnics.h"
 #include "basedata/routings/TfrnTechTieAdd.h"
 #include "platform/ui/DataSetModel.h"

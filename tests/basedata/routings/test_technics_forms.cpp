@@ -4,7 +4,7 @@
 // imports as tables of workbook rows (refusals, skipped rows, minutes, numbers, the end row
 // and the record count, an error that imports nothing).
 #include "TechnicsFixture.h"
-#include "basedata/RowNavigator.h"
+#include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "basedata/routings/TfrmTechnics.h"
 #include "platform/db/Query.h"
