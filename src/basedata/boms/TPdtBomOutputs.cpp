@@ -23,14 +23,14 @@ QString Kind(const QString& sourceType)
     return sourceType.trimmed().toUpper();
 }
 
-bool IsMadeOrSubcontracted(const QString& sourceType)
+bool PdtMadeOrSubcontracted(const QString& sourceType)
 {
     const QString kind = Kind(sourceType);
     return kind == QLatin1String("WIP") || kind == QLatin1String("SC");
 }
 
 // A bought item (an empty source type counts as bought).
-bool IsBought(const QString& sourceType)
+bool PdtBought(const QString& sourceType)
 {
     const QString kind = Kind(sourceType);
     return kind.isEmpty() || kind == QLatin1String("PO");
@@ -308,7 +308,7 @@ void TPdtBomOutputs::WriteBomBlock(const Structure& s, qint64 nodeId, const TBom
     for (const Row& r : s.Children(nodeId)) {
         out[at].lines.push_back({r.code, english ? r.nameEng : r.name, r.model, r.unit, r.sourceType, r.qty,
                                  r.productQty, r.planning, UseQty(r.qty, r.planning, r.productQty)});
-        if (IsMadeOrSubcontracted(r.sourceType))
+        if (PdtMadeOrSubcontracted(r.sourceType))
             made.push_back(&r);
     }
     path.push_back(nodeId);
@@ -466,7 +466,7 @@ void TPdtBomOutputs::WriteCostLevel(const Structure& s, int level, qint64 nodeId
     path.push_back(from);
     for (const Row& r : s.ByCode(from)) {
         out.push_back(CostLineOf(level, r, PriceOf(s, r.id, r.itemId, r.sourceType, r.bomId)));
-        if (IsBought(r.sourceType))
+        if (PdtBought(r.sourceType))
             continue;
         if (path.contains(s.Children(r.id).empty() && r.bomId > 0 ? r.bomId : r.id)) {
             loops_ << LoopText(r.code);

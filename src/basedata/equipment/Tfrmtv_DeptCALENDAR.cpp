@@ -16,20 +16,20 @@ namespace tarn::basedata {
 
 namespace {
 
-using C = ui::GridColumn;
+using GridCol = ui::GridColumn;
 
-C Editable(C column)
+GridCol Editable(GridCol column)
 {
     column.editable = true;
     return column;
 }
 
-QList<C> TimeColumns(const QString& beginCaption, const QString& endCaption)
+QList<GridCol> TimeColumns(const QString& beginCaption, const QString& endCaption)
 {
-    return {C::text(QStringLiteral("BEGIN_HOUR"), beginCaption + QStringLiteral("(时)"), true),
-            C::text(QStringLiteral("BEGIN_MINUTE"), beginCaption + QStringLiteral("(分)"), true),
-            C::text(QStringLiteral("END_HOUR"), endCaption + QStringLiteral("(时)"), true),
-            C::text(QStringLiteral("END_MINUTE"), endCaption + QStringLiteral("(分)"), true)};
+    return {GridCol::text(QStringLiteral("BEGIN_HOUR"), beginCaption + QStringLiteral("(时)"), true),
+            GridCol::text(QStringLiteral("BEGIN_MINUTE"), beginCaption + QStringLiteral("(分)"), true),
+            GridCol::text(QStringLiteral("END_HOUR"), endCaption + QStringLiteral("(时)"), true),
+            GridCol::text(QStringLiteral("END_MINUTE"), endCaption + QStringLiteral("(分)"), true)};
 }
 
 } // namespace
@@ -50,7 +50,7 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
 
     // A grid of one data set with its navigator under it, in a holder of its own.
     auto editor = [&](QWidget* holder, const char* gridName, ui::DataSetModel*& model, db::DataSet& rows,
-                      QList<C> columns, const char* table, std::unique_ptr<ui::DataSetRows> actions,
+                      QList<GridCol> columns, const char* table, std::unique_ptr<ui::DataSetRows> actions,
                       const char* navigatorName) {
         model = new ui::DataSetModel(this);
         model->setDataSet(&rows);
@@ -67,21 +67,21 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     };
 
     // Calendars and their shifts.
-    QList<C> calendarColumns{Editable(C::date(QStringLiteral("BEGIN_DATE"), QStringLiteral("开始日期"))),
-                             Editable(C::date(QStringLiteral("END_DATE"), QStringLiteral("停用日期"))),
-                             C::text(QStringLiteral("BUCKET_CYCLE"), QStringLiteral("周期天数"))};
+    QList<GridCol> calendarColumns{Editable(GridCol::date(QStringLiteral("BEGIN_DATE"), QStringLiteral("开始日期"))),
+                             Editable(GridCol::date(QStringLiteral("END_DATE"), QStringLiteral("停用日期"))),
+                             GridCol::text(QStringLiteral("BUCKET_CYCLE"), QStringLiteral("周期天数"))};
     const char* days[][2] = {{"MONWORK", "周1"}, {"TUEWORK", "周2"},  {"WEDWORK", "周3"}, {"THURWORK", "周4"},
                              {"FRIWORK", "周5"}, {"SATWORK", "周6"}, {"SUNWORK", "周日"}};
     for (const auto& day : days)
-        calendarColumns << C::flag(QString::fromLatin1(day[0]), QString::fromUtf8(day[1]), true);
-    calendarColumns << C::flag(QStringLiteral("IS_CRP_STD"), QStringLiteral("排产及能力计算使用"), true)
-                    << C::text(QStringLiteral("dayWorkHours"), QStringLiteral("日工作时数"))
-                    << C::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)
-                    << C::flag(QStringLiteral("Has_Change_Other"), QStringLiteral("已经使用"));
-    QList<C> shiftColumns{C::text(QStringLiteral("SEQ_NUM"), QStringLiteral("星期( )"), true)};
+        calendarColumns << GridCol::flag(QString::fromLatin1(day[0]), QString::fromUtf8(day[1]), true);
+    calendarColumns << GridCol::flag(QStringLiteral("IS_CRP_STD"), QStringLiteral("排产及能力计算使用"), true)
+                    << GridCol::text(QStringLiteral("dayWorkHours"), QStringLiteral("日工作时数"))
+                    << GridCol::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)
+                    << GridCol::flag(QStringLiteral("Has_Change_Other"), QStringLiteral("已经使用"));
+    QList<GridCol> shiftColumns{GridCol::text(QStringLiteral("SEQ_NUM"), QStringLiteral("星期( )"), true)};
     shiftColumns << TimeColumns(QStringLiteral("开始工作时间"), QStringLiteral("结束工作时间"))
-                 << C::text(QStringLiteral("WORKHOUR"), QStringLiteral("小时数"))
-                 << C::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true);
+                 << GridCol::text(QStringLiteral("WORKHOUR"), QStringLiteral("小时数"))
+                 << GridCol::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true);
 
     auto calendarActions = std::make_unique<ui::DataSetRows>(&data_.Calendars());
     calendarActions->onInsert = [this] { return data_.InsertCalendar(); };
@@ -121,13 +121,13 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     connect(model2, &ui::DataSetModel::rowEdited, this, &Tfrmtv_DeptCALENDAR::ShiftEdited);
 
     // Exceptions.
-    QList<C> exceptionColumns{Editable(C::date(QStringLiteral("EXCEPTION_DATE"), QStringLiteral("例外日期"))),
-                              C::choice(QStringLiteral("EXCEPTION_TYPE"), QStringLiteral("加班(选)"),
+    QList<GridCol> exceptionColumns{Editable(GridCol::date(QStringLiteral("EXCEPTION_DATE"), QStringLiteral("例外日期"))),
+                              GridCol::choice(QStringLiteral("EXCEPTION_TYPE"), QStringLiteral("加班(选)"),
                                         {{QStringLiteral("+"), QStringLiteral("加班")}, {QStringLiteral("-"), QStringLiteral("休息")}},
                                         true)};
     exceptionColumns << TimeColumns(QStringLiteral("开始时间"), QStringLiteral("结束时间"))
-                     << C::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)
-                     << C::flag(QStringLiteral("Has_Change_Other"), QStringLiteral("已经使用"));
+                     << GridCol::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)
+                     << GridCol::flag(QStringLiteral("Has_Change_Other"), QStringLiteral("已经使用"));
     auto exceptionActions = std::make_unique<ui::DataSetRows>(&data_.Exceptions());
     exceptionActions->onInsert = [this] { return data_.InsertException(); };
     exceptionActions->onPost = [this](int row) {

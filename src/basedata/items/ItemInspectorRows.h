@@ -13,9 +13,6 @@ namespace tarn { class TdmUpdata; }
 
 namespace tarn::basedata {
 
-// The table whose rows the item forms edit.
-inline constexpr char ItemsTableName[] = "inv_items";
-
 // A row as a form shows it: the column, the form's caption, read-only on this form, and for a
 // column of choices the texts shown for its stored values ('|'-separated, in the values'
 // order) where the form words them its own way.

@@ -1,4 +1,5 @@
 #include "basedata/items/TfrmItemTech_2.h"
+#include "basedata/SharedNames.h"
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
@@ -149,7 +150,7 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
     bar->addWidget(new QLabel(UpkeepText("项目编码： "), this));
     edtInput = new QLineEdit(this);
     edtInput->setObjectName(QStringLiteral("edtInput"));
-    if (const int size = FieldSize(dm_, QString::fromLatin1(ItemsTableName), QStringLiteral("CODE")); size > 0)
+    if (const int size = FieldSize(dm_, ItemsTable, QStringLiteral("CODE")); size > 0)
         edtInput->setMaxLength(size);
     bar->addWidget(edtInput);
     BitBtn2 = new QPushButton(UpkeepText("查询"), this);
@@ -204,7 +205,7 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
         auto* insp = new ui::RowInspector(holder);
         insp->setObjectName(QLatin1String(name));
         insp->setRows(rows);
-        insp->limitTo(dm_.Data_01().columnFacts(), QString::fromLatin1(ItemsTableName));
+        insp->limitTo(dm_.Data_01().columnFacts(), ItemsTable);
         connect(insp, &ui::RowInspector::edited, this, [this, insp](const QString& field) { FieldEdited(insp, field); });
         return insp;
     };

@@ -1,4 +1,5 @@
 #include "basedata/items/Tfrm_ItemNewCreate.h"
+#include "basedata/SharedNames.h"
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
@@ -124,7 +125,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     edtItemCode = new QLineEdit(bottom);
     edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
     if (context().conn)
-        if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(ItemsTableName), QStringLiteral("CODE")); size > 0)
+        if (const int size = context().conn->columnFacts().maxLength(ItemsTable, QStringLiteral("CODE")); size > 0)
             edtItemCode->setMaxLength(size);
     edtItemCode->installEventFilter(this);
     btnTaxRate = new QPushButton(QStringLiteral("更新外销税率"), bottom);
@@ -152,7 +153,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
         inspector->setRows(rows);
         inspector->setModel(gridModel()); // writes through the grid's model: the cursor stays
         if (context().conn)
-            inspector->limitTo(context().conn->columnFacts(), QString::fromLatin1(ItemsTableName));
+            inspector->limitTo(context().conn->columnFacts(), ItemsTable);
         layout->addWidget(inspector);
         layout->addStretch(1);
         scroll->setWidget(holder);
