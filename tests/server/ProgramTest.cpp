@@ -396,10 +396,11 @@ TEST_F(Programs, FloodOfConnectionsWithoutLoginLeavesTheServerServing)
         };
         // The client goes on holding them; the server refuses what it cannot take and closes
         // the rest as their time to log in is up. (A connection the system could not queue
-        // is retried by the client's system for up to a minute.)
+        // is retried by the client's system for about two minutes, six tries with growing
+        // pauses; the last one may connect late on a busy machine and is closed after it.)
         QElapsedTimer t;
         t.start();
-        while (stillOpen() > 0 && t.elapsed() < 120000)
+        while (stillOpen() > 0 && t.elapsed() < 240000)
             QThread::msleep(200);
         EXPECT_EQ(0, stillOpen());
         ASSERT_EQ(QProcess::Running, server->state());

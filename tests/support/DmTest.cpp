@@ -3,6 +3,7 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TGlobalParams.h"
 #include <QDir>
+#include <QTemporaryDir>
 
 namespace tarn::test {
 
@@ -19,7 +20,10 @@ void SetSessionTime(TdmUpdata& dm, const QDateTime& when)
 
 QString DmTest::programDir() const
 {
-    return QDir::tempPath();
+    // A folder of this test process: what a program keeps beside itself (the operators' grid
+    // layouts in Brisken.INI) is not shared with the test programs running beside it.
+    static const QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("tarn-program-XXXXXX")));
+    return dir.isValid() ? dir.path() : QDir::tempPath();
 }
 
 void DmTest::SetUp()
