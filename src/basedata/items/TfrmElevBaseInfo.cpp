@@ -108,11 +108,18 @@ void TfrmElevBaseInfo::FormCreate()
         grid = e.grid;
         nav = e.navigator;
     };
-    auto types = std::make_unique<ui::DataSetRows>(&data_.Types());
-    types->onInsert = [this] { return data_.InsertType(); };
-    types->onPost = [this](int row) { return data_.PostType(row); };
-    types->onDelete = [this](int row) { return data_.DeleteType(row); };
-    types->onCancel = [this] { data_.CancelTypeEdits(); };
+    // The rows of one of the data object's sets, edited through its actions for that set.
+    using Data = TElevBaseInfoData;
+    const auto rowsOf = [this](db::DataSet& set, int (Data::*insert)(), bool (Data::*post)(int),
+                               bool (Data::*remove)(int), void (Data::*cancel)()) {
+        auto rows = std::make_unique<ui::DataSetRows>(&set);
+        rows->onInsert = [this, insert] { return (data_.*insert)(); };
+        rows->onPost = [this, post](int row) { return (data_.*post)(row); };
+        rows->onDelete = [this, remove](int row) { return (data_.*remove)(row); };
+        rows->onCancel = [this, cancel] { (data_.*cancel)(); };
+        return rows;
+    };
+    auto types = rowsOf(data_.Types(), &Data::InsertType, &Data::PostType, &Data::DeleteType, &Data::CancelTypeEdits);
     types->onEnter = [this](int row) { return data_.ScrollType(row); };
     types->onShown = [this] {
         DBNavigator2->Reload(data_.CurrentBoxRow());
@@ -120,35 +127,22 @@ void TfrmElevBaseInfo::FormCreate()
     };
     editor("Grid1", typeModel, std::move(types), "DBNavigator1", Grid1, DBNavigator1);
 
-    auto boxes = std::make_unique<ui::DataSetRows>(&data_.Boxes());
-    boxes->onInsert = [this] { return data_.InsertBox(); };
-    boxes->onPost = [this](int row) { return data_.PostBox(row); };
-    boxes->onDelete = [this](int row) { return data_.DeleteBox(row); };
-    boxes->onCancel = [this] { data_.CancelBoxEdits(); };
+    auto boxes = rowsOf(data_.Boxes(), &Data::InsertBox, &Data::PostBox, &Data::DeleteBox, &Data::CancelBoxEdits);
     boxes->onEnter = [this](int row) { return data_.ScrollBox(row); };
     boxes->onShown = [this] { DBNavigator3->Reload(0); };
     editor("Grid2", boxModel, std::move(boxes), "DBNavigator2", Grid2, DBNavigator2);
-
-    auto boxItems = std::make_unique<ui::DataSetRows>(&data_.BoxItems());
-    boxItems->onInsert = [this] { return data_.InsertBoxItem(); };
-    boxItems->onPost = [this](int row) { return data_.PostBoxItem(row); };
-    boxItems->onDelete = [this](int row) { return data_.DeleteBoxItem(row); };
-    boxItems->onCancel = [this] { data_.CancelBoxItemEdits(); };
-    editor("Grid3", itemModel, std::move(boxItems), "DBNavigator3", Grid3, DBNavigator3);
-
-    auto components = std::make_unique<ui::DataSetRows>(&data_.Components());
-    components->onInsert = [this] { return data_.InsertComponent(); };
-    components->onPost = [this](int row) { return data_.PostComponent(row); };
-    components->onDelete = [this](int row) { return data_.DeleteComponent(row); };
-    components->onCancel = [this] { data_.CancelComponentEdits(); };
-    editor("Grid4", componentModel, std::move(components), "DBNavigator4", Grid4, DBNavigator4);
-
-    auto parameterRows = std::make_unique<ui::DataSetRows>(&data_.Parameters());
-    parameterRows->onInsert = [this] { return data_.InsertParameter(); };
-    parameterRows->onPost = [this](int row) { return data_.PostParameter(row); };
-    parameterRows->onDelete = [this](int row) { return data_.DeleteParameter(row); };
-    parameterRows->onCancel = [this] { data_.CancelParameterEdits(); };
-    editor("Grid5", parameterModel, std::move(parameterRows), "DBNavigator5", Grid5, DBNavigator5);
+    editor("Grid3", itemModel,
+           rowsOf(data_.BoxItems(), &Data::InsertBoxItem, &Data::PostBoxItem, &Data::DeleteBoxItem,
+                  &Data::CancelBoxItemEdits),
+           "DBNavigator3", Grid3, DBNavigator3);
+    editor("Grid4", componentModel,
+           rowsOf(data_.Components(), &Data::InsertComponent, &Data::PostComponent, &Data::DeleteComponent,
+                  &Data::CancelComponentEdits),
+           "DBNavigator4", Grid4, DBNavigator4);
+    editor("Grid5", parameterModel,
+           rowsOf(data_.Parameters(), &Data::InsertParameter, &Data::PostParameter, &Data::DeleteParameter,
+                  &Data::CancelParameterEdits),
+           "DBNavigator5", Grid5, DBNavigator5);
     for (ui::GridView* grid : {Grid1, Grid2, Grid3, Grid4, Grid5}) {
         grid->setItemDelegate(new ui::DataSetDelegate(grid));
         grid->setReadOnly(!canEdit);
