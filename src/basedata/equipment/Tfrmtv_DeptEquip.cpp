@@ -202,11 +202,8 @@ void Tfrmtv_DeptEquip::BuildEquipGrid(bool canEdit)
                                 : QString());
     });
 
-    auto actions = std::make_unique<ui::DataSetRows>(&data_.cdsEquip());
-    actions->onInsert = [this] { return data_.InsertEquip(); };
-    actions->onPost = [this](int row) { return data_.PostEquip(row); };
-    actions->onDelete = [this](int row) { return data_.DeleteEquip(row); };
-    actions->onCancel = [this] { data_.CancelEquip(); };
+    auto actions = ui::RowsActingOn(data_.cdsEquip(), data_, &TDeptEquipData::InsertEquip, &TDeptEquipData::PostEquip,
+                                    &TDeptEquipData::DeleteEquip, &TDeptEquipData::CancelEquip);
     actions->onEnter = [this](int row) {
         cdsEquipAfterScroll(row);
         return true;

@@ -108,18 +108,9 @@ void TfrmElevBaseInfo::FormCreate()
         grid = e.grid;
         nav = e.navigator;
     };
-    // The rows of one of the data object's sets, edited through its actions for that set.
     using Data = TElevBaseInfoData;
-    const auto rowsOf = [this](db::DataSet& set, int (Data::*insert)(), bool (Data::*post)(int),
-                               bool (Data::*remove)(int), void (Data::*cancel)()) {
-        auto rows = std::make_unique<ui::DataSetRows>(&set);
-        rows->onInsert = [this, insert] { return (data_.*insert)(); };
-        rows->onPost = [this, post](int row) { return (data_.*post)(row); };
-        rows->onDelete = [this, remove](int row) { return (data_.*remove)(row); };
-        rows->onCancel = [this, cancel] { (data_.*cancel)(); };
-        return rows;
-    };
-    auto types = rowsOf(data_.Types(), &Data::InsertType, &Data::PostType, &Data::DeleteType, &Data::CancelTypeEdits);
+    auto types =
+        ui::RowsActingOn(data_.Types(), data_, &Data::InsertType, &Data::PostType, &Data::DeleteType, &Data::CancelTypeEdits);
     types->onEnter = [this](int row) { return data_.ScrollType(row); };
     types->onShown = [this] {
         DBNavigator2->Reload(data_.CurrentBoxRow());
@@ -127,21 +118,22 @@ void TfrmElevBaseInfo::FormCreate()
     };
     editor("Grid1", typeModel, std::move(types), "DBNavigator1", Grid1, DBNavigator1);
 
-    auto boxes = rowsOf(data_.Boxes(), &Data::InsertBox, &Data::PostBox, &Data::DeleteBox, &Data::CancelBoxEdits);
+    auto boxes =
+        ui::RowsActingOn(data_.Boxes(), data_, &Data::InsertBox, &Data::PostBox, &Data::DeleteBox, &Data::CancelBoxEdits);
     boxes->onEnter = [this](int row) { return data_.ScrollBox(row); };
     boxes->onShown = [this] { DBNavigator3->Reload(0); };
     editor("Grid2", boxModel, std::move(boxes), "DBNavigator2", Grid2, DBNavigator2);
     editor("Grid3", itemModel,
-           rowsOf(data_.BoxItems(), &Data::InsertBoxItem, &Data::PostBoxItem, &Data::DeleteBoxItem,
-                  &Data::CancelBoxItemEdits),
+           ui::RowsActingOn(data_.BoxItems(), data_, &Data::InsertBoxItem, &Data::PostBoxItem, &Data::DeleteBoxItem,
+                            &Data::CancelBoxItemEdits),
            "DBNavigator3", Grid3, DBNavigator3);
     editor("Grid4", componentModel,
-           rowsOf(data_.Components(), &Data::InsertComponent, &Data::PostComponent, &Data::DeleteComponent,
-                  &Data::CancelComponentEdits),
+           ui::RowsActingOn(data_.Components(), data_, &Data::InsertComponent, &Data::PostComponent, &Data::DeleteComponent,
+                            &Data::CancelComponentEdits),
            "DBNavigator4", Grid4, DBNavigator4);
     editor("Grid5", parameterModel,
-           rowsOf(data_.Parameters(), &Data::InsertParameter, &Data::PostParameter, &Data::DeleteParameter,
-                  &Data::CancelParameterEdits),
+           ui::RowsActingOn(data_.Parameters(), data_, &Data::InsertParameter, &Data::PostParameter, &Data::DeleteParameter,
+                            &Data::CancelParameterEdits),
            "DBNavigator5", Grid5, DBNavigator5);
     for (ui::GridView* grid : {Grid1, Grid2, Grid3, Grid4, Grid5}) {
         grid->setItemDelegate(new ui::DataSetDelegate(grid));

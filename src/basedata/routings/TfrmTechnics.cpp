@@ -94,11 +94,8 @@ void TfrmTechnics::FormCreate()
     techModel->setColumns(columns);
     if (context().conn)
         techModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TTechnicsData::Table));
-    auto actions = std::make_unique<ui::DataSetRows>(&data_.cdsTech());
-    actions->onInsert = [this] { return data_.Insert(); };
-    actions->onPost = [this](int row) { return data_.Post(row); };
-    actions->onDelete = [this](int row) { return data_.Delete(row); };
-    actions->onCancel = [this] { data_.Cancel(); };
+    auto actions = ui::RowsActingOn(data_.cdsTech(), data_, &TTechnicsData::Insert, &TTechnicsData::Post,
+                                    &TTechnicsData::Delete, &TTechnicsData::Cancel);
     actions->onEnter = [this](int row) {
         cdsTechAfterScroll(row);
         return true;

@@ -4,6 +4,7 @@
 // rows), or a DataSetRows does over one data set of the object, with the object's actions.
 #pragma once
 #include <functional>
+#include <memory>
 
 namespace tarn::db { class DataSet; }
 
@@ -83,5 +84,19 @@ private:
     db::DataSet* rows_ = nullptr;
     int current_ = -1;
 };
+
+// Rows of one data set whose insert, post, delete and cancel are members of a data object that
+// keeps several sets (the owner outlives the rows).
+template <class Owner>
+std::unique_ptr<DataSetRows> RowsActingOn(db::DataSet& rows, Owner& owner, int (Owner::*insert)(),
+                                          bool (Owner::*post)(int), bool (Owner::*remove)(int), void (Owner::*cancel)())
+{
+    auto out = std::make_unique<DataSetRows>(&rows);
+    out->onInsert = [&owner, insert] { return (owner.*insert)(); };
+    out->onPost = [&owner, post](int row) { return (owner.*post)(row); };
+    out->onDelete = [&owner, remove](int row) { return (owner.*remove)(row); };
+    out->onCancel = [&owner, cancel] { (owner.*cancel)(); };
+    return out;
+}
 
 } // namespace tarn::ui
