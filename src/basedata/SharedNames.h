@@ -14,7 +14,8 @@ inline const QString IdColumn = QStringLiteral("ID");
 inline const QStringList IdKey{IdColumn};
 inline const QString ItemsTable = QStringLiteral("inv_items");
 inline const QString ItemTechnicsTable = QStringLiteral("inv_items_Technics");
-// How deep a walk down a BOM goes before it stops (a structure that loops).
+// How deep a walk down a BOM goes before it stops: no product is built that deep, and a loop
+// in PARENT ends there.
 inline constexpr int BomDepthGuard = 200;
 
 // "a, b" under alias t: "t.a, t.b".
@@ -24,6 +25,14 @@ inline QString AliasedColumns(const QString& columns, const QString& alias)
     for (const QString& column : columns.split(QLatin1Char(',')))
         out << alias + QLatin1Char('.') + column.trimmed();
     return out.join(QStringLiteral(", "));
+}
+
+// An item made in the workshop or subcontracted (source type WIP or SC, in any case and
+// padding): its structure goes on below it.
+inline bool IsMadeOrSubcontracted(const QString& sourceType)
+{
+    const QString kind = sourceType.trimmed().toUpper();
+    return kind == QLatin1String("WIP") || kind == QLatin1String("SC");
 }
 
 // Codes and names with a single quote are refused by the imports.

@@ -10,8 +10,6 @@ namespace tarn::basedata {
 
 namespace {
 
-// A structure deeper than this is a loop in PARENT: the walk stops there.
-
 double Sum(const db::DataSet& rows, const char* column)
 {
     const int col = rows.columnIndex(QString::fromLatin1(column));

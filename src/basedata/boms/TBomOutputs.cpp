@@ -14,16 +14,9 @@ namespace tarn::basedata {
 
 namespace {
 
-// A structure deeper than this is a loop in PARENT: no further blocks.
 constexpr int LastColumn = 7; // the title spans columns A to G
 
 const QString XlsxFilter = QStringLiteral("EXCEL (*.xlsx)");
-
-bool IsMadeOrSubcontracted(const QString& sourceType)
-{
-    const QString kind = sourceType.trimmed().toUpper();
-    return kind == QLatin1String("WIP") || kind == QLatin1String("SC");
-}
 
 QString Number(double v)
 {

@@ -20,9 +20,6 @@ namespace {
 const QString MainTableName = QString::fromLatin1(TBomPdtData::MainTable);
 const QString NodeTableName = QString::fromLatin1(TBomPdtData::NodeTable);
 
-// Below this depth a walk through PARENT stops: no product is built that deep, and a loop of
-// rows ends here.
-
 // The component rows below a node at any depth (the node itself not included).
 const QString SubtreeCte = QStringLiteral(
     "WITH RECURSIVE sub(id, depth) AS ("

@@ -23,12 +23,6 @@ QString Kind(const QString& sourceType)
     return sourceType.trimmed().toUpper();
 }
 
-bool PdtMadeOrSubcontracted(const QString& sourceType)
-{
-    const QString kind = Kind(sourceType);
-    return kind == QLatin1String("WIP") || kind == QLatin1String("SC");
-}
-
 // A bought item (an empty source type counts as bought).
 bool PdtBought(const QString& sourceType)
 {
@@ -93,7 +87,6 @@ const QString SpecColumns = QStringLiteral(
     "RIGHT_VALUE, MAX_VALUE, MIN_VALUE, CHECK_LEVEL, cur_Stage, DESCRIPTION, CREATED_BY, ck_Num, AskChkNum, "
     "ChkBaseNum, ImageID");
 
-// "a.X, a.Y …" of "X, Y …".
 // A text blank or NULL as NULL.
 QString NonBlank(const QString& column)
 {
@@ -308,7 +301,7 @@ void TPdtBomOutputs::WriteBomBlock(const Structure& s, qint64 nodeId, const TBom
     for (const Row& r : s.Children(nodeId)) {
         out[at].lines.push_back({r.code, english ? r.nameEng : r.name, r.model, r.unit, r.sourceType, r.qty,
                                  r.productQty, r.planning, UseQty(r.qty, r.planning, r.productQty)});
-        if (PdtMadeOrSubcontracted(r.sourceType))
+        if (IsMadeOrSubcontracted(r.sourceType))
             made.push_back(&r);
     }
     path.push_back(nodeId);
