@@ -13,7 +13,7 @@ OUT=$(realpath -m "${1:-docs/screenshots}")
 bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots code_screenshots form_screenshots \
   warehouse_screenshots hr_screenshots item_screenshots bom_screenshots technics_screenshots \
   std_routing_screenshots equip_screenshots calendar_screenshots pdt_screenshots find_item_screenshots \
-  item_setup_screenshots setup_screenshots elev_screenshots
+  item_setup_screenshots setup_screenshots elev_screenshots kit_option_screenshots
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
@@ -51,7 +51,7 @@ for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots t
                tests/basedata/std_routing_screenshots tests/basedata/equip_screenshots \
                tests/basedata/calendar_screenshots tests/basedata/pdt_screenshots \
                tests/basedata/find_item_screenshots tests/basedata/elev_screenshots tests/basedata/item_setup_screenshots \
-               tests/shell_setup/setup_screenshots; do
+               tests/shell_setup/setup_screenshots tests/kit/kit_option_screenshots; do
   name=$(basename "$program")
   echo "screenshots: $name on a fresh demo company"
   "$ADMIN" create-demo "$tmp/$name.db" >/dev/null

@@ -1,0 +1,5 @@
+#include "ExampleDocumentOptions.h"
+
+namespace tarn::example {
+
+} // namespace tarn::example

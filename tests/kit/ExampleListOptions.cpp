@@ -1,0 +1,5 @@
+#include "ExampleListOptions.h"
+
+namespace tarn::example {
+
+} // namespace tarn::example

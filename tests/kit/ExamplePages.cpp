@@ -1,0 +1,5 @@
+#include "ExamplePages.h"
+
+namespace tarn::example {
+
+} // namespace tarn::example

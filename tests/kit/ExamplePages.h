@@ -1,0 +1,5 @@
+#pragma once
+
+namespace tarn::example {
+
+} // namespace tarn::example

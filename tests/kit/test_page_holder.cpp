@@ -1,0 +1,1 @@
+#include "KitFixture.h"
