@@ -17,6 +17,11 @@ bool InStates(const QString& state, const QStringList& states)
 
 } // namespace
 
+db::DataSet DocumentData::documentRows(const QVariantList&, const QStringList&)
+{
+    return {};
+}
+
 TableDocument::TableDocument(db::Connection& conn, DocumentTables tables, KeySource newKey)
     : conn_(conn), tables_(std::move(tables)), newKey_(std::move(newKey))
 {
@@ -146,21 +151,46 @@ void TableDocument::remove()
 
 void TableDocument::submit()
 {
-    if (loadedKey_.isNull() || tables_.submittedState.isEmpty() || tables_.stateColumn.isEmpty())
+    if (tables_.submittedState.isEmpty())
         return;
-    QStringList marks;
-    QVariantList values{tables_.submittedState, loadedKey_};
-    for (const QString& s : tables_.editableStates) {
-        marks << QStringLiteral("?");
+    moveState(tables_.editableStates, tables_.submittedState);
+}
+
+void TableDocument::moveState(const QStringList& from, const QString& to)
+{
+    if (loadedKey_.isNull() || tables_.stateColumn.isEmpty() || from.isEmpty())
+        return;
+    QVariantList values{to, loadedKey_};
+    for (const QString& s : from)
         values << s;
-    }
     const int changed = conn_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 IN (%4)")
                                        .arg(tables_.headerTable, tables_.stateColumn, tables_.headerKey,
-                                            marks.join(QLatin1Char(','))),
+                                            QStringList(from.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                                    values);
     if (changed != 1)
         throw db::DbError(QStringLiteral("the document was changed by another operator (%1)").arg(tables_.headerTable));
     load(loadedKey_);
+}
+
+db::DataSet TableDocument::documentRows(const QVariantList& keys, const QStringList& fields)
+{
+    QStringList columns{tables_.headerKey};
+    for (const QString& field : fields) {
+        db::CheckIdentifier(field);
+        if (field.compare(tables_.headerKey, Qt::CaseInsensitive) != 0)
+            columns << field;
+    }
+    db::DataSet rows;
+    if (keys.isEmpty()) {
+        rows.setColumns(columns);
+        return rows;
+    }
+    rows.load(conn_,
+              QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                  .arg(columns.join(QStringLiteral(", ")), tables_.headerTable, tables_.headerKey,
+                       QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+              keys);
+    return rows;
 }
 
 bool TableDocument::hasChanges() const

@@ -55,6 +55,13 @@ public:
     // Passes the document on to the next state; throws db::DbError.
     virtual void submit() = 0;
 
+    // The values of `fields` for the documents of these keys, one row each, the key first
+    // (a grid of the documents reads the keys it shows a page at a time: one statement for
+    // them all). Rows come in any order; a key without a document has none. Throws
+    // db::DbError. The default reads nothing: a data object whose documents are shown as a
+    // grid implements it.
+    virtual db::DataSet documentRows(const QVariantList& keys, const QStringList& fields);
+
     virtual bool hasChanges() const = 0;
     // The document's state code, and whether that state lets it be edited and submitted.
     virtual QString state() const = 0;
@@ -106,6 +113,12 @@ public:
     // Writes the submitted state in one statement, only while the document is in an editable
     // state (a document another operator has passed on meanwhile is refused: db::DbError).
     void submit() override;
+    // Moves the document shown from one of the states `from` to the state `to` in one
+    // statement and reads it again (an action a form adds, such as "提交审批" or
+    // "取消提交"); a document another operator has moved meanwhile is refused: db::DbError.
+    void moveState(const QStringList& from, const QString& to);
+    // The header table's columns `fields` of the documents of the keys, by one statement.
+    db::DataSet documentRows(const QVariantList& keys, const QStringList& fields) override;
     bool hasChanges() const override;
     QString state() const override;
     bool isEditable() const override;

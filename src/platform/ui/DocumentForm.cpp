@@ -2,21 +2,27 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentData.h"
+#include "platform/ui/DocumentList.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/RowNavigator.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tarn::ui {
 
 namespace {
 constexpr int MaxHeaderHeight = 320;
+// The first id of the actions a form adds (after the base's own).
+constexpr int FirstAddedAction = int(DocumentAction::Last) + 1;
 } // namespace
 
 // The documents the form walks, as the navigator's rows: a move shows the document, insert,
@@ -74,6 +80,7 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     take(DocumentAction::Last, Nav::Last, QStringLiteral(">|"), QStringLiteral("最后一张"));
     navigator_->insertBefore(Nav::Post, addButton(DocumentAction::Edit, QStringLiteral("编辑"), QStringLiteral("修改当前单据")));
     navigator_->insertBefore(Nav::First, addButton(DocumentAction::Submit, QStringLiteral("提交"), QStringLiteral("提交当前单据")));
+    // The form's own actions follow 提交 (addAction).
     navigator_->insertBefore(Nav::First, nullptr, 12);
     navigator_->insertBefore(Nav::First, addButton(DocumentAction::Print, QStringLiteral("打印"), QStringLiteral("打印当前单据")));
     navigator_->insertBefore(Nav::First, addButton(DocumentAction::Export, QStringLiteral("输出"), QStringLiteral("输出明细")));
@@ -101,12 +108,12 @@ DocumentForm::DocumentForm(FormContext ctx, DocumentData& data, QWidget* parent)
     auto* linesPane = new QWidget(split_);
     auto* linesLayout = new QVBoxLayout(linesPane);
     linesLayout->setContentsMargins(0, 0, 0, 0);
-    auto* linesBar = new QHBoxLayout;
-    linesBar->setSpacing(2);
-    linesBar->addWidget(addButton(DocumentAction::AddLine, QStringLiteral("增行"), QStringLiteral("增加一行明细")));
-    linesBar->addWidget(addButton(DocumentAction::RemoveLine, QStringLiteral("删行"), QStringLiteral("删除当前明细行")));
-    linesBar->addStretch(1);
-    linesLayout->addLayout(linesBar);
+    linesBar_ = new QHBoxLayout;
+    linesBar_->setSpacing(2);
+    linesBar_->addWidget(addButton(DocumentAction::AddLine, QStringLiteral("增行"), QStringLiteral("增加一行明细")));
+    linesBar_->addWidget(addButton(DocumentAction::RemoveLine, QStringLiteral("删行"), QStringLiteral("删除当前明细行")));
+    linesBar_->addStretch(1);
+    linesLayout->addLayout(linesBar_);
     linesModel_ = new DataSetModel(this);
     linesModel_->setReadOnly(true);
     lines_ = new GridView(linesPane);
@@ -139,18 +146,186 @@ QToolButton* DocumentForm::addButton(DocumentAction action, const QString& text,
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(false);
     buttons_.insert(int(action), b);
-    connect(b, &QToolButton::clicked, this, [this, action] {
-        switch (action) {
-        case DocumentAction::Edit: editDocument(); break;
-        case DocumentAction::Submit: submitDocument(); break;
-        case DocumentAction::Print: printDocument(); break;
-        case DocumentAction::Export: exportLines(); break;
-        case DocumentAction::AddLine: addLine(); break;
-        case DocumentAction::RemoveLine: removeLine(); break;
-        default: break; // the navigator's
-        }
-    });
+    // The navigator's own buttons run through the navigator; these through runAction.
+    connect(b, &QToolButton::clicked, this, [this, action] { runAction(action); });
     return b;
+}
+
+bool DocumentForm::runAction(DocumentAction action)
+{
+    if (int(action) >= FirstAddedAction)
+        return runAdded(action);
+    if (!isEnabled(action))
+        return false;
+    const int from = index_;
+    switch (action) {
+    case DocumentAction::New: return newDocument();
+    case DocumentAction::Edit: return editDocument();
+    case DocumentAction::Save: return saveDocument();
+    case DocumentAction::Cancel: cancelEdit(); return true;
+    case DocumentAction::Delete: return deleteDocument();
+    case DocumentAction::Submit: return submitDocument();
+    case DocumentAction::Print: printDocument(); return true;
+    case DocumentAction::Export: exportLines(); return true;
+    case DocumentAction::AddLine: return addLine();
+    case DocumentAction::RemoveLine: return removeLine();
+    case DocumentAction::First: first(); break;
+    case DocumentAction::Prior: prior(); break;
+    case DocumentAction::Next: next(); break;
+    case DocumentAction::Last: last(); break;
+    }
+    return index_ != from;
+}
+
+// --- What a form adds --------------------------------------------------------------------------
+
+DocumentAction DocumentForm::addAction(const DocumentActionRule& rule)
+{
+    const auto action = DocumentAction(FirstAddedAction + int(added_.size()));
+    added_.insert(int(action), rule);
+    required_.insert(int(action), rule.rights);
+    QToolButton* b = addButton(action, rule.text, rule.hint);
+    b->setObjectName(QStringLiteral("btnAction%1").arg(int(action) - FirstAddedAction + 1));
+    if (rule.linesBar) {
+        linesBar_->insertWidget(linesBar_->count() - 1, b);
+    } else {
+        // After 提交 and the actions added before this one.
+        auto* bar = static_cast<QBoxLayout*>(navigator_->layout());
+        bar->insertWidget(bar->indexOf(buttons_.value(int(DocumentAction::Submit))) + 1 + toolsAfterSubmit_++, b);
+    }
+    b->setEnabled(actionAllowed(action));
+    return action;
+}
+
+bool DocumentForm::runAdded(DocumentAction action)
+{
+    const auto it = added_.constFind(int(action));
+    if (it == added_.cend() || !actionAllowed(action))
+        return false;
+    const DocumentActionRule& rule = it.value();
+    if (!rule.question.isEmpty() && !op().confirm(rule.question))
+        return false;
+    const bool ok = !rule.run || guarded(rule.run);
+    if (!ok && !editing_ && index_ >= 0) {
+        // Refused (another operator was first): the document as it is stored now.
+        showAt(index_);
+    }
+    if (!editing_)
+        documentChanged();
+    showCurrent();
+    return ok;
+}
+
+void DocumentForm::setDocumentColumns(QList<GridColumn> columns)
+{
+    if (!documentsGrid_) {
+        documentsModel_ = new DocumentListModel(
+            [this](const QVariantList& keys, const QStringList& fields) { return data_.documentRows(keys, fields); }, this);
+        connect(documentsModel_, &DocumentListModel::readFailed, this, [this](const QString& message) {
+            // Said once the grid has finished painting.
+            QTimer::singleShot(0, this, [this, message] { op().showError(message); });
+        });
+        documentsGrid_ = new GridView;
+        documentsGrid_->setObjectName(QStringLiteral("gridDocuments"));
+        documentsGrid_->setSourceModel(documentsModel_);
+        documentsGrid_->setReadOnly(true);
+        // The rows are the navigator's order; sorting would read every page.
+        documentsGrid_->setSortingEnabled(false);
+        documentsGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+        documentsGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        split_->insertWidget(0, documentsGrid_);
+        split_->setStretchFactor(0, 2);
+        split_->setStretchFactor(1, 2);
+        split_->setStretchFactor(2, 3);
+        connect(documentsGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    if (!placing_)
+                        documentRowChosen(current.isValid() ? documentsGrid_->sourceRow(current.row()) : -1);
+                });
+    }
+    documentsModel_->setColumns(std::move(columns));
+    keepLayout(*documentsGrid_);
+    placeDocumentRow();
+}
+
+void DocumentForm::placeDocumentRow()
+{
+    if (!documentsModel_)
+        return;
+    placing_ = true;
+    documentsModel_->setKeys(keys_);
+    // A new document is in no row until it is saved.
+    const int row = creating_ ? -1 : index_;
+    if (row >= 0 && row < documentsModel_->rowCount())
+        documentsGrid_->setCurrentSourceRow(row);
+    else
+        documentsGrid_->selectionModel()->clear();
+    placing_ = false;
+}
+
+// A click on a row of the documents grid: the navigator's move, with the rules of leaving
+// the document edited; a refused move puts the grid's cursor back.
+void DocumentForm::documentRowChosen(int row)
+{
+    const int shown = creating_ ? -1 : index_;
+    if (row < 0 || row == shown)
+        return;
+    const bool moved = leaveDocument() && row < keys_.size() && documents_->enterRow(row);
+    if (!moved) {
+        // Back once the grid has finished its own move.
+        QTimer::singleShot(0, this, [this] { placeDocumentRow(); });
+    }
+}
+
+bool DocumentForm::leaveDocument()
+{
+    if (!editing_)
+        return true;
+    inspector_->commitPending();
+    if (!data_.hasChanges()) {
+        cancelEdit();
+        return true;
+    }
+    if (!op().confirm(kitMessage(QStringLiteral("MSG12"), QStringLiteral("单据已修改，尚未保存。保存后继续吗？"))))
+        return false;
+    return saveDocument();
+}
+
+void DocumentForm::documentChanged()
+{
+    if (documentsModel_)
+        documentsModel_->refreshKey(data_.key());
+}
+
+void DocumentForm::addPage(const QString& title, QWidget* page, std::function<void(const QVariant& key)> refresh)
+{
+    if (!pages_) {
+        // The lines become the first page.
+        QWidget* linesPane = split_->widget(split_->count() - 1);
+        pages_ = new QTabWidget;
+        pages_->setObjectName(QStringLiteral("tabsLines"));
+        split_->addWidget(pages_);
+        split_->setStretchFactor(split_->count() - 1, 3);
+        pages_->addTab(linesPane, QStringLiteral("明细"));
+        pageList_.append({linesPane, {}, false});
+        connect(pages_, &QTabWidget::currentChanged, this, [this] { refreshPages(); });
+    }
+    pages_->addTab(page, title);
+    pageList_.append({page, std::move(refresh), true});
+    keepLayouts(*page);
+    refreshPages();
+}
+
+void DocumentForm::refreshPages()
+{
+    const int current = pages_ ? pages_->currentIndex() : -1;
+    for (int i = 0; i < pageList_.size(); ++i) {
+        Page& page = pageList_[i];
+        if (!page.refresh || !page.stale || i != current)
+            continue;
+        page.stale = false;
+        page.refresh(data_.key());
+    }
 }
 
 void DocumentForm::setHeaderRows(const QList<InspectorRow>& rows)
@@ -243,6 +418,10 @@ void DocumentForm::showCurrent()
     positionLabel_->setText(keys_.isEmpty() || index_ < 0 ? QStringLiteral("0 / %1").arg(keys_.size())
                                                           : QStringLiteral("%1 / %2").arg(index_ + 1).arg(keys_.size()));
     updateActions();
+    placeDocumentRow();
+    for (Page& page : pageList_)
+        page.stale = true;
+    refreshPages();
     emit documentShown(data_.key());
 }
 
@@ -283,6 +462,21 @@ bool DocumentForm::actionAllowed(DocumentAction action) const
     case DocumentAction::Prior: return moving && index_ > 0;
     case DocumentAction::Next:
     case DocumentAction::Last: return moving && index_ < keys_.size() - 1;
+    }
+    const auto it = added_.constFind(int(action));
+    if (it == added_.cend())
+        return false;
+    const DocumentActionRule& rule = it.value();
+    if (!rule.states.isEmpty()) {
+        const QString state = data_.state();
+        if (!std::any_of(rule.states.cbegin(), rule.states.cend(),
+                         [&state](const QString& s) { return s.compare(state, Qt::CaseInsensitive) == 0; }))
+            return false;
+    }
+    switch (rule.mode) {
+    case ActionMode::Viewing: return !editing_ && saved;
+    case ActionMode::Editing: return editing_;
+    case ActionMode::Shown: return hasDocument();
     }
     return false;
 }
@@ -350,6 +544,7 @@ bool DocumentForm::saveDocument()
     }
     creating_ = false;
     setEditing(false);
+    documentChanged();
     showCurrent();
     emit documentSaved(key);
     return true;
@@ -391,6 +586,7 @@ bool DocumentForm::submitDocument()
     if (!op().confirm(kitMessage(QStringLiteral("MSG05"), QStringLiteral("确定提交当前单据吗？"))))
         return false;
     const bool ok = guarded([this] { data_.submit(); });
+    documentChanged();
     showCurrent();
     return ok;
 }
@@ -466,39 +662,37 @@ void DocumentForm::last()
 
 void DocumentForm::closeEvent(QCloseEvent* event)
 {
-    if (isRunning()) {
-        if (longRun().access() == RunAccess::Write) {
-            op().showMessage(kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。")));
-            event->ignore();
-            return;
-        }
-        longRun().cancel();
-    }
-    inspector_->commitPending();
-    if (!data_.hasChanges()) {
-        KitForm::closeEvent(event);
-        return;
-    }
-    bool close = false;
-    switch (closeAction_) {
-    case CloseAction::Drop:
-        data_.cancelChanges();
-        close = true;
-        break;
-    case CloseAction::Save:
-        close = saveDocument();
-        break;
-    case CloseAction::Ask:
-        // No keeps the form open with its changes; yes saves them, or shows why not.
-        close = op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
-                && saveDocument();
-        break;
-    }
-    if (!close) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
     KitForm::closeEvent(event);
+}
+
+bool DocumentForm::mayClose()
+{
+    if (isRunning()) {
+        if (longRun().access() == RunAccess::Write) {
+            op().showMessage(kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。")));
+            return false;
+        }
+        longRun().cancel();
+    }
+    inspector_->commitPending();
+    if (!data_.hasChanges())
+        return true;
+    switch (closeAction_) {
+    case CloseAction::Drop:
+        data_.cancelChanges();
+        return true;
+    case CloseAction::Save:
+        return saveDocument();
+    case CloseAction::Ask:
+        // No keeps the form open with its changes; yes saves them, or shows why not.
+        return op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+               && saveDocument();
+    }
+    return false;
 }
 
 } // namespace tarn::ui

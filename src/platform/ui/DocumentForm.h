@@ -22,6 +22,15 @@
 // and the changes as they are; yes saves them in one transaction and closes, or shows the
 // error and keeps the changes on screen. A form whose function fixes what closing does sets
 // CloseAction::Save or CloseAction::Drop instead.
+//
+// Options a form takes where its function needs them:
+// - setDocumentColumns: its documents as a grid above the header (the navigator's keys as
+//   rows, read a page at a time); a click on a row moves there as the navigator would, and
+//   the grid's row, the navigator and the header always show the same document;
+// - addPage: pages beside the lines (a second grid, a picture, a summary), each refreshed
+//   when the document shown changes;
+// - addAction: actions beyond the base's ("提交审批", "取消提交", a tool of the lines), with
+//   their rights, states and editing mode, as buttons among the base's own.
 #pragma once
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KitForm.h"
@@ -29,9 +38,12 @@
 #include <QHash>
 #include <QList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
+class QTabWidget;
 class QScrollArea;
 class QSplitter;
 class QToolButton;
@@ -39,6 +51,7 @@ class QToolButton;
 namespace tarn::ui {
 
 class DocumentData;
+class DocumentListModel;
 class GridView;
 class RowNavigator;
 
@@ -49,6 +62,31 @@ enum class DocumentAction {
 
 // Rights an action needs, combined with |.
 enum RightFlag { NoRight = 0, EditRight = 1, AddRight = 2, PrintRight = 4 };
+
+// When an action a form adds may run, besides its rights and the document's state.
+enum class ActionMode {
+    Viewing, // a saved document, not being edited ("提交审批", "取消提交")
+    Editing, // while the document is edited (a tool of its lines)
+    Shown,   // whenever a document is shown
+};
+
+// An action a form adds to the base's set: a button among the base's, enabled by the rights,
+// the document's state and the editing mode as the base's own are.
+struct DocumentActionRule {
+    QString text;
+    QString hint;
+    int rights = EditRight;
+    ActionMode mode = ActionMode::Viewing;
+    // The states (codes of DocumentData::state) it runs in; empty: any.
+    QStringList states;
+    // Asked before it runs (a yes runs it); empty: nothing is asked.
+    QString question;
+    // Beside 增行 and 删行 instead of in the tool bar.
+    bool linesBar = false;
+    // The work, on the document shown; throws db::DbError, which is shown. The document is
+    // shown again afterwards (and its row of the documents grid read again).
+    std::function<void()> run;
+};
 
 class DocumentForm : public KitForm {
     Q_OBJECT
@@ -72,6 +110,17 @@ public:
     void setCloseAction(CloseAction action) { closeAction_ = action; }
     void requireRights(DocumentAction action, int rights);
 
+    // --- Options ------------------------------------------------------------------------------
+    // The documents as a grid above the header, with these columns of DocumentData::documentRows.
+    void setDocumentColumns(QList<GridColumn> columns);
+    // A page beside the lines (the lines become the first page, "明细"); `refresh` runs with
+    // the key of the document shown (null: none) whenever it changes while the page is shown,
+    // and when the page is shown after it changed. Grids on the page keep their layouts.
+    void addPage(const QString& title, QWidget* page, std::function<void(const QVariant& key)> refresh = {});
+    // An action of the form's own, added to the base's set: its id for isEnabled, button,
+    // requireRights and runAction.
+    DocumentAction addAction(const DocumentActionRule& rule);
+
     // --- Documents ---------------------------------------------------------------------------
     // The navigator walks these keys; the document at `index` is shown.
     bool openDocuments(const QVariantList& keys, int index);
@@ -83,6 +132,13 @@ public:
     int position() const { return index_; }
     bool isEditing() const { return editing_; }
     bool hasDocument() const;
+    // The document being edited may be left: with changes, after asking (FormKit MSG12) they
+    // are saved; false when the operator keeps them or the save is refused. Without changes
+    // the editing ends.
+    bool leaveDocument();
+    // The form may close now (the close rule: a running write keeps it open, unsaved changes
+    // are asked about, saved or dropped); a page holder asks it of its pages.
+    bool mayClose() override;
 
     // --- Actions (the buttons call them; tests too) ----------------------------------------------
     bool newDocument();
@@ -100,6 +156,9 @@ public:
     void prior();
     void next();
     void last();
+    // Runs any action, the base's or an added one, when it is enabled; false when it did not run
+    // or failed.
+    bool runAction(DocumentAction action);
 
     bool isEnabled(DocumentAction action) const;
     QToolButton* button(DocumentAction action) const { return buttons_.value(int(action)); }
@@ -110,6 +169,11 @@ public:
     QLabel* stateLabel() const { return stateLabel_; }
     QLabel* positionLabel() const { return positionLabel_; }
     RowNavigator* navigator() const { return navigator_; }
+    // The grid of the documents (null without setDocumentColumns) and its model.
+    GridView* documentsGrid() const { return documentsGrid_; }
+    DocumentListModel* documentsModel() const { return documentsModel_; }
+    // The pages around the lines (null without addPage).
+    QTabWidget* pages() const { return pages_; }
 
 signals:
     // A document was shown (after a move, a save, a cancel), or none (key null).
@@ -125,10 +189,22 @@ protected:
 
 private:
     class DocumentRows;
+    struct Page {
+        QWidget* widget = nullptr;
+        std::function<void(const QVariant& key)> refresh;
+        bool stale = true;
+    };
     QToolButton* addButton(DocumentAction action, const QString& text, const QString& hint);
     bool showAt(int index);
     void showCurrent();
     void setEditing(bool editing);
+    // The documents grid follows the keys and puts its cursor on the document shown.
+    void placeDocumentRow();
+    void documentRowChosen(int row);
+    void refreshPages();
+    bool runAdded(DocumentAction action);
+    // The document's row of the documents grid is read again (after a save or an action).
+    void documentChanged();
 
     DocumentData& data_;
     std::unique_ptr<DocumentRows> documents_;
@@ -141,6 +217,14 @@ private:
     QSplitter* split_ = nullptr;
     QScrollArea* headerArea_ = nullptr;
     QHash<int, QToolButton*> buttons_;
+    QHash<int, DocumentActionRule> added_;
+    GridView* documentsGrid_ = nullptr;
+    DocumentListModel* documentsModel_ = nullptr;
+    bool placing_ = false;
+    QTabWidget* pages_ = nullptr;
+    QList<Page> pageList_;
+    QHBoxLayout* linesBar_ = nullptr;
+    int toolsAfterSubmit_ = 0;
     QHash<int, int> required_;
     QList<QPair<QString, QString>> stateTexts_;
     QString reportTemplate_;

@@ -44,6 +44,10 @@ public:
     void exportGrid(GridView& grid, const QString& title);
     void printGrid(GridView& grid, const QString& title);
 
+    // Whether the form may close now; a form with a close rule of its own (the document form's
+    // unsaved changes) asks here. A window holding kit forms as pages asks each of them.
+    virtual bool mayClose() { return true; }
+
 protected:
     KitForm(FormContext ctx, QWidget* parent);
     // Runs a step of an action; a database error is shown to the operator: false then.

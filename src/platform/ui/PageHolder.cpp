@@ -1,0 +1,77 @@
+#include "platform/ui/PageHolder.h"
+#include "platform/ui/DocumentForm.h"
+#include "platform/ui/ListForm.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QTabWidget>
+
+namespace tarn::ui {
+
+PageHolder::PageHolder(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabsPages"));
+    outer->addWidget(tabs_);
+}
+
+PageHolder::~PageHolder() = default;
+
+void PageHolder::addPage(KitForm* page, const QString& title)
+{
+    // A form base is a window of its own until it is a page.
+    page->setWindowFlags(Qt::Widget);
+    tabs_->addTab(page, title);
+    pages_.append(page);
+}
+
+KitForm* PageHolder::currentPage() const
+{
+    return qobject_cast<KitForm*>(tabs_->currentWidget());
+}
+
+void PageHolder::showPage(KitForm* page)
+{
+    if (page)
+        tabs_->setCurrentWidget(page);
+}
+
+void PageHolder::openRowsIn(ListForm& list, DocumentForm& document)
+{
+    list.setDocumentClass(QString());
+    connect(&list, &ListForm::rowOpened, &document, [this, &list, &document](const QVariant& key) {
+        showPage(&document);
+        if (!document.leaveDocument())
+            return;
+        QVariantList keys = list.keysShown();
+        qsizetype at = keys.indexOf(key);
+        if (at < 0) {
+            keys.append(key);
+            at = keys.size() - 1;
+        }
+        document.openDocuments(keys, int(at));
+    });
+}
+
+bool PageHolder::mayClose()
+{
+    for (KitForm* page : std::as_const(pages_))
+        if (!page->mayClose()) {
+            showPage(page);
+            return false;
+        }
+    return true;
+}
+
+void PageHolder::closeEvent(QCloseEvent* event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    KitForm::closeEvent(event);
+}
+
+} // namespace tarn::ui

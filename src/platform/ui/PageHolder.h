@@ -1,0 +1,59 @@
+// A window of several kit forms as its pages (tabs): a list and the document form of its
+// rows, a document and a second list, ... Each page is a whole form base (its tool bar,
+// rights, print and export) built with the holder's context, so the pages share the
+// window's connection, rights, settings store and services; their grids keep their layouts
+// per page class, grid and operator as in a window of their own.
+//
+//   TfrmInDocPages::TfrmInDocPages(TdmUpdata& dm, QWidget* parent) : PageHolder(FormContextOf(dm), parent)
+//   {
+//       auto* list = new TfrmInDocList(dm, context());
+//       auto* document = new TfrmInDoc(dm, context());
+//       addPage(list, "入库单查询");
+//       addPage(document, "入库单");
+//       openRowsIn(*list, *document);   // a double click on a row shows it on the document page
+//   }
+//
+// Closing the window asks every page (KitForm::mayClose): a document page with unsaved
+// changes asks whether to save them, and a "no" keeps the window open on that page.
+#pragma once
+#include "platform/ui/KitForm.h"
+#include <QList>
+
+class QTabWidget;
+
+namespace tarn::ui {
+
+class DocumentForm;
+class ListForm;
+
+class PageHolder : public KitForm {
+    Q_OBJECT
+public:
+    explicit PageHolder(FormContext ctx, QWidget* parent = nullptr);
+    ~PageHolder() override;
+
+    // The page becomes the next tab; the holder owns it.
+    void addPage(KitForm* page, const QString& title);
+    int pageCount() const { return int(pages_.size()); }
+    KitForm* page(int index) const { return pages_.value(index); }
+    KitForm* currentPage() const;
+    void showPage(KitForm* page);
+    QTabWidget* tabs() const { return tabs_; }
+
+    // A row the list opens (a double click, Enter) is shown on the document page, whose
+    // navigator then walks the list's rows in the order shown; a document being edited there
+    // is left first (DocumentForm::leaveDocument). The list opens no window of its own.
+    void openRowsIn(ListForm& list, DocumentForm& document);
+
+    // Every page may close (the first that refuses is shown).
+    bool mayClose() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QTabWidget* tabs_ = nullptr;
+    QList<KitForm*> pages_;
+};
+
+} // namespace tarn::ui
