@@ -137,8 +137,10 @@ void TInDocs::initLine(int row)
     lines().setValue(row, QStringLiteral("MRP_PLAN_CODE"), QStringLiteral("I_OTHER"));
 }
 
-TfrmExampleInDoc::TfrmExampleInDoc(TdmUpdata& dm, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), data_, parent), data_(dm)
+TfrmExampleInDoc::TfrmExampleInDoc(TdmUpdata& dm, QWidget* parent) : TfrmExampleInDoc(dm, FormContextOf(dm), parent) {}
+
+TfrmExampleInDoc::TfrmExampleInDoc(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), data_, parent), data_(dm)
 {
     setWindowTitle(QStringLiteral("物资进库单据"));
     setHeaderRows({ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"), true),
@@ -156,7 +158,13 @@ TfrmExampleInDoc::TfrmExampleInDoc(TdmUpdata& dm, QWidget* parent)
     showFirst();
 }
 
-TfrmExampleInDocList::TfrmExampleInDocList(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContextOf(dm), parent)
+TfrmExampleInDocList::TfrmExampleInDocList(TdmUpdata& dm, QWidget* parent)
+    : TfrmExampleInDocList(dm, FormContextOf(dm), parent)
+{
+}
+
+TfrmExampleInDocList::TfrmExampleInDocList(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
+    : ui::ListForm(std::move(ctx), parent)
 {
     setWindowTitle(QStringLiteral("入库单查询"));
     filterBar()->setDateField(QStringLiteral("CREATION_DATE"), QStringLiteral("制单日期"));

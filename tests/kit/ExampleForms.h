@@ -88,6 +88,11 @@ class TfrmExampleInDoc : public ui::DocumentForm {
     Q_OBJECT
 public:
     explicit TfrmExampleInDoc(TdmUpdata& dm, QWidget* parent = nullptr);
+    // With the context of the window it is a page of (ui::PageHolder).
+    TfrmExampleInDoc(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent = nullptr);
+
+protected:
+    TInDocs& docs() { return data_; }
 
 private:
     TInDocs data_;
@@ -97,6 +102,7 @@ class TfrmExampleInDocList : public ui::ListForm {
     Q_OBJECT
 public:
     explicit TfrmExampleInDocList(TdmUpdata& dm, QWidget* parent = nullptr);
+    TfrmExampleInDocList(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent = nullptr);
 };
 
 } // namespace tarn::example

@@ -1,1 +1,163 @@
+// A list and a document form as the pages of one window (ui::PageHolder): a row opened in the
+// list is shown on the document page, whose navigator walks the list's rows; the pages share
+// the window's context (rights, settings store, print and export); closing the window with
+// unsaved changes on the document page asks, and a no keeps it open.
+#include "ExamplePages.h"
 #include "KitFixture.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/TGlobalParams.h"
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace tarn;
+using example::TfrmExampleInDocPages;
+
+namespace {
+
+class PageHolders : public test::KitForms {
+protected:
+    // A program folder of its own: the grid layouts go to its Brisken.INI.
+    QString programDir() const override { return home_.path(); }
+    void SetUp() override
+    {
+        KitForms::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+        for (int id = 1; id <= 3; ++id) {
+            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                    "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
+                     {id, QStringLiteral("IN%1").arg(id), QStringLiteral("盘盈入库"), QDateTime(QDate(2024, 5, id), QTime(9, 0))});
+            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, Trans_QUANTITY) "
+                                    "VALUES (?, ?, 'M-1', 1)"),
+                     {id * 100, id});
+        }
+    }
+    std::unique_ptr<TfrmExampleInDocPages> Open()
+    {
+        auto window = std::make_unique<TfrmExampleInDocPages>(*dm);
+        window->resize(900, 600);
+        window->show();
+        return window;
+    }
+    static QString Code(const ui::DocumentForm& form) { return form.inspector()->fieldText(QStringLiteral("INV_DOC_CODE")); }
+
+    QTemporaryDir home_;
+};
+
+TEST_F(PageHolders, ARowOpenedInTheListIsShownOnTheDocumentPage)
+{
+    TARN_REQUIRE_DB();
+    auto window = Open();
+    auto* list = window->list();
+    auto* document = window->document();
+    ASSERT_EQ(window->pageCount(), 2);
+    EXPECT_EQ(window->tabs()->tabText(0), QStringLiteral("入库单查询"));
+    EXPECT_EQ(window->currentPage(), list);
+    ASSERT_EQ(list->rowCount(), 3);
+
+    // Shown in the list's order: the document page walks the rows as the list shows them.
+    list->grid()->sortByColumn(0, Qt::DescendingOrder);
+    emit list->grid()->sourceRowActivated(list->grid()->sourceRow(0));
+    EXPECT_EQ(window->currentPage(), document);
+    EXPECT_EQ(Code(*document), QStringLiteral("IN3"));
+    EXPECT_EQ(document->positionLabel()->text(), QStringLiteral("1 / 3"));
+    document->next();
+    EXPECT_EQ(Code(*document), QStringLiteral("IN2"));
+    // The page, not a window of its own.
+    EXPECT_EQ(shell->created, 0);
+
+    // A document edited there is left first: a no keeps it where it is.
+    ASSERT_TRUE(document->editDocument());
+    ASSERT_TRUE(document->inspector()->setFieldText(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("X-1")));
+    window->showPage(list);
+    op.answerConfirm(false);
+    emit list->grid()->sourceRowActivated(list->grid()->sourceRow(2));
+    EXPECT_EQ(window->currentPage(), document);
+    EXPECT_EQ(Code(*document), QStringLiteral("IN2"));
+    EXPECT_TRUE(document->isEditing());
+    op.answerConfirm(true);
+    emit list->grid()->sourceRowActivated(list->grid()->sourceRow(2));
+    EXPECT_EQ(Code(*document), QStringLiteral("IN1"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT OPERATE_DOC_CODE FROM inv_material_transactions_main WHERE ID = 2")).toString(),
+              QStringLiteral("X-1"));
+}
+
+TEST_F(PageHolders, ThePagesShareTheWindowsContext)
+{
+    TARN_REQUIRE_DB();
+    auto window = Open();
+    auto* list = window->list();
+    auto* document = window->document();
+    EXPECT_EQ(list->context().settings, window->context().settings);
+    EXPECT_EQ(document->context().settings, window->context().settings);
+    EXPECT_EQ(document->context().services, window->context().services);
+    EXPECT_TRUE(document->rights().canEdit);
+
+    // Print and export of either page go through the window's services.
+    list->printList();
+    emit list->grid()->sourceRowActivated(0);
+    document->printDocument();
+    document->exportLines();
+    ASSERT_EQ(shell->prints.size(), 2u);
+    EXPECT_EQ(shell->prints[0].rows, 3);
+    EXPECT_EQ(shell->prints[1].name, QString::fromLatin1(example::InDocTemplate));
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports[0].model, document->linesGrid()->model());
+}
+
+TEST_F(PageHolders, EachPagesGridsKeepTheirLayoutsForTheOperator)
+{
+    TARN_REQUIRE_DB();
+    int listOpening = 0;
+    int linesOpening = 0;
+    {
+        auto window = Open();
+        QHeaderView* listHeader = window->list()->grid()->horizontalHeader();
+        QHeaderView* linesHeader = window->document()->linesGrid()->horizontalHeader();
+        listOpening = listHeader->sectionSize(1);
+        linesOpening = linesHeader->sectionSize(1);
+        listHeader->resizeSection(1, 211);
+        linesHeader->resizeSection(1, 177);
+    } // the grids keep their layouts as the window goes
+    ASSERT_NE(listOpening, 211);
+    ASSERT_NE(linesOpening, 177);
+    auto again = Open();
+    EXPECT_EQ(again->list()->grid()->horizontalHeader()->sectionSize(1), 211);
+    EXPECT_EQ(again->document()->linesGrid()->horizontalHeader()->sectionSize(1), 177);
+    again.reset();
+    dm->GlobalParams().SetUserName(QStringLiteral("li"));
+    auto other = Open();
+    EXPECT_EQ(other->list()->grid()->horizontalHeader()->sectionSize(1), listOpening);
+}
+
+TEST_F(PageHolders, ClosingWithUnsavedChangesOnTheDocumentPageAsks)
+{
+    TARN_REQUIRE_DB();
+    auto window = Open();
+    auto* document = window->document();
+    ASSERT_TRUE(document->editDocument());
+    ASSERT_TRUE(document->inspector()->setFieldText(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("X-9")));
+    window->showPage(window->list());
+
+    op.answerConfirm(false);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentPage(), document); // the page that keeps it open
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_EQ(op.shown()[0].text, dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG01")));
+    EXPECT_TRUE(document->isEditing());
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT OPERATE_DOC_CODE FROM inv_material_transactions_main WHERE ID = 1")).isNull());
+
+    op.answerConfirm(true);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT OPERATE_DOC_CODE FROM inv_material_transactions_main WHERE ID = 1")).toString(),
+              QStringLiteral("X-9"));
+}
+
+} // namespace

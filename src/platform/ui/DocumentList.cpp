@@ -46,8 +46,10 @@ void DocumentListModel::setKeys(const QVariantList& keys)
         beginInsertRows({}, shown, int(keys.size()) - 1);
         keys_ = keys;
         indexKeys();
+        // Rows in a page read already are read on their own; the others with their page.
         for (int row = shown; row < keys_.size(); ++row)
-            stale_.insert(keyText(keys_.at(row)));
+            if (pagesRead_.contains(row / PageSize))
+                stale_.insert(keyText(keys_.at(row)));
         endInsertRows();
         return;
     }
