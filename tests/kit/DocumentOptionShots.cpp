@@ -16,9 +16,10 @@ namespace tarn::example {
 
 namespace {
 
-// Stock-in documents of the demo company's items, with their lines in three locations.
-void AddShotInDocs(TdmUpdata& dm)
+// Stock-in documents of the demo company's items, with their lines in three locations: their keys.
+QVariantList AddShotInDocs(TdmUpdata& dm)
 {
+    QVariantList keys;
     db::Connection& conn = dm.Data_01();
     db::DataSet items;
     items.load(conn, QStringLiteral("SELECT ID, CODE, NAME, UNIT_OF_ISSUE FROM inv_items ORDER BY ID"));
@@ -27,7 +28,7 @@ void AddShotInDocs(TdmUpdata& dm)
     int doc = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM inv_material_transactions_main")).toInt();
     int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM inv_material_transactions_Detail")).toInt();
     for (int d = 0; d < 6; ++d) {
-        ++doc;
+        keys << ++doc;
         conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
                                  "INV_DOC_CODE, OPERATE_DOC_NAME, OPERATE_DOC_CODE, VENDOR_CODE, CUR_STATE, CREATION_DATE) "
                                  "VALUES (?, 'I', 'OTHER', ?, ?, ?, ?, ?, ?)"),
@@ -41,30 +42,30 @@ void AddShotInDocs(TdmUpdata& dm)
                                      "UNIT_OF_ISSUE, Trans_QUANTITY, WAREHOUSE_AREA_LOCATION_CODE, opState) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Y')"),
                       {++line, doc, items.value(item, 0), items.value(item, 1), items.value(item, 2), items.value(item, 3),
-                       double(10 * (l + 1) + d), QString::fromLatin1(locations[(d + l) % 3])});
+                       double(10 * (l + 1) + d), QString::fromLatin1(locations[(l / 2 + d) % 3])});
         }
     }
+    return keys;
 }
 
 } // namespace
 
 bool ShootDocumentOptions(TdmUpdata& dm, const QString& out)
 {
-    AddShotInDocs(dm);
+    const QVariantList keys = AddShotInDocs(dm);
     bool ok = true;
     TfrmExampleInDocOptions form(dm);
     form.resize(1000, 680);
     form.show();
-    form.next();
+    // The documents a list would hand over: those above, the second one shown.
+    form.openDocuments(keys, 1);
     ok = test::SavePicture(form, out, QStringLiteral("kit_option_document_grid.png")) && ok;
 
     form.pages()->setCurrentIndex(1);
     ok = test::SavePicture(form, out, QStringLiteral("kit_option_document_pages.png")) && ok;
 
     form.pages()->setCurrentIndex(0);
-    form.last();
-    form.prior();
-    form.prior();
+    form.openDocuments(keys, 3);
     if (!form.runAction(form.submitForApproval()))
         std::fprintf(stderr, "screenshots: the document was not submitted for approval\n");
     ok = test::SavePicture(form, out, QStringLiteral("kit_option_document_actions.png")) && ok;
