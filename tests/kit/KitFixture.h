@@ -7,8 +7,11 @@
 #include "platform/db/Connection.h"
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
+#include "shared/TGlobalParams.h"
 #include <QAbstractItemModel>
+#include <QDateTime>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTableView>
 
 namespace tarn::test {
@@ -140,6 +143,33 @@ protected:
 
     FormRegistry forms;
     std::unique_ptr<FakeShell> shell;
+};
+
+// Three stock-in documents of the example (IN240501 .. IN240503, with 1, 2 and 3 lines) for an
+// operator with the edit right, in a program folder of its own (grid layouts go to its
+// Brisken.INI).
+class KitDocuments : public KitForms {
+protected:
+    QString programDir() const override { return home_.path(); }
+    void SetUp() override
+    {
+        KitForms::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+        for (int id = 1; id <= 3; ++id) {
+            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                    "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
+                     {id, QStringLiteral("IN24050%1").arg(id), QStringLiteral("盘盈入库"), QDateTime(QDate(2024, 5, id), QTime(9, 0))});
+            for (int l = 1; l <= id; ++l)
+                c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, Trans_QUANTITY) "
+                                        "VALUES (?, ?, ?, ?)"),
+                         {id * 100 + l, id, QStringLiteral("M-%1").arg(l), double(l)});
+        }
+    }
+
+    QTemporaryDir home_;
 };
 
 } // namespace tarn::test

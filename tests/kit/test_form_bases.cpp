@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace tarn;
 using test::KitForms;
@@ -46,27 +45,8 @@ public:
     ui::GridView* grid = nullptr;
 };
 
-class KitBases : public KitForms {
+class KitBases : public test::KitDocuments {
 protected:
-    // A program folder of its own: the grid layouts go to its Brisken.INI.
-    QString programDir() const override { return home_.path(); }
-    void SetUp() override
-    {
-        KitForms::SetUp();
-        if (IsSkipped())
-            return;
-        dm->GlobalParams().SetCanEdit(true);
-        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
-        for (int id = 1; id <= 3; ++id) {
-            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
-                                    "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
-                     {id, QStringLiteral("IN24050%1").arg(id), QStringLiteral("盘盈入库"), QDateTime(QDate(2024, 5, id), QTime(9, 0))});
-            for (int l = 1; l <= id; ++l)
-                c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, Trans_QUANTITY) "
-                                        "VALUES (?, ?, ?, ?)"),
-                         {id * 100 + l, id, QStringLiteral("M-%1").arg(l), double(l)});
-        }
-    }
     template <class Form>
     Form* Open(const char* className)
     {
@@ -74,8 +54,6 @@ protected:
             return nullptr;
         return qobject_cast<Form*>(dm->Shell().FormInstance(QString::fromLatin1(className)));
     }
-
-    QTemporaryDir home_;
 };
 
 TEST_F(KitBases, TheListOpensItsDocumentAndBothPrintAndExportThroughTheShell)

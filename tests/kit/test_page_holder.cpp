@@ -11,33 +11,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 using namespace tarn;
 using example::TfrmExampleInDocPages;
 
 namespace {
 
-class PageHolders : public test::KitForms {
+class PageHolders : public test::KitDocuments {
 protected:
-    // A program folder of its own: the grid layouts go to its Brisken.INI.
-    QString programDir() const override { return home_.path(); }
-    void SetUp() override
-    {
-        KitForms::SetUp();
-        if (IsSkipped())
-            return;
-        dm->GlobalParams().SetCanEdit(true);
-        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
-        for (int id = 1; id <= 3; ++id) {
-            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
-                                    "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
-                     {id, QStringLiteral("IN%1").arg(id), QStringLiteral("盘盈入库"), QDateTime(QDate(2024, 5, id), QTime(9, 0))});
-            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, Trans_QUANTITY) "
-                                    "VALUES (?, ?, 'M-1', 1)"),
-                     {id * 100, id});
-        }
-    }
     std::unique_ptr<TfrmExampleInDocPages> Open()
     {
         auto window = std::make_unique<TfrmExampleInDocPages>(*dm);
@@ -46,8 +27,6 @@ protected:
         return window;
     }
     static QString Code(const ui::DocumentForm& form) { return form.inspector()->fieldText(QStringLiteral("INV_DOC_CODE")); }
-
-    QTemporaryDir home_;
 };
 
 TEST_F(PageHolders, ARowOpenedInTheListIsShownOnTheDocumentPage)
@@ -65,10 +44,10 @@ TEST_F(PageHolders, ARowOpenedInTheListIsShownOnTheDocumentPage)
     list->grid()->sortByColumn(0, Qt::DescendingOrder);
     emit list->grid()->sourceRowActivated(list->grid()->sourceRow(0));
     EXPECT_EQ(window->currentPage(), document);
-    EXPECT_EQ(Code(*document), QStringLiteral("IN3"));
+    EXPECT_EQ(Code(*document), QStringLiteral("IN240503"));
     EXPECT_EQ(document->positionLabel()->text(), QStringLiteral("1 / 3"));
     document->next();
-    EXPECT_EQ(Code(*document), QStringLiteral("IN2"));
+    EXPECT_EQ(Code(*document), QStringLiteral("IN240502"));
     // The page, not a window of its own.
     EXPECT_EQ(shell->created, 0);
 
@@ -79,11 +58,11 @@ TEST_F(PageHolders, ARowOpenedInTheListIsShownOnTheDocumentPage)
     op.answerConfirm(false);
     emit list->grid()->sourceRowActivated(list->grid()->sourceRow(2));
     EXPECT_EQ(window->currentPage(), document);
-    EXPECT_EQ(Code(*document), QStringLiteral("IN2"));
+    EXPECT_EQ(Code(*document), QStringLiteral("IN240502"));
     EXPECT_TRUE(document->isEditing());
     op.answerConfirm(true);
     emit list->grid()->sourceRowActivated(list->grid()->sourceRow(2));
-    EXPECT_EQ(Code(*document), QStringLiteral("IN1"));
+    EXPECT_EQ(Code(*document), QStringLiteral("IN240501"));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT OPERATE_DOC_CODE FROM inv_material_transactions_main WHERE ID = 2")).toString(),
               QStringLiteral("X-1"));
 }

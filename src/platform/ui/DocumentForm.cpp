@@ -8,7 +8,6 @@
 #include "platform/ui/RowNavigator.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -16,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tarn::ui {
 
