@@ -61,14 +61,21 @@ int TdmUpdata::LogOperation(int code, const QString& detail)
 
 int TdmUpdata::LogOperation(db::Connection& conn, int code, const QString& detail)
 {
+    LogOperationLater(code, detail)(conn);
+    return 0;
+}
+
+std::function<void(db::Connection&)> TdmUpdata::LogOperationLater(int code, const QString& detail)
+{
     // The texts belong to the installation: sys_Message.ini of the report folder.
     QString reportDir = GlobalParams().GetReportDir();
     if (reportDir.isEmpty())
         reportDir = QDir(programDir_).filePath(QStringLiteral("Report"));
     const QString text = ReadMessage(QDir(reportDir).filePath(QStringLiteral("sys_Message.ini")),
                                      QStringLiteral("OLD_INFO"), QString::number(code));
-    LogOperationText(conn, text + QLatin1Char('_') + detail);
-    return 0;
+    const QVariantList values{GlobalParams().GetUserID(), GlobalParams().GetLoginLogID(), SessionNow(),
+                              text + QLatin1Char('_') + detail};
+    return [values](db::Connection& conn) { conn.exec(InsertDetail, values); };
 }
 
 void TdmUpdata::LogOp1(const QString& detail)

@@ -6,6 +6,7 @@
 #include "basedata/items/Tfrm_ItemNewCreate.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
@@ -70,6 +71,8 @@ TfrmItem_LoadIn::TfrmItem_LoadIn(TdmUpdata& dm, Tfrm_ItemNewCreate& master, QWid
     outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmItem_LoadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmItem_LoadIn::BitBtn2Click);
+    run_ = new ui::LongRun(this, dm.Data_01().params(), &dm.Op());
+    connect(run_, &ui::LongRun::finished, this, [this] { Lock(false); });
     FormCreate();
     Rescale();
 }
@@ -109,15 +112,34 @@ void TfrmItem_LoadIn::BitBtn1Click()
     ImportRows(first, lastRow, path);
 }
 
-int TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
+bool TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
 {
     TdmUpdata& dm = dm_;
     resultPath_.clear();
+    made_ = -1;
     TItemLoadIn import(dm, master_.Data());
-    const int made = import.Import(sheet, lastRow, cbxItemType->currentText(), cbbUnit->currentText());
-    if (made >= 0 && !sourcePath.isEmpty())
-        resultPath_ = SaveAndOpenImportResult(dm, sheet, import.Written(), sourcePath);
-    return made;
+    std::optional<TItemImportPlan> prepared = import.Prepare(sheet, lastRow, cbxItemType->currentText(), cbbUnit->currentText());
+    if (!prepared)
+        return false;
+    auto plan = std::make_shared<const TItemImportPlan>(std::move(*prepared));
+    const bool started = run_->start<TItemImportResult>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return TItemLoadIn::Write(ctx.conn(), *plan, &ctx); },
+        [this, &dm, sheet, sourcePath](TItemImportResult& result) {
+            made_ = result.made;
+            if (!sourcePath.isEmpty())
+                resultPath_ = SaveAndOpenImportResult(dm, sheet, result.written, sourcePath);
+        });
+    if (started)
+        Lock(true);
+    return started;
+}
+
+// The dialog waits for the run: nothing in it changes nor closes meanwhile.
+void TfrmItem_LoadIn::Lock(bool running)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{edtNum, cbxItemType, cbbUnit, GroupBox1, BitBtn1, BitBtn2})
+        w->setEnabled(!running);
 }
 
 void TfrmItem_LoadIn::BitBtn2Click()
@@ -127,6 +149,10 @@ void TfrmItem_LoadIn::BitBtn2Click()
 
 void TfrmItem_LoadIn::closeEvent(QCloseEvent* event)
 {
+    if (run_->isRunning()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     TfdForm::closeEvent(event);
 }
