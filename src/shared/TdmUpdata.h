@@ -1039,22 +1039,8 @@ public:
     // transaction, and a failing statement rolls all of it back and is shown after MSG12.
     // True when it was done.
     bool RunSetupAction(bool canEdit, const std::function<void(db::Connection&)>& work);
-    // The long maintenance actions (the wipes, "删除物料操作员！", "更新助记码") as work for a
-    // long run's worker: `work` runs on the worker's connection inside the caller's transaction
-    // and calls `step` before each of its `steps` steps (progress, and a cancel thrown there).
-    // Everything it needs of the session, its log line included, is taken here, on the
-    // window's thread.
-    struct SetupRun {
-        int steps = 0;
-        std::function<void(db::Connection& conn, const std::function<void(int done)>& step)> work;
-    };
-    SetupRun WipeRun(bool allData);
-    SetupRun DeleteItemOperatorsRun();
-    SetupRun UpdateNamePyRun();
 private:
     bool RunWipe(bool canEdit, bool allData);
-    // The operation-log line of the session, written later on any connection.
-    std::function<void(db::Connection&)> LogOperationLater(int code, const QString& detail);
     std::unique_ptr<SetupTables> setupTables_;
 public:
     // END Setup

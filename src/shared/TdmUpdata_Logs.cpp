@@ -2,6 +2,7 @@
 // logged operation) and the local diagnostic file syslog.ini. Times are the session
 // date-time, never the computer's clock.
 #include "shared/TdmUpdata.h"
+#include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -61,19 +62,19 @@ int TdmUpdata::LogOperation(int code, const QString& detail)
 
 int TdmUpdata::LogOperation(db::Connection& conn, int code, const QString& detail)
 {
-    LogOperationLater(code, detail)(conn);
+    LogOperationLater(*this, code, detail)(conn);
     return 0;
 }
 
-std::function<void(db::Connection&)> TdmUpdata::LogOperationLater(int code, const QString& detail)
+std::function<void(db::Connection&)> LogOperationLater(TdmUpdata& dm, int code, const QString& detail)
 {
     // The texts belong to the installation: sys_Message.ini of the report folder.
-    QString reportDir = GlobalParams().GetReportDir();
+    QString reportDir = dm.GlobalParams().GetReportDir();
     if (reportDir.isEmpty())
-        reportDir = QDir(programDir_).filePath(QStringLiteral("Report"));
+        reportDir = QDir(dm.ProgramDir()).filePath(QStringLiteral("Report"));
     const QString text = ReadMessage(QDir(reportDir).filePath(QStringLiteral("sys_Message.ini")),
                                      QStringLiteral("OLD_INFO"), QString::number(code));
-    const QVariantList values{GlobalParams().GetUserID(), GlobalParams().GetLoginLogID(), SessionNow(),
+    const QVariantList values{dm.GlobalParams().GetUserID(), dm.GlobalParams().GetLoginLogID(), dm.SessionNow(),
                               text + QLatin1Char('_') + detail};
     return [values](db::Connection& conn) { conn.exec(InsertDetail, values); };
 }

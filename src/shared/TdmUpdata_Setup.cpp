@@ -1,6 +1,7 @@
 // Rules of the routing, sampling and transport-cost datasets, and the data work of the system
 // settings: restoring the parameter defaults and the maintenance actions.
 #include "shared/TdmUpdata.h"
+#include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/SetupTables.h"
 #include "shared/Cipher.h"
@@ -383,11 +384,11 @@ bool TdmUpdata::RestoreSchedule(bool canEdit)
 
 bool TdmUpdata::UpdateNamePy(bool canEdit)
 {
-    const SetupRun run = UpdateNamePyRun();
+    const SetupRun run = tarn::UpdateNamePyRun();
     return RunSetupAction(canEdit, [&run](db::Connection& conn) { run.work(conn, [](int) {}); });
 }
 
-TdmUpdata::SetupRun TdmUpdata::UpdateNamePyRun()
+SetupRun UpdateNamePyRun()
 {
     static const QStringList Tables{QStringLiteral("inv_items"), QStringLiteral("CONSUMER_Detail"), QStringLiteral("VENDOR_Detail")};
     SetupRun run;
@@ -415,7 +416,7 @@ TdmUpdata::SetupRun TdmUpdata::UpdateNamePyRun()
                 for (const QString& name : names.mid(from, Block)) {
                     whens += QStringLiteral(" WHEN ? THEN ?");
                     marks << QStringLiteral("?");
-                    initials << name << GetPinyinInitials(name);
+                    initials << name << TdmUpdata::GetPinyinInitials(name);
                     blockNames << name;
                 }
                 conn.exec(QStringLiteral("UPDATE %1 SET namePy = CASE TRIM(name)%3 END WHERE %2 AND TRIM(name) IN (%4)")
@@ -461,9 +462,9 @@ bool TdmUpdata::RunSetupStatement(bool canEdit, SetupStatement statement)
     });
 }
 
-TdmUpdata::SetupRun TdmUpdata::WipeRun(bool allData)
+SetupRun WipeRun(TdmUpdata& dm, bool allData)
 {
-    const auto log = LogOperationLater(10005, allData ? QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！")
+    const auto log = LogOperationLater(dm, 10005, allData ? QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！")
                                                       : QStringLiteral("删除全部业务数据！已通知备份数据，不知这个SB备份了没有！"));
     SetupRun run;
     run.steps = int(std::size(BusinessWipe)) + (allData ? int(std::size(MasterWipe)) : 0);
@@ -481,7 +482,7 @@ TdmUpdata::SetupRun TdmUpdata::WipeRun(bool allData)
 bool TdmUpdata::RunWipe(bool canEdit, bool allData)
 {
     // The wipes stay with the administrator, whatever rights others hold.
-    const SetupRun run = WipeRun(allData);
+    const SetupRun run = tarn::WipeRun(*this, allData);
     return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1,
                           [&run](db::Connection& conn) { run.work(conn, [](int) {}); });
 }
@@ -489,9 +490,9 @@ bool TdmUpdata::RunWipe(bool canEdit, bool allData)
 bool TdmUpdata::WipeBusinessData(bool canEdit) { return RunWipe(canEdit, false); }
 bool TdmUpdata::WipeAllData(bool canEdit) { return RunWipe(canEdit, true); }
 
-TdmUpdata::SetupRun TdmUpdata::DeleteItemOperatorsRun()
+SetupRun DeleteItemOperatorsRun(TdmUpdata& dm)
 {
-    const auto log = LogOperationLater(10005, QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！"));
+    const auto log = LogOperationLater(dm, 10005, QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！"));
     SetupRun run;
     run.steps = 1;
     run.work = [log](db::Connection& conn, const std::function<void(int)>& step) {
@@ -505,7 +506,7 @@ TdmUpdata::SetupRun TdmUpdata::DeleteItemOperatorsRun()
 
 bool TdmUpdata::DeleteItemOperators(bool canEdit)
 {
-    const SetupRun run = DeleteItemOperatorsRun();
+    const SetupRun run = tarn::DeleteItemOperatorsRun(*this);
     return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1,
                           [&run](db::Connection& conn) { run.work(conn, [](int) {}); });
 }

@@ -7,6 +7,7 @@
 #include "platform/report/TemplateStore.h"
 #include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/SetupTables.h"
 #include "shell/TPrintControl.h"
@@ -41,7 +42,7 @@ bool IsWholeNumber(const QVariant& value)
 
 // A long maintenance action on the run's worker: every step in one transaction, a cancel or a
 // failure rolls all of it back; a failure is said as RunSetupAction says it (MSG12).
-bool StartSetupRun(ui::LongRun& run, const QString& caption, const TdmUpdata::SetupRun& setup, const QString& failed)
+bool StartSetupRun(ui::LongRun& run, const QString& caption, const SetupRun& setup, const QString& failed)
 {
     return run.start<bool>(
         caption, ui::RunAccess::Write,
@@ -363,7 +364,7 @@ bool TSysSetup::Run(Action action, ui::LongRun* run)
     const QString backedUp = QStringLiteral("需要先备份数据!  你备份数据了吗？");
     const auto statement = [this](TdmUpdata::SetupStatement s) { return dm_.RunSetupStatement(canEdit_, s); };
     // The long ones: on the run when given, else here.
-    const auto longAction = [&](const QString& caption, const TdmUpdata::SetupRun& setup, const std::function<bool()>& inPlace) {
+    const auto longAction = [&](const QString& caption, const SetupRun& setup, const std::function<bool()>& inPlace) {
         return run ? StartSetupRun(*run, caption, setup, Msg("MSG12")) : inPlace();
     };
     const auto then = [&op](bool done, const QString& message) {
@@ -396,20 +397,20 @@ bool TSysSetup::Run(Action action, ui::LongRun* run)
     case Action::FillPersonItemSpecs:
         return then(statement(TdmUpdata::SetupStatement::FillPersonItemSpecs), QStringLiteral("更新完毕！"));
     case Action::UpdateNamePy:
-        return longAction(QStringLiteral("更新助记码"), dm_.UpdateNamePyRun(), [this] { return dm_.UpdateNamePy(canEdit_); });
+        return longAction(QStringLiteral("更新助记码"), UpdateNamePyRun(), [this] { return dm_.UpdateNamePy(canEdit_); });
     case Action::DeleteItemOperators:
         return op.confirm(QStringLiteral("要删除所有的操作员？此操作不可恢复！你确认要删除？")) && op.confirm(backedUp)
-               && longAction(QStringLiteral("删除物料操作员！"), dm_.DeleteItemOperatorsRun(),
+               && longAction(QStringLiteral("删除物料操作员！"), DeleteItemOperatorsRun(dm_),
                              [this] { return dm_.DeleteItemOperators(canEdit_); });
     case Action::WipeBusinessData:
         return op.confirm(QStringLiteral("要删除所有运行数据（含销售订单）？此操作不可恢复！你确认要删除？"))
                && op.confirm(backedUp)
-               && longAction(QStringLiteral("删除所有业务数据！"), dm_.WipeRun(false),
+               && longAction(QStringLiteral("删除所有业务数据！"), WipeRun(dm_, false),
                              [this] { return dm_.WipeBusinessData(canEdit_); });
     case Action::WipeAllData:
         return op.confirm(QStringLiteral("要删除所有数据（包括物料、产品BOM等）？此操作不可恢复！你确认要删除？"))
                && op.confirm(backedUp)
-               && longAction(QStringLiteral("删除所有数据！"), dm_.WipeRun(true), [this] { return dm_.WipeAllData(canEdit_); });
+               && longAction(QStringLiteral("删除所有数据！"), WipeRun(dm_, true), [this] { return dm_.WipeAllData(canEdit_); });
     case Action::RestoreSchedule:
         return dm_.RestoreSchedule(canEdit_);
     }

@@ -35,15 +35,11 @@ QString ScriptedOperator::lastText() const
 void ScriptedOperator::showMessage(const QString& text, const QString& caption)
 {
     shown_.push_back({QStringLiteral("message"), text, caption});
-    if (onShown)
-        onShown(shown_.back());
 }
 
 void ScriptedOperator::showError(const QString& text, const QString& caption)
 {
     shown_.push_back({QStringLiteral("error"), text, caption});
-    if (onShown)
-        onShown(shown_.back());
 }
 
 bool ScriptedOperator::confirm(const QString& text, const QString& caption)

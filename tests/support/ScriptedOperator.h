@@ -3,7 +3,6 @@
 #include "platform/os/Operator.h"
 #include <QStringList>
 #include <deque>
-#include <functional>
 #include <variant>
 
 namespace tarn::test {
@@ -25,8 +24,6 @@ public:
     // The maxLength of every text question, in order.
     const QList<int>& askTextLimits() const { return askTextLimits_; }
     void clear() { shown_.clear(); answers_.clear(); askTextLimits_.clear(); }
-    // Called with every message or error while it is shown (what a test checks at that moment).
-    std::function<void(const Shown&)> onShown;
 
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;

@@ -295,20 +295,22 @@ TEST_F(ItemImportForm, AFailingRowIsToldAfterTheRollbackWhileAnotherConnectionCa
     // "p1" is not P1 for the skip, but the code index takes no two codes that differ in case.
     test::WriteBook(path, {Row("", "甲", "S1"), Row("p1", "乙", "S2")});
     auto other = db->connect();
-    QStringList seen; // what another connection finds and does while the message is up
-    op.onShown = [&](const test::ScriptedOperator::Shown&) {
+    // What another connection finds and does when the run has ended, just before its message
+    // (LongRun tells its end, then shows the failure).
+    QStringList seen;
+    QObject::connect(&dialog.Run(), &ui::LongRun::finished, [&] {
+        seen << QString::number(op.shown().size());
         try {
             seen << other->scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items")).toString();
             seen << QString::number(other->exec(QStringLiteral("UPDATE inv_items SET NAME = '改' WHERE ID = 900")));
         } catch (const db::DbError& e) {
             seen << e.message();
         }
-    };
+    });
     ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path), 3));
     ASSERT_TRUE(dialog.Run().wait());
-    op.onShown = nullptr;
     EXPECT_EQ(dialog.Run().lastOutcome(), ui::RunOutcome::Failed);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}));
     const QStringList texts = shown();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts.first().startsWith(msg("frm_ItemNewCreate", "MSG01"))) << texts.first().toStdString();

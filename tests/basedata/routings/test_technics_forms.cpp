@@ -111,6 +111,46 @@ TEST_F(TechnicsForms, UnitGuardUpdateAndCloseQuestion)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+TEST_F(TechnicsForms, AutoUpdateLocksTheListKeepsARowEditedBeforeItAndACancelWritesNothing)
+{
+    TfrmTechnics form(*dm);
+    const int nameColumn = form.techModel->columnOf(QStringLiteral("NAME"));
+    const auto rename = [&](const QString& name) {
+        const int p1 = rowOf(form, "P1");
+        form.Grid1->setCurrentSourceRow(p1);
+        ASSERT_TRUE(form.techModel->setData(form.techModel->index(p1, nameColumn), name));
+    };
+    const auto copied = [this] {
+        return row(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id = 1"), QStringLiteral("TechNAME"));
+    };
+    const QString before = copied();
+
+    // Cancelled after the first process: no copy changes, the rename stays saved.
+    rename(QStringLiteral("精车"));
+    form.autoUpdateRun->setProgressHook([](qint64 done, qint64 total) { return done >= 1 && done < total; });
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.autoUpdateRun->wait());
+    EXPECT_EQ(form.autoUpdateRun->lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_EQ(copied(), before);
+    EXPECT_EQ(form.Data().Updated(), 0);
+    EXPECT_EQ(row(QStringLiteral("BAS_Technics"), QStringLiteral("CODE = 'P1'"), QStringLiteral("NAME")), QStringLiteral("精车"));
+
+    // A row typed but not saved when the run starts is saved first, and nothing is edited,
+    // saved or imported while it runs.
+    form.autoUpdateRun->setProgressHook({});
+    rename(QStringLiteral("粗车"));
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.autoUpdateRun->isRunning());
+    EXPECT_TRUE(form.techModel->isReadOnly());
+    EXPECT_FALSE(form.DBNavigator1->isEnabled() || form.BitBtn1->isEnabled() || form.BitBtn2->isEnabled());
+    ASSERT_TRUE(form.autoUpdateRun->wait());
+    EXPECT_EQ(form.autoUpdateRun->lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_FALSE(form.techModel->isReadOnly());
+    EXPECT_TRUE(form.DBNavigator1->isEnabled() && form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled());
+    EXPECT_EQ(form.Data().cdsTech().value(rowOf(form, "P1"), QStringLiteral("NAME")).toString(), QStringLiteral("粗车"));
+    EXPECT_EQ(copied(), QStringLiteral("粗车"));
+}
+
 // Existing: P1 车削, P3 称重包装, P4 新工序. Columns C to G all ticked, time in minutes.
 TEST_F(TechnicsForms, ProcessImport)
 {
