@@ -75,7 +75,7 @@ std::function<void(db::Connection&)> LogOperationLater(TdmUpdata& dm, int code, 
     const QString text = ReadMessage(QDir(reportDir).filePath(QStringLiteral("sys_Message.ini")),
                                      QStringLiteral("OLD_INFO"), QString::number(code));
     const QVariantList values{dm.GlobalParams().GetUserID(), dm.GlobalParams().GetLoginLogID(), dm.SessionNow(),
-                              text + QLatin1Char('_') + detail};
+                              QString(text + QLatin1Char('_') + detail)};
     return [values](db::Connection& conn) { conn.exec(InsertDetail, values); };
 }
 

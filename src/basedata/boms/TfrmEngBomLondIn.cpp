@@ -1,5 +1,6 @@
 #include "basedata/boms/TfrmEngBomLondIn.h"
 #include "basedata/imports/ImportButtons.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "basedata/boms/TEngBomLoadIn.h"
 #include "platform/sheet/Sheet.h"
@@ -67,8 +68,7 @@ TfrmEngBomLondIn::TfrmEngBomLondIn(TdmUpdata& dm, QWidget* parent) : TfdForm(par
     outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmEngBomLondIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmEngBomLondIn::BitBtn2Click);
-    run_ = new ui::LongRun(this, dm.Data_01().params(), &dm.Op());
-    connect(run_, &ui::LongRun::finished, this, [this] { Lock(false); });
+    run_ = NewImportRun(this, dm, {edtNum, rbnMinite, rbnSecond, BitBtn1, BitBtn2});
     Rescale();
 }
 
@@ -98,7 +98,7 @@ bool TfrmEngBomLondIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const 
     if (!prepared)
         return false;
     auto plan = std::make_shared<const TEngBomImportPlan>(std::move(*prepared));
-    const bool started = run_->start<TEngBomImportResult>(
+    return run_->start<TEngBomImportResult>(
         windowTitle(), ui::RunAccess::Write,
         [plan](ui::RunContext& ctx) { return TEngBomLoadIn::Run(ctx.conn(), *plan, &ctx); },
         [this, sheet, sourcePath](TEngBomImportResult& result) {
@@ -110,25 +110,12 @@ bool TfrmEngBomLondIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const 
             if (!sourcePath.isEmpty() && !result.written.empty())
                 resultPath_ = SaveAndOpenImportResult(dm_, sheet, result.written, sourcePath);
         });
-    if (started)
-        Lock(true);
-    return started;
-}
-
-// The dialog waits for the run: nothing in it changes nor closes meanwhile.
-void TfrmEngBomLondIn::Lock(bool running)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{edtNum, rbnMinite, rbnSecond, BitBtn1, BitBtn2})
-        w->setEnabled(!running);
 }
 
 void TfrmEngBomLondIn::closeEvent(QCloseEvent* event)
 {
-    if (run_->isRunning()) {
-        event->ignore();
-        return;
-    }
-    TfdForm::closeEvent(event);
+    if (!KeptOpenWhileRunning(*run_, event))
+        TfdForm::closeEvent(event);
 }
 
 void TfrmEngBomLondIn::BitBtn2Click()

@@ -48,8 +48,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Lock(bool running);
-
     TdmUpdata& dm_;
     ui::LongRun* run_ = nullptr;
     QString resultPath_;

@@ -141,7 +141,8 @@ struct ItemCodesInUse {
                     largest = number;
             }
         }
-        if (withSpec && !bySpec.contains(spec))
+        // An item without a code is no match for its model text, as the lookup by text finds none.
+        if (withSpec && !code.isEmpty() && !bySpec.contains(spec))
             bySpec.insert(spec, code);
     }
 };

@@ -1,5 +1,6 @@
 #include "basedata/items/TfrmItem_LoadIn.h"
 #include "basedata/imports/ImportButtons.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/items/TItemMasterData.h"
@@ -71,8 +72,7 @@ TfrmItem_LoadIn::TfrmItem_LoadIn(TdmUpdata& dm, Tfrm_ItemNewCreate& master, QWid
     outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmItem_LoadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmItem_LoadIn::BitBtn2Click);
-    run_ = new ui::LongRun(this, dm.Data_01().params(), &dm.Op());
-    connect(run_, &ui::LongRun::finished, this, [this] { Lock(false); });
+    run_ = NewImportRun(this, dm, {edtNum, cbxItemType, cbbUnit, GroupBox1, BitBtn1, BitBtn2});
     FormCreate();
     Rescale();
 }
@@ -122,7 +122,7 @@ bool TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const Q
     if (!prepared)
         return false;
     auto plan = std::make_shared<const TItemImportPlan>(std::move(*prepared));
-    const bool started = run_->start<TItemImportResult>(
+    return run_->start<TItemImportResult>(
         windowTitle(), ui::RunAccess::Write,
         [plan](ui::RunContext& ctx) { return TItemLoadIn::Write(ctx.conn(), *plan, &ctx); },
         [this, &dm, sheet, sourcePath](TItemImportResult& result) {
@@ -130,16 +130,6 @@ bool TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const Q
             if (!sourcePath.isEmpty())
                 resultPath_ = SaveAndOpenImportResult(dm, sheet, result.written, sourcePath);
         });
-    if (started)
-        Lock(true);
-    return started;
-}
-
-// The dialog waits for the run: nothing in it changes nor closes meanwhile.
-void TfrmItem_LoadIn::Lock(bool running)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{edtNum, cbxItemType, cbbUnit, GroupBox1, BitBtn1, BitBtn2})
-        w->setEnabled(!running);
 }
 
 void TfrmItem_LoadIn::BitBtn2Click()
@@ -149,10 +139,8 @@ void TfrmItem_LoadIn::BitBtn2Click()
 
 void TfrmItem_LoadIn::closeEvent(QCloseEvent* event)
 {
-    if (run_->isRunning()) {
-        event->ignore();
+    if (KeptOpenWhileRunning(*run_, event))
         return;
-    }
     FormClose();
     TfdForm::closeEvent(event);
 }

@@ -58,7 +58,6 @@ protected:
 private:
     void FormCreate();
     void FormClose();
-    void Lock(bool running);
 
     TdmUpdata& dm_;
     Tfrm_ItemNewCreate& master_;

@@ -7,6 +7,7 @@
 #include "basedata/boms/TEngBomLoadIn.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmEngBomLondIn.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdataMedia.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>

@@ -28,8 +28,9 @@ TEST_F(BulkInsertTest, RowsOfAWideTableGoInBlocksUnderTheBindLimit)
         conn->exec(QStringLiteral("DELETE FROM bulk_wide"));
         basedata::BulkInsert insert(*conn, QStringLiteral("bulk_wide"), columns, k.maxRows);
         EXPECT_LE(insert.rowsPerStatement() * Width, basedata::BulkInsert::BindLimit(*conn));
-        if (k.maxRows > 0)
+        if (k.maxRows > 0) {
             EXPECT_EQ(insert.rowsPerStatement(), k.maxRows);
+        }
         int statements = 0;
         qint64 reported = 0;
         insert.onWritten([&](qint64 written) {

@@ -58,6 +58,13 @@ protected:
         return out.join(QLatin1Char(','));
     }
     int rowOf(TfrmTechnics& form, const char* code) { return form.Data().FindCode(QString::fromLatin1(code)); }
+    // The customer or vendor import of the dialog, to its end.
+    int importPartners(TfrmCostom_Vendor_LoadIn& dialog, const sheet::Sheet& sheet, int count)
+    {
+        if (dialog.ImportCustomerVendor(sheet, count))
+            EXPECT_TRUE(dialog.Run().wait());
+        return dialog.PartnersAdded();
+    }
 
     QTemporaryDir dir;
     int books = 0;
@@ -235,9 +242,9 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
     };
     sheet::WorkbookReader reader;
     ASSERT_TRUE(reader.open(Book(rows)));
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 0), 0);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 0), 0);
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 5), 2);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 5), 2);
     EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG01") + QStringLiteral(",V1,V3")});
     EXPECT_EQ(row(QStringLiteral("VENDOR_Detail"), QStringLiteral("CODE = 'V3'"), QStringLiteral("name, type_ID, SITE, TELEPHONE, FAX")),
               QStringLiteral("新材料厂|7|上海|2188|"));
@@ -246,10 +253,10 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
 
     // The customer table, and no other.
     dialog.TargetTable = QStringLiteral("CONSUMER_Detail");
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 1), 1);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 1), 1);
     EXPECT_EQ(codes(QStringLiteral("CONSUMER_Detail")), QStringLiteral("V3"));
     dialog.TargetTable = QStringLiteral("Detail");
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 1), -1);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 1), -1);
     shown();
     dialog.edtNum->setText(QStringLiteral("ten"));
     dialog.BitBtn1->click();
@@ -272,7 +279,7 @@ TEST_F(TechnicsForms, CustomerImportRefusesATextLongerThanItsColumn)
         SCOPED_TRACE(k.column);
         sheet::WorkbookReader reader;
         ASSERT_TRUE(reader.open(Book(k.rows)));
-        EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 2), -1);
+        EXPECT_EQ(importPartners(dialog, reader.sheet(0), 2), -1);
         const QString tooLong = msg("dmUpdata", "err026")
                                     .arg(QString::fromLatin1(k.column), QString::number(k.holds), QString::number(k.has));
         EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG03") + QStringLiteral("3\n") + tooLong});
