@@ -540,7 +540,7 @@ TEST_F(SetupForm, AWipeCancelledHalfWayLeavesEveryTableAndAFinishedOneEmptiesThe
     TARN_REQUIRE_DB();
     // A master table the wipe empties early, a business table it empties late.
     c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES ('T10', '车削')"));
-    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (ID) VALUES (1)"));
+    c().exec(QStringLiteral("INSERT INTO inv_Split_Main (id, opState) VALUES (1, 'NEW')"));
     const QString logged = QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！");
     Tfrm_sysSetup& f = Open();
     f.PageControl1->setCurrentIndex(3);
@@ -553,7 +553,7 @@ TEST_F(SetupForm, AWipeCancelledHalfWayLeavesEveryTableAndAFinishedOneEmptiesThe
     EXPECT_EQ(f.longRun().lastOutcome(), ui::RunOutcome::Cancelled);
     EXPECT_TRUE(f.PageControl1->isEnabled());
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics")), 1);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM inv_Split_Main")), 1);
     EXPECT_FALSE(Logged(logged));
 
     f.longRun().setProgressHook({});
@@ -564,7 +564,7 @@ TEST_F(SetupForm, AWipeCancelledHalfWayLeavesEveryTableAndAFinishedOneEmptiesThe
     ASSERT_TRUE(f.longRun().wait());
     EXPECT_EQ(f.longRun().lastOutcome(), ui::RunOutcome::Done);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics")), 0);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM inv_Split_Main")), 0);
     EXPECT_TRUE(Logged(logged));
 }
 

@@ -114,10 +114,9 @@ void TfrmItem_LoadIn::BitBtn1Click()
 
 bool TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
 {
-    TdmUpdata& dm = dm_;
     resultPath_.clear();
     made_ = -1;
-    TItemLoadIn import(dm, master_.Data());
+    TItemLoadIn import(dm_, master_.Data());
     std::optional<TItemImportPlan> prepared = import.Prepare(sheet, lastRow, cbxItemType->currentText(), cbbUnit->currentText());
     if (!prepared)
         return false;
@@ -125,10 +124,10 @@ bool TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const Q
     return run_->start<TItemImportResult>(
         windowTitle(), ui::RunAccess::Write,
         [plan](ui::RunContext& ctx) { return TItemLoadIn::Write(ctx.conn(), *plan, &ctx); },
-        [this, &dm, sheet, sourcePath](TItemImportResult& result) {
+        [this, sheet, sourcePath](TItemImportResult& result) {
             made_ = result.made;
             if (!sourcePath.isEmpty())
-                resultPath_ = SaveAndOpenImportResult(dm, sheet, result.written, sourcePath);
+                resultPath_ = SaveAndOpenImportResult(dm_, sheet, result.written, sourcePath);
         });
 }
 

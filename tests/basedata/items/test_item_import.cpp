@@ -247,12 +247,13 @@ TEST_F(ItemImportForm, ImportsThroughTheDialogWritesTheCopyAfterTheCommitAndTurn
     EXPECT_TRUE(form->Data().ChecksEnabled());
 }
 
-// Rows with blank codes: every one gets a proposed code.
+// Rows with their codes given (the rule's three digits would run out).
 BookRows ManyItems(int n)
 {
     BookRows rows;
     for (int i = 0; i < n; ++i)
-        rows << QStringList{QString(), QStringLiteral("件%1").arg(i), QStringLiteral("S%1").arg(i)};
+        rows << QStringList{QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("件%1").arg(i),
+                            QStringLiteral("S%1").arg(i)};
     return rows;
 }
 
@@ -283,7 +284,7 @@ TEST_F(ItemImportForm, ACancelPartWayLeavesNoItemAndTheNextRunStartsAfresh)
     ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path), 3));
     ASSERT_TRUE(dialog.Run().wait());
     EXPECT_EQ(dialog.Made(), 2);
-    EXPECT_EQ(items(), QStringLiteral("AB03001,AB03002"));
+    EXPECT_EQ(items(), QStringLiteral("M0000,M0001"));
 }
 
 TEST_F(ItemImportForm, AFailingRowIsToldAfterTheRollbackWhileAnotherConnectionCanWrite)
