@@ -36,7 +36,8 @@ std::vector<TEngBomRow> TEngBomLoadIn::ReadRows(const sheet::Sheet& sheet, int l
         TEngBomRow row;
         row.sheetRow = r;
         for (int c = A; c <= I; ++c)
-            row.cells[size_t(c)] = sheet.text(r - 1, c).trimmed();
+            if (c != B && c != D) // the names of parent and child are not read
+                row.cells[size_t(c)] = sheet.text(r - 1, c).trimmed();
         rows.push_back(std::move(row));
     }
     return rows;

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int SqliteBindLimit = 32766;
 constexpr int PostgresBindLimit = 65535;
-constexpr int MostRowsPerStatement = 1000;
+// Longer statements bind no faster: Qt's binding of a statement of thousands of values costs
+// more per value (bench_imports measured 100 rows about four times as fast as 1,000).
+constexpr int MostRowsPerStatement = 100;
 
 } // namespace
 

@@ -15,7 +15,7 @@ namespace tarn::basedata {
 
 class BulkInsert {
 public:
-    // At most `maxRows` rows per statement (0: as many as the bind limit allows, up to 1,000).
+    // At most `maxRows` rows per statement (0: as many as the bind limit allows, up to 100).
     BulkInsert(db::Connection& conn, const QString& table, const QStringList& columns, int maxRows = 0);
     // Adds a row (one value per column, in their order); a full block is written at once.
     void add(const QVariantList& row);

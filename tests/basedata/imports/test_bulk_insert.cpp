@@ -14,7 +14,7 @@ class BulkInsertTest : public test::DbTest {};
 TEST_F(BulkInsertTest, RowsOfAWideTableGoInBlocksUnderTheBindLimit)
 {
     TARN_REQUIRE_DB();
-    constexpr int Width = 60;
+    constexpr int Width = 400; // SQLite's 32,766 values take 81 rows of it
     QStringList columns, definitions;
     for (int i = 0; i < Width; ++i) {
         columns << QStringLiteral("c%1").arg(i);
@@ -24,7 +24,7 @@ TEST_F(BulkInsertTest, RowsOfAWideTableGoInBlocksUnderTheBindLimit)
     struct Case {
         int maxRows, rows;
     };
-    for (const Case k : {Case{0, 2500}, Case{3, 7}, Case{0, 1}}) {
+    for (const Case k : {Case{0, 250}, Case{3, 7}, Case{0, 1}}) {
         conn->exec(QStringLiteral("DELETE FROM bulk_wide"));
         basedata::BulkInsert insert(*conn, QStringLiteral("bulk_wide"), columns, k.maxRows);
         EXPECT_LE(insert.rowsPerStatement() * Width, basedata::BulkInsert::BindLimit(*conn));
@@ -50,7 +50,7 @@ TEST_F(BulkInsertTest, RowsOfAWideTableGoInBlocksUnderTheBindLimit)
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM bulk_wide")).toInt(), k.rows);
         // Every value in its row and column: the last column holds r * Width + Width - 1.
         const qint64 last = qint64(k.rows) * (k.rows - 1) / 2 * Width + qint64(k.rows) * (Width - 1);
-        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT SUM(c59) FROM bulk_wide")).toLongLong(), last) << k.rows;
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT SUM(c399) FROM bulk_wide")).toLongLong(), last) << k.rows;
     }
 }
 
