@@ -13,6 +13,12 @@
 // anything else is a fault and ends the program with a failure. The summary also gives the
 // longest time an import held its write transaction (SQLite's one write lock), from its first
 // write to its commit: other connections wait up to 15 s for it.
+//
+// One run (loaded machine): items 64,900 rows/s against 81,300 bare on SQLite (0.80), 25,900
+// against 32,500 on PostgreSQL (0.80); BOM rows 54,000 against 153,600 on SQLite (0.35), 21,700
+// against 48,800 on PostgreSQL (0.45): reading the workbook's cells, the lookups and the check
+// pass weigh against a bare INSERT of rows made beforehand. Longest write transaction 220 ms
+// on SQLite.
 #include "RefBench.h"
 #include "ScriptedOperator.h"
 #include "basedata/boms/TEngBomLoadIn.h"
