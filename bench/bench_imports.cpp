@@ -1,22 +1,28 @@
-// The workbook imports against a bare INSERT of the same rows, in rows per second, in the same
-// run on the same database:
+// The workbook imports against a bare multi-row INSERT of the same rows and columns, in rows per
+// second, in the same run on the same database:
 // - the item import of 15,000 rows (codes given in A, as a workbook from another system
-//   carries them) through the item master's data: every row checked, its code looked up, the
-//   item made with the master's defaults and saved, all in one transaction (TItemLoadIn);
+//   carries them): every row checked, the codes stored read once, the items made in memory
+//   with the item master's defaults and save stamps, their keys as one block, written by
+//   multi-row statements in one transaction (TItemLoadIn);
 // - the engineering BOM import of 20,000 rows: 1,000 products of 12 components each, an
 //   operation on the product and on seven components, blocks parted by an empty row, with the
-//   check pass and the lookups (TEngBomLoadIn).
-// The workbooks are written and read once before (the sheet reader has a benchmark of its own).
-// After every round the tables must hold exactly the rows imported; anything else is a fault
-// and ends the program with a failure.
+//   lookups, the check pass and the tree built in memory (TEngBomLoadIn).
+// The bare INSERTs write the same columns with the same multi-row statements (BulkInsert), the
+// rows made beforehand. The workbooks are written and read once before (the sheet reader has a
+// benchmark of its own). After every round the tables must hold exactly the rows imported;
+// anything else is a fault and ends the program with a failure. The summary also gives the
+// longest time an import held its write transaction (SQLite's one write lock), from its first
+// write to its commit: other connections wait up to 15 s for it.
 //
-// A run on SQLite (loaded machine): items about 6,500 rows/s against 65,000-140,000 bare, BOM
-// rows about 20,000 rows/s against 185,000. The item import goes through the item master's save
-// row by row (checks, defaults, the write of the changed row), so it stays well below a bare
-// INSERT; its keys are reserved as one block.
+// One run (loaded machine): items 64,900 rows/s against 81,300 bare on SQLite (0.80), 25,900
+// against 32,500 on PostgreSQL (0.80); BOM rows 54,000 against 153,600 on SQLite (0.35), 21,700
+// against 48,800 on PostgreSQL (0.45): reading the workbook's cells, the lookups and the check
+// pass weigh against a bare INSERT of rows made beforehand. Longest write transaction 220 ms
+// on SQLite.
 #include "RefBench.h"
 #include "ScriptedOperator.h"
 #include "basedata/boms/TEngBomLoadIn.h"
+#include "basedata/imports/BulkInsert.h"
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/items/TItemMasterData.h"
 #include "platform/db/DayNumber.h"
@@ -27,6 +33,9 @@
 #include "shared/TGlobalParams.h"
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 using namespace tarn;
 
@@ -42,6 +51,7 @@ constexpr int BomNodes = Products * (1 + ChildrenPerProduct);
 constexpr int BomOps = Products * (1 + ComponentOps);
 constexpr int Category = 3;
 long faults = 0;
+qint64 longestLockMs = 0; // of the imports, from the first write to the commit
 
 std::unique_ptr<test::TestDb> database;
 QTemporaryDir folder;
@@ -186,25 +196,43 @@ void CheckBom(db::Connection& conn)
         ++faults;
 }
 
+// The columns the item import writes, and the rows of the sheet with the values it gives them.
+const QStringList ItemColumns{QStringLiteral("ID"), QStringLiteral("PARENT"), QStringLiteral("UNIT_OF_ISSUE"),
+                              QStringLiteral("VenUnitChgeRate"), QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_BY"),
+                              QStringLiteral("FULL_LEAD_TIME"), QStringLiteral("ITEM_SOURCE_TYPE"), QStringLiteral("type_ID"),
+                              QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("LAST_UPDATE_DATE"),
+                              QStringLiteral("LAST_LOGIN_ID"), QStringLiteral("CODE"), QStringLiteral("NAME"),
+                              QStringLiteral("SPECIFICATION"), QStringLiteral("MAP_NO"), QStringLiteral("DESCRIPTION"),
+                              QStringLiteral("SELL_ITEM_FLAG")};
+
+std::vector<QVariantList> ItemValues(const sheet::Sheet& sheet)
+{
+    const QDateTime now(QDate(2024, 5, 20), QTime(9, 0));
+    std::vector<QVariantList> rows;
+    for (int r = 1; r <= ItemRows; ++r)
+        rows.push_back({r, -1, QStringLiteral("PCS"), 1.0, now, 1, 1, sheet.text(r, 5), Category, 1, now, 1,
+                        sheet.text(r, 0), sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 4),
+                        sheet.text(r, 6) == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N")});
+    return rows;
+}
+
 void BM_ItemBareInsert(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     auto conn = Database().connect();
     Prepare(*conn);
-    const sheet::Sheet& sheet = ItemSheet();
+    const std::vector<QVariantList> rows = ItemValues(ItemSheet());
     long done = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ClearItems(*conn);
         state.ResumeTiming();
         db::Transaction tx(*conn);
-        for (int r = 1; r <= ItemRows; ++r)
-            conn->exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, SPECIFICATION, MAP_NO, DESCRIPTION, "
-                                      "ITEM_SOURCE_TYPE, SELL_ITEM_FLAG, UNIT_OF_ISSUE, type_ID) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'PCS', ?)"),
-                       {r, sheet.text(r, 0), sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 4),
-                        sheet.text(r, 5), sheet.text(r, 6), Category});
+        basedata::BulkInsert insert(*conn, QStringLiteral("inv_items"), ItemColumns);
+        for (const QVariantList& row : rows)
+            insert.add(row);
+        insert.flush();
         tx.commit();
         done += ItemRows;
         state.PauseTiming();
@@ -236,6 +264,7 @@ void BM_ItemImport(benchmark::State& state)
             ++faults;
         else
             done += made;
+        longestLockMs = std::max(longestLockMs, import.LockMs());
         state.PauseTiming();
         CheckItems(dm->Data_01());
         state.ResumeTiming();
@@ -243,7 +272,8 @@ void BM_ItemImport(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
-// The same nodes and operations as the import writes, inserted one by one.
+// The same nodes and operations with the same columns as the import writes, by the same
+// multi-row statements.
 void BM_BomBareInsert(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
@@ -252,32 +282,53 @@ void BM_BomBareInsert(benchmark::State& state)
     Prepare(*conn);
     BomItems(*conn);
     const int rows = BomSheet().rowCount() - 1;
+    const QDateTime now(QDate(2024, 5, 20), QTime(9, 0));
+    std::vector<QVariantList> nodes, ops;
+    {
+        int node = 0, op = 0;
+        const auto addNode = [&](int parent, const QString& code, int level) {
+            nodes.push_back({++node, parent, 900000 + node, code, QStringLiteral("零件"), QString(), QString(),
+                             QStringLiteral("CS"), QString(), level, 2.0, 1, 1, 1, now, 1});
+            return node;
+        };
+        const auto addOp = [&](int nodeId, const QString& code) {
+            ops.push_back({++op, nodeId, 1, now, 10, code, QStringLiteral("车削"), QStringLiteral("SEC/PCS"), QString(), 10.0,
+                           120.0, 1.0, 0.5, 40.0, 1.5});
+        };
+        for (int k = 0; k < Products; ++k) {
+            const int root = addNode(0, ProductCode(k), 0);
+            addOp(root, QStringLiteral("GX01"));
+            for (int j = 0; j < ChildrenPerProduct; ++j) {
+                const int child = addNode(root, ChildOf(k, j), 1);
+                if (j < ComponentOps)
+                    addOp(child, QStringLiteral("GX02"));
+            }
+        }
+    }
+    const QStringList nodeColumns{QStringLiteral("ID"), QStringLiteral("PARENT"), QStringLiteral("INV_ITEM_ID"),
+                                  QStringLiteral("INV_ITEM_CODE"), QStringLiteral("NAME"), QStringLiteral("INV_ITEM_VERTION"),
+                                  QStringLiteral("ASSEMBLY_COMMENT"), QStringLiteral("SPECIFICATION"), QStringLiteral("MAP_NO"),
+                                  QStringLiteral("CURRENT_LEVEL_CODE"), QStringLiteral("COMPONENT_QUANTITY"),
+                                  QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PRODUCT_QTY"),
+                                  QStringLiteral("PLANNING_FACTOR"), QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_BY")};
+    const QStringList opColumns{QStringLiteral("ID"), QStringLiteral("Inv_item_id"), QStringLiteral("CREATED_BY"),
+                                QStringLiteral("CREATION_DATE"), QStringLiteral("SN_NUM"), QStringLiteral("CODE"),
+                                QStringLiteral("NAME"), QStringLiteral("UNIT_NAME"), QStringLiteral("DESCRIPTION"),
+                                QStringLiteral("TechFlowMinite"), QStringLiteral("QUANTITY"), QStringLiteral("UNIT_PRICE"),
+                                QStringLiteral("MAKE_PRICE"), QStringLiteral("HourPrice"), QStringLiteral("SellPrice")};
     long done = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ClearBom(*conn);
         state.ResumeTiming();
         db::Transaction tx(*conn);
-        int node = 0, op = 0;
-        const auto insertNode = [&](int parent, const QString& code, int level) {
-            conn->exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, INV_ITEM_CODE, NAME, "
-                                      "CURRENT_LEVEL_CODE, COMPONENT_QUANTITY) VALUES (?, ?, ?, ?, ?, 2)"),
-                       {++node, parent, code, QStringLiteral("零件"), level});
-            return node;
-        };
-        const auto insertOp = [&](int nodeId, const QString& code) {
-            conn->exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, QUANTITY, "
-                                      "TechFlowMinite) VALUES (?, ?, 10, ?, 120, 10)"),
-                       {++op, nodeId, code});
-        };
-        for (int k = 0; k < Products; ++k) {
-            const int root = insertNode(0, ProductCode(k), 0);
-            insertOp(root, QStringLiteral("GX01"));
-            for (int j = 0; j < ChildrenPerProduct; ++j) {
-                const int child = insertNode(root, ChildOf(k, j), 1);
-                if (j < ComponentOps)
-                    insertOp(child, QStringLiteral("GX02"));
-            }
+        for (const auto& [table, columns, values] :
+             {std::tuple{QStringLiteral("BOM_BILL_OF_MATERIALS"), &nodeColumns, &nodes},
+              std::tuple{QStringLiteral("inv_items_Technics"), &opColumns, &ops}}) {
+            basedata::BulkInsert insert(*conn, table, *columns);
+            for (const QVariantList& row : *values)
+                insert.add(row);
+            insert.flush();
         }
         tx.commit();
         done += rows;
@@ -304,10 +355,13 @@ void BM_EngBomImport(benchmark::State& state)
         ClearBom(dm->Data_01());
         state.ResumeTiming();
         basedata::TEngBomLoadIn import(*dm);
-        if (import.Import(sheet, rows + 1, true) != BomNodes || import.OperationsMade() != BomOps)
+        const std::optional<basedata::TEngBomImportPlan> plan = import.Prepare(sheet, rows + 1, true);
+        const basedata::TEngBomImportResult result = basedata::TEngBomLoadIn::Run(dm->Data_01(), *plan);
+        if (result.refused || result.made != BomNodes || result.operations != BomOps)
             ++faults;
         else
             done += rows;
+        longestLockMs = std::max(longestLockMs, result.lockMs);
         state.PauseTiming();
         CheckBom(dm->Data_01());
         state.ResumeTiming();
@@ -328,12 +382,16 @@ int main(int argc, char** argv)
          .iterations = 2,
          .summary =
              [](const bench::KeptReporter& reporter) {
-                 std::printf("item import of %d rows against a bare INSERT of the same rows (same database, same run):\n",
+                 std::printf("item import of %d rows against a bare multi-row INSERT of the same rows and columns "
+                             "(same database, same run):\n",
                              ItemRows);
                  bench::PrintRatio(reporter, "items", "BM_ItemImport", "BM_ItemBareInsert", 1, "rows_per_s");
-                 std::printf("engineering BOM import of %d rows against a bare INSERT of the same nodes and operations:\n",
+                 std::printf("engineering BOM import of %d rows against a bare multi-row INSERT of the same nodes and "
+                             "operations:\n",
                              BomSheet().rowCount() - 1);
                  bench::PrintRatio(reporter, "BOM rows", "BM_EngBomImport", "BM_BomBareInsert", 1, "rows_per_s");
+                 std::printf("longest write transaction of an import (first write to commit): %lld ms\n",
+                             static_cast<long long>(longestLockMs));
                  std::printf("faults: %ld\n", faults);
                  return faults;
              },

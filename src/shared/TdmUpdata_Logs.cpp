@@ -2,6 +2,7 @@
 // logged operation) and the local diagnostic file syslog.ini. Times are the session
 // date-time, never the computer's clock.
 #include "shared/TdmUpdata.h"
+#include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -61,14 +62,21 @@ int TdmUpdata::LogOperation(int code, const QString& detail)
 
 int TdmUpdata::LogOperation(db::Connection& conn, int code, const QString& detail)
 {
+    LogOperationLater(*this, code, detail)(conn);
+    return 0;
+}
+
+std::function<void(db::Connection&)> LogOperationLater(TdmUpdata& dm, int code, const QString& detail)
+{
     // The texts belong to the installation: sys_Message.ini of the report folder.
-    QString reportDir = GlobalParams().GetReportDir();
+    QString reportDir = dm.GlobalParams().GetReportDir();
     if (reportDir.isEmpty())
-        reportDir = QDir(programDir_).filePath(QStringLiteral("Report"));
+        reportDir = QDir(dm.ProgramDir()).filePath(QStringLiteral("Report"));
     const QString text = ReadMessage(QDir(reportDir).filePath(QStringLiteral("sys_Message.ini")),
                                      QStringLiteral("OLD_INFO"), QString::number(code));
-    LogOperationText(conn, text + QLatin1Char('_') + detail);
-    return 0;
+    const QVariantList values{dm.GlobalParams().GetUserID(), dm.GlobalParams().GetLoginLogID(), dm.SessionNow(),
+                              QString(text + QLatin1Char('_') + detail)};
+    return [values](db::Connection& conn) { conn.exec(InsertDetail, values); };
 }
 
 void TdmUpdata::LogOp1(const QString& detail)

@@ -1,6 +1,7 @@
 // Rules of the routing, sampling and transport-cost datasets, and the data work of the system
 // settings: restoring the parameter defaults and the maintenance actions.
 #include "shared/TdmUpdata.h"
+#include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/SetupTables.h"
 #include "shared/Cipher.h"
@@ -180,11 +181,13 @@ const WipeStep BusinessWipe[] = {
     {'Q', "Menu", "UPDATE Menu SET WORK_NUM = 0"},
 };
 
-void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* end, bool withCost)
+void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* end, bool withCost,
+                  const std::function<void()>& next)
 {
     db::ColumnFacts facts(conn);
     const db::Dialect& d = conn.dialect();
     for (const WipeStep* step = begin; step != end; ++step) {
+        next();
         const QString table = QLatin1String(step->table);
         if ((step->cost && !withCost) || !conn.tableExists(table))
             continue;
@@ -381,9 +384,19 @@ bool TdmUpdata::RestoreSchedule(bool canEdit)
 
 bool TdmUpdata::UpdateNamePy(bool canEdit)
 {
-    return RunSetupAction(canEdit, [](db::Connection& conn) {
-        for (const QString& table : {QStringLiteral("inv_items"), QStringLiteral("CONSUMER_Detail"),
-                                    QStringLiteral("VENDOR_Detail")}) {
+    const SetupRun run = tarn::UpdateNamePyRun();
+    return RunSetupAction(canEdit, [&run](db::Connection& conn) { run.work(conn, [](int) {}); });
+}
+
+SetupRun UpdateNamePyRun()
+{
+    static const QStringList Tables{QStringLiteral("inv_items"), QStringLiteral("CONSUMER_Detail"), QStringLiteral("VENDOR_Detail")};
+    SetupRun run;
+    run.steps = int(Tables.size());
+    run.work = [](db::Connection& conn, const std::function<void(int)>& step) {
+        int done = 0;
+        for (const QString& table : Tables) {
+            step(done++);
             if (!conn.tableExists(table))
                 continue;
             const QString empty = QStringLiteral("(namePy IS NULL OR TRIM(namePy) = '')");
@@ -403,7 +416,7 @@ bool TdmUpdata::UpdateNamePy(bool canEdit)
                 for (const QString& name : names.mid(from, Block)) {
                     whens += QStringLiteral(" WHEN ? THEN ?");
                     marks << QStringLiteral("?");
-                    initials << name << GetPinyinInitials(name);
+                    initials << name << TdmUpdata::GetPinyinInitials(name);
                     blockNames << name;
                 }
                 conn.exec(QStringLiteral("UPDATE %1 SET namePy = CASE TRIM(name)%3 END WHERE %2 AND TRIM(name) IN (%4)")
@@ -411,7 +424,8 @@ bool TdmUpdata::UpdateNamePy(bool canEdit)
                           initials + blockNames);
             }
         }
-    });
+    };
+    return run;
 }
 
 bool TdmUpdata::RunSetupStatement(bool canEdit, SetupStatement statement)
@@ -448,28 +462,53 @@ bool TdmUpdata::RunSetupStatement(bool canEdit, SetupStatement statement)
     });
 }
 
+SetupRun WipeRun(TdmUpdata& dm, bool allData)
+{
+    const auto log = LogOperationLater(dm, 10005, allData ? QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！")
+                                                      : QStringLiteral("删除全部业务数据！已通知备份数据，不知这个SB备份了没有！"));
+    SetupRun run;
+    run.steps = int(std::size(BusinessWipe)) + (allData ? int(std::size(MasterWipe)) : 0);
+    run.work = [allData, log](db::Connection& conn, const std::function<void(int)>& step) {
+        int done = 0;
+        const auto next = [&] { step(done++); };
+        if (allData)
+            RunWipeSteps(conn, std::begin(MasterWipe), std::end(MasterWipe), false, next);
+        RunWipeSteps(conn, std::begin(BusinessWipe), std::end(BusinessWipe), !allData, next);
+        log(conn);
+    };
+    return run;
+}
+
 bool TdmUpdata::RunWipe(bool canEdit, bool allData)
 {
     // The wipes stay with the administrator, whatever rights others hold.
-    return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1, [this, allData](db::Connection& conn) {
-        if (allData)
-            RunWipeSteps(conn, std::begin(MasterWipe), std::end(MasterWipe), false);
-        RunWipeSteps(conn, std::begin(BusinessWipe), std::end(BusinessWipe), !allData);
-        LogOperation(conn, 10005, allData ? QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！")
-                                          : QStringLiteral("删除全部业务数据！已通知备份数据，不知这个SB备份了没有！"));
-    });
+    const SetupRun run = tarn::WipeRun(*this, allData);
+    return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1,
+                          [&run](db::Connection& conn) { run.work(conn, [](int) {}); });
 }
 
 bool TdmUpdata::WipeBusinessData(bool canEdit) { return RunWipe(canEdit, false); }
 bool TdmUpdata::WipeAllData(bool canEdit) { return RunWipe(canEdit, true); }
 
-bool TdmUpdata::DeleteItemOperators(bool canEdit)
+SetupRun DeleteItemOperatorsRun(TdmUpdata& dm)
 {
-    return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1, [this](db::Connection& conn) {
+    const auto log = LogOperationLater(dm, 10005, QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！"));
+    SetupRun run;
+    run.steps = 1;
+    run.work = [log](db::Connection& conn, const std::function<void(int)>& step) {
+        step(0);
         if (conn.tableExists(QStringLiteral("inv_items_Op")))
             conn.exec(QStringLiteral("DELETE FROM inv_items_Op"));
-        LogOperation(conn, 10005, QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！"));
-    });
+        log(conn);
+    };
+    return run;
+}
+
+bool TdmUpdata::DeleteItemOperators(bool canEdit)
+{
+    const SetupRun run = tarn::DeleteItemOperatorsRun(*this);
+    return RunSetupAction(canEdit && GlobalParams().GetUserID() == 1,
+                          [&run](db::Connection& conn) { run.work(conn, [](int) {}); });
 }
 
 bool TdmUpdata::CheckTechEquipment()

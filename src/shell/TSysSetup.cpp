@@ -5,7 +5,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/report/TemplateStore.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
+#include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/SetupTables.h"
 #include "shell/TPrintControl.h"
@@ -36,6 +38,32 @@ bool IsWholeNumber(const QVariant& value)
     bool ok = false;
     const double v = value.toDouble(&ok);
     return ok && v == double(qint64(v));
+}
+
+// A long maintenance action on the run's worker: every step in one transaction, a cancel or a
+// failure rolls all of it back; a failure is said as RunSetupAction says it (MSG12).
+bool StartSetupRun(ui::LongRun& run, const QString& caption, const SetupRun& setup, const QString& failed)
+{
+    return run.start<bool>(
+        caption, ui::RunAccess::Write,
+        [setup, failed](ui::RunContext& ctx) {
+            const auto step = [&ctx, steps = setup.steps](int done) {
+                ctx.progress(done, steps);
+                ctx.throwIfCancelled();
+            };
+            try {
+                db::Transaction tx(ctx.conn());
+                setup.work(ctx.conn(), step);
+                tx.commit();
+            } catch (const db::DbError& e) {
+                if (ctx.cancelled())
+                    throw;
+                throw db::DbError(failed + e.message());
+            }
+            ctx.progress(setup.steps, setup.steps);
+            return true;
+        },
+        {});
 }
 
 } // namespace
@@ -320,7 +348,13 @@ bool TSysSetup::RestoreTemplateRow(int id, const QString& name)
     }
 }
 
-bool TSysSetup::Run(Action action)
+bool TSysSetup::IsLong(Action action)
+{
+    return action == Action::UpdateNamePy || action == Action::DeleteItemOperators || action == Action::WipeBusinessData
+           || action == Action::WipeAllData;
+}
+
+bool TSysSetup::Run(Action action, ui::LongRun* run)
 {
     Operator& op = dm_.Op();
     const bool wipe = action == Action::DeleteItemOperators || action == Action::WipeBusinessData
@@ -329,6 +363,10 @@ bool TSysSetup::Run(Action action)
         return false;
     const QString backedUp = QStringLiteral("需要先备份数据!  你备份数据了吗？");
     const auto statement = [this](TdmUpdata::SetupStatement s) { return dm_.RunSetupStatement(canEdit_, s); };
+    // The long ones: on the run when given, else here.
+    const auto longAction = [&](const QString& caption, const SetupRun& setup, const std::function<bool()>& inPlace) {
+        return run ? StartSetupRun(*run, caption, setup, Msg("MSG12")) : inPlace();
+    };
     const auto then = [&op](bool done, const QString& message) {
         if (done)
             op.showMessage(message);
@@ -359,16 +397,20 @@ bool TSysSetup::Run(Action action)
     case Action::FillPersonItemSpecs:
         return then(statement(TdmUpdata::SetupStatement::FillPersonItemSpecs), QStringLiteral("更新完毕！"));
     case Action::UpdateNamePy:
-        return dm_.UpdateNamePy(canEdit_);
+        return longAction(QStringLiteral("更新助记码"), UpdateNamePyRun(), [this] { return dm_.UpdateNamePy(canEdit_); });
     case Action::DeleteItemOperators:
         return op.confirm(QStringLiteral("要删除所有的操作员？此操作不可恢复！你确认要删除？")) && op.confirm(backedUp)
-               && dm_.DeleteItemOperators(canEdit_);
+               && longAction(QStringLiteral("删除物料操作员！"), DeleteItemOperatorsRun(dm_),
+                             [this] { return dm_.DeleteItemOperators(canEdit_); });
     case Action::WipeBusinessData:
         return op.confirm(QStringLiteral("要删除所有运行数据（含销售订单）？此操作不可恢复！你确认要删除？"))
-               && op.confirm(backedUp) && dm_.WipeBusinessData(canEdit_);
+               && op.confirm(backedUp)
+               && longAction(QStringLiteral("删除所有业务数据！"), WipeRun(dm_, false),
+                             [this] { return dm_.WipeBusinessData(canEdit_); });
     case Action::WipeAllData:
         return op.confirm(QStringLiteral("要删除所有数据（包括物料、产品BOM等）？此操作不可恢复！你确认要删除？"))
-               && op.confirm(backedUp) && dm_.WipeAllData(canEdit_);
+               && op.confirm(backedUp)
+               && longAction(QStringLiteral("删除所有数据！"), WipeRun(dm_, true), [this] { return dm_.WipeAllData(canEdit_); });
     case Action::RestoreSchedule:
         return dm_.RestoreSchedule(canEdit_);
     }

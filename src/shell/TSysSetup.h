@@ -13,6 +13,7 @@ namespace tarn {
 
 class TdmUpdata;
 namespace db { class DataSet; }
+namespace ui { class LongRun; }
 
 class TSysSetup {
 public:
@@ -109,8 +110,11 @@ public:
     bool RestoreTemplate(int row);
 
     // A maintenance button: its questions, the action, its message. false when declined,
-    // refused or failed.
-    bool Run(Action action);
+    // refused or failed. Given a long run, the long ones (the wipes, "删除物料操作员！",
+    // "更新助记码") go on its worker in one transaction, with a step per table and "取消";
+    // true then when it has started, and a failure is shown after its rollback.
+    bool Run(Action action, ui::LongRun* run = nullptr);
+    static bool IsLong(Action action);
     // "工艺设备检查".
     bool CheckTechEquipment();
 

@@ -1,4 +1,5 @@
 #include "shell/Tfrm_sysSetup.h"
+#include "platform/ui/LongRun.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -505,10 +506,19 @@ void Tfrm_sysSetup::BitBtn7Click() { setup_->Run(TSysSetup::Action::PauseClientU
 void Tfrm_sysSetup::BitBtn8Click() { setup_->Run(TSysSetup::Action::FreeDeletedBomIds); }
 void Tfrm_sysSetup::BitBtn9Click() { setup_->Run(TSysSetup::Action::SetWipScUnitPcs); }
 void Tfrm_sysSetup::BitBtn10Click() { setup_->Run(TSysSetup::Action::FillPersonItemSpecs); }
-void Tfrm_sysSetup::btnNamePyUpdateClick() { setup_->Run(TSysSetup::Action::UpdateNamePy); }
-void Tfrm_sysSetup::btnDelItemOPClick() { setup_->Run(TSysSetup::Action::DeleteItemOperators); }
-void Tfrm_sysSetup::btnDel_SoClick() { setup_->Run(TSysSetup::Action::WipeBusinessData); }
-void Tfrm_sysSetup::btnDelAll_infoClick() { setup_->Run(TSysSetup::Action::WipeAllData); }
+void Tfrm_sysSetup::btnNamePyUpdateClick() { RunLong(TSysSetup::Action::UpdateNamePy); }
+void Tfrm_sysSetup::btnDelItemOPClick() { RunLong(TSysSetup::Action::DeleteItemOperators); }
+void Tfrm_sysSetup::btnDel_SoClick() { RunLong(TSysSetup::Action::WipeBusinessData); }
+void Tfrm_sysSetup::btnDelAll_infoClick() { RunLong(TSysSetup::Action::WipeAllData); }
+
+// A long maintenance action on the form's run: the pages are locked until it has ended.
+void Tfrm_sysSetup::RunLong(TSysSetup::Action action)
+{
+    if (isRunning() || !setup_->Run(action, &longRun()))
+        return;
+    PageControl1->setEnabled(false);
+    connect(&longRun(), &ui::LongRun::finished, this, [this] { PageControl1->setEnabled(true); }, Qt::SingleShotConnection);
+}
 void Tfrm_sysSetup::BitBtn13Click() { setup_->Run(TSysSetup::Action::RestoreSchedule); }
 
 void Tfrm_sysSetup::BitBtn12Click()
@@ -545,6 +555,10 @@ void Tfrm_sysSetup::FormClose()
 
 void Tfrm_sysSetup::closeEvent(QCloseEvent* event)
 {
+    if (isRunning()) {
+        event->ignore();
+        return;
+    }
     ui::KitForm::closeEvent(event);
     if (event->isAccepted() && setup_->IsOpen())
         FormClose();

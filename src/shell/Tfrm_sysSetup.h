@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/ui/KitForm.h"
 #include "platform/ui/RowNavigator.h"
+#include "shell/TSysSetup.h"
 #include <memory>
 
 class QAction;
@@ -17,7 +18,6 @@ class QToolButton;
 
 namespace tarn {
 
-class TSysSetup;
 class TdmUpdata;
 namespace ui { class DataSetModel; class GridView; }
 
@@ -98,6 +98,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void RunLong(TSysSetup::Action action);
     void FormCreate();
     void FormClose();
     void BuildParamPage();

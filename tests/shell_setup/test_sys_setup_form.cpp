@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
@@ -517,6 +518,7 @@ TEST_F(SetupForm, MaintenanceButtonsAskAndTell)
     op.answerConfirm(true);
     op.answerConfirm(true);
     f.btnDelItemOP->click();
+    ASSERT_TRUE(f.longRun().wait());
     EXPECT_EQ(op.texts(), (QStringList{QStringLiteral("要删除所有的操作员？此操作不可恢复！你确认要删除？"), backedUp}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Op")), 0);
     EXPECT_TRUE(Logged(QStringLiteral("删除所有的操作员！已通知备份数据，不知备份了没有！")));
@@ -531,6 +533,39 @@ TEST_F(SetupForm, MaintenanceButtonsAskAndTell)
     op.clear();
     f.BitBtn3->click();
     EXPECT_TRUE(op.texts().isEmpty());
+}
+
+TEST_F(SetupForm, AWipeCancelledHalfWayLeavesEveryTableAndAFinishedOneEmptiesThem)
+{
+    TARN_REQUIRE_DB();
+    // A master table the wipe empties early, a business table it empties late.
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES ('T10', '车削')"));
+    c().exec(QStringLiteral("INSERT INTO inv_Split_Main (id, opState) VALUES (1, 'NEW')"));
+    const QString logged = QStringLiteral("删除全部数据！已通知备份数据，不知这个SB备份了没有！");
+    Tfrm_sysSetup& f = Open();
+    f.PageControl1->setCurrentIndex(3);
+    f.longRun().setProgressHook([](qint64 done, qint64 total) { return total > 0 && done * 2 >= total; });
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    f.btnDelAll_info->click();
+    EXPECT_FALSE(f.PageControl1->isEnabled()) << "locked while the wipe runs";
+    ASSERT_TRUE(f.longRun().wait());
+    EXPECT_EQ(f.longRun().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_TRUE(f.PageControl1->isEnabled());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM inv_Split_Main")), 1);
+    EXPECT_FALSE(Logged(logged));
+
+    f.longRun().setProgressHook({});
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    f.btnDelAll_info->click();
+    ASSERT_TRUE(f.longRun().wait());
+    EXPECT_EQ(f.longRun().lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM inv_Split_Main")), 0);
+    EXPECT_TRUE(Logged(logged));
 }
 
 } // namespace

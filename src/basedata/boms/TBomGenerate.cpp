@@ -3,9 +3,11 @@
 // join the engineering rows to a list of (old key, new key, new parent) values.
 #include "basedata/boms/TBomGenerate.h"
 #include "basedata/boms/TBomCheck.h"
+#include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/LongRun.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -105,21 +107,44 @@ QString WithPrefix(const QString& columns, const QString& prefix)
 } // namespace
 
 TBomGenerate::TBomGenerate(TdmUpdata& dm, TBomCheck& check)
-    : dm_(dm)
-    , check_(check)
+    : dm_(&dm)
+    , check_(&check)
 {
+}
+
+TBomGenerate::TBomGenerate(db::Connection& conn, Stamps stamps, ui::RunContext* ctx)
+    : conn_(&conn)
+    , stamps_(std::move(stamps))
+    , ctx_(ctx)
+{
+}
+
+db::Connection& TBomGenerate::Conn()
+{
+    return conn_ ? *conn_ : dm_->Data_01();
+}
+
+void TBomGenerate::Step(int done)
+{
+    RunStep(ctx_, done, Steps);
+}
+
+TBomGenerate::Stamps TBomGenerate::TakeStamps() const
+{
+    const auto& gp = dm_->GlobalParams();
+    return {dm_->SessionNow(), gp.GetUserID(), gp.GetLoginLogID()};
 }
 
 void TBomGenerate::ShowKey(const char* key)
 {
-    dm_.Op().showMessage(dm_.GetMsg(QString::fromLatin1(TBomCheck::Section), QString::fromLatin1(key)),
-                         TdmUpdata::ProgramTitle());
+    dm_->Op().showMessage(dm_->GetMsg(QString::fromLatin1(TBomCheck::Section), QString::fromLatin1(key)),
+                          TdmUpdata::ProgramTitle());
 }
 
-bool TBomGenerate::BOM1Click(int nodeId)
+bool TBomGenerate::BOM1Click(int nodeId, ui::LongRun* run)
 {
-    check_.Start();
-    db::Connection& conn = dm_.Data_01();
+    check_->Start();
+    db::Connection& conn = dm_->Data_01();
     if (nodeId <= 0) {
         ShowKey("MSG12");
         return false;
@@ -133,16 +158,16 @@ bool TBomGenerate::BOM1Click(int nodeId)
         ShowKey("MSG13");
         return false;
     }
-    dm_.GlobalParams().SetBomEditFlag(false);
+    dm_->GlobalParams().SetBomEditFlag(false);
     // A fault anywhere below (already shown) refuses the generation, as one of the node itself.
-    if (!check_.CheckBom(nodeId) || check_.Faulted())
+    if (!check_->CheckBom(nodeId) || check_->Faulted())
         return false;
-    if (dm_.GlobalParams().GetBomEditFlag()) {
-        dm_.Op().showMessage(QStringLiteral("产品结构出现递归,不能生成产品BOM"), TdmUpdata::ProgramTitle());
+    if (dm_->GlobalParams().GetBomEditFlag()) {
+        dm_->Op().showMessage(QStringLiteral("产品结构出现递归,不能生成产品BOM"), TdmUpdata::ProgramTitle());
         return false;
     }
-    if (check_.FNotReady) {
-        dm_.Op().showMessage(QStringLiteral("该产品中引用的部分零部件BOM:") + check_.FNotReadyCodes
+    if (check_->FNotReady) {
+        dm_->Op().showMessage(QStringLiteral("该产品中引用的部分零部件BOM:") + check_->FNotReadyCodes
                                  + QStringLiteral(",还没有准备好，暂时不能转成产品BOM"),
                              TdmUpdata::ProgramTitle());
         return false;
@@ -160,40 +185,80 @@ bool TBomGenerate::BOM1Click(int nodeId)
         return false;
     }
     const QString section = QString::fromLatin1(TBomCheck::Section);
-    if (!dm_.Op().confirm(dm_.GetMsg(section, QStringLiteral("MSG16")), TdmUpdata::ProgramTitle())
-        || !dm_.Op().confirm(dm_.GetMsg(section, QStringLiteral("MSG17")), TdmUpdata::ProgramTitle()))
+    if (!dm_->Op().confirm(dm_->GetMsg(section, QStringLiteral("MSG16")), TdmUpdata::ProgramTitle())
+        || !dm_->Op().confirm(dm_->GetMsg(section, QStringLiteral("MSG17")), TdmUpdata::ProgramTitle()))
         return false;
+    if (run) {
+        struct Outcome {
+            bool copied = false;
+            QString failKey;
+        };
+        const Stamps stamps = TakeStamps();
+        return run->start<Outcome>(
+            QStringLiteral("生成产品BOM"), ui::RunAccess::Write,
+            [stamps, itemId, nodeId](ui::RunContext& ctx) {
+                Outcome out;
+                out.copied = WriteProductBom(ctx.conn(), stamps, itemId, nodeId, &ctx, &out.failKey);
+                return out;
+            },
+            [this](Outcome& out) {
+                ShowAfterCopy(out.copied, out.failKey);
+                if (out.copied)
+                    dm_->Op().showMessage(QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到"),
+                                          TdmUpdata::ProgramTitle());
+            });
+    }
     if (!CopyToProductBom(itemId, nodeId))
         return false;
-    dm_.Op().showMessage(QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到"), TdmUpdata::ProgramTitle());
+    dm_->Op().showMessage(QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到"), TdmUpdata::ProgramTitle());
     return true;
+}
+
+void TBomGenerate::ShowAfterCopy(bool copied, const QString& failKey)
+{
+    if (copied)
+        ShowKey("MSG18");
+    else if (!failKey.isEmpty())
+        ShowKey(failKey.toLatin1().constData());
 }
 
 bool TBomGenerate::CopyToProductBom(int itemId, int topNodeId)
 {
-    db::Connection& conn = dm_.Data_01();
-    FPdtRootPending = true;
+    QString failKey;
+    // The messages come when the transaction has ended: the database is free while they are up.
+    const bool copied = WriteProductBom(dm_->Data_01(), TakeStamps(), itemId, topNodeId, nullptr, &failKey);
+    ShowAfterCopy(copied, failKey);
+    return copied;
+}
+
+bool TBomGenerate::WriteProductBom(db::Connection& conn, const Stamps& stamps, int itemId, int topNodeId,
+                                   ui::RunContext* ctx, QString* failKey)
+{
+    TBomGenerate copy(conn, stamps, ctx);
+    copy.FPdtRootPending = true;
     db::Transaction tx(conn);
     int newRow = 0;
-    if (CopyNodeToProductBom(topNodeId, 0, newRow) != 0 || itemId <= 0 || newRow <= 0)
-        return false;
-    const bool ok = db::TryStatement(conn, [&] {
-        conn.exec(QStringLiteral("UPDATE inv_items SET BOM_ID = ? WHERE ID = ?"), {newRow, itemId});
-        conn.exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET START_USE_DATE = %1 WHERE ID = ?")
-                      .arg(conn.dialect().now()),
-                  {newRow});
-    });
-    if (!ok)
+    const bool copied = copy.CopyNodeToProductBom(topNodeId, 0, newRow) == 0 && itemId > 0 && newRow > 0
+                        && db::TryStatement(conn, [&] {
+                               conn.exec(QStringLiteral("UPDATE inv_items SET BOM_ID = ? WHERE ID = ?"), {newRow, itemId});
+                               conn.exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET START_USE_DATE = %1 WHERE ID = ?")
+                                             .arg(conn.dialect().now()),
+                                         {newRow});
+                           });
+    if (failKey)
+        *failKey = copy.failKey_;
+    if (!copied)
         return false;
     tx.commit();
-    ShowKey("MSG18");
     return true;
 }
 
 int TBomGenerate::CopyNodeToProductBom(int engNode, int parentRow, int& newRow)
 {
-    db::Connection& conn = dm_.Data_01();
+    db::Connection& conn = Conn();
     newRow = 0;
+    failKey_.clear();
+    Step(0);
     // The structure, level by level; each node once even if the rows should loop.
     QHash<int, std::vector<std::pair<int, int>>> children; // node -> (child, item)
     int rootItem = 0;
@@ -232,9 +297,10 @@ int TBomGenerate::CopyNodeToProductBom(int engNode, int parentRow, int& newRow)
     visit(engNode, rootItem, 0);
     for (const Node& n : order)
         if (n.item <= 0) {
-            ShowKey("MSG29");
+            failKey_ = QStringLiteral("MSG29");
             return -1;
         }
+    Step(1);
 
     db::Transaction tx(conn);
     const int first = ReserveKeyBlock(conn, QStringLiteral("BOM_BILL_OF_MATERIALS_PDT"), QStringLiteral("ID"),
@@ -253,7 +319,8 @@ int TBomGenerate::CopyNodeToProductBom(int engNode, int parentRow, int& newRow)
         rows.push_back({order[i].eng, id, parent, i == 0 && root ? 0 : 1});
         copies.push_back({order[i].eng, id, order[i].item});
     }
-    const auto& gp = dm_.GlobalParams();
+    if (!conn_)
+        stamps_ = TakeStamps();
     const bool ok = db::TryStatement(conn, [&] {
         InsertMapped(conn,
                      QStringLiteral("BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, %1, MAP_NO, SPECIFICATION)")
@@ -271,12 +338,15 @@ int TBomGenerate::CopyNodeToProductBom(int engNode, int parentRow, int& newRow)
         const int last = first + int(order.size()) - 1;
         conn.exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET CREATION_DATE = ?, LAST_UPDATE_DATE = ?, "
                                  "CREATED_BY = ?, LAST_UPDATED_BY = ?, LAST_LOGIN_ID = ? WHERE ID >= ? AND ID <= ?"),
-                  {dm_.SessionNow(), dm_.SessionNow(), gp.GetUserID(), gp.GetUserID(), gp.GetLoginLogID(), first, last});
+                  {stamps_.now, stamps_.now, stamps_.userId, stamps_.userId, stamps_.loginId, first, last});
         conn.exec(QStringLiteral("UPDATE inv_items SET Has_Change_Other = 'Y' WHERE id IN (SELECT INV_ITEM_ID FROM "
                                  "BOM_BILL_OF_MATERIALS_PDT WHERE ID >= ? AND ID <= ?)"),
                   {first, last});
     });
-    if (!ok || !CopyRoutings(copies))
+    if (!ok)
+        return -1;
+    Step(2);
+    if (!CopyRoutings(copies))
         return -1;
     tx.commit();
     newRow = first;
@@ -285,7 +355,9 @@ int TBomGenerate::CopyNodeToProductBom(int engNode, int parentRow, int& newRow)
 
 int TBomGenerate::CopyRoutingToProduct(int itemId, int newRow, int engNode)
 {
-    db::Connection& conn = dm_.Data_01();
+    if (!conn_)
+        stamps_ = TakeStamps();
+    db::Connection& conn = Conn();
     db::Transaction tx(conn);
     if (!CopyRoutings({{engNode, newRow, itemId}}))
         return -1;
@@ -295,7 +367,7 @@ int TBomGenerate::CopyRoutingToProduct(int itemId, int newRow, int engNode)
 
 bool TBomGenerate::CopyRoutings(const std::vector<NodeCopy>& nodes)
 {
-    db::Connection& conn = dm_.Data_01();
+    db::Connection& conn = Conn();
     QString error;
     const bool ok = db::TryStatement(
         conn,
@@ -338,7 +410,8 @@ bool TBomGenerate::CopyRoutings(const std::vector<NodeCopy>& nodes)
                              .arg(WithPrefix(OperationColumns, QStringLiteral("s."))),
                          QStringLiteral("inv_items_Technics"), QStringLiteral("ID"), ints, opRows);
             conn.exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CREATED_BY = ? WHERE id >= ? AND id <= ?"),
-                      {dm_.GlobalParams().GetUserID(), firstOp, firstOp + int(ops.size()) - 1});
+                      {stamps_.userId, firstOp, firstOp + int(ops.size()) - 1});
+            Step(3);
 
             // Inspection characteristics of the operation for the node's item.
             std::vector<QVariantList> specials;
@@ -371,6 +444,7 @@ bool TBomGenerate::CopyRoutings(const std::vector<NodeCopy>& nodes)
                              specials);
             }
 
+            Step(4);
             // Ties of the operation.
             std::vector<QVariantList> ties;
             ReadIn(conn,

@@ -1,4 +1,5 @@
 #include "basedata/boms/TEngBomLoadIn.h"
+#include "basedata/imports/BulkInsert.h"
 #include "basedata/imports/SheetColumns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -6,7 +7,9 @@
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/TGlobalParams.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
+#include <QElapsedTimer>
 
 namespace tarn::basedata {
 
@@ -24,7 +27,7 @@ std::optional<double> CellNumber(const QString& cell)
 
 } // namespace
 
-TEngBomLoadIn::TEngBomLoadIn(TdmUpdata& dm) : dm_(dm) {}
+TEngBomLoadIn::TEngBomLoadIn(TdmUpdata& dm) : dm_(&dm) {}
 
 std::vector<TEngBomRow> TEngBomLoadIn::ReadRows(const sheet::Sheet& sheet, int lastRow)
 {
@@ -33,18 +36,19 @@ std::vector<TEngBomRow> TEngBomLoadIn::ReadRows(const sheet::Sheet& sheet, int l
         TEngBomRow row;
         row.sheetRow = r;
         for (int c = A; c <= I; ++c)
-            row.cells[size_t(c)] = sheet.text(r - 1, c).trimmed();
+            if (c != B && c != D) // the names of parent and child are not read
+                row.cells[size_t(c)] = sheet.text(r - 1, c).trimmed();
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-void TEngBomLoadIn::OpenLookups()
+void TEngBomLoadIn::OpenLookups(db::Connection& conn)
 {
     items_.clear();
     itemByCode_.clear();
     itemBySpec_.clear();
-    db::Query q = dm_.Data_01().query(QStringLiteral(
+    db::Query q = conn.query(QStringLiteral(
         "SELECT ID, CODE, NAME, ITEM_VERTION, DESCRIPTION, SPECIFICATION, MAP_NO FROM inv_items ORDER BY ID"));
     while (q.next()) {
         Item item{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString(), q.value(3).toString(),
@@ -59,7 +63,7 @@ void TEngBomLoadIn::OpenLookups()
     techs_.clear();
     techByCode_.clear();
     techByName_.clear();
-    db::Query t = dm_.Data_01().query(QStringLiteral(
+    db::Query t = conn.query(QStringLiteral(
         "SELECT CODE, NAME, UNIT_NAME, DESCRIPTION, Man_PRICE, MAKE_PRICE, HourPrice, BASE_NUM, QUANTITY "
         "FROM BAS_Technics ORDER BY CODE"));
     while (t.next()) {
@@ -127,31 +131,120 @@ bool TEngBomLoadIn::Check(const std::vector<TEngBomRow>& rows)
     return ok;
 }
 
+std::optional<TEngBomImportPlan> TEngBomLoadIn::Prepare(const sheet::Sheet& sheet, int lastRow, bool minutes)
+{
+    if (lastRow < 2) {
+        dm_->ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+        return std::nullopt;
+    }
+    TEngBomImportPlan plan;
+    plan.rows = ReadRows(sheet, lastRow);
+    plan.minutes = minutes;
+    plan.userId = dm_->GlobalParams().GetUserID();
+    plan.now = dm_->SessionNow();
+    plan.noKeys = dm_->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
+    return plan;
+}
+
+TEngBomImportResult TEngBomLoadIn::Run(db::Connection& conn, const TEngBomImportPlan& plan, ui::RunContext* ctx)
+{
+    TEngBomLoadIn run;
+    run.plan_ = &plan;
+    TEngBomImportResult result;
+    RunStep(ctx, 0, 0);
+    run.OpenLookups(conn);
+    if (!run.Check(plan.rows)) {
+        result.refused = true;
+        result.written = std::move(run.written_);
+        return result;
+    }
+    RunStep(ctx, 0, 0);
+    result.made = run.ImportRows(plan.rows, plan.minutes);
+    QElapsedTimer lock;
+    lock.start(); // the first write takes SQLite's lock
+    {
+        db::Transaction tx(conn);
+        run.WriteRows(conn, plan.noKeys, ctx);
+        tx.commit();
+    }
+    result.lockMs = lock.elapsed();
+    result.operations = run.operations_;
+    result.written = std::move(run.written_);
+    return result;
+}
+
 int TEngBomLoadIn::Import(const sheet::Sheet& sheet, int lastRow, bool minutes)
 {
     written_.clear();
     operations_ = 0;
-    if (lastRow < 2) {
-        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+    const std::optional<TEngBomImportPlan> plan = Prepare(sheet, lastRow, minutes);
+    if (!plan)
         return -1;
-    }
-    const std::vector<TEngBomRow> rows = ReadRows(sheet, lastRow);
-    OpenLookups();
-    if (!Check(rows)) {
-        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
-        return -1;
-    }
+    QString error;
     try {
-        db::Transaction tx(dm_.Data_01());
-        const int made = ImportRows(rows, minutes);
-        tx.commit();
-        return made;
+        TEngBomImportResult result = Run(dm_->Data_01(), *plan);
+        written_ = std::move(result.written);
+        if (result.refused) {
+            dm_->ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+            return -1;
+        }
+        operations_ = result.operations;
+        return result.made;
     } catch (const db::DbError& e) {
-        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        error = e.message();
     }
-    written_.clear();
-    operations_ = 0;
+    // Shown once the transaction has gone: the database is free while the message is up.
+    dm_->Op().showError(error, TdmUpdata::ProgramTitle());
     return -1;
+}
+
+void TEngBomLoadIn::WriteRows(db::Connection& conn, const QString& noKeys, ui::RunContext* ctx)
+{
+    const qint64 total = qint64(nodeRows_.size() + opRows_.size());
+    const auto reserve = [&](const char* table, const char* key, size_t count) {
+        if (count == 0)
+            return 0;
+        const int first = ReserveKeyBlock(conn, QString::fromLatin1(table), QString::fromLatin1(key), int(count));
+        if (first <= 0)
+            throw db::DbError(noKeys);
+        return first;
+    };
+    const int firstNode = reserve("BOM_BILL_OF_MATERIALS", "id", nodeRows_.size());
+    const int firstOp = reserve("inv_items_Technics", "ID", opRows_.size());
+    // A number of the run n becomes the key first + n - 1; a top node's parent stays 0.
+    const auto nodeKey = [firstNode](const QVariant& n) { return n.toInt() > 0 ? firstNode + n.toInt() - 1 : 0; };
+    qint64 done = 0;
+    {
+        BulkInsert nodes(conn, QStringLiteral("BOM_BILL_OF_MATERIALS"),
+                         {QStringLiteral("ID"), QStringLiteral("PARENT"), QStringLiteral("INV_ITEM_ID"),
+                          QStringLiteral("INV_ITEM_CODE"), QStringLiteral("NAME"), QStringLiteral("INV_ITEM_VERTION"),
+                          QStringLiteral("ASSEMBLY_COMMENT"), QStringLiteral("SPECIFICATION"), QStringLiteral("MAP_NO"),
+                          QStringLiteral("CURRENT_LEVEL_CODE"), QStringLiteral("COMPONENT_QUANTITY"),
+                          QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PRODUCT_QTY"),
+                          QStringLiteral("PLANNING_FACTOR"), QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_BY")});
+        nodes.onWritten([&](qint64 written) { RunStep(ctx, written, total); });
+        for (QVariantList& row : nodeRows_) {
+            row[0] = nodeKey(row[0]);
+            row[1] = nodeKey(row[1]);
+            nodes.add(row);
+        }
+        nodes.flush();
+        done = nodes.written();
+    }
+    BulkInsert ops(conn, QStringLiteral("inv_items_Technics"),
+                   {QStringLiteral("ID"), QStringLiteral("Inv_item_id"), QStringLiteral("CREATED_BY"),
+                    QStringLiteral("CREATION_DATE"), QStringLiteral("SN_NUM"), QStringLiteral("CODE"), QStringLiteral("NAME"),
+                    QStringLiteral("UNIT_NAME"), QStringLiteral("DESCRIPTION"), QStringLiteral("TechFlowMinite"),
+                    QStringLiteral("QUANTITY"), QStringLiteral("UNIT_PRICE"), QStringLiteral("MAKE_PRICE"),
+                    QStringLiteral("HourPrice"), QStringLiteral("SellPrice")});
+    ops.onWritten([&](qint64 written) { RunStep(ctx, done + written, total); });
+    int id = firstOp;
+    for (QVariantList& row : opRows_) {
+        row[0] = id++;
+        row[1] = nodeKey(row[1]);
+        ops.add(row);
+    }
+    ops.flush();
 }
 
 int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
@@ -262,17 +355,11 @@ int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, 
     const Item* item = code.isEmpty() ? nullptr : FindItem(code);
     if (!item)
         return -3;
-    const int id = dm_.GetNextID(QStringLiteral("BOM_BILL_OF_MATERIALS"), QStringLiteral("id"));
-    if (id <= 0)
-        throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
+    const int id = int(nodeRows_.size()) + 1;
     // The yield, base quantity and planning factor of a new node are 1, as on every node made in
     // the form: without them the node's component quantity would count as none.
-    dm_.Data_01().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS (ID, PARENT, INV_ITEM_ID, INV_ITEM_CODE, NAME, "
-                             "INV_ITEM_VERTION, ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO, CURRENT_LEVEL_CODE, "
-                             "COMPONENT_QUANTITY, COMPONENT_YIELD_FACTOR, PRODUCT_QTY, PLANNING_FACTOR, CREATION_DATE, "
-                             "CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, ?, ?)"),
-              {id, parent, item->id, item->code, item->name, item->version, item->description, item->model,
-               item->mapNo, level, quantity, dm_.SessionNow(), dm_.GlobalParams().GetUserID()});
+    nodeRows_.push_back({id, parent, item->id, item->code, item->name, item->version, item->description, item->model,
+                         item->mapNo, level, quantity, 1, 1, 1, plan_->now, plan_->userId});
     if (parent == 0) {
         block_.clear();
         blockIndex_.clear();
@@ -300,15 +387,8 @@ bool TEngBomLoadIn::AppendOperation(int node, const Tech& tech, double seconds, 
         labour *= seconds / tech.quantity;
         making *= seconds / tech.quantity;
     }
-    const int id = dm_.GetNextID(QStringLiteral("inv_items_Technics"), QStringLiteral("ID"));
-    if (id <= 0)
-        throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
-    dm_.Data_01().exec(
-        QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, CREATED_BY, CREATION_DATE, SN_NUM, CODE, NAME, "
-                       "UNIT_NAME, DESCRIPTION, TechFlowMinite, QUANTITY, UNIT_PRICE, MAKE_PRICE, HourPrice, SellPrice) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {id, node, dm_.GlobalParams().GetUserID(), dm_.SessionNow(), lastSn_, tech.code, tech.name, tech.unit,
-         tech.description, minutes, seconds, labour, making, tech.hourPrice, labour + making});
+    opRows_.push_back({0, node, plan_->userId, plan_->now, lastSn_, tech.code, tech.name, tech.unit, tech.description, minutes,
+                       seconds, labour, making, tech.hourPrice, labour + making});
     ++operations_;
     return true;
 }

@@ -9,24 +9,47 @@
 // (negative: 1; no number: 1 second). J, K and L take the marks of the run and "已导入".
 //
 // A check pass marks every row naming an unknown item or process and then refuses the whole
-// run (MSG02); the import pass writes every node and operation in one transaction.
+// run (MSG02); the import pass builds every node and operation in memory (the items and
+// processes read once), takes their keys as two blocks and writes them by multi-row
+// statements in one transaction. Run (the lookups, both passes and the write) goes on the
+// worker of a long run; its messages are the caller's, after the transaction has ended.
 #pragma once
 #include "basedata/imports/ImportResultCopy.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <array>
 #include <optional>
 #include <vector>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
 namespace tarn::sheet { class Sheet; }
+namespace tarn::ui { class RunContext; }
 
 namespace tarn::basedata {
 
 struct TEngBomRow {
     int sheetRow = 0;             // as the workbook counts (2 is the first data row)
     std::array<QString, 9> cells; // A to I, trimmed
+};
+
+// What the worker needs of a run, taken on the window's thread.
+struct TEngBomImportPlan {
+    std::vector<TEngBomRow> rows;
+    bool minutes = true;
+    QVariant userId, now;
+    QString noKeys; // the message when no keys could be reserved
+};
+
+struct TEngBomImportResult {
+    bool refused = false; // the check pass found unknown items or processes (MSG02)
+    int made = 0;         // nodes
+    int operations = 0;
+    ImportCells written;  // the marks for the workbook (also of a refused run)
+    qint64 lockMs = 0;    // from the first write to the commit
 };
 
 class TEngBomLoadIn {
@@ -37,9 +60,14 @@ public:
     explicit TEngBomLoadIn(TdmUpdata& dm);
 
     static std::vector<TEngBomRow> ReadRows(const sheet::Sheet& sheet, int lastRow);
+    // The plan of rows 2 to lastRow; nothing after MSG01 when lastRow is below 2.
+    std::optional<TEngBomImportPlan> Prepare(const sheet::Sheet& sheet, int lastRow, bool minutes);
+    // On `conn` (the worker's): the lookups, the check pass and, when it passed, the import pass
+    // and the write in one transaction. A failure or a cancel (ctx) throws; nothing stays.
+    static TEngBomImportResult Run(db::Connection& conn, const TEngBomImportPlan& plan, ui::RunContext* ctx = nullptr);
 
     // The lookups cdsItem_Code (every item) and cdsTechCode (every process).
-    void OpenLookups();
+    void OpenLookups(db::Connection& conn);
     // The check pass: marks in J, K, L of every row with an unknown item or process; true when
     // there is none (the marks stay in Written() otherwise).
     bool Check(const std::vector<TEngBomRow>& rows);
@@ -51,6 +79,8 @@ public:
     const ImportCells& Written() const { return written_; }
 
 private:
+    TEngBomLoadIn() = default; // a run on the worker, without the data module
+
     struct Item {
         int id = 0;
         QString code, name, version, description, model, mapNo;
@@ -73,10 +103,15 @@ private:
     int ImportRows(const std::vector<TEngBomRow>& rows, bool minutes);
     std::optional<Node> FindNode(const QString& code, int root) const;
     const Node* BlockNode(int id) const;
+    // A node or operation is kept in memory under a number of the run (1, 2, ...); the write
+    // gives them their keys.
     int InsertNode(int parent, const QString& code, double quantity, int level);
     bool AppendOperation(int node, const Tech& tech, double seconds, double minutes);
+    void WriteRows(db::Connection& conn, const QString& noKeys, ui::RunContext* ctx);
 
-    TdmUpdata& dm_;
+    TdmUpdata* dm_ = nullptr;
+    const TEngBomImportPlan* plan_ = nullptr;
+    std::vector<QVariantList> nodeRows_, opRows_;
     std::vector<Item> items_;
     QHash<QString, int> itemByCode_, itemBySpec_;
     std::vector<Tech> techs_;

@@ -1,4 +1,5 @@
 #include "basedata/boms/TfrmBomBase.h"
+#include "platform/ui/LongRun.h"
 #include "basedata/boms/TBomCostPage.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/boms/TfrmBomSelectLoc.h"
@@ -384,13 +385,31 @@ void TfrmBomBase::BOM1Click()
 {
     const QModelIndex current = tv1->currentIndex();
     CommitPending();
+    bool started = false;
     try {
-        generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0);
+        // The product BOM is written on the form's long run; the tree waits for it.
+        started = generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0, &longRun());
     } catch (const db::DbError& e) {
         ShowDbError(e);
     }
+    if (started) {
+        LockForRun(true);
+        connect(&longRun(), &ui::LongRun::finished, this, [this] {
+            LockForRun(false);
+            if (tv1->currentIndex().isValid())
+                tv1Change(tv1->currentIndex());
+        }, Qt::SingleShotConnection);
+        return;
+    }
     if (current.isValid())
         tv1Change(current);
+}
+
+// Nothing of the tree is edited, chosen or written while a run of the form writes.
+void TfrmBomBase::LockForRun(bool running)
+{
+    tv1->setEnabled(!running);
+    PageControl1->setEnabled(!running);
 }
 
 void TfrmBomBase::ShowNode()
@@ -508,6 +527,10 @@ void TfrmBomBase::FormClose()
 
 void TfrmBomBase::closeEvent(QCloseEvent* event)
 {
+    if (isRunning()) {
+        event->ignore();
+        return;
+    }
     // Closed already (after the whole BOM was cleared): nothing is left to write.
     if (closed_)
         event->accept();

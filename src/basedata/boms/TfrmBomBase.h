@@ -59,7 +59,7 @@ public:
     void btnPdtFindClick() override; // "查找"
     void EXCEL1Click();        // "从EXCEL导入": the import of engineering BOMs, then this form closes
     void BOM2Click();          // "BOM正确性检查": the messages are the outcome
-    void BOM1Click();          // "生成产品BOM"
+    void BOM1Click();          // "生成产品BOM" (written on the form's long run)
     void CkBoxEditItemClick();
     void wwDBLookupCombo1CloseUp(int itemId);
     void dblpRemainCloseUp(int slot, int itemId);
@@ -97,7 +97,7 @@ public:
 protected:
     void tv1Change(const QModelIndex& current) override;
     QString RowHint(const QString& field) const override;
-    bool PopupAllowed() const override { return FCanEditBom; }
+    bool PopupAllowed() const override { return FCanEditBom && !isRunning(); }
     // Also the operations left without a node are removed.
     void FormClose() override;
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +108,7 @@ private:
     void BuildTree();
     void BuildBasePage();
     void ShowNode();
+    void LockForRun(bool running);
     void WireBranchCommands();
     void EnableBranchCommands();
     void DeleteBranchClick(bool includeNode);

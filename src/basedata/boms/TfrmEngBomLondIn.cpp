@@ -1,8 +1,11 @@
 #include "basedata/boms/TfrmEngBomLondIn.h"
 #include "basedata/imports/ImportButtons.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "basedata/boms/TEngBomLoadIn.h"
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/LongRun.h"
+#include <QCloseEvent>
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -65,6 +68,7 @@ TfrmEngBomLondIn::TfrmEngBomLondIn(TdmUpdata& dm, QWidget* parent) : TfdForm(par
     outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmEngBomLondIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmEngBomLondIn::BitBtn2Click);
+    run_ = NewImportRun(this, dm, {edtNum, rbnMinite, rbnSecond, BitBtn1, BitBtn2});
     Rescale();
 }
 
@@ -85,15 +89,33 @@ void TfrmEngBomLondIn::BitBtn1Click()
     ImportRows(first, lastRow, path);
 }
 
-int TfrmEngBomLondIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
+bool TfrmEngBomLondIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
 {
     resultPath_.clear();
+    made_ = -1;
     TEngBomLoadIn import(dm_);
-    const int made = import.Import(sheet, lastRow, rbnMinite->isChecked());
-    // The marks of a refused check pass show the operator which rows to mend.
-    if (!sourcePath.isEmpty() && !import.Written().empty())
-        resultPath_ = SaveAndOpenImportResult(dm_, sheet, import.Written(), sourcePath);
-    return made;
+    std::optional<TEngBomImportPlan> prepared = import.Prepare(sheet, lastRow, rbnMinite->isChecked());
+    if (!prepared)
+        return false;
+    auto plan = std::make_shared<const TEngBomImportPlan>(std::move(*prepared));
+    return run_->start<TEngBomImportResult>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return TEngBomLoadIn::Run(ctx.conn(), *plan, &ctx); },
+        [this, sheet, sourcePath](TEngBomImportResult& result) {
+            if (result.refused)
+                dm_.ShowMsg(QString::fromLatin1(TEngBomLoadIn::Section), QStringLiteral("MSG02"));
+            else
+                made_ = result.made;
+            // The marks of a refused check pass show the operator which rows to mend.
+            if (!sourcePath.isEmpty() && !result.written.empty())
+                resultPath_ = SaveAndOpenImportResult(dm_, sheet, result.written, sourcePath);
+        });
+}
+
+void TfrmEngBomLondIn::closeEvent(QCloseEvent* event)
+{
+    if (!KeptOpenWhileRunning(*run_, event))
+        TfdForm::closeEvent(event);
 }
 
 void TfrmEngBomLondIn::BitBtn2Click()

@@ -1,8 +1,9 @@
 // The engineering BOM import dialog, opened modally by the engineering BOM's "从EXCEL导入": the
 // last row of the workbook (edtNum), the unit of the standard times (rbnMinite "分", the
 // default, or rbnSecond "秒"), the instruction text (RichEdit1), "导入数据" and "退出". The work
-// is TEngBomLoadIn's; the marks of the run are written into a copy of the workbook beside the
-// original, which then opens.
+// is TEngBomLoadIn's, on the worker of a long run (progress, "取消"), the dialog locked
+// meanwhile; the marks of the run are written into a copy of the workbook beside the original,
+// which then opens.
 #pragma once
 #include "platform/ui/TfmForm.h"
 
@@ -13,6 +14,7 @@ class QTextEdit;
 
 namespace tarn { class TdmUpdata; }
 namespace tarn::sheet { class Sheet; }
+namespace tarn::ui { class LongRun; }
 
 namespace tarn::basedata {
 
@@ -27,9 +29,12 @@ public:
     void BitBtn1Click();
     // "退出".
     void BitBtn2Click();
-    // The import of rows 2 to lastRow; the nodes made or -1. With a source path the copy with
-    // the marks is written (also when the check pass refused the run) and opened.
-    int ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath = {});
+    // Starts the import of rows 2 to lastRow (false when refused). When it has ended, the nodes
+    // made are in Made() (-1 when refused, failed or cancelled) and, with a source path, the
+    // copy with the marks is written (also when the check pass refused the run) and opened.
+    bool ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath = {});
+    ui::LongRun& Run() { return *run_; }
+    int Made() const { return made_; }
     QString ResultPath() const { return resultPath_; }
 
     QLineEdit* edtNum = nullptr;
@@ -39,9 +44,14 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     TdmUpdata& dm_;
+    ui::LongRun* run_ = nullptr;
     QString resultPath_;
+    int made_ = -1;
 };
 
 } // namespace tarn::basedata

@@ -42,9 +42,20 @@ QString TItemCodeRule::NextCode(db::Connection& conn, const QString& prefix) con
     if (width <= 0)
         return prefix;
     const int n = int(prefix.size());
-    const QString maxNum = db::TrimmedText(
-        conn.scalar(QStringLiteral("SELECT MAX(SUBSTR(CODE, ?, ?)) FROM inv_items WHERE SUBSTR(CODE, 1, ?) = ?"),
-                    {n + 1, width, n, prefix}));
+    return NextAfter(prefix, db::TrimmedText(conn.scalar(
+                                 QStringLiteral("SELECT MAX(SUBSTR(CODE, ?, ?)) FROM inv_items WHERE SUBSTR(CODE, 1, ?) = ?"),
+                                 {n + 1, width, n, prefix})));
+}
+
+QString TItemCodeRule::NumberPart(const QString& code, const QString& prefix) const
+{
+    return code.mid(prefix.size(), qMax(width, 0));
+}
+
+QString TItemCodeRule::NextAfter(const QString& prefix, const QString& maxNum) const
+{
+    if (width <= 0)
+        return prefix;
     bool ok = true;
     const qint64 used = maxNum.isEmpty() ? 0 : maxNum.toLongLong(&ok);
     if (!ok || used < 0)

@@ -33,6 +33,11 @@ struct TItemCodeRule {
     // the prefix alone when the width is 0, the number in use is no number, or the next one has
     // more than `width` digits.
     QString NextCode(db::Connection& conn, const QString& prefix) const;
+    // The same from the largest running number in use after the prefix (`used`: the largest
+    // of the `width` characters after the prefix among those codes; empty: none).
+    QString NextAfter(const QString& prefix, const QString& used) const;
+    // The running-number part of a code that begins with the prefix (what NextAfter compares).
+    QString NumberPart(const QString& code, const QString& prefix) const;
 
     // The code part of a label: the text before the first "_", else before the first "-", else
     // nothing.

@@ -1,5 +1,6 @@
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/SharedNames.h"
+#include "basedata/imports/BulkInsert.h"
 #include "basedata/imports/SheetColumns.h"
 #include "basedata/items/TItemMasterData.h"
 #include "platform/db/Connection.h"
@@ -9,6 +10,9 @@
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 
 namespace tarn::basedata {
 
@@ -85,83 +89,191 @@ bool TItemLoadIn::Check(const std::vector<TItemImportRow>& rows)
     return true;
 }
 
-QString TItemLoadIn::ExistingCode(const QString& column, const QString& value)
+std::optional<TItemImportPlan> TItemLoadIn::Prepare(const sheet::Sheet& sheet, int lastRow, const QString& formType,
+                                                    const QString& unit)
 {
-    // column is one of two fixed names, never outside input
-    const QString sql = QStringLiteral("SELECT CODE FROM inv_items WHERE %1 = ? LIMIT 1").arg(column);
-    const QVariant code = dm_.Data_01().scalar(sql, {value});
-    return code.isNull() ? QString() : code.toString();
+    if (lastRow < 2) {
+        dm_.Op().showMessage(QStringLiteral("导入的行数不正确，不能导入！"), TdmUpdata::ProgramTitle());
+        return std::nullopt;
+    }
+    TItemImportPlan plan;
+    plan.rows = ReadRows(sheet, lastRow);
+    if (!Check(plan.rows))
+        return std::nullopt;
+    if (!master_.TakesNewItems()) {
+        dm_.Op().showMessage(master_.Msg(QStringLiteral("MSG27")), TdmUpdata::ProgramTitle());
+        return std::nullopt;
+    }
+    const TGlobalParams& gp = dm_.GlobalParams();
+    plan.formType = formType;
+    plan.unit = unit;
+    plan.defaults = master_.NewItemDefaults();
+    plan.stamps = {{QStringLiteral("LAST_UPDATED_BY"), gp.GetUserID()},
+                   {QStringLiteral("LAST_UPDATE_DATE"), dm_.SessionNow()},
+                   {QStringLiteral("LAST_LOGIN_ID"), gp.GetLoginLogID()}};
+    plan.prefix = master_.CodePrefix();
+    plan.rule = master_.CodeRule();
+    plan.bySpecification = gp.GetSys103035();
+    plan.codeTaken = master_.Msg(QStringLiteral("MSG01"));
+    plan.noKeys = dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
+    return plan;
+}
+
+namespace {
+
+// The codes (and with 103035 the model texts) stored and made so far in an item import.
+struct ItemCodesInUse {
+    QSet<QString> codes;           // as stored: a code given in A is skipped when it is here
+    QSet<QString> lowered;         // the unique index compares codes in lower case
+    QHash<QString, QString> bySpec; // model text -> the first item's code
+    QString prefix;
+    QString largest; // the largest running-number part after the prefix
+    const TItemCodeRule* rule = nullptr;
+
+    void add(const QString& code, const QString& spec, bool withSpec)
+    {
+        if (!code.isEmpty()) {
+            codes.insert(code);
+            lowered.insert(code.toLower());
+            if (!prefix.isEmpty() && code.startsWith(prefix)) {
+                const QString number = rule->NumberPart(code, prefix);
+                if (number > largest)
+                    largest = number;
+            }
+        }
+        // An item without a code is no match for its model text, as the lookup by text finds none.
+        if (withSpec && !code.isEmpty() && !bySpec.contains(spec))
+            bySpec.insert(spec, code);
+    }
+};
+
+// The item columns an import writes, and where a row's own values go among them.
+struct ItemImportColumns {
+    QStringList names;
+    QVariantList base; // the defaults and stamps; the row's own values are set over them
+    int id, code, name, spec, mapNo, description, source, unit, sell;
+
+    explicit ItemImportColumns(const TItemImportPlan& plan)
+    {
+        const auto at = [this](const QString& column) {
+            const qsizetype i = names.indexOf(column, 0);
+            if (i >= 0)
+                return int(i);
+            names << column;
+            base << QVariant();
+            return int(names.size() - 1);
+        };
+        id = at(QStringLiteral("ID"));
+        for (const auto& list : {plan.defaults, plan.stamps})
+            for (const auto& [column, value] : list)
+                base[at(column)] = value;
+        code = at(QStringLiteral("CODE"));
+        name = at(QStringLiteral("NAME"));
+        spec = at(QStringLiteral("SPECIFICATION"));
+        mapNo = at(QStringLiteral("MAP_NO"));
+        description = at(QStringLiteral("DESCRIPTION"));
+        source = at(QStringLiteral("ITEM_SOURCE_TYPE"));
+        unit = at(QStringLiteral("UNIT_OF_ISSUE"));
+        sell = at(QStringLiteral("SELL_ITEM_FLAG"));
+    }
+};
+
+} // namespace
+
+TItemImportResult TItemLoadIn::Write(db::Connection& conn, const TItemImportPlan& plan, ui::RunContext* ctx)
+{
+    TItemImportResult result;
+    const qint64 total = qint64(plan.rows.size());
+    RunStep(ctx, 0, total);
+    db::Transaction tx(conn);
+
+    ItemCodesInUse inUse;
+    inUse.rule = &plan.rule;
+    const bool proposes = plan.prefix && !plan.prefix->isEmpty();
+    if (proposes)
+        inUse.prefix = *plan.prefix;
+    {
+        db::Query q = conn.query(plan.bySpecification ? QStringLiteral("SELECT CODE, SPECIFICATION FROM inv_items")
+                                                      : QStringLiteral("SELECT CODE FROM inv_items"));
+        while (q.next())
+            inUse.add(q.value(0).toString(), plan.bySpecification ? q.value(1).toString() : QString(), plan.bySpecification);
+    }
+    RunStep(ctx, 0, total);
+
+    // The rows in memory, in the order of the sheet, as the master's save would write them.
+    const ItemImportColumns columns(plan);
+    std::vector<QVariantList> made;
+    for (const TItemImportRow& row : plan.rows) {
+        const auto& cell = row.cells;
+        const int sheetRow = row.sheetRow - 1;
+        const bool hasCode = !cell[A].trimmed().isEmpty();
+        if (hasCode && inUse.codes.contains(cell[A].trimmed()))
+            continue;
+        if (plan.bySpecification) {
+            const auto known = inUse.bySpec.constFind(cell[C].trimmed());
+            if (known != inUse.bySpec.constEnd()) {
+                result.written[{sheetRow, hasCode ? G : A}] = *known;
+                continue;
+            }
+        }
+        const QString code = hasCode ? cell[A] : proposes ? plan.rule.NextAfter(inUse.prefix, inUse.largest.trimmed()) : QString();
+        if (!code.isEmpty() && inUse.lowered.contains(code.toLower()))
+            throw db::DbError(plan.codeTaken + QStringLiteral(" (") + code + QLatin1Char(')'));
+        inUse.add(code, cell[C], plan.bySpecification);
+        QVariantList values = columns.base;
+        values[columns.code] = code.isEmpty() ? QVariant() : QVariant(code);
+        values[columns.name] = cell[B];
+        values[columns.spec] = cell[C];
+        values[columns.mapNo] = cell[D];
+        values[columns.description] = cell[E];
+        values[columns.source] = SourceType(cell[F], plan.formType);
+        values[columns.unit] = plan.unit;
+        values[columns.sell] = SellFlag(cell[G]);
+        made.push_back(std::move(values));
+        result.written[{sheetRow, A}] = code;
+    }
+    RunStep(ctx, 0, qint64(made.size()));
+
+    QElapsedTimer lock;
+    lock.start(); // the first write takes SQLite's lock
+    if (!made.empty()) {
+        const int first = ReserveKeyBlock(conn, QStringLiteral("inv_items"), QStringLiteral("id"), int(made.size()));
+        if (first <= 0)
+            throw db::DbError(plan.noKeys);
+        BulkInsert insert(conn, QStringLiteral("inv_items"), columns.names);
+        insert.onWritten([ctx, &made](qint64 written) { RunStep(ctx, written, qint64(made.size())); });
+        int id = first;
+        for (QVariantList& values : made) {
+            values[columns.id] = id++;
+            insert.add(values);
+        }
+        insert.flush();
+    }
+    tx.commit();
+    result.lockMs = lock.elapsed();
+    result.made = int(made.size());
+    return result;
 }
 
 int TItemLoadIn::Import(const sheet::Sheet& sheet, int lastRow, const QString& formType, const QString& unit)
 {
     written_.clear();
-    if (lastRow < 2) {
-        dm_.Op().showMessage(QStringLiteral("导入的行数不正确，不能导入！"), TdmUpdata::ProgramTitle());
+    lockMs_ = 0;
+    const std::optional<TItemImportPlan> plan = Prepare(sheet, lastRow, formType, unit);
+    if (!plan)
         return -1;
-    }
-    const std::vector<TItemImportRow> rows = ReadRows(sheet, lastRow);
-    if (!Check(rows))
-        return -1;
-    int made = -1;
+    QString error;
     try {
-        db::Transaction tx(dm_.Data_01());
-        made = AddRows(rows, formType, unit);
-        if (made >= 0)
-            tx.commit();
+        TItemImportResult result = Write(dm_.Data_01(), *plan);
+        written_ = std::move(result.written);
+        lockMs_ = result.lockMs;
+        return result.made;
     } catch (const db::DbError& e) {
-        dm_.Op().showMessage(e.message(), TdmUpdata::ProgramTitle());
-        made = -1;
+        error = e.message();
     }
-    if (made < 0) {
-        written_.clear();
-        master_.SelectCategory(master_.CurrentCategory()); // the rows of the failed run are gone
-    }
-    return made;
-}
-
-int TItemLoadIn::AddRows(const std::vector<TItemImportRow>& rows, const QString& formType, const QString& unit)
-{
-    const TGlobalParams& gp = dm_.GlobalParams();
-    db::DataSet& items = master_.rows();
-    // One reservation for the whole sheet; the keys of rows passed over stay unused.
-    int nextId = ReserveKeyBlock(dm_.Data_01(), QStringLiteral("inv_items"), QStringLiteral("id"), int(rows.size()));
-    const int lastId = nextId > 0 ? nextId + int(rows.size()) - 1 : 0;
-    int made = 0;
-    for (const TItemImportRow& row : rows) {
-        const auto& cell = row.cells;
-        const int sheetRow = row.sheetRow - 1;
-        const bool hasCode = !cell[A].trimmed().isEmpty();
-        if (hasCode && !ExistingCode(QStringLiteral("CODE"), cell[A].trimmed()).isEmpty())
-            continue;
-        if (gp.GetSys103035()) {
-            const QString code = ExistingCode(QStringLiteral("SPECIFICATION"), cell[C].trimmed());
-            if (!code.isEmpty()) {
-                written_[{sheetRow, hasCode ? G : A}] = code;
-                continue;
-            }
-        }
-        const int r = master_.NewItem(nextId > 0 && nextId <= lastId ? nextId++ : 0);
-        if (r < 0)
-            return -1;
-        if (hasCode)
-            items.setValue(r, QStringLiteral("CODE"), cell[A]);
-        else
-            master_.ProposeCode(r, QString());
-        items.setValue(r, QStringLiteral("NAME"), cell[B]);
-        items.setValue(r, QStringLiteral("SPECIFICATION"), cell[C]);
-        items.setValue(r, QStringLiteral("MAP_NO"), cell[D]);
-        items.setValue(r, QStringLiteral("DESCRIPTION"), cell[E]);
-        items.setValue(r, QStringLiteral("ITEM_SOURCE_TYPE"), SourceType(cell[F], formType));
-        items.setValue(r, QStringLiteral("UNIT_OF_ISSUE"), unit);
-        items.setValue(r, QStringLiteral("SELL_ITEM_FLAG"), SellFlag(cell[G]));
-        const QString code = items.value(r, QStringLiteral("CODE")).toString();
-        if (!master_.Post(r))
-            return -1;
-        written_[{sheetRow, A}] = code;
-        ++made;
-    }
-    return made;
+    // Shown once the transaction has gone: the database is free while the message is up.
+    dm_.Op().showMessage(error, TdmUpdata::ProgramTitle());
+    return -1;
 }
 
 } // namespace tarn::basedata

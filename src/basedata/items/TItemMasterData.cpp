@@ -288,9 +288,32 @@ std::optional<int> TItemMasterData::CheckLabels()
 
 // --- Items ------------------------------------------------------------------------------
 
+bool TItemMasterData::TakesNewItems()
+{
+    return category_ > 0 && !HasChildren(category_) && Level(category_) >= 2;
+}
+
+QList<QPair<QString, QVariant>> TItemMasterData::NewItemDefaults() const
+{
+    const TGlobalParams& p = dm_.GlobalParams();
+    QList<QPair<QString, QVariant>> values{
+        {QStringLiteral("PARENT"), -1},
+        {QStringLiteral("UNIT_OF_ISSUE"), PcsUnit},
+        {QStringLiteral("VenUnitChgeRate"), 1.0},
+        {QStringLiteral("CREATION_DATE"), dm_.SessionNow()},
+        {QStringLiteral("CREATED_BY"), p.GetUserID()},
+        {QStringLiteral("FULL_LEAD_TIME"), p.GetSys103050() >= 1 ? p.GetSys103050() : 1},
+    };
+    if (p.GetSys103040())
+        values.append({QStringLiteral("WareHouse_In_Check"), QStringLiteral("Y")});
+    values.append({QStringLiteral("ITEM_SOURCE_TYPE"), p.GetSys103045SourceType()});
+    values.append({QStringLiteral("type_ID"), category_});
+    return values;
+}
+
 int TItemMasterData::NewItem(int id)
 {
-    if (category_ <= 0 || HasChildren(category_) || Level(category_) < 2) {
+    if (!TakesNewItems()) {
         Show(Msg(QStringLiteral("MSG27")));
         inserting_ = false;
         return -1;
@@ -299,21 +322,19 @@ int TItemMasterData::NewItem(int id)
         id = dm_.GetNextID(ItemsTable, QStringLiteral("id"));
     if (id <= 0)
         return -1;
-    const TGlobalParams& p = dm_.GlobalParams();
     const int row = items_.appendRow();
     items_.setValue(row, QStringLiteral("ID"), id);
-    items_.setValue(row, QStringLiteral("PARENT"), -1);
-    items_.setValue(row, QStringLiteral("UNIT_OF_ISSUE"), PcsUnit);
-    items_.setValue(row, QStringLiteral("VenUnitChgeRate"), 1.0);
-    items_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-    items_.setValue(row, QStringLiteral("CREATED_BY"), p.GetUserID());
-    items_.setValue(row, QStringLiteral("FULL_LEAD_TIME"), p.GetSys103050() >= 1 ? p.GetSys103050() : 1);
-    if (p.GetSys103040())
-        items_.setValue(row, QStringLiteral("WareHouse_In_Check"), QStringLiteral("Y"));
-    items_.setValue(row, QStringLiteral("ITEM_SOURCE_TYPE"), p.GetSys103045SourceType());
-    items_.setValue(row, QStringLiteral("type_ID"), category_);
+    for (const auto& [column, value] : NewItemDefaults())
+        items_.setValue(row, column, value);
     inserting_ = true;
     return row;
+}
+
+std::optional<QString> TItemMasterData::CodePrefix()
+{
+    if (category_ <= 0)
+        return std::nullopt;
+    return CodeRule().Prefix(LabelsTopDown(category_));
 }
 
 QString TItemMasterData::ProposeCode(int row, const QString& typed)
@@ -321,11 +342,10 @@ QString TItemMasterData::ProposeCode(int row, const QString& typed)
     if (!typed.trimmed().isEmpty() || !inserting_ || category_ <= 0 || row < 0 || row >= items_.rowCount()
         || items_.rowState(row) != db::DataSet::RowState::Inserted)
         return typed;
-    const TItemCodeRule rule = CodeRule();
-    const auto prefix = rule.Prefix(LabelsTopDown(category_));
+    const auto prefix = CodePrefix();
     if (!prefix)
         return typed;
-    const QString code = prefix->isEmpty() ? QString() : rule.NextCode(dm_.Data_01(), *prefix);
+    const QString code = prefix->isEmpty() ? QString() : CodeRule().NextCode(dm_.Data_01(), *prefix);
     if (!code.isEmpty())
         items_.setValue(row, QStringLiteral("CODE"), code);
     return code;

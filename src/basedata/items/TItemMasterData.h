@@ -91,6 +91,14 @@ public:
     // category is not a third-level one without children.
     // `id`: a key the caller reserved already (an import reserves its keys as a block); 0 reserves one.
     int NewItem(int id = 0);
+    // The columns a new item of the chosen category starts with (all but ID), as NewItem
+    // sets them; an import gives them to the rows it writes in bulk.
+    QList<QPair<QString, QVariant>> NewItemDefaults() const;
+    // The prefix the code rule proposes for a new item of the chosen category; nothing when
+    // the rule proposes no code there.
+    std::optional<QString> CodePrefix();
+    // Whether new items may go into the chosen category (a third-level one without children).
+    bool TakesNewItems();
     // The code proposed for the new item of `row` when `typed` is blank (it is written into
     // CODE too); `typed` unchanged otherwise, and for a saved item.
     QString ProposeCode(int row, const QString& typed);

@@ -1,11 +1,13 @@
 #include "basedata/items/TfrmItem_LoadIn.h"
 #include "basedata/imports/ImportButtons.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "basedata/items/TItemLoadIn.h"
 #include "basedata/items/TItemMasterData.h"
 #include "basedata/items/Tfrm_ItemNewCreate.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
@@ -70,6 +72,7 @@ TfrmItem_LoadIn::TfrmItem_LoadIn(TdmUpdata& dm, Tfrm_ItemNewCreate& master, QWid
     outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmItem_LoadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmItem_LoadIn::BitBtn2Click);
+    run_ = NewImportRun(this, dm, {edtNum, cbxItemType, cbbUnit, GroupBox1, BitBtn1, BitBtn2});
     FormCreate();
     Rescale();
 }
@@ -109,15 +112,23 @@ void TfrmItem_LoadIn::BitBtn1Click()
     ImportRows(first, lastRow, path);
 }
 
-int TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
+bool TfrmItem_LoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow, const QString& sourcePath)
 {
-    TdmUpdata& dm = dm_;
     resultPath_.clear();
-    TItemLoadIn import(dm, master_.Data());
-    const int made = import.Import(sheet, lastRow, cbxItemType->currentText(), cbbUnit->currentText());
-    if (made >= 0 && !sourcePath.isEmpty())
-        resultPath_ = SaveAndOpenImportResult(dm, sheet, import.Written(), sourcePath);
-    return made;
+    made_ = -1;
+    TItemLoadIn import(dm_, master_.Data());
+    std::optional<TItemImportPlan> prepared = import.Prepare(sheet, lastRow, cbxItemType->currentText(), cbbUnit->currentText());
+    if (!prepared)
+        return false;
+    auto plan = std::make_shared<const TItemImportPlan>(std::move(*prepared));
+    return run_->start<TItemImportResult>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return TItemLoadIn::Write(ctx.conn(), *plan, &ctx); },
+        [this, sheet, sourcePath](TItemImportResult& result) {
+            made_ = result.made;
+            if (!sourcePath.isEmpty())
+                resultPath_ = SaveAndOpenImportResult(dm_, sheet, result.written, sourcePath);
+        });
 }
 
 void TfrmItem_LoadIn::BitBtn2Click()
@@ -127,6 +138,8 @@ void TfrmItem_LoadIn::BitBtn2Click()
 
 void TfrmItem_LoadIn::closeEvent(QCloseEvent* event)
 {
+    if (KeptOpenWhileRunning(*run_, event))
+        return;
     FormClose();
     TfdForm::closeEvent(event);
 }

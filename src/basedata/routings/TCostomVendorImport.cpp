@@ -1,4 +1,5 @@
 #include "basedata/routings/TCostomVendorImport.h"
+#include "basedata/imports/BulkInsert.h"
 #include "basedata/imports/SheetColumns.h"
 #include "basedata/routings/TTechnicsData.h"
 #include "platform/db/ColumnFacts.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/FieldSizes.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>
 
@@ -46,78 +48,116 @@ void TCostomVendorImport::Fail(int row, const QString& text)
     error_ = text;
 }
 
-int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const QString& table, int typeId, int count,
-                                              const PartnerColumns& columns)
+std::optional<TCostomVendorImport::PartnerPlan> TCostomVendorImport::PreparePartners(const sheet::Sheet& sheet,
+                                                                                    const QString& table, int typeId,
+                                                                                    int count,
+                                                                                    const PartnerColumns& columns)
 {
     refused_.clear();
     Fail(0, {});
     if (table.compare(QLatin1String("CONSUMER_Detail"), Qt::CaseInsensitive) != 0
         && table.compare(QLatin1String("VENDOR_Detail"), Qt::CaseInsensitive) != 0) {
         Fail(0, QStringLiteral("不能导入到表 ") + table);
-        return -1;
+        return std::nullopt;
     }
     db::Connection& conn = dm_.Data_01();
-    QStringList names{QStringLiteral("id"), QStringLiteral("CODE"), QStringLiteral("name"), QStringLiteral("type_ID")};
+    PartnerPlan plan;
+    plan.table = table;
+    plan.noKeys = dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
+    plan.columns = QStringList{QStringLiteral("id"), QStringLiteral("CODE"), QStringLiteral("name"), QStringLiteral("type_ID")};
     const std::pair<bool, std::pair<SheetColumn, const char*>> optional[] = {
         {columns.site, {C, "SITE"}}, {columns.phone, {D, "TELEPHONE"}}, {columns.fax, {E, "FAX"}}};
     for (const auto& [ticked, target] : optional)
         if (ticked)
-            names << QString::fromLatin1(target.second);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QLatin1Char(',')),
-                                    QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-    int added = 0;
-    int row = 2;
+            plan.columns << QString::fromLatin1(target.second);
     // The text of each row is held to its column before anything is written: a longer one
     // names its row and column and the import writes nothing.
-    for (; row <= count + 1; ++row) {
-        if (Cell(sheet, row, A).trimmed().isEmpty())
+    for (int row = 2; row <= count + 1; ++row) {
+        const QString code = Cell(sheet, row, A).trimmed();
+        if (code.isEmpty())
             continue;
-        QList<QPair<QString, QVariant>> texts{{names[1], Cell(sheet, row, A).trimmed()},
-                                              {names[2], Cell(sheet, row, B).trimmed()}};
+        QList<QPair<QString, QVariant>> texts{{plan.columns[1], code}, {plan.columns[2], Cell(sheet, row, B).trimmed()}};
         for (const auto& [ticked, target] : optional)
             if (ticked)
                 texts.append({QString::fromLatin1(target.second), Cell(sheet, row, target.first)});
         if (const auto tooLong = conn.columnFacts().firstTooLong(table, texts)) {
             Fail(row, TooLongText(dm_, *tooLong));
-            return -1;
+            return std::nullopt;
         }
+        QVariantList values{code, texts[1].second, typeId};
+        for (qsizetype i = 2; i < texts.size(); ++i)
+            values << texts[i].second;
+        plan.rows.push_back({row, values});
     }
-    row = 2;
+    return plan;
+}
+
+TCostomVendorImport::PartnerResult TCostomVendorImport::WritePartners(db::Connection& conn, const PartnerPlan& plan,
+                                                                      ui::RunContext* ctx)
+{
+    PartnerResult result;
+    RunStep(ctx, 0, qint64(plan.rows.size()));
+    std::vector<const PartnerPlan::Row*> added;
     try {
         db::Transaction tx(conn);
         // The codes the table has, read once; each row added joins them.
         QSet<QString> codes;
-        if (count > 0) {
-            db::Query q = conn.query(QStringLiteral("SELECT CODE FROM %1 WHERE CODE IS NOT NULL").arg(table));
+        if (!plan.rows.empty()) {
+            db::Query q = conn.query(QStringLiteral("SELECT CODE FROM %1 WHERE CODE IS NOT NULL").arg(plan.table));
             while (q.next())
                 codes.insert(q.value(0).toString());
         }
-        for (; row <= count + 1; ++row) {
-            const QString code = Cell(sheet, row, A).trimmed();
-            if (code.isEmpty())
-                continue;
+        for (const PartnerPlan::Row& row : plan.rows) {
+            const QString code = row.values[0].toString();
             if (codes.contains(code)) {
-                refused_ << code;
+                result.refused << code;
                 continue;
             }
-            const int key = dm_.GetNextID(table, QStringLiteral("id"));
-            if (key <= 0)
-                throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009")));
-            QVariantList values{key, code, Cell(sheet, row, B).trimmed(), typeId};
-            for (const auto& [ticked, target] : optional)
-                if (ticked)
-                    values << Cell(sheet, row, target.first);
-            conn.exec(insert, values);
             codes.insert(code);
-            ++added;
+            added.push_back(&row);
+        }
+        if (!added.empty()) {
+            const int first = ReserveKeyBlock(conn, plan.table, QStringLiteral("id"), int(added.size()));
+            if (first <= 0) {
+                result.errorRow = added.front()->sheetRow;
+                throw db::DbError(plan.noKeys);
+            }
+            BulkInsert insert(conn, plan.table, plan.columns);
+            insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
+            int key = first;
+            for (const PartnerPlan::Row* row : added) {
+                // A failing statement names the first row of its block.
+                if (insert.written() % insert.rowsPerStatement() == 0)
+                    result.errorRow = row->sheetRow;
+                insert.add(QVariantList{key++} + row->values);
+            }
+            insert.flush();
         }
         tx.commit();
+        result.added = int(added.size());
+        result.errorRow = 0;
     } catch (const db::DbError& e) {
-        Fail(row, e.message());
-        return -1;
+        result.added = 0;
+        result.refused.clear();
+        result.error = e.message();
     }
-    return added;
+    return result;
+}
+
+int TCostomVendorImport::TakeResult(const PartnerResult& result)
+{
+    refused_ = result.refused;
+    Fail(result.errorRow, result.error);
+    return result.error.isEmpty() ? result.added : -1;
+}
+
+int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const QString& table, int typeId, int count,
+                                              const PartnerColumns& columns)
+{
+    const std::optional<PartnerPlan> plan = PreparePartners(sheet, table, typeId, count, columns);
+    if (!plan)
+        return -1;
+    return TakeResult(WritePartners(dm_.Data_01(), *plan));
 }
 
 int TCostomVendorImport::ImportTechnics(const sheet::Sheet& sheet, TTechnicsData& list, int endRow,

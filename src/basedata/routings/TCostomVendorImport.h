@@ -3,13 +3,20 @@
 // existing code (or, for processes, a name another process has, both in any letter case) is
 // not imported but collected in Refused(). The whole import is one transaction: an error
 // names its row and imports nothing; a text longer than its column is such an error, found
-// before anything is written.
+// before anything is written. Customers and vendors are checked on the window's thread and
+// written on a long run's worker (WritePartners): the codes stored read once, the keys as one
+// block, multi-row statements.
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
 namespace tarn::sheet { class Sheet; }
+namespace tarn::ui { class RunContext; }
 
 namespace tarn::basedata {
 
@@ -30,7 +37,36 @@ public:
         bool minutes = false;
     };
 
+    // The customer or vendor rows checked and ready for the write.
+    struct PartnerPlan {
+        QString table;
+        QStringList columns; // id, CODE, name, type_ID, then the optional ones ticked
+        struct Row {
+            int sheetRow = 0;
+            QVariantList values; // all but id
+        };
+        std::vector<Row> rows; // the rows with a code, in the order of the sheet
+        QString noKeys;        // the message when no keys could be reserved
+    };
+    // What the write of customers or vendors came to.
+    struct PartnerResult {
+        int added = 0;
+        QStringList refused;
+        int errorRow = 0;
+        QString error; // nothing was written when set
+    };
+
     explicit TCostomVendorImport(TdmUpdata& dm);
+
+    // The checks of rows 2 to count + 1 (the table, the texts held to their columns); the plan,
+    // or nothing with the error in ErrorRow() and Error().
+    std::optional<PartnerPlan> PreparePartners(const sheet::Sheet& sheet, const QString& table, int typeId, int count,
+                                               const PartnerColumns& columns);
+    // The write on `conn` (a worker's) in one transaction; an error is in the result after the
+    // rollback. A cancel (ctx) throws and writes nothing.
+    static PartnerResult WritePartners(db::Connection& conn, const PartnerPlan& plan, ui::RunContext* ctx = nullptr);
+    // Takes a result as this import's (Refused(), ErrorRow(), Error()); the rows added or -1.
+    int TakeResult(const PartnerResult& result);
 
     // Rows 2 to count + 1 into CONSUMER_Detail or VENDOR_Detail (no other table is taken):
     // code and name trimmed, id a new key, type_ID = typeId. The rows added, -1 on an error.

@@ -381,19 +381,24 @@ bool TTechnicsData::AutoUpdate()
     const QStringList codes = BeginAutoUpdate();
     const bool writeCosts = dm_.GlobalParams().GetSys104170();
     int updated = 0;
-    bool ok = true;
-    for (const QString& code : codes) {
-        try {
+    QString error;
+    try {
+        // All processes or none.
+        db::Transaction tx(dm_.Data_01());
+        for (const QString& code : codes) {
             UpdateProcess(dm_.Data_01(), code, writeCosts);
             ++updated;
-        } catch (const db::DbError& e) {
-            dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
-            ok = false;
-            break;
         }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        error = e.message();
+        updated = 0;
     }
+    // Shown once the transaction has gone: the database is free while the message is up.
+    if (!error.isEmpty())
+        dm_.Op().showError(error, TdmUpdata::ProgramTitle());
     EndAutoUpdate(updated);
-    return ok;
+    return error.isEmpty();
 }
 
 } // namespace tarn::basedata

@@ -1,10 +1,13 @@
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "basedata/routings/TTechnicsData.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,7 +115,14 @@ TfrmCostom_Vendor_LoadIn::TfrmCostom_Vendor_LoadIn(TdmUpdata& dm, TTechnicsData*
         layout->addLayout(line);
     }
     PageControl1->addTab(tabTech, QStringLiteral("工艺导入"));
+    run_ = NewImportRun(this, dm, {PageControl1});
     Rescale();
+}
+
+void TfrmCostom_Vendor_LoadIn::closeEvent(QCloseEvent* event)
+{
+    if (!KeptOpenWhileRunning(*run_, event))
+        TfdForm::closeEvent(event);
 }
 
 TfrmCostom_Vendor_LoadIn::~TfrmCostom_Vendor_LoadIn() = default;
@@ -167,13 +177,25 @@ void TfrmCostom_Vendor_LoadIn::Report(const TCostomVendorImport& import, int res
         dm_.Op().showMessage(import.RefusedText(), TdmUpdata::ProgramTitle());
 }
 
-int TfrmCostom_Vendor_LoadIn::ImportCustomerVendor(const sheet::Sheet& sheet, int count)
+bool TfrmCostom_Vendor_LoadIn::ImportCustomerVendor(const sheet::Sheet& sheet, int count)
 {
-    TCostomVendorImport import(dm_);
-    const int result = import.ImportCustomerVendor(sheet, TargetTable, TypeID, count,
-                                                   {ckbSite->isChecked(), ckbPhone->isChecked(), ckbFax->isChecked()});
-    Report(import, result);
-    return result;
+    partnersAdded_ = -1;
+    auto import = std::make_shared<TCostomVendorImport>(dm_);
+    std::optional<TCostomVendorImport::PartnerPlan> prepared =
+        import->PreparePartners(sheet, TargetTable, TypeID, count,
+                                {ckbSite->isChecked(), ckbPhone->isChecked(), ckbFax->isChecked()});
+    if (!prepared) {
+        Report(*import, -1);
+        return false;
+    }
+    auto plan = std::make_shared<const TCostomVendorImport::PartnerPlan>(std::move(*prepared));
+    return run_->start<TCostomVendorImport::PartnerResult>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return TCostomVendorImport::WritePartners(ctx.conn(), *plan, &ctx); },
+        [this, import](TCostomVendorImport::PartnerResult& result) {
+            partnersAdded_ = import->TakeResult(result);
+            Report(*import, partnersAdded_);
+        });
 }
 
 int TfrmCostom_Vendor_LoadIn::ImportTechnics(const sheet::Sheet& sheet, int endRow)

@@ -15,6 +15,7 @@ class QTabWidget;
 class QWidget;
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class LongRun; }
 
 namespace tarn::basedata {
 
@@ -44,8 +45,11 @@ public:
 
     // The imports over a sheet with the settings of the page: the rows added, -1 when
     // nothing was imported (the error, naming its row, has been shown); the refused codes
-    // are shown either way.
-    int ImportCustomerVendor(const sheet::Sheet& sheet, int count);
+    // are shown either way. Customers and vendors are written on the dialog's long run: true
+    // when it started; when it has ended the outcome is in PartnersAdded() and has been shown.
+    bool ImportCustomerVendor(const sheet::Sheet& sheet, int count);
+    int PartnersAdded() const { return partnersAdded_; }
+    ui::LongRun& Run() { return *run_; }
     int ImportTechnics(const sheet::Sheet& sheet, int endRow);
 
     QTabWidget* PageControl1 = nullptr;
@@ -66,10 +70,15 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn3 = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Report(const TCostomVendorImport& import, int result);
 
     TdmUpdata& dm_;
+    ui::LongRun* run_ = nullptr;
+    int partnersAdded_ = -1;
     TTechnicsData* technics_ = nullptr;
 };
 

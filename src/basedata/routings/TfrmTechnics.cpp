@@ -1,4 +1,5 @@
 #include "basedata/routings/TfrmTechnics.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/Connection.h"
@@ -186,31 +187,52 @@ void TfrmTechnics::Grid1Edited(int row, const QString& field)
 
 void TfrmTechnics::BitBtn1Click()
 {
+    // A row being edited is saved first (or the run does not start): the list is read again
+    // when the run ends.
     if (!data_.CanEdit() || autoUpdateRun->isRunning() || !DBNavigator1->PostPending())
         return;
     const QStringList codes = data_.BeginAutoUpdate();
     const bool writeCosts = dm_.GlobalParams().GetSys104170();
-    auto updated = std::make_shared<std::atomic<int>>(0);
-    BitBtn1->setEnabled(false);
-    autoUpdateRun->start<int>(
+    auto updated = std::make_shared<int>(0);
+    const bool started = autoUpdateRun->start<int>(
         QStringLiteral("自动更新"), ui::RunAccess::Write,
-        [codes, writeCosts, updated](ui::RunContext& ctx) {
+        [codes, writeCosts](ui::RunContext& ctx) {
+            // All processes or none: a cancel or a failure leaves every copy as it was.
+            db::Transaction tx(ctx.conn());
+            int done = 0;
             for (const QString& code : codes) {
+                ctx.progress(done, codes.size());
                 ctx.throwIfCancelled();
-                ctx.progress(*updated, codes.size());
                 ctx.note(code);
                 TTechnicsData::UpdateProcess(ctx.conn(), code, writeCosts);
-                ++*updated;
+                ++done;
             }
-            return int(*updated);
+            ctx.progress(done, codes.size());
+            ctx.throwIfCancelled();
+            tx.commit();
+            return done;
         },
-        {});
-    // Done, failed (shown by the run) or cancelled: the list shows what was written.
+        [updated](int& done) { *updated = done; });
+    if (!started)
+        return;
+    LockForRun(true);
+    // Done, failed (shown by the run) or cancelled: the list shows what is stored.
     connect(autoUpdateRun, &ui::LongRun::finished, this, [this, updated] {
+        LockForRun(false);
         data_.EndAutoUpdate(*updated);
         DBNavigator1->Reload(0);
-        BitBtn1->setEnabled(data_.CanEdit());
     }, Qt::SingleShotConnection);
+}
+
+// While the update runs on the worker nothing of the list is edited, saved or imported on the
+// window's connection: the list is read again at its end.
+void TfrmTechnics::LockForRun(bool running)
+{
+    const bool editable = data_.CanEdit() && !running;
+    techModel->setReadOnly(!editable);
+    Grid1->setReadOnly(!editable);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator1, BitBtn1, BitBtn2})
+        w->setEnabled(editable);
 }
 
 void TfrmTechnics::BitBtn2Click()

@@ -31,8 +31,8 @@ public:
     void cdsTechAfterScroll(int row);
     // A value typed into the grid: the unit guard, the department and subcontractor pickers.
     void Grid1Edited(int row, const QString& field);
-    // "自动更新" (on a worker of its own, with progress; a cancel stops it between two
-    // processes) and "导入工艺".
+    // "自动更新" (on a worker of its own, with progress, in one transaction: a cancel or a
+    // failure leaves every copy as it was; the list is locked meanwhile) and "导入工艺".
     void BitBtn1Click();
     void BitBtn2Click();
 
@@ -52,6 +52,7 @@ protected:
 
 private:
     void FormCreate();
+    void LockForRun(bool running);
 
     TdmUpdata& dm_;
     TTechnicsData data_;

@@ -34,6 +34,7 @@ struct RunState {
     RunOutcome outcome = RunOutcome::None;
     QString error;
     bool holdsWriter = false; // counted in WriterBusy() until the worker has closed its connection
+    std::function<bool(qint64, qint64)> hook; // LongRun::setProgressHook, fixed at the start
 };
 
 namespace {
@@ -172,6 +173,8 @@ void RunContext::progress(qint64 done, qint64 total)
 {
     state_.done = done;
     state_.total = total;
+    if (state_.hook && state_.hook(done, total))
+        state_.cancel = true;
 }
 
 void RunContext::note(const QString& text)
@@ -223,6 +226,7 @@ bool LongRun::startErased(const QString& caption, RunAccess access, Work work, A
     if (running_)
         return false;
     auto state = std::make_shared<RunState>();
+    state->hook = hook_;
     if (access == RunAccess::Write && params_.kind == db::Kind::SQLite) {
         state->holdsWriter = true;
         ++writers;

@@ -106,6 +106,12 @@ public:
 
     RunPanel* panel() const { return panel_; }
 
+    // Called on the worker at every progress report of the jobs started after it is set; when
+    // it answers true the job is cancelled there, as by "取消" at that very step (tests stop a
+    // run at a given point with it, without racing the worker).
+    using ProgressHook = std::function<bool(qint64 done, qint64 total)>;
+    void setProgressHook(ProgressHook hook) { hook_ = std::move(hook); }
+
     // True while a writing job holds SQLite's one writer, in any form of the process.
     static bool WriterBusy();
 
@@ -135,6 +141,7 @@ private:
     RunOutcome outcome_ = RunOutcome::None;
     QString error_;
     QList<QPointer<QThread>> threads_;
+    ProgressHook hook_;
 };
 
 } // namespace tarn::ui

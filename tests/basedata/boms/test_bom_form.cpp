@@ -10,6 +10,7 @@
 #include "basedata/boms/TfrmBomSelectLoc.h"
 #include "basedata/boms/Tfrm_BomTechCal_Qty.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/RowInspector.h"
@@ -239,6 +240,9 @@ TEST_F(BomForm, CheckAndGenerationFromThePopup)
     op.answerConfirm(true);
     op.answerConfirm(true);
     form->NGenerate->trigger();
+    EXPECT_FALSE(form->tv1->isEnabled()) << "the tree waits for the run";
+    ASSERT_TRUE(form->longRun().wait());
+    EXPECT_TRUE(form->tv1->isEnabled());
     EXPECT_EQ(op.texts(), (QStringList{msg("frmBomBase", "MSG16"), msg("frmBomBase", "MSG17"), msg("frmBomBase", "MSG18"),
                                        QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT")), 3);

@@ -5,6 +5,7 @@
 #include "basedata/boms/TBomCheck.h"
 #include "basedata/boms/TBomGenerate.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
 #include <functional>
 
@@ -273,6 +274,43 @@ TEST_F(BomGenerate, ACallersOpenTransactionIsNotCommitted)
     }
     EXPECT_EQ(productRows(), 0);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COALESCE(MAX(BOM_ID), 0) FROM inv_items")).toInt(), 0);
+}
+
+TEST_F(BomGenerate, OnALongRunACancelHalfWayLeavesTheTablesAndAFinishedRunTellsAfterItsCommit)
+{
+    QWidget host;
+    ui::LongRun run(&host, dm->Data_01().params(), &dm->Op());
+    const auto changedItems = [this] {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE Has_Change_Other = 'Y' OR BOM_ID > 0")).toInt();
+    };
+    qint64 cancelledAt = -1;
+    run.setProgressHook([&cancelledAt](qint64 done, qint64 total) {
+        if (total == 0 || done * 2 < total)
+            return false;
+        cancelledAt = done;
+        return true;
+    });
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    ASSERT_TRUE(generate->BOM1Click(1, &run));
+    ASSERT_TRUE(run.wait());
+    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_LT(cancelledAt, basedata::TBomGenerate::Steps) << "cancelled before the last step";
+    EXPECT_EQ(productRows(), 0);
+    EXPECT_EQ(changedItems(), 0);
+
+    run.setProgressHook({});
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    ASSERT_TRUE(generate->BOM1Click(1, &run));
+    ASSERT_TRUE(run.wait());
+    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_EQ(op.texts().mid(op.texts().size() - 2),
+              (QStringList{msg("frmBomBase", "MSG18"), QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到")}));
+    EXPECT_EQ(count("BOM_BILL_OF_MATERIALS_PDT"), 4);
+    EXPECT_EQ(count("BOM_PDT_items_Technics"), 3);
+    EXPECT_EQ(changedItems(), 4);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "basedata/boms/TEngBomLoadIn.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmEngBomLondIn.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdataMedia.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
@@ -217,6 +218,10 @@ TEST_F(EngBomImportForm, TheDialogImportsAndOpensTheCopyWithTheMarks)
     dialog.rbnSecond->setChecked(true);
     dialog.edtNum->setText(QStringLiteral("3"));
     dialog.BitBtn1->click();
+    EXPECT_FALSE(dialog.BitBtn1->isEnabled()) << "locked while the run goes";
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_TRUE(dialog.BitBtn1->isEnabled());
+    EXPECT_EQ(dialog.Made(), 2);
     EXPECT_EQ(nodes(), QStringLiteral("P1@:0x1,S1@P1:1x2"));
     EXPECT_EQ(operations(), QStringLiteral("P1:10 T01 Q=60 M=1 U=3 K=1.5 H=5 S=4.5"));
     const QString copy = dir.filePath(QStringLiteral("结构_导入结果.xlsx"));

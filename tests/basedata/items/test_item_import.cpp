@@ -9,6 +9,7 @@
 #include "basedata/items/TItemMasterData.h"
 #include "basedata/items/Tfrm_ItemNewCreate.h"
 #include "basedata/items/TfrmItem_LoadIn.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdataMedia.h"
 #include "shared/TGlobalParams.h"
 #include <QCheckBox>
@@ -153,6 +154,14 @@ TEST_F(ItemImport, ByModelTextAKnownItemGivesItsCodeAndNothingIsMade)
     EXPECT_EQ(written, expected);
 }
 
+TEST_F(ItemImport, CodesGivenOrProposedEarlierInTheRunCountForTheProposalsAfterThem)
+{
+    TARN_REQUIRE_DB();
+    item(900, QStringLiteral("AB03002"), QStringLiteral("已有"), Cold);
+    EXPECT_EQ(Import({Row("", "甲", "S1"), Row("AB03007", "乙", "S2"), Row("", "丙", "S3"), Row("", "丁", "S4")}, 5), 4);
+    EXPECT_EQ(items(), QStringLiteral("AB03002,AB03003,AB03007,AB03008,AB03009"));
+}
+
 TEST_F(ItemImport, ASaveThatFailsPartWayLeavesNoItemOfTheRun)
 {
     TARN_REQUIRE_DB();
@@ -208,6 +217,12 @@ TEST_F(ItemImportForm, ImportsThroughTheDialogWritesTheCopyAfterTheCommitAndTurn
     op.answerText(book);
     dialog->edtNum->setText(QStringLiteral("3"));
     dialog->BitBtn1->click();
+    EXPECT_FALSE(dialog->edtNum->isEnabled()) << "locked while the run goes";
+    dialog->close();
+    EXPECT_FALSE(form->Data().ChecksEnabled()) << "no closing while it runs";
+    ASSERT_TRUE(dialog->Run().wait());
+    EXPECT_TRUE(dialog->edtNum->isEnabled());
+    EXPECT_EQ(dialog->Made(), 2);
     EXPECT_EQ(items(), QStringLiteral("AB03001,X9"));
     EXPECT_EQ(itemCols(QStringLiteral("AB03001"), "ITEM_SOURCE_TYPE,UNIT_OF_ISSUE"), QStringLiteral("WIP|PCS"));
     const QString copy = dir.filePath(QStringLiteral("料号_导入结果.xlsx"));
@@ -230,6 +245,78 @@ TEST_F(ItemImportForm, ImportsThroughTheDialogWritesTheCopyAfterTheCommitAndTurn
     EXPECT_FALSE(form->Data().ChecksEnabled());
     dialog->BitBtn2->click();
     EXPECT_TRUE(form->Data().ChecksEnabled());
+}
+
+// Rows with their codes given (the rule's three digits would run out).
+BookRows ManyItems(int n)
+{
+    BookRows rows;
+    for (int i = 0; i < n; ++i)
+        rows << QStringList{QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("件%1").arg(i),
+                            QStringLiteral("S%1").arg(i)};
+    return rows;
+}
+
+TEST_F(ItemImportForm, ACancelPartWayLeavesNoItemAndTheNextRunStartsAfresh)
+{
+    TARN_REQUIRE_DB();
+    basedata::TfrmItem_LoadIn dialog(*dm, *form);
+    const QString path = dir.filePath(QStringLiteral("many.xlsx"));
+    test::WriteBook(path, ManyItems(2500));
+    qint64 cancelledAt = 0;
+    // Cancelled on the worker once some rows are written and some are not.
+    dialog.Run().setProgressHook([&cancelledAt](qint64 done, qint64 total) {
+        if (done == 0 || done >= total)
+            return false;
+        cancelledAt = done;
+        return true;
+    });
+    ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path), 2501));
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_EQ(dialog.Run().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_GT(cancelledAt, 0);
+    EXPECT_EQ(items(), QString());
+    EXPECT_EQ(dialog.Made(), -1);
+    EXPECT_TRUE(dialog.ResultPath().isEmpty());
+    EXPECT_TRUE(dialog.BitBtn1->isEnabled());
+
+    dialog.Run().setProgressHook({});
+    ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path), 3));
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_EQ(dialog.Made(), 2);
+    EXPECT_EQ(items(), QStringLiteral("M0000,M0001"));
+}
+
+TEST_F(ItemImportForm, AFailingRowIsToldAfterTheRollbackWhileAnotherConnectionCanWrite)
+{
+    TARN_REQUIRE_DB();
+    item(900, QStringLiteral("P1"), QStringLiteral("已有"), Cold);
+    basedata::TfrmItem_LoadIn dialog(*dm, *form);
+    const QString path = dir.filePath(QStringLiteral("bad.xlsx"));
+    // "p1" is not P1 for the skip, but the code index takes no two codes that differ in case.
+    test::WriteBook(path, {Row("", "甲", "S1"), Row("p1", "乙", "S2")});
+    auto other = db->connect();
+    // What another connection finds and does when the run has ended, just before its message
+    // (LongRun tells its end, then shows the failure).
+    QStringList seen;
+    QObject::connect(&dialog.Run(), &ui::LongRun::finished, [&] {
+        seen << QString::number(op.shown().size());
+        try {
+            seen << other->scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items")).toString();
+            seen << QString::number(other->exec(QStringLiteral("UPDATE inv_items SET NAME = '改' WHERE ID = 900")));
+        } catch (const db::DbError& e) {
+            seen << e.message();
+        }
+    });
+    ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path), 3));
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_EQ(dialog.Run().lastOutcome(), ui::RunOutcome::Failed);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}));
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith(msg("frm_ItemNewCreate", "MSG01"))) << texts.first().toStdString();
+    EXPECT_EQ(items(), QStringLiteral("P1"));
+    EXPECT_EQ(itemCols(QStringLiteral("P1"), "NAME"), QStringLiteral("改"));
 }
 
 TEST_F(ItemImportForm, TheItemMasterRefusesTheImportOutsideAThirdLevelCategoryAndAsksFirst)

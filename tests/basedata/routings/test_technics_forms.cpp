@@ -58,6 +58,13 @@ protected:
         return out.join(QLatin1Char(','));
     }
     int rowOf(TfrmTechnics& form, const char* code) { return form.Data().FindCode(QString::fromLatin1(code)); }
+    // The customer or vendor import of the dialog, to its end.
+    int importPartners(TfrmCostom_Vendor_LoadIn& dialog, const sheet::Sheet& sheet, int count)
+    {
+        if (dialog.ImportCustomerVendor(sheet, count))
+            EXPECT_TRUE(dialog.Run().wait());
+        return dialog.PartnersAdded();
+    }
 
     QTemporaryDir dir;
     int books = 0;
@@ -109,6 +116,46 @@ TEST_F(TechnicsForms, UnitGuardUpdateAndCloseQuestion)
     EXPECT_EQ(row(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id = 1"), QStringLiteral("TechNAME")), QStringLiteral("精车"));
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(TechnicsForms, AutoUpdateLocksTheListKeepsARowEditedBeforeItAndACancelWritesNothing)
+{
+    TfrmTechnics form(*dm);
+    const int nameColumn = form.techModel->columnOf(QStringLiteral("NAME"));
+    const auto rename = [&](const QString& name) {
+        const int p1 = rowOf(form, "P1");
+        form.Grid1->setCurrentSourceRow(p1);
+        ASSERT_TRUE(form.techModel->setData(form.techModel->index(p1, nameColumn), name));
+    };
+    const auto copied = [this] {
+        return row(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id = 1"), QStringLiteral("TechNAME"));
+    };
+    const QString before = copied();
+
+    // Cancelled after the first process: no copy changes, the rename stays saved.
+    rename(QStringLiteral("精车"));
+    form.autoUpdateRun->setProgressHook([](qint64 done, qint64 total) { return done >= 1 && done < total; });
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.autoUpdateRun->wait());
+    EXPECT_EQ(form.autoUpdateRun->lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_EQ(copied(), before);
+    EXPECT_EQ(form.Data().Updated(), 0);
+    EXPECT_EQ(row(QStringLiteral("BAS_Technics"), QStringLiteral("CODE = 'P1'"), QStringLiteral("NAME")), QStringLiteral("精车"));
+
+    // A row typed but not saved when the run starts is saved first, and nothing is edited,
+    // saved or imported while it runs.
+    form.autoUpdateRun->setProgressHook({});
+    rename(QStringLiteral("粗车"));
+    form.BitBtn1->click();
+    ASSERT_TRUE(form.autoUpdateRun->isRunning());
+    EXPECT_TRUE(form.techModel->isReadOnly());
+    EXPECT_FALSE(form.DBNavigator1->isEnabled() || form.BitBtn1->isEnabled() || form.BitBtn2->isEnabled());
+    ASSERT_TRUE(form.autoUpdateRun->wait());
+    EXPECT_EQ(form.autoUpdateRun->lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_FALSE(form.techModel->isReadOnly());
+    EXPECT_TRUE(form.DBNavigator1->isEnabled() && form.BitBtn1->isEnabled() && form.BitBtn2->isEnabled());
+    EXPECT_EQ(form.Data().cdsTech().value(rowOf(form, "P1"), QStringLiteral("NAME")).toString(), QStringLiteral("粗车"));
+    EXPECT_EQ(copied(), QStringLiteral("粗车"));
 }
 
 // Existing: P1 车削, P3 称重包装, P4 新工序. Columns C to G all ticked, time in minutes.
@@ -195,9 +242,9 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
     };
     sheet::WorkbookReader reader;
     ASSERT_TRUE(reader.open(Book(rows)));
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 0), 0);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 0), 0);
     EXPECT_TRUE(shown().isEmpty());
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 5), 2);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 5), 2);
     EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG01") + QStringLiteral(",V1,V3")});
     EXPECT_EQ(row(QStringLiteral("VENDOR_Detail"), QStringLiteral("CODE = 'V3'"), QStringLiteral("name, type_ID, SITE, TELEPHONE, FAX")),
               QStringLiteral("新材料厂|7|上海|2188|"));
@@ -206,10 +253,10 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
 
     // The customer table, and no other.
     dialog.TargetTable = QStringLiteral("CONSUMER_Detail");
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 1), 1);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 1), 1);
     EXPECT_EQ(codes(QStringLiteral("CONSUMER_Detail")), QStringLiteral("V3"));
     dialog.TargetTable = QStringLiteral("Detail");
-    EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 1), -1);
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 1), -1);
     shown();
     dialog.edtNum->setText(QStringLiteral("ten"));
     dialog.BitBtn1->click();
@@ -232,7 +279,7 @@ TEST_F(TechnicsForms, CustomerImportRefusesATextLongerThanItsColumn)
         SCOPED_TRACE(k.column);
         sheet::WorkbookReader reader;
         ASSERT_TRUE(reader.open(Book(k.rows)));
-        EXPECT_EQ(dialog.ImportCustomerVendor(reader.sheet(0), 2), -1);
+        EXPECT_EQ(importPartners(dialog, reader.sheet(0), 2), -1);
         const QString tooLong = msg("dmUpdata", "err026")
                                     .arg(QString::fromLatin1(k.column), QString::number(k.holds), QString::number(k.has));
         EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG03") + QStringLiteral("3\n") + tooLong});
