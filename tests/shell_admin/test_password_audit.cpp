@@ -1,6 +1,7 @@
 // The password change and the user audit, on both databases.
 #include "AdminFixture.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include "shell/TPasswordChange.h"
@@ -221,7 +222,7 @@ TEST_F(UserAudit, KeySearchTakesTheKeyAsText)
             found << audit->Found().value(r, QStringLiteral("COMMENT")).toString();
         EXPECT_EQ(found, k.found);
     }
-    EXPECT_EQ(audit->Found().columnIndex(QStringLiteral("COMPUTER_NAME")) >= 0, true);
+    EXPECT_GE(audit->Found().columnOf(QStringLiteral("COMPUTER_NAME")), 0);
     op.clear();
     EXPECT_FALSE(audit->FindOperations(QStringLiteral("   ")));
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("请输入物料编码")});
@@ -246,7 +247,7 @@ TEST_F(UserAudit, StockMovesByItemOrLocation)
     line(4, 1, "P-1", "B-02", 2, 2, 2);
 
     ASSERT_TRUE(audit->FindStockMoves(QString(), QStringLiteral(" A-01 ")));
-    db::DataSet& m = audit->Moves();
+    ui::PagedQueryModel& m = audit->Moves();
     ASSERT_EQ(m.rowCount(), 3);
     QList<int> ids;
     for (int r = 0; r < m.rowCount(); ++r)
