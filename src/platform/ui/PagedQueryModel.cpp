@@ -179,6 +179,7 @@ void PagedQueryModel::readTotals()
     QString sql = QStringLiteral("SELECT COUNT(*)");
     for (const int column : totalColumns_)
         sql += QStringLiteral(", SUM(q.") + db::CheckIdentifier(fieldOf(column)) + QLatin1Char(')');
+    ++statements_;
     db::Query q(conn_, sql + QStringLiteral(" FROM (") + select_ + QStringLiteral(") q"), values_);
     totals_.clear();
     if (!q.next())
@@ -264,6 +265,7 @@ int PagedQueryModel::reanchor(const QVariantList& found)
     const QString count = QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") q WHERE ")
                           + afterRow(found, true, before);
     std::vector<QVariantList> page = readRows(sql, values, false);
+    ++statements_;
     const qint64 position = conn_.scalar(count, before).toLongLong();
     beginResetModel();
     rows_ = std::move(page);
@@ -316,6 +318,7 @@ int PagedQueryModel::locateKey(const QVariant& key)
 std::vector<QVariantList> PagedQueryModel::readRows(const QString& sql, const QVariantList& values, bool takeColumns)
 {
     std::vector<QVariantList> page;
+    ++statements_;
     db::Query q(conn_, sql, values);
     if (takeColumns) {
         const QSqlRecord rec = q.record();
@@ -360,9 +363,11 @@ int PagedQueryModel::totalRowCount()
 {
     if (select_.isEmpty())
         return 0;
-    if (totalRows_ < 0)
+    if (totalRows_ < 0) {
+        ++statements_;
         totalRows_ = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") q"), values_)
                          .toInt();
+    }
     return totalRows_;
 }
 

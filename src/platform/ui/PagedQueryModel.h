@@ -95,6 +95,8 @@ public:
     int fetchBefore();
     // The position in the whole list of the first row held (0 unless re-anchored).
     qint64 firstRowNumber() const { return firstRowNumber_; }
+    // The statements the model has run so far (pages, finds, totals, counts).
+    qint64 statementsRun() const { return statements_; }
 
     int columnOf(const QString& field) const;
     QString fieldOf(int column) const;
@@ -164,6 +166,7 @@ private:
     int totalRows_ = -1;
     QList<int> totalColumns_;
     QHash<int, double> totals_;
+    qint64 statements_ = 0;
 };
 
 } // namespace tarn::ui
