@@ -48,10 +48,11 @@ bool Prepare()
     return true;
 }
 
-size_t PlainSelect()
+// Every row of a statement read into memory, as the model holds them; the number of rows.
+size_t ReadRows(const QString& sql, const QVariantList& values)
 {
     std::vector<QVariantList> rows;
-    db::Query q(*conn, Select + QStringLiteral(" ORDER BY ID"), {});
+    db::Query q(*conn, sql, values);
     const int n = q.columnCount();
     while (q.next()) {
         QVariantList row;
@@ -61,6 +62,11 @@ size_t PlainSelect()
         rows.push_back(std::move(row));
     }
     return rows.size();
+}
+
+size_t PlainSelect()
+{
+    return ReadRows(Select + QStringLiteral(" ORDER BY ID"), {});
 }
 
 int ModelPageByPage()
@@ -82,17 +88,7 @@ int ModelFetchAll()
 
 size_t PlainFirstPage()
 {
-    size_t rows = 0;
-    db::Query q(*conn, Select + QStringLiteral(" ORDER BY ID LIMIT ?"), {ui::PagedQueryModel::DefaultPageSize});
-    const int n = q.columnCount();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-        ++rows;
-    }
-    return rows;
+    return ReadRows(Select + QStringLiteral(" ORDER BY ID LIMIT ?"), {ui::PagedQueryModel::DefaultPageSize});
 }
 
 int ModelOpen()

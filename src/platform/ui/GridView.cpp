@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace tarn::ui {
@@ -596,7 +597,9 @@ bool GridView::find(const QString& text, int column)
     if (PagedQueryModel* paged = pagedSource()) {
         // The database finds the row; the rows not read are not read page by page.
         try {
-            found = viewRow(paged->find(text, columns, cur.isValid() ? sourceRow(cur.row()) : -1));
+            // By its key: the rows may move when the grid scrolls up to a re-anchored row.
+            const QVariant key = paged->key(paged->find(text, columns, cur.isValid() ? sourceRow(cur.row()) : -1));
+            found = key.isValid() ? viewRow(paged->rowOfKey(key)) : -1;
         } catch (const db::DbError& e) {
             qCWarning(lcUi) << "find:" << e.message();
             emit paged->fetchFailed(e.message());
@@ -729,6 +732,14 @@ void GridView::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridView::wheelEvent(QWheelEvent* event)
+{
+    // At the top already, the scroll bar does not move: the page before is read here.
+    if (event->angleDelta().y() > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+        fetchBefore();
+    QTableView::wheelEvent(event);
 }
 
 void GridView::hideEvent(QHideEvent* event)

@@ -146,14 +146,19 @@ void PagedQueryModel::readPage(int rows, bool reset)
 
 int PagedQueryModel::fetchBefore()
 {
-    if (!canFetchBefore() || rows_.empty())
+    return canFetchBefore() ? readPageBefore(pageSize_) : 0;
+}
+
+int PagedQueryModel::readPageBefore(int rows)
+{
+    if (rows_.empty())
         return 0;
     QVariantList values = values_;
     const QString sql = fromQuery() + QStringLiteral(" WHERE ") + afterRow(rows_.front(), true, values)
                         + orderBy(true) + QStringLiteral(" LIMIT ?");
-    values << pageSize_;
+    values << rows;
     std::vector<QVariantList> page = readRows(sql, values, false);
-    atStart_ = int(page.size()) < pageSize_;
+    atStart_ = int(page.size()) < rows;
     std::reverse(page.begin(), page.end());
     const int n = int(page.size());
     insertRows(std::move(page), true);
@@ -204,76 +209,117 @@ double PagedQueryModel::columnTotal(int column) const
     return totals_.value(column, 0.0);
 }
 
+QString PagedQueryModel::beforeRowOf(const QString& alias) const
+{
+    // afterRow() in the reverse order, the anchor a row of another part of the statement.
+    const bool descending = descendingOrder(true);
+    const QString after = descending ? QStringLiteral("<") : QStringLiteral(">");
+    const QString key = QStringLiteral("q.") + keyColumn_;
+    const QString anchorKey = alias + QLatin1Char('.') + keyColumn_;
+    const QString field = sortField();
+    if (field.isEmpty())
+        return QStringLiteral("%1 %2 %3").arg(key, after, anchorKey);
+    const QString col = QStringLiteral("q.") + field;
+    const QString anchor = alias + QLatin1Char('.') + field;
+    const QString nullAnchor = descending ? QStringLiteral("(%1 IS NULL AND %2 < %3)").arg(col, key, anchorKey)
+                                          : QStringLiteral("(%1 IS NOT NULL OR %2 > %3)").arg(col, key, anchorKey);
+    const QString valueAnchor =
+        descending ? QStringLiteral("(%1 IS NULL OR %1 < %2 OR (%1 = %2 AND %3 < %4))").arg(col, anchor, key, anchorKey)
+                   : QStringLiteral("(%1 IS NOT NULL AND (%1 > %2 OR (%1 = %2 AND %3 > %4)))").arg(col, anchor, key, anchorKey);
+    return QStringLiteral("((%1 IS NULL AND %2) OR (%1 IS NOT NULL AND %3))").arg(anchor, nullAnchor, valueAnchor);
+}
+
 int PagedQueryModel::locate(const QString& condition, const QVariantList& values, int afterRow)
 {
     if (rows_.empty())
         return -1;
+    // The first row meeting the condition and, in the same statement, how many rows come
+    // before it in the order.
     QVariantList bound = values_;
-    bound << values;
-    QString sql = fromQuery() + QStringLiteral(" WHERE (") + condition + QStringLiteral(")");
+    bound << values_ << values;
+    QString sql = QStringLiteral("SELECT f.*, (SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") q WHERE ")
+                  + beforeRowOf(QStringLiteral("f")) + QStringLiteral(") AS tarn_position FROM (") + fromQuery()
+                  + QStringLiteral(" WHERE (") + condition + QStringLiteral(")");
     QString order = orderBy(false);
     if (afterRow >= 0 && afterRow < int(rows_.size())) {
-        // The rows after the given one first, then from the top again: one statement.
+        // The rows after the given one first, then from the top again.
         const QString after = this->afterRow(rows_[size_t(afterRow)], false, bound);
         order = QStringLiteral(" ORDER BY CASE WHEN ") + after + QStringLiteral(" THEN 0 ELSE 1 END,")
                 + order.mid(int(qstrlen(" ORDER BY")));
     }
-    std::vector<QVariantList> found = readRows(sql + order + QStringLiteral(" LIMIT 1"), bound, false);
-    if (found.empty())
-        return -1;
-    if (const int row = rowOfKey(found.front().at(keyIndex_)); row >= 0)
+    sql += order + QStringLiteral(" LIMIT 1) f");
+    QVariantList found;
+    qint64 position = 0;
+    {
+        ++statements_;
+        db::Query q(conn_, sql, bound);
+        if (!q.next())
+            return -1;
+        const int n = int(resultColumns_.size());
+        for (int i = 0; i < n; ++i)
+            found << q.value(i);
+        position = q.value(n).toLongLong();
+    }
+    if (const int row = rowOfKey(found.at(keyIndex_)); row >= 0)
         return row;
-    const int row = readUpTo(found.front());
-    return row >= 0 ? row : reanchor(found.front());
+    const qint64 heldEnd = firstRowNumber_ + qint64(rows_.size());
+    if (position >= heldEnd && position - heldEnd < ReadUpToLimit && !atEnd_) {
+        if (const int row = readUpTo(found, false); row >= 0)
+            return row;
+    } else if (position < firstRowNumber_ && firstRowNumber_ - position <= ReadUpToLimit && !atStart_) {
+        if (const int row = readUpTo(found, true); row >= 0)
+            return row;
+    }
+    return reanchor(found, position);
 }
 
-int PagedQueryModel::readUpTo(const QVariantList& found)
+int PagedQueryModel::readUpTo(const QVariantList& found, bool before)
 {
-    // After the rows held, else before them; NOT of "after the row found" ends at it.
-    for (const bool before : {false, true}) {
-        if (before ? atStart_ : atEnd_)
-            continue;
-        QVariantList values = values_;
-        QString sql = fromQuery() + QStringLiteral(" WHERE ")
-                      + afterRow(before ? rows_.front() : rows_.back(), before, values);
-        sql += QStringLiteral(" AND NOT ") + afterRow(found, before, values) + orderBy(before) + QStringLiteral(" LIMIT ?");
-        values << ReadUpToLimit + 1;
-        std::vector<QVariantList> gap = readRows(sql, values, false);
-        if (gap.empty())
-            continue;
-        if (gap.back().at(keyIndex_) != found.at(keyIndex_))
-            return -1;   // further away than ReadUpToLimit rows
-        if (before) {
-            std::reverse(gap.begin(), gap.end());
-            firstRowNumber_ = qMax<qint64>(0, firstRowNumber_ - qint64(gap.size()));
-            insertRows(std::move(gap), true);
-            return 0;
-        }
+    // The rows between the rows held and the row found, itself included: NOT of "after
+    // the row found" ends at it.
+    QVariantList values = values_;
+    QString sql = fromQuery() + QStringLiteral(" WHERE ") + afterRow(before ? rows_.front() : rows_.back(), before, values);
+    sql += QStringLiteral(" AND NOT ") + afterRow(found, before, values) + orderBy(before) + QStringLiteral(" LIMIT ?");
+    values << ReadUpToLimit + 1;
+    std::vector<QVariantList> gap = readRows(sql, values, false);
+    if (gap.empty() || gap.back().at(keyIndex_) != found.at(keyIndex_))
+        return -1;   // the rows changed meanwhile: re-anchored instead
+    if (!before) {
         insertRows(std::move(gap), false);
         return int(rows_.size()) - 1;
     }
-    return -1;
+    std::reverse(gap.begin(), gap.end());
+    firstRowNumber_ = qMax<qint64>(0, firstRowNumber_ - qint64(gap.size()));
+    insertRows(std::move(gap), true);
+    return 0;
 }
 
-int PagedQueryModel::reanchor(const QVariantList& found)
+int PagedQueryModel::reanchor(const QVariantList& found, qint64 position)
 {
-    QVariantList values = values_;
-    QString sql = fromQuery() + QStringLiteral(" WHERE NOT ") + afterRow(found, true, values) + orderBy(false)
+    // A page before the row found, so that the grid can be scrolled up from it, and a page
+    // from it on.
+    QVariantList beforeValues = values_;
+    QString sql = fromQuery() + QStringLiteral(" WHERE ") + afterRow(found, true, beforeValues) + orderBy(true)
                   + QStringLiteral(" LIMIT ?");
+    beforeValues << pageSize_;
+    std::vector<QVariantList> page = position > 0 ? readRows(sql, beforeValues, false) : std::vector<QVariantList>();
+    const bool reachesStart = int(page.size()) < pageSize_;
+    std::reverse(page.begin(), page.end());
+    const int foundRow = int(page.size());
+    QVariantList values = values_;
+    sql = fromQuery() + QStringLiteral(" WHERE NOT ") + afterRow(found, true, values) + orderBy(false)
+          + QStringLiteral(" LIMIT ?");
     values << pageSize_;
-    QVariantList before = values_;
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") q WHERE ")
-                          + afterRow(found, true, before);
-    std::vector<QVariantList> page = readRows(sql, values, false);
-    ++statements_;
-    const qint64 position = conn_.scalar(count, before).toLongLong();
+    std::vector<QVariantList> from = readRows(sql, values, false);
+    const bool reachesEnd = int(from.size()) < pageSize_;
+    page.insert(page.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     beginResetModel();
     rows_ = std::move(page);
-    atEnd_ = int(rows_.size()) < pageSize_;
-    atStart_ = position == 0;
-    firstRowNumber_ = position;
+    atEnd_ = reachesEnd;
+    atStart_ = reachesStart;
+    firstRowNumber_ = reachesStart ? 0 : qMax<qint64>(0, position - foundRow);
     endResetModel();
-    return rows_.empty() ? -1 : 0;
+    return foundRow < int(rows_.size()) ? foundRow : -1;
 }
 
 int PagedQueryModel::find(const QString& text, const QList<int>& columns, int afterRow)
@@ -345,16 +391,8 @@ std::vector<QVariantList> PagedQueryModel::readRows(const QString& sql, const QV
 
 void PagedQueryModel::fetchAll()
 {
-    const int pageSize = pageSize_;
-    pageSize_ = BulkPageSize;
-    try {
-        while (canFetchBefore())
-            fetchBefore();
-    } catch (...) {
-        pageSize_ = pageSize;
-        throw;
-    }
-    pageSize_ = pageSize;
+    while (canFetchBefore())
+        readPageBefore(BulkPageSize);
     while (!atEnd_ && !select_.isEmpty())
         readPage(BulkPageSize, false);
 }

@@ -16,11 +16,11 @@
 // descending on both databases, and the next page starts after the last row read: its
 // column and key are bound from the row in memory, so the query is not run again for them.
 //
-// Find asks the database for the first matching row in the list's order (one statement).
-// A row not read yet is then read together with the rows before it in one statement when
-// they are few (ReadUpToLimit); further away, the model re-anchors: it holds the rows from
-// the found row on, and reads earlier pages when the grid is scrolled back to the top
-// (canFetchBefore/fetchBefore). The totals of the total columns are one statement per query,
+// Find asks the database for the first matching row in the list's order and its position
+// (one statement). A row not read yet is then read together with the rows between in one
+// statement when they are few (ReadUpToLimit); further away, the model re-anchors: it holds
+// a page before the found row and a page from it on, and reads earlier pages when the grid is
+// scrolled back to the top (canFetchBefore/fetchBefore). The totals of the total columns are one statement per query,
 // run with its first page, never while the grid paints.
 //
 //   auto* m = new PagedQueryModel(dm.Data_01(), this);
@@ -128,12 +128,17 @@ private:
     // Appends the next page of at most `rows` rows (inside a model reset: without the
     // signals of inserted rows); throws db::DbError.
     void readPage(int rows, bool reset);
+    // Puts the page of at most `rows` rows before the first row held in front; throws db::DbError.
+    int readPageBefore(int rows);
     void readTotals();
-    // Holds the rows from `found` on (a row of the query) and counts the rows before it.
-    int reanchor(const QVariantList& found);
-    // Reads the rows between the rows held and `found` when they are few; the row of
-    // `found`, -1 when it lies further away.
-    int readUpTo(const QVariantList& found);
+    // Holds a page before `found` (a row of the query, `position` rows from the top) and
+    // the rows from it on; its row.
+    int reanchor(const QVariantList& found, qint64 position);
+    // Reads the rows between the rows held and `found` (after them, or before them); its
+    // row, -1 when the rows between changed meanwhile.
+    int readUpTo(const QVariantList& found, bool before);
+    // The condition of the rows before a row named `alias` elsewhere in the statement.
+    QString beforeRowOf(const QString& alias) const;
     void insertRows(std::vector<QVariantList> page, bool atFront);
     std::vector<QVariantList> readRows(const QString& sql, const QVariantList& values, bool takeColumns);
     int resultColumn(int column) const;

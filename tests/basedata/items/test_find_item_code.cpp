@@ -262,8 +262,8 @@ TEST_F(FindItemCode, ManyItemsOpenWithOnePageAndFindLandsOnTheLast)
     ASSERT_TRUE(form.Grid1->find(last.toLower()));
     EXPECT_EQ(form.valueOfRow(form.Grid1->currentSourceRow(), QStringLiteral("CODE")).toString(), last);
     EXPECT_EQ(form.Pages[0]->boundRow(), form.Grid1->currentSourceRow()) << "its attributes shown";
-    EXPECT_LE(items->rowCount(), ui::PagedQueryModel::DefaultPageSize);
-    EXPECT_LE(items->statementsRun() - before, 4) << "no page-by-page reading";
+    EXPECT_LE(items->rowCount(), 2 * ui::PagedQueryModel::DefaultPageSize);
+    EXPECT_EQ(items->statementsRun() - before, 3) << "the row found, a page before it and one from it";
     EXPECT_FALSE(items->canFetchMore());
 }
 

@@ -36,6 +36,14 @@ void FetchByPages(PagedQueryModel& m)
         m.fetchMore();
 }
 
+// The model over every row of kit_rows in pages of `pageSize`.
+void OpenAllRows(PagedQueryModel& m, int pageSize)
+{
+    m.setColumns(Columns());
+    m.setPageSize(pageSize);
+    m.setQuery(AllRows, {}, QStringLiteral("ID"));
+}
+
 QList<int> Keys(const PagedQueryModel& m)
 {
     QList<int> keys;
@@ -234,9 +242,7 @@ TEST_F(GridKitTest, FindReadsUpToTheRowOrReanchorsAtIt)
 {
     MakeRows(5000);
     PagedQueryModel model(*conn);
-    model.setColumns(Columns());
-    model.setPageSize(50);
-    model.setQuery(AllRows, {}, QStringLiteral("ID"));
+    OpenAllRows(model, 50);
     const QList<int> code = {model.columnOf(QStringLiteral("CODE"))};
 
     qint64 statements = model.statementsRun();
@@ -250,11 +256,13 @@ TEST_F(GridKitTest, FindReadsUpToTheRowOrReanchorsAtIt)
     // The next match after it, then one beyond ReadUpToLimit rows: held from there on.
     row = model.find(QStringLiteral("C120"), code, row);
     EXPECT_EQ(model.key(row).toInt(), 1200);
+    statements = model.statementsRun();
     row = model.find(QStringLiteral("C4990"), code, row);
     ASSERT_GE(row, 0);
     EXPECT_EQ(model.key(row).toInt(), 4990);
-    EXPECT_LE(model.rowCount(), 50);
+    EXPECT_EQ(model.rowCount(), 50 + 11) << "a page before it and the rows from it on";
     EXPECT_EQ(model.firstRowNumber() + row, 4989);
+    EXPECT_EQ(model.statementsRun(), statements + 3) << "the row found, the page before, the page from it";
     EXPECT_EQ(model.headerData(row, Qt::Vertical).toInt(), 4990) << "rows keep their numbers";
     EXPECT_TRUE(model.canFetchBefore());
 
@@ -303,9 +311,7 @@ TEST_F(GridKitTest, FindFollowsTheSortOrder)
     };
 
     PagedQueryModel model(*conn);
-    model.setColumns(Columns());
-    model.setPageSize(40);
-    model.setQuery(AllRows, {}, QStringLiteral("ID"));
+    OpenAllRows(model, 40);
     model.sort(model.columnOf(QStringLiteral("GRP")), Qt::DescendingOrder);
     const QList<int> code = {model.columnOf(QStringLiteral("CODE"))};
     int id = -1;
@@ -353,4 +359,30 @@ TEST_F(GridKitTest, TotalsAreOneStatementPerQueryNeverWhilePainting)
         EXPECT_EQ(model.totalRowCount(), f.upTo);
         EXPECT_EQ(model.statementsRun(), before + 2) << "painting and the row count read nothing";
     }
+}
+
+// In the grid: find lands on a far row with rows above it to scroll to, and scrolling to the
+// top reads the page before while the rows in sight and the current row stay.
+TEST_F(GridKitTest, AGridScrolledUpFromAFoundRowReadsThePageBefore)
+{
+    MakeRows(5000);
+    PagedQueryModel model(*conn);
+    OpenAllRows(model, 50);
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(grid.find(QStringLiteral("名称3000")));
+    EXPECT_EQ(model.key(grid.currentSourceRow()).toInt(), 3000);
+    EXPECT_GT(grid.currentSourceRow(), 0) << "rows above it";
+    const int held = model.rowCount();
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), held + 50);
+    EXPECT_EQ(model.key(grid.currentSourceRow()).toInt(), 3000);
+    EXPECT_GT(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->minimum()) << "the rows in sight stay";
+    EXPECT_EQ(grid.verticalHeader()->model()->headerData(0, Qt::Vertical).toInt(), 3000 - 100)
+        << "rows numbered in the whole list";
 }
