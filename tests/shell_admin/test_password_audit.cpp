@@ -1,6 +1,7 @@
 // The password change and the user audit, on both databases.
 #include "AdminFixture.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
@@ -226,6 +227,33 @@ TEST_F(UserAudit, KeySearchTakesTheKeyAsText)
     op.clear();
     EXPECT_FALSE(audit->FindOperations(QStringLiteral("   ")));
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("请输入物料编码")});
+}
+
+// The operations found are a paged list: the first page at once, the rest as the grid scrolls,
+// newest first without a row twice, also where rows tie in time.
+TEST_F(UserAudit, FoundOperationsComePageByPageNewestFirst)
+{
+    TARN_REQUIRE_DB();
+    Session(1, 1, now.addDays(-1));
+    constexpr int Found = 450;
+    {
+        db::Transaction tx(c());
+        for (int i = 0; i < Found; ++i)
+            Operation(1, now.addSecs(-i / 2), QStringLiteral("修改物料 %1").arg(i, 3, 10, QLatin1Char('0')));
+        Operation(1, now, QStringLiteral("其他"));
+        tx.commit();
+    }
+    ASSERT_TRUE(audit->FindOperations(QStringLiteral("物料")));
+    ui::PagedQueryModel& found = audit->Found();
+    EXPECT_EQ(found.rowCount(), ui::PagedQueryModel::DefaultPageSize);
+    found.fetchAll();
+    QStringList comments;
+    for (int r = 0; r < found.rowCount(); ++r)
+        comments << found.value(r, QStringLiteral("COMMENT")).toString();
+    QStringList expected;
+    for (int i = 0; i < Found; ++i)
+        expected << QStringLiteral("修改物料 %1").arg(i, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(comments, expected) << "newest first, ties by text";
 }
 
 TEST_F(UserAudit, StockMovesByItemOrLocation)
