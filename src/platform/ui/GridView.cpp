@@ -359,8 +359,9 @@ double GridView::total(int column) const
     if (const auto it = totals_.constFind(column); it != totals_.constEnd())
         return *it;
     double sum = 0;
-    if (const PagedQueryModel* paged = pagedSource()) {
-        sum = paged->columnTotal(column);   // read with the query, not here
+    const QVariant known = proxy_->headerData(column, Qt::Horizontal, TotalRole);   // read with the query
+    if (known.isValid()) {
+        sum = known.toDouble();
     } else {
         for (int r = 0; r < proxy_->rowCount(); ++r)
             sum += proxy_->index(r, column).data(Qt::EditRole).toDouble();

@@ -20,8 +20,8 @@
 // (one statement). A row not read yet is then read together with the rows between in one
 // statement when they are few (ReadUpToLimit); further away, the model re-anchors: it holds
 // a page before the found row and a page from it on, and reads earlier pages when the grid is
-// scrolled back to the top (canFetchBefore/fetchBefore). The totals of the total columns are one statement per query,
-// run with its first page, never while the grid paints.
+// scrolled back to the top (canFetchBefore/fetchBefore). The totals of the total columns are
+// one statement per query, run with its first page, never while the grid paints.
 //
 //   auto* m = new PagedQueryModel(dm.Data_01(), this);
 //   m->setColumns({GridColumn::text("CODE", "编码"), GridColumn::text("NAME", "名称")});
