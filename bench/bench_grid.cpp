@@ -8,7 +8,8 @@
 //   BM_ModelPageByPage    the model read to the end in its default pages, as scrolling does
 //   BM_ModelFetchAll      the model read to the end at once (before an export or a print)
 //   BM_PlainFirstPage     one SELECT of the first page (ORDER BY the key, LIMIT)
-//   BM_ModelOpen          the model opened: its first page (and the totals of one column)
+//   BM_ModelOpen          the model opened: its first page
+//   BM_ModelOpenTotals    the same with a totals row of two columns
 //   BM_ModelFindNear      opened, then find of a code 150 rows down (read up to it)
 //   BM_ModelFindLast      opened, then find of the last code (re-anchored at it)
 //   BM_ModelSortedPages   opened, sorted by a column with ties, then five more pages
@@ -95,7 +96,15 @@ int ModelOpen()
 {
     ui::PagedQueryModel model(*conn);
     model.setQuery(Select, {}, QStringLiteral("ID"));
-    model.setTotalColumns({3});   // QTY
+    return model.rowCount();
+}
+
+// With a totals row of two columns: their sums and the row count in one more statement.
+int ModelOpenWithTotals()
+{
+    ui::PagedQueryModel model(*conn);
+    model.setTotalColumns({3, 4});   // QTY, GRP: read with the query
+    model.setQuery(Select, {}, QStringLiteral("ID"));
     return model.rowCount();
 }
 
@@ -142,6 +151,7 @@ void BM_ModelPageByPage(benchmark::State& state) { Run(state, ModelPageByPage, R
 void BM_ModelFetchAll(benchmark::State& state) { Run(state, ModelFetchAll, RowCount); }
 void BM_PlainFirstPage(benchmark::State& state) { Run(state, PlainFirstPage, ui::PagedQueryModel::DefaultPageSize); }
 void BM_ModelOpen(benchmark::State& state) { Run(state, ModelOpen, ui::PagedQueryModel::DefaultPageSize); }
+void BM_ModelOpenTotals(benchmark::State& state) { Run(state, ModelOpenWithTotals, ui::PagedQueryModel::DefaultPageSize); }
 void BM_ModelFindNear(benchmark::State& state) { Run(state, ModelFindNear, 150); }
 void BM_ModelFindLast(benchmark::State& state) { Run(state, ModelFindLast, RowCount); }
 void BM_ModelSortedPages(benchmark::State& state) { Run(state, ModelSortedPages, 6 * ui::PagedQueryModel::DefaultPageSize); }
@@ -151,6 +161,7 @@ BENCHMARK(BM_ModelPageByPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ModelFetchAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelOpenTotals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelFindNear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelFindLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelSortedPages)->Unit(benchmark::kMillisecond);
@@ -175,11 +186,14 @@ int main(int argc, char** argv)
                     plain, paged, paged / plain, bulk, bulk / plain);
         const double firstPage = bench::MedianMs(PlainFirstPage);
         const double open = bench::MedianMs(ModelOpen);
+        const double totals = bench::MedianMs(ModelOpenWithTotals);
         const double near = bench::MedianMs(ModelFindNear);
         const double last = bench::MedianMs(ModelFindLast);
         std::printf("100,000 rows against a plain SELECT of the first page (%.2f ms): open %.2f ms (%.1f x), "
-                    "find 150 rows down %.2f ms (%.1f x), find the last row %.2f ms (%.1f x)\n",
-                    firstPage, open, open / firstPage, near, near / firstPage, last, last / firstPage);
+                    "open with a totals row %.2f ms (%.1f x), find 150 rows down %.2f ms (%.1f x), "
+                    "find the last row %.2f ms (%.1f x)\n",
+                    firstPage, open, open / firstPage, totals, totals / firstPage, near, near / firstPage, last,
+                    last / firstPage);
     }
     conn.reset();
     database.reset();

@@ -182,23 +182,29 @@ void PagedQueryModel::readTotals()
     if (totalColumns_.isEmpty() || select_.isEmpty())
         return;
     QString sql = QStringLiteral("SELECT COUNT(*)");
-    for (const int column : totalColumns_)
-        sql += QStringLiteral(", SUM(q.") + db::CheckIdentifier(fieldOf(column)) + QLatin1Char(')');
+    QList<int> summed;
+    for (const int column : totalColumns_) {
+        const QString field = fieldOf(column);
+        if (field.isEmpty())
+            continue;
+        sql += QStringLiteral(", SUM(q.") + db::CheckIdentifier(field) + QLatin1Char(')');
+        summed << column;
+    }
     ++statements_;
     db::Query q(conn_, sql + QStringLiteral(" FROM (") + select_ + QStringLiteral(") q"), values_);
     totals_.clear();
     if (!q.next())
         return;
     totalRows_ = q.value(0).toInt();
-    for (int i = 0; i < totalColumns_.size(); ++i)
-        totals_.insert(totalColumns_.at(i), q.value(i + 1).toDouble());
+    for (int i = 0; i < summed.size(); ++i)
+        totals_.insert(summed.at(i), q.value(i + 1).toDouble());
 }
 
 void PagedQueryModel::setTotalColumns(const QList<int>& columns)
 {
     totalColumns_.clear();
     for (const int column : columns)
-        if (column >= 0 && column < columnCount() && !totalColumns_.contains(column))
+        if (column >= 0 && !totalColumns_.contains(column))
             totalColumns_ << column;
     totals_.clear();
     readTotals();
