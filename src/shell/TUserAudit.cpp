@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn {
@@ -12,16 +13,18 @@ namespace {
 
 const QString AuditSection = QStringLiteral("frmUserAudit");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// The key of the paged lists: their rows numbered in the list's order.
+const QString AuditRowKey = QStringLiteral("AUDIT_ROW");
 
 } // namespace
 
 TUserAudit::TUserAudit(TdmUpdata& dm)
     : dm_(dm),
       operators_(std::make_unique<db::DataSet>()),
-      sessions_(std::make_unique<db::DataSet>()),
+      sessions_(std::make_unique<ui::PagedQueryModel>(dm.Data_01())),
       operations_(std::make_unique<db::DataSet>()),
-      found_(std::make_unique<db::DataSet>()),
-      moves_(std::make_unique<db::DataSet>())
+      found_(std::make_unique<ui::PagedQueryModel>(dm.Data_01())),
+      moves_(std::make_unique<ui::PagedQueryModel>(dm.Data_01()))
 {
 }
 
@@ -41,9 +44,10 @@ void TUserAudit::LoadOperators()
 
 void TUserAudit::LoadSessions(int userId)
 {
-    sessions_->load(dm_.Data_01(),
-                    QStringLiteral("SELECT * FROM LoginLog WHERE USER_ID = ? ORDER BY START_TIME DESC, ID DESC"),
-                    {userId});
+    sessions_->setQuery(QStringLiteral("SELECT l.*, ROW_NUMBER() OVER (ORDER BY l.START_TIME DESC, l.ID DESC) AS %1 "
+                                       "FROM LoginLog l WHERE l.USER_ID = ?")
+                            .arg(AuditRowKey),
+                        {userId}, AuditRowKey);
 }
 
 void TUserAudit::LoadOperations(int loginId)
@@ -110,11 +114,13 @@ bool TUserAudit::FindOperations(const QString& key)
         dm_.Op().showMessage(QStringLiteral("请输入物料编码"), TdmUpdata::ProgramTitle());
         return false;
     }
-    found_->load(dm_.Data_01(),
-                 QStringLiteral("SELECT a.USER_NAME, a.START_TIME, a.END_TIME, a.COMPUTER_NAME, b.* "
-                                "FROM LoginLog a, LoginLogDetail b WHERE a.ID = b.LoginID "
-                                "AND LOWER(b.COMMENT) LIKE ? ESCAPE '!' ORDER BY b.OP_TIME DESC"),
-                 {ui::LikeContains(text.toLower())});
+    // Rows alike in every column may take each other's number: they show the same.
+    found_->setQuery(QStringLiteral("SELECT a.USER_NAME, a.START_TIME, a.END_TIME, a.COMPUTER_NAME, b.*, "
+                                    "ROW_NUMBER() OVER (ORDER BY b.OP_TIME DESC, b.LoginID, b.USER_ID, b.COMMENT) AS %1 "
+                                    "FROM LoginLog a, LoginLogDetail b WHERE a.ID = b.LoginID "
+                                    "AND LOWER(b.COMMENT) LIKE ? ESCAPE '!'")
+                         .arg(AuditRowKey),
+                     {ui::LikeContains(text.toLower())}, AuditRowKey);
     return true;
 }
 
@@ -131,8 +137,10 @@ bool TUserAudit::FindStockMoves(const QString& itemCode, const QString& location
         "b.Trans_QUANTITY, "
         "CASE a.Transaction_type WHEN 'I' THEN 0 ELSE b.Qty_LotCanUse END AS Qty_LotCanUse, "
         "CASE a.Transaction_type WHEN 'O' THEN 0 ELSE b.Qty_LotCanUse END AS IN_curCanUse, "
-        "a.OPERATE_DOC_NAME, a.OPERATE_DOC_CODE, a.INV_DOC_CODE, b.id, b.doc_ID "
-        "FROM inv_material_transactions_main a, inv_material_transactions_Detail b WHERE a.ID = b.doc_ID");
+        "a.OPERATE_DOC_NAME, a.OPERATE_DOC_CODE, a.INV_DOC_CODE, b.id, b.doc_ID, "
+        "ROW_NUMBER() OVER (ORDER BY b.WAREHOUSE_AREA_LOCATION_CODE, b.CREATION_DATE, b.id) AS %1 "
+        "FROM inv_material_transactions_main a, inv_material_transactions_Detail b WHERE a.ID = b.doc_ID")
+                      .arg(AuditRowKey);
     QVariantList values;
     if (!item.isEmpty()) {
         sql += QStringLiteral(" AND b.ITEM_CODE = ?");
@@ -142,8 +150,7 @@ bool TUserAudit::FindStockMoves(const QString& itemCode, const QString& location
         sql += QStringLiteral(" AND b.WAREHOUSE_AREA_LOCATION_CODE = ?");
         values << loc;
     }
-    sql += QStringLiteral(" ORDER BY b.WAREHOUSE_AREA_LOCATION_CODE, b.CREATION_DATE, b.id");
-    moves_->load(dm_.Data_01(), sql, values);
+    moves_->setQuery(sql, values, AuditRowKey);
     return true;
 }
 

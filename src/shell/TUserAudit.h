@@ -1,6 +1,7 @@
 // The data work of the user audit: who logged in (LoginLog), what each session did
 // (LoginLogDetail), a search of the operation log by a key text, the stock movements of an
-// item or a location, and the purge of old log rows.
+// item or a location, and the purge of old log rows. The sessions and the two searches are
+// paged lists (read as their grids scroll), numbered in their order by a key of their own.
 #pragma once
 #include <QDateTime>
 #include <QString>
@@ -10,6 +11,7 @@ namespace tarn {
 
 class TdmUpdata;
 namespace db { class DataSet; }
+namespace ui { class PagedQueryModel; }
 
 class TUserAudit {
 public:
@@ -27,7 +29,7 @@ public:
     db::DataSet& Operators() { return *operators_; }
     void LoadOperators();
     // The sessions of an operator, the newest first.
-    db::DataSet& Sessions() { return *sessions_; }
+    ui::PagedQueryModel& Sessions() { return *sessions_; }
     void LoadSessions(int userId);
     // The operations of a session, in time order.
     db::DataSet& Operations() { return *operations_; }
@@ -48,11 +50,11 @@ public:
     // Logged operations whose text holds the key (regardless of case), newest first, with
     // their session (USER_NAME, START_TIME, END_TIME, COMPUTER_NAME). false after the
     // message when the key is blank.
-    db::DataSet& Found() { return *found_; }
+    ui::PagedQueryModel& Found() { return *found_; }
     bool FindOperations(const QString& key);
     // Stock movements of an item, a location or both, by location and time. false after the
     // message when both are blank.
-    db::DataSet& Moves() { return *moves_; }
+    ui::PagedQueryModel& Moves() { return *moves_; }
     bool FindStockMoves(const QString& itemCode, const QString& location);
 
 private:
@@ -60,10 +62,10 @@ private:
 
     TdmUpdata& dm_;
     std::unique_ptr<db::DataSet> operators_;
-    std::unique_ptr<db::DataSet> sessions_;
+    std::unique_ptr<ui::PagedQueryModel> sessions_;
     std::unique_ptr<db::DataSet> operations_;
-    std::unique_ptr<db::DataSet> found_;
-    std::unique_ptr<db::DataSet> moves_;
+    std::unique_ptr<ui::PagedQueryModel> found_;
+    std::unique_ptr<ui::PagedQueryModel> moves_;
 };
 
 } // namespace tarn

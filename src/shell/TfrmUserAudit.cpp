@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -33,7 +34,7 @@ ui::DataSetModel* Model(db::DataSet& dataSet, QList<ui::GridColumn> columns, QOb
 } // namespace
 
 // A read-only list of the form: one row at a time, its layout kept per operator.
-ui::GridView* TfrmUserAudit::Grid(ui::DataSetModel* model, QWidget* parent, const QString& name)
+ui::GridView* TfrmUserAudit::Grid(QAbstractItemModel* model, QWidget* parent, const QString& name)
 {
     auto* grid = new ui::GridView(parent);
     grid->setObjectName(name);
@@ -85,14 +86,12 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
                         GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("用户名称")),
                         GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最近登录"))},
                        this);
-    sessionModel_ = Model(audit_->Sessions(),
-                          {GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("用户名称")),
-                           GridColumn::dateTime(QStringLiteral("START_TIME"), QStringLiteral("开始时间")),
-                           GridColumn::dateTime(QStringLiteral("END_TIME"), QStringLiteral("结束时间")),
-                           GridColumn::text(QStringLiteral("WebLogin"), QStringLiteral("外网登录")),
-                           GridColumn::text(QStringLiteral("MACAddress"), QStringLiteral("计算机MAC")),
-                           GridColumn::text(QStringLiteral("COMPUTER_NAME"), QStringLiteral("计算机名"))},
-                          this);
+    audit_->Sessions().setColumns({GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("用户名称")),
+                                   GridColumn::dateTime(QStringLiteral("START_TIME"), QStringLiteral("开始时间")),
+                                   GridColumn::dateTime(QStringLiteral("END_TIME"), QStringLiteral("结束时间")),
+                                   GridColumn::text(QStringLiteral("WebLogin"), QStringLiteral("外网登录")),
+                                   GridColumn::text(QStringLiteral("MACAddress"), QStringLiteral("计算机MAC")),
+                                   GridColumn::text(QStringLiteral("COMPUTER_NAME"), QStringLiteral("计算机名"))});
     operationModel_ = Model(audit_->Operations(),
                             {GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("操作说明")),
                              GridColumn::dateTime(QStringLiteral("OP_TIME"), QStringLiteral("时间"))},
@@ -101,7 +100,7 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
     Grid1 = Grid(userModel_, split, QStringLiteral("Grid1"));
     Grid1->setToolTip(QStringLiteral("可双击列标题刷新"));
     auto* right = new QSplitter(Qt::Vertical, split);
-    gridLogM = Grid(sessionModel_, right, QStringLiteral("gridLogM"));
+    gridLogM = Grid(&audit_->Sessions(), right, QStringLiteral("gridLogM"));
     gridLogD = Grid(operationModel_, right, QStringLiteral("gridLogD"));
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 5);
@@ -118,14 +117,12 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
     keyBar->addWidget(edtKey, 1);
     keyBar->addWidget(btnFindItem);
     keyLayout->addLayout(keyBar);
-    foundModel_ = Model(audit_->Found(),
-                        {GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("操作者")),
-                         GridColumn::dateTime(QStringLiteral("START_TIME"), QStringLiteral("进入系统")),
-                         GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("操作内容")),
-                         GridColumn::text(QStringLiteral("COMPUTER_NAME"), QStringLiteral("所在计算机")),
-                         GridColumn::dateTime(QStringLiteral("END_TIME"), QStringLiteral("离开系统"))},
-                        this);
-    gridFound = Grid(foundModel_, byKey, QStringLiteral("gridFound"));
+    audit_->Found().setColumns({GridColumn::text(QStringLiteral("USER_NAME"), QStringLiteral("操作者")),
+                                GridColumn::dateTime(QStringLiteral("START_TIME"), QStringLiteral("进入系统")),
+                                GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("操作内容")),
+                                GridColumn::text(QStringLiteral("COMPUTER_NAME"), QStringLiteral("所在计算机")),
+                                GridColumn::dateTime(QStringLiteral("END_TIME"), QStringLiteral("离开系统"))});
+    gridFound = Grid(&audit_->Found(), byKey, QStringLiteral("gridFound"));
     keyLayout->addWidget(gridFound, 1);
     pages->addTab(byKey, QStringLiteral("物料操作相关查询"));
 
@@ -143,24 +140,22 @@ TfrmUserAudit::TfrmUserAudit(TdmUpdata& dm, QWidget* parent, GridExportHandler e
     movesBar->addWidget(edtLoc, 1);
     movesBar->addWidget(btnFindLoc);
     movesLayout->addLayout(movesBar);
-    movesModel_ = Model(audit_->Moves(),
-                        {GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
-                         GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
-                         GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("出入库时间")),
-                         GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("出入类型")),
-                         GridColumn::choice(QStringLiteral("Transaction_type"), QStringLiteral("方向"),
-                                            {{QStringLiteral("I"), QStringLiteral("入")},
-                                             {QStringLiteral("O"), QStringLiteral("出")}}),
-                         GridColumn::text(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出入数量")),
-                         GridColumn::text(QStringLiteral("Qty_LotCanUse"), QStringLiteral("出库时库位数量")),
-                         GridColumn::text(QStringLiteral("IN_curCanUse"), QStringLiteral("批可用数量(当前)")),
-                         GridColumn::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("类型名称")),
-                         GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("文档号")),
-                         GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("库存操作号")),
-                         GridColumn::text(QStringLiteral("id"), QStringLiteral("行id")),
-                         GridColumn::text(QStringLiteral("doc_ID"), QStringLiteral("文档id"))},
-                        this);
-    gridMoves = Grid(movesModel_, moves, QStringLiteral("gridMoves"));
+    audit_->Moves().setColumns({GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                               GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+                               GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("出入库时间")),
+                               GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("出入类型")),
+                               GridColumn::choice(QStringLiteral("Transaction_type"), QStringLiteral("方向"),
+                                                  {{QStringLiteral("I"), QStringLiteral("入")},
+                                                   {QStringLiteral("O"), QStringLiteral("出")}}),
+                               GridColumn::text(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出入数量")),
+                               GridColumn::text(QStringLiteral("Qty_LotCanUse"), QStringLiteral("出库时库位数量")),
+                               GridColumn::text(QStringLiteral("IN_curCanUse"), QStringLiteral("批可用数量(当前)")),
+                               GridColumn::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("类型名称")),
+                               GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("文档号")),
+                               GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("库存操作号")),
+                               GridColumn::text(QStringLiteral("id"), QStringLiteral("行id")),
+                               GridColumn::text(QStringLiteral("doc_ID"), QStringLiteral("文档id"))});
+    gridMoves = Grid(&audit_->Moves(), moves, QStringLiteral("gridMoves"));
     movesLayout->addWidget(gridMoves, 1);
     pages->addTab(moves, QStringLiteral("物料出入库查询"));
 
@@ -205,8 +200,7 @@ void TfrmUserAudit::cdsUserAllAfterScroll()
     const int row = Grid1->currentSourceRow();
     const int userId = row < 0 ? 0 : audit_->Operators().value(row, QStringLiteral("USER_ID")).toInt();
     guarded([&] { audit_->LoadSessions(userId); });
-    sessionModel_->reload();
-    if (sessionModel_->rowCount() > 0)
+    if (audit_->Sessions().rowCount() > 0)
         gridLogM->setCurrentIndex(gridLogM->model()->index(0, 0));
     else
         cdsLogM2AfterScroll();
@@ -240,18 +234,12 @@ void TfrmUserAudit::BitBtn1Click()
 
 void TfrmUserAudit::btnFindItemClick()
 {
-    guarded([this] {
-        if (audit_->FindOperations(edtKey->text()))
-            foundModel_->reload();
-    });
+    guarded([this] { audit_->FindOperations(edtKey->text()); });
 }
 
 void TfrmUserAudit::btnFindLocClick()
 {
-    guarded([this] {
-        if (audit_->FindStockMoves(edtItem->text(), edtLoc->text()))
-            movesModel_->reload();
-    });
+    guarded([this] { audit_->FindStockMoves(edtItem->text(), edtLoc->text()); });
 }
 
 void TfrmUserAudit::BitBtn2Click()

@@ -1,7 +1,8 @@
 // The user audit window: operators, their sessions and the operations of a session; a
 // search of the operation log by key text; the stock movements of an item or a location;
 // the export of a session and the purge of old log rows. A form of the kit: its lists are
-// grids that sort, open wide enough for their dates and keep their layouts per operator.
+// grids that sort, open wide enough for their dates and keep their layouts per operator; the
+// sessions and the two searches are paged lists, read as they scroll.
 #pragma once
 #include "platform/ui/GridView.h"
 #include "platform/ui/KitForm.h"
@@ -55,16 +56,13 @@ public:
 
 private:
     void FormCreate();
-    ui::GridView* Grid(ui::DataSetModel* model, QWidget* parent, const QString& name);
+    ui::GridView* Grid(QAbstractItemModel* model, QWidget* parent, const QString& name);
 
     TdmUpdata& dm_;
     std::unique_ptr<TUserAudit> audit_;
     GridExportHandler exporter_;
     ui::DataSetModel* userModel_ = nullptr;
-    ui::DataSetModel* sessionModel_ = nullptr;
     ui::DataSetModel* operationModel_ = nullptr;
-    ui::DataSetModel* foundModel_ = nullptr;
-    ui::DataSetModel* movesModel_ = nullptr;
 };
 
 } // namespace tarn

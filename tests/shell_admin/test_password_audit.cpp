@@ -1,6 +1,8 @@
 // The password change and the user audit, on both databases.
 #include "AdminFixture.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shared/Cipher.h"
 #include "shared/PasswordHash.h"
 #include "shell/TPasswordChange.h"
@@ -221,10 +223,37 @@ TEST_F(UserAudit, KeySearchTakesTheKeyAsText)
             found << audit->Found().value(r, QStringLiteral("COMMENT")).toString();
         EXPECT_EQ(found, k.found);
     }
-    EXPECT_EQ(audit->Found().columnIndex(QStringLiteral("COMPUTER_NAME")) >= 0, true);
+    EXPECT_GE(audit->Found().columnOf(QStringLiteral("COMPUTER_NAME")), 0);
     op.clear();
     EXPECT_FALSE(audit->FindOperations(QStringLiteral("   ")));
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("请输入物料编码")});
+}
+
+// The operations found are a paged list: the first page at once, the rest as the grid scrolls,
+// newest first without a row twice, also where rows tie in time.
+TEST_F(UserAudit, FoundOperationsComePageByPageNewestFirst)
+{
+    TARN_REQUIRE_DB();
+    Session(1, 1, now.addDays(-1));
+    constexpr int Found = 450;
+    {
+        db::Transaction tx(c());
+        for (int i = 0; i < Found; ++i)
+            Operation(1, now.addSecs(-i / 2), QStringLiteral("修改物料 %1").arg(i, 3, 10, QLatin1Char('0')));
+        Operation(1, now, QStringLiteral("其他"));
+        tx.commit();
+    }
+    ASSERT_TRUE(audit->FindOperations(QStringLiteral("物料")));
+    ui::PagedQueryModel& found = audit->Found();
+    EXPECT_EQ(found.rowCount(), ui::PagedQueryModel::DefaultPageSize);
+    found.fetchAll();
+    QStringList comments;
+    for (int r = 0; r < found.rowCount(); ++r)
+        comments << found.value(r, QStringLiteral("COMMENT")).toString();
+    QStringList expected;
+    for (int i = 0; i < Found; ++i)
+        expected << QStringLiteral("修改物料 %1").arg(i, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(comments, expected) << "newest first, ties by text";
 }
 
 TEST_F(UserAudit, StockMovesByItemOrLocation)
@@ -246,7 +275,7 @@ TEST_F(UserAudit, StockMovesByItemOrLocation)
     line(4, 1, "P-1", "B-02", 2, 2, 2);
 
     ASSERT_TRUE(audit->FindStockMoves(QString(), QStringLiteral(" A-01 ")));
-    db::DataSet& m = audit->Moves();
+    ui::PagedQueryModel& m = audit->Moves();
     ASSERT_EQ(m.rowCount(), 3);
     QList<int> ids;
     for (int r = 0; r < m.rowCount(); ++r)

@@ -5,6 +5,7 @@
 #include "DemoCompany.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shell/TMenuRights.h"
 #include "shell/TUserAudit.h"
 #include "shell/TWorkList.h"

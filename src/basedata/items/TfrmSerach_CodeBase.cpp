@@ -1,9 +1,9 @@
 #include "basedata/items/TfrmSerach_CodeBase.h"
-#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/BoundConditions.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
@@ -19,17 +19,18 @@ namespace tarn::basedata {
 
 QString TItemSearchList::Select()
 {
-    return QStringLiteral("SELECT ID, CODE, NAME, ROW_NUMBER() OVER (ORDER BY CODE, ID) AS LIST_ROW FROM inv_items");
+    return QStringLiteral("SELECT ID, CODE, NAME FROM inv_items");
 }
 
-qint64 TItemSearchList::Find(db::Connection& conn, const QString& text, Column column)
+QString TItemSearchList::Condition(Column column)
 {
-    const QString field = column == Code ? QStringLiteral("CODE") : QStringLiteral("NAME");
-    const QVariant first = conn.scalar(QStringLiteral("SELECT MIN(LIST_ROW) FROM (%1) l WHERE LOWER(COALESCE(l.%2, '')) "
-                                                      "LIKE ? ESCAPE '!'")
-                                           .arg(Select(), field),
-                                       {ui::LikePrefix(text.toLower())});
-    return first.isNull() ? 0 : first.toLongLong();
+    return QStringLiteral("LOWER(COALESCE(q.%1, '')) LIKE ? ESCAPE '!'")
+        .arg(column == Code ? QStringLiteral("CODE") : QStringLiteral("NAME"));
+}
+
+QVariant TItemSearchList::ConditionValue(const QString& text)
+{
+    return ui::LikePrefix(text.toLower());
 }
 
 TfrmSerach_CodeBase::TfrmSerach_CodeBase(TdmUpdata& dm, QWidget* parent)
@@ -84,6 +85,7 @@ TfrmSerach_CodeBase::TfrmSerach_CodeBase(TdmUpdata& dm, QWidget* parent)
 
     setListQuery(TItemSearchList::Select(), {}, QString::fromLatin1(TItemSearchList::KeyColumn));
     runQuery();
+    guarded([this] { Grid1->sortByColumn(0, Qt::AscendingOrder); });   // by code, then ID
     if (rowCount() > 0)
         Grid1->setCurrentSourceRow(0);
     resize(1000, 640);
@@ -107,12 +109,14 @@ void TfrmSerach_CodeBase::Grid1TitleButtonClick(const QString& field)
 
 void TfrmSerach_CodeBase::SearchTextChanged(const QString& text)
 {
-    // No match keeps the current row.
-    qint64 first = 0;
-    if (!context().conn || !guarded([&] { first = TItemSearchList::Find(*context().conn, text, column_); }) || first <= 0)
+    // The first item in the list's order; no match keeps the current row.
+    auto* items = qobject_cast<ui::PagedQueryModel*>(Grid1->sourceModel());
+    int row = -1;
+    if (!items
+        || !guarded([&] { row = items->locate(TItemSearchList::Condition(column_), {TItemSearchList::ConditionValue(text)}); })
+        || row < 0)
         return;
-    if (const int row = rowOfKey(first); row >= 0)
-        Grid1->setCurrentSourceRow(row); // and scrolled to
+    Grid1->setCurrentSourceRow(row); // and scrolled to
 }
 
 int TfrmSerach_CodeBase::CurrentItemID() const

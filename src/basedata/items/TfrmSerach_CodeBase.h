@@ -2,8 +2,9 @@
 // typing the start of a code or a name in any letter case, the label Label1 naming the searched
 // column, the page control PageControl1 to which a derived form adds its pages for the current
 // item, and "退出". A click on the CODE or NAME title switches the searched column. The list is
-// a paged list of the kit (ID, CODE and NAME, by code), read as the grid scrolls or as far as a
-// search needs; a derived form reads the current item's whole row by its ID.
+// a paged list of the kit (ID, CODE and NAME, sorted by code), read as the grid scrolls; a
+// search asks the database for the item and the list reads up to it or re-anchors at it. A
+// derived form reads the current item's whole row by its ID.
 #pragma once
 #include "platform/ui/ListForm.h"
 #include <QString>
@@ -16,7 +17,7 @@ class QTabWidget;
 namespace tarn {
 
 class TdmUpdata;
-namespace db { class Connection; class DataSet; }
+namespace db { class DataSet; }
 
 namespace basedata {
 
@@ -24,14 +25,14 @@ namespace basedata {
 class TItemSearchList {
 public:
     enum Column { Code, Name };
-    // The list's key: the items numbered from 1 by code, then ID (the list's order).
-    static constexpr const char* KeyColumn = "LIST_ROW";
+    static constexpr const char* KeyColumn = "ID";
 
-    // ID, CODE, NAME and LIST_ROW of every item.
+    // ID, CODE and NAME of every item (shown sorted by code, then ID).
     static QString Select();
-    // The LIST_ROW of the first item whose column begins with the text in any letter case
-    // (characters taken literally); 0 when none does (an empty text finds the first item).
-    static qint64 Find(db::Connection& conn, const QString& text, Column column);
+    // The condition, over the list's columns, of the items whose column begins with the text
+    // in any letter case (characters taken literally; an empty text: every item), and its value.
+    static QString Condition(Column column);
+    static QVariant ConditionValue(const QString& text);
 };
 
 class TfrmSerach_CodeBase : public ui::ListForm {

@@ -1,4 +1,5 @@
 #include "platform/ui/GridView.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridSettings.h"
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace tarn::ui {
@@ -173,15 +175,20 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
         modelRowsArrived(true);
         syncFrozen();
     });
-    connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         totalsChanged();
-        modelRowsArrived(first == 0);
+        modelRowsArrived(first == 0 && last + 1 == proxy_->rowCount());
     });
     connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &GridView::totalsChanged);
     connect(proxy_, &QAbstractItemModel::dataChanged, this, &GridView::totalsChanged);
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &GridView::totalsChanged);
     connect(proxy_, &QAbstractItemModel::columnsInserted, this, &GridView::syncFrozen);
     connect(proxy_, &QAbstractItemModel::columnsRemoved, this, &GridView::syncFrozen);
+    // A paged list held from a row found on reads the page before when scrolled to the top.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (value == verticalScrollBar()->minimum())
+            fetchBefore();
+    });
 }
 
 GridView::~GridView()
@@ -211,8 +218,46 @@ void GridView::setSourceModel(QAbstractItemModel* model)
     layoutRestored_ = false;
     restoreTried_ = false;
     modelRowsArrived(true);
+    pagedTotals();
     totalsChanged();
     syncFrozen();
+}
+
+PagedQueryModel* GridView::pagedSource() const
+{
+    return qobject_cast<PagedQueryModel*>(sourceModel());
+}
+
+void GridView::pagedTotals()
+{
+    PagedQueryModel* paged = pagedSource();
+    if (!paged)
+        return;
+    try {
+        paged->setTotalColumns(totalColumns_);
+    } catch (const db::DbError& e) {
+        qCWarning(lcUi) << "column totals:" << e.message();
+    }
+}
+
+int GridView::fetchBefore()
+{
+    PagedQueryModel* paged = pagedSource();
+    if (!paged || !paged->canFetchBefore())
+        return 0;
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const int topRow = top.isValid() ? top.row() : 0;
+    int added = 0;
+    try {
+        added = paged->fetchBefore();
+    } catch (const db::DbError& e) {
+        qCWarning(lcUi) << "reading the page before:" << e.message();
+        emit paged->fetchFailed(e.message());
+        return 0;
+    }
+    if (added > 0)   // the rows shown stay where they were
+        QTableView::scrollTo(proxy_->index(topRow + added, qMax(0, top.column())), PositionAtTop);
+    return added;
 }
 
 QAbstractItemModel* GridView::sourceModel() const
@@ -296,6 +341,7 @@ bool GridView::isReadOnly() const
 void GridView::setTotalColumns(const QList<int>& columns)
 {
     totalColumns_ = columns;
+    pagedTotals();
     totalsChanged();
     if (autoWidths_ && proxy_->rowCount() > 0)
         fitColumns();
@@ -313,7 +359,7 @@ double GridView::total(int column) const
     if (const auto it = totals_.constFind(column); it != totals_.constEnd())
         return *it;
     double sum = 0;
-    const QVariant known = proxy_->headerData(column, Qt::Horizontal, TotalRole);
+    const QVariant known = proxy_->headerData(column, Qt::Horizontal, TotalRole);   // read with the query
     if (known.isValid()) {
         sum = known.toDouble();
     } else {
@@ -450,6 +496,8 @@ void GridView::resizeEvent(QResizeEvent* event)
 
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
+    if ((cursorAction == MoveUp || cursorAction == MovePageUp) && currentIndex().row() == 0)
+        fetchBefore();
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     if (frozen_ && cursorAction == MoveLeft && current.isValid() && frozen_->isColumnHidden(current.column())) {
         const int left = visualRect(current).left();
@@ -540,39 +588,43 @@ bool GridView::find(const QString& text, int column)
     if (text.isEmpty())
         return false;
     const QModelIndex cur = currentIndex();
-    const int start = cur.isValid() ? cur.row() + 1 : 0;
-    const auto hit = [&](int row) {
-        int col = column;
-        if (col < 0) {
-            for (int v = 0; v < header_->count(); ++v) {
-                const int c = header_->logicalIndex(v);
-                if (!isColumnHidden(c)
-                    && proxy_->index(row, c).data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
-                    col = c;
-                    break;
-                }
-            }
-        }
-        const QModelIndex index = proxy_->index(row, col);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
-        return true;
-    };
-    for (int r = start;; ++r) {
-        if (r >= proxy_->rowCount()) {
-            if (!proxy_->canFetchMore({}))
-                break;
-            proxy_->fetchMore({});
-            if (r >= proxy_->rowCount())
-                break;
-        }
-        if (rowMatches(r, column, text))
-            return hit(r);
+    QList<int> columns;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int c = header_->logicalIndex(v);
+        if (column >= 0 ? c == column : !isColumnHidden(c))
+            columns << c;
     }
-    for (int r = 0; r < qMin(start, proxy_->rowCount()); ++r)
-        if (rowMatches(r, column, text))
-            return hit(r);
-    return false;
+    int found = -1;
+    if (PagedQueryModel* paged = pagedSource()) {
+        // The database finds the row; the rows not read are not read page by page.
+        try {
+            // By its key: the rows may move when the grid scrolls up to a re-anchored row.
+            const QVariant key = paged->key(paged->find(text, columns, cur.isValid() ? sourceRow(cur.row()) : -1));
+            found = key.isValid() ? viewRow(paged->rowOfKey(key)) : -1;
+        } catch (const db::DbError& e) {
+            qCWarning(lcUi) << "find:" << e.message();
+            emit paged->fetchFailed(e.message());
+            return false;
+        }
+    } else {
+        const int rows = proxy_->rowCount();
+        const int start = cur.isValid() ? cur.row() + 1 : 0;
+        for (int i = 0; i < rows && found < 0; ++i)
+            if (rowMatches((start + i) % rows, column, text))
+                found = (start + i) % rows;
+    }
+    if (found < 0)
+        return false;
+    int col = column;
+    for (int i = 0; col < 0 && i < columns.size(); ++i)
+        if (proxy_->index(found, columns.at(i)).data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive))
+            col = columns.at(i);
+    if (col < 0)
+        col = cur.isValid() && !isColumnHidden(cur.column()) ? cur.column() : (columns.isEmpty() ? 0 : columns.first());
+    const QModelIndex index = proxy_->index(found, col);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+    return true;
 }
 
 bool GridView::findNext()
@@ -662,7 +714,7 @@ void GridView::copySelection() const
 
 void GridView::fetchAll()
 {
-    if (auto* paged = qobject_cast<PagedQueryModel*>(sourceModel())) {
+    if (PagedQueryModel* paged = pagedSource()) {
         paged->fetchAll();
         return;
     }
@@ -681,6 +733,14 @@ void GridView::keyPressEvent(QKeyEvent* event)
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridView::wheelEvent(QWheelEvent* event)
+{
+    // At the top already, the scroll bar does not move: the page before is read here.
+    if (event->angleDelta().y() > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+        fetchBefore();
+    QTableView::wheelEvent(event);
 }
 
 void GridView::hideEvent(QHideEvent* event)

@@ -7,8 +7,10 @@
 //   grid's fonts on the title and the first rows (until the operator sizes them himself);
 // - widths, order, hidden columns and sort kept per form, grid and operator in the local
 //   settings (setLayoutStore), and restored when the form opens again;
-// - find in the grid (Ctrl+F, F3 for the next row; also find());
-// - a totals row under the column titles for chosen columns, over every row of the list;
+// - find in the grid (Ctrl+F, F3 for the next row; also find()); in a paged list the
+//   database finds the row (PagedQueryModel::find);
+// - a totals row under the column titles for chosen columns, over every row of the list
+//   (of a paged list: read with its query, one statement for every total column);
 // - frozen key columns at the left that stay while the others scroll;
 // - copy of the selected cells as TAB-separated text (Ctrl+C, context menu);
 // - number and date formats per column;
@@ -41,6 +43,7 @@ namespace tarn::ui {
 class FormSettingsStore;
 class GridHeader;
 class GridProxyModel;
+class PagedQueryModel;
 
 class GridView : public QTableView {
     Q_OBJECT
@@ -87,8 +90,9 @@ public:
     QTableView* frozenView() const { return frozen_; }
 
     // Finds the next row after the current one (from the top again at the end) that has the
-    // text in a visible column (or in `column`), regardless of case; reads further pages
-    // as needed. Makes the cell current and returns true when found.
+    // text in a visible column (or in `column`), regardless of case; of a paged list the
+    // database finds it and the model reads up to it or re-anchors at it. Makes the cell
+    // current and returns true when found.
     bool find(const QString& text, int column = -1);
     bool findNext();
     // Shows the find field over the grid (Ctrl+F).
@@ -103,6 +107,9 @@ public:
 
     // Reads every remaining row of a paged source (before an export or a print).
     void fetchAll();
+    // Reads the page before the rows of a paged source held from a row found on; the rows
+    // shown stay in place. The number of rows added.
+    int fetchBefore();
 
     // Sizes every visible column to its title and the text of the first rows.
     void fitColumns();
@@ -132,6 +139,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -144,6 +152,9 @@ private:
     void placeOverlays();
     int frozenWidth() const;
     bool rowMatches(int row, int column, const QString& text) const;
+    PagedQueryModel* pagedSource() const;
+    // Hands the total columns to a paged source, which sums them with its query.
+    void pagedTotals();
     QString layoutFingerprint() const;
     void showHeaderMenu(const QPoint& pos);
 

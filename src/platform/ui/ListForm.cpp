@@ -142,11 +142,8 @@ QVariant ListForm::keyOfRow(int sourceRow) const
 int ListForm::rowOfKey(const QVariant& key)
 {
     if (paged_ && grid_->sourceModel() == paged_) {
-        int row = paged_->rowOfKey(key);
-        while (row < 0 && paged_->canFetchMore()) {
-            paged_->fetchMore();
-            row = paged_->rowOfKey(key);
-        }
+        int row = -1;
+        guarded([&] { row = paged_->locateKey(key); });   // read up to it, or re-anchored at it
         return row;
     }
     for (int row = 0; row < rowCount(); ++row)

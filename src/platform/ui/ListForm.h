@@ -64,8 +64,8 @@ public:
 
     int rowCount() const;
     QVariant keyOfRow(int sourceRow) const;
-    // The source row of a key, reading further pages of a paged list until it is read; -1
-    // when no row has it.
+    // The source row of a key, a paged list read up to it or re-anchored at it; -1 when no
+    // row has it.
     int rowOfKey(const QVariant& key);
     QVariant valueOfRow(int sourceRow, const QString& field) const;
     // The keys of the rows read, in the order the grid shows them.

@@ -1,8 +1,10 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/ui/BoundConditions.h"
 #include "platform/ui/GridFormat.h"
 #include "platform/ui/UiLog.h"
+#include <algorithm>
 
 namespace tarn::ui {
 
@@ -53,8 +55,11 @@ void PagedQueryModel::readFirstPage()
     totals_.clear();
     lastError_.clear();
     atEnd_ = false;
+    atStart_ = true;
+    firstRowNumber_ = 0;
     try {
         readPage(pageSize_, true);
+        readTotals();
     } catch (const db::DbError& e) {
         rows_.clear();
         atEnd_ = true;
@@ -73,84 +78,299 @@ QString PagedQueryModel::sortField() const
     return field.compare(keyColumn_, Qt::CaseInsensitive) == 0 ? QString() : db::CheckIdentifier(field);
 }
 
+QString PagedQueryModel::fromQuery() const
+{
+    return QStringLiteral("SELECT q.* FROM (") + select_ + QStringLiteral(") q");
+}
+
+bool PagedQueryModel::descendingOrder(bool reverse) const
+{
+    return (sortColumn_ >= 0 && sortOrder_ == Qt::DescendingOrder) != reverse;
+}
+
+QString PagedQueryModel::orderBy(bool reverse) const
+{
+    const QString key = QStringLiteral("q.") + keyColumn_;
+    const QString field = sortField();
+    const bool descending = descendingOrder(reverse);
+    if (field.isEmpty())
+        return QStringLiteral(" ORDER BY ") + key + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    const QString col = QStringLiteral("q.") + field;
+    if (descending)
+        return QStringLiteral(" ORDER BY ") + col + QStringLiteral(" DESC NULLS LAST, ") + key + QStringLiteral(" DESC");
+    return QStringLiteral(" ORDER BY ") + col + QStringLiteral(" ASC NULLS FIRST, ") + key + QStringLiteral(" ASC");
+}
+
+QString PagedQueryModel::afterRow(const QVariantList& row, bool reverse, QVariantList& values) const
+{
+    const bool descending = descendingOrder(reverse);
+    const QString after = descending ? QStringLiteral("<") : QStringLiteral(">");
+    const QVariant key = row.at(keyIndex_);
+    const QString field = sortField();
+    if (field.isEmpty()) {
+        values << key;
+        return QStringLiteral("q.%1 %2 ?").arg(keyColumn_, after);
+    }
+    const QString col = QStringLiteral("q.") + field;
+    const QString k = QStringLiteral("q.") + keyColumn_;
+    QVariant anchor = row.at(resultIndex_.value(field.toLower()));
+    // Every branch is true or false, never NULL, so that NOT of it is the rows up to the anchor.
+    if (anchor.isNull()) {   // NULLs come first ascending, last descending
+        values << key;
+        return descending ? QStringLiteral("(%1 IS NULL AND %2 < ?)").arg(col, k)
+                          : QStringLiteral("(%1 IS NOT NULL OR %2 > ?)").arg(col, k);
+    }
+    if (anchor.typeId() == QMetaType::QDateTime)   // as the database holds it, in no time zone
+        anchor = anchor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    values << anchor << anchor << key;
+    return descending ? QStringLiteral("(%1 IS NULL OR %1 < ? OR (%1 = ? AND %2 < ?))").arg(col, k)
+                      : QStringLiteral("(%1 IS NOT NULL AND (%1 > ? OR (%1 = ? AND %2 > ?)))").arg(col, k);
+}
+
 void PagedQueryModel::readPage(int rows, bool reset)
 {
-    const QString from = QStringLiteral("SELECT q.* FROM (") + select_ + QStringLiteral(") q");
-    const QString key = QStringLiteral("q.") + keyColumn_;
-    const bool descending = sortColumn_ >= 0 && sortOrder_ == Qt::DescendingOrder;
-    const QString field = sortField();
-    const QString col = QStringLiteral("q.") + field;
-    QString order = QStringLiteral(" ORDER BY ");
-    if (field.isEmpty())
-        order += key + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-    else if (descending)
-        order += col + QStringLiteral(" DESC NULLS LAST, ") + key + QStringLiteral(" DESC");
-    else
-        order += col + QStringLiteral(" ASC NULLS FIRST, ") + key + QStringLiteral(" ASC");
-
-    QString sql;
     QVariantList values = values_;
+    QString sql = fromQuery();
     const bool first = rows_.empty();
-    const QVariant lastKey = first ? QVariant() : rows_.back().at(keyIndex_);
-    if (first) {
-        sql = from + order + QStringLiteral(" LIMIT ?");
-    } else if (field.isEmpty()) {
-        sql = from + QStringLiteral(" WHERE ") + key + (descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?"))
-              + order + QStringLiteral(" LIMIT ?");
-        values << lastKey;
-    } else {
-        // The last row read (found again by its key) is the anchor; the rows after it in
-        // the order (column, key), with NULLs first ascending and last descending.
-        const QString anchor = QStringLiteral("s.tarn_anchor");
-        sql = from + QStringLiteral(", (SELECT r.") + field + QStringLiteral(" AS tarn_anchor FROM (") + select_
-              + QStringLiteral(") r WHERE r.") + keyColumn_ + QStringLiteral(" = ?) s WHERE ");
-        if (!descending)
-            sql += QStringLiteral("(%1 IS NULL AND (%2 IS NOT NULL OR %3 > ?)) OR %2 > %1 OR (%2 = %1 AND %3 > ?)")
-                       .arg(anchor, col, key);
-        else
-            sql += QStringLiteral("(%1 IS NULL AND %2 IS NULL AND %3 < ?) OR (%1 IS NOT NULL AND %2 IS NULL) "
-                                  "OR %2 < %1 OR (%2 = %1 AND %3 < ?)")
-                       .arg(anchor, col, key);
-        sql += order + QStringLiteral(" LIMIT ?");
-        values << values_ << lastKey << lastKey << lastKey;
-    }
+    if (!first)
+        sql += QStringLiteral(" WHERE ") + afterRow(rows_.back(), false, values);
+    sql += orderBy(false) + QStringLiteral(" LIMIT ?");
     values << rows;
-
     std::vector<QVariantList> page = readRows(sql, values, first);
-    size_t read = page.size();
-    if (page.empty() && !first && !field.isEmpty()
-        && conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") r WHERE r.")
-                            + keyColumn_ + QStringLiteral(" = ?"),
-                        QVariantList(values_) << lastKey)
-                   .toInt()
-               == 0) {
-        // The anchor row was deleted meanwhile: go on by position, from where it stood,
-        // leaving out rows already shown.
-        QVariantList byOffset = values_;
-        byOffset << rows << qlonglong(rows_.size() - 1);
-        page = readRows(from + order + QStringLiteral(" LIMIT ? OFFSET ?"), byOffset, false);
-        read = page.size();
-        const size_t recent = std::min<size_t>(rows_.size(), size_t(pageSize_));
-        std::erase_if(page, [&](const QVariantList& r) {
-            for (size_t i = rows_.size() - recent; i < rows_.size(); ++i)
-                if (rows_[i].at(keyIndex_) == r.at(keyIndex_))
-                    return true;
-            return false;
-        });
-    }
-    atEnd_ = int(read) < rows;
+    atEnd_ = int(page.size()) < rows;
+    if (reset)
+        rows_.insert(rows_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    else
+        insertRows(std::move(page), false);
+}
+
+int PagedQueryModel::fetchBefore()
+{
+    return canFetchBefore() ? readPageBefore(pageSize_) : 0;
+}
+
+int PagedQueryModel::readPageBefore(int rows)
+{
+    if (rows_.empty())
+        return 0;
+    QVariantList values = values_;
+    const QString sql = fromQuery() + QStringLiteral(" WHERE ") + afterRow(rows_.front(), true, values)
+                        + orderBy(true) + QStringLiteral(" LIMIT ?");
+    values << rows;
+    std::vector<QVariantList> page = readRows(sql, values, false);
+    atStart_ = int(page.size()) < rows;
+    std::reverse(page.begin(), page.end());
+    const int n = int(page.size());
+    insertRows(std::move(page), true);
+    firstRowNumber_ = atStart_ ? 0 : qMax<qint64>(0, firstRowNumber_ - n);
+    return n;
+}
+
+void PagedQueryModel::insertRows(std::vector<QVariantList> page, bool atFront)
+{
     if (page.empty())
         return;
-    if (!reset)
-        beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);
-    rows_.insert(rows_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-    if (!reset)
-        endInsertRows();
+    const int at = atFront ? 0 : int(rows_.size());
+    beginInsertRows({}, at, at + int(page.size()) - 1);
+    rows_.insert(atFront ? rows_.begin() : rows_.end(), std::make_move_iterator(page.begin()),
+                 std::make_move_iterator(page.end()));
+    endInsertRows();
+}
+
+void PagedQueryModel::readTotals()
+{
+    if (totalColumns_.isEmpty() || select_.isEmpty())
+        return;
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    QList<int> summed;
+    for (const int column : totalColumns_) {
+        const QString field = fieldOf(column);
+        if (field.isEmpty())
+            continue;
+        sql += QStringLiteral(", SUM(q.") + db::CheckIdentifier(field) + QLatin1Char(')');
+        summed << column;
+    }
+    ++statements_;
+    db::Query q(conn_, sql + QStringLiteral(" FROM (") + select_ + QStringLiteral(") q"), values_);
+    totals_.clear();
+    if (!q.next())
+        return;
+    totalRows_ = q.value(0).toInt();
+    for (int i = 0; i < summed.size(); ++i)
+        totals_.insert(summed.at(i), q.value(i + 1).toDouble());
+}
+
+void PagedQueryModel::setTotalColumns(const QList<int>& columns)
+{
+    totalColumns_.clear();
+    for (const int column : columns)
+        if (column >= 0 && !totalColumns_.contains(column))
+            totalColumns_ << column;
+    totals_.clear();
+    readTotals();
+}
+
+double PagedQueryModel::columnTotal(int column) const
+{
+    return totals_.value(column, 0.0);
+}
+
+QString PagedQueryModel::beforeRowOf(const QString& alias) const
+{
+    // afterRow() in the reverse order, the anchor a row of another part of the statement.
+    const bool descending = descendingOrder(true);
+    const QString after = descending ? QStringLiteral("<") : QStringLiteral(">");
+    const QString key = QStringLiteral("q.") + keyColumn_;
+    const QString anchorKey = alias + QLatin1Char('.') + keyColumn_;
+    const QString field = sortField();
+    if (field.isEmpty())
+        return QStringLiteral("%1 %2 %3").arg(key, after, anchorKey);
+    const QString col = QStringLiteral("q.") + field;
+    const QString anchor = alias + QLatin1Char('.') + field;
+    const QString nullAnchor = descending ? QStringLiteral("(%1 IS NULL AND %2 < %3)").arg(col, key, anchorKey)
+                                          : QStringLiteral("(%1 IS NOT NULL OR %2 > %3)").arg(col, key, anchorKey);
+    const QString valueAnchor =
+        descending ? QStringLiteral("(%1 IS NULL OR %1 < %2 OR (%1 = %2 AND %3 < %4))").arg(col, anchor, key, anchorKey)
+                   : QStringLiteral("(%1 IS NOT NULL AND (%1 > %2 OR (%1 = %2 AND %3 > %4)))").arg(col, anchor, key, anchorKey);
+    return QStringLiteral("((%1 IS NULL AND %2) OR (%1 IS NOT NULL AND %3))").arg(anchor, nullAnchor, valueAnchor);
+}
+
+int PagedQueryModel::locate(const QString& condition, const QVariantList& values, int afterRow)
+{
+    if (rows_.empty())
+        return -1;
+    // The first row meeting the condition and, in the same statement, how many rows come
+    // before it in the order.
+    QVariantList bound = values_;
+    bound << values_ << values;
+    QString sql = QStringLiteral("SELECT f.*, (SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") q WHERE ")
+                  + beforeRowOf(QStringLiteral("f")) + QStringLiteral(") AS tarn_position FROM (") + fromQuery()
+                  + QStringLiteral(" WHERE (") + condition + QStringLiteral(")");
+    QString order = orderBy(false);
+    if (afterRow >= 0 && afterRow < int(rows_.size())) {
+        // The rows after the given one first, then from the top again.
+        const QString after = this->afterRow(rows_[size_t(afterRow)], false, bound);
+        order = QStringLiteral(" ORDER BY CASE WHEN ") + after + QStringLiteral(" THEN 0 ELSE 1 END,")
+                + order.mid(int(qstrlen(" ORDER BY")));
+    }
+    sql += order + QStringLiteral(" LIMIT 1) f");
+    QVariantList found;
+    qint64 position = 0;
+    {
+        ++statements_;
+        db::Query q(conn_, sql, bound);
+        if (!q.next())
+            return -1;
+        const int n = int(resultColumns_.size());
+        for (int i = 0; i < n; ++i)
+            found << q.value(i);
+        position = q.value(n).toLongLong();
+    }
+    if (const int row = rowOfKey(found.at(keyIndex_)); row >= 0)
+        return row;
+    const qint64 heldEnd = firstRowNumber_ + qint64(rows_.size());
+    if (position >= heldEnd && position - heldEnd < ReadUpToLimit && !atEnd_) {
+        if (const int row = readUpTo(found, false); row >= 0)
+            return row;
+    } else if (position < firstRowNumber_ && firstRowNumber_ - position <= ReadUpToLimit && !atStart_) {
+        if (const int row = readUpTo(found, true); row >= 0)
+            return row;
+    }
+    return reanchor(found, position);
+}
+
+int PagedQueryModel::readUpTo(const QVariantList& found, bool before)
+{
+    // The rows between the rows held and the row found, itself included: NOT of "after
+    // the row found" ends at it.
+    QVariantList values = values_;
+    QString sql = fromQuery() + QStringLiteral(" WHERE ") + afterRow(before ? rows_.front() : rows_.back(), before, values);
+    sql += QStringLiteral(" AND NOT ") + afterRow(found, before, values) + orderBy(before) + QStringLiteral(" LIMIT ?");
+    values << ReadUpToLimit + 1;
+    std::vector<QVariantList> gap = readRows(sql, values, false);
+    if (gap.empty() || gap.back().at(keyIndex_) != found.at(keyIndex_))
+        return -1;   // the rows changed meanwhile: re-anchored instead
+    if (!before) {
+        insertRows(std::move(gap), false);
+        return int(rows_.size()) - 1;
+    }
+    std::reverse(gap.begin(), gap.end());
+    firstRowNumber_ = qMax<qint64>(0, firstRowNumber_ - qint64(gap.size()));
+    insertRows(std::move(gap), true);
+    return 0;
+}
+
+int PagedQueryModel::reanchor(const QVariantList& found, qint64 position)
+{
+    // A page before the row found, so that the grid can be scrolled up from it, and a page
+    // from it on.
+    QVariantList beforeValues = values_;
+    QString sql = fromQuery() + QStringLiteral(" WHERE ") + afterRow(found, true, beforeValues) + orderBy(true)
+                  + QStringLiteral(" LIMIT ?");
+    beforeValues << pageSize_;
+    std::vector<QVariantList> page = position > 0 ? readRows(sql, beforeValues, false) : std::vector<QVariantList>();
+    const bool reachesStart = int(page.size()) < pageSize_;
+    std::reverse(page.begin(), page.end());
+    const int foundRow = int(page.size());
+    QVariantList values = values_;
+    sql = fromQuery() + QStringLiteral(" WHERE NOT ") + afterRow(found, true, values) + orderBy(false)
+          + QStringLiteral(" LIMIT ?");
+    values << pageSize_;
+    std::vector<QVariantList> from = readRows(sql, values, false);
+    const bool reachesEnd = int(from.size()) < pageSize_;
+    page.insert(page.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    beginResetModel();
+    rows_ = std::move(page);
+    atEnd_ = reachesEnd;
+    atStart_ = reachesStart;
+    firstRowNumber_ = reachesStart ? 0 : qMax<qint64>(0, position - foundRow);
+    endResetModel();
+    return foundRow < int(rows_.size()) ? foundRow : -1;
+}
+
+int PagedQueryModel::find(const QString& text, const QList<int>& columns, int afterRow)
+{
+    if (text.isEmpty())
+        return -1;
+    const QString folded = text.toLower();
+    QStringList conditions;
+    QVariantList values;
+    for (const int c : columns) {
+        const QString field = fieldOf(c);
+        if (field.isEmpty())
+            continue;
+        const QString col = QStringLiteral("q.") + db::CheckIdentifier(field);
+        const GridColumn* shown = columns_.isEmpty() ? nullptr : &columns_.at(c);
+        if (shown && shown->kind == GridColumn::Kind::Flag)
+            continue;
+        if (shown && shown->kind == GridColumn::Kind::Choice) {
+            // By the text shown: the stored values whose text holds it.
+            for (const auto& choice : shown->choices)
+                if (choice.second.contains(text, Qt::CaseInsensitive)) {
+                    conditions << QStringLiteral("TRIM(CAST(%1 AS TEXT)) = ?").arg(col);
+                    values << choice.first;
+                }
+            continue;
+        }
+        conditions << QStringLiteral("LOWER(CAST(%1 AS TEXT)) LIKE ? ESCAPE '!'").arg(col);
+        values << LikeContains(folded);
+    }
+    if (conditions.isEmpty())
+        return -1;
+    return locate(conditions.join(QStringLiteral(" OR ")), values, afterRow);
+}
+
+int PagedQueryModel::locateKey(const QVariant& key)
+{
+    if (const int row = rowOfKey(key); row >= 0)
+        return row;
+    return locate(QStringLiteral("q.") + keyColumn_ + QStringLiteral(" = ?"), {key});
 }
 
 std::vector<QVariantList> PagedQueryModel::readRows(const QString& sql, const QVariantList& values, bool takeColumns)
 {
     std::vector<QVariantList> page;
+    ++statements_;
     db::Query q(conn_, sql, values);
     if (takeColumns) {
         const QSqlRecord rec = q.record();
@@ -177,6 +397,8 @@ std::vector<QVariantList> PagedQueryModel::readRows(const QString& sql, const QV
 
 void PagedQueryModel::fetchAll()
 {
+    while (canFetchBefore())
+        readPageBefore(BulkPageSize);
     while (!atEnd_ && !select_.isEmpty())
         readPage(BulkPageSize, false);
 }
@@ -185,25 +407,12 @@ int PagedQueryModel::totalRowCount()
 {
     if (select_.isEmpty())
         return 0;
-    if (totalRows_ < 0)
+    if (totalRows_ < 0) {
+        ++statements_;
         totalRows_ = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + select_ + QStringLiteral(") q"), values_)
                          .toInt();
+    }
     return totalRows_;
-}
-
-double PagedQueryModel::columnTotal(int column)
-{
-    if (select_.isEmpty() || column < 0 || column >= columnCount())
-        return 0;
-    if (const auto it = totals_.constFind(column); it != totals_.constEnd())
-        return *it;
-    const QString field = db::CheckIdentifier(fieldOf(column));
-    const double total = conn_.scalar(QStringLiteral("SELECT SUM(q.") + field + QStringLiteral(") FROM (") + select_
-                                          + QStringLiteral(") q"),
-                                      values_)
-                             .toDouble();
-    totals_.insert(column, total);
-    return total;
 }
 
 int PagedQueryModel::columnOf(const QString& field) const
@@ -304,15 +513,9 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
 QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical)
-        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
-    if (role == TotalRole) {
-        try {
-            return const_cast<PagedQueryModel*>(this)->columnTotal(section);
-        } catch (const db::DbError& e) {
-            qCWarning(lcUi) << "column total:" << e.message();
-            return {};
-        }
-    }
+        return role == Qt::DisplayRole ? QVariant(firstRowNumber_ + section + 1) : QVariant();
+    if (role == TotalRole)   // as read with the query
+        return totalColumns_.contains(section) ? QVariant(columnTotal(section)) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     if (columns_.isEmpty())

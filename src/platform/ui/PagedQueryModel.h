@@ -13,7 +13,15 @@
 //   first page   SELECT * FROM (<query>) q ORDER BY q.<key> LIMIT ?
 //   next pages   ... WHERE q.<key> > <last key read> ...
 // Sorted by a column, the order is (column, key), NULLs first ascending and last
-// descending on both databases, and the next page starts after the last row read.
+// descending on both databases, and the next page starts after the last row read: its
+// column and key are bound from the row in memory, so the query is not run again for them.
+//
+// Find asks the database for the first matching row in the list's order and its position
+// (one statement). A row not read yet is then read together with the rows between in one
+// statement when they are few (ReadUpToLimit); further away, the model re-anchors: it holds
+// a page before the found row and a page from it on, and reads earlier pages when the grid is
+// scrolled back to the top (canFetchBefore/fetchBefore). The totals of the total columns are
+// one statement per query, run with its first page, never while the grid paints.
 //
 //   auto* m = new PagedQueryModel(dm.Data_01(), this);
 //   m->setColumns({GridColumn::text("CODE", "编码"), GridColumn::text("NAME", "名称")});
@@ -61,8 +69,34 @@ public:
 
     // Rows of the whole query (COUNT(*)); read once after each setQuery()/refresh().
     int totalRowCount();
-    // The sum of a column over the whole query, read once after each setQuery()/refresh().
-    double columnTotal(int column);
+    // The columns summed over the whole query: one statement with every sum (and the row
+    // count), run now when a query is open and with the first page of every query after.
+    // Throws db::DbError.
+    void setTotalColumns(const QList<int>& columns);
+    // The sum of a total column as last read; 0 for any other column. Reads nothing.
+    double columnTotal(int column) const;
+
+    // Rows found are read up to in one statement when at most this many rows lie between;
+    // further away the model re-anchors at the row found.
+    static constexpr int ReadUpToLimit = 2000;
+    // The row of the first row after `afterRow` (-1: from the first) in the list's order that
+    // meets `condition` (SQL over the query's columns as q.<column>, its values bound to its
+    // '?'), from the first row again when none follows; -1 when no row meets it. The row is
+    // read (with the rows before it, or re-anchored at) when it was not. Throws db::DbError.
+    int locate(const QString& condition, const QVariantList& values, int afterRow = -1);
+    // The first row after `afterRow` (from the top again) that shows `text` in one of the
+    // columns, regardless of case (choices by the text shown, flags not); -1 for none.
+    int find(const QString& text, const QList<int>& columns, int afterRow = -1);
+    // The row of a key, read or re-anchored at as by locate(); -1 when no row has it.
+    int locateKey(const QVariant& key);
+    // Rows before the first row held (after a re-anchoring); fetchBefore() reads the page
+    // before them and returns the number of rows put in front. Throws db::DbError.
+    bool canFetchBefore() const { return !atStart_ && !select_.isEmpty(); }
+    int fetchBefore();
+    // The position in the whole list of the first row held (0 unless re-anchored).
+    qint64 firstRowNumber() const { return firstRowNumber_; }
+    // The statements the model has run so far (pages, finds, totals, counts).
+    qint64 statementsRun() const { return statements_; }
 
     int columnOf(const QString& field) const;
     QString fieldOf(int column) const;
@@ -94,9 +128,28 @@ private:
     // Appends the next page of at most `rows` rows (inside a model reset: without the
     // signals of inserted rows); throws db::DbError.
     void readPage(int rows, bool reset);
+    // Puts the page of at most `rows` rows before the first row held in front; throws db::DbError.
+    int readPageBefore(int rows);
+    void readTotals();
+    // Holds a page before `found` (a row of the query, `position` rows from the top) and
+    // the rows from it on; its row.
+    int reanchor(const QVariantList& found, qint64 position);
+    // Reads the rows between the rows held and `found` (after them, or before them); its
+    // row, -1 when the rows between changed meanwhile.
+    int readUpTo(const QVariantList& found, bool before);
+    // The condition of the rows before a row named `alias` elsewhere in the statement.
+    QString beforeRowOf(const QString& alias) const;
+    void insertRows(std::vector<QVariantList> page, bool atFront);
     std::vector<QVariantList> readRows(const QString& sql, const QVariantList& values, bool takeColumns);
     int resultColumn(int column) const;
     QString sortField() const;
+    QString fromQuery() const;
+    // The list's order, or its reverse.
+    bool descendingOrder(bool reverse) const;
+    QString orderBy(bool reverse) const;
+    // The condition of the rows after `row` in the order (before it when reversed), its
+    // values appended to `values`.
+    QString afterRow(const QVariantList& row, bool reverse, QVariantList& values) const;
 
     db::Connection& conn_;
     QList<GridColumn> columns_;
@@ -112,9 +165,13 @@ private:
     std::vector<QVariantList> rows_;
     int keyIndex_ = -1;
     bool atEnd_ = true;
+    bool atStart_ = true;
+    qint64 firstRowNumber_ = 0;
     QString lastError_;
     int totalRows_ = -1;
+    QList<int> totalColumns_;
     QHash<int, double> totals_;
+    qint64 statements_ = 0;
 };
 
 } // namespace tarn::ui

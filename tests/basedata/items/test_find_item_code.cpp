@@ -8,6 +8,7 @@
 #include "basedata/items/TItemSidePages.h"
 #include "basedata/items/TfrmFindItemCode.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -238,6 +239,32 @@ TEST_F(FindItemCode, TheWindowSearchesShowsTheItemAndItsPicture)
     EXPECT_EQ(shown(), QStringList{msg("frmFindItemCode", "MSG04") + msg("frmFindItemCode", "MSG06")
                                    + msg("frmFindItemCode", "MSG05")});
     EXPECT_EQ(form->Grid1->model()->rowCount(), 2);
+}
+
+// Over many items the window reads only its first page; find in the grid (Ctrl+F) of a code
+// on the last page asks the database and lands on it without reading the items between.
+TEST_F(FindItemCode, ManyItemsOpenWithOnePageAndFindLandsOnTheLast)
+{
+    constexpr int Items = 100000;
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME) "
+                            "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                            "SELECT i, 'I' || CAST(i AS VARCHAR(20)), '物料' || CAST(i AS VARCHAR(20)) FROM n"),
+             {Items + 99});
+    basedata::TfrmFindItemCode form(*dm);
+    auto* items = qobject_cast<ui::PagedQueryModel*>(form.Grid1->sourceModel());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->rowCount(), ui::PagedQueryModel::DefaultPageSize);
+    EXPECT_TRUE(items->canFetchMore());
+    EXPECT_EQ(form.Grid1->currentSourceRow(), 0);
+
+    const qint64 before = items->statementsRun();
+    const QString last = QStringLiteral("I%1").arg(Items + 99);
+    ASSERT_TRUE(form.Grid1->find(last.toLower()));
+    EXPECT_EQ(form.valueOfRow(form.Grid1->currentSourceRow(), QStringLiteral("CODE")).toString(), last);
+    EXPECT_EQ(form.Pages[0]->boundRow(), form.Grid1->currentSourceRow()) << "its attributes shown";
+    EXPECT_LE(items->rowCount(), 2 * ui::PagedQueryModel::DefaultPageSize);
+    EXPECT_EQ(items->statementsRun() - before, 3) << "the row found, a page before it and one from it";
+    EXPECT_FALSE(items->canFetchMore());
 }
 
 // A stored picture that cannot be read says so in the picture's place, on the search window and

@@ -36,6 +36,14 @@ void FetchByPages(PagedQueryModel& m)
         m.fetchMore();
 }
 
+// The model over every row of kit_rows in pages of `pageSize`.
+void OpenAllRows(PagedQueryModel& m, int pageSize)
+{
+    m.setColumns(Columns());
+    m.setPageSize(pageSize);
+    m.setQuery(AllRows, {}, QStringLiteral("ID"));
+}
+
 QList<int> Keys(const PagedQueryModel& m)
 {
     QList<int> keys;
@@ -132,6 +140,10 @@ TEST_F(GridKitTest, SortedPagesFollowEachOtherWithNullsAndTies)
     for (const auto& c : cases) {
         model.sort(c.column, c.order);
         EXPECT_EQ(model.rowCount(), 5);
+        // Each page is one statement: its anchor comes from the rows in memory.
+        const qint64 before = model.statementsRun();
+        model.fetchMore();
+        EXPECT_EQ(model.statementsRun(), before + 1);
         FetchByPages(model);
         EXPECT_EQ(Keys(model), expected(c.byQty, c.order == Qt::DescendingOrder))
             << "column " << c.column << " order " << int(c.order);
@@ -142,6 +154,16 @@ TEST_F(GridKitTest, SortedPagesFollowEachOtherWithNullsAndTies)
     QList<int> byKey;
     for (int i = 1; i <= 57; ++i)
         byKey << i;
+    EXPECT_EQ(Keys(model), byKey);
+    // A date and time column where every row ties: the anchor's time bound from memory
+    // finds the tie on both databases.
+    const int made = model.columnOf(QStringLiteral("MADE"));
+    model.sort(made, Qt::AscendingOrder);
+    FetchByPages(model);
+    EXPECT_EQ(Keys(model), byKey);
+    model.sort(made, Qt::DescendingOrder);
+    FetchByPages(model);
+    std::reverse(byKey.begin(), byKey.end());
     EXPECT_EQ(Keys(model), byKey);
 }
 
@@ -211,4 +233,156 @@ TEST_F(GridKitTest, AFailingPageStopsFetchingAndSaysWhy)
     EXPECT_EQ(model.rowCount(), 5) << "the rows read stay shown";
     EXPECT_THROW(model.refresh(), db::DbError);
     EXPECT_THROW(model.setQuery(QStringLiteral("SELECT 1 AS X"), {}, QStringLiteral("ID; DROP")), db::DbError);
+}
+
+// Find asks the database for the first row in the list's order: one statement, then the rows
+// up to it in one more when they are few, or the model re-anchors at it; the rows before a
+// re-anchored row come back page by page as the grid scrolls up, without gaps or repeats.
+TEST_F(GridKitTest, FindReadsUpToTheRowOrReanchorsAtIt)
+{
+    MakeRows(5000);
+    PagedQueryModel model(*conn);
+    OpenAllRows(model, 50);
+    const QList<int> code = {model.columnOf(QStringLiteral("CODE"))};
+
+    qint64 statements = model.statementsRun();
+    int row = model.find(QStringLiteral("c120"), code);   // any letter case
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model.key(row).toInt(), 120);
+    EXPECT_EQ(model.rowCount(), 120) << "read up to the row found";
+    EXPECT_EQ(model.statementsRun(), statements + 2);
+    EXPECT_FALSE(model.canFetchBefore());
+
+    // The next match after it, then one beyond ReadUpToLimit rows: held from there on.
+    row = model.find(QStringLiteral("C120"), code, row);
+    EXPECT_EQ(model.key(row).toInt(), 1200);
+    statements = model.statementsRun();
+    row = model.find(QStringLiteral("C4990"), code, row);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(model.key(row).toInt(), 4990);
+    EXPECT_EQ(model.rowCount(), 50 + 11) << "a page before it and the rows from it on";
+    EXPECT_EQ(model.firstRowNumber() + row, 4989);
+    EXPECT_EQ(model.statementsRun(), statements + 3) << "the row found, the page before, the page from it";
+    EXPECT_EQ(model.headerData(row, Qt::Vertical).toInt(), 4990) << "rows keep their numbers";
+    EXPECT_TRUE(model.canFetchBefore());
+
+    // Past the last match: from the top again; a text no row has leaves the rows as they are.
+    row = model.find(QStringLiteral("C499"), code, row);
+    EXPECT_EQ(model.key(row).toInt(), 4991);
+    row = model.find(QStringLiteral("C4999"), code, model.rowCount() - 1);
+    EXPECT_EQ(model.key(row).toInt(), 4999);
+    const QList<int> held = Keys(model);
+    EXPECT_EQ(model.find(QStringLiteral("没有"), code, row), -1);
+    EXPECT_EQ(Keys(model), held);
+
+    // Scrolling up reads the pages before; every row once, in order.
+    EXPECT_EQ(model.fetchBefore(), 50);
+    EXPECT_EQ(model.key(50).toInt(), held.first());
+    model.fetchAll();
+    QList<int> all;
+    for (int i = 1; i <= 5000; ++i)
+        all << i;
+    EXPECT_EQ(Keys(model), all);
+    EXPECT_EQ(model.firstRowNumber(), 0);
+    EXPECT_EQ(model.locateKey(4000), 3999);
+}
+
+// In a sorted list find takes the list's order (NULLs and ties included) from the row after
+// the current one, the top again past the end; rows found far before or after the rows held
+// re-anchor the list, and reading it whole afterwards gives the order without gaps or repeats.
+TEST_F(GridKitTest, FindFollowsTheSortOrder)
+{
+    MakeRows(3000);
+    // GRP descending with NULLs last, ties by ID descending.
+    const auto grpOf = [](int id) { return id % 5 == 0 ? -1 : id % 7; };
+    QList<int> order;
+    for (int id = 1; id <= 3000; ++id)
+        order << id;
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return grpOf(a) != grpOf(b) ? grpOf(a) > grpOf(b) : a > b; });
+    const auto firstAfter = [&](const QString& text, int afterId) {
+        const int start = afterId < 0 ? 0 : int(order.indexOf(afterId)) + 1;
+        for (int n = 0; n < order.size(); ++n) {
+            const int id = order[(start + n) % order.size()];
+            if (QStringLiteral("C%1").arg(id).contains(text, Qt::CaseInsensitive))
+                return id;
+        }
+        return -1;
+    };
+
+    PagedQueryModel model(*conn);
+    OpenAllRows(model, 40);
+    model.sort(model.columnOf(QStringLiteral("GRP")), Qt::DescendingOrder);
+    const QList<int> code = {model.columnOf(QStringLiteral("CODE"))};
+    int id = -1;
+    // Near, next, far on, further on, among the NULLs at the end, and past the end.
+    for (const char* text : {"c1", "C1", "C2999", "C5", "C3000", "C2999"}) {
+        const int row = model.find(QString::fromLatin1(text), code, id < 0 ? -1 : model.rowOfKey(id));
+        ASSERT_GE(row, 0) << text;
+        const int expected = firstAfter(QString::fromLatin1(text), id);
+        EXPECT_EQ(model.key(row).toInt(), expected) << text;
+        EXPECT_EQ(model.firstRowNumber() + row, order.indexOf(expected)) << text;
+        id = expected;
+    }
+    model.fetchAll();
+    EXPECT_EQ(Keys(model), order);
+}
+
+// The totals row: one statement with every total column, run with the query (also after a
+// filter), none while the grid paints.
+TEST_F(GridKitTest, TotalsAreOneStatementPerQueryNeverWhilePainting)
+{
+    MakeRows(1000);
+    PagedQueryModel model(*conn);
+    model.setColumns(Columns());
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    const int qty = model.columnOf(QStringLiteral("QTY"));
+    const int grp = model.columnOf(QStringLiteral("GRP"));
+    grid.setTotalColumns({qty, grp});
+    grid.resize(600, 300);
+    grid.show();
+
+    const struct { int upTo; } filters[] = {{1000}, {10}, {0}};
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.upTo);
+        const qint64 before = model.statementsRun();
+        model.setQuery(AllRows + QStringLiteral(" WHERE ID <= ?"), {f.upTo}, QStringLiteral("ID"));
+        EXPECT_EQ(model.statementsRun(), before + 2) << "the first page and the totals";
+        double grpSum = 0;
+        for (int i = 1; i <= f.upTo; ++i)
+            grpSum += i % 5 == 0 ? 0 : i % 7;
+        grid.grab();   // paints the totals row
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(grid.total(qty), QtySum(f.upTo));
+        EXPECT_DOUBLE_EQ(grid.total(grp), grpSum);
+        EXPECT_EQ(model.totalRowCount(), f.upTo);
+        EXPECT_EQ(model.statementsRun(), before + 2) << "painting and the row count read nothing";
+    }
+}
+
+// In the grid: find lands on a far row with rows above it to scroll to, and scrolling to the
+// top reads the page before while the rows in sight and the current row stay.
+TEST_F(GridKitTest, AGridScrolledUpFromAFoundRowReadsThePageBefore)
+{
+    MakeRows(5000);
+    PagedQueryModel model(*conn);
+    OpenAllRows(model, 50);
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(grid.find(QStringLiteral("名称3000")));
+    EXPECT_EQ(model.key(grid.currentSourceRow()).toInt(), 3000);
+    EXPECT_GT(grid.currentSourceRow(), 0) << "rows above it";
+    const int held = model.rowCount();
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), held + 50);
+    EXPECT_EQ(model.key(grid.currentSourceRow()).toInt(), 3000);
+    EXPECT_GT(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->minimum()) << "the rows in sight stay";
+    EXPECT_EQ(grid.verticalHeader()->model()->headerData(0, Qt::Vertical).toInt(), 3000 - 100)
+        << "rows numbered in the whole list";
 }
