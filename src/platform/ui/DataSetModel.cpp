@@ -59,6 +59,34 @@ QList<QPair<QString, QString>> YesNoChoices()
     return {{QStringLiteral("Y"), QStringLiteral("是")}, {QStringLiteral("N"), QStringLiteral("否")}};
 }
 
+NumberRead AcceptCellValue(const GridColumn& c, const QVariant& value)
+{
+    if (c.kind == GridColumn::Kind::Number)
+        return ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
+    if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength))
+        return {{}, ValueRefusal::TooLong};
+    return {value, ValueRefusal::None};
+}
+
+void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table)
+{
+    for (GridColumn& c : columns) {
+        c.maxLength = 0;
+        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number)
+            continue;
+        const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
+        if (!fact)
+            continue;
+        const NumberKind number = fact->text ? NumberKind::None : NumberKindOf(fact->type);
+        if (number != NumberKind::None) {
+            c.kind = GridColumn::Kind::Number;
+            c.integer = number == NumberKind::Integer;
+        } else if (c.kind == GridColumn::Kind::Text) {
+            c.maxLength = fact->text ? fact->maxLength : 0;
+        }
+    }
+}
+
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DataSetModel::setDataSet(db::DataSet* dataSet)
@@ -87,21 +115,7 @@ int DataSetModel::columnOf(const QString& field) const
 
 void DataSetModel::limitTo(db::ColumnFacts& facts, const QString& table)
 {
-    for (GridColumn& c : columns_) {
-        c.maxLength = 0;
-        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number)
-            continue;
-        const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
-        if (!fact)
-            continue;
-        const NumberKind number = fact->text ? NumberKind::None : NumberKindOf(fact->type);
-        if (number != NumberKind::None) {
-            c.kind = GridColumn::Kind::Number;
-            c.integer = number == NumberKind::Integer;
-        } else if (c.kind == GridColumn::Kind::Text) {
-            c.maxLength = fact->text ? fact->maxLength : 0;
-        }
-    }
+    LimitColumnsTo(columns_, facts, table);
 }
 
 void DataSetModel::setReadOnly(bool readOnly)
@@ -127,19 +141,12 @@ void DataSetModel::refreshRow(int row)
 
 std::optional<QVariant> DataSetModel::accepted(int row, const GridColumn& c, const QVariant& value)
 {
-    if (c.kind == GridColumn::Kind::Number) {
-        const NumberRead read = ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
-        if (read.refusal != ValueRefusal::None) {
-            emit valueRefused(row, c.field, read.refusal);
-            return std::nullopt;
-        }
-        return read.value;
-    }
-    if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength)) {
-        emit valueRefused(row, c.field, ValueRefusal::TooLong);
+    NumberRead read = AcceptCellValue(c, value);
+    if (read.refusal != ValueRefusal::None) {
+        emit valueRefused(row, c.field, read.refusal);
         return std::nullopt;
     }
-    return value;
+    return std::move(read.value);
 }
 
 bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& value)

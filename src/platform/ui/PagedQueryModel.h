@@ -115,6 +115,13 @@ private:
     QString lastError_;
     int totalRows_ = -1;
     QHash<int, double> totals_;
+
+public:
+    // Reads a row read so far again by its key (after a write of the row) and shows it; false
+    // when the query no longer has the row (it stays as it was). Throws db::DbError.
+    bool readRowAgain(int row);
+    // Puts a value into a row read so far (a column of the query's result) and shows it.
+    void setRowValue(int row, const QString& field, const QVariant& value);
 };
 
 } // namespace tarn::ui
