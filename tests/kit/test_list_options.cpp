@@ -124,7 +124,11 @@ TEST_F(ListOptions, TheDetailShowsTheCurrentRowsLinesReadOnlyWhenTheRowChanges)
     EXPECT_EQ(lines->rowCount(), 2);
     EXPECT_DOUBLE_EQ(list.detailGrid()->total(quantity), 3.0);
 
-    // A query that finds nothing leaves the detail empty.
+    // A new query reads its first row's lines once; one that finds nothing leaves the detail empty.
+    list.filterBar()->setText(QStringLiteral("IN240503"));
+    ASSERT_TRUE(list.runQuery());
+    EXPECT_EQ(reads.count(), 3);
+    EXPECT_EQ(lines->rowCount(), 3);
     list.filterBar()->setText(QStringLiteral("nothing like this"));
     ASSERT_TRUE(list.runQuery());
     EXPECT_EQ(list.rowCount(), 0);
