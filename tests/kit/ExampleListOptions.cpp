@@ -71,6 +71,8 @@ TfrmExampleInDocLots::TfrmExampleInDocLots(TdmUpdata& dm, QWidget* parent)
                                ui::GridColumn::number(QStringLiteral("LOTS"), QStringLiteral("批次数"), false, true),
                                ui::GridColumn::number(QStringLiteral("QUANTITY"), QStringLiteral("数量"))});
     locations_->setSourceModel(locationRows_);
+    locations_->setColumnFormat(locationRows_->columnOf(QStringLiteral("LOTS")), ui::ColumnFormat::number(0));
+    locations_->setColumnFormat(locationRows_->columnOf(QStringLiteral("QUANTITY")), ui::ColumnFormat::number(2));
     addPage(byLocation, QStringLiteral("按库位汇总"), [this](int row) { showLocations(row); });
 
     summary_ = new QLabel(this);
@@ -157,6 +159,7 @@ TfrmExampleLotTicks::TfrmExampleLotTicks(TdmUpdata& dm, QWidget* parent)
                                 "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main h ON h.ID = d.doc_ID "
                                 "WHERE h.Transaction_type = 'I' AND h.OPERATE_TYPE = 'OTHER'"),
                  {}, QStringLiteral("ID"));
+    grid()->setColumnFormat(listRows()->columnOf(QStringLiteral("Trans_QUANTITY")), ui::ColumnFormat::number(2));
     setEdits(&edits_);
     // The tick and the location are written as they change; quantities and remarks with 保存.
     setTickColumn(QStringLiteral("opState"));

@@ -1,10 +1,10 @@
 // The pictures of the list base's options (docs/screenshots/kit_option_list_*.png), on stock-in
 // documents and lots added to the fresh demo company.
-#include "ExampleForms.h"
 #include "ExampleListOptions.h"
 #include "OptionShots.h"
 #include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/TdmUpdata.h"
 #include <QItemSelectionModel>
@@ -39,11 +39,12 @@ void AddShotDocuments(TdmUpdata& dm)
         {"调拨入库", "8", {{"M-4001", "铝合金型材 6063", "L240521", 450.5, "D-01-01"}}},
     };
     int day = 6;
+    int code = 1;
     for (const auto& doc : documents) {
         const int id = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
         conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, INV_DOC_CODE, "
                                  "OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, ?, ?)"),
-                  {id, dm.NextDocCode(InDocCodeKind), QString::fromUtf8(doc.name), QString::fromLatin1(doc.state),
+                  {id, QStringLiteral("IN24050%1").arg(code++), QString::fromUtf8(doc.name), QString::fromLatin1(doc.state),
                    QDateTime(QDate(2024, 5, day++), QTime(9, 30))});
         for (const ShotLot& lot : doc.lots)
             conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, ITEM_NAME, "
@@ -60,10 +61,13 @@ bool Shoot(ui::ListForm& form, const QString& out, const char* name)
     return test::SavePicture(form, out, QString::fromLatin1(name));
 }
 
+// The form on the documents added here only.
 void Place(ui::ListForm& form)
 {
     form.resize(1180, 620);
     form.show();
+    form.filterBar()->setText(QStringLiteral("IN24050"));
+    form.runQuery();
     test::Settle();
     form.grid()->fitColumns();
 }
@@ -100,7 +104,8 @@ bool ShootListOptions(TdmUpdata& dm, const QString& out)
         shown->setData(shown->index(2, column("opState")), Qt::Checked, Qt::CheckStateRole);
         shown->setData(shown->index(1, column("Trans_QUANTITY")), QStringLiteral("78"));
         shown->setData(shown->index(1, column("EngComment")), QStringLiteral("实收 78 件，短少 2 件"));
-        lots.grid()->setCurrentIndex(shown->index(1, column("Trans_QUANTITY")));
+        lots.grid()->fitColumns();
+        lots.grid()->setCurrentIndex(shown->index(4, column("Trans_QUANTITY")));
         ok = Shoot(lots, out, "kit_option_list_edit.png") && ok;
 
         lots.saveEdits();
