@@ -7,9 +7,11 @@
 #include "platform/db/Connection.h"
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
+#include "shared/TGlobalParams.h"
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace tarn::test {
 
@@ -140,6 +142,23 @@ protected:
 
     FormRegistry forms;
     std::unique_ptr<FakeShell> shell;
+};
+
+// The form bases at work: the operator "zhang" with the edit right, and a program folder of
+// its own, so that the grid layouts go to its Brisken.INI.
+class KitEditing : public KitForms {
+protected:
+    QString programDir() const override { return home_.path(); }
+    void SetUp() override
+    {
+        KitForms::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+    }
+
+    QTemporaryDir home_;
 };
 
 } // namespace tarn::test

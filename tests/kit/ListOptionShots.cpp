@@ -15,7 +15,7 @@ namespace tarn::example {
 
 namespace {
 
-struct ShotLot {
+struct ListShotLot {
     const char* item;
     const char* name;
     const char* lot;
@@ -24,13 +24,13 @@ struct ShotLot {
 };
 
 // Three stock-in documents of the example with their lots.
-void AddShotDocuments(TdmUpdata& dm)
+void AddListShotDocuments(TdmUpdata& dm)
 {
     db::Connection& conn = dm.Data_01();
     const struct {
         const char* name;
         const char* state;
-        QList<ShotLot> lots;
+        QList<ListShotLot> lots;
     } documents[] = {
         {"盘盈入库", "NEW",
          {{"M-1001", "冷轧钢板 1.2mm", "L240501", 120, "A-01-01"}, {"M-1002", "冷轧钢板 1.5mm", "L240502", 80, "A-01-02"},
@@ -46,7 +46,7 @@ void AddShotDocuments(TdmUpdata& dm)
                                  "OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, ?, ?)"),
                   {id, QStringLiteral("IN24050%1").arg(code++), QString::fromUtf8(doc.name), QString::fromLatin1(doc.state),
                    QDateTime(QDate(2024, 5, day++), QTime(9, 30))});
-        for (const ShotLot& lot : doc.lots)
+        for (const ListShotLot& lot : doc.lots)
             conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_CODE, ITEM_NAME, "
                                      "locLotCode, Trans_QUANTITY, UNIT_OF_ISSUE, WAREHOUSE_AREA_LOCATION_CODE, opState) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'N')"),
@@ -56,13 +56,13 @@ void AddShotDocuments(TdmUpdata& dm)
     }
 }
 
-bool Shoot(ui::ListForm& form, const QString& out, const char* name)
+bool ShootListForm(ui::ListForm& form, const QString& out, const char* name)
 {
     return test::SavePicture(form, out, QString::fromLatin1(name));
 }
 
 // The form on the documents added here only.
-void Place(ui::ListForm& form)
+void PlaceListForm(ui::ListForm& form)
 {
     form.resize(1180, 620);
     form.show();
@@ -76,28 +76,28 @@ void Place(ui::ListForm& form)
 
 bool ShootListOptions(TdmUpdata& dm, const QString& out)
 {
-    AddShotDocuments(dm);
+    AddListShotDocuments(dm);
     bool ok = true;
     {
         TfrmExampleInDocLots docs(dm);
-        Place(docs);
+        PlaceListForm(docs);
         docs.detailGrid()->fitColumns();
-        ok = Shoot(docs, out, "kit_option_list_detail.png") && ok;
+        ok = ShootListForm(docs, out, "kit_option_list_detail.png") && ok;
 
         docs.grid()->setCurrentSourceRow(1);
         docs.pages()->setCurrentIndex(1);
-        ok = Shoot(docs, out, "kit_option_list_pages.png") && ok;
+        ok = ShootListForm(docs, out, "kit_option_list_pages.png") && ok;
 
         docs.pages()->setCurrentIndex(0);
         QItemSelectionModel* chosen = docs.grid()->selectionModel();
         const QAbstractItemModel* shown = docs.grid()->model();
         chosen->select(shown->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         chosen->select(shown->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        ok = Shoot(docs, out, "kit_option_list_selection.png") && ok;
+        ok = ShootListForm(docs, out, "kit_option_list_selection.png") && ok;
     }
     {
         TfrmExampleLotTicks lots(dm);
-        Place(lots);
+        PlaceListForm(lots);
         QAbstractItemModel* shown = lots.grid()->model();
         const auto column = [&](const char* field) { return lots.listRows()->columnOf(QString::fromLatin1(field)); };
         shown->setData(shown->index(0, column("opState")), Qt::Checked, Qt::CheckStateRole);
@@ -106,11 +106,11 @@ bool ShootListOptions(TdmUpdata& dm, const QString& out)
         shown->setData(shown->index(1, column("EngComment")), QStringLiteral("实收 78 件，短少 2 件"));
         lots.grid()->fitColumns();
         lots.grid()->setCurrentIndex(shown->index(4, column("Trans_QUANTITY")));
-        ok = Shoot(lots, out, "kit_option_list_edit.png") && ok;
+        ok = ShootListForm(lots, out, "kit_option_list_edit.png") && ok;
 
         lots.saveEdits();
         lots.setAllTicks(true);
-        ok = Shoot(lots, out, "kit_option_list_ticks.png") && ok;
+        ok = ShootListForm(lots, out, "kit_option_list_ticks.png") && ok;
     }
     return ok;
 }

@@ -46,17 +46,13 @@ public:
     ui::GridView* grid = nullptr;
 };
 
-class KitBases : public KitForms {
+class KitBases : public test::KitEditing {
 protected:
-    // A program folder of its own: the grid layouts go to its Brisken.INI.
-    QString programDir() const override { return home_.path(); }
     void SetUp() override
     {
-        KitForms::SetUp();
+        KitEditing::SetUp();
         if (IsSkipped())
             return;
-        dm->GlobalParams().SetCanEdit(true);
-        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
         for (int id = 1; id <= 3; ++id) {
             c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
                                     "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
@@ -74,8 +70,6 @@ protected:
             return nullptr;
         return qobject_cast<Form*>(dm->Shell().FormInstance(QString::fromLatin1(className)));
     }
-
-    QTemporaryDir home_;
 };
 
 TEST_F(KitBases, TheListOpensItsDocumentAndBothPrintAndExportThroughTheShell)

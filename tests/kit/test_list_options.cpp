@@ -13,11 +13,9 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace tarn;
-using test::KitForms;
 
 namespace {
 
@@ -34,17 +32,13 @@ private:
     int count_ = 0;
 };
 
-class ListOptions : public KitForms {
+class ListOptions : public test::KitEditing {
 protected:
-    // A program folder of its own: the grid layouts go to its Brisken.INI.
-    QString programDir() const override { return home_.path(); }
     void SetUp() override
     {
-        KitForms::SetUp();
+        KitEditing::SetUp();
         if (IsSkipped())
             return;
-        dm->GlobalParams().SetCanEdit(true);
-        dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
         // Documents 1..3 (3 stocked in), document n with n lots of quantity 1..n.
         for (int id = 1; id <= 3; ++id) {
             AddDocument(id, id == 3 ? "8" : "NEW");
@@ -91,8 +85,6 @@ protected:
     {
         list.grid()->setCurrentSourceRow(sourceRow, column);
     }
-
-    QTemporaryDir home_;
 };
 
 // --- The detail grid ----------------------------------------------------------------------------

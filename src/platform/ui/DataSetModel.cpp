@@ -68,6 +68,18 @@ NumberRead AcceptCellValue(const GridColumn& c, const QVariant& value)
     return {value, ValueRefusal::None};
 }
 
+std::optional<NumberRead> StoredCellValue(const GridColumn& c, const QVariant& value, int role)
+{
+    if (c.kind == GridColumn::Kind::Flag) {
+        if (role != Qt::CheckStateRole)
+            return std::nullopt;
+        return NumberRead{value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked};
+    }
+    if (role != Qt::EditRole)
+        return std::nullopt;
+    return AcceptCellValue(c, value);
+}
+
 void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table)
 {
     for (GridColumn& c : columns) {
@@ -259,19 +271,14 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const int dc = dataColumn(index.column());
     if (dc < 0)
         return false;
-    QVariant stored;
-    if (c.kind == GridColumn::Kind::Flag) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        stored = value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked;
-    } else {
-        if (role != Qt::EditRole)
-            return false;
-        const std::optional<QVariant> ok = accepted(index.row(), c, value);
-        if (!ok)
-            return false;
-        stored = *ok;
+    const std::optional<NumberRead> read = StoredCellValue(c, value, role);
+    if (!read)
+        return false;
+    if (read->refusal != ValueRefusal::None) {
+        emit valueRefused(index.row(), c.field, read->refusal);
+        return false;
     }
+    const QVariant& stored = read->value;
     const QVariant old = dataSet_->value(index.row(), dc);
     if (old == stored && old.isNull() == stored.isNull())
         return true;

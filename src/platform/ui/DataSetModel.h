@@ -57,6 +57,10 @@ QList<QPair<QString, QString>> YesNoChoices();
 // The value a cell of the column stores for a typed one: a number of the column's kind, a
 // text no longer than the column holds; else the refusal (and no value).
 NumberRead AcceptCellValue(const GridColumn& column, const QVariant& typed);
+// The value a cell of the column stores for what its editor gives under a role: for a flag
+// 'Y' or the column's unchecked value from a check state, else AcceptCellValue of the edit
+// value; nothing for a role the column is not edited by.
+std::optional<NumberRead> StoredCellValue(const GridColumn& column, const QVariant& value, int role);
 // Holds every text column to the size of its column in the table, and makes a text column
 // over a number column a number column of its kind (columns not in the table stay as they are).
 void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table);

@@ -350,7 +350,7 @@ void ListForm::showPage(int index, bool force)
     page.shown = true;
     page.shownKey = key;
     if (page.showRow)
-        page.showRow(row);
+        guarded([&] { page.showRow(row); });
 }
 
 // --- Buttons, and the rows an action works on ------------------------------------------------

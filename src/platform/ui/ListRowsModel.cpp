@@ -122,21 +122,14 @@ bool ListRowsModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!mode || index.row() >= rowCount())
         return false;
     const GridColumn& c = columns().at(index.column());
-    QVariant stored;
-    if (c.kind == GridColumn::Kind::Flag) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        stored = value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked;
-    } else {
-        if (role != Qt::EditRole)
-            return false;
-        NumberRead read = AcceptCellValue(c, value);
-        if (read.refusal != ValueRefusal::None) {
-            emit valueRefused(index.row(), c.field, read.refusal);
-            return false;
-        }
-        stored = std::move(read.value);
+    const std::optional<NumberRead> read = StoredCellValue(c, value, role);
+    if (!read)
+        return false;
+    if (read->refusal != ValueRefusal::None) {
+        emit valueRefused(index.row(), c.field, read->refusal);
+        return false;
     }
+    const QVariant& stored = read->value;
     const QVariant shown = data(index, Qt::EditRole);
     const bool same = c.kind == GridColumn::Kind::Flag ? data(index, Qt::CheckStateRole).toInt() == value.toInt()
                                                         : shown == stored && shown.isNull() == stored.isNull();
