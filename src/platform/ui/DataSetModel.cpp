@@ -68,16 +68,22 @@ NumberRead AcceptCellValue(const GridColumn& c, const QVariant& value)
     return {value, ValueRefusal::None};
 }
 
-std::optional<NumberRead> StoredCellValue(const GridColumn& c, const QVariant& value, int role)
+std::optional<QVariant> StoredCellValue(const GridColumn& c, const QVariant& value, int role,
+                                        const std::function<void(ValueRefusal)>& refused)
 {
     if (c.kind == GridColumn::Kind::Flag) {
         if (role != Qt::CheckStateRole)
             return std::nullopt;
-        return NumberRead{value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked};
+        return QVariant(value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked);
     }
     if (role != Qt::EditRole)
         return std::nullopt;
-    return AcceptCellValue(c, value);
+    NumberRead read = AcceptCellValue(c, value);
+    if (read.refusal != ValueRefusal::None) {
+        refused(read.refusal);
+        return std::nullopt;
+    }
+    return std::move(read.value);
 }
 
 void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table)
@@ -271,14 +277,11 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const int dc = dataColumn(index.column());
     if (dc < 0)
         return false;
-    const std::optional<NumberRead> read = StoredCellValue(c, value, role);
+    const std::optional<QVariant> read = StoredCellValue(
+        c, value, role, [&](ValueRefusal refusal) { emit valueRefused(index.row(), c.field, refusal); });
     if (!read)
         return false;
-    if (read->refusal != ValueRefusal::None) {
-        emit valueRefused(index.row(), c.field, read->refusal);
-        return false;
-    }
-    const QVariant& stored = read->value;
+    const QVariant& stored = *read;
     const QVariant old = dataSet_->value(index.row(), dc);
     if (old == stored && old.isNull() == stored.isNull())
         return true;

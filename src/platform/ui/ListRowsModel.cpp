@@ -122,14 +122,11 @@ bool ListRowsModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!mode || index.row() >= rowCount())
         return false;
     const GridColumn& c = columns().at(index.column());
-    const std::optional<NumberRead> read = StoredCellValue(c, value, role);
+    const std::optional<QVariant> read = StoredCellValue(
+        c, value, role, [&](ValueRefusal refusal) { emit valueRefused(index.row(), c.field, refusal); });
     if (!read)
         return false;
-    if (read->refusal != ValueRefusal::None) {
-        emit valueRefused(index.row(), c.field, read->refusal);
-        return false;
-    }
-    const QVariant& stored = read->value;
+    const QVariant& stored = *read;
     const QVariant shown = data(index, Qt::EditRole);
     const bool same = c.kind == GridColumn::Kind::Flag ? data(index, Qt::CheckStateRole).toInt() == value.toInt()
                                                         : shown == stored && shown.isNull() == stored.isNull();
