@@ -11,8 +11,8 @@
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace tarn::test {
 
@@ -145,10 +145,9 @@ protected:
     std::unique_ptr<FakeShell> shell;
 };
 
-// Three stock-in documents of the example (IN240501 .. IN240503, with 1, 2 and 3 lines) for an
-// operator with the edit right, in a program folder of its own (grid layouts go to its
-// Brisken.INI).
-class KitDocuments : public KitForms {
+// The form bases at work: the operator "zhang" with the edit right, and a program folder of
+// its own, so that the grid layouts go to its Brisken.INI.
+class KitEditing : public KitForms {
 protected:
     QString programDir() const override { return home_.path(); }
     void SetUp() override
@@ -158,6 +157,20 @@ protected:
             return;
         dm->GlobalParams().SetCanEdit(true);
         dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+    }
+
+    QTemporaryDir home_;
+};
+
+// Three stock-in documents of the example (IN240501 .. IN240503, with 1, 2 and 3 lines) for the
+// operator of KitEditing.
+class KitDocuments : public KitEditing {
+protected:
+    void SetUp() override
+    {
+        KitEditing::SetUp();
+        if (IsSkipped())
+            return;
         for (int id = 1; id <= 3; ++id) {
             c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
                                     "INV_DOC_CODE, OPERATE_DOC_NAME, CUR_STATE, CREATION_DATE) VALUES (?, 'I', 'OTHER', ?, ?, 'NEW', ?)"),
@@ -168,8 +181,6 @@ protected:
                          {id * 100 + l, id, QStringLiteral("M-%1").arg(l), double(l)});
         }
     }
-
-    QTemporaryDir home_;
 };
 
 } // namespace tarn::test

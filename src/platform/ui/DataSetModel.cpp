@@ -59,6 +59,52 @@ QList<QPair<QString, QString>> YesNoChoices()
     return {{QStringLiteral("Y"), QStringLiteral("是")}, {QStringLiteral("N"), QStringLiteral("否")}};
 }
 
+NumberRead AcceptCellValue(const GridColumn& c, const QVariant& value)
+{
+    if (c.kind == GridColumn::Kind::Number)
+        return ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
+    if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength))
+        return {{}, ValueRefusal::TooLong};
+    return {value, ValueRefusal::None};
+}
+
+std::optional<QVariant> StoredCellValue(const GridColumn& c, const QVariant& value, int role,
+                                        const std::function<void(ValueRefusal)>& refused)
+{
+    if (c.kind == GridColumn::Kind::Flag) {
+        if (role != Qt::CheckStateRole)
+            return std::nullopt;
+        return QVariant(value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked);
+    }
+    if (role != Qt::EditRole)
+        return std::nullopt;
+    NumberRead read = AcceptCellValue(c, value);
+    if (read.refusal != ValueRefusal::None) {
+        refused(read.refusal);
+        return std::nullopt;
+    }
+    return std::move(read.value);
+}
+
+void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table)
+{
+    for (GridColumn& c : columns) {
+        c.maxLength = 0;
+        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number)
+            continue;
+        const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
+        if (!fact)
+            continue;
+        const NumberKind number = fact->text ? NumberKind::None : NumberKindOf(fact->type);
+        if (number != NumberKind::None) {
+            c.kind = GridColumn::Kind::Number;
+            c.integer = number == NumberKind::Integer;
+        } else if (c.kind == GridColumn::Kind::Text) {
+            c.maxLength = fact->text ? fact->maxLength : 0;
+        }
+    }
+}
+
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DataSetModel::setDataSet(db::DataSet* dataSet)
@@ -87,21 +133,7 @@ int DataSetModel::columnOf(const QString& field) const
 
 void DataSetModel::limitTo(db::ColumnFacts& facts, const QString& table)
 {
-    for (GridColumn& c : columns_) {
-        c.maxLength = 0;
-        if (c.kind != GridColumn::Kind::Text && c.kind != GridColumn::Kind::Number)
-            continue;
-        const std::optional<db::ColumnFact> fact = facts.column(table, c.field);
-        if (!fact)
-            continue;
-        const NumberKind number = fact->text ? NumberKind::None : NumberKindOf(fact->type);
-        if (number != NumberKind::None) {
-            c.kind = GridColumn::Kind::Number;
-            c.integer = number == NumberKind::Integer;
-        } else if (c.kind == GridColumn::Kind::Text) {
-            c.maxLength = fact->text ? fact->maxLength : 0;
-        }
-    }
+    LimitColumnsTo(columns_, facts, table);
 }
 
 void DataSetModel::setReadOnly(bool readOnly)
@@ -127,19 +159,12 @@ void DataSetModel::refreshRow(int row)
 
 std::optional<QVariant> DataSetModel::accepted(int row, const GridColumn& c, const QVariant& value)
 {
-    if (c.kind == GridColumn::Kind::Number) {
-        const NumberRead read = ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
-        if (read.refusal != ValueRefusal::None) {
-            emit valueRefused(row, c.field, read.refusal);
-            return std::nullopt;
-        }
-        return read.value;
-    }
-    if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength)) {
-        emit valueRefused(row, c.field, ValueRefusal::TooLong);
+    NumberRead read = AcceptCellValue(c, value);
+    if (read.refusal != ValueRefusal::None) {
+        emit valueRefused(row, c.field, read.refusal);
         return std::nullopt;
     }
-    return value;
+    return std::move(read.value);
 }
 
 bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& value)
@@ -252,19 +277,11 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const int dc = dataColumn(index.column());
     if (dc < 0)
         return false;
-    QVariant stored;
-    if (c.kind == GridColumn::Kind::Flag) {
-        if (role != Qt::CheckStateRole)
-            return false;
-        stored = value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked;
-    } else {
-        if (role != Qt::EditRole)
-            return false;
-        const std::optional<QVariant> ok = accepted(index.row(), c, value);
-        if (!ok)
-            return false;
-        stored = *ok;
-    }
+    const std::optional<QVariant> read = StoredCellValue(
+        c, value, role, [&](ValueRefusal refusal) { emit valueRefused(index.row(), c.field, refusal); });
+    if (!read)
+        return false;
+    const QVariant& stored = *read;
     const QVariant old = dataSet_->value(index.row(), dc);
     if (old == stored && old.isNull() == stored.isNull())
         return true;

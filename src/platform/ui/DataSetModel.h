@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 #include "platform/ui/ValueKinds.h"
 
@@ -53,6 +54,19 @@ inline constexpr int NumberKindRole = Qt::UserRole + 41;
 
 // The texts "是"/"否" for 'Y'/'N'.
 QList<QPair<QString, QString>> YesNoChoices();
+
+// The value a cell of the column stores for a typed one: a number of the column's kind, a
+// text no longer than the column holds; else the refusal (and no value).
+NumberRead AcceptCellValue(const GridColumn& column, const QVariant& typed);
+// The value a cell of the column stores for what its editor gives under a role: for a flag
+// 'Y' or the column's unchecked value from a check state, else AcceptCellValue of the edit
+// value. Nothing for a role the column is not edited by, or for a refused value, which is
+// handed to `refused`.
+std::optional<QVariant> StoredCellValue(const GridColumn& column, const QVariant& value, int role,
+                                        const std::function<void(ValueRefusal)>& refused);
+// Holds every text column to the size of its column in the table, and makes a text column
+// over a number column a number column of its kind (columns not in the table stay as they are).
+void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table);
 
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT

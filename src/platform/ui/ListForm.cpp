@@ -1,16 +1,23 @@
 #include "platform/ui/ListForm.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/UiLog.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QSet>
 
 namespace tarn::ui {
 
@@ -18,37 +25,53 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    auto* bar = new QHBoxLayout;
+    bar_ = new QHBoxLayout;
     filter_ = new FilterBar(this);
     filter_->setObjectName(QStringLiteral("filterBar"));
-    bar->addWidget(filter_, 1);
+    bar_->addWidget(filter_, 1);
     print_ = new QToolButton(this);
     print_->setText(QStringLiteral("打印"));
     print_->setToolTip(QStringLiteral("打印列表"));
     export_ = new QToolButton(this);
     export_->setText(QStringLiteral("输出"));
     export_->setToolTip(QStringLiteral("输出列表"));
-    bar->addWidget(print_);
-    bar->addWidget(export_);
-    outer->addLayout(bar);
+    bar_->addWidget(print_);
+    bar_->addWidget(export_);
+    outer->addLayout(bar_);
 
-    grid_ = new GridView(this);
+    // The list and its pages side by side, over the detail.
+    split_ = new QSplitter(Qt::Vertical, this);
+    split_->setChildrenCollapsible(false);
+    listArea_ = new QSplitter(Qt::Horizontal, split_);
+    listArea_->setChildrenCollapsible(false);
+    split_->addWidget(listArea_);
+    grid_ = new GridView(listArea_);
     grid_->setObjectName(QStringLiteral("gridList"));
     grid_->setReadOnly(true);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    outer->addWidget(grid_, 1);
+    listArea_->addWidget(grid_);
+    outer->addWidget(split_, 1);
     rowsModel_ = new DataSetModel(this);
     rowsModel_->setReadOnly(true);
     rowsModel_->setDataSet(&rows_);
     if (context().conn) {
-        paged_ = new PagedQueryModel(*context().conn, this);
+        paged_ = new ListRowsModel(*context().conn, this);
         connect(paged_, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
+        paged_->setWriter([this](int row, const QString& field, const QVariant& value) {
+            return writeAtOnce(row, field, value);
+        });
+        connect(paged_, &ListRowsModel::valueRefused, this,
+                [this](int, const QString& field, ValueRefusal refusal) { sayRefusal(field, refusal); });
+        connect(paged_, &ListRowsModel::heldChanged, this, &ListForm::updateActions);
     }
 
     connect(filter_, &FilterBar::queryRequested, this, &ListForm::runQuery);
     connect(print_, &QToolButton::clicked, this, &ListForm::printList);
     connect(export_, &QToolButton::clicked, this, &ListForm::exportList);
     connect(grid_, &GridView::sourceRowActivated, this, &ListForm::openDocument);
+    // After the grid's own handlers: the rows and the cursor are those of the new rows.
+    connect(grid_->proxy(), &QAbstractItemModel::modelReset, this, &ListForm::rowsReset);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ListForm::followRow);
     connect(&longRun(), &LongRun::started, this, &ListForm::updateActions);
     connect(&longRun(), &LongRun::finished, this, &ListForm::updateActions);
     updateActions();
@@ -60,8 +83,11 @@ void ListForm::setColumns(QList<GridColumn> columns)
 {
     columns_ = columns;
     rowsModel_->setColumns(columns);
-    if (paged_)
+    if (paged_) {
         paged_->setColumns(std::move(columns));
+        if (edits_ && paged_->hasEditableColumns())
+            paged_->limitTo(context().conn->columnFacts(), edits_->table());
+    }
     keepLayout(*grid_);
 }
 
@@ -107,6 +133,8 @@ bool ListForm::runQuery()
                 paged_->setQuery(sql, values, keyColumn_);
             }))
             return false;
+        lastSelect_ = sql;
+        lastValues_ = values;
         updateActions();
         emit rowsShown();
         return true;
@@ -119,8 +147,10 @@ bool ListForm::runQuery()
             rows.load(ctx.conn(), sql + QStringLiteral(" ORDER BY ") + CheckFieldName(key), values);
             return rows;
         },
-        [this](db::DataSet& rows) {
+        [this, sql, values](db::DataSet& rows) {
             rows_ = std::move(rows);
+            lastSelect_ = sql;
+            lastValues_ = values;
             if (grid_->sourceModel() != rowsModel_)
                 grid_->setSourceModel(rowsModel_);
             rowsModel_->reload();
@@ -128,10 +158,30 @@ bool ListForm::runQuery()
         });
 }
 
+void ListForm::readAgain()
+{
+    if (lastSelect_.isEmpty())
+        return;
+    if (grid_->sourceModel() != paged_) {
+        runQuery();
+        return;
+    }
+    if (!guarded([&] { paged_->refresh(); }))
+        return;
+    grid_->scrollToTop();
+    if (rowCount() > 0)
+        grid_->setCurrentSourceRow(grid_->sourceRow(0));
+}
+
 int ListForm::rowCount() const
 {
     const QAbstractItemModel* source = grid_->sourceModel();
     return source ? source->rowCount() : 0;
+}
+
+int ListForm::currentRow() const
+{
+    return grid_->currentSourceRow();
 }
 
 QVariant ListForm::keyOfRow(int sourceRow) const
@@ -199,12 +249,322 @@ QWidget* ListForm::openDocument(int sourceRow)
     return form;
 }
 
+// --- The current row: detail and pages ------------------------------------------------------
+
+void ListForm::rowsReset()
+{
+    rowsStale_ = true;
+    // A list with a detail or pages shows its first row's.
+    if (currentRow() < 0 && (detail_ || pages_) && rowCount() > 0)
+        grid_->setCurrentSourceRow(grid_->sourceRow(0));
+    followRow();
+}
+
+void ListForm::followRow()
+{
+    const int row = currentRow();
+    const bool force = std::exchange(rowsStale_, false);
+    if (detail_) {
+        const QVariant key = keyOfRow(row);
+        if (force || !detailRead_ || key != detailKey_ || key.isNull() != detailKey_.isNull())
+            readDetail(key);
+    }
+    if (pages_)
+        showPage(pages_->currentIndex(), force);
+    updateActions();
+    if (force || row != lastRow_) {
+        lastRow_ = row;
+        emit currentRowChanged(row);
+    }
+}
+
+void ListForm::setDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn)
+{
+    if (!context().conn)
+        return;
+    if (!detail_) {
+        detail_ = new GridView(split_);
+        detail_->setObjectName(QStringLiteral("gridDetail"));
+        detail_->setReadOnly(true);
+        split_->addWidget(detail_);
+        split_->setStretchFactor(0, 3);
+        split_->setStretchFactor(1, 2);
+        detailRows_ = new PagedQueryModel(*context().conn, this);
+        connect(detailRows_, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
+        detail_->setSourceModel(detailRows_);
+    }
+    detailRows_->setColumns(std::move(columns));
+    detailSelect_ = select;
+    detailKeyColumn_ = keyColumn;
+    detailRead_ = false;
+    keepLayout(*detail_);
+    showCurrentRow();
+}
+
+void ListForm::showCurrentRow()
+{
+    // Before the first query there is nothing to show: the query's rows bring the first row.
+    if (!grid_->sourceModel())
+        return;
+    if (rowCount() > 0 && currentRow() < 0)
+        grid_->setCurrentSourceRow(grid_->sourceRow(0));
+    else
+        followRow();
+}
+
+void ListForm::readDetail(const QVariant& key)
+{
+    detailKey_ = key;
+    detailRead_ = true;
+    guarded([&] { detailRows_->setQuery(detailSelect_, {key}, detailKeyColumn_); });
+}
+
+void ListForm::addPage(QWidget* page, const QString& caption, RowShown showRow)
+{
+    if (!pages_) {
+        pages_ = new QTabWidget(listArea_);
+        pages_->setObjectName(QStringLiteral("listPages"));
+        listArea_->addWidget(pages_);
+        listArea_->setStretchFactor(0, 3);
+        listArea_->setStretchFactor(1, 2);
+        connect(pages_, &QTabWidget::currentChanged, this, [this](int index) { showPage(index, false); });
+    }
+    pageList_.push_back({page, std::move(showRow), {}, false});
+    pages_->addTab(page, caption);
+    keepLayouts(*page);
+    showCurrentRow();
+}
+
+void ListForm::showPage(int index, bool force)
+{
+    if (index < 0 || index >= int(pageList_.size()))
+        return;
+    Page& page = pageList_[size_t(index)];
+    const int row = currentRow();
+    const QVariant key = keyOfRow(row);
+    if (!force && page.shown && page.shownKey == key && page.shownKey.isNull() == key.isNull())
+        return;
+    page.shown = true;
+    page.shownKey = key;
+    if (page.showRow)
+        guarded([&] { page.showRow(row); });
+}
+
+// --- Buttons, and the rows an action works on ------------------------------------------------
+
+QToolButton* ListForm::barButton(const QString& objectName, const QString& text)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(objectName);
+    button->setText(text);
+    bar_->insertWidget(bar_->indexOf(print_), button);
+    return button;
+}
+
+QToolButton* ListForm::addButton(const QString& objectName, const QString& text, std::function<void()> clicked,
+                                 ListButtonRule rule)
+{
+    QToolButton* button = barButton(objectName, text);
+    connect(button, &QToolButton::clicked, this, [clicked = std::move(clicked)] {
+        if (clicked)
+            clicked();
+    });
+    buttons_.push_back({button, std::move(rule)});
+    updateActions();
+    return button;
+}
+
+QVariantList ListForm::chosenKeys() const
+{
+    QList<int> rows = grid_->selectedSourceRows();
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows << currentRow();
+    QVariantList keys;
+    for (int row : std::as_const(rows))
+        if (const QVariant key = keyOfRow(row); !key.isNull())
+            keys << key;
+    return keys;
+}
+
+ListSelection ListForm::selection() const
+{
+    return {chosenKeys(), lastSelect_, lastValues_, keyColumn_};
+}
+
 void ListForm::updateActions()
 {
     const bool idle = !isRunning();
     filter_->queryButton()->setEnabled(idle);
     print_->setEnabled(idle);
     export_->setEnabled(idle);
+    const bool editing = idle && rights().canEdit && edits_ && paged_ && grid_->sourceModel() == paged_;
+    if (save_)
+        save_->setEnabled(editing && paged_->hasHeldValues());
+    for (QToolButton* tick : {tickAll_, untickAll_})
+        if (tick)
+            tick->setEnabled(editing && !lastSelect_.isEmpty());
+    const int row = currentRow();
+    for (const Button& b : buttons_) {
+        const ListButtonRule& rule = b.rule;
+        bool enabled = idle && (!rule.needsEdit || rights().canEdit) && (!rule.needsAdd || rights().canAdd);
+        if (rule.needsRow || rule.rowAllows)
+            enabled = enabled && row >= 0 && (!rule.rowAllows || rule.rowAllows(row));
+        b.button->setEnabled(enabled);
+    }
+}
+
+// --- Editable columns -------------------------------------------------------------------------
+
+void ListForm::setEdits(ListEdits* edits)
+{
+    edits_ = edits;
+    if (edits_ && paged_ && context().conn && paged_->hasEditableColumns())
+        paged_->limitTo(context().conn->columnFacts(), edits_->table());
+    updateActions();
+}
+
+void ListForm::setEditable(const QString& field, ListWrite mode)
+{
+    if (!paged_)
+        return;
+    paged_->setEditable(field, mode);
+    if (edits_ && context().conn)
+        paged_->limitTo(context().conn->columnFacts(), edits_->table());
+    grid_->setReadOnly(!rights().canEdit);
+    // A double click opens the row's document: a cell is edited by typing, F2 or a second click.
+    grid_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    if (mode == ListWrite::OnSave && !save_) {
+        save_ = barButton(QStringLiteral("btnSave"), QStringLiteral("保存"));
+        save_->setToolTip(QStringLiteral("保存列表中的修改"));
+        connect(save_, &QToolButton::clicked, this, &ListForm::saveEdits);
+    }
+    updateActions();
+}
+
+bool ListForm::hasHeldEdits() const
+{
+    return paged_ && paged_->hasHeldValues();
+}
+
+bool ListForm::writeRefused() const
+{
+    // SQLite has one writer: a long run of some form is writing now.
+    if (!LongRun::WriterBusy() || context().conn->params().kind != db::Kind::SQLite)
+        return false;
+    op().showMessage(kitMessage(QStringLiteral("MSG03"), QStringLiteral("另一项长时间的操作正在写数据库，请等它结束后再保存。")));
+    return true;
+}
+
+void ListForm::sayRefusal(const QString& field, ValueRefusal refusal)
+{
+    const int column = paged_ ? paged_->columnOf(field) : -1;
+    const bool shown = column >= 0 && column < paged_->columns().size();
+    ValueMessenger::of(context()).refuse(refusal, shown ? paged_->columns().at(column).caption : field,
+                                         shown ? paged_->columns().at(column).maxLength : 0);
+}
+
+bool ListForm::writeAtOnce(int row, const QString& field, const QVariant& value)
+{
+    if (!edits_ || !context().conn || !rights().canEdit || writeRefused())
+        return false;
+    try {
+        edits_->writeValue(*context().conn, paged_->key(row), field, value);
+    } catch (const db::ValueTooLong&) {
+        sayRefusal(field, ValueRefusal::TooLong);
+        return false;
+    } catch (const db::DbError& e) {
+        op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        return false;
+    }
+    // The row as the database holds it now, with what others changed meanwhile.
+    guarded([&] {
+        if (!paged_->readRowAgain(row))
+            paged_->setRowValue(row, field, value);
+    });
+    return true;
+}
+
+bool ListForm::saveEdits()
+{
+    if (!hasHeldEdits())
+        return true;
+    if (!edits_ || !context().conn || !rights().canEdit || writeRefused())
+        return false;
+    const std::vector<HeldListValue> held = paged_->heldValues();
+    try {
+        db::Transaction tx(*context().conn);
+        for (const HeldListValue& h : held)
+            edits_->writeValue(*context().conn, h.key, h.field, h.value);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        // Nothing was written; the values stay held to be corrected and saved again.
+        op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        return false;
+    }
+    // The rows as the database holds them now; a row the query no longer has shows what was written.
+    guarded([&] {
+        QSet<QString> readBack;
+        QSet<QString> gone;
+        for (const HeldListValue& h : held) {
+            const int row = paged_->rowOfKey(h.key);
+            if (row < 0)
+                continue;
+            const QString id = h.key.toString();
+            if (!readBack.contains(id)) {
+                readBack.insert(id);
+                if (!paged_->readRowAgain(row))
+                    gone.insert(id);
+            }
+            if (gone.contains(id))
+                paged_->setRowValue(row, h.field, h.value);
+        }
+    });
+    paged_->dropHeld();
+    return true;
+}
+
+void ListForm::setTickColumn(const QString& field)
+{
+    tickField_ = field;
+    if (paged_ && !paged_->isEditable(field))
+        setEditable(field, ListWrite::AtOnce);
+    if (!tickAll_) {
+        tickAll_ = barButton(QStringLiteral("btnTickAll"), QStringLiteral("全选"));
+        untickAll_ = barButton(QStringLiteral("btnUntickAll"), QStringLiteral("全不选"));
+        connect(tickAll_, &QToolButton::clicked, this, [this] { setAllTicks(true); });
+        connect(untickAll_, &QToolButton::clicked, this, [this] { setAllTicks(false); });
+    }
+    updateActions();
+}
+
+bool ListForm::setAllTicks(bool ticked)
+{
+    if (!edits_ || tickField_.isEmpty() || !context().conn || !rights().canEdit || lastSelect_.isEmpty()
+        || grid_->sourceModel() != paged_ || writeRefused())
+        return false;
+    const int column = paged_->columnOf(tickField_);
+    const QString off = column >= 0 ? paged_->columns().at(column).unchecked : QStringLiteral("N");
+    try {
+        edits_->writeAll(*context().conn, selection(), tickField_, ticked ? QStringLiteral("Y") : off);
+    } catch (const db::DbError& e) {
+        op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
+        return false;
+    }
+    paged_->dropHeld(tickField_);
+    readAgain();
+    return true;
+}
+
+void ListForm::closeEvent(QCloseEvent* event)
+{
+    if (hasHeldEdits()
+        && !(op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+             && saveEdits())) {
+        event->ignore();
+        return;
+    }
+    KitForm::closeEvent(event);
 }
 
 } // namespace tarn::ui

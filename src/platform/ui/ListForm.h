@@ -17,12 +17,26 @@
 // long to give its first rows (heavy joins and sums) runs on a worker instead
 // (setBackgroundQuery): the form stays usable, shows progress and can cancel, and a cancelled
 // query leaves the rows shown before.
+//
+// Options (docs/forms.md, "List options"): a detail grid under the list with the lines of the
+// current row (setDetail); editable columns written through a data object at once or on
+// 保存 (setEdits, setEditable); "全选" / "全不选" over every row the query selects
+// (setTickColumn); pages beside the list that follow the current row (addPage); buttons of
+// the form in the base's button row with their rules (addButton); and the rows an action
+// works on (chosenKeys, selection). Editing and ticks need the paged list (no background
+// query) and the edit right.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KitForm.h"
+#include "platform/ui/ListEdits.h"
+#include "platform/ui/ListRowsModel.h"
 #include <QVariantList>
+#include <functional>
 
+class QHBoxLayout;
+class QSplitter;
+class QTabWidget;
 class QToolButton;
 
 namespace tarn::ui {
@@ -31,6 +45,16 @@ class BoundConditions;
 class FilterBar;
 class GridView;
 class PagedQueryModel;
+
+// When a button of the form is enabled: the rights it needs, and whether the current row
+// allows it (its state). Every button is disabled while a long run works.
+struct ListButtonRule {
+    bool needsEdit = false;
+    bool needsAdd = false;     // the advanced right
+    bool needsRow = false;     // a current row
+    // The current row's state allows it (implies needsRow).
+    std::function<bool(int sourceRow)> rowAllows;
+};
 
 class ListForm : public KitForm {
     Q_OBJECT
@@ -62,6 +86,58 @@ public:
     // Opens the document of a row (a source row of the grid's model).
     QWidget* openDocument(int sourceRow);
 
+    // Reads the rows of the last query again from its first row (after an action changed them).
+    void readAgain();
+
+    // --- Options -------------------------------------------------------------------------------
+    // A detail grid under the list: the lines of the current row, read by key when the row
+    // changes (paged as the list is). `select`: one SELECT without ORDER BY whose single '?'
+    // is bound to the current row's key; `keyColumn`: a unique, non-null column of its rows.
+    // The grid (named "gridDetail") keeps its layout; its totals are the grid's own.
+    void setDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn);
+    GridView* detailGrid() const { return detail_; }
+    PagedQueryModel* detailModel() const { return detailRows_; }
+
+    // The data object that writes the editable columns (not owned; it outlives the form).
+    void setEdits(ListEdits* edits);
+    // A shown column the operator edits (a tick, a quantity, a text), written through the data
+    // object at once (one statement per change, the row read back) or on 保存 (every held
+    // value in one transaction). Call after setColumns and setEdits.
+    void setEditable(const QString& field, ListWrite mode);
+    // "保存": writes the held values in one transaction; a failure writes nothing, says why and
+    // keeps them. True when nothing is held afterwards.
+    bool saveEdits();
+    bool hasHeldEdits() const;
+    QToolButton* saveButton() const { return save_; }
+    ListRowsModel* listRows() const { return paged_; }
+
+    // A flag column of the list that "全选" / "全不选" set on every row the query selects (one
+    // statement under the list's conditions); editable at once unless set otherwise.
+    void setTickColumn(const QString& field);
+    // Ticks (or unticks) every row of the last query, then reads the list again from its first row.
+    bool setAllTicks(bool ticked);
+    QToolButton* tickAllButton() const { return tickAll_; }
+    QToolButton* untickAllButton() const { return untickAll_; }
+
+    // A page beside the list (a picture, a chart, a second grid of the current row), shown
+    // in tabs at the right of the grid; `showRow` fills it for a source row of the list (-1:
+    // none) when the row changes while the page is shown, or when the page is shown. Its
+    // grids keep their layouts.
+    using RowShown = std::function<void(int sourceRow)>;
+    void addPage(QWidget* page, const QString& caption, RowShown showRow);
+    QTabWidget* pages() const { return pages_; }
+
+    // A button of the form in the base's button row (before 打印 and 输出).
+    QToolButton* addButton(const QString& objectName, const QString& text, std::function<void()> clicked,
+                           ListButtonRule rule = {});
+
+    // The keys of the rows the operator chose (a selected cell), else of the current row, in
+    // the order the grid shows them.
+    QVariantList chosenKeys() const;
+    // The chosen keys and the statement of the rows listed (the last query's).
+    ListSelection selection() const;
+    int currentRow() const;
+
     int rowCount() const;
     QVariant keyOfRow(int sourceRow) const;
     // The source row of a key, a paged list read up to it or re-anchored at it; -1 when no
@@ -74,6 +150,8 @@ public:
 signals:
     // The rows of a query are shown.
     void rowsShown();
+    // Another row (or none: -1) became current.
+    void currentRowChanged(int sourceRow);
     // A row was opened (also when no document class is set).
     void rowOpened(const QVariant& key);
 
@@ -82,13 +160,39 @@ protected:
     virtual QString queryText(const BoundConditions& conditions) const;
     virtual QVariantList queryValues(const BoundConditions& conditions) const;
     void updateActions();
+    // Held values are asked about (FormKit MSG01): yes saves them, no keeps the form open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Page {
+        QWidget* widget = nullptr;
+        RowShown showRow;
+        QVariant shownKey;
+        bool shown = false;
+    };
+    struct Button {
+        QToolButton* button = nullptr;
+        ListButtonRule rule;
+    };
+    QToolButton* barButton(const QString& objectName, const QString& text);
+    void rowsReset();
+    // Shows the current row (the first when none is current) in the detail and the pages.
+    void showCurrentRow();
+    void followRow();
+    void readDetail(const QVariant& key);
+    void showPage(int index, bool force);
+    bool writeAtOnce(int row, const QString& field, const QVariant& value);
+    bool writeRefused() const;
+    void sayRefusal(const QString& field, ValueRefusal refusal);
+
     FilterBar* filter_ = nullptr;
     GridView* grid_ = nullptr;
     QToolButton* print_ = nullptr;
     QToolButton* export_ = nullptr;
-    PagedQueryModel* paged_ = nullptr;
+    QHBoxLayout* bar_ = nullptr;
+    QSplitter* split_ = nullptr;       // the list (with its pages) over the detail
+    QSplitter* listArea_ = nullptr;    // the grid and its pages side by side
+    ListRowsModel* paged_ = nullptr;
     DataSetModel* rowsModel_ = nullptr;
     db::DataSet rows_;
     QList<GridColumn> columns_;
@@ -97,6 +201,27 @@ private:
     QString keyColumn_;
     QString documentClass_;
     bool background_ = false;
+    QString lastSelect_;               // the last query run, with its conditions
+    QVariantList lastValues_;
+
+    GridView* detail_ = nullptr;
+    PagedQueryModel* detailRows_ = nullptr;
+    QString detailSelect_;
+    QString detailKeyColumn_;
+    QVariant detailKey_;
+    bool detailRead_ = false;
+
+    ListEdits* edits_ = nullptr;
+    QToolButton* save_ = nullptr;
+    QString tickField_;
+    QToolButton* tickAll_ = nullptr;
+    QToolButton* untickAll_ = nullptr;
+
+    QTabWidget* pages_ = nullptr;
+    std::vector<Page> pageList_;
+    std::vector<Button> buttons_;
+    int lastRow_ = -2;
+    bool rowsStale_ = true;
 };
 
 } // namespace tarn::ui

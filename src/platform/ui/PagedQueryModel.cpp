@@ -565,4 +565,32 @@ void PagedQueryModel::sort(int column, Qt::SortOrder order)
     }
 }
 
+bool PagedQueryModel::readRowAgain(int row)
+{
+    if (row < 0 || row >= int(rows_.size()))
+        return false;
+    std::vector<QVariantList> again = readRows(QStringLiteral("SELECT q.* FROM (") + select_ + QStringLiteral(") q WHERE q.")
+                                                   + keyColumn_ + QStringLiteral(" = ?"),
+                                               QVariantList(values_) << rows_[size_t(row)].at(keyIndex_), false);
+    if (again.empty())
+        return false;
+    rows_[size_t(row)] = std::move(again.front());
+    readTotals(); // the row was written: the sums are read again with it
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    return true;
+}
+
+void PagedQueryModel::setRowValue(int row, const QString& field, const QVariant& value)
+{
+    const int i = resultIndex_.value(field.toLower(), -1);
+    if (i < 0 || row < 0 || row >= int(rows_.size()))
+        return;
+    // A value held on screen only: the totals of its column follow it.
+    const int column = columnOf(field);
+    if (totalColumns_.contains(column))
+        totals_[column] += value.toDouble() - rows_[size_t(row)].at(i).toDouble();
+    rows_[size_t(row)][i] = value;
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
 } // namespace tarn::ui

@@ -103,6 +103,11 @@ public:
     // A value of a row read so far, by a column of the query's result (any column, shown or not).
     QVariant value(int row, const QString& field) const;
     QVariant key(int row) const;
+    // Reads a row read so far again by its key (after a write of the row) and shows it; false
+    // when the query no longer has the row (it stays as it was). Throws db::DbError.
+    bool readRowAgain(int row);
+    // Puts a value into a row read so far (a column of the query's result) and shows it.
+    void setRowValue(int row, const QString& field, const QVariant& value);
     // The row read so far with this key, -1 when there is none.
     int rowOfKey(const QVariant& key) const;
     QString displayText(int row, int column) const;
