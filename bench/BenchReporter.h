@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,7 +118,10 @@ struct Program {
 // FaultCount() is not 0.
 inline int RunProgram(int argc, char** argv, const Program& p)
 {
-    QCoreApplication app(argc, argv);
+    // A program that measures forms made its QApplication before.
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
     for (int n : p.threads)
         for (const auto& [name, run] : p.runs) {
             auto* b = benchmark::RegisterBenchmark(name, run)->UseRealTime();

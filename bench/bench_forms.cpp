@@ -1,34 +1,43 @@
-// Opening a document form with 200 lines, on the database TARN_TEST_DB names (sqlite, the
-// default, or pg with TARN_TEST_PG). Goal: a median under 200 ms on the embedded database.
+// The form bases on the reference company's stock-in documents (1,500 documents of 100 lots
+// each), each against plain SELECTs of the same rows in the same run on the same database:
 //
-// One opening is what the operator waits for: the form built (tool bar, header inspector,
-// lines grid), the navigator's keys read, the document's header and its 200 lines read, the
-// grid's layout restored and its columns measured, and the window shown and laid out.
+//   BM_OpenDocument    a stock-in document opened on the document form: the form built (tool
+//                      bar, header inspector, lines grid), the navigator's keys read, the header
+//                      and its 100 lots read, the grid laid out and shown
+//   BM_PlainDocument   the document's header and its lots read by two SELECTs
+//   BM_ListWithLots    the list of stock-in documents opened with its lots as a detail grid,
+//                      then moved along ten rows: the first page of the list, and the lots of
+//                      each row it stops on
+//   BM_PlainListLots   the first page of the documents and the lots of the same ten, by SELECTs
 //
-//   BM_OpenDocument200   the whole opening, offscreen
-//   BM_LoadDocument200   the header and the 200 lines read, without a window
-#include "BenchDatabase.h"
-#include "TestDb.h"
-#include "platform/db/Connection.h"
+// A document or a detail that shows the wrong number of lots is a fault and fails the program.
+#include "RefBench.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/GridSettings.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListForm.h"
+#include "platform/ui/PagedQueryModel.h"
 #include <QApplication>
 #include <QHash>
-#include <benchmark/benchmark.h>
-#include <cstdio>
 
 using namespace tarn;
+using bench::Fault;
+using ui::GridColumn;
 
 namespace {
 
-constexpr int Documents = 500;
-constexpr int Lines = 200;
-constexpr int OpenedDocument = 250;
-constexpr double GoalMs = 200;
-
-std::unique_ptr<test::TestDb> database;
-std::unique_ptr<db::Connection> conn;
+constexpr int LotsPerDocument = 100;
+constexpr int RowsWalked = 10;
+// The stock-in documents of lots (the receipts of work and purchase orders have a line each).
+const QString StockInWhere = QStringLiteral("Transaction_type = 'I' AND INV_DOC_CODE LIKE 'RK%'");
+const QString DocumentsQuery = QStringLiteral(
+    "SELECT ID, INV_DOC_CODE, OPERATE_TYPE, CUR_STATE, CREATION_DATE FROM inv_material_transactions_main WHERE ")
+    + StockInWhere;
+const QString LotsQuery = QStringLiteral(
+    "SELECT id, ITEM_CODE, ITEM_NAME, WAREHOUSE_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, Trans_QUANTITY, "
+    "Qty_LotCanUse, ItemClass FROM inv_material_transactions_Detail WHERE doc_ID = ?");
 
 class MemorySettings : public ui::FormSettingsStore {
 public:
@@ -39,163 +48,173 @@ private:
     QHash<QString, QString> values_;
 };
 
-// Stock documents shaped as the client's: a header of a dozen columns, lines of twenty.
-bool Prepare()
+ui::FormContext Context(db::Connection& conn)
 {
-    if (!bench::DatabaseConfigured())
-        return false;
-    database = std::make_unique<test::TestDb>();
-    conn = database->connect();
-    conn->exec(QStringLiteral(
-        "CREATE TABLE bench_doc (ID INTEGER PRIMARY KEY, INV_DOC_CODE VARCHAR(30), OPERATE_DOC_NAME VARCHAR(50), "
-        "OPERATE_DOC_CODE VARCHAR(30), VENDOR_CODE VARCHAR(30), VENDOR_NAME VARCHAR(100), COMMENTS VARCHAR(200), "
-        "CUR_STATE VARCHAR(10), DOC_DATE TIMESTAMP, CREATION_DATE TIMESTAMP, CREATED_BY INTEGER, "
-        "LAST_UPDATE_DATE TIMESTAMP, LAST_UPDATED_BY INTEGER)"));
-    conn->exec(QStringLiteral(
-        "CREATE TABLE bench_line (ID INTEGER PRIMARY KEY, HEADER_ID INTEGER, LINE_NO INTEGER, ITEM_ID INTEGER, "
-        "ITEM_CODE VARCHAR(30), ITEM_NAME VARCHAR(100), SPECIFICATION VARCHAR(200), MAP_NO VARCHAR(50), "
-        "UNIT_OF_ISSUE VARCHAR(20), QTY DOUBLE PRECISION, PRICE DOUBLE PRECISION, AMOUNT DOUBLE PRECISION, "
-        "WAREHOUSE_CODE VARCHAR(20), LOCATION_CODE VARCHAR(30), LOT_CODE VARCHAR(30), ITEM_CLASS VARCHAR(2), "
-        "EXPIRY_DATE TIMESTAMP, OP_STATE VARCHAR(1), DESCRIPTION VARCHAR(200), CREATION_DATE TIMESTAMP)"));
-    conn->exec(QStringLiteral("CREATE INDEX IX_bench_line_header ON bench_line (HEADER_ID)"));
-    const QDateTime when(QDate(2024, 5, 20), QTime(9, 30));
-    conn->exec(QStringLiteral(
-                   "INSERT INTO bench_doc (ID, INV_DOC_CODE, OPERATE_DOC_NAME, OPERATE_DOC_CODE, VENDOR_CODE, VENDOR_NAME, "
-                   "COMMENTS, CUR_STATE, DOC_DATE, CREATION_DATE, CREATED_BY) "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                   "SELECT i, 'IN240520' || CAST(i AS VARCHAR(10)), '其他入库', 'D-' || CAST(i AS VARCHAR(10)), "
-                   "'V0101', '华东机械制造有限公司', '月末盘盈入库', 'NEW', ?, ?, 1 FROM n"),
-               {Documents, when, when});
-    // The opened document has 200 lines, every other one 3.
-    conn->exec(QStringLiteral(
-                   "INSERT INTO bench_line (ID, HEADER_ID, LINE_NO, ITEM_ID, ITEM_CODE, ITEM_NAME, SPECIFICATION, MAP_NO, "
-                   "UNIT_OF_ISSUE, QTY, PRICE, AMOUNT, WAREHOUSE_CODE, LOCATION_CODE, LOT_CODE, ITEM_CLASS, EXPIRY_DATE, "
-                   "OP_STATE, DESCRIPTION, CREATION_DATE) "
-                   "WITH RECURSIVE d(h) AS (SELECT 1 UNION ALL SELECT h + 1 FROM d WHERE h < ?), "
-                   "l(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM l WHERE k < ?) "
-                   "SELECT h * 1000 + k, h, k, k, 'M-' || CAST(k AS VARCHAR(10)), '液压油缸密封圈组件 ' || CAST(k AS VARCHAR(10)), "
-                   "'NBR 80x95 耐油', 'TH-2024-' || CAST(k AS VARCHAR(10)), '个', k * 1.5, 4.6, k * 1.5 * 4.6, 'W01', "
-                   "'A-01-' || CAST(k % 40 AS VARCHAR(10)), 'L240520', '1', ?, 'Y', '', ? "
-                   "FROM d, l WHERE k <= CASE WHEN h = ? THEN ? ELSE 3 END"),
-               {Documents, Lines, when.addYears(1), when, OpenedDocument, Lines});
-    return conn->scalar(QStringLiteral("SELECT COUNT(*) FROM bench_line WHERE HEADER_ID = ?"), {OpenedDocument}).toInt()
-           == Lines;
+    static auto settings = std::make_shared<MemorySettings>();
+    ui::FormContext ctx;
+    ctx.conn = &conn;
+    ctx.settings = settings;
+    ctx.operatorName = QStringLiteral("zhang");
+    ctx.rights = {true, false, true};
+    return ctx;
 }
 
-ui::DocumentTables Tables()
+ui::DocumentTables StockInTables()
 {
     ui::DocumentTables t;
-    t.headerTable = QStringLiteral("bench_doc");
-    t.linesTable = QStringLiteral("bench_line");
-    t.linesOrder = QStringLiteral("LINE_NO");
+    t.headerTable = QStringLiteral("inv_material_transactions_main");
+    t.linesTable = QStringLiteral("inv_material_transactions_Detail");
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
     t.stateColumn = QStringLiteral("CUR_STATE");
     t.submittedState = QStringLiteral("8");
+    t.listWhere = StockInWhere;
     return t;
 }
 
-ui::TableDocument::KeySource NoKeys()
+QList<GridColumn> LotColumns()
 {
-    return [](const QString&) { return QVariant(); };
+    return {GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+            GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+            GridColumn::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库")),
+            GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+            GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
+            GridColumn::text(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量")),
+            GridColumn::text(QStringLiteral("Qty_LotCanUse"), QStringLiteral("可用数量")),
+            GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
+                               {{QStringLiteral("1"), QStringLiteral("一级")}, {QStringLiteral("2"), QStringLiteral("二级")}})};
 }
 
-MemorySettings settings;
-std::shared_ptr<ui::FormSettingsStore> Settings()
+// The document opened: one in the middle of the list.
+QVariant OpenedKey(db::Connection& conn)
 {
-    return std::shared_ptr<ui::FormSettingsStore>(&settings, [](ui::FormSettingsStore*) {});
+    return conn.scalar(QStringLiteral("SELECT MIN(ID) + COUNT(*) / 2 FROM inv_material_transactions_main WHERE ")
+                       + StockInWhere);
 }
 
-// One opening; the number of lines shown.
-int OpenDocument()
+int ReadAll(db::Connection& conn, const QString& sql, const QVariantList& values)
 {
-    ui::FormContext ctx;
-    ctx.conn = conn.get();
-    ctx.settings = Settings();
-    ctx.operatorName = QStringLiteral("zhang");
-    ctx.rights = {true, false, true};
-    ui::TableDocument data(*conn, Tables(), NoKeys());
-    ui::DocumentForm form(ctx, data);
-    form.setWindowTitle(QStringLiteral("物资进库单据"));
-    using ui::GridColumn;
-    using ui::InspectorRow;
-    form.setHeaderRows({InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"), true),
-                        InspectorRow::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("单据名称")),
-                        InspectorRow::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("单据编号")),
-                        InspectorRow::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("请求部门")),
-                        InspectorRow::text(QStringLiteral("VENDOR_NAME"), QStringLiteral("部门名称"), true),
-                        InspectorRow::date(QStringLiteral("DOC_DATE"), QStringLiteral("制单日期")),
-                        InspectorRow::text(QStringLiteral("COMMENTS"), QStringLiteral("摘要")),
-                        InspectorRow::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("录入时间"))});
-    form.setLineColumns({GridColumn::text(QStringLiteral("LINE_NO"), QStringLiteral("行号")),
-                         GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"), true),
-                         GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
-                         GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
-                         GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
-                         GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
-                         GridColumn::text(QStringLiteral("QTY"), QStringLiteral("数量"), true),
-                         GridColumn::text(QStringLiteral("PRICE"), QStringLiteral("单价"), true),
-                         GridColumn::text(QStringLiteral("AMOUNT"), QStringLiteral("金额")),
-                         GridColumn::text(QStringLiteral("LOCATION_CODE"), QStringLiteral("库位"), true),
-                         GridColumn::text(QStringLiteral("LOT_CODE"), QStringLiteral("批号")),
-                         GridColumn::choice(QStringLiteral("ITEM_CLASS"), QStringLiteral("品质"),
-                                            {{QStringLiteral("1"), QStringLiteral("一级")}, {QStringLiteral("2"), QStringLiteral("二级")}}),
-                         GridColumn::date(QStringLiteral("EXPIRY_DATE"), QStringLiteral("有效期")),
-                         GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)});
-    form.setStateTexts({{QStringLiteral("NEW"), QStringLiteral("新建")}, {QStringLiteral("8"), QStringLiteral("已入库")}});
-    form.showDocument(OpenedDocument);
-    form.resize(1100, 700);
-    form.show();
-    QApplication::processEvents();
-    return form.linesModel()->rowCount();
+    db::Query q = conn.query(sql, values);
+    int rows = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(1));
+        ++rows;
+    }
+    return rows;
 }
 
-int LoadDocument()
+void CheckLots(const char* what, int lots)
 {
-    ui::TableDocument data(*conn, Tables(), NoKeys());
-    data.load(OpenedDocument);
-    return data.lines().rowCount();
+    if (lots != LotsPerDocument)
+        Fault(what, QStringLiteral("%1 lots, %2 expected").arg(lots).arg(LotsPerDocument));
 }
 
-template <class F>
-void Run(benchmark::State& state, F f)
+void BM_OpenDocument(benchmark::State& state)
 {
-    if (!conn) {
-        state.SkipWithError("no database (TARN_TEST_PG is not set)");
+    if (!bench::DatabaseAvailable(state))
         return;
-    }
+    auto conn = bench::RefDatabase::Get().db().connect();
+    const QVariant key = OpenedKey(*conn);
+    long opened = 0;
     for (auto _ : state) {
-        const int n = f();
-        if (n != Lines)
-            state.SkipWithError("wrong number of lines");
-        benchmark::DoNotOptimize(n);
+        ui::TableDocument data(*conn, StockInTables(), [](const QString&) { return QVariant(); });
+        ui::DocumentForm form(Context(*conn), data);
+        form.setWindowTitle(QStringLiteral("物资进库单据"));
+        form.setHeaderRows({ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"), true),
+                            ui::InspectorRow::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("入库类型"), true),
+                            ui::InspectorRow::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("录入时间"))});
+        form.setLineColumns(LotColumns());
+        form.setStateTexts({{QStringLiteral("NEW"), QStringLiteral("新建")}, {QStringLiteral("8"), QStringLiteral("已入库")}});
+        form.showDocument(key);
+        form.resize(1100, 700);
+        form.show();
+        QApplication::processEvents();
+        CheckLots("document", form.linesModel()->rowCount());
+        ++opened;
     }
-    state.counters["lines"] = Lines;
+    state.counters["documents_per_s"] = benchmark::Counter(double(opened), benchmark::Counter::kIsRate);
 }
 
-void BM_OpenDocument200(benchmark::State& state) { Run(state, OpenDocument); }
-void BM_LoadDocument200(benchmark::State& state) { Run(state, LoadDocument); }
+void BM_PlainDocument(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    const QVariant key = OpenedKey(*conn);
+    long opened = 0;
+    for (auto _ : state) {
+        ReadAll(*conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE ID = ?"), {key});
+        CheckLots("plain document",
+                  ReadAll(*conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id"),
+                          {key}));
+        ++opened;
+    }
+    state.counters["documents_per_s"] = benchmark::Counter(double(opened), benchmark::Counter::kIsRate);
+}
 
-BENCHMARK(BM_OpenDocument200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadDocument200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+void BM_ListWithLots(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long walked = 0;
+    for (auto _ : state) {
+        ui::ListForm form(Context(*conn));
+        form.setWindowTitle(QStringLiteral("入库单据列表"));
+        form.setColumns({GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号")),
+                         GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("入库类型")),
+                         GridColumn::text(QStringLiteral("CUR_STATE"), QStringLiteral("状态")),
+                         GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("录入时间"))});
+        form.setListQuery(DocumentsQuery, {}, QStringLiteral("ID"));
+        form.setDetail(LotColumns(), LotsQuery, QStringLiteral("id"));
+        form.runQuery();
+        form.resize(1100, 700);
+        form.show();
+        QApplication::processEvents();
+        QAbstractItemModel* rows = form.grid()->model();
+        for (int r = 0; r < RowsWalked; ++r) {
+            form.grid()->setCurrentIndex(rows->index(r, 0));
+            QApplication::processEvents();
+            CheckLots("detail", form.detailModel()->rowCount());
+        }
+        walked += RowsWalked;
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(walked), benchmark::Counter::kIsRate);
+}
+
+void BM_PlainListLots(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long walked = 0;
+    for (auto _ : state) {
+        db::Query q = conn->query(DocumentsQuery + QStringLiteral(" ORDER BY ID LIMIT ?"),
+                                  {ui::PagedQueryModel::DefaultPageSize});
+        QVariantList keys;
+        while (q.next())
+            keys << q.value(0);
+        for (int r = 0; r < RowsWalked && r < keys.size(); ++r)
+            CheckLots("plain detail", ReadAll(*conn, LotsQuery + QStringLiteral(" ORDER BY id LIMIT ?"),
+                                              {keys.at(r), ui::PagedQueryModel::DefaultPageSize}));
+        walked += RowsWalked;
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(walked), benchmark::Counter::kIsRate);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    const bool ready = Prepare();
-    bench::NoteDatabase();
-    benchmark::RunSpecifiedBenchmarks();
-    if (ready) {
-        OpenDocument(); // the first opening also loads fonts and styles: not counted
-        const double open = bench::MedianMs(OpenDocument, 15);
-        std::printf("document form with %d lines: median opening %.1f ms (goal < %.0f ms on the embedded database), "
-                    "reading alone %.1f ms\n",
-                    Lines, open, GoalMs, bench::MedianMs(LoadDocument, 15));
-    }
-    conn.reset();
-    database.reset();
-    test::DropTemplates();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRefProgram(
+        argc, argv,
+        {.runs = {{"BM_PlainDocument", BM_PlainDocument},
+                  {"BM_OpenDocument", BM_OpenDocument},
+                  {"BM_PlainListLots", BM_PlainListLots},
+                  {"BM_ListWithLots", BM_ListWithLots}},
+         .summary = bench::RatioSummary(
+             "form bases on stock-in documents against SELECTs of the same rows (same database, same run)",
+             {{"document with its 100 lots opened", "BM_OpenDocument", "BM_PlainDocument", "documents_per_s"},
+              {"list with lots as detail, 10 rows walked", "BM_ListWithLots", "BM_PlainListLots", "rows_per_s"}})});
 }
