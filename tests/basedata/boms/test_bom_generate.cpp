@@ -87,6 +87,68 @@ TEST_F(BomGenerate, CheckWritesTheCostsOfTheOperationsBefore)
     EXPECT_FALSE(check->FNotReady);
 }
 
+TEST_F(BomGenerate, OnALongRunTheCheckAsksFirstThenWritesAllOrNothing)
+{
+    // Two reused parts under the product: both are asked about before anything is written.
+    node(5, 1, 1, S2);
+    node(6, 1, 1, S2);
+    QWidget host;
+    ui::LongRun run(&host, dm->Data_01().params(), &dm->Op());
+    const QString question = msg("frmBomBase", "MSGB4");
+    const auto costsWritten = [this] {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE QUANTITY <> 0 "
+                                         "OR COALESCE(Single_Compensate, 0) <> 0")).toInt();
+    };
+    const auto check = [&](std::initializer_list<bool> answers) {
+        op.clear();
+        for (bool yes : answers)
+            op.answerConfirm(yes);
+        bool ended = false;
+        EXPECT_TRUE(this->check->StartRun(1, run, [&ended] { ended = true; }));
+        EXPECT_TRUE(run.wait());
+        EXPECT_TRUE(ended);
+    };
+
+    qint64 cancelledAt = -1;
+    run.setProgressHook([&cancelledAt](qint64 done, qint64 total) {
+        if (total == 0 || done * 2 < total)
+            return false;
+        cancelledAt = done;
+        return true;
+    });
+    check({true, true});
+    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_EQ(cancelledAt, 3) << "of the six nodes, the product and its first part written";
+    EXPECT_EQ(op.texts(), (QStringList{question, question}));
+    EXPECT_EQ(costsWritten(), 0);
+    EXPECT_FALSE(this->check->FNotReady);
+
+    run.setProgressHook({});
+    check({true, true});
+    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_EQ(op.texts(), (QStringList{question, question}));
+    EXPECT_EQ(costsWritten(), 3);
+    const double expected[2][4] = {{0, 0, 10, 1}, {2, 1, 13, 1}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        db::Query q = c().query(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, Single_Compensate, "
+                                               "QUANTITY FROM inv_items_Technics WHERE ID = ?"),
+                                {11 + i});
+        ASSERT_TRUE(q.next());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_DOUBLE_EQ(q.value(k).toDouble(), expected[i][k]);
+    }
+    EXPECT_TRUE(this->check->FNotReady);
+    EXPECT_EQ(this->check->FNotReadyCodes, QStringLiteral(",S2,S2"));
+    EXPECT_FALSE(this->check->Faulted());
+
+    // A No ends the walk of the later parts beside it: their question is not asked.
+    check({false, true});
+    EXPECT_EQ(op.texts(), QStringList{question});
+    EXPECT_TRUE(this->check->Faulted());
+    EXPECT_FALSE(this->check->FNotReady);
+}
+
 TEST_F(BomGenerate, CheckStopsAtTheFirstFaultAnywhereBelow)
 {
     struct Case {
