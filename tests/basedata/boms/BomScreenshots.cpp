@@ -11,6 +11,7 @@
 #include "BaseScreenshots.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmBomSelectLoc.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QMenu>
