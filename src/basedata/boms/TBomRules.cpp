@@ -8,6 +8,7 @@
 #include "platform/os/Operator.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <functional>
 
 namespace tarn::basedata {
 
@@ -127,62 +128,101 @@ void TBomRules::ApplyItemMain(db::DataSet& rows)
 
 // --- The cycle check ------------------------------------------------------------------------
 
-const QVector<TBomRules::Component>& TBomRules::Components(int nodeId)
-{
-    auto it = components_.find(nodeId);
-    if (it != components_.end())
-        return *it;
-    QVector<Component> list;
-    db::Query q = dm_.Data_01().query(
-        QStringLiteral("SELECT i.BOM_ID, i.ITEM_SOURCE_TYPE, i.CODE FROM BOM_BILL_OF_MATERIALS_PDT b "
-                       "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? ORDER BY b.ID"),
-        {nodeId});
-    // By position: this runs once per node of every structure checked.
-    while (q.next()) {
-        const QString source = db::TrimmedText(q.value(1));
-        list.push_back({db::TrimmedText(q.value(2)), q.value(0).toInt(),
-                        source != QLatin1String("PO") && source != QLatin1String("CSM")});
-    }
-    nodesRead_ += int(list.size());
-    return *components_.insert(nodeId, list);
-}
+namespace {
 
-bool TBomRules::Walk(int nodeId, QStringList& path, int depth)
-{
-    bool clean = true;
-    onPath_.insert(nodeId);
-    // A copy: walking below may read more nodes into the cache and move this list.
-    const QVector<Component> list = Components(nodeId);
-    for (const Component& c : list) {
-        // A repeat of a code on the path, or a node that leads back into itself under another
-        // code, is a cycle.
-        const bool loops = path.contains(c.code) || (c.made && onPath_.contains(c.bomId));
-        if (loops) {
-            dm_.Op().showMessage(QStringLiteral("编码:") + c.code + QStringLiteral("递归调用!"), TdmUpdata::ProgramTitle());
-            dm_.GlobalParams().SetBomEditFlag(true);
-            clean = false;
-            break;
-        }
-        // A sub-assembly walked before is known: its cycles were shown then.
-        if (!c.made || c.bomId <= 0 || walked_.contains(c.bomId) || depth >= MaxDepth)
-            continue;
-        path.append(c.code);
-        if (!Walk(c.bomId, path, depth + 1))
-            clean = false;
-        path.removeLast();
+// The product BOM cycle walk on a connection: each node's components read once, a sub-assembly
+// already walked not walked again. A loop found is handed to `loop` with its code.
+class BomCycleWalker {
+public:
+    BomCycleWalker(db::Connection& conn, std::function<void(const QString&)> loop)
+        : conn_(conn)
+        , loop_(std::move(loop))
+    {
     }
-    onPath_.remove(nodeId);
-    walked_.insert(nodeId);
-    return clean;
-}
+
+    bool Walk(int nodeId, QStringList& path, int depth)
+    {
+        bool clean = true;
+        onPath_.insert(nodeId);
+        // A copy: walking below may read more nodes into the cache and move this list.
+        const QVector<Component> list = Components(nodeId);
+        for (const Component& c : list) {
+            // A repeat of a code on the path, or a node that leads back into itself under another
+            // code, is a cycle.
+            const bool loops = path.contains(c.code) || (c.made && onPath_.contains(c.bomId));
+            if (loops) {
+                loop_(c.code);
+                clean = false;
+                break;
+            }
+            // A sub-assembly walked before is known: its cycles were shown then.
+            if (!c.made || c.bomId <= 0 || walked_.contains(c.bomId) || depth >= MaxDepth)
+                continue;
+            path.append(c.code);
+            if (!Walk(c.bomId, path, depth + 1))
+                clean = false;
+            path.removeLast();
+        }
+        onPath_.remove(nodeId);
+        walked_.insert(nodeId);
+        return clean;
+    }
+
+    int nodesRead = 0;
+
+private:
+    struct Component {
+        QString code;
+        int bomId = 0;
+        bool made = false;
+    };
+
+    const QVector<Component>& Components(int nodeId)
+    {
+        auto it = components_.find(nodeId);
+        if (it != components_.end())
+            return *it;
+        QVector<Component> list;
+        db::Query q = conn_.query(
+            QStringLiteral("SELECT i.BOM_ID, i.ITEM_SOURCE_TYPE, i.CODE FROM BOM_BILL_OF_MATERIALS_PDT b "
+                           "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE b.Ptype = 1 AND b.PARENT = ? ORDER BY b.ID"),
+            {nodeId});
+        // By position: this runs once per node of every structure checked.
+        while (q.next()) {
+            const QString source = db::TrimmedText(q.value(1));
+            list.push_back({db::TrimmedText(q.value(2)), q.value(0).toInt(),
+                            source != QLatin1String("PO") && source != QLatin1String("CSM")});
+        }
+        nodesRead += int(list.size());
+        return *components_.insert(nodeId, list);
+    }
+
+    db::Connection& conn_;
+    std::function<void(const QString&)> loop_;
+    QHash<int, QVector<Component>> components_;
+    QSet<int> walked_;
+    QSet<int> onPath_;
+};
+
+} // namespace
 
 bool TBomRules::CheckBomRecursion(int nodeId, QStringList& path)
 {
-    components_.clear();
-    walked_.clear();
-    onPath_.clear();
-    nodesRead_ = 0;
-    return Walk(nodeId, path, 0);
+    TdmUpdata& dm = dm_;
+    BomCycleWalker walker(dm.Data_01(), [&dm](const QString& code) {
+        dm.Op().showMessage(QStringLiteral("编码:") + code + QStringLiteral("递归调用!"), TdmUpdata::ProgramTitle());
+        dm.GlobalParams().SetBomEditFlag(true);
+    });
+    const bool clean = walker.Walk(nodeId, path, 0);
+    nodesRead_ = walker.nodesRead;
+    return clean;
+}
+
+bool TBomRules::CheckBomRecursionOn(db::Connection& conn, int nodeId, QStringList& path,
+                                    const std::function<void(const QString&)>& loop)
+{
+    BomCycleWalker walker(conn, loop);
+    return walker.Walk(nodeId, path, 0);
 }
 
 } // namespace tarn::basedata

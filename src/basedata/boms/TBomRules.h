@@ -10,11 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace tarn {
 
 class TdmUpdata;
-namespace db { class DataSet; }
+namespace db { class Connection; class DataSet; }
 
 namespace basedata {
 
@@ -58,6 +59,10 @@ public:
     // and is as passed on return. Each node's components are read once and a sub-assembly
     // already walked is not walked again. False when a cycle was found at any depth.
     bool CheckBomRecursion(int nodeId, QStringList& path);
+    // The same walk on any connection (a worker's): each cycle found is handed to `loop` with
+    // its code instead of being shown.
+    static bool CheckBomRecursionOn(db::Connection& conn, int nodeId, QStringList& path,
+                                    const std::function<void(const QString&)>& loop);
     // The number of component rows read by the last check.
     int NodesRead() const { return nodesRead_; }
 
@@ -70,19 +75,9 @@ public:
     static const QVector<RangeRule>& RangeRules();
 
 private:
-    struct Component {
-        QString code;
-        int bomId = 0;
-        bool made = false;
-    };
     void ApplyRangeRules(db::DataSet& rows, int row);
-    const QVector<Component>& Components(int nodeId);
-    bool Walk(int nodeId, QStringList& path, int depth);
 
     TdmUpdata& dm_;
-    QHash<int, QVector<Component>> components_;
-    QSet<int> walked_;
-    QSet<int> onPath_;
     int nodesRead_ = 0;
 };
 

@@ -371,14 +371,21 @@ void TfrmBomBase::BOM2Click()
     if (!current.isValid())
         return;
     CommitPending();
+    bool started = false;
     try {
-        check_.Start();
         dm_.GlobalParams().SetBomEditFlag(false);
-        check_.CheckBom(current.data(TdmUpdata::TreeKeyRole).toInt());
+        // The walk runs on the form's long run; the tree waits for it, and then the operations
+        // show the costs it wrote.
+        started = check_.StartRun(current.data(TdmUpdata::TreeKeyRole).toInt(), longRun(), [this] {
+            LockForRun(false);
+            if (tv1->currentIndex().isValid())
+                tv1Change(tv1->currentIndex());
+        });
     } catch (const db::DbError& e) {
         ShowDbError(e);
     }
-    tv1Change(current); // the operations show the costs the check wrote
+    if (started)
+        LockForRun(true);
 }
 
 void TfrmBomBase::BOM1Click()

@@ -58,7 +58,7 @@ public:
     void N8Click();            // "在当前节点下插入新节点"
     void btnPdtFindClick() override; // "查找"
     void EXCEL1Click();        // "从EXCEL导入": the import of engineering BOMs, then this form closes
-    void BOM2Click();          // "BOM正确性检查": the messages are the outcome
+    void BOM2Click();          // "BOM正确性检查" (on the form's long run): the messages are the outcome
     void BOM1Click();          // "生成产品BOM" (written on the form's long run)
     void CkBoxEditItemClick();
     void wwDBLookupCombo1CloseUp(int itemId);

@@ -11,6 +11,7 @@
 #include "BaseScreenshots.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "basedata/boms/TfrmBomSelectLoc.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QMenu>
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
         form.PageControl1->setCurrentWidget(form.TabBase);
         form.SelectNodeKey(nodeOf("JSQ500-00"));
         form.BOM2Click();
+        form.longRun().wait();
         form.PopupMenu1->setActiveAction(form.NGenerate);
         form.PopupMenu1->popup(form.tv1->viewport()->mapToGlobal(QPoint(60, 40)));
         ok = SavePicture(*form.PopupMenu1, out, QStringLiteral("bom_check_generate.png")) && ok;

@@ -229,6 +229,9 @@ TEST_F(BomForm, CheckAndGenerationFromThePopup)
     // The check of a made part: no message, the costs before written on its operations.
     ASSERT_TRUE(select(*form, {1, 2}));
     form->NCheck->trigger();
+    EXPECT_FALSE(form->tv1->isEnabled()) << "the tree waits for the check";
+    ASSERT_TRUE(form->longRun().wait());
+    EXPECT_TRUE(form->tv1->isEnabled());
     EXPECT_TRUE(op.texts().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before FROM inv_items_Technics WHERE ID = 22")), 3);
 

@@ -52,6 +52,31 @@ protected:
         dm->GlobalParams().SetBomEditFlag(false);
         return check->CheckBom(nodeId) && !check->Faulted();
     }
+    // The costs before each operation of the product (material 10; labour 2 and other 1 on
+    // the first), QUANTITY 0 made 1.
+    void expectProductCostsBefore()
+    {
+        const double expected[2][4] = {{0, 0, 10, 1}, {2, 1, 13, 1}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            db::Query q = c().query(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, "
+                                                   "Single_Compensate, QUANTITY FROM inv_items_Technics WHERE ID = ?"),
+                                    {11 + i});
+            ASSERT_TRUE(q.next());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_DOUBLE_EQ(q.value(k).toDouble(), expected[i][k]);
+        }
+    }
+    // Cancels a run at its first progress report of half its known total, noting the step.
+    static ui::LongRun::ProgressHook cancelHalfWay(qint64& cancelledAt)
+    {
+        return [&cancelledAt](qint64 done, qint64 total) {
+            if (total == 0 || done * 2 < total)
+                return false;
+            cancelledAt = done;
+            return true;
+        };
+    }
     int count(const char* table)
     {
         return c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
@@ -74,17 +99,56 @@ TEST_F(BomGenerate, CheckWritesTheCostsOfTheOperationsBefore)
 {
     ASSERT_TRUE(runCheck());
     EXPECT_TRUE(op.texts().isEmpty());
-    const double expected[2][4] = {{0, 0, 10, 1}, {2, 1, 13, 1}};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        db::Query q = c().query(QStringLiteral("SELECT UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, Single_Compensate, "
-                                               "QUANTITY FROM inv_items_Technics WHERE ID = ?"),
-                                {11 + i});
-        ASSERT_TRUE(q.next());
-        for (int k = 0; k < 4; ++k)
-            EXPECT_DOUBLE_EQ(q.value(k).toDouble(), expected[i][k]);
-    }
+    expectProductCostsBefore();
     EXPECT_FALSE(check->FNotReady);
+}
+
+TEST_F(BomGenerate, OnALongRunTheCheckAsksFirstThenWritesAllOrNothing)
+{
+    // Two reused parts under the product: both are asked about before anything is written.
+    node(5, 1, 1, S2);
+    node(6, 1, 1, S2);
+    QWidget host;
+    ui::LongRun run(&host, dm->Data_01().params(), &dm->Op());
+    const QString question = msg("frmBomBase", "MSGB4");
+    const auto costsWritten = [this] {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE QUANTITY <> 0 "
+                                         "OR COALESCE(Single_Compensate, 0) <> 0")).toInt();
+    };
+    const auto check = [&](std::initializer_list<bool> answers) {
+        op.clear();
+        for (bool yes : answers)
+            op.answerConfirm(yes);
+        bool ended = false;
+        EXPECT_TRUE(this->check->StartRun(1, run, [&ended] { ended = true; }));
+        EXPECT_TRUE(run.wait());
+        EXPECT_TRUE(ended);
+    };
+
+    qint64 cancelledAt = -1;
+    run.setProgressHook(cancelHalfWay(cancelledAt));
+    check({true, true});
+    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_EQ(cancelledAt, 3) << "of the six nodes, the product and its first part written";
+    EXPECT_EQ(op.texts(), (QStringList{question, question}));
+    EXPECT_EQ(costsWritten(), 0);
+    EXPECT_FALSE(this->check->FNotReady);
+
+    run.setProgressHook({});
+    check({true, true});
+    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_EQ(op.texts(), (QStringList{question, question}));
+    EXPECT_EQ(costsWritten(), 3);
+    expectProductCostsBefore();
+    EXPECT_TRUE(this->check->FNotReady);
+    EXPECT_EQ(this->check->FNotReadyCodes, QStringLiteral(",S2,S2"));
+    EXPECT_FALSE(this->check->Faulted());
+
+    // A No ends the walk of the later parts beside it: their question is not asked.
+    check({false, true});
+    EXPECT_EQ(op.texts(), QStringList{question});
+    EXPECT_TRUE(this->check->Faulted());
+    EXPECT_FALSE(this->check->FNotReady);
 }
 
 TEST_F(BomGenerate, CheckStopsAtTheFirstFaultAnywhereBelow)
@@ -284,12 +348,7 @@ TEST_F(BomGenerate, OnALongRunACancelHalfWayLeavesTheTablesAndAFinishedRunTellsA
         return c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE Has_Change_Other = 'Y' OR BOM_ID > 0")).toInt();
     };
     qint64 cancelledAt = -1;
-    run.setProgressHook([&cancelledAt](qint64 done, qint64 total) {
-        if (total == 0 || done * 2 < total)
-            return false;
-        cancelledAt = done;
-        return true;
-    });
+    run.setProgressHook(cancelHalfWay(cancelledAt));
     op.answerConfirm(true);
     op.answerConfirm(true);
     ASSERT_TRUE(generate->BOM1Click(1, &run));
