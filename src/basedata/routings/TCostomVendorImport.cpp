@@ -32,6 +32,22 @@ double ImportNumber(const QString& text)
     return ok ? value : 1.0;
 }
 
+// The rows added written by multi-row statements, with the progress; while a statement is
+// written, errorRow is the sheet row of the first row of its block (a failure names it).
+template <class Row, class Values>
+void InsertSheetRowsByBlock(db::Connection& conn, const QString& table, const QStringList& columns,
+                            const std::vector<const Row*>& added, ui::RunContext* ctx, int& errorRow, Values values)
+{
+    BulkInsert insert(conn, table, columns);
+    insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
+    for (const Row* row : added) {
+        if (insert.written() % insert.rowsPerStatement() == 0)
+            errorRow = row->sheetRow;
+        insert.add(values(*row));
+    }
+    insert.flush();
+}
+
 } // namespace
 
 TCostomVendorImport::TCostomVendorImport(TdmUpdata& dm) : dm_(dm) {}
@@ -124,16 +140,9 @@ TCostomVendorImport::PartnerResult TCostomVendorImport::WritePartners(db::Connec
                 result.errorRow = added.front()->sheetRow;
                 throw db::DbError(plan.noKeys);
             }
-            BulkInsert insert(conn, plan.table, plan.columns);
-            insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
             int key = first;
-            for (const PartnerPlan::Row* row : added) {
-                // A failing statement names the first row of its block.
-                if (insert.written() % insert.rowsPerStatement() == 0)
-                    result.errorRow = row->sheetRow;
-                insert.add(QVariantList{key++} + row->values);
-            }
-            insert.flush();
+            InsertSheetRowsByBlock(conn, plan.table, plan.columns, added, ctx, result.errorRow,
+                                   [&key](const PartnerPlan::Row& row) { return QVariantList{key++} + row.values; });
         }
         tx.commit();
         result.added = int(added.size());
@@ -240,15 +249,8 @@ TCostomVendorImport::TechnicsResult TCostomVendorImport::WriteTechnics(db::Conne
             added.push_back(&row);
         }
         if (!added.empty()) {
-            BulkInsert insert(conn, QString::fromLatin1(TTechnicsData::Table), plan.columns);
-            insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
-            for (const TechnicsPlan::Row* row : added) {
-                // A failing statement names the first row of its block.
-                if (insert.written() % insert.rowsPerStatement() == 0)
-                    result.errorRow = row->sheetRow;
-                insert.add(row->values);
-            }
-            insert.flush();
+            InsertSheetRowsByBlock(conn, QString::fromLatin1(TTechnicsData::Table), plan.columns, added, ctx,
+                                   result.errorRow, [](const TechnicsPlan::Row& row) { return row.values; });
             if (plan.newRowLog)
                 for (size_t i = 0; i < added.size(); ++i)
                     plan.newRowLog(conn);

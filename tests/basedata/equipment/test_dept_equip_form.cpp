@@ -234,13 +234,7 @@ TEST_F(EquipImport, ACancelPartWayLeavesNoEquipmentAndTheNextRunStartsAfresh)
     ASSERT_TRUE(reader.open(Book(many)));
     const QString before = QString::number(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail")));
     qint64 cancelledAt = 0;
-    // Cancelled on the worker once some rows are written and some are not.
-    dialog->Run().setProgressHook([&cancelledAt](qint64 done, qint64 total) {
-        if (done == 0 || done >= total)
-            return false;
-        cancelledAt = done;
-        return true;
-    });
+    dialog->Run().setProgressHook(CancelPartWay(cancelledAt));
     ASSERT_TRUE(dialog->ImportRows(reader.sheet(0), 251));
     ASSERT_TRUE(dialog->Run().wait());
     EXPECT_EQ(dialog->Run().lastOutcome(), ui::RunOutcome::Cancelled);

@@ -170,13 +170,7 @@ TEST_F(HRImport, ACancelPartWayLeavesNoEmployeeAndTheNextRunStartsAfresh)
     for (int i = 0; i < 250; ++i)
         many << QStringList{QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i)};
     qint64 cancelledAt = 0;
-    // Cancelled on the worker once some rows are written and some are not.
-    dialog->Run().setProgressHook([&cancelledAt](qint64 done, qint64 total) {
-        if (done == 0 || done >= total)
-            return false;
-        cancelledAt = done;
-        return true;
-    });
+    dialog->Run().setProgressHook(CancelPartWay(cancelledAt));
     EXPECT_FALSE(Import(many, 251));
     EXPECT_EQ(dialog->Run().lastOutcome(), ui::RunOutcome::Cancelled);
     EXPECT_GT(cancelledAt, 0);
