@@ -1,6 +1,6 @@
 // The personnel import of 2,000 employee rows (columns A to H as the workbook gives them):
 // every row checked, the new employees added to the employee list with their keys reserved as
-// one block, and the list saved in one transaction with its log (THrLoadIn, THRPersonData),
+// one block, and written by multi-row statements in one transaction with its log (THrLoadIn),
 // against a bare INSERT of the same rows one by one in one transaction, in rows per second, in
 // the same run on the same database. The workbook itself is read once before (the sheet
 // reader has a benchmark of its own). After every round the table must hold exactly the rows
@@ -105,13 +105,12 @@ void BM_HrImport(benchmark::State& state)
         state.PauseTiming();
         Clear(dm.Data_01());
         state.ResumeTiming();
-        basedata::THRPersonData list(dm);
-        list.Open();
         basedata::THrLoadIn loader(dm);
         if (!loader.Validate(Rows()))
             ++faults;
-        const int added = loader.AddRows(Rows(), list);
-        if (added != RowCount || !list.Save())
+        const std::optional<basedata::THrImportPlan> plan = loader.Plan(Rows());
+        const int added = plan ? basedata::THrLoadIn::Write(dm.Data_01(), *plan).added : 0;
+        if (added != RowCount)
             ++faults;
         else
             done += added;

@@ -6,11 +6,24 @@
 #include "platform/db/Query.h"
 #include "shared/TGlobalParams.h"
 #include <QSet>
+#include <functional>
 #include <memory>
 
 namespace tarn::test {
 
 class BaseCodesTest : public DmTest {
+public:
+    // A long run's progress hook that cancels the run on its worker once some rows are
+    // written and some are not; `at` gets the rows done then.
+    static std::function<bool(qint64, qint64)> CancelPartWay(qint64& at)
+    {
+        return [&at](qint64 done, qint64 total) {
+            if (done == 0 || done >= total)
+                return false;
+            at = done;
+            return true;
+        };
+    }
 protected:
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 #include "basedata/equipment/TDeptEquipData.h"
 #include "basedata/MasterRows.h"
 #include "basedata/SharedNames.h"
+#include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -8,6 +9,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
+#include "shared/KeyBlockReservation.h"
+#include "shared/SetupRuns.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -481,59 +484,112 @@ bool TDeptEquipData::CheckImport(const std::vector<TEquipImportRow>& rows)
     return true;
 }
 
-bool TDeptEquipData::ImportRows(const std::vector<TEquipImportRow>& rows, std::vector<TEquipImportResult>& results)
+std::optional<TEquipImportPlan> TDeptEquipData::PlanImport(const std::vector<TEquipImportRow>& rows)
 {
-    results.clear();
     if (!NeedEdit() || curDeptId_ <= 0)
-        return false;
+        return std::nullopt;
     if (const int pending = PendingRow(equip_); pending >= 0 && !PostEquip(pending))
-        return false;
-    QSet<QString> listed;
+        return std::nullopt;
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QDateTime now = dm_.SessionNow();
+    TEquipImportPlan plan;
+    plan.columns = QStringList{IdColumn,
+                               QStringLiteral("DEPT_ID"),
+                               QStringLiteral("CREATION_DATE"),
+                               QStringLiteral("CREATED_BY"),
+                               EquipCode,
+                               QStringLiteral("NAME"),
+                               QStringLiteral("DESCRIPTION"),
+                               QStringLiteral("VENDOR_INFO"),
+                               QStringLiteral("LAST_UPDATE_DATE"),
+                               QStringLiteral("LAST_UPDATED_BY"),
+                               QStringLiteral("LAST_LOGIN_ID")};
     for (int r = 0; r < equip_.rowCount(); ++r)
-        listed.insert(equip_.value(r, EquipCode).toString());
-    db::Connection& conn = dm_.Data_01();
-    bool ok = false;
+        plan.listed.insert(equip_.value(r, EquipCode).toString());
+    const QString created = Msg("MSG01");
+    const QString imported = Msg("MSG03");
+    for (const TEquipImportRow& line : rows) {
+        const QList<QPair<QString, QVariant>> texts{{EquipCode, line.code},
+                                                    {QStringLiteral("NAME"), line.name},
+                                                    {QStringLiteral("DESCRIPTION"), line.description},
+                                                    {QStringLiteral("VENDOR_INFO"), line.vendor}};
+        if (!CheckFieldSizes(dm_, QString::fromLatin1(Table), texts, EquipCaption))
+            return std::nullopt;
+        plan.rows.push_back({line,
+                             {curDeptId_, now, gp.GetUserID(), line.code, line.name, line.description, line.vendor, now,
+                              gp.GetUserID(), gp.GetLoginLogID()},
+                             LogOperationLater(dm_, 10003, created),
+                             LogOperationLater(dm_, 10004, imported + line.code)});
+    }
+    return plan;
+}
+
+TEquipImportOutcome TDeptEquipData::WriteImport(db::Connection& conn, const TEquipImportPlan& plan, ui::RunContext* ctx)
+{
+    TEquipImportOutcome outcome;
+    RunStep(ctx, 0, qint64(plan.rows.size()));
     try {
         db::Transaction tx(conn);
         // The codes stored already, read once for the whole workbook.
         QSet<QString> stored;
         for (db::Query q = conn.query(QStringLiteral("SELECT CODE FROM WIP_EQUIPMENT WHERE CODE IS NOT NULL")); q.next();)
             stored.insert(q.value(0).toString());
-        for (const TEquipImportRow& line : rows) {
-            TEquipImportResult result{line.sheetRow, line.code, TEquipImportResult::Imported};
-            if (listed.contains(line.code))
+        QSet<QString> listed = plan.listed;
+        std::vector<const TEquipImportPlan::Row*> added;
+        for (const TEquipImportPlan::Row& row : plan.rows) {
+            TEquipImportResult result{row.line.sheetRow, row.line.code, TEquipImportResult::Imported};
+            if (listed.contains(row.line.code))
                 result.kind = TEquipImportResult::Repeated;
-            else if (stored.contains(line.code))
+            else if (stored.contains(row.line.code))
                 result.kind = TEquipImportResult::Exists;
-            results.push_back(result);
+            outcome.results.push_back(result);
             if (result.kind != TEquipImportResult::Imported)
                 continue;
-            const int row = InsertEquip();
-            if (row < 0)
-                throw db::DbError(QStringLiteral("no key for WIP_EQUIPMENT"));
-            equip_.setValue(row, EquipCode, line.code);
-            equip_.setValue(row, QStringLiteral("NAME"), line.name);
-            equip_.setValue(row, QStringLiteral("DESCRIPTION"), line.description);
-            equip_.setValue(row, QStringLiteral("VENDOR_INFO"), line.vendor);
-            if (!PrepareEquip(row)) {
-                results.clear();
-                equip_.cancelUpdates();
-                return false;
-            }
-            dm_.LogOperation(10004, Msg("MSG03") + line.code);
-            listed.insert(line.code);
+            listed.insert(row.line.code);
+            added.push_back(&row);
         }
-        equip_.applyUpdates(conn, QString::fromLatin1(Table), {IdColumn});
+        if (!added.empty()) {
+            int key = ReserveKeyBlock(conn, QString::fromLatin1(Table), QStringLiteral("id"), int(added.size()));
+            if (key <= 0)
+                throw db::DbError(QStringLiteral("no key for WIP_EQUIPMENT"));
+            BulkInsert insert(conn, QString::fromLatin1(Table), plan.columns);
+            insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
+            for (const TEquipImportPlan::Row* row : added)
+                insert.add(QVariantList{key++} + row->values);
+            insert.flush();
+            for (const TEquipImportPlan::Row* row : added) {
+                row->created(conn);
+                row->imported(conn);
+            }
+        }
         tx.commit();
-        equip_.mergeChangeLog();
-        ok = true;
     } catch (const db::DbError& e) {
-        equip_.cancelUpdates();
-        results.clear();
-        ShowWriteFailed(dm_, QString::fromLatin1(Table), e.message());
+        outcome.results.clear();
+        outcome.error = e.message();
     }
+    return outcome;
+}
+
+bool TDeptEquipData::TakeImport(const TEquipImportOutcome& outcome)
+{
     LoadEquip();
-    return ok;
+    if (outcome.error.isEmpty())
+        return true;
+    ShowWriteFailed(dm_, QString::fromLatin1(Table), outcome.error);
+    return false;
+}
+
+bool TDeptEquipData::ImportRows(const std::vector<TEquipImportRow>& rows, std::vector<TEquipImportResult>& results)
+{
+    results.clear();
+    const std::optional<TEquipImportPlan> plan = PlanImport(rows);
+    if (!plan)
+        return false;
+    TEquipImportOutcome outcome = WriteImport(dm_.Data_01(), *plan);
+    if (!TakeImport(outcome))
+        return false;
+    results = std::move(outcome.results);
+    return true;
 }
 
 void TDeptEquipData::CloseForm()

@@ -11,10 +11,16 @@
 #include "platform/db/DataSet.h"
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class RunContext; }
 
 namespace tarn::basedata {
 
@@ -33,6 +39,24 @@ struct TEquipImportResult {
     int sheetRow = 0;
     QString code;
     Kind kind = Imported;
+};
+
+// The rows of an equipment import checked and ready for the write (TDeptEquipData::PlanImport).
+struct TEquipImportPlan {
+    QStringList columns; // id first
+    struct Row {
+        TEquipImportRow line;
+        QVariantList values; // all but id
+        std::function<void(db::Connection&)> created, imported; // its two log lines
+    };
+    std::vector<Row> rows;
+    QSet<QString> listed; // the codes of the department's list
+};
+
+// What the write came to: each row, or nothing written with the error.
+struct TEquipImportOutcome {
+    std::vector<TEquipImportResult> results;
+    QString error;
 };
 
 class TDeptEquipData {
@@ -112,10 +136,19 @@ public:
     // The import's check pass: a blank code or name anywhere ("设备编码及名称不能为空，请修改后
     // 再导入"), a quote in any cell (the shared quote message). true when every row passed.
     bool CheckImport(const std::vector<TEquipImportRow>& rows);
-    // The import pass, in one transaction: each row whose code is neither in WIP_EQUIPMENT nor
-    // in the list (nor brought in by an earlier row) becomes an equipment of the selected
-    // department through InsertEquip and the save checks. Empty and false when refused or
-    // failed (nothing written).
+    // The import pass in three steps. PlanImport, on the window's thread: the rows as new
+    // equipment of the selected department with the defaults and stamps of InsertEquip and
+    // the save checks (texts held to their columns); nothing, with the message shown, when
+    // refused. WriteImport, on `conn` (a worker's) in one transaction: each row whose code is
+    // neither in WIP_EQUIPMENT nor in the list (nor brought in by an earlier row) is written,
+    // the keys as one block, with its logs; a failure is in the outcome after the rollback, a
+    // cancel (ctx) throws and writes nothing. TakeImport, on the window's thread: the list read
+    // again and a failure shown; true when written.
+    std::optional<TEquipImportPlan> PlanImport(const std::vector<TEquipImportRow>& rows);
+    static TEquipImportOutcome WriteImport(db::Connection& conn, const TEquipImportPlan& plan,
+                                           ui::RunContext* ctx = nullptr);
+    bool TakeImport(const TEquipImportOutcome& outcome);
+    // The three in place. Empty and false when refused or failed (nothing written).
     bool ImportRows(const std::vector<TEquipImportRow>& rows, std::vector<TEquipImportResult>& results);
 
     // FormClose: pending process and equipment changes written.

@@ -1,12 +1,15 @@
 #include "basedata/equipment/TfrmEquipLoadIn.h"
 #include "basedata/imports/ImportButtons.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,8 +52,15 @@ TfrmEquipLoadIn::TfrmEquipLoadIn(TDeptEquipData& data, QWidget* parent) : TfdFor
     BitBtn2->setText(QStringLiteral("关闭"));
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmEquipLoadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmEquipLoadIn::BitBtn2Click);
+    run_ = NewImportRun(this, data.Dm(), {edtNum, BitBtn1, BitBtn2});
     resize(420, 360);
     Rescale();
+}
+
+void TfrmEquipLoadIn::closeEvent(QCloseEvent* event)
+{
+    if (!KeptOpenWhileRunning(*run_, event))
+        TfdForm::closeEvent(event);
 }
 
 TfrmEquipLoadIn::~TfrmEquipLoadIn() = default;
@@ -91,15 +101,35 @@ void TfrmEquipLoadIn::BitBtn2Click()
 bool TfrmEquipLoadIn::ImportRows(const sheet::Sheet& sheet, int lastRow)
 {
     results_.clear();
+    ShowResults();
     const std::vector<TEquipImportRow> rows = ReadRows(sheet, lastRow);
-    bool ok = false;
+    std::optional<TEquipImportPlan> prepared;
     try {
-        ok = data_.CheckImport(rows) && data_.ImportRows(rows, results_);
+        if (data_.CheckImport(rows))
+            prepared = data_.PlanImport(rows);
     } catch (const db::DbError& e) {
         data_.Dm().Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }
-    ShowResults();
-    return ok;
+    if (!prepared)
+        return false;
+    auto plan = std::make_shared<const TEquipImportPlan>(std::move(*prepared));
+    // The outcome is taken (the list read again) when the run has ended, its transaction
+    // closed; a cancel or failure wrote nothing.
+    auto outcome = std::make_shared<std::optional<TEquipImportOutcome>>();
+    const bool started = run_->start<TEquipImportOutcome>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return TDeptEquipData::WriteImport(ctx.conn(), *plan, &ctx); },
+        [outcome](TEquipImportOutcome& result) { *outcome = std::move(result); });
+    if (started)
+        connect(
+            run_, &ui::LongRun::finished, this,
+            [this, outcome] {
+                if (*outcome && data_.TakeImport(**outcome))
+                    results_ = (*outcome)->results;
+                ShowResults();
+            },
+            Qt::SingleShotConnection);
+    return started;
 }
 
 void TfrmEquipLoadIn::ShowResults()

@@ -1,7 +1,8 @@
 // The personnel import (Tfrm_Hr_loadIn) without a widget: the rows 2 to the last row of the
-// first worksheet, columns A to H as trimmed texts, checked all before any is taken, then
-// added to the employee list of the open employee form, which writes them at its save in one
-// transaction.
+// first worksheet, columns A to H as trimmed texts, all checked in memory on the window's
+// thread before any is written (Validate, Plan), then written on a long run's worker in one
+// transaction (Write): the numbers stored read once, the keys as one block, multi-row
+// statements, and the import's log.
 //
 // Columns: A employee number (code, not blank, not twice), B name (not blank), C sex ("1" or
 // "0" written, anything else left empty), D native place, E identity card, F school, G field
@@ -10,15 +11,38 @@
 #pragma once
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
 namespace tarn::sheet { class Sheet; }
+namespace tarn::ui { class RunContext; }
 
 namespace tarn::basedata {
 
-class THRPersonData;
+// The employees checked and ready for the write.
+struct THrImportPlan {
+    QStringList columns; // ID first
+    struct Row {
+        int sheetRow = 0;
+        QString code;
+        QVariantList values; // all but ID
+    };
+    std::vector<Row> rows;
+    std::function<void(db::Connection&)> log; // the import's log line
+};
+
+// What the write came to: the employees added, or nothing written with noKeys or error set.
+struct THrImportResult {
+    int added = 0;
+    bool noKeys = false;
+    QString error;
+};
 
 struct THrImportRow {
     int sheetRow = 0;              // as the workbook counts (2 is the first data row)
@@ -39,11 +63,16 @@ public:
     // or H with a quote, and a number that an earlier row already brings in
     // (frm_Hr_loadIn, MSG02). true when every row passed.
     bool Validate(const std::vector<THrImportRow>& rows);
-    // The import pass: every row whose number is not in HR_Personal becomes a new employee
-    // of the list (keys reserved as one block), and the import's log waits for the save.
-    // The number added; -1 when no key could be reserved (after (dmUpdata, err009); rows
-    // already added stay in the list, for the caller to drop).
-    int AddRows(const std::vector<THrImportRow>& rows, THRPersonData& list);
+    // The rows of a validated workbook as new employees (employed, Job_state '1'), their
+    // texts held to their columns: nothing, with the message shown, when one is longer.
+    std::optional<THrImportPlan> Plan(const std::vector<THrImportRow>& rows);
+    // The import pass on `conn` (a worker's) in one transaction: every row whose number is not
+    // in HR_Personal then is written, with the log when any is. A failure is in the result
+    // after the rollback; a cancel (ctx) throws and writes nothing.
+    static THrImportResult Write(db::Connection& conn, const THrImportPlan& plan, ui::RunContext* ctx = nullptr);
+    // Its message on the window's thread: (dmUpdata, err009) or the write failure; true when
+    // the result is a success.
+    bool Report(const THrImportResult& result);
 
 private:
     // The numbers of the rows that are in HR_Personal already.

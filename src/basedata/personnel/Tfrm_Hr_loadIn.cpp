@@ -1,14 +1,17 @@
 #include "basedata/personnel/Tfrm_Hr_loadIn.h"
 #include "basedata/imports/ImportButtons.h"
+#include "basedata/imports/ImportRun.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "basedata/personnel/THrLoadIn.h"
 #include "basedata/personnel/TfrmHRPSNINF.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/LongRun.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +49,14 @@ Tfrm_Hr_loadIn::Tfrm_Hr_loadIn(TfrmHRPSNINF& form, QWidget* parent) : TfdForm(pa
     outer->addLayout(ImportButtonRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrm_Hr_loadIn::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrm_Hr_loadIn::BitBtn2Click);
+    run_ = NewImportRun(this, form.Dm(), {edtNum, BitBtn1, BitBtn2});
     Rescale();
+}
+
+void Tfrm_Hr_loadIn::closeEvent(QCloseEvent* event)
+{
+    if (!KeptOpenWhileRunning(*run_, event))
+        TfdForm::closeEvent(event);
 }
 
 Tfrm_Hr_loadIn::~Tfrm_Hr_loadIn() = default;
@@ -74,24 +84,46 @@ void Tfrm_Hr_loadIn::BitBtn2Click()
 bool Tfrm_Hr_loadIn::ImportRows(const sheet::Sheet& sheet, int lastRow)
 {
     TdmUpdata& dm = form_.Dm();
-    imported_ = 0;
+    imported_ = -1;
+    if (!form_.Data().CanEdit() && !form_.Data().CanAdd()) {
+        dm.ShowMsg(QStringLiteral("dmUpdata"), QStringLiteral("err009"));
+        return false;
+    }
+    // What the employee form holds unsaved goes first: the list is read again at the end.
+    if (form_.Data().HasChanges() && !form_.btnSaveClick())
+        return false;
     const std::vector<THrImportRow> rows = THrLoadIn::ReadRows(sheet, lastRow);
-    THrLoadIn loader(dm);
-    int added = -1;
+    auto loader = std::make_shared<THrLoadIn>(dm);
+    std::optional<THrImportPlan> prepared;
     try {
-        if (!loader.Validate(rows))
+        if (!loader->Validate(rows))
             return false;
-        added = loader.AddRows(rows, form_.Data());
+        prepared = loader->Plan(rows);
     } catch (const db::DbError& e) {
         dm.Op().showError(e.message(), TdmUpdata::ProgramTitle());
     }
-    // All of them or none: what a failure left in the list goes again.
-    if (added < 0 || !form_.btnSaveClick()) {
-        form_.btnCancelClick();
+    if (!prepared)
         return false;
-    }
-    imported_ = added;
-    return true;
+    auto plan = std::make_shared<const THrImportPlan>(std::move(*prepared));
+    // A cancel or failure wrote nothing: the list stands as it was. The message, if any, comes
+    // when the run has ended, its transaction long closed.
+    auto outcome = std::make_shared<std::optional<THrImportResult>>();
+    const bool started = run_->start<THrImportResult>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return THrLoadIn::Write(ctx.conn(), *plan, &ctx); },
+        [this, outcome](THrImportResult& result) {
+            *outcome = result;
+            form_.btnCancelClick(); // the list read again, with the employees written
+        });
+    if (started)
+        connect(
+            run_, &ui::LongRun::finished, this,
+            [this, loader, outcome] {
+                if (*outcome && loader->Report(**outcome))
+                    imported_ = (*outcome)->added;
+            },
+            Qt::SingleShotConnection);
+    return started;
 }
 
 } // namespace tarn::basedata

@@ -7,9 +7,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/FieldSizes.h"
 #include "shared/KeyBlockReservation.h"
+#include "shared/SetupRuns.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>
 
@@ -28,6 +30,22 @@ double ImportNumber(const QString& text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? value : 1.0;
+}
+
+// The rows added written by multi-row statements, with the progress; while a statement is
+// written, errorRow is the sheet row of the first row of its block (a failure names it).
+template <class Row, class Values>
+void InsertSheetRowsByBlock(db::Connection& conn, const QString& table, const QStringList& columns,
+                            const std::vector<const Row*>& added, ui::RunContext* ctx, int& errorRow, Values values)
+{
+    BulkInsert insert(conn, table, columns);
+    insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
+    for (const Row* row : added) {
+        if (insert.written() % insert.rowsPerStatement() == 0)
+            errorRow = row->sheetRow;
+        insert.add(values(*row));
+    }
+    insert.flush();
 }
 
 } // namespace
@@ -122,16 +140,9 @@ TCostomVendorImport::PartnerResult TCostomVendorImport::WritePartners(db::Connec
                 result.errorRow = added.front()->sheetRow;
                 throw db::DbError(plan.noKeys);
             }
-            BulkInsert insert(conn, plan.table, plan.columns);
-            insert.onWritten([&](qint64 written) { RunStep(ctx, written, qint64(added.size())); });
             int key = first;
-            for (const PartnerPlan::Row* row : added) {
-                // A failing statement names the first row of its block.
-                if (insert.written() % insert.rowsPerStatement() == 0)
-                    result.errorRow = row->sheetRow;
-                insert.add(QVariantList{key++} + row->values);
-            }
-            insert.flush();
+            InsertSheetRowsByBlock(conn, plan.table, plan.columns, added, ctx, result.errorRow,
+                                   [&key](const PartnerPlan::Row& row) { return QVariantList{key++} + row.values; });
         }
         tx.commit();
         result.added = int(added.size());
@@ -160,54 +171,111 @@ int TCostomVendorImport::ImportCustomerVendor(const sheet::Sheet& sheet, const Q
     return TakeResult(WritePartners(dm_.Data_01(), *plan));
 }
 
-int TCostomVendorImport::ImportTechnics(const sheet::Sheet& sheet, TTechnicsData& list, int endRow,
-                                        const TechnicsColumns& columns)
+std::optional<TCostomVendorImport::TechnicsPlan> TCostomVendorImport::PrepareTechnics(const sheet::Sheet& sheet,
+                                                                                        int endRow,
+                                                                                        const TechnicsColumns& columns)
 {
     refused_.clear();
     Fail(0, {});
-    db::Connection& conn = dm_.Data_01();
-    db::DataSet& rows = list.cdsTech();
+    const QString table = QString::fromLatin1(TTechnicsData::Table);
     const std::pair<bool, std::pair<SheetColumn, const char*>> numbers[] = {
         {columns.prap, {C, "TechFlowMinite"}}, {columns.time, {D, "QUANTITY"}}, {columns.manPrice, {E, "Man_PRICE"}},
         {columns.makePrice, {F, "MAKE_PRICE"}}, {columns.soPrice, {G, "HourPrice"}}};
-    int added = 0;
-    int row = 2;
+    TechnicsPlan plan;
+    plan.columns = QStringList{QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("UNIT_NAME"),
+                               QStringLiteral("WIP_SameNum")};
+    for (const auto& [ticked, target] : numbers)
+        if (ticked)
+            plan.columns << QString::fromLatin1(target.second);
+    plan.blankName = dm_.GetMsg(QString::fromLatin1(TTechnicsData::Section), QStringLiteral("MSG01"));
+    // A new process is logged with the code it has when it is made: none.
+    plan.newRowLog = LogOperationLater(dm_, 10051, dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG058")));
+    db::Connection& conn = dm_.Data_01();
+    for (int row = 2; row <= endRow; ++row) {
+        const QString code = Cell(sheet, row, A);
+        if (code.trimmed().isEmpty())
+            continue;
+        const QString name = Cell(sheet, row, B);
+        if (const auto tooLong = conn.columnFacts().firstTooLong(table, {{plan.columns[0], code}, {plan.columns[1], name}})) {
+            Fail(row, TooLongText(dm_, *tooLong));
+            return std::nullopt;
+        }
+        QVariantList values{code, name, QString::fromLatin1(TTechnicsData::DefaultUnit), 1.0};
+        for (const auto& [ticked, target] : numbers) {
+            if (!ticked)
+                continue;
+            double value = ImportNumber(Cell(sheet, row, target.first));
+            if (target.first == D && columns.minutes)
+                value *= 60;
+            values << value;
+        }
+        plan.rows.push_back({row, values});
+    }
+    return plan;
+}
+
+TCostomVendorImport::TechnicsResult TCostomVendorImport::WriteTechnics(db::Connection& conn, const TechnicsPlan& plan,
+                                                                       ui::RunContext* ctx)
+{
+    TechnicsResult result;
+    RunStep(ctx, 0, qint64(plan.rows.size()));
     try {
         db::Transaction tx(conn);
-        for (; row <= endRow; ++row) {
-            const QString code = Cell(sheet, row, A);
-            if (code.trimmed().isEmpty())
-                continue;
-            const QString name = Cell(sheet, row, B);
-            if (list.FindCode(code) >= 0 || list.FindName(name) >= 0) {
-                refused_ << code;
+        // The codes and names the processes have, read once, in lower case; each row added
+        // joins them.
+        QSet<QString> codes, names;
+        if (!plan.rows.empty()) {
+            db::Query q = conn.query(QStringLiteral("SELECT CODE, NAME FROM BAS_Technics"));
+            while (q.next()) {
+                codes.insert(q.value(0).toString().toLower());
+                names.insert(q.value(1).toString().toLower());
+            }
+        }
+        std::vector<const TechnicsPlan::Row*> added;
+        for (const TechnicsPlan::Row& row : plan.rows) {
+            const QString code = row.values[0].toString();
+            const QString name = row.values[1].toString();
+            if (codes.contains(code.toLower()) || names.contains(name.toLower())) {
+                result.refused << code;
                 continue;
             }
-            const int r = list.Insert();
-            if (r < 0)
-                throw db::DbError(QStringLiteral("没有权限增加工序"));
-            rows.setValue(r, QStringLiteral("CODE"), code);
-            rows.setValue(r, QStringLiteral("NAME"), name);
-            rows.setValue(r, QStringLiteral("UNIT_NAME"), QString::fromLatin1(TTechnicsData::DefaultUnit));
-            for (const auto& [ticked, target] : numbers) {
-                if (!ticked)
-                    continue;
-                double value = ImportNumber(Cell(sheet, row, target.first));
-                if (target.first == D && columns.minutes)
-                    value *= 60;
-                rows.setValue(r, QString::fromLatin1(target.second), value);
+            if (name.trimmed().isEmpty()) {
+                result.errorRow = row.sheetRow;
+                result.blankName = true;
+                throw db::DbError(plan.blankName);
             }
-            if (!list.Post(r))
-                throw db::DbError(dm_.GetMsg(QStringLiteral("frmTechnics"), QStringLiteral("MSG01")));
-            ++added;
+            codes.insert(code.toLower());
+            names.insert(name.toLower());
+            added.push_back(&row);
+        }
+        if (!added.empty()) {
+            InsertSheetRowsByBlock(conn, QString::fromLatin1(TTechnicsData::Table), plan.columns, added, ctx,
+                                   result.errorRow, [](const TechnicsPlan::Row& row) { return row.values; });
+            if (plan.newRowLog)
+                for (size_t i = 0; i < added.size(); ++i)
+                    plan.newRowLog(conn);
         }
         tx.commit();
+        result.added = int(added.size());
+        result.errorRow = 0;
     } catch (const db::DbError& e) {
-        Fail(row, e.message());
-        list.Reload();
-        return -1;
+        result.added = 0;
+        result.error = e.message();
     }
-    return added;
+    return result;
+}
+
+int TCostomVendorImport::ImportTechnics(const sheet::Sheet& sheet, TTechnicsData& list, int endRow,
+                                        const TechnicsColumns& columns)
+{
+    const std::optional<TechnicsPlan> plan = PrepareTechnics(sheet, endRow, columns);
+    if (!plan)
+        return -1;
+    const TechnicsResult result = WriteTechnics(dm_.Data_01(), *plan);
+    list.Reload();
+    if (result.blankName)
+        dm_.Op().showMessage(result.error, TdmUpdata::ProgramTitle());
+    return TakeResult(result);
 }
 
 } // namespace tarn::basedata

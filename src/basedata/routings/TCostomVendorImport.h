@@ -3,13 +3,14 @@
 // existing code (or, for processes, a name another process has, both in any letter case) is
 // not imported but collected in Refused(). The whole import is one transaction: an error
 // names its row and imports nothing; a text longer than its column is such an error, found
-// before anything is written. Customers and vendors are checked on the window's thread and
-// written on a long run's worker (WritePartners): the codes stored read once, the keys as one
-// block, multi-row statements.
+// before anything is written. The rows are checked on the window's thread and written on a
+// long run's worker (WritePartners, WriteTechnics): the codes stored read once, the keys as
+// one block, multi-row statements.
 #pragma once
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,22 @@ public:
         QString error; // nothing was written when set
     };
 
+    // The process rows with a code, ready for the write.
+    struct TechnicsPlan {
+        QStringList columns; // CODE, NAME, UNIT_NAME, WIP_SameNum, then the numbers ticked
+        struct Row {
+            int sheetRow = 0;
+            QVariantList values; // one per column
+        };
+        std::vector<Row> rows;
+        QString blankName;                              // (frmTechnics, MSG01)
+        std::function<void(db::Connection&)> newRowLog; // the log of each process added
+    };
+    // What the write of processes came to; blankName: the error is a row without a name.
+    struct TechnicsResult : PartnerResult {
+        bool blankName = false;
+    };
+
     explicit TCostomVendorImport(TdmUpdata& dm);
 
     // The checks of rows 2 to count + 1 (the table, the texts held to their columns); the plan,
@@ -72,8 +89,16 @@ public:
     // code and name trimmed, id a new key, type_ID = typeId. The rows added, -1 on an error.
     int ImportCustomerVendor(const sheet::Sheet& sheet, const QString& table, int typeId, int count,
                              const PartnerColumns& columns);
-    // Rows 2 to endRow into the process list, each new row through its defaults, checks and
-    // log. The rows added, -1 on an error (the list is read again then).
+    // Rows 2 to endRow as new processes with the defaults of the process list (unit
+    // "SEC/PCS", one piece at a time) and the numbers ticked; the plan, or nothing with the
+    // error when a text is longer than its column.
+    std::optional<TechnicsPlan> PrepareTechnics(const sheet::Sheet& sheet, int endRow, const TechnicsColumns& columns);
+    // The write on `conn` (a worker's) in one transaction, in the order of the sheet: a code
+    // or a name another process has (in any letter case, those added before included) is
+    // refused, a blank name is an error, each process added is logged. An error is in the
+    // result after the rollback; a cancel (ctx) throws and writes nothing.
+    static TechnicsResult WriteTechnics(db::Connection& conn, const TechnicsPlan& plan, ui::RunContext* ctx = nullptr);
+    // The three steps in place, the list read again: the rows added, -1 on an error.
     int ImportTechnics(const sheet::Sheet& sheet, TTechnicsData& list, int endRow, const TechnicsColumns& columns);
 
     const QStringList& Refused() const { return refused_; }

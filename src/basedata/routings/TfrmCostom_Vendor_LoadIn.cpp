@@ -198,11 +198,12 @@ bool TfrmCostom_Vendor_LoadIn::ImportCustomerVendor(const sheet::Sheet& sheet, i
         });
 }
 
-int TfrmCostom_Vendor_LoadIn::ImportTechnics(const sheet::Sheet& sheet, int endRow)
+bool TfrmCostom_Vendor_LoadIn::ImportTechnics(const sheet::Sheet& sheet, int endRow)
 {
+    technicsAdded_ = -1;
     if (!technics_)
-        return -1;
-    TCostomVendorImport import(dm_);
+        return false;
+    auto import = std::make_shared<TCostomVendorImport>(dm_);
     TCostomVendorImport::TechnicsColumns columns;
     columns.prap = chkPrap->isChecked();
     columns.time = chkTime->isChecked();
@@ -210,9 +211,35 @@ int TfrmCostom_Vendor_LoadIn::ImportTechnics(const sheet::Sheet& sheet, int endR
     columns.makePrice = chkTechMKPrice->isChecked();
     columns.soPrice = chkTechSoPrice->isChecked();
     columns.minutes = rbtnMinite->isChecked();
-    const int result = import.ImportTechnics(sheet, *technics_, endRow, columns);
-    Report(import, result);
-    return result;
+    std::optional<TCostomVendorImport::TechnicsPlan> prepared = import->PrepareTechnics(sheet, endRow, columns);
+    if (!prepared) {
+        Report(*import, -1);
+        return false;
+    }
+    auto plan = std::make_shared<const TCostomVendorImport::TechnicsPlan>(std::move(*prepared));
+    // The outcome is shown when the run has ended, its transaction closed; a cancel or
+    // failure wrote nothing.
+    auto outcome = std::make_shared<std::optional<TCostomVendorImport::TechnicsResult>>();
+    const bool started = run_->start<TCostomVendorImport::TechnicsResult>(
+        windowTitle(), ui::RunAccess::Write,
+        [plan](ui::RunContext& ctx) { return TCostomVendorImport::WriteTechnics(ctx.conn(), *plan, &ctx); },
+        [this, outcome](TCostomVendorImport::TechnicsResult& result) {
+            *outcome = std::move(result);
+            technics_->Reload();
+        });
+    if (started)
+        connect(
+            run_, &ui::LongRun::finished, this,
+            [this, import, outcome] {
+                if (!*outcome)
+                    return;
+                if ((*outcome)->blankName)
+                    dm_.Op().showMessage((*outcome)->error, TdmUpdata::ProgramTitle());
+                technicsAdded_ = import->TakeResult(**outcome);
+                Report(*import, technicsAdded_);
+            },
+            Qt::SingleShotConnection);
+    return started;
 }
 
 } // namespace tarn::basedata

@@ -1,8 +1,9 @@
 // The customer, vendor and process import dialog (opened modally by the customer and vendor
 // forms and by TfrmTechnics's "导入工艺"): page tabVen "供应商及客户资料导入" (edtNum records
-// into TargetTable with TypeID) or page tabTech "工艺导入" (rows 2 to edtNum_tech into the
-// process list of the open process form), as ShowImportPage chooses. It reads the first
-// worksheet of the chosen .xlsx file; the data work is TCostomVendorImport's.
+// into TargetTable with TypeID) or page tabTech "工艺导入" (rows 2 to edtNum_tech as new
+// processes, the open process form's list read again at the end), as ShowImportPage chooses.
+// It reads the first worksheet of the chosen .xlsx file and writes on the dialog's long run
+// (progress, "取消", the dialog locked, all or nothing); the data work is TCostomVendorImport's.
 #pragma once
 #include "basedata/routings/TCostomVendorImport.h"
 #include "platform/ui/TfmForm.h"
@@ -50,7 +51,10 @@ public:
     bool ImportCustomerVendor(const sheet::Sheet& sheet, int count);
     int PartnersAdded() const { return partnersAdded_; }
     ui::LongRun& Run() { return *run_; }
-    int ImportTechnics(const sheet::Sheet& sheet, int endRow);
+    // The processes likewise: true when the run started; when it has ended the process list
+    // has been read again and the outcome is in TechnicsAdded() and has been shown.
+    bool ImportTechnics(const sheet::Sheet& sheet, int endRow);
+    int TechnicsAdded() const { return technicsAdded_; }
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabVen = nullptr;
@@ -79,6 +83,7 @@ private:
     TdmUpdata& dm_;
     ui::LongRun* run_ = nullptr;
     int partnersAdded_ = -1;
+    int technicsAdded_ = -1;
     TTechnicsData* technics_ = nullptr;
 };
 

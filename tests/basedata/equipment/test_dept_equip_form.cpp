@@ -9,6 +9,7 @@
 #include "platform/sheet/WorkbookWriter.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -204,6 +205,7 @@ TEST_F(EquipImport, RowsTwoToTheLastRowComeInTrimmedAndAreListed)
     dialog->edtNum->setText(QStringLiteral("3"));
     op.answerText(path);
     dialog->BitBtn1Click();
+    ASSERT_TRUE(dialog->Run().wait());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("设备导入")}) << "the file question only";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE CODE = 'N1' AND NAME = '新一' AND DEPT_ID = 20 "
                                    "AND DESCRIPTION = '说明' AND VENDOR_INFO = '供应商'")),
@@ -219,6 +221,60 @@ TEST_F(EquipImport, RowsTwoToTheLastRowComeInTrimmedAndAreListed)
     EXPECT_FALSE(dialog->ImportRows(reader.sheet(0), 3));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("设备编码及名称不能为空，请修改后再导入")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE CODE = 'N5'")), 0);
+    EXPECT_EQ(dialog->lstResult->count(), 0);
+}
+
+TEST_F(EquipImport, ACancelPartWayLeavesNoEquipmentAndTheNextRunStartsAfresh)
+{
+    TARN_REQUIRE_DB();
+    QList<QStringList> many;
+    for (int i = 0; i < 250; ++i)
+        many << QStringList{QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("设备%1").arg(i)};
+    sheet::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(Book(many)));
+    const QString before = QString::number(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail")));
+    qint64 cancelledAt = 0;
+    dialog->Run().setProgressHook(CancelPartWay(cancelledAt));
+    ASSERT_TRUE(dialog->ImportRows(reader.sheet(0), 251));
+    ASSERT_TRUE(dialog->Run().wait());
+    EXPECT_EQ(dialog->Run().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_GT(cancelledAt, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT")), 3);
+    EXPECT_EQ(QString::number(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail"))), before);
+    EXPECT_EQ(dialog->lstResult->count(), 0);
+    EXPECT_TRUE(dialog->BitBtn1->isEnabled());
+
+    dialog->Run().setProgressHook({});
+    ASSERT_TRUE(dialog->ImportRows(reader.sheet(0), 3));
+    ASSERT_TRUE(dialog->Run().wait());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE CODE IN ('M000', 'M001') AND DEPT_ID = 20")), 2);
+    EXPECT_EQ(dialog->lstResult->count(), 2);
+}
+
+TEST_F(EquipImport, AFailingRowIsToldAfterTheRollbackWhileAnotherConnectionCanWrite)
+{
+    TARN_REQUIRE_DB();
+    // "l1" is not L1 for the skip, but this index takes no two codes that differ in case.
+    c().exec(QStringLiteral("CREATE UNIQUE INDEX UQ_test_equip_code ON WIP_EQUIPMENT (LOWER(CODE))"));
+    sheet::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(Book({{QStringLiteral("N1"), QStringLiteral("新一")}, {QStringLiteral("l1"), QStringLiteral("车床")}})));
+    auto other = db->connect();
+    // What another connection finds and does when the run has ended, just before its message.
+    QStringList seen;
+    QObject::connect(&dialog->Run(), &ui::LongRun::finished, [&] {
+        seen << QString::number(op.shown().size());
+        try {
+            seen << other->scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT")).toString();
+            seen << QString::number(other->exec(QStringLiteral("UPDATE WIP_EQUIPMENT SET NAME = '改' WHERE CODE = 'L1'")));
+        } catch (const db::DbError& e) {
+            seen << e.message();
+        }
+    });
+    ASSERT_TRUE(dialog->ImportRows(reader.sheet(0), 3));
+    ASSERT_TRUE(dialog->Run().wait());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE CODE = 'N1'")), 0);
     EXPECT_EQ(dialog->lstResult->count(), 0);
 }
 

@@ -6,6 +6,8 @@
 #include "basedata/personnel/TfrmHRPSNINF.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/WorkbookWriter.h"
+#include "platform/ui/LongRun.h"
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -50,7 +52,11 @@ protected:
     {
         sheet::WorkbookReader reader;
         EXPECT_TRUE(reader.open(Book(rows)));
-        return dialog->ImportRows(reader.sheet(0), lastRow);
+        const bool started = dialog->ImportRows(reader.sheet(0), lastRow);
+        if (started) {
+            EXPECT_TRUE(dialog->Run().wait());
+        }
+        return started && dialog->Imported() >= 0;
     }
     // The values of an employee's columns, joined by '|' (empty for null).
     QString row(const QString& code, const QString& columns)
@@ -157,6 +163,51 @@ TEST_F(HRImport, AValueTooLongForItsColumnImportsNothing)
     EXPECT_FALSE(form->Data().HasChanges());
 }
 
+TEST_F(HRImport, ACancelPartWayLeavesNoEmployeeAndTheNextRunStartsAfresh)
+{
+    TARN_REQUIRE_DB();
+    Rows many;
+    for (int i = 0; i < 250; ++i)
+        many << QStringList{QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i)};
+    qint64 cancelledAt = 0;
+    dialog->Run().setProgressHook(CancelPartWay(cancelledAt));
+    EXPECT_FALSE(Import(many, 251));
+    EXPECT_EQ(dialog->Run().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_GT(cancelledAt, 0);
+    EXPECT_EQ(employees(), QStringLiteral("E001,E002,E003,E004"));
+    EXPECT_TRUE(logs().isEmpty());
+    EXPECT_TRUE(dialog->BitBtn1->isEnabled());
+
+    dialog->Run().setProgressHook({});
+    ASSERT_TRUE(Import(many.mid(0, 2), 3));
+    EXPECT_EQ(employees(QStringLiteral("CODE LIKE 'M%'")), QStringLiteral("M000,M001"));
+}
+
+TEST_F(HRImport, AFailingRowIsToldAfterTheRollbackWhileAnotherConnectionCanWrite)
+{
+    TARN_REQUIRE_DB();
+    // "e001" is not E001 for the skip, but this index takes no two numbers that differ in case.
+    c().exec(QStringLiteral("CREATE UNIQUE INDEX UQ_test_HR_code ON HR_Personal (LOWER(CODE))"));
+    auto other = db->connect();
+    // What another connection finds and does when the run has ended, just before its message.
+    QStringList seen;
+    QObject::connect(&dialog->Run(), &ui::LongRun::finished, [&] {
+        seen << QString::number(op.shown().size());
+        try {
+            seen << other->scalar(QStringLiteral("SELECT COUNT(*) FROM HR_Personal")).toString();
+            seen << QString::number(other->exec(QStringLiteral("UPDATE HR_Personal SET NAME = '改' WHERE ID = 1")));
+        } catch (const db::DbError& e) {
+            seen << e.message();
+        }
+    });
+    EXPECT_FALSE(Import({Good1, {QStringLiteral("e001"), QStringLiteral("乙")}}, 3));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("1")}));
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_EQ(employees(), QStringLiteral("E001,E002,E003,E004"));
+    EXPECT_TRUE(logs().isEmpty());
+    EXPECT_EQ(form->Data().List().rowCount(), 3) << "the list read again";
+}
+
 TEST_F(HRImport, TheDialogAsksForTheLastRowAndTheFile)
 {
     TARN_REQUIRE_DB();
@@ -182,6 +233,7 @@ TEST_F(HRImport, TheDialogAsksForTheLastRowAndTheFile)
     // The sample workbook of the test data: five employees, one with 男 as his sex.
     op.answerText(test::SourcePath(QStringLiteral("tests/basedata/personnel/data/hr_import_sample.xlsx")));
     dialog->BitBtn1Click();
+    ASSERT_TRUE(dialog->Run().wait());
     EXPECT_EQ(shown(), QStringList{askFile});
     EXPECT_EQ(dialog->Imported(), 5);
     EXPECT_EQ(employees(QStringLiteral("CODE LIKE 'S%'")), QStringLiteral("S001,S002,S003,S004,S005"));

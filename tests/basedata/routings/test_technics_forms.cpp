@@ -61,9 +61,18 @@ protected:
     // The customer or vendor import of the dialog, to its end.
     int importPartners(TfrmCostom_Vendor_LoadIn& dialog, const sheet::Sheet& sheet, int count)
     {
-        if (dialog.ImportCustomerVendor(sheet, count))
+        if (dialog.ImportCustomerVendor(sheet, count)) {
             EXPECT_TRUE(dialog.Run().wait());
+        }
         return dialog.PartnersAdded();
+    }
+    // The process import likewise: the rows added, -1 when nothing was.
+    int importTechnics(TfrmCostom_Vendor_LoadIn& dialog, const sheet::Sheet& sheet, int endRow)
+    {
+        if (dialog.ImportTechnics(sheet, endRow)) {
+            EXPECT_TRUE(dialog.Run().wait());
+        }
+        return dialog.TechnicsAdded();
     }
 
     QTemporaryDir dir;
@@ -181,7 +190,7 @@ TEST_F(TechnicsForms, ProcessImport)
     };
     sheet::WorkbookReader reader;
     ASSERT_TRUE(reader.open(Book(rows)));
-    EXPECT_EQ(dialog.ImportTechnics(reader.sheet(0), 7), 2);
+    EXPECT_EQ(importTechnics(dialog, reader.sheet(0), 7), 2);
     EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG01") + QStringLiteral(",p1,P5,P6")});
     const QString cols = QStringLiteral("NAME, UNIT_NAME, WIP_SameNum, TechFlowMinite, QUANTITY, Man_PRICE, MAKE_PRICE, HourPrice");
     EXPECT_EQ(row(QStringLiteral("BAS_Technics"), QStringLiteral("CODE = 'P6'"), cols), QStringLiteral("铣削|SEC/PCS|1|1|120|1|1|3.5"));
@@ -194,7 +203,7 @@ TEST_F(TechnicsForms, ProcessImport)
         box->setChecked(false);
     sheet::WorkbookReader second;
     ASSERT_TRUE(second.open(Book({{QStringLiteral("P9"), QStringLiteral("抛光")}, {QStringLiteral("P10"), QStringLiteral("不读")}})));
-    EXPECT_EQ(dialog.ImportTechnics(second.sheet(0), 2), 1);
+    EXPECT_EQ(importTechnics(dialog, second.sheet(0), 2), 1);
     EXPECT_EQ(row(QStringLiteral("BAS_Technics"), QStringLiteral("CODE = 'P9'"), QStringLiteral("QUANTITY, BASE_NUM")), QStringLiteral("0|1"));
     EXPECT_EQ(form.Data().FindCode(QStringLiteral("P10")), -1);
 
@@ -205,7 +214,7 @@ TEST_F(TechnicsForms, ProcessImport)
                                  {QStringLiteral("P1"), QStringLiteral("x")},
                                  {QStringLiteral("P12"), QStringLiteral(" ")}})));
     op.clear();
-    EXPECT_EQ(dialog.ImportTechnics(third.sheet(0), 4), -1);
+    EXPECT_EQ(importTechnics(dialog, third.sheet(0), 4), -1);
     const QStringList texts = shown();
     ASSERT_EQ(texts.size(), 3);
     EXPECT_EQ(texts[0], msg("frmTechnics", "MSG01"));
@@ -220,6 +229,53 @@ TEST_F(TechnicsForms, ProcessImport)
         dialog.BitBtn3->click();
     }
     EXPECT_EQ(shown(), (QStringList{msg("frmCostom_Vendor_LoadIn", "MSG02"), QStringLiteral("导入行数不正确！")}));
+}
+
+TEST_F(TechnicsForms, ProcessImportCancelledPartWayOrFailingWritesNothingAndTellsAfterTheRollback)
+{
+    TfrmTechnics form(*dm);
+    TfrmCostom_Vendor_LoadIn dialog(*dm, &form.Data());
+    dialog.ShowImportPage(1);
+    const QString before = codes(QStringLiteral("BAS_Technics"));
+    Rows many;
+    for (int i = 0; i < 250; ++i)
+        many << QStringList{QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("工序%1").arg(i)};
+    sheet::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(Book(many)));
+    qint64 cancelledAt = 0;
+    dialog.Run().setProgressHook(CancelPartWay(cancelledAt));
+    ASSERT_TRUE(dialog.ImportTechnics(reader.sheet(0), 251));
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_EQ(dialog.Run().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_GT(cancelledAt, 0);
+    EXPECT_EQ(dialog.TechnicsAdded(), -1);
+    EXPECT_EQ(codes(QStringLiteral("BAS_Technics")), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE '新增工序%'")), 0);
+    EXPECT_TRUE(dialog.BitBtn3->isEnabled());
+    EXPECT_TRUE(shown().isEmpty());
+
+    // A row without a name after good ones: nothing written, the message once the run has
+    // ended, while another connection can write.
+    dialog.Run().setProgressHook({});
+    sheet::WorkbookReader bad;
+    ASSERT_TRUE(bad.open(Book({{QStringLiteral("P11"), QStringLiteral("清洗")}, {QStringLiteral("P12"), QStringLiteral(" ")}})));
+    auto other = db->connect();
+    QStringList seen;
+    QObject::connect(&dialog.Run(), &ui::LongRun::finished, [&] {
+        seen << QString::number(op.shown().size());
+        try {
+            seen << QString::number(other->exec(QStringLiteral("UPDATE BAS_Technics SET NAME = '改' WHERE CODE = 'P4'")));
+        } catch (const db::DbError& e) {
+            seen << e.message();
+        }
+    });
+    ASSERT_TRUE(dialog.ImportTechnics(bad.sheet(0), 3));
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    const QStringList texts = shown();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[1].startsWith(msg("frmCostom_Vendor_LoadIn", "MSG03") + QStringLiteral("3")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BAS_Technics WHERE CODE = 'P11'")), 0);
 }
 
 TEST_F(TechnicsForms, CustomerAndVendorImport)
