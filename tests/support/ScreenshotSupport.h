@@ -4,6 +4,7 @@
 #include "platform/os/Logging.h"
 #include "platform/os/YesOperator.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,11 +29,15 @@ inline bool CopyFolder(const QString& from, const QString& to)
     return true;
 }
 
-// Lets queued events (layouts, deferred slots) run before a window is grabbed.
+// Lets queued events (layouts, deferred slots) run before a window is grabbed, and Qt's own
+// short animations (the fade-in of a line edit's clear button) reach their end.
 inline void Settle()
 {
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (waited.elapsed() < 300);
 }
 
 // A program folder of its own (the shipped resources: messages, report folder, help) and a
