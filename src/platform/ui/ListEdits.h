@@ -3,11 +3,14 @@
 // ListSelection: the rows an action works on, either the keys of the rows the operator chose
 // or the list's own statement (its query with the filter's conditions, values bound), so
 // that an action over ticks stored in the table reads the ticked rows from the database,
-// every one the list selects, not only the rows read so far:
+// every one the list selects, not only the rows read so far. tickedKeys() is a sub-statement
+// of the program's own text (its names checked as identifiers) whose values, the filter's and
+// the tick's, are bound, never written into the text:
 //
 //   const ui::ListSelection rows = selection();
-//   conn.exec("UPDATE OM_So_Headers SET CUR_STATE = ? WHERE ID IN (" + rows.tickedKeys("opState") + ")",
-//             QVariantList{QStringLiteral("AUDIT")} + rows.tickedValues());
+//   const QString sql = QStringLiteral("UPDATE OM_So_Headers SET CUR_STATE = ? WHERE ID IN (%1)")
+//                           .arg(rows.tickedKeys(QStringLiteral("opState")));
+//   conn.exec(sql, QVariantList{QStringLiteral("AUDIT")} + rows.tickedValues());
 //
 // ListEdits: the data object through which the list's editable columns are written, one
 // value at once or every held value inside the caller's transaction, and a column of every
