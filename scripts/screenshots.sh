@@ -15,6 +15,13 @@ bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screensh
   std_routing_screenshots equip_screenshots calendar_screenshots pdt_screenshots find_item_screenshots \
   item_setup_screenshots setup_screenshots elev_screenshots kit_option_screenshots
 BUILD_DIR=$(realpath "${TARN_BUILD_DIR:-build}")
+# The screenshot programs of the subsystems filed by area (sales_<area>_screenshots ...).
+mapfile -t area_shots < <(ninja -C "$BUILD_DIR" -t targets all \
+                          | sed -n 's/^\(tests\/\([a-z]*\)\/\2_[a-z]*_screenshots\): .*/\1/p' \
+                          | grep -vx 'tests/kit/kit_option_screenshots' | sort -u || true)
+if [ ${#area_shots[@]} -gt 0 ]; then
+  ninja -C "$BUILD_DIR" "${area_shots[@]}" >/dev/null
+fi
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
 if ! fc-list :lang=zh family | grep -q .; then
@@ -51,7 +58,7 @@ for program in tests/shell/shell_screenshots tests/shell_main/main_screenshots t
                tests/basedata/std_routing_screenshots tests/basedata/equip_screenshots \
                tests/basedata/calendar_screenshots tests/basedata/pdt_screenshots \
                tests/basedata/find_item_screenshots tests/basedata/elev_screenshots tests/basedata/item_setup_screenshots \
-               tests/shell_setup/setup_screenshots tests/kit/kit_option_screenshots; do
+               tests/shell_setup/setup_screenshots tests/kit/kit_option_screenshots "${area_shots[@]}"; do
   name=$(basename "$program")
   echo "screenshots: $name on a fresh demo company"
   "$ADMIN" create-demo "$tmp/$name.db" >/dev/null
