@@ -66,9 +66,10 @@ protected:
     }
     void change(int line, int parent, int subItem, int newItem, double need, double to)
     {
-        c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (SOLINEID, BomParentid, SUB_ITEM_ID, New_Item_id, "
-                                "Need_QUANTITY, NdChgeToNum) VALUES (?, ?, ?, ?, ?, ?)"),
-                 {line, parent, subItem, newItem, need, to});
+        c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, BomParentid, SUB_ITEM_ID, New_Item_id, "
+                                "Need_QUANTITY, NdChgeToNum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {dm->GetNextID(QStringLiteral("OM_So_Lines_Item_Changes"), QStringLiteral("ID")), line, parent, subItem,
+                  newItem, need, to});
     }
 };
 

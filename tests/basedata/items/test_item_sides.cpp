@@ -332,8 +332,9 @@ TEST_F(Interchange, AMemberUsedAsASubstituteInASalesOrderStaysOnEitherSide)
         c().exec(QStringLiteral("DELETE FROM ItemChgeDetail"));
         c().exec(QStringLiteral("DELETE FROM ItemChge"));
         const qint64 group = data->NewGroup(Bolt).group;
-        c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (SOLINEID, SUB_ITEM_ID, New_Item_id) VALUES (1, ?, ?)"),
-                 {k.sub, k.replacement});
+        c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, SUB_ITEM_ID, New_Item_id) "
+                                "VALUES (?, 1, ?, ?)"),
+                 {dm->GetNextID(QStringLiteral("OM_So_Lines_Item_Changes"), QStringLiteral("ID")), k.sub, k.replacement});
         shown();
         const auto outcome = data->Remove(Bolt);
         EXPECT_FALSE(outcome.done);
