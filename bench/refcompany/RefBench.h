@@ -38,9 +38,11 @@ public:
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::printf("reference company (%s): %d items, BOMs %d levels deep, %d locations, %d open lots, "
-                        "%d stock-out lines, generated in %.1f s\n",
+                        "%d stock-out lines, %d customers, %d sales orders (%d forecasts) in %d states with %d lines, "
+                        "generated in %.1f s\n",
                         large ? "large" : "reference", facts_.items, facts_.bomDepth, facts_.locations, facts_.lots,
-                        facts_.consumingLines, seconds);
+                        facts_.consumingLines, facts_.customers, facts_.salesOrders, facts_.soForecasts, facts_.soStates,
+                        facts_.soLines, seconds);
         });
         return *db_;
     }

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <cmath>
+#include <stdexcept>
 
 namespace tarn::bench {
 
@@ -14,13 +15,12 @@ constexpr int SmallKeyBase = 100000;
 constexpr int OutDocKeyBase = 1000000;
 constexpr int OutLineKeyBase = 10000000;
 
-// The number padded with zeros to `width` digits: the digits of 10^width + n after the 1.
+} // namespace
+
 QString Padded(const QString& n, int width)
 {
     return QStringLiteral("SUBSTR(CAST(%1 + %2 AS VARCHAR(20)), 2)").arg(QString::number(qint64(std::pow(10, width))), n);
 }
-
-} // namespace
 
 RefCompanySize RefCompanySize::Large()
 {
@@ -32,15 +32,21 @@ RefCompanySize RefCompanySize::Large()
     s.consumingLines *= 3;
     s.workOrders *= 3;
     s.poLines *= 3;
+    s.customers *= 3;
+    s.soLines *= 3;
     return s;
 }
 
 RefCompanyFacts RefCompany::Generate()
 {
+    // Sizes that cannot be generated are refused before anything is written.
+    if (const QString problem = size_.SalesProblem(); !problem.isEmpty())
+        throw std::invalid_argument("reference company: " + problem.toStdString());
     for (void (RefCompany::*step)() : {&RefCompany::Categories, &RefCompany::Items, &RefCompany::ProductBoms,
                                        &RefCompany::Warehouses, &RefCompany::Locations, &RefCompany::StockLots,
                                        &RefCompany::ConsumingLines, &RefCompany::WorkOrders,
-                                       &RefCompany::PurchaseOrders, &RefCompany::Processes}) {
+                                       &RefCompany::PurchaseOrders, &RefCompany::Processes, &RefCompany::Customers,
+                                       &RefCompany::SalesOrders}) {
         db::Transaction tx(conn_);
         (this->*step)();
         tx.commit();
@@ -264,6 +270,13 @@ RefCompanyFacts RefCompany::Facts()
         f.workOrders = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")).toInt();
     if (conn_.tableExists(QStringLiteral("PO_HEADERS_ALL")))
         f.purchaseOrders = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL")).toInt();
+    if (conn_.tableExists(QStringLiteral("OM_So_Lines"))) {
+        f.customers = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_Detail")).toInt();
+        f.salesOrders = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers")).toInt();
+        f.soLines = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines")).toInt();
+        f.soStates = conn_.scalar(QStringLiteral("SELECT COUNT(DISTINCT CURRENT_STATE) FROM OM_So_Headers")).toInt();
+        f.soForecasts = conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_TYPE = 10")).toInt();
+    }
     f.onHand = conn_.scalar(QStringLiteral("SELECT SUM(current_Number) FROM inv_warehouse_LOCATION")).toDouble();
     f.bomDepth = conn_.scalar(QStringLiteral(
                                   "WITH RECURSIVE walk(node, depth) AS (SELECT 1, 1 UNION ALL "

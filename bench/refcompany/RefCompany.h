@@ -8,6 +8,8 @@
 //              product BOMs 7 levels deep (sub-assemblies shared), a warehouse per middle
 //              class, an area per small class and 20,000 locations, 150,000 open stock-in lots
 //              on locations holding their item, and stock-out lines that consumed part of them.
+//              1,000 customers with their flow departments and credit limits, and sales orders
+//              whose 3,000 lines spread over every order state and both entry types.
 //   large:     three times that.
 //
 // Later areas (purchasing, sales, planning) add their orders as further steps of Generate.
@@ -17,6 +19,11 @@
 namespace tarn::db { class Connection; }
 
 namespace tarn::bench {
+
+// SQL of the number `n` padded with zeros to `width` digits.
+QString Padded(const QString& n, int width);
+// Literal percent signs of SQL written as "%%" in a text that QString::arg fills.
+inline QString Pct(QString sql) { return sql.replace(QStringLiteral("%%"), QStringLiteral("%")); }
 
 struct RefCompanySize {
     int tops = 5;              // top-level classes
@@ -33,11 +40,16 @@ struct RefCompanySize {
     int workOrders = 1500;      // open work orders with issues and receipts (RefCompanyOrders.cpp)
     int poLines = 6000;         // open purchase lines with receipts
     int poLinesPerOrder = 10;
+    int customers = 1000;       // customers with flow departments and a credit limit (RefCompanySales.cpp)
+    int soLines = 3000;         // sales-order lines over every order state
+    int soLinesPerOrder = 5;
 
     static RefCompanySize Reference() { return {}; }
     static RefCompanySize Large();
     int Smalls() const { return tops * middlesPerTop * smallsPerMiddle; }
     int Locations() const { return Smalls() * locationsPerArea; }
+    // Why the sales sizes cannot be generated; empty when they can.
+    QString SalesProblem() const;
 };
 
 // What the generator wrote, for the benchmarks' own checks.
@@ -50,6 +62,11 @@ struct RefCompanyFacts {
     int bomDepth = 0;  // levels of the first product's structure, through its sub-assemblies
     int workOrders = 0;
     int purchaseOrders = 0;
+    int customers = 0;
+    int salesOrders = 0;
+    int soLines = 0;
+    int soStates = 0;    // distinct states of the sales orders
+    int soForecasts = 0; // sales forecasts among them
 };
 
 class RefCompany {
@@ -81,6 +98,11 @@ public:
     static constexpr int RefProcesses = 40;
     static constexpr int RefOperationsPerItem = 5;
     static constexpr int RefMachines = 120;
+    // RefCompanySales.cpp: the sales and flow departments and the customers (in categories where
+    // the customer master has them) with a credit limit each; sales orders of both entry types
+    // in every state, their lines shipped, told to ship and cancelled as far as the state has come.
+    void Customers();
+    void SalesOrders();
 
     const RefCompanySize& Size() const { return size_; }
     RefCompanyFacts Facts();

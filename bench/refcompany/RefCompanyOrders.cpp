@@ -25,8 +25,6 @@ constexpr int PoNextLineBase = 24000000;
 // Documents of the stock lines below, 100 lines to a document where one order has several.
 constexpr int LinesPerDoc = 100;
 
-QString Pct(QString sql) { return sql.replace(QStringLiteral("%%"), QStringLiteral("%")); }
-
 // The stock-in document kind and the columns every generated stock line has.
 const QString LineColumns = QStringLiteral(
     "INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, SOURCE_LINE_ID, "
