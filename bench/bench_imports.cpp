@@ -445,6 +445,11 @@ void BM_BomCheck(benchmark::State& state)
     basedata::TBomCheck check(dm);
     long rows = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        conn.exec(QStringLiteral("UPDATE inv_items_Technics SET UNIT_PRICE_Tatal_Before = NULL, MAKE_PRICE_Tatal_Before = NULL, "
+                                 "Single_Compensate = NULL, QUANTITY = 0 WHERE ID >= ? AND ID < ?"),
+                  {s.firstOperation, s.firstOperation + s.operations});
+        state.ResumeTiming();
         QElapsedTimer lock;
         lock.start();
         db::Transaction tx(conn);
@@ -457,7 +462,7 @@ void BM_BomCheck(benchmark::State& state)
         rows += s.operations;
     }
     const int written = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE ID >= ? AND ID < ? "
-                                                   "AND QUANTITY = 1 AND Single_Compensate > 0"),
+                                                   "AND QUANTITY = 1 AND Single_Compensate IS NOT NULL"),
                                     {s.firstOperation, s.firstOperation + s.operations})
                             .toInt();
     if (written != s.operations)

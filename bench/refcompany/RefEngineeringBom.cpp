@@ -22,7 +22,11 @@ RefEngineeringBom MakeRefEngineeringBom(db::Connection& conn, int nodes, int bra
     conn.exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT_MATERIAL, "
                              "BOM_ID) VALUES (?, 'ENG-TOP', '工程BOM产品', 'PCS', 'WIP', 5, 0)"),
               {out.topItem});
-    out.top = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1000 FROM BOM_BILL_OF_MATERIALS")).toInt();
+    // Above every node and every node an operation names (the company's routings name items).
+    out.top = conn.scalar(QStringLiteral("SELECT MAX(m) + 1000 FROM (SELECT COALESCE(MAX(ID), 0) AS m FROM "
+                                         "BOM_BILL_OF_MATERIALS UNION ALL SELECT COALESCE(MAX(Inv_item_id), 0) "
+                                         "FROM inv_items_Technics) x"))
+                  .toInt();
     // Made node k > 1 takes the (k - 1)-th made item; leaf k a purchased item picked by arithmetic.
     conn.exec(Numbers()
                   + QStringLiteral(", wip(id, r) AS (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) FROM inv_items "

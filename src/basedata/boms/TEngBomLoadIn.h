@@ -101,6 +101,8 @@ private:
     const Tech* FindTech(const QString& f, const QString& g) const;
     void Mark(int sheetRow, int column, const QString& text);
     int ImportRows(const std::vector<TEngBomRow>& rows, bool minutes);
+    // The name, version, description and drawing number of the items the nodes name.
+    void ReadItemDetails(db::Connection& conn);
     std::optional<Node> FindNode(const QString& code, int root) const;
     const Node* BlockNode(int id) const;
     // A node or operation is kept in memory under a number of the run (1, 2, ...); the write
@@ -111,7 +113,21 @@ private:
 
     TdmUpdata* dm_ = nullptr;
     const TEngBomImportPlan* plan_ = nullptr;
-    std::vector<QVariantList> nodeRows_, opRows_;
+    // Kept as the lookups' rows they name, made into statement values only as they are written.
+    struct EngBomNodeRow {
+        int id, parent;
+        const Item* item;
+        int level;
+        double quantity;
+    };
+    struct EngBomOperationRow {
+        int node;
+        const Tech* tech;
+        int sn;
+        double minutes, seconds, labour, making;
+    };
+    std::vector<EngBomNodeRow> nodeRows_;
+    std::vector<EngBomOperationRow> opRows_;
     std::vector<Item> items_;
     QHash<QString, int> itemByCode_, itemBySpec_;
     std::vector<Tech> techs_;

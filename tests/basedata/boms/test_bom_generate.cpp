@@ -460,7 +460,7 @@ TEST_F(BomGenerate, OnALongRunTheOutcomeIsThatOfTheWalkInPlace)
         EXPECT_EQ(onRun.first, inPlace.first);
         EXPECT_EQ(onRun.second, inPlace.second);
         EXPECT_FALSE(inPlace.first.isEmpty());
-        EXPECT_EQ(!inPlace.second.endsWith(QStringLiteral(" rows 0")), k.written);
+        EXPECT_EQ(!inPlace.second.endsWith(QStringLiteral(" rows 1")), k.written) << "beside S2's own product node";
     }
 }
 
