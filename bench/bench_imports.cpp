@@ -20,7 +20,11 @@
 // failure. The imports and the generation time their transaction from the first write to the
 // commit; the check and the wipes from the transaction's start (an upper bound of the lock).
 //
-// One run (scripts/bench.sh, loaded machine): see the note of the change that measured it.
+// One run of scripts/bench.sh (machine loaded to 30 by other builds; wall-clock ratios swing):
+// items 16,100 rows/s against 27,200 bare on SQLite (0.59), 9,600 against 10,400 on PostgreSQL
+// (0.92); BOM rows 16,600 against 63,300 on SQLite (0.26; 0.45 by CPU time), 11,700 against
+// 24,200 on PostgreSQL (0.48). Longest write transactions on SQLite: item import 629 ms, BOM
+// import 801 ms, check 522 ms, generation 340 ms, wipes 2,056 ms.
 #include "RefBench.h"
 #include "RefEngineeringBom.h"
 #include "ScriptedOperator.h"
@@ -138,9 +142,11 @@ const sheet::Sheet& BomSheet()
     return bom;
 }
 
-// A session of the administrator on the company.
-std::unique_ptr<bench::RefSession> Session()
+// A session of the administrator on the company; none when the run has no database.
+std::unique_ptr<bench::RefSession> Session(benchmark::State& state)
 {
+    if (!bench::DatabaseAvailable(state))
+        return nullptr;
     auto session = std::make_unique<bench::RefSession>();
     TGlobalParams& gp = session->dm.GlobalParams();
     gp.SetCanEdit(true);
@@ -237,9 +243,9 @@ std::vector<QVariantList> ItemValues(const sheet::Sheet& sheet, int firstKey)
 
 void BM_ItemBareInsert(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     db::Connection& conn = session->dm.Data_01();
     Prepare(conn);
     const std::vector<QVariantList> rows = ItemValues(ItemSheet(), 20000000);
@@ -265,9 +271,9 @@ void BM_ItemBareInsert(benchmark::State& state)
 
 void BM_ItemImport(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     TdmUpdata& dm = session->dm;
     Prepare(dm.Data_01());
     const sheet::Sheet& sheet = ItemSheet();
@@ -298,9 +304,9 @@ void BM_ItemImport(benchmark::State& state)
 // multi-row statements.
 void BM_BomBareInsert(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     db::Connection& conn = session->dm.Data_01();
     Prepare(conn);
     const int rows = BomSheet().rowCount() - 1;
@@ -367,9 +373,9 @@ void BM_BomBareInsert(benchmark::State& state)
 
 void BM_EngBomImport(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     TdmUpdata& dm = session->dm;
     db::Connection& conn = dm.Data_01();
     Prepare(conn);
@@ -415,9 +421,9 @@ const bench::RefEngineeringBom& Structure(db::Connection& conn)
 // The costs before each operation, as the check writes them, in one plain statement.
 void BM_CheckBareUpdate(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     db::Connection& conn = session->dm.Data_01();
     const bench::RefEngineeringBom& s = Structure(conn);
     long rows = 0;
@@ -436,9 +442,9 @@ void BM_CheckBareUpdate(benchmark::State& state)
 // The writing walk of the check, in one transaction as on the worker.
 void BM_BomCheck(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     TdmUpdata& dm = session->dm;
     db::Connection& conn = dm.Data_01();
     const bench::RefEngineeringBom& s = Structure(conn);
@@ -472,9 +478,9 @@ void BM_BomCheck(benchmark::State& state)
 
 void BM_GenerateBareInsert(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     db::Connection& conn = session->dm.Data_01();
     const bench::RefEngineeringBom& s = Structure(conn);
     const int offset = 50000000;
@@ -505,9 +511,9 @@ void BM_GenerateBareInsert(benchmark::State& state)
 // outside the timing.
 void BM_BomGenerate(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     TdmUpdata& dm = session->dm;
     db::Connection& conn = dm.Data_01();
     const bench::RefEngineeringBom& s = Structure(conn);
@@ -590,9 +596,9 @@ const WipeTables& TablesWiped(TdmUpdata& dm, bool allData)
 
 void PlainDeletes(benchmark::State& state, bool allData)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     db::Connection& conn = session->dm.Data_01();
     const WipeTables& wiped = TablesWiped(session->dm, allData);
     long rows = 0;
@@ -608,9 +614,9 @@ void PlainDeletes(benchmark::State& state, bool allData)
 // The wipe's work as its run does it on the worker, rolled back so that the company stays.
 void Wipe(benchmark::State& state, bool allData)
 {
-    if (!bench::DatabaseAvailable(state))
+    auto session = Session(state);
+    if (!session)
         return;
-    auto session = Session();
     TdmUpdata& dm = session->dm;
     db::Connection& conn = dm.Data_01();
     const WipeTables& wiped = TablesWiped(dm, allData);

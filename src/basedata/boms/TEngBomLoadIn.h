@@ -9,9 +9,10 @@
 // (negative: 1; no number: 1 second). J, K and L take the marks of the run and "已导入".
 //
 // A check pass marks every row naming an unknown item or process and then refuses the whole
-// run (MSG02); the import pass builds every node and operation in memory (the items and
-// processes read once), takes their keys as two blocks and writes them by multi-row
-// statements in one transaction. Run (the lookups, both passes and the write) goes on the
+// run (MSG02); the import pass builds every node and operation in memory (the items' codes
+// and models and the processes read once, the other columns of the items named after the
+// pass), takes their keys as two blocks and writes them by multi-row statements in one
+// transaction. Run (the lookups, both passes and the write) goes on the
 // worker of a long run; its messages are the caller's, after the transaction has ended.
 #pragma once
 #include "basedata/imports/ImportResultCopy.h"

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
+#include <array>
 #include <functional>
 
 using namespace tarn;
@@ -118,6 +119,34 @@ TEST_F(BomGenerate, CheckWritesTheCostsOfTheOperationsBefore)
     EXPECT_TRUE(op.texts().isEmpty());
     expectProductCostsBefore();
     EXPECT_FALSE(check->FNotReady);
+}
+
+// The costs are written in blocks of rows: a node with more operations than one block holds
+// gets them all, the sums running on across the blocks.
+TEST_F(BomGenerate, CheckWritesTheCostsOfAnyNumberOfOperations)
+{
+    constexpr int Many = 1234; // operations 101 .. 1334 on S1 after its own, labour 1 and other 2 each
+    c().exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+                            "INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, UNIT_PRICE, "
+                            "MAKE_PRICE, QUANTITY) SELECT 100 + n, 2, 10 + n, 'T01', 'T01', 'MINUTE/PCS', 1, 2, 0 FROM s"),
+             {Many});
+    ASSERT_TRUE(runCheck());
+    // Operation 100 + n follows S1's own (labour 1, other 0) and n - 1 of the new ones.
+    const auto expectedAt = [](int n) { return std::array<double, 3>{1.0 + (n - 1), 2.0 * (n - 1), 10 + 1 + 3.0 * (n - 1)}; };
+    db::Query q = c().query(QStringLiteral("SELECT ID, UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, Single_Compensate, "
+                                           "QUANTITY FROM inv_items_Technics WHERE ID > 100 ORDER BY ID"));
+    int rows = 0;
+    while (q.next()) {
+        const int n = q.value(0).toInt() - 100;
+        const auto expected = expectedAt(n);
+        ASSERT_DOUBLE_EQ(q.value(1).toDouble(), expected[0]) << n;
+        ASSERT_DOUBLE_EQ(q.value(2).toDouble(), expected[1]) << n;
+        ASSERT_DOUBLE_EQ(q.value(3).toDouble(), expected[2]) << n;
+        ASSERT_EQ(q.value(4).toInt(), 1) << n;
+        ++rows;
+    }
+    EXPECT_EQ(rows, Many);
+    expectProductCostsBefore();
 }
 
 TEST_F(BomGenerate, OnALongRunTheCheckAsksFirstThenWritesAllOrNothing)
