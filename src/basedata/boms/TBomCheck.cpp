@@ -2,6 +2,7 @@
 #include "basedata/boms/TBomCheck.h"
 #include "basedata/SharedNames.h"
 #include "basedata/boms/TBomRules.h"
+#include "basedata/imports/BulkInsert.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -161,12 +162,24 @@ bool TBomCheck::CheckBom(int nodeId)
 {
     if (ctx_)
         ctx_->throwIfCancelled();
-    const bool ok = CheckNode(nodeId);
+    if (depth_ == 0)
+        costs_.clear();
+    ++depth_;
+    bool ok = false;
+    try {
+        ok = CheckNode(nodeId);
+    } catch (...) {
+        depth_ = 0;
+        throw;
+    }
+    --depth_;
     if (!ok)
         faulted_ = true;
     ++nodesDone_;
     if (ctx_)
         ctx_->progress(nodesTotal_ > 0 ? std::min(nodesDone_, nodesTotal_) : nodesDone_, nodesTotal_);
+    if (depth_ == 0)
+        FlushCosts(); // the costs of every node walked, the faulted walk's too
     return ok;
 }
 
@@ -293,41 +306,48 @@ bool TBomCheck::CheckOperations(int nodeId, int itemId, const QString& itemUnit,
 
 void TBomCheck::WriteCostsBefore(int nodeId, double material)
 {
-    db::Connection& conn = *conn_;
-    struct Op { int id; double labour, other; };
-    std::vector<Op> ops;
-    db::Query q = conn.query(QStringLiteral("SELECT ID, UNIT_PRICE, MAKE_PRICE FROM inv_items_Technics WHERE Inv_item_id = ? "
-                                            "ORDER BY ")
-                                 + TBomRoutingData::OperationOrder(),
-                             {nodeId});
-    while (q.next())
-        ops.push_back({q.integer(QStringLiteral("ID")), q.number(QStringLiteral("UNIT_PRICE")),
-                       q.number(QStringLiteral("MAKE_PRICE"))});
-    if (ops.empty())
-        return;
-    // One statement for the node: the sums of the operations before each one.
-    QString unitCase, makeCase, compCase;
-    QVariantList unitValues, makeValues, compValues;
-    double u = 0, m = 0;
-    for (const Op& op : ops) {
-        unitCase += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
-        makeCase += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
-        compCase += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
-        unitValues << op.id << u;
-        makeValues << op.id << m;
-        compValues << op.id << material + u + m;
-        u += op.labour;
-        m += op.other;
+    // Kept in memory; the walk's end writes the costs of all its nodes at once.
+    db::Query q = conn_->query(QStringLiteral("SELECT ID, UNIT_PRICE, MAKE_PRICE FROM inv_items_Technics WHERE Inv_item_id = ? "
+                                              "ORDER BY ")
+                                   + TBomRoutingData::OperationOrder(),
+                               {nodeId});
+    double labour = 0, other = 0;
+    while (q.next()) {
+        costs_.push_back({q.integer(QStringLiteral("ID")), labour, other, material + labour + other});
+        labour += q.number(QStringLiteral("UNIT_PRICE"));
+        other += q.number(QStringLiteral("MAKE_PRICE"));
     }
+}
+
+void TBomCheck::FlushCosts()
+{
+    if (costs_.empty())
+        return;
+    db::Connection& conn = *conn_;
+    // Each operation its sums of the operations before it, by an UPDATE joined to a list of
+    // values in blocks under the bind limit; QUANTITY 0 becomes 1.
+    constexpr int Values = 4;
+    const int perStatement = std::min(500, BulkInsert::BindLimit(conn) / Values);
+    const QString rowMarks = QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), "
+                                            "CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION))");
     // On a worker this is a savepoint of the run's one transaction.
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE inv_items_Technics SET UNIT_PRICE_Tatal_Before = CASE ID%1 END, "
-                             "MAKE_PRICE_Tatal_Before = CASE ID%2 END, Single_Compensate = CASE ID%3 END, "
-                             "QUANTITY = CASE WHEN COALESCE(QUANTITY, 0) = 0 THEN 1 ELSE QUANTITY END "
-                             "WHERE Inv_item_id = ?")
-                  .arg(unitCase, makeCase, compCase),
-              unitValues + makeValues + compValues + QVariantList{nodeId});
+    for (size_t from = 0; from < costs_.size(); from += size_t(perStatement)) {
+        const size_t n = std::min(costs_.size() - from, size_t(perStatement));
+        QVariantList values;
+        values.reserve(qsizetype(n) * Values);
+        for (size_t i = from; i < from + n; ++i)
+            values << costs_[i].operation << costs_[i].labourBefore << costs_[i].otherBefore << costs_[i].total;
+        QStringList marks(qsizetype(n), rowMarks);
+        conn.exec(QStringLiteral("UPDATE inv_items_Technics SET UNIT_PRICE_Tatal_Before = v.column2, "
+                                 "MAKE_PRICE_Tatal_Before = v.column3, Single_Compensate = v.column4, "
+                                 "QUANTITY = CASE WHEN COALESCE(QUANTITY, 0) = 0 THEN 1 ELSE QUANTITY END "
+                                 "FROM (VALUES %1) AS v WHERE inv_items_Technics.ID = v.column1")
+                      .arg(marks.join(QStringLiteral(", "))),
+                  values);
+    }
     tx.commit();
+    costs_.clear();
 }
 
 QHash<int, bool> TBomCheck::AskFirst(const QVector<Question>& questions)

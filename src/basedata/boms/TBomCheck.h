@@ -1,6 +1,7 @@
 // The check of an engineering BOM structure (popup "BOM正确性检查", and before a product BOM is
 // generated): walks the nodes below a node, shows the first fault of a node and stops there, and
-// writes on every operation of a made node the labour and other cost of the operations before it.
+// writes on every operation of a made node the labour and other cost of the operations before it
+// (gathered over the walk, written by a few statements at its end).
 // No widget in here; every message and question goes through the data module's operator.
 //
 // From the popup the check runs on the form's long run: a read-only walk on the worker finds
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 namespace tarn {
 
@@ -75,6 +77,7 @@ private:
     void FlagRecursion();
     QString RoutingUnitOf(const QString& sourceType, const QString& unit, const QString& unitType);
     void WriteCostsBefore(int nodeId, double material);
+    void FlushCosts();
     void Show(const QString& text);
     void ShowKey(const char* key, const char* fallback = nullptr);
     QString KeyText(const char* key, const char* fallback = nullptr) const;
@@ -90,6 +93,13 @@ private:
     bool recursion_ = false;         // on a worker, the session's flag set after the commit
     qint64 nodesDone_ = 0, nodesTotal_ = 0;
     QVector<int> above_;
+    // The costs of the operations walked, written when the outermost CheckBom ends.
+    struct OperationCosts {
+        int operation;
+        double labourBefore, otherBefore, total;
+    };
+    std::vector<OperationCosts> costs_;
+    int depth_ = 0;
     QStringList path_;
     QSet<QString> processCodes_;
     bool faulted_ = false;

@@ -141,7 +141,7 @@ void TBomGenerate::ShowKey(const char* key)
                           TdmUpdata::ProgramTitle());
 }
 
-bool TBomGenerate::BOM1Click(int nodeId, ui::LongRun* run)
+bool TBomGenerate::BOM1Click(int nodeId, ui::LongRun* run, std::function<void()> ended)
 {
     check_->Start();
     db::Connection& conn = dm_->Data_01();
@@ -159,9 +159,30 @@ bool TBomGenerate::BOM1Click(int nodeId, ui::LongRun* run)
         return false;
     }
     dm_->GlobalParams().SetBomEditFlag(false);
-    // A fault anywhere below (already shown) refuses the generation, as one of the node itself.
-    if (!check_->CheckBom(nodeId) || check_->Faulted())
-        return false;
+    if (!run) {
+        // A fault anywhere below (already shown) refuses the generation, as one of the node itself.
+        if (!check_->CheckBom(nodeId) || check_->Faulted())
+            return false;
+        return AfterCheck(nodeId, nullptr, {});
+    }
+    // The check walks on the worker first (its questions asked in between, its costs written
+    // and its messages shown after its commit); the generation goes on when it has ended.
+    return check_->StartRun(nodeId, *run, [this, run, nodeId, ended] {
+        bool writing = false;
+        if (run->lastOutcome() == ui::RunOutcome::Done && !check_->Faulted()) {
+            try {
+                writing = AfterCheck(nodeId, run, ended);
+            } catch (const db::DbError& e) {
+                dm_->Op().showError(e.message(), TdmUpdata::ProgramTitle());
+            }
+        }
+        if (!writing && ended)
+            ended();
+    });
+}
+
+bool TBomGenerate::AfterCheck(int nodeId, ui::LongRun* run, std::function<void()> ended)
+{
     if (dm_->GlobalParams().GetBomEditFlag()) {
         dm_->Op().showMessage(QStringLiteral("产品结构出现递归,不能生成产品BOM"), TdmUpdata::ProgramTitle());
         return false;
@@ -172,9 +193,9 @@ bool TBomGenerate::BOM1Click(int nodeId, ui::LongRun* run)
                              TdmUpdata::ProgramTitle());
         return false;
     }
-    db::Query item = conn.query(QStringLiteral("SELECT i.id, i.BOM_ID FROM BOM_BILL_OF_MATERIALS b "
-                                               "JOIN inv_items i ON i.id = b.INV_ITEM_ID WHERE b.ID = ?"),
-                                {nodeId});
+    db::Query item = dm_->Data_01().query(QStringLiteral("SELECT i.id, i.BOM_ID FROM BOM_BILL_OF_MATERIALS b "
+                                                         "JOIN inv_items i ON i.id = b.INV_ITEM_ID WHERE b.ID = ?"),
+                                          {nodeId});
     if (!item.next()) {
         ShowKey("MSG14");
         return false;
@@ -188,29 +209,32 @@ bool TBomGenerate::BOM1Click(int nodeId, ui::LongRun* run)
     if (!dm_->Op().confirm(dm_->GetMsg(section, QStringLiteral("MSG16")), TdmUpdata::ProgramTitle())
         || !dm_->Op().confirm(dm_->GetMsg(section, QStringLiteral("MSG17")), TdmUpdata::ProgramTitle()))
         return false;
+    const QString copied = QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到");
     if (run) {
         struct Outcome {
             bool copied = false;
             QString failKey;
         };
         const Stamps stamps = TakeStamps();
-        return run->start<Outcome>(
+        const bool started = run->start<Outcome>(
             QStringLiteral("生成产品BOM"), ui::RunAccess::Write,
             [stamps, itemId, nodeId](ui::RunContext& ctx) {
                 Outcome out;
                 out.copied = WriteProductBom(ctx.conn(), stamps, itemId, nodeId, &ctx, &out.failKey);
                 return out;
             },
-            [this](Outcome& out) {
+            [this, copied](Outcome& out) {
                 ShowAfterCopy(out.copied, out.failKey);
                 if (out.copied)
-                    dm_->Op().showMessage(QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到"),
-                                          TdmUpdata::ProgramTitle());
+                    dm_->Op().showMessage(copied, TdmUpdata::ProgramTitle());
             });
+        if (started && ended)
+            QObject::connect(run, &ui::LongRun::finished, run, [ended] { ended(); }, Qt::SingleShotConnection);
+        return started;
     }
     if (!CopyToProductBom(itemId, nodeId))
         return false;
-    dm_->Op().showMessage(QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到"), TdmUpdata::ProgramTitle());
+    dm_->Op().showMessage(copied, TdmUpdata::ProgramTitle());
     return true;
 }
 

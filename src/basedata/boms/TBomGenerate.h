@@ -3,11 +3,12 @@
 // node, its operations, their inspection characteristics and ties, written in one transaction
 // (a savepoint inside a caller's) with their keys reserved as blocks; the product's item gets the
 // new node as its BOM_ID and every item of the structure Has_Change_Other 'Y'. No widget in here.
-// Given the form's long run, the write goes on its worker (progress in steps, "取消"); its
-// messages come after the transaction has ended.
+// Given the form's long run, the check and the write go on its worker (progress in nodes, then
+// in steps, "取消"); their messages come after each transaction has ended.
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace tarn {
@@ -25,9 +26,10 @@ public:
     TBomGenerate(TdmUpdata& dm, TBomCheck& check);
 
     // "生成产品BOM" on the selected engineering node (0: none selected). Without a long run:
-    // true when a product BOM was written. With one: true when its write has started; the
-    // messages of its end follow when it has committed.
-    bool BOM1Click(int nodeId, ui::LongRun* run = nullptr);
+    // true when a product BOM was written. With one: true when the check has started on it;
+    // its questions, the confirmations and the write follow on the run, the messages of each
+    // after its commit, and `ended` is called on the window's thread when all is over.
+    bool BOM1Click(int nodeId, ui::LongRun* run = nullptr, std::function<void()> ended = {});
     // The whole structure of the top-level node as the product BOM of the item; true when
     // committed (then MSG18 has been shown).
     bool CopyToProductBom(int itemId, int topNodeId);
@@ -63,6 +65,9 @@ public:
     static constexpr int Steps = 5;
 
 private:
+    // What follows a check without fault: the refusals, the confirmations, the write (on the
+    // run when there is one: true when it started).
+    bool AfterCheck(int nodeId, ui::LongRun* run, std::function<void()> ended);
     TBomGenerate(db::Connection& conn, Stamps stamps, ui::RunContext* ctx); // a write on a worker
     bool CopyRoutings(const std::vector<NodeCopy>& nodes);
     void ShowKey(const char* key);

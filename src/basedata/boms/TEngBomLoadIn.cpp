@@ -2,6 +2,7 @@
 #include "basedata/imports/BulkInsert.h"
 #include "basedata/imports/SheetColumns.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -10,6 +11,7 @@
 #include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace tarn::basedata {
 
@@ -32,12 +34,14 @@ TEngBomLoadIn::TEngBomLoadIn(TdmUpdata& dm) : dm_(&dm) {}
 std::vector<TEngBomRow> TEngBomLoadIn::ReadRows(const sheet::Sheet& sheet, int lastRow)
 {
     std::vector<TEngBomRow> rows;
+    rows.reserve(size_t(std::max(0, lastRow - 1)));
     for (int r = 2; r <= lastRow; ++r) {
         TEngBomRow row;
         row.sheetRow = r;
+        const QStringList texts = sheet.rowTexts(r - 1, I + 1);
         for (int c = A; c <= I; ++c)
             if (c != B && c != D) // the names of parent and child are not read
-                row.cells[size_t(c)] = sheet.text(r - 1, c).trimmed();
+                row.cells[size_t(c)] = texts[c].trimmed();
         rows.push_back(std::move(row));
     }
     return rows;
@@ -48,11 +52,13 @@ void TEngBomLoadIn::OpenLookups(db::Connection& conn)
     items_.clear();
     itemByCode_.clear();
     itemBySpec_.clear();
-    db::Query q = conn.query(QStringLiteral(
-        "SELECT ID, CODE, NAME, ITEM_VERTION, DESCRIPTION, SPECIFICATION, MAP_NO FROM inv_items ORDER BY ID"));
+    // What finds an item; the rest of the items the nodes name is read when they are known.
+    db::Query q = conn.query(QStringLiteral("SELECT ID, CODE, SPECIFICATION FROM inv_items ORDER BY ID"));
     while (q.next()) {
-        Item item{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString(), q.value(3).toString(),
-                  q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+        Item item;
+        item.id = q.value(0).toInt();
+        item.code = q.value(1).toString().trimmed();
+        item.model = q.value(2).toString();
         const int index = int(items_.size());
         itemByCode_.insert(item.code, index);
         const QString spec = item.model.trimmed();
@@ -76,6 +82,32 @@ void TEngBomLoadIn::OpenLookups(db::Connection& conn)
         if (!name.isEmpty() && !techByName_.contains(name))
             techByName_.insert(name, index);
         techs_.push_back(std::move(tech));
+    }
+}
+
+void TEngBomLoadIn::ReadItemDetails(db::Connection& conn)
+{
+    QHash<int, Item*> byId;
+    for (const EngBomNodeRow& n : nodeRows_)
+        byId.insert(n.item->id, &items_[size_t(n.item - items_.data())]);
+    const QList<int> ids = byId.keys();
+    constexpr qsizetype Block = 500;
+    for (qsizetype from = 0; from < ids.size(); from += Block) {
+        const QList<int> block = ids.mid(from, Block);
+        QVariantList values;
+        for (int id : block)
+            values << id;
+        db::Query q = conn.query(QStringLiteral("SELECT ID, NAME, ITEM_VERTION, DESCRIPTION, MAP_NO FROM inv_items "
+                                                "WHERE ID IN (%1)")
+                                     .arg(db::Placeholders(block.size())),
+                                 values);
+        while (q.next()) {
+            Item* item = byId.value(q.value(0).toInt());
+            item->name = q.value(1).toString();
+            item->version = q.value(2).toString();
+            item->description = q.value(3).toString();
+            item->mapNo = q.value(4).toString();
+        }
     }
 }
 
@@ -160,6 +192,7 @@ TEngBomImportResult TEngBomLoadIn::Run(db::Connection& conn, const TEngBomImport
     }
     RunStep(ctx, 0, 0);
     result.made = run.ImportRows(plan.rows, plan.minutes);
+    run.ReadItemDetails(conn);
     QElapsedTimer lock;
     lock.start(); // the first write takes SQLite's lock
     {
@@ -212,8 +245,10 @@ void TEngBomLoadIn::WriteRows(db::Connection& conn, const QString& noKeys, ui::R
     const int firstNode = reserve("BOM_BILL_OF_MATERIALS", "id", nodeRows_.size());
     const int firstOp = reserve("inv_items_Technics", "ID", opRows_.size());
     // A number of the run n becomes the key first + n - 1; a top node's parent stays 0.
-    const auto nodeKey = [firstNode](const QVariant& n) { return n.toInt() > 0 ? firstNode + n.toInt() - 1 : 0; };
+    const auto nodeKey = [firstNode](int n) { return n > 0 ? firstNode + n - 1 : 0; };
     qint64 done = 0;
+    QVariantList row; // one row at a time: no allocation per row
+    row.reserve(16);
     {
         BulkInsert nodes(conn, QStringLiteral("BOM_BILL_OF_MATERIALS"),
                          {QStringLiteral("ID"), QStringLiteral("PARENT"), QStringLiteral("INV_ITEM_ID"),
@@ -223,9 +258,14 @@ void TEngBomLoadIn::WriteRows(db::Connection& conn, const QString& noKeys, ui::R
                           QStringLiteral("COMPONENT_YIELD_FACTOR"), QStringLiteral("PRODUCT_QTY"),
                           QStringLiteral("PLANNING_FACTOR"), QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_BY")});
         nodes.onWritten([&](qint64 written) { RunStep(ctx, written, total); });
-        for (QVariantList& row : nodeRows_) {
-            row[0] = nodeKey(row[0]);
-            row[1] = nodeKey(row[1]);
+        // The yield, base quantity and planning factor of a new node are 1, as on every node made
+        // in the form: without them the node's component quantity would count as none.
+        for (const EngBomNodeRow& n : nodeRows_) {
+            const Item& item = *n.item;
+            row.clear();
+            row << nodeKey(n.id) << nodeKey(n.parent) << item.id << item.code << item.name << item.version
+                << item.description << item.model << item.mapNo << n.level << n.quantity << 1 << 1 << 1 << plan_->now
+                << plan_->userId;
             nodes.add(row);
         }
         nodes.flush();
@@ -239,9 +279,12 @@ void TEngBomLoadIn::WriteRows(db::Connection& conn, const QString& noKeys, ui::R
                     QStringLiteral("HourPrice"), QStringLiteral("SellPrice")});
     ops.onWritten([&](qint64 written) { RunStep(ctx, done + written, total); });
     int id = firstOp;
-    for (QVariantList& row : opRows_) {
-        row[0] = id++;
-        row[1] = nodeKey(row[1]);
+    for (const EngBomOperationRow& op : opRows_) {
+        const Tech& tech = *op.tech;
+        row.clear();
+        row << id++ << nodeKey(op.node) << plan_->userId << plan_->now << op.sn << tech.code << tech.name << tech.unit
+            << tech.description << op.minutes << op.seconds << op.labour << op.making << tech.hourPrice
+            << op.labour + op.making;
         ops.add(row);
     }
     ops.flush();
@@ -256,6 +299,7 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
     QStringList parents; // the block's parent codes
     lastOpNode_ = 0;
     lastSn_ = 0;
+    const QString imported = QString::fromUtf8(Imported);
     for (const TEngBomRow& row : rows) {
         auto cell = row.cells;
         if (cell[A].isEmpty() && cell[C].isEmpty() && cell[F].isEmpty()) {
@@ -296,7 +340,7 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
             root = InsertNode(0, parent, 1, 0);
             if (root > 0) {
                 ++made;
-                Mark(row.sheetRow, J, QString::fromUtf8(Imported));
+                Mark(row.sheetRow, J, imported);
             }
         } else if (!cell[A].isEmpty() && cell[A] != parent) {
             parent = cell[A];
@@ -308,10 +352,10 @@ int TEngBomLoadIn::ImportRows(const std::vector<TEngBomRow>& rows, bool minutes)
         if (!node)
             continue;
         if (!cell[F].isEmpty() && tech && AppendOperation(node->id, *tech, seconds, prepMinutes))
-            Mark(row.sheetRow, J, QString::fromUtf8(Imported));
+            Mark(row.sheetRow, J, imported);
         if (!cell[C].isEmpty() && !parents.contains(cell[C]) && InsertNode(node->id, cell[C], quantity, node->level + 1) > 0) {
             ++made;
-            Mark(row.sheetRow, J, QString::fromUtf8(Imported));
+            Mark(row.sheetRow, J, imported);
         }
     }
     return made;
@@ -356,10 +400,7 @@ int TEngBomLoadIn::InsertNode(int parent, const QString& code, double quantity, 
     if (!item)
         return -3;
     const int id = int(nodeRows_.size()) + 1;
-    // The yield, base quantity and planning factor of a new node are 1, as on every node made in
-    // the form: without them the node's component quantity would count as none.
-    nodeRows_.push_back({id, parent, item->id, item->code, item->name, item->version, item->description, item->model,
-                         item->mapNo, level, quantity, 1, 1, 1, plan_->now, plan_->userId});
+    nodeRows_.push_back({id, parent, item, level, quantity});
     if (parent == 0) {
         block_.clear();
         blockIndex_.clear();
@@ -387,8 +428,7 @@ bool TEngBomLoadIn::AppendOperation(int node, const Tech& tech, double seconds, 
         labour *= seconds / tech.quantity;
         making *= seconds / tech.quantity;
     }
-    opRows_.push_back({0, node, plan_->userId, plan_->now, lastSn_, tech.code, tech.name, tech.unit, tech.description, minutes,
-                       seconds, labour, making, tech.hourPrice, labour + making});
+    opRows_.push_back({node, &tech, lastSn_, minutes, seconds, labour, making});
     ++operations_;
     return true;
 }

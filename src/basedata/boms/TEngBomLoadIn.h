@@ -9,9 +9,10 @@
 // (negative: 1; no number: 1 second). J, K and L take the marks of the run and "已导入".
 //
 // A check pass marks every row naming an unknown item or process and then refuses the whole
-// run (MSG02); the import pass builds every node and operation in memory (the items and
-// processes read once), takes their keys as two blocks and writes them by multi-row
-// statements in one transaction. Run (the lookups, both passes and the write) goes on the
+// run (MSG02); the import pass builds every node and operation in memory (the items' codes
+// and models and the processes read once, the other columns of the items named after the
+// pass), takes their keys as two blocks and writes them by multi-row statements in one
+// transaction. Run (the lookups, both passes and the write) goes on the
 // worker of a long run; its messages are the caller's, after the transaction has ended.
 #pragma once
 #include "basedata/imports/ImportResultCopy.h"
@@ -101,6 +102,8 @@ private:
     const Tech* FindTech(const QString& f, const QString& g) const;
     void Mark(int sheetRow, int column, const QString& text);
     int ImportRows(const std::vector<TEngBomRow>& rows, bool minutes);
+    // The name, version, description and drawing number of the items the nodes name.
+    void ReadItemDetails(db::Connection& conn);
     std::optional<Node> FindNode(const QString& code, int root) const;
     const Node* BlockNode(int id) const;
     // A node or operation is kept in memory under a number of the run (1, 2, ...); the write
@@ -111,7 +114,21 @@ private:
 
     TdmUpdata* dm_ = nullptr;
     const TEngBomImportPlan* plan_ = nullptr;
-    std::vector<QVariantList> nodeRows_, opRows_;
+    // Kept as the lookups' rows they name, made into statement values only as they are written.
+    struct EngBomNodeRow {
+        int id, parent;
+        const Item* item;
+        int level;
+        double quantity;
+    };
+    struct EngBomOperationRow {
+        int node;
+        const Tech* tech;
+        int sn;
+        double minutes, seconds, labour, making;
+    };
+    std::vector<EngBomNodeRow> nodeRows_;
+    std::vector<EngBomOperationRow> opRows_;
     std::vector<Item> items_;
     QHash<QString, int> itemByCode_, itemBySpec_;
     std::vector<Tech> techs_;

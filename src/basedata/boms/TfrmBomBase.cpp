@@ -394,18 +394,18 @@ void TfrmBomBase::BOM1Click()
     CommitPending();
     bool started = false;
     try {
-        // The product BOM is written on the form's long run; the tree waits for it.
-        started = generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0, &longRun());
+        // The check and the product BOM are written on the form's long run; the tree waits for them.
+        started = generate_.BOM1Click(current.isValid() ? current.data(TdmUpdata::TreeKeyRole).toInt() : 0, &longRun(),
+                                      [this] {
+                                          LockForRun(false);
+                                          if (tv1->currentIndex().isValid())
+                                              tv1Change(tv1->currentIndex());
+                                      });
     } catch (const db::DbError& e) {
         ShowDbError(e);
     }
     if (started) {
         LockForRun(true);
-        connect(&longRun(), &ui::LongRun::finished, this, [this] {
-            LockForRun(false);
-            if (tv1->currentIndex().isValid())
-                tv1Change(tv1->currentIndex());
-        }, Qt::SingleShotConnection);
         return;
     }
     if (current.isValid())

@@ -42,6 +42,31 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+// A cell as text(): see Sheet.h.
+QString TextOf(const detail::SheetData& d, const CellData& c)
+{
+    switch (c.kind) {
+    case CellKind::Shared:
+    case CellKind::Inline:
+    case CellKind::Error:
+        return StringOf(d, c);
+    case CellKind::Bool:
+        return c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellKind::Number:
+        if (c.date != DateKind::None) {
+            if (const auto dt = FromExcelSerial(c.number, d.date1904)) {
+                if (c.date == DateKind::Time)
+                    return dt->toString(QStringLiteral("HH:mm:ss"));
+                if (c.date == DateKind::DateTime || dt->time() != QTime(0, 0))
+                    return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                return dt->toString(QStringLiteral("yyyy-MM-dd"));
+            }
+        }
+        return NumberText(c.number);
+    }
+    return {};
+}
+
 } // namespace
 
 Sheet::Sheet() = default;
@@ -88,28 +113,21 @@ QVariant Sheet::cell(int row, int col) const
 QString Sheet::text(int row, int col) const
 {
     const CellData* c = d_ ? d_->find(row, col) : nullptr;
-    if (!c)
-        return {};
-    switch (c->kind) {
-    case CellKind::Shared:
-    case CellKind::Inline:
-    case CellKind::Error:
-        return StringOf(*d_, *c);
-    case CellKind::Bool:
-        return c->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case CellKind::Number:
-        if (c->date != DateKind::None) {
-            if (const auto dt = FromExcelSerial(c->number, d_->date1904)) {
-                if (c->date == DateKind::Time)
-                    return dt->toString(QStringLiteral("HH:mm:ss"));
-                if (c->date == DateKind::DateTime || dt->time() != QTime(0, 0))
-                    return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                return dt->toString(QStringLiteral("yyyy-MM-dd"));
-            }
-        }
-        return NumberText(c->number);
-    }
-    return {};
+    return c ? TextOf(*d_, *c) : QString();
+}
+
+QStringList Sheet::rowTexts(int row, int count) const
+{
+    QStringList out(count);
+    if (!d_ || row < 0 || row >= d_->rowCount)
+        return out;
+    // One search for the row's first cell; its others follow it.
+    auto it = std::lower_bound(d_->cells.begin(), d_->cells.end(), quint32(row),
+                               [](const CellData& c, quint32 r) { return c.row < r; });
+    for (; it != d_->cells.end() && it->row == quint32(row); ++it)
+        if (it->col < quint32(count))
+            out[it->col] = TextOf(*d_, *it);
+    return out;
 }
 
 } // namespace tarn::sheet

@@ -3,6 +3,7 @@
 // after the reader is gone.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -32,6 +33,9 @@ public:
     // significant digits, as Excel shows them), dates "yyyy-MM-dd" (with " HH:mm:ss" when
     // the format or the value has a time), times "HH:mm:ss", TRUE/FALSE, "" when empty.
     QString text(int row, int col) const;
+    // text() of the columns 0 .. count - 1 of a row, found by one search (an import reading
+    // a workbook of many rows row by row).
+    QStringList rowTexts(int row, int count) const;
 
 private:
     friend class WorkbookReader;

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
+#include <array>
 #include <functional>
 
 using namespace tarn;
@@ -81,6 +82,23 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
     }
+    // The costs the check writes, the product rows and the items' marks, as text.
+    QString snapshot()
+    {
+        QStringList out;
+        db::Query q = c().query(QStringLiteral("SELECT ID, UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, "
+                                               "Single_Compensate, QUANTITY FROM inv_items_Technics ORDER BY ID"));
+        while (q.next())
+            out << QStringLiteral("%1:%2/%3/%4/%5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                         q.value(2).toString(), q.value(3).toString(),
+                                                         q.value(4).toString());
+        db::Query items = c().query(QStringLiteral("SELECT ID, COALESCE(BOM_ID, 0) > 0, COALESCE(Has_Change_Other, '') "
+                                                   "FROM inv_items ORDER BY ID"));
+        while (items.next())
+            out << QStringLiteral("item %1:%2%3").arg(items.value(0).toString(), items.value(1).toString(),
+                                                      items.value(2).toString());
+        return out.join(QLatin1Char(' ')) + QStringLiteral(" rows %1").arg(productRows());
+    }
     int productRows()
     {
         return count("BOM_BILL_OF_MATERIALS_PDT") + count("BOM_PDT_items_Technics") + count("BOM_PDT_items_Technics_special")
@@ -101,6 +119,34 @@ TEST_F(BomGenerate, CheckWritesTheCostsOfTheOperationsBefore)
     EXPECT_TRUE(op.texts().isEmpty());
     expectProductCostsBefore();
     EXPECT_FALSE(check->FNotReady);
+}
+
+// The costs are written in blocks of rows: a node with more operations than one block holds
+// gets them all, the sums running on across the blocks.
+TEST_F(BomGenerate, CheckWritesTheCostsOfAnyNumberOfOperations)
+{
+    constexpr int Many = 1234; // operations 101 .. 1334 on S1 after its own, labour 1 and other 2 each
+    c().exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < ?) "
+                            "INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, NAME, UNIT_NAME, UNIT_PRICE, "
+                            "MAKE_PRICE, QUANTITY) SELECT 100 + n, 2, 10 + n, 'T01', 'T01', 'MINUTE/PCS', 1, 2, 0 FROM s"),
+             {Many});
+    ASSERT_TRUE(runCheck());
+    // Operation 100 + n follows S1's own (labour 1, other 0) and n - 1 of the new ones.
+    const auto expectedAt = [](int n) { return std::array<double, 3>{1.0 + (n - 1), 2.0 * (n - 1), 10 + 1 + 3.0 * (n - 1)}; };
+    db::Query q = c().query(QStringLiteral("SELECT ID, UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, Single_Compensate, "
+                                           "QUANTITY FROM inv_items_Technics WHERE ID > 100 ORDER BY ID"));
+    int rows = 0;
+    while (q.next()) {
+        const int n = q.value(0).toInt() - 100;
+        const auto expected = expectedAt(n);
+        ASSERT_DOUBLE_EQ(q.value(1).toDouble(), expected[0]) << n;
+        ASSERT_DOUBLE_EQ(q.value(2).toDouble(), expected[1]) << n;
+        ASSERT_DOUBLE_EQ(q.value(3).toDouble(), expected[2]) << n;
+        ASSERT_EQ(q.value(4).toInt(), 1) << n;
+        ++rows;
+    }
+    EXPECT_EQ(rows, Many);
+    expectProductCostsBefore();
 }
 
 TEST_F(BomGenerate, OnALongRunTheCheckAsksFirstThenWritesAllOrNothing)
@@ -340,36 +386,111 @@ TEST_F(BomGenerate, ACallersOpenTransactionIsNotCommitted)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COALESCE(MAX(BOM_ID), 0) FROM inv_items")).toInt(), 0);
 }
 
+// The generation on a long run: the check walks first (its costs written in its own
+// transaction), then the product BOM is written; a cancel half way through either leaves every
+// table as it was.
 TEST_F(BomGenerate, OnALongRunACancelHalfWayLeavesTheTablesAndAFinishedRunTellsAfterItsCommit)
 {
     QWidget host;
     ui::LongRun run(&host, dm->Data_01().params(), &dm->Op());
-    const auto changedItems = [this] {
-        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE Has_Change_Other = 'Y' OR BOM_ID > 0")).toInt();
+    const QString before = snapshot();
+    const auto generateOn = [&](ui::RunOutcome outcome) {
+        op.clear();
+        op.answerConfirm(true);
+        op.answerConfirm(true);
+        bool ended = false;
+        ASSERT_TRUE(generate->BOM1Click(1, &run, [&ended] { ended = true; }));
+        ASSERT_TRUE(run.wait());
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(run.lastOutcome(), outcome);
     };
+
+    // Half way through the check's four nodes.
     qint64 cancelledAt = -1;
     run.setProgressHook(cancelHalfWay(cancelledAt));
-    op.answerConfirm(true);
-    op.answerConfirm(true);
-    ASSERT_TRUE(generate->BOM1Click(1, &run));
-    ASSERT_TRUE(run.wait());
-    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Cancelled);
+    generateOn(ui::RunOutcome::Cancelled);
+    EXPECT_EQ(cancelledAt, 2);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(op.texts().isEmpty()) << "no question asked after the cancel";
+
+    // Half way through the write of the product BOM.
+    cancelledAt = -1;
+    const ui::LongRun::ProgressHook half = cancelHalfWay(cancelledAt);
+    run.setProgressHook([&half](qint64 done, qint64 total) {
+        return total == basedata::TBomGenerate::Steps && half(done, total);
+    });
+    generateOn(ui::RunOutcome::Cancelled);
+    EXPECT_GE(cancelledAt, 3);
     EXPECT_LT(cancelledAt, basedata::TBomGenerate::Steps) << "cancelled before the last step";
     EXPECT_EQ(productRows(), 0);
-    EXPECT_EQ(changedItems(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE Has_Change_Other = 'Y' OR BOM_ID > 0")).toInt(), 0);
 
     run.setProgressHook({});
-    op.clear();
-    op.answerConfirm(true);
-    op.answerConfirm(true);
-    ASSERT_TRUE(generate->BOM1Click(1, &run));
-    ASSERT_TRUE(run.wait());
-    EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Done);
+    generateOn(ui::RunOutcome::Done);
     EXPECT_EQ(op.texts().mid(op.texts().size() - 2),
               (QStringList{msg("frmBomBase", "MSG18"), QStringLiteral("已经复制到产品BOM中,重新打开产品BOM模块就可以看到")}));
     EXPECT_EQ(count("BOM_BILL_OF_MATERIALS_PDT"), 4);
     EXPECT_EQ(count("BOM_PDT_items_Technics"), 3);
-    EXPECT_EQ(changedItems(), 4);
+    expectProductCostsBefore();
+}
+
+// On a long run the generation asks and tells what the walk in place does, in the same order,
+// and leaves the same tables, whatever the answers to the reused parts.
+TEST_F(BomGenerate, OnALongRunTheOutcomeIsThatOfTheWalkInPlace)
+{
+    node(5, 1, 1, S2); // made, no components: reused standard parts
+    node(6, 1, 1, S2);
+    // S2 has a product BOM of its own, so that the generation can go on after two Yes.
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID) VALUES (900, 0, 0, ?)"),
+             {int(S2)});
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 900 WHERE ID = ?"), {int(S2)});
+    QWidget host;
+    ui::LongRun run(&host, dm->Data_01().params(), &dm->Op());
+    struct Case {
+        const char* name;
+        std::vector<bool> answers; // the reused parts', then the two confirmations
+        bool written;              // a product BOM
+    };
+    const Case cases[] = {
+        {"No to the first part", {false, true, true}, false},
+        {"Yes to the first part, No to the second", {true, false, true, true}, false},
+        {"Yes to both, then confirmed", {true, true, true, true}, true},
+        {"Yes to both, No to the second confirmation", {true, true, true, false}, false},
+    };
+    // The tables as before any generation.
+    const auto reset = [this] {
+        c().exec(QStringLiteral("DELETE FROM BOM_BILL_OF_MATERIALS_PDT WHERE ID <> 900"));
+        for (const char* table : {"BOM_PDT_items_Technics", "BOM_PDT_items_Technics_special", "BOM_PDT_items_Technics_TIE_ADD"})
+            c().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = CASE WHEN ID = ? THEN 900 ELSE 0 END, Has_Change_Other = NULL"),
+                 {int(S2)});
+        c().exec(QStringLiteral("UPDATE inv_items_Technics SET UNIT_PRICE_Tatal_Before = NULL, MAKE_PRICE_Tatal_Before = NULL, "
+                                "Single_Compensate = NULL, QUANTITY = 0"));
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto generateBy = [&](bool onRun) {
+            reset();
+            op.clear();
+            for (bool yes : k.answers)
+                op.answerConfirm(yes);
+            if (onRun) {
+                if (generate->BOM1Click(1, &run)) {
+                    EXPECT_TRUE(run.wait());
+                }
+            } else {
+                generate->BOM1Click(1);
+            }
+            return std::pair<QStringList, QString>{op.texts(), snapshot()};
+        };
+        const auto inPlace = generateBy(false);
+        const auto onRun = generateBy(true);
+        EXPECT_EQ(run.lastOutcome(), ui::RunOutcome::Done);
+        EXPECT_EQ(onRun.first, inPlace.first);
+        EXPECT_EQ(onRun.second, inPlace.second);
+        EXPECT_FALSE(inPlace.first.isEmpty());
+        EXPECT_EQ(!inPlace.second.endsWith(QStringLiteral(" rows 1")), k.written) << "beside S2's own product node";
+    }
 }
 
 } // namespace

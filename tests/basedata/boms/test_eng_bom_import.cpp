@@ -100,6 +100,8 @@ QStringList R(const char* a, const char* c = "", const char* e = "", const char*
 TEST_F(EngBomImport, ABlockBuildsTheProductItsLevelsAndItsOperation)
 {
     TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_VERTION = 'V2', DESCRIPTION = '说明', SPECIFICATION = 'M-8', "
+                            "MAP_NO = 'DWG-1' WHERE CODE = 'S1'"));
     EXPECT_EQ(Import({R("P1", "", "", "T01", "10", "2"), R("", "S1", "2"), R("S1", "C1", "3")}), 3);
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(nodes(), QStringLiteral("P1@:0x1,S1@P1:1x2,C1@S1:2x3"));
@@ -111,6 +113,12 @@ TEST_F(EngBomImport, ABlockBuildsTheProductItsLevelsAndItsOperation)
                   "NAME")
                   .toString(),
               QStringLiteral("部件一"));
+    // The node carries its item's version, description, model and drawing number.
+    db::Query q = c().query(QStringLiteral("SELECT INV_ITEM_VERTION, ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO "
+                                           "FROM BOM_BILL_OF_MATERIALS WHERE INV_ITEM_CODE = 'S1'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}),
+              (QStringList{QStringLiteral("V2"), QStringLiteral("说明"), QStringLiteral("M-8"), QStringLiteral("DWG-1")}));
 }
 
 TEST_F(EngBomImport, ImportedNodesHaveYieldBaseQuantityAndPlanningFactorOne)

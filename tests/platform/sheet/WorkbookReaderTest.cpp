@@ -161,9 +161,21 @@ TEST_F(WorkbookReaderTest, ReadsAWorkbookFromAnotherProducer)
         {u"甲", u"1", u"2", u""}, {u"乙", u"", u"3", u""}, {u"", u"", u"", u""},
         {u"", u"", u"", u""},     {u"丙", u"", u"丁", u"戊"},
     };
-    for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 5; ++row) {
+        // A whole row at once, also wider and narrower than the sheet, gives the same texts.
+        const QStringList wide = noRefs.rowTexts(row, 5), narrow = noRefs.rowTexts(row, 2);
+        ASSERT_EQ(wide.size(), 5);
+        ASSERT_EQ(narrow.size(), 2);
+        EXPECT_EQ(wide[4], QString());
+        for (int col = 0; col < 4; ++col) {
             EXPECT_EQ(noRefs.text(row, col), QString::fromUtf16(layout[row][col])) << row << "," << col;
+            EXPECT_EQ(wide[col], QString::fromUtf16(layout[row][col])) << row << "," << col;
+            if (col < 2) {
+                EXPECT_EQ(narrow[col], wide[col]);
+            }
+        }
+    }
+    EXPECT_EQ(noRefs.rowTexts(5, 3), QStringList(3));
 }
 
 // What an import does to write its marks back: copy every cell into a new workbook.
