@@ -230,6 +230,12 @@ bool TCustomerMasterData::Post(int row)
 {
     if (!basedata::IsPending(customers_, row))
         return true;
+    // A stored code stays: orders name the customer by it.
+    if (customers_.rowState(row) != db::DataSet::RowState::Inserted) {
+        const QVariant storedCode = customers_.originalValue(row, customers_.columnIndex(QStringLiteral("CODE")));
+        if (!storedCode.toString().trimmed().isEmpty())
+            customers_.setValue(row, QStringLiteral("CODE"), storedCode);
+    }
     const QString code = CustomerText(customers_, row, "CODE").trimmed();
     if (checks_) {
         if (code.isEmpty() || CustomerText(customers_, row, "NAME").trimmed().isEmpty())
