@@ -1,5 +1,6 @@
 #include "sales/customers/TCustomerFollowData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -141,7 +142,7 @@ bool TCustomerToDoData::Due(int row) const
         return false;
     if (rows_.value(row, QStringLiteral("active_state")).toString().trimmed() != QLatin1String("Y"))
         return false;
-    const QDateTime due = rows_.value(row, QStringLiteral("ToDo_DATE")).toDateTime();
+    const QDateTime due = db::ToDateTime(rows_.value(row, QStringLiteral("ToDo_DATE")));
     return due.isValid() && due < dm_.SessionNow().addDays(1);
 }
 
@@ -247,16 +248,21 @@ bool TCustomerVendorsData::ChooseVendor(int row, qint64 vendorId)
     rows_.setValue(row, QStringLiteral("Venid"), vendor.value(QStringLiteral("ID")));
     rows_.setValue(row, QStringLiteral("Vencode"), vendor.text(QStringLiteral("CODE")));
     rows_.setValue(row, QStringLiteral("VenName"), vendor.text(QStringLiteral("NAME")));
-    if (postRow(row))
+    return postRow(row);
+}
+
+bool TCustomerVendorsData::postRow(int row)
+{
+    if (ui::IsPending(rows_, row) && rows_.value(row, QStringLiteral("Venid")).isNull()) {
+        rows_.cancelUpdates(); // a link without a vendor is no link
         return true;
-    return false;
+    }
+    return TCustomerRowSet::postRow(row);
 }
 
 bool TCustomerVendorsData::CheckSave(int row, QString& refusal)
 {
     const QVariant vendor = rows_.value(row, QStringLiteral("Venid"));
-    if (vendor.isNull())
-        return false; // a link without a vendor is no link
     if (rows_.rowState(row) != db::DataSet::RowState::Inserted && Stored(row, QStringLiteral("Venid")) == vendor)
         return true;
     const int taken = dm_.Data_01()

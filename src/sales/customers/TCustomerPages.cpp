@@ -216,6 +216,9 @@ TCustomerLogPage::TCustomerLogPage(TdmUpdata& dm, QWidget* parent)
 TCustomerLogPage::~TCustomerLogPage()
 {
     savePending();
+    // The navigators and models go before the lists they walk.
+    delete LogNavigator;
+    delete ToDoNavigator;
     LogModel->setDataSet(nullptr);
     ToDoModel->setDataSet(nullptr);
 }
@@ -270,6 +273,8 @@ TCustomerRowsPage::TCustomerRowsPage(TdmUpdata& dm, std::unique_ptr<TCustomerRow
 TCustomerRowsPage::~TCustomerRowsPage()
 {
     savePending();
+    // The navigator and the model go before the list they walk.
+    delete Navigator;
     if (Model)
         Model->setDataSet(nullptr);
 }

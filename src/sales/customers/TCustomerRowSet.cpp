@@ -1,6 +1,7 @@
 #include "sales/customers/TCustomerRowSet.h"
 #include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "shared/FieldSizes.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -95,7 +96,7 @@ bool TCustomerRowSet::deleteRow(int row)
 
 bool TCustomerRowSet::OutsideOpenDays(const QVariant& when) const
 {
-    const QDateTime at = when.toDateTime();
+    const QDateTime at = db::ToDateTime(when);
     if (when.isNull() || !at.isValid())
         return false;
     const qint64 seconds = std::llabs(at.secsTo(dm_.SessionNow()));
