@@ -6,20 +6,6 @@
 
 namespace tarn::sales {
 
-namespace {
-
-// A new row's key of its table; false when none could be reserved.
-bool SetFollowKey(TdmUpdata& dm, db::DataSet& rows, const QString& table, int row)
-{
-    const int key = dm.GetNextID(table, QStringLiteral("ID"));
-    if (key <= 0)
-        return false;
-    rows.setValue(row, QStringLiteral("ID"), key);
-    return true;
-}
-
-} // namespace
-
 // --- Contacts ----------------------------------------------------------------------------------
 
 TCustomerContactsData::TCustomerContactsData(TdmUpdata& dm)
@@ -89,12 +75,9 @@ bool TCustomerLogData::Locked(int row) const
 
 bool TCustomerLogData::FillNew(int row)
 {
-    if (!SetFollowKey(dm_, rows_, Table(), row))
+    if (!FillKeyAndStamp(row, QStringLiteral("Consum_ID"), dm_.GlobalParams().GetUserName()))
         return false;
-    rows_.setValue(row, QStringLiteral("Consum_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     rows_.setValue(row, QStringLiteral("LX_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserName());
     return true;
 }
 
@@ -155,12 +138,9 @@ qint64 TCustomerToDoData::CustomerOf(int row) const
 
 bool TCustomerToDoData::FillNew(int row)
 {
-    if (!SetFollowKey(dm_, rows_, Table(), row))
+    if (!FillKeyAndStamp(row, QStringLiteral("Consum_ID"), dm_.GlobalParams().GetUserName()))
         return false;
-    rows_.setValue(row, QStringLiteral("Consum_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     rows_.setValue(row, QStringLiteral("ToDo_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserName());
     rows_.setValue(row, QStringLiteral("active_state"), QStringLiteral("Y"));
     return true;
 }
@@ -186,12 +166,7 @@ QString TCustomerTermsData::LoadSql() const
 
 bool TCustomerTermsData::FillNew(int row)
 {
-    if (!SetFollowKey(dm_, rows_, Table(), row))
-        return false;
-    rows_.setValue(row, QStringLiteral("MAIN_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
-    return true;
+    return FillKeyAndStamp(row, QStringLiteral("MAIN_ID"), dm_.GlobalParams().GetUserID());
 }
 
 void TCustomerTermsData::AlsoWrite(int row)

@@ -94,6 +94,18 @@ bool TCustomerRowSet::deleteRow(int row)
     return false;
 }
 
+bool TCustomerRowSet::FillKeyAndStamp(int row, const QString& customerColumn, const QVariant& creator)
+{
+    const int key = dm_.GetNextID(table_, QStringLiteral("ID"));
+    if (key <= 0)
+        return false;
+    rows_.setValue(row, QStringLiteral("ID"), key);
+    rows_.setValue(row, customerColumn, customerId_);
+    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
+    rows_.setValue(row, QStringLiteral("CREATED_BY"), creator);
+    return true;
+}
+
 bool TCustomerRowSet::OutsideOpenDays(const QVariant& when) const
 {
     const QDateTime at = db::ToDateTime(when);
