@@ -262,10 +262,11 @@ bool TCustomerMasterData::DeleteCustomer(int row)
         customers_.deleteRow(row);
         return true;
     }
-    // Orders name their customer by code as well as by key.
+    // Orders name their customer by key and by code (orders written before the key was kept
+    // carry only the code): either counts.
     db::Connection& conn = dm_.Data_01();
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE CUSTOMER_CODE = ?"),
-                    {ConsumerText(customers_, row, "CODE")})
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE CUSTOMER_ID = ? OR CUSTOMER_CODE = ?"),
+                    {customers_.value(row, ConsumerKey), ConsumerText(customers_, row, "CODE")})
             .toInt()
         > 0) {
         Show(Msg(QStringLiteral("MSG01")));
@@ -310,8 +311,9 @@ bool TCustomerMasterData::CurrencyLeft(int row)
         return false;
     db::Query q = dm_.Data_01().query(
         QStringLiteral("SELECT DISTINCT l.Currency FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
-                       "WHERE h.CUSTOMER_CODE = ? AND l.Currency IS NOT NULL AND l.Currency <> '' ORDER BY l.Currency"),
-        {ConsumerText(customers_, row, "CODE")});
+                       "WHERE (h.CUSTOMER_ID = ? OR h.CUSTOMER_CODE = ?) AND l.Currency IS NOT NULL AND l.Currency <> '' "
+                       "ORDER BY l.Currency"),
+        {customers_.value(row, ConsumerKey), ConsumerText(customers_, row, "CODE")});
     if (!q.next())
         return false;
     const QString used = q.text(QStringLiteral("Currency")).trimmed();
