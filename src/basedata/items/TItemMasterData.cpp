@@ -23,7 +23,7 @@ QString RowText(const db::DataSet& rows, int row, const char* column)
 }
 
 // The item master's own refusals of a quote character.
-constexpr basedata::ItemQuoteRule QuoteRules[] = {
+constexpr basedata::ItemQuoteRule MasterQuoteRules[] = {
     {"NAME", "MSG18"}, {"CODE", "MSG19"}, {"DESCRIPTION", "MSG20"}, {"SPECIFICATION", "MSG21"},
     {"ITEM_VERTION", "MSG22"}, {"MAP_NO", "MSG23"}, {"COMMENTS", "MSG24"},
 };
@@ -380,7 +380,7 @@ bool TItemMasterData::CheckRow(int row)
         Show(Msg(QStringLiteral("MSG01")));
         return false;
     }
-    if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), QuoteRules))
+    if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), MasterQuoteRules))
         return false;
     if (RowText(items_, row, "ITEM_SOURCE_TYPE").trimmed() == Wip && !WipUnitSchedulable(row)) {
         Show(QStringLiteral("制造件的单位可以是PCS,或类似") + dm_.GlobalParams().GetSys103060Text() + QStringLiteral(",请修改"));

@@ -18,7 +18,7 @@ const QStringList ItemKey{QStringLiteral("ID")};
 const QStringList SubstituteKey{QStringLiteral("ITEM_ID"), QStringLiteral("Replace_Item_ID")};
 
 // The form's own refusals of a quote character.
-constexpr ItemQuoteRule QuoteRules[] = {
+constexpr ItemQuoteRule TechQuoteRules[] = {
     {"NAME", "MSG06"}, {"DESCRIPTION", "MSG07"}, {"SPECIFICATION", "MSG08"},
     {"ITEM_VERTION", "MSG09"}, {"MAP_NO", "MSG10"}, {"COMMENTS", "MSG11"},
 };
@@ -143,7 +143,7 @@ bool TItemTechData::PostItem(int row)
     if (!IsPending(items_, row))
         return true;
     NormaliseItemNumbers(dm_, items_, row);
-    if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), QuoteRules))
+    if (!CheckItemQuotes(dm_, items_, row, QString::fromLatin1(Section), TechQuoteRules))
         return false;
     StampRow(dm_, items_, row);
     QString error;
