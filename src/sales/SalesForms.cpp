@@ -1,4 +1,5 @@
 #include "sales/SalesForms.h"
+#include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "shared/FormRegistry.h"
 
@@ -6,7 +7,8 @@ namespace tarn::sales {
 
 void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    // Each business area registers its forms in a function of its own.
+    RegisterCustomerForms(registry);
     RegisterCustomerLookupForms(registry);
 }
 
