@@ -225,7 +225,7 @@ TfrmExampleLotMove::TfrmExampleLotMove(TdmUpdata& dm, QWidget* parent) : ui::Lis
                      ui::InspectorRow::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
                      ui::InspectorRow::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量")),
                      ui::InspectorRow::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位"))});
-    addButton(QStringLiteral("btnMove"), QStringLiteral("移至新库位"), [this] { moveTicked(); }, {.needsEdit = true});
+    addButton(QStringLiteral("btnMove"), QStringLiteral("移至新库位"), [this] { moveTicked(); }, {.needsEdit = true, .rowAllows = {}});
     connect(from_, &QComboBox::currentTextChanged, this, &TfrmExampleLotMove::showLocation);
     showLocation(from_->currentText());
 }

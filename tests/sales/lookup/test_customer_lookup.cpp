@@ -143,8 +143,9 @@ TEST_F(CustomerHandover, NothingMovesWithoutANewNameOrATick)
         SCOPED_TRACE(k.what);
         sales::TfrmCstChange form(*dm);
         form.cbbOld()->setCurrentText(QStringLiteral("WANG"));
-        if (k.tick)
+        if (k.tick) {
             ASSERT_TRUE(Tick(form, 2));
+        }
         form.cbbNew()->setCurrentText(k.newName);
         EXPECT_EQ(form.BitBtn1Click(), 0);
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_Detail WHERE belong_to_op = 'WANG'")).toInt(), 3);
@@ -184,7 +185,7 @@ TEST_F(ConsumerQuery, TheTextFoundEarliestComesFirstAndABlankTextFindsNothing)
     sales::TfrmConsumerQry form(*dm);
     EXPECT_EQ(form.rowCount(), 0);   // opened: nothing typed, nothing shown
     EXPECT_EQ(form.searchColumn(), QStringLiteral("CODE"));
-    EXPECT_EQ(form.filterBar()->textCaption(), msg(QStringLiteral("frmConsumerQry"), QStringLiteral("MSG07")));
+    EXPECT_EQ(form.filterBar()->textCaption(), msg("frmConsumerQry", "MSG07"));
     EXPECT_EQ(Find(form, QStringLiteral("01")), (QStringList{QStringLiteral("01A"), QStringLiteral("A01"), QStringLiteral("X010")}));
     EXPECT_EQ(Find(form, QStringLiteral("a01")), (QStringList{QStringLiteral("A01")}));   // regardless of case
     EXPECT_TRUE(Find(form, QStringLiteral("   ")).isEmpty());
@@ -199,11 +200,11 @@ TEST_F(ConsumerQuery, AClickOnATitleSearchesThatColumnWithTheTextTakenLiterally)
         form.grid()->horizontalHeader()->sectionClicked(form.listRows()->columnOf(QString::fromLatin1(field)));
     };
     click("NAME");
-    EXPECT_EQ(form.filterBar()->textCaption(), msg(QStringLiteral("frmConsumerQry"), QStringLiteral("MSG01")));
+    EXPECT_EQ(form.filterBar()->textCaption(), msg("frmConsumerQry", "MSG01"));
     EXPECT_EQ(Find(form, QStringLiteral("abc")), (QStringList{QStringLiteral("A01"), QStringLiteral("01A")}));
     EXPECT_EQ(Find(form, QStringLiteral("x'01")), (QStringList{QStringLiteral("X010")}));   // a quote is text
     click("SITE");
-    EXPECT_EQ(form.filterBar()->textCaption(), msg(QStringLiteral("frmConsumerQry"), QStringLiteral("MSG02")));
+    EXPECT_EQ(form.filterBar()->textCaption(), msg("frmConsumerQry", "MSG02"));
     EXPECT_EQ(Find(form, QStringLiteral("50%")), (QStringList{QStringLiteral("A01")}));     // '%' is text
     // Earliest first, not by code: a title click sorts nothing.
     EXPECT_EQ(Find(form, QStringLiteral("上海市")), (QStringList{QStringLiteral("A01"), QStringLiteral("01A")}));
