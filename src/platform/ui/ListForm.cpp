@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,6 +32,7 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
     filter_ = new FilterBar(this);
     filter_->setObjectName(QStringLiteral("filterBar"));
     bar_->addWidget(filter_, 1);
+    bar_->addStretch();   // the buttons at the right also when the filter bar is hidden
     print_ = new QToolButton(this);
     print_->setText(QStringLiteral("打印"));
     print_->setToolTip(QStringLiteral("打印列表"));
@@ -383,12 +385,21 @@ void ListForm::addInput(const QString& caption, QWidget* input)
 RowInspector* ListForm::setRowInspector(const QList<InspectorRow>& rows)
 {
     if (!inspector_) {
-        inspector_ = new RowInspector(split_);
+        // Scrolled, so that a long inspector leaves the list its share of the height.
+        auto* scroll = new QScrollArea(split_);
+        scroll->setObjectName(QStringLiteral("rowInspectorArea"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        inspector_ = new RowInspector;
         inspector_->setObjectName(QStringLiteral("rowInspector"));
         inspector_->setReadOnly(true);
-        split_->insertWidget(split_->indexOf(listArea_) + 1, inspector_);
-        split_->setStretchFactor(0, 3);
-        split_->setStretchFactor(1, 2);
+        scroll->setWidget(inspector_);
+        split_->insertWidget(split_->indexOf(listArea_) + 1, scroll);
+        // The list three parts of the height, the inspector (and a detail) two each.
+        QList<int> shares;
+        for (int i = 0; i < split_->count(); ++i)
+            shares << (split_->widget(i) == listArea_ ? 300 : 200);
+        split_->setSizes(shares);
     }
     inspector_->setRows(rows);
     inspector_->bindValues(-1, {});
