@@ -9,11 +9,14 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/RowInspector.h"
 #include "platform/ui/UiLog.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -29,6 +32,7 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
     filter_ = new FilterBar(this);
     filter_->setObjectName(QStringLiteral("filterBar"));
     bar_->addWidget(filter_, 1);
+    bar_->addStretch();   // the buttons at the right also when the filter bar is hidden
     print_ = new QToolButton(this);
     print_->setText(QStringLiteral("打印"));
     print_->setToolTip(QStringLiteral("打印列表"));
@@ -130,6 +134,7 @@ bool ListForm::runQuery()
         if (!guarded([&] {
                 if (grid_->sourceModel() != paged_)
                     grid_->setSourceModel(paged_);
+                paged_->dropKept();   // ticks of the window belong to the rows of one query
                 paged_->setQuery(sql, values, keyColumn_);
             }))
             return false;
@@ -255,7 +260,7 @@ void ListForm::rowsReset()
 {
     rowsStale_ = true;
     // A list with a detail or pages shows its first row's.
-    if (currentRow() < 0 && (detail_ || pages_) && rowCount() > 0)
+    if (currentRow() < 0 && (detail_ || pages_ || inspector_) && rowCount() > 0)
         grid_->setCurrentSourceRow(grid_->sourceRow(0));
     followRow();
 }
@@ -271,6 +276,8 @@ void ListForm::followRow()
     }
     if (pages_)
         showPage(pages_->currentIndex(), force);
+    if (inspector_)
+        inspector_->bindValues(row, [this, row](const QString& field) { return valueOfRow(row, field); });
     updateActions();
     if (force || row != lastRow_) {
         lastRow_ = row;
@@ -348,6 +355,56 @@ void ListForm::showPage(int index, bool force)
     page.shownKey = key;
     if (page.showRow)
         guarded([&] { page.showRow(row); });
+}
+
+// --- Inputs above the grid, the inspector under it --------------------------------------------
+
+void ListForm::addInput(const QString& caption, QWidget* input)
+{
+    if (!inputs_) {
+        inputs_ = new QWidget(this);
+        inputs_->setObjectName(QStringLiteral("listInputs"));
+        auto* row = new QHBoxLayout(inputs_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        // Between the button row and the grid.
+        auto* outer = static_cast<QVBoxLayout*>(layout());
+        outer->insertWidget(outer->indexOf(split_), inputs_);
+    }
+    auto* row = static_cast<QHBoxLayout*>(inputs_->layout());
+    const int at = row->count() - 1;   // before the stretch
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, inputs_);
+        label->setBuddy(input);
+        row->insertWidget(at, label);
+    }
+    input->setParent(inputs_);
+    row->insertWidget(row->count() - 1, input);
+}
+
+RowInspector* ListForm::setRowInspector(const QList<InspectorRow>& rows)
+{
+    if (!inspector_) {
+        // Scrolled, so that a long inspector leaves the list its share of the height.
+        auto* scroll = new QScrollArea(split_);
+        scroll->setObjectName(QStringLiteral("rowInspectorArea"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        inspector_ = new RowInspector;
+        inspector_->setObjectName(QStringLiteral("rowInspector"));
+        inspector_->setReadOnly(true);
+        scroll->setWidget(inspector_);
+        split_->insertWidget(split_->indexOf(listArea_) + 1, scroll);
+        // The list three parts of the height, the inspector (and a detail) two each.
+        QList<int> shares;
+        for (int i = 0; i < split_->count(); ++i)
+            shares << (split_->widget(i) == listArea_ ? 300 : 200);
+        split_->setSizes(shares);
+    }
+    inspector_->setRows(rows);
+    inspector_->bindValues(-1, {});
+    showCurrentRow();
+    return inspector_;
 }
 
 // --- Buttons, and the rows an action works on ------------------------------------------------
@@ -430,7 +487,8 @@ void ListForm::setEditable(const QString& field, ListWrite mode)
     paged_->setEditable(field, mode);
     if (edits_ && context().conn)
         paged_->limitTo(context().conn->columnFacts(), edits_->table());
-    grid_->setReadOnly(!rights().canEdit);
+    // What is kept in the window writes nothing: no right needed (the writes refuse the rest).
+    grid_->setReadOnly(!rights().canEdit && mode != ListWrite::InWindow && grid_->isReadOnly());
     // A double click opens the row's document: a cell is edited by typing, F2 or a second click.
     grid_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
@@ -440,6 +498,17 @@ void ListForm::setEditable(const QString& field, ListWrite mode)
         connect(save_, &QToolButton::clicked, this, &ListForm::saveEdits);
     }
     updateActions();
+}
+
+QVariantList ListForm::keysTickedInWindow(const QString& field) const
+{
+    QVariantList keys;
+    if (!paged_)
+        return keys;
+    for (const HeldListValue& v : paged_->keptValues(field))
+        if (v.value.toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+            keys << v.key;
+    return keys;
 }
 
 bool ListForm::hasHeldEdits() const
