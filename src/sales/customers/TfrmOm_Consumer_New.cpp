@@ -1,4 +1,5 @@
 #include "sales/customers/TfrmOm_Consumer_New.h"
+#include "basedata/CategoryNodes.h"
 #include "basedata/MasterRows.h"
 #include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
 #include "platform/db/ColumnFacts.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/RowNavigator.h"
 #include "sales/customers/TCustomerPages.h"
 #include "sales/prices/TCustomerPricesPage.h"
-#include "shared/FieldSizes.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
@@ -35,8 +35,8 @@ namespace tarn::sales {
 
 namespace {
 
-const QString CustomerCodeField = QStringLiteral("CODE");
-const QString CurrencyField = QStringLiteral("INVOICECURRENCE");
+const QString ConsumerCodeField = QStringLiteral("CODE");
+const QString ConsumerCurrencyField = QStringLiteral("INVOICECURRENCE");
 
 // The flow departments: column and caption.
 constexpr std::pair<const char*, const char*> FlowDeptRows[] = {
@@ -60,7 +60,7 @@ const QSet<QString>& FullPageRows()
     return rows;
 }
 
-QString Utf8(const char* text)
+QString DeptCaption(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -234,7 +234,7 @@ QList<ui::InspectorRow> TfrmOm_Consumer_New::CustomerRows() const
         InspectorRow::number(QStringLiteral("CREDIT_MONEY"), QStringLiteral("信用额度")),
     };
     for (const auto& [field, caption] : FlowDeptRows)
-        rows << InspectorRow::pick(QString::fromLatin1(field), Utf8(caption));
+        rows << InspectorRow::pick(QString::fromLatin1(field), DeptCaption(caption));
     rows << InspectorRow::text(QStringLiteral("report_songhuodan"), QStringLiteral("专用送货单名称"))
          << InspectorRow::choice(QStringLiteral("ndCstDecl"), QStringLiteral("需要报关"), yesNo)
          << InspectorRow::text(QStringLiteral("OutKmCode"), QStringLiteral("外部财务系统核算编号"))
@@ -265,7 +265,7 @@ QWidget* TfrmOm_Consumer_New::BuildCustomerPage()
     edtCode->setObjectName(QStringLiteral("edtCode"));
     if (context().conn)
         if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(TCustomerMasterData::Table),
-                                                                     CustomerCodeField);
+                                                                     ConsumerCodeField);
             size > 0)
             edtCode->setMaxLength(size);
     pickers->addRow(QStringLiteral("客户编码："), edtCode);
@@ -307,7 +307,7 @@ QWidget* TfrmOm_Consumer_New::BuildCustomerPage()
         const int row = CurrentRow();
         if (row < 0 || !rights().canEdit)
             return;
-        if (gridModel()->setFieldValue(row, CurrencyField, r.code))
+        if (gridModel()->setFieldValue(row, ConsumerCurrencyField, r.code))
             lkpLMnyTypeExit();
     });
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmOm_Consumer_New::BitBtn1Click);
@@ -453,7 +453,7 @@ void TfrmOm_Consumer_New::RowEntered(int row)
     ShowCode(row);
     {
         const QSignalBlocker quiet(lkpLMnyType);
-        const QString currency = exists ? rows.value(row, CurrencyField).toString().trimmed() : QString();
+        const QString currency = exists ? rows.value(row, ConsumerCurrencyField).toString().trimmed() : QString();
         guarded([&] {
             if (currency.isEmpty() || !lkpLMnyType->setCode(currency))
                 lkpLMnyType->clear();
@@ -480,11 +480,11 @@ void TfrmOm_Consumer_New::ShowCode(int row)
     const bool exists = row >= 0 && row < rows.rowCount();
     {
         const QSignalBlocker quiet(edtCode);
-        edtCode->setText(exists ? rows.value(row, CustomerCodeField).toString() : QString());
+        edtCode->setText(exists ? rows.value(row, ConsumerCodeField).toString() : QString());
     }
     edtCode->setReadOnly(!rights().canEdit || !exists
                          || (rows.rowState(row) != db::DataSet::RowState::Inserted
-                             && !rows.originalValue(row, rows.columnIndex(CustomerCodeField)).toString().trimmed().isEmpty()));
+                             && !rows.originalValue(row, rows.columnIndex(ConsumerCodeField)).toString().trimmed().isEmpty()));
 }
 
 bool TfrmOm_Consumer_New::PagesSaved()
@@ -501,7 +501,7 @@ void TfrmOm_Consumer_New::FieldEdited(const QString& field)
     const int row = CurrentRow();
     if (row < 0)
         return;
-    if (field.compare(CurrencyField, Qt::CaseInsensitive) == 0)
+    if (field.compare(ConsumerCurrencyField, Qt::CaseInsensitive) == 0)
         lkpLMnyTypeExit();
     gridModel()->refreshRow(row);
 }
@@ -523,9 +523,9 @@ void TfrmOm_Consumer_New::TakeStored(qint64 customerId, const QString& column, c
 void TfrmOm_Consumer_New::edtCodeExit()
 {
     const int row = CurrentRow();
-    if (row < 0 || edtCode->isReadOnly() || data_.rows().value(row, CustomerCodeField).toString() == edtCode->text())
+    if (row < 0 || edtCode->isReadOnly() || data_.rows().value(row, ConsumerCodeField).toString() == edtCode->text())
         return;
-    gridModel()->setFieldValue(row, CustomerCodeField, edtCode->text());
+    gridModel()->setFieldValue(row, ConsumerCodeField, edtCode->text());
 }
 
 void TfrmOm_Consumer_New::lkpLMnyTypeExit()
@@ -539,7 +539,7 @@ void TfrmOm_Consumer_New::lkpLMnyTypeExit()
         return;
     gridModel()->refreshRow(row);
     const QSignalBlocker quiet(lkpLMnyType);
-    guarded([&] { lkpLMnyType->setCode(data_.rows().value(row, CurrencyField).toString().trimmed()); });
+    guarded([&] { lkpLMnyType->setCode(data_.rows().value(row, ConsumerCurrencyField).toString().trimmed()); });
 }
 
 void TfrmOm_Consumer_New::BitBtn2Click()
@@ -611,7 +611,7 @@ bool TfrmOm_Consumer_New::eventFilter(QObject* watched, QEvent* event)
         && rights().canEdit) {
         const QModelIndex node = tv1->currentIndex();
         if (node.isValid())
-            if (const auto label = dm_.Op().askText(QStringLiteral("类别名称"), node.data().toString(), false, CategoryLabelSize()))
+            if (const auto label = AskLabel(QStringLiteral("类别名称"), node.data().toString()))
                 tv1Edited(*label);
         return true;
     }
@@ -620,45 +620,37 @@ bool TfrmOm_Consumer_New::eventFilter(QObject* watched, QEvent* event)
     return ui::TreeGridForm::eventFilter(watched, event);
 }
 
-int TfrmOm_Consumer_New::CategoryLabelSize()
+std::optional<QString> TfrmOm_Consumer_New::AskLabel(const QString& prompt, const QString& initial)
 {
-    return FieldSize(dm_, QString::fromLatin1(TCustomerMasterData::TypeTable), QStringLiteral("label"));
+    return basedata::AskCategoryLabel(dm_, prompt, initial, QString::fromLatin1(TCustomerMasterData::TypeTable),
+                                      QStringLiteral("label"));
 }
 
 void TfrmOm_Consumer_New::NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child)
 {
     if (!parent)
         return;
-    const auto label = dm_.Op().askText(dm_.GetMsg(QString::fromLatin1(TCustomerMasterData::CategorySection), QStringLiteral("MSG07"))
-                                            + QStringLiteral("\n") + prompt,
-                                        QString(), false, CategoryLabelSize());
-    if (!label || label->trimmed().isEmpty())
+    const auto label = AskLabel(data_.CategoryMsg("MSG07") + QStringLiteral("\n") + prompt, QString());
+    if (!label)
         return;
     int id = 0;
     guarded([&] { id = data_.NewCategory(*parent, *label, child); });
-    if (id <= 0)
-        return;
-    const QModelIndex selected = tv1->currentIndex();
-    const QModelIndex under = child ? selected : selected.parent();
-    if (!under.isValid() || treeModel()->isLoaded(under))
-        treeModel()->appendNode(under, {id, *label}, true);
-    else
-        guarded([&] { treeModel()->loadChildren(under); });
-    selectNode(id);
+    if (id > 0)
+        guarded([&] { basedata::ShowNewCategory(*this, child, id, *label); });
 }
 
 void TfrmOm_Consumer_New::tv1NewBigClick()
 {
     std::optional<int> parent;
     guarded([&] { parent = data_.SiblingParent(CurrentCategory()); });
-    NewCategoryUnder(parent, dm_.GetMsg(QString::fromLatin1(TCustomerMasterData::CategorySection), QStringLiteral("MSG08")), false);
+    NewCategoryUnder(parent, data_.CategoryMsg("MSG08"), false);
 }
 
 void TfrmOm_Consumer_New::tv1NewMidClick()
 {
     std::optional<int> parent;
     guarded([&] { parent = data_.ChildParent(CurrentCategory()); });
-    NewCategoryUnder(parent, dm_.GetMsg(QString::fromLatin1(TCustomerMasterData::CategorySection), QStringLiteral("MSG10")), true);
+    NewCategoryUnder(parent, data_.CategoryMsg("MSG10"), true);
 }
 
 void TfrmOm_Consumer_New::N1Click()
@@ -668,21 +660,16 @@ void TfrmOm_Consumer_New::N1Click()
     const bool showsChildren = node.isValid() && treeModel()->isLoaded(node) && treeModel()->rowCount(node) > 0;
     bool gone = false;
     guarded([&] { gone = data_.DeleteCategory(CurrentCategory(), showsChildren); });
-    if (!gone)
-        return;
-    const QModelIndex parent = node.parent();
-    treeModel()->removeNode(node);
-    if (parent.isValid())
-        tv1->setCurrentIndex(parent);
+    if (gone)
+        basedata::RemoveChosenCategory(*this);
 }
 
 void TfrmOm_Consumer_New::tv1Edited(const QString& label)
 {
-    const QModelIndex node = tv1->currentIndex();
     bool renamed = false;
     guarded([&] { renamed = data_.RenameCategory(CurrentCategory(), label); });
     if (renamed)
-        treeModel()->setText(node, label);
+        basedata::RenameChosenCategory(*this, label);
 }
 
 bool TfrmOm_Consumer_New::PostPending()

@@ -97,7 +97,7 @@ private:
     void FieldEdited(const QString& field);
     void ShowCustomers(int row);
     void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
-    int CategoryLabelSize();
+    std::optional<QString> AskLabel(const QString& prompt, const QString& initial);
     bool PostPending();
     bool PagesSaved();
     void ShowCode(int row);
