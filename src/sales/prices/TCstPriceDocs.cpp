@@ -1,4 +1,5 @@
 #include "sales/prices/TCstPriceDocs.h"
+#include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/BoundConditions.h"
@@ -21,17 +22,12 @@ ui::DocumentTables PriceListTables()
     return t;
 }
 
-bool HasQuote(const QString& text)
-{
-    return text.contains(QLatin1Char('\'')) || text.contains(QLatin1Char('"'));
-}
-
-bool AnyQuoted(const db::DataSet& rows, const QStringList& columns)
+// A quote in one of the columns of any row (the master-data rule).
+bool PriceRowsQuoted(const db::DataSet& rows, const QStringList& columns)
 {
     for (int row = 0; row < rows.rowCount(); ++row)
-        for (const QString& column : columns)
-            if (HasQuote(rows.value(row, column).toString()))
-                return true;
+        if (basedata::HasQuote(rows, row, columns))
+            return true;
     return false;
 }
 
@@ -197,8 +193,8 @@ void TCstPriceDocs::removeLine(int row)
 
 QString TCstPriceDocs::validate()
 {
-    if (AnyQuoted(header(), {QStringLiteral("CONSUMER_CODE"), QStringLiteral("COMMENTS"), QStringLiteral("CSTPRC_CODE")})
-        || AnyQuoted(lines(), {QStringLiteral("CST_ITEM_NAME"), QStringLiteral("CST_ITEM_CODE"), QStringLiteral("COMMENTS")}))
+    if (PriceRowsQuoted(header(), {QStringLiteral("CONSUMER_CODE"), QStringLiteral("COMMENTS"), QStringLiteral("CSTPRC_CODE")})
+        || PriceRowsQuoted(lines(), {QStringLiteral("CST_ITEM_NAME"), QStringLiteral("CST_ITEM_CODE"), QStringLiteral("COMMENTS")}))
         return dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err024"));
     return {};
 }
