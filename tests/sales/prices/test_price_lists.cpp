@@ -181,12 +181,18 @@ TEST_F(PriceLists, DeletedLinesAreLoggedAndAListWithLinesStays)
 
     data->removeLine(0);
     data->cancelChanges();
-    data->removeLine(1);
+    const auto rowOf = [&](const char* code) {
+        for (int row = 0; row < data->lines().rowCount(); ++row)
+            if (data->lines().value(row, QStringLiteral("INV_ITEM_CODE")).toString() == QLatin1String(code))
+                return row;
+        return -1;
+    };
+    data->removeLine(rowOf("P02"));
     data->save();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_PRICE_DETAIL")), 1);
     const QSet<QString> logged = logs();
     ASSERT_EQ(logged.size(), 1) << "the cancelled removal is not logged";
-    EXPECT_TRUE(logged.begin()->endsWith(QStringLiteral("删除客户 C01 的P02 报价")));
+    EXPECT_TRUE(logged.begin()->endsWith(QStringLiteral("删除客户 C01 的P02 报价"))) << logged.begin()->toStdString();
 
     data->removeLine(0);
     data->save();
