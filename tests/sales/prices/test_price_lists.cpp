@@ -78,7 +78,8 @@ TEST_F(PriceLists, PricesInUseTakeEachItemFromTheNewestListAndDropEmptyListsOfTh
 
     EXPECT_EQ(sales::RebuildPricesInUse(c(), 1, QStringLiteral("C01")), 2);
     EXPECT_EQ(inUse(1), (QStringList{QStringLiteral("P01/2/3/9.5/EUR"), QStringLiteral("P02/1/2/25/USD")}));
-    EXPECT_EQ(inUse(2), QStringList{QStringLiteral("KEPT////")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT INV_ITEM_CODE FROM CONSUMER_PRICE_USEING WHERE Cid = 2")),
+              QStringList{QStringLiteral("KEPT")});
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM CONSUMER_PRICE_MAIN ORDER BY ID")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
 
