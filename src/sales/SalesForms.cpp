@@ -1,6 +1,8 @@
 #include "sales/SalesForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
+#include "sales/prices/PriceForms.h"
+#include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::sales {
@@ -10,6 +12,8 @@ void RegisterForms(FormRegistry& registry)
     // Each business area registers its forms in a function of its own.
     RegisterCustomerForms(registry);
     RegisterCustomerLookupForms(registry);
+    RegisterPriceForms(registry);
+    RegisterTemplateForms(registry);
 }
 
 } // namespace tarn::sales

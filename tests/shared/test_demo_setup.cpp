@@ -47,7 +47,7 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST WHERE ADDRESS_START = ADDRESS_END")).toInt(), 4);
         EXPECT_EQ(texts(QStringLiteral("SELECT ReportName, DESCRIPTION FROM PRT_Report")),
                   QStringList({QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
-                               QStringLiteral("om_songhuodan.rmf/销售送货单")}))
+                               QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_songhuodan.rmf/销售送货单")}))
             << run;
     }
     // The shipped template is stored as the print control imports it, under a reserved key.

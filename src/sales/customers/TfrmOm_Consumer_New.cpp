@@ -12,6 +12,7 @@
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/RowNavigator.h"
 #include "sales/customers/TCustomerPages.h"
+#include "sales/prices/TCustomerPricesPage.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
@@ -320,16 +321,11 @@ void TfrmOm_Consumer_New::BuildFollowUpPages()
     tsLog->setObjectName(QStringLiteral("tsLog"));
     pgCtrl->addTab(tsLog, QStringLiteral("客户维护记录"));
 
-    // The prices in use come with the customer price lists; the page keeps its place.
-    auto* prices = new QWidget(pgCtrl);
-    prices->setObjectName(QStringLiteral("tsPrices"));
-    auto* pricesLayout = new QVBoxLayout(prices);
-    pricesLayout->setContentsMargins(2, 2, 2, 2);
-    wwDBGrid5 = new ui::GridView(prices);
-    wwDBGrid5->setObjectName(QStringLiteral("wwDBGrid5"));
-    wwDBGrid5->setReadOnly(true);
-    pricesLayout->addWidget(wwDBGrid5);
-    pgCtrl->addTab(prices, QStringLiteral("报价及维护"));
+    // The prices in use, kept by the customer price lists.
+    tsPrices = new TCustomerPricesPage(dm_, pgCtrl);
+    tsPrices->setObjectName(QStringLiteral("tsPrices"));
+    wwDBGrid5 = tsPrices->wwDBGrid5;
+    pgCtrl->addTab(tsPrices, QStringLiteral("报价及维护"));
 
     tsCredit = new TCustomerCreditPage(dm_, pgCtrl);
     tsCredit->setObjectName(QStringLiteral("tsCredit"));
@@ -343,7 +339,7 @@ void TfrmOm_Consumer_New::BuildFollowUpPages()
     tsVendors = new TCustomerVendorsPage(dm_, pgCtrl);
     tsVendors->setObjectName(QStringLiteral("tsVendors"));
     pgCtrl->addTab(tsVendors, QStringLiteral("特定物料供应商"));
-    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsCredit, tsContacts, tsSendPay, tsVendors})
+    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsPrices, tsCredit, tsContacts, tsSendPay, tsVendors})
         keepLayouts(*page);
 
     connect(tsCredit, &TCustomerCreditPage::creditGradeChanged, this,
@@ -469,6 +465,7 @@ void TfrmOm_Consumer_New::RowEntered(int row)
     if (customer != shownCustomer_) {
         shownCustomer_ = customer;
         tsLog->setCustomer(customer);
+        guarded([&] { tsPrices->setCustomer(customer); });
         tsCredit->setCustomer(customer);
         tsContacts->setCustomer(customer);
         tsSendPay->setCustomer(customer);

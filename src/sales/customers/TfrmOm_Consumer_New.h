@@ -27,6 +27,7 @@ class TCustomerCreditPage;
 class TCustomerContactsPage;
 class TCustomerSendPayPage;
 class TCustomerVendorsPage;
+class TCustomerPricesPage;
 
 class TfrmOm_Consumer_New : public ui::TreeGridForm {
     Q_OBJECT
@@ -73,6 +74,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     ui::GridView* wwDBGrid5 = nullptr; // prices in use (filled by the price lists)
+    TCustomerPricesPage* tsPrices = nullptr; // "报价及维护"
     TCustomerLogPage* tsLog = nullptr;
     TCustomerCreditPage* tsCredit = nullptr;
     TCustomerContactsPage* tsContacts = nullptr;
