@@ -30,7 +30,8 @@
 // - addPage: pages beside the lines (a second grid, a picture, a summary), each refreshed
 //   when the document shown changes;
 // - addAction: actions beyond the base's ("提交审批", "取消提交", a tool of the lines), with
-//   their rights, states and editing mode, as buttons among the base's own.
+//   their rights, states and editing mode, as buttons among the base's own;
+// - addCopyAction: "复制", a copy of the document shown made by the data object, then shown.
 #pragma once
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KitForm.h"
@@ -68,6 +69,8 @@ enum class ActionMode {
     Viewing, // a saved document, not being edited ("提交审批", "取消提交")
     Editing, // while the document is edited (a tool of its lines)
     Shown,   // whenever a document is shown
+    Idle,    // whenever no document is being edited, one shown or not ("复制", which says
+             // itself that there is nothing to copy)
 };
 
 // An action a form adds to the base's set: a button among the base's, enabled by the rights,
@@ -120,6 +123,13 @@ public:
     // An action of the form's own, added to the base's set: its id for isEnabled, button,
     // requireRights and runAction.
     DocumentAction addAction(const DocumentActionRule& rule);
+    // "复制": `copy` makes a copy of the document shown (given its key; throws db::DbError) and
+    // returns the copy's key, which is then shown. The edit right and no editing are needed;
+    // without a saved document shown the operator is told `noDocument` and nothing runs.
+    DocumentAction addCopyAction(std::function<QVariant(const QVariant& key)> copy, const QString& noDocument,
+                                 const QString& text = QStringLiteral("复制"));
+    // The question 删除 asks first (empty: FormKit MSG02).
+    void setDeleteQuestion(const QString& question) { deleteQuestion_ = question; }
 
     // --- Documents ---------------------------------------------------------------------------
     // The navigator walks these keys; the document at `index` is shown.
@@ -228,6 +238,7 @@ private:
     QHash<int, int> required_;
     QList<QPair<QString, QString>> stateTexts_;
     QString reportTemplate_;
+    QString deleteQuestion_;
     CloseAction closeAction_ = CloseAction::Ask;
     QVariantList keys_;
     int index_ = -1;
