@@ -1,11 +1,13 @@
 #include "sales/SalesForms.h"
+#include "sales/customers/CustomerForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::sales {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    // Each business area registers its forms in a function of its own.
+    RegisterCustomerForms(registry);
 }
 
 } // namespace tarn::sales
