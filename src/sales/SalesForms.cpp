@@ -1,5 +1,6 @@
 #include "sales/SalesForms.h"
 #include "sales/customers/CustomerForms.h"
+#include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::sales {
@@ -8,6 +9,7 @@ void RegisterForms(FormRegistry& registry)
 {
     // Each business area registers its forms in a function of its own.
     RegisterCustomerForms(registry);
+    RegisterTemplateForms(registry);
 }
 
 } // namespace tarn::sales
