@@ -57,7 +57,8 @@ protected:
     }
     QStringList linesOf(int id)
     {
-        return rows(QStringLiteral("SELECT Serial_Num, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, COMMENT, "
+        // (PostgreSQL's driver reads a null number as 0: the key as text.)
+        return rows(QStringLiteral("SELECT Serial_Num, CAST(INV_ITEM_ID AS VARCHAR(12)), INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, COMMENT, "
                                    "QUANTITY_NEED, MAP_NO, SPECIFICATION FROM OM_SO_STD_Detail WHERE MainID = %1 "
                                    "ORDER BY Serial_Num")
                         .arg(id));
@@ -116,7 +117,7 @@ TEST_F(SellMode, ClosingWritesWhatIsPendingAndTidiesOnlyTheTemplatesThisWindowWr
 
     // A new template saved without lines.
     ASSERT_TRUE(form->newDocument());
-    form->Data().header().setValue(0, QStringLiteral("stdCode"), QStringLiteral("N001"));
+    ASSERT_TRUE(form->inspector()->setFieldText(QStringLiteral("stdCode"), QStringLiteral("N001")));
     ASSERT_TRUE(form->saveDocument());
     const int made = templateId(QStringLiteral("N001"));
     ASSERT_GT(made, 0);
@@ -131,7 +132,7 @@ TEST_F(SellMode, ClosingWritesWhatIsPendingAndTidiesOnlyTheTemplatesThisWindowWr
     ASSERT_TRUE(form->saveDocument());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_SO_STD_Detail WHERE MainID = 1")), 4);
     ASSERT_TRUE(form->editDocument());
-    form->Data().header().setValue(0, QStringLiteral("std_NAME"), QStringLiteral("减速机套装二"));
+    ASSERT_TRUE(form->inspector()->setFieldText(QStringLiteral("std_NAME"), QStringLiteral("减速机套装二")));
 
     ASSERT_TRUE(close(form));
     EXPECT_TRUE(op.texts().isEmpty()) << "closing asks nothing";
@@ -173,7 +174,7 @@ TEST_F(SellMode, ALineTakesTheSaleableItemPickedNumberedByTens)
     const int itemColumn = form->linesModel()->columnOf(QStringLiteral("INV_ITEM_CODE"));
     EXPECT_EQ(form->linesGrid()->itemDelegateForColumn(itemColumn), form->DBLCItemCodeList);
     ASSERT_TRUE(form->newDocument());
-    form->Data().header().setValue(0, QStringLiteral("stdCode"), QStringLiteral("A000"));
+    ASSERT_TRUE(form->inspector()->setFieldText(QStringLiteral("stdCode"), QStringLiteral("A000")));
     ASSERT_TRUE(form->addLine());
     ASSERT_TRUE(form->addLine());
     const db::DataSet& lines = form->Data().lines();
@@ -188,10 +189,12 @@ TEST_F(SellMode, ALineTakesTheSaleableItemPickedNumberedByTens)
     ASSERT_TRUE(form->saveDocument());
     const int made = templateId(QStringLiteral("A000"));
     EXPECT_EQ(linesOf(made), (QStringList{QStringLiteral("10/1/P-100/减速机/PCS//0/JSQ500-00/JSQ-500"),
-                                          QStringLiteral("20//////0//")}));
-    // Listed by code: A000 before A001.
+                                          QStringLiteral("20//////0//")}))
+        << linesOf(made).join(QLatin1Char('|')).toStdString();
+    // A saved new template is walked after the others until the list is read again, by code.
+    EXPECT_EQ(form->keys(), (QVariantList{1, made}));
+    ASSERT_TRUE(form->showFirst());
     EXPECT_EQ(form->keys(), (QVariantList{made, 1}));
-    EXPECT_EQ(form->position(), 0);
 }
 
 TEST_F(SellMode, OpensByItsMenuCodeAndWithoutTheEditRightOnlyShows)
