@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/LookupSource.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -20,10 +21,6 @@ ui::DocumentTables SellModeTables()
     t.linesOrder = QStringLiteral("Serial_Num, ID");
     return t;
 }
-
-// The line columns a picked or copied item gives, from inv_items.
-constexpr char SellItemById[] =
-    "SELECT ID, CODE, NAME, UNIT_OF_ISSUE, SPECIFICATION, MAP_NO FROM inv_items WHERE ID = ? AND SELL_ITEM_FLAG = 'Y'";
 
 } // namespace
 
@@ -155,16 +152,18 @@ bool TSellModeData::PickItem(int row, const QVariant& itemId)
 {
     if (row < 0 || row >= lines().rowCount())
         return false;
-    db::Query item = conn().query(QString::fromLatin1(SellItemById), {itemId});
-    if (!item.next())
+    ui::LookupSource& items = *dm_.qryItem_sell();
+    const std::optional<ui::LookupRow> item = items.byKey(itemId);
+    if (!item)
         return false;
+    const auto value = [&](const char* field) { return item->values.value(items.columnIndex(QLatin1String(field))); };
     db::DataSet& l = lines();
-    l.setValue(row, QStringLiteral("INV_ITEM_ID"), item.value(0));
-    l.setValue(row, QStringLiteral("INV_ITEM_CODE"), item.value(1));
-    l.setValue(row, QStringLiteral("INV_ITEM_NAME"), item.value(2));
-    l.setValue(row, QStringLiteral("UNIT_CODE"), item.value(3));
-    l.setValue(row, QStringLiteral("SPECIFICATION"), item.value(4));
-    l.setValue(row, QStringLiteral("MAP_NO"), item.value(5));
+    l.setValue(row, QStringLiteral("INV_ITEM_ID"), item->key);
+    l.setValue(row, QStringLiteral("INV_ITEM_CODE"), item->code);
+    l.setValue(row, QStringLiteral("INV_ITEM_NAME"), item->name);
+    l.setValue(row, QStringLiteral("UNIT_CODE"), value("UNIT_OF_ISSUE"));
+    l.setValue(row, QStringLiteral("SPECIFICATION"), value("SPECIFICATION"));
+    l.setValue(row, QStringLiteral("MAP_NO"), value("MAP_NO"));
     return true;
 }
 

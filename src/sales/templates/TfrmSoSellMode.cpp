@@ -13,10 +13,6 @@ namespace tarn::sales {
 
 namespace {
 
-// The saleable items the picker offers.
-constexpr char SellModeItems[] =
-    "SELECT ID, CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE FROM inv_items WHERE SELL_ITEM_FLAG = 'Y'";
-
 const QString SellModeSection = QStringLiteral("frmSoSellMode");
 
 } // namespace
@@ -46,9 +42,9 @@ TfrmSoSellMode::TfrmSoSellMode(TdmUpdata& dm, QWidget* parent)
     inspector()->limitTo(facts, QString::fromLatin1(SellModeTable));
     linesModel()->limitTo(facts, QString::fromLatin1(SellModeLinesTable));
 
-    // The item picker on the item code: the line takes the picked item's columns.
-    auto items = std::make_shared<ui::LookupSource>(dm.Data_01(), QString::fromLatin1(SellModeItems));
-    DBLCItemCodeList = new ui::LookupDelegate(items, ui::LookupDelegate::Store::Code, linesGrid());
+    // The item picker over the saleable items (qryItem_sell) on the item code: the line takes
+    // the picked item's columns.
+    DBLCItemCodeList = new ui::LookupDelegate(dm.qryItem_sell(), ui::LookupDelegate::Store::Code, linesGrid());
     DBLCItemCodeList->setObjectName(QStringLiteral("DBLCItemCodeList"));
     DBLCItemCodeList->setColumns({{QStringLiteral("CODE"), QStringLiteral("物品编码")},
                                   {QStringLiteral("NAME"), QStringLiteral("物品名称")},
