@@ -19,6 +19,7 @@
 #include "DemoProductGeneration.h"
 #include "DemoSetup.h"
 #include "DemoStdRoutings.h"
+#include "DemoTemplates.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -79,6 +80,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCalendars(conn); // after the personnel and the equipment
     AddDemoElevators(conn); // after the items
     AddDemoSetup(conn); // after the units and code lists: the places
+    AddDemoTemplates(conn); // after the items
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

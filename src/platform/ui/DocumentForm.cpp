@@ -477,6 +477,7 @@ bool DocumentForm::actionAllowed(DocumentAction action) const
     case ActionMode::Viewing: return !editing_ && saved;
     case ActionMode::Editing: return editing_;
     case ActionMode::Shown: return hasDocument();
+    case ActionMode::Idle: return !editing_;
     }
     return false;
 }
@@ -569,7 +570,8 @@ bool DocumentForm::deleteDocument()
 {
     if (!actionAllowed(DocumentAction::Delete))
         return false;
-    if (!op().confirm(kitMessage(QStringLiteral("MSG02"), QStringLiteral("确定删除当前单据吗？"))))
+    if (!op().confirm(deleteQuestion_.isEmpty() ? kitMessage(QStringLiteral("MSG02"), QStringLiteral("确定删除当前单据吗？"))
+                                                : deleteQuestion_))
         return false;
     const QVariant key = data_.key();
     if (!guarded([this] { data_.remove(); }))

@@ -33,6 +33,7 @@
 //   their rights, states and editing mode, as buttons among the base's own;
 // - setLinesPanel: a panel at the right of the lines (a calculator);
 // - setLineSearch: a search of the lines of every document, which shows the line found.
+// - addCopyAction: "复制", a copy of the document shown made by the data object, then shown.
 #pragma once
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KitForm.h"
@@ -71,6 +72,8 @@ enum class ActionMode {
     Viewing, // a saved document, not being edited ("提交审批", "取消提交")
     Editing, // while the document is edited (a tool of its lines)
     Shown,   // whenever a document is shown
+    Idle,    // whenever no document is being edited, one shown or not ("复制", which says
+             // itself that there is nothing to copy)
 };
 
 // An action a form adds to the base's set: a button among the base's, enabled by the rights,
@@ -153,6 +156,13 @@ public:
     // Shows the document of `key` (leaving the one edited first) and makes the line whose
     // `lineKeyField` holds `lineKey` current; false when the document or the line is not there.
     bool showLine(const QVariant& key, const QVariant& lineKey, const QString& lineKeyField = QStringLiteral("ID"));
+    // "复制": `copy` makes a copy of the document shown (given its key; throws db::DbError) and
+    // returns the copy's key, which is then shown. The edit right and no editing are needed;
+    // without a saved document shown the operator is told `noDocument` and nothing runs.
+    DocumentAction addCopyAction(std::function<QVariant(const QVariant& key)> copy, const QString& noDocument,
+                                 const QString& text = QStringLiteral("复制"));
+    // The question 删除 asks first (empty: FormKit MSG02).
+    void setDeleteQuestion(const QString& question) { deleteQuestion_ = question; }
 
     // --- Documents ---------------------------------------------------------------------------
     // The navigator walks these keys; the document at `index` is shown.
@@ -261,6 +271,7 @@ private:
     QHash<int, int> required_;
     QList<QPair<QString, QString>> stateTexts_;
     QString reportTemplate_;
+    QString deleteQuestion_;
     CloseAction closeAction_ = CloseAction::Ask;
     QVariantList keys_;
     int index_ = -1;
