@@ -4,6 +4,7 @@
 #include "DemoBoms.h"
 #include "DemoCalendars.h"
 #include "DemoCompany.h"
+#include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
 #include "DemoFlows.h"
@@ -63,6 +64,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPrices(conn);
     AddDemoPersonnel(conn);
     AddDemoFlows(conn);
+    AddDemoCustomers(conn); // after the prices' customers and vendors and the flows
     AddDemoProcesses(conn); // after the flows' processes and the vendors
     AddDemoItemSides(conn); // after the items of the item master and the warehouses
     AddDemoItemSubstitutes(conn); // after the items of the item master

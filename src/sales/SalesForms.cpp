@@ -1,11 +1,13 @@
 #include "sales/SalesForms.h"
+#include "sales/customers/CustomerLookupForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::sales {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
     // Each form of the subsystem is registered here as it is built.
+    RegisterCustomerLookupForms(registry);
 }
 
 } // namespace tarn::sales

@@ -3,9 +3,11 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -185,6 +187,74 @@ void TfrmExampleLotTicks::printTicked()
         }))
         return;
     dm_.Shell().ShowReport(ticked, QString::fromLatin1(InLotsTemplate), ShellServices::BandReport);
+}
+
+// --- Lots of one location, ticked in the window and moved ---------------------------------------
+
+TfrmExampleLotMove::TfrmExampleLotMove(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContextOf(dm), parent)
+{
+    setWindowTitle(QStringLiteral("批次移库"));
+    filterBar()->hide();
+    printButton()->hide();
+    exportButton()->hide();
+    // The locations that hold lots; the new one may also be typed.
+    QStringList locations;
+    guarded([&] {
+        db::DataSet found;
+        found.load(*context().conn, QStringLiteral("SELECT DISTINCT WAREHOUSE_AREA_LOCATION_CODE FROM "
+                                                   "inv_material_transactions_Detail WHERE WAREHOUSE_AREA_LOCATION_CODE <> '' "
+                                                   "ORDER BY WAREHOUSE_AREA_LOCATION_CODE"));
+        for (int r = 0; r < found.rowCount(); ++r)
+            locations << found.value(r, 0).toString();
+    });
+    from_ = new QComboBox;
+    from_->setObjectName(QStringLiteral("cbbFrom"));
+    from_->addItems(locations);
+    to_ = new QComboBox;
+    to_->setObjectName(QStringLiteral("cbbTo"));
+    to_->setEditable(true);
+    to_->addItems(locations);
+    addInput(QStringLiteral("原库位"), from_);
+    addInput(QStringLiteral("新库位"), to_);
+
+    setColumns({ui::GridColumn::flag(QStringLiteral("opState"), QStringLiteral("选择")),
+                ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量"))});
+    setEditable(QStringLiteral("opState"), ui::ListWrite::InWindow);
+    setRowInspector({ui::InspectorRow::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                     ui::InspectorRow::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                     ui::InspectorRow::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量")),
+                     ui::InspectorRow::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位"))});
+    addButton(QStringLiteral("btnMove"), QStringLiteral("移至新库位"), [this] { moveTicked(); }, {.needsEdit = true});
+    connect(from_, &QComboBox::currentTextChanged, this, &TfrmExampleLotMove::showLocation);
+    showLocation(from_->currentText());
+}
+
+void TfrmExampleLotMove::showLocation(const QString& location)
+{
+    // The tick is no column of the table: the window keeps it.
+    setListQuery(QStringLiteral("SELECT id, 'N' AS opState, ITEM_CODE, ITEM_NAME, Trans_QUANTITY, "
+                                "WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail "
+                                "WHERE WAREHOUSE_AREA_LOCATION_CODE = ?"),
+                 {location}, QStringLiteral("id"));
+    runQuery();
+}
+
+int TfrmExampleLotMove::moveTicked()
+{
+    const QVariantList ticked = keysTickedInWindow(QStringLiteral("opState"));
+    const QString to = to_->currentText();
+    if (ticked.isEmpty() || to == from_->currentText())
+        return 0;
+    ui::BoundConditions chosen;
+    chosen.oneOf(QStringLiteral("id"), ticked);
+    int moved = 0;
+    guarded([&] {
+        moved = context().conn->exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET WAREHOUSE_AREA_LOCATION_CODE = ?")
+                                         + chosen.where(),
+                                     QVariantList{to} + chosen.values());
+    });
+    return moved;
 }
 
 } // namespace tarn::example

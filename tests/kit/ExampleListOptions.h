@@ -1,11 +1,13 @@
 // The options of the list base on the example subsystem's stock-in documents: a list of the
 // documents with their lots as a detail grid, pages beside it and "提交" for the documents
 // chosen; and a list of the lots, ticked and corrected in the list itself, with "全选" /
-// "全不选" and "打印勾选" over the lots ticked in the database.
+// "全不选" and "打印勾选" over the lots ticked in the database; and the lots of one location,
+// ticked in the window only and moved to another location, with the current lot below.
 #pragma once
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/ListForm.h"
 
+class QComboBox;
 class QLabel;
 
 namespace tarn { class TdmUpdata; }
@@ -51,6 +53,25 @@ public:
 private:
     TdmUpdata& dm_;
     ui::TableListEdits edits_;
+};
+
+class TfrmExampleLotMove : public ui::ListForm {
+    Q_OBJECT
+public:
+    explicit TfrmExampleLotMove(TdmUpdata& dm, QWidget* parent = nullptr);
+
+    // "移至新库位": the lots ticked in the window get the location typed or chosen in the
+    // second box, in one statement. Returns the lots moved.
+    int moveTicked();
+
+    QComboBox* fromBox() const { return from_; }
+    QComboBox* toBox() const { return to_; }
+
+private:
+    void showLocation(const QString& location);
+
+    QComboBox* from_ = nullptr;
+    QComboBox* to_ = nullptr;
 };
 
 } // namespace tarn::example

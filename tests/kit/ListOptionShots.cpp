@@ -7,6 +7,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/TdmUpdata.h"
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -111,6 +112,20 @@ bool ShootListOptions(TdmUpdata& dm, const QString& out)
         lots.saveEdits();
         lots.setAllTicks(true);
         ok = ShootListForm(lots, out, "kit_option_list_ticks.png") && ok;
+    }
+    {
+        // The lots of one location ticked in the window, a new location typed, a lot below.
+        TfrmExampleLotMove move(dm);
+        move.resize(1180, 620);
+        move.show();
+        move.fromBox()->setCurrentText(QStringLiteral("B-03-01"));
+        move.toBox()->setCurrentText(QStringLiteral("B-04-02"));
+        QAbstractItemModel* shown = move.grid()->model();
+        shown->setData(shown->index(0, move.listRows()->columnOf(QStringLiteral("opState"))), Qt::Checked, Qt::CheckStateRole);
+        move.grid()->setCurrentSourceRow(1);
+        test::Settle();
+        move.grid()->fitColumns();
+        ok = ShootListForm(move, out, "kit_option_list_window_ticks.png") && ok;
     }
     return ok;
 }

@@ -8,7 +8,9 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/RowInspector.h"
 #include "shared/TGlobalParams.h"
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -363,6 +365,86 @@ TEST_F(ListOptions, TickAllSetsEveryRowTheQuerySelectsAndReadsTheListAgain)
     EXPECT_EQ(Ticked(), 1);
     EXPECT_EQ(Cell(list, 0, "opState", Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_TRUE(op.shown().empty());
+}
+
+// --- Ticks kept in the window, inputs above the grid, the inspector under it -----------------------
+
+// Lots 101, 201, 301 lie at A-01; 202, 302, 303 at B-02.
+TEST_F(ListOptions, TicksKeptInTheWindowAreNeverWrittenAndANewQueryStartsAgain)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetCanEdit(false);   // nothing is written: no right needed to tick
+    example::TfrmExampleLotMove list(*dm);
+    ASSERT_EQ(list.fromBox()->currentText(), QStringLiteral("A-01"));
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_FALSE(list.grid()->isReadOnly());
+    for (int lot : {201, 301, 101})
+        ASSERT_TRUE(Edit(list, list.rowOfKey(lot), "opState", Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(Edit(list, list.rowOfKey(101), "opState", Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(Cell(list, list.rowOfKey(301), "opState", Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(list.keysTickedInWindow(QStringLiteral("opState")), (QVariantList{201, 301}));
+    // Nothing held, nothing to save, nothing asked on closing.
+    EXPECT_EQ(Ticked(), 0);
+    EXPECT_FALSE(list.hasHeldEdits());
+    EXPECT_TRUE(list.close());
+    EXPECT_TRUE(op.shown().empty());
+
+    // Another query (another location, or the same again) starts from the values read.
+    list.fromBox()->setCurrentText(QStringLiteral("B-02"));
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_TRUE(list.keysTickedInWindow(QStringLiteral("opState")).isEmpty());
+    list.fromBox()->setCurrentText(QStringLiteral("A-01"));
+    EXPECT_EQ(Cell(list, list.rowOfKey(201), "opState", Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
+TEST_F(ListOptions, AnActionMovesTheRowsTickedInTheWindowOnly)
+{
+    TARN_REQUIRE_DB();
+    example::TfrmExampleLotMove list(*dm);
+    for (int lot : {201, 301})
+        ASSERT_TRUE(Edit(list, list.rowOfKey(lot), "opState", Qt::Checked, Qt::CheckStateRole));
+    list.toBox()->setCurrentText(QStringLiteral("C-09"));   // typed, in no list
+    EXPECT_EQ(list.moveTicked(), 2);
+    EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 201).toString(), QStringLiteral("C-09"));
+    EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 301).toString(), QStringLiteral("C-09"));
+    EXPECT_EQ(Stored("WAREHOUSE_AREA_LOCATION_CODE", 101).toString(), QStringLiteral("A-01"));
+    EXPECT_EQ(Ticked(), 0);
+}
+
+TEST_F(ListOptions, InputsStandAboveTheGridAndTheInspectorShowsTheCurrentRowBelowIt)
+{
+    TARN_REQUIRE_DB();
+    example::TfrmExampleLotMove list(*dm);
+    list.resize(800, 600);
+    list.show();
+    QCoreApplication::processEvents();
+    // The captions name their boxes, in the order added, in a row over the grid.
+    QWidget* inputs = list.inputRow();
+    ASSERT_TRUE(inputs);
+    const QList<QLabel*> labels = inputs->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->text(), QStringLiteral("原库位"));
+    EXPECT_EQ(labels[0]->buddy(), list.fromBox());
+    EXPECT_EQ(labels[1]->buddy(), list.toBox());
+    EXPECT_LT(list.fromBox()->x(), list.toBox()->x());
+    const int gridTop = list.grid()->mapTo(&list, QPoint(0, 0)).y();
+    EXPECT_LE(inputs->geometry().bottom(), gridTop);
+
+    ui::RowInspector* inspector = list.rowInspector();
+    ASSERT_TRUE(inspector);
+    EXPECT_GT(inspector->mapTo(&list, QPoint(0, 0)).y(), gridTop);
+    // The first row as the list opens, then the row made current; nothing is edited there.
+    EXPECT_EQ(inspector->fieldText(QStringLiteral("ITEM_CODE")), list.valueOfRow(0, QStringLiteral("ITEM_CODE")).toString());
+    MakeCurrent(list, list.rowOfKey(301));
+    EXPECT_EQ(inspector->fieldText(QStringLiteral("ITEM_CODE")), QStringLiteral("M-301"));
+    EXPECT_EQ(inspector->fieldText(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), QStringLiteral("A-01"));
+    EXPECT_FALSE(inspector->setFieldText(QStringLiteral("ITEM_NAME"), QStringLiteral("改名")));
+    EXPECT_EQ(Stored("ITEM_NAME", 301).toString(), QStringLiteral("钢板"));
+    // A query that finds nothing leaves it empty.
+    list.fromBox()->addItem(QStringLiteral("Z-99"));
+    list.fromBox()->setCurrentText(QStringLiteral("Z-99"));
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_TRUE(inspector->fieldText(QStringLiteral("ITEM_CODE")).isEmpty());
 }
 
 // --- Pages and buttons --------------------------------------------------------------------------

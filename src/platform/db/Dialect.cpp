@@ -48,6 +48,10 @@ public:
     {
         return QStringLiteral("datetime(date(%1))").arg(e);
     }
+    QString textPosition(const QString& text, const QString& needle) const override
+    {
+        return QStringLiteral("instr(%1, %2)").arg(text, needle);
+    }
     QString blobType() const override { return QStringLiteral("BLOB"); }
     QString forUpdate() const override { return {}; }
     QString translateDdl(const QString& ddl) const override
@@ -90,6 +94,10 @@ public:
     QString dateOnly(const QString& e) const override
     {
         return QStringLiteral("date_trunc('day', CAST(%1 AS TIMESTAMP))").arg(e);
+    }
+    QString textPosition(const QString& text, const QString& needle) const override
+    {
+        return QStringLiteral("strpos(%1, %2)").arg(text, needle);
     }
     QString blobType() const override { return QStringLiteral("BYTEA"); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }

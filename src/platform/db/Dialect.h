@@ -30,6 +30,10 @@ public:
     virtual QString diffMinutes(const QString& fromExpr, const QString& toExpr) const = 0;
     // Expression of the date part (midnight) of a date-time expression.
     virtual QString dateOnly(const QString& expr) const = 0;
+    // Expression of the position (from 1, in characters) of the first occurrence of
+    // `needleExpr` in `textExpr`, 0 when there is none (charindex with its arguments
+    // swapped); the two appear in argument order, so '?' placeholders bind in order.
+    virtual QString textPosition(const QString& textExpr, const QString& needleExpr) const = 0;
     virtual QString blobType() const = 0;
     // " FOR UPDATE" where rows can be locked, else the empty text.
     virtual QString forUpdate() const = 0;

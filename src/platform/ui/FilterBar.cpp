@@ -82,15 +82,19 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent)
     toLabel_ = new QLabel(QStringLiteral("至"), this);
     stateLabel_ = new QLabel(this);
     state_ = new QComboBox(this);
+    textLabel_ = new QLabel(this);
     text_ = new QLineEdit(this);
     text_->setClearButtonEnabled(true);
+    textLabel_->setBuddy(text_);
     query_ = new QPushButton(QStringLiteral("查询"), this);
     query_->setDefault(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{dateLabel_, preset_, from_, toLabel_, to_, stateLabel_, state_, text_})
+    for (QWidget* w : std::initializer_list<QWidget*>{dateLabel_, preset_, from_, toLabel_, to_, stateLabel_, state_,
+                                                      textLabel_, text_})
         layout->addWidget(w);
     layout->addWidget(query_);
     layout->addStretch(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{dateLabel_, preset_, from_, toLabel_, to_, stateLabel_, state_, text_})
+    for (QWidget* w : std::initializer_list<QWidget*>{dateLabel_, preset_, from_, toLabel_, to_, stateLabel_, state_,
+                                                      textLabel_, text_})
         w->hide();
 
     connect(preset_, &QComboBox::currentIndexChanged, this, [this] { applyPreset(); });
@@ -133,6 +137,17 @@ void FilterBar::setTextFields(const QStringList& fields, const QString& placehol
     text_->setPlaceholderText(placeholder);
     text_->setToolTip(placeholder);
     text_->show();
+}
+
+void FilterBar::setTextCaption(const QString& caption)
+{
+    textLabel_->setText(caption);
+    textLabel_->setVisible(!caption.isEmpty());
+}
+
+QString FilterBar::textCaption() const
+{
+    return textLabel_->text();
 }
 
 void FilterBar::setSessionDate(const QDate& today)

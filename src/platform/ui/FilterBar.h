@@ -43,6 +43,10 @@ public:
     void setStateField(const QString& field, const QList<QPair<QString, QString>>& states,
                        const QString& caption = QStringLiteral("状态"));
     void setTextFields(const QStringList& fields, const QString& placeholder = QStringLiteral("编码/名称"));
+    const QStringList& textFields() const { return textFields_; }
+    // A caption before the text (the column searched, where the form lets it change).
+    void setTextCaption(const QString& caption);
+    QString textCaption() const;
 
     // The day the presets count from: the session date (the database server's), never the
     // computer's clock. Re-applies the chosen preset.
@@ -82,6 +86,7 @@ private:
     QDateEdit* to_ = nullptr;
     QLabel* stateLabel_ = nullptr;
     QComboBox* state_ = nullptr;
+    QLabel* textLabel_ = nullptr;
     QLineEdit* text_ = nullptr;
     QPushButton* query_ = nullptr;
 };

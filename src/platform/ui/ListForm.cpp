@@ -9,10 +9,12 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/RowInspector.h"
 #include "platform/ui/UiLog.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -130,6 +132,7 @@ bool ListForm::runQuery()
         if (!guarded([&] {
                 if (grid_->sourceModel() != paged_)
                     grid_->setSourceModel(paged_);
+                paged_->dropKept();   // ticks of the window belong to the rows of one query
                 paged_->setQuery(sql, values, keyColumn_);
             }))
             return false;
@@ -255,7 +258,7 @@ void ListForm::rowsReset()
 {
     rowsStale_ = true;
     // A list with a detail or pages shows its first row's.
-    if (currentRow() < 0 && (detail_ || pages_) && rowCount() > 0)
+    if (currentRow() < 0 && (detail_ || pages_ || inspector_) && rowCount() > 0)
         grid_->setCurrentSourceRow(grid_->sourceRow(0));
     followRow();
 }
@@ -271,6 +274,8 @@ void ListForm::followRow()
     }
     if (pages_)
         showPage(pages_->currentIndex(), force);
+    if (inspector_)
+        inspector_->bindValues(row, [this, row](const QString& field) { return valueOfRow(row, field); });
     updateActions();
     if (force || row != lastRow_) {
         lastRow_ = row;
@@ -348,6 +353,47 @@ void ListForm::showPage(int index, bool force)
     page.shownKey = key;
     if (page.showRow)
         guarded([&] { page.showRow(row); });
+}
+
+// --- Inputs above the grid, the inspector under it --------------------------------------------
+
+void ListForm::addInput(const QString& caption, QWidget* input)
+{
+    if (!inputs_) {
+        inputs_ = new QWidget(this);
+        inputs_->setObjectName(QStringLiteral("listInputs"));
+        auto* row = new QHBoxLayout(inputs_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        // Between the button row and the grid.
+        auto* outer = static_cast<QVBoxLayout*>(layout());
+        outer->insertWidget(outer->indexOf(split_), inputs_);
+    }
+    auto* row = static_cast<QHBoxLayout*>(inputs_->layout());
+    const int at = row->count() - 1;   // before the stretch
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, inputs_);
+        label->setBuddy(input);
+        row->insertWidget(at, label);
+    }
+    input->setParent(inputs_);
+    row->insertWidget(row->count() - 1, input);
+}
+
+RowInspector* ListForm::setRowInspector(const QList<InspectorRow>& rows)
+{
+    if (!inspector_) {
+        inspector_ = new RowInspector(split_);
+        inspector_->setObjectName(QStringLiteral("rowInspector"));
+        inspector_->setReadOnly(true);
+        split_->insertWidget(split_->indexOf(listArea_) + 1, inspector_);
+        split_->setStretchFactor(0, 3);
+        split_->setStretchFactor(1, 2);
+    }
+    inspector_->setRows(rows);
+    inspector_->bindValues(-1, {});
+    showCurrentRow();
+    return inspector_;
 }
 
 // --- Buttons, and the rows an action works on ------------------------------------------------
@@ -430,7 +476,8 @@ void ListForm::setEditable(const QString& field, ListWrite mode)
     paged_->setEditable(field, mode);
     if (edits_ && context().conn)
         paged_->limitTo(context().conn->columnFacts(), edits_->table());
-    grid_->setReadOnly(!rights().canEdit);
+    // What is kept in the window writes nothing: no right needed (the writes refuse the rest).
+    grid_->setReadOnly(!rights().canEdit && mode != ListWrite::InWindow && grid_->isReadOnly());
     // A double click opens the row's document: a cell is edited by typing, F2 or a second click.
     grid_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
@@ -440,6 +487,17 @@ void ListForm::setEditable(const QString& field, ListWrite mode)
         connect(save_, &QToolButton::clicked, this, &ListForm::saveEdits);
     }
     updateActions();
+}
+
+QVariantList ListForm::keysTickedInWindow(const QString& field) const
+{
+    QVariantList keys;
+    if (!paged_)
+        return keys;
+    for (const HeldListValue& v : paged_->keptValues(field))
+        if (v.value.toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+            keys << v.key;
+    return keys;
 }
 
 bool ListForm::hasHeldEdits() const

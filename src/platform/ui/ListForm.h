@@ -21,10 +21,12 @@
 // Options (docs/forms.md, "List options"): a detail grid under the list with the lines of the
 // current row (setDetail); editable columns written through a data object at once or on
 // 保存 (setEdits, setEditable); "全选" / "全不选" over every row the query selects
-// (setTickColumn); pages beside the list that follow the current row (addPage); buttons of
-// the form in the base's button row with their rules (addButton); and the rows an action
-// works on (chosenKeys, selection). Editing and ticks need the paged list (no background
-// query) and the edit right.
+// (setTickColumn); ticks that live only in the window (setEditable with ListWrite::InWindow,
+// keysTickedInWindow); pages beside the list that follow the current row (addPage); inputs of
+// the form in a row above the grid (addInput); a read-only inspector of the current row under
+// the grid (setRowInspector); buttons of the form in the base's button row with their rules
+// (addButton); and the rows an action works on (chosenKeys, selection). Editing and ticks
+// need the paged list (no background query) and, unless kept in the window, the edit right.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -45,6 +47,8 @@ class BoundConditions;
 class FilterBar;
 class GridView;
 class PagedQueryModel;
+class RowInspector;
+struct InspectorRow;
 
 // When a button of the form is enabled: the rights it needs, and whether the current row
 // allows it (its state). Every button is disabled while a long run works.
@@ -102,8 +106,13 @@ public:
     void setEdits(ListEdits* edits);
     // A shown column the operator edits (a tick, a quantity, a text), written through the data
     // object at once (one statement per change, the row read back) or on 保存 (every held
-    // value in one transaction). Call after setColumns and setEdits.
+    // value in one transaction), or kept in the window and never written (InWindow: no data
+    // object nor edit right needed; a new query starts again from the values read). Call
+    // after setColumns and setEdits.
     void setEditable(const QString& field, ListWrite mode);
+    // The keys of the rows whose flag column kept in the window is ticked ('Y'), in the order
+    // they were first ticked.
+    QVariantList keysTickedInWindow(const QString& field) const;
     // "保存": writes the held values in one transaction; a failure writes nothing, says why and
     // keeps them. True when nothing is held afterwards.
     bool saveEdits();
@@ -126,6 +135,17 @@ public:
     using RowShown = std::function<void(int sourceRow)>;
     void addPage(QWidget* page, const QString& caption, RowShown showRow);
     QTabWidget* pages() const { return pages_; }
+
+    // An input of the form (a choice, a text) with its caption, in a row of inputs above the
+    // grid, after those added before. The form connects it; the row shows once it has one.
+    void addInput(const QString& caption, QWidget* input);
+    QWidget* inputRow() const { return inputs_; }
+
+    // A read-only inspector of the current row under the list (over the detail, if any): the
+    // rows' fields are columns of the list's query, shown for the current row as it changes;
+    // with no current row every editor is empty.
+    RowInspector* setRowInspector(const QList<InspectorRow>& rows);
+    RowInspector* rowInspector() const { return inspector_; }
 
     // A button of the form in the base's button row (before 打印 and 输出).
     QToolButton* addButton(const QString& objectName, const QString& text, std::function<void()> clicked,
@@ -219,6 +239,8 @@ private:
 
     QTabWidget* pages_ = nullptr;
     std::vector<Page> pageList_;
+    QWidget* inputs_ = nullptr;
+    RowInspector* inspector_ = nullptr;
     std::vector<Button> buttons_;
     int lastRow_ = -2;
     bool rowsStale_ = true;

@@ -38,12 +38,42 @@ std::optional<ListWrite> ListRowsModel::modeOf(int column) const
     return it == modes_.constEnd() ? std::nullopt : std::optional<ListWrite>(*it);
 }
 
-const QVariant* ListRowsModel::heldValue(const QModelIndex& index) const
+const QVariant* ListRowsModel::heldValue(const QModelIndex& index, bool* kept) const
 {
-    if (held_.isEmpty() || !index.isValid() || index.column() >= columns().size())
+    if ((held_.isEmpty() && kept_.isEmpty()) || !index.isValid() || index.column() >= columns().size())
         return nullptr;
-    const auto it = held_.constFind(heldId(key(index.row()), columns().at(index.column()).field));
-    return it == held_.constEnd() ? nullptr : &it->value;
+    const QString id = heldId(key(index.row()), columns().at(index.column()).field);
+    if (const auto it = held_.constFind(id); it != held_.constEnd())
+        return &it->value;
+    const auto it = kept_.constFind(id);
+    if (it == kept_.constEnd())
+        return nullptr;
+    if (kept)
+        *kept = true;
+    return &it->value;
+}
+
+std::vector<HeldListValue> ListRowsModel::keptValues(const QString& field) const
+{
+    std::vector<HeldListValue> values;
+    for (const QString& id : keptOrder_)
+        if (const HeldListValue& v = kept_[id]; v.field.compare(field, Qt::CaseInsensitive) == 0)
+            values.push_back(v);
+    return values;
+}
+
+bool ListRowsModel::isKeptInWindow(const QString& field) const
+{
+    return modes_.value(field.toLower(), ListWrite::AtOnce) == ListWrite::InWindow;
+}
+
+void ListRowsModel::dropKept()
+{
+    if (kept_.isEmpty())
+        return;
+    kept_.clear();
+    keptOrder_.clear();
+    showAll();
 }
 
 std::vector<HeldListValue> ListRowsModel::heldValues() const
@@ -88,7 +118,8 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const
         return int(c.kind != GridColumn::Kind::Number ? NumberKind::None
                    : c.integer                        ? NumberKind::Integer
                                                       : NumberKind::Decimal);
-    const QVariant* held = heldValue(index);
+    bool kept = false;
+    const QVariant* held = heldValue(index, &kept);
     if (!held)
         return PagedQueryModel::data(index, role);
     switch (role) {
@@ -102,7 +133,7 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const
         return held->toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 ? Qt::Checked
                                                                                                  : Qt::Unchecked;
     case Qt::ForegroundRole:
-        return QColor(0x1f, 0x4e, 0xa8);   // not saved yet
+        return kept ? PagedQueryModel::data(index, role) : QVariant(QColor(0x1f, 0x4e, 0xa8));   // not saved yet
     default:
         return PagedQueryModel::data(index, role);
     }
@@ -139,6 +170,13 @@ bool ListRowsModel::setData(const QModelIndex& index, const QVariant& value, int
         return written;
     }
     const QString id = heldId(key(index.row()), c.field);
+    if (*mode == ListWrite::InWindow) {
+        if (!kept_.contains(id))
+            keptOrder_ << id;
+        kept_.insert(id, {key(index.row()), c.field, stored});
+        emit dataChanged(index, index);
+        return true;
+    }
     if (!held_.contains(id))
         heldOrder_ << id;
     held_.insert(id, {key(index.row()), c.field, stored});

@@ -7,7 +7,10 @@
 // - ListWrite::AtOnce: the owner's writer writes it now; a failed write leaves the row as it
 //   was read, and the cell shows it again;
 // - ListWrite::OnSave: the value is held by the row's key (it survives a new query, a sort and
-//   further pages), shown in place of the value read, until the owner saves or drops it.
+//   further pages), shown in place of the value read, until the owner saves or drops it;
+// - ListWrite::InWindow: the value is kept by the row's key like a held one but never written
+//   (a tick that lives only in the window); it is neither held nor saved, and the owner reads
+//   it with keptValues().
 #pragma once
 #include "platform/ui/PagedQueryModel.h"
 #include <QHash>
@@ -17,7 +20,7 @@
 
 namespace tarn::ui {
 
-enum class ListWrite { AtOnce, OnSave };
+enum class ListWrite { AtOnce, OnSave, InWindow };
 
 struct HeldListValue {
     QVariant key;
@@ -46,6 +49,11 @@ public:
     bool hasHeldValues() const { return !held_.isEmpty(); }
     // Forgets the held values (of one field, or all) and shows the rows' values read.
     void dropHeld(const QString& field = {});
+    // The values kept in the window (ListWrite::InWindow) of a field, in the order first changed.
+    std::vector<HeldListValue> keptValues(const QString& field) const;
+    bool isKeptInWindow(const QString& field) const;
+    // Forgets the values kept in the window and shows the rows' values read.
+    void dropKept();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -58,13 +66,16 @@ signals:
 
 private:
     static QString heldId(const QVariant& key, const QString& field);
-    const QVariant* heldValue(const QModelIndex& index) const;
+    // The held or kept value of a cell, nullptr when it shows the value read.
+    const QVariant* heldValue(const QModelIndex& index, bool* kept = nullptr) const;
     std::optional<ListWrite> modeOf(int column) const;
     void showAll();
 
     QHash<QString, ListWrite> modes_;          // by lower-case field
     QHash<QString, HeldListValue> held_;       // by heldId
     QStringList heldOrder_;
+    QHash<QString, HeldListValue> kept_;       // by heldId: InWindow values
+    QStringList keptOrder_;
     Writer writer_;
 };
 

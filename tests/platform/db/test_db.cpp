@@ -69,6 +69,19 @@ TEST_F(DbLayer, DialectDateArithmetic)
     EXPECT_LT(qAbs(now.secsTo(QDateTime::currentDateTime())), 120);
 }
 
+TEST_F(DbLayer, DialectTextPositionCountsCharactersFromOne)
+{
+    const auto& d = conn->dialect();
+    const auto position = [&](const QString& text, const QString& needle) {
+        return conn->scalar(QStringLiteral("SELECT ") + d.textPosition(QStringLiteral("?"), QStringLiteral("?")), {text, needle})
+            .toInt();
+    };
+    EXPECT_EQ(position(QStringLiteral("A01"), QStringLiteral("01")), 2);
+    EXPECT_EQ(position(QStringLiteral("01A01"), QStringLiteral("01")), 1);
+    EXPECT_EQ(position(QStringLiteral("上海电机厂"), QStringLiteral("电机")), 3);
+    EXPECT_EQ(position(QStringLiteral("A01"), QStringLiteral("10")), 0);
+}
+
 TEST_F(DbLayer, TransactionRollsBackUnlessCommitted)
 {
     {
