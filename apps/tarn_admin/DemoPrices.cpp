@@ -3,6 +3,7 @@
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "sales/prices/TPricesInUse.h"
 
 namespace tarn {
 
@@ -10,6 +11,31 @@ namespace {
 
 const QString PricesCreated = QStringLiteral("2024-04-01 09:00:00");
 
+
+// The lists' numbers, customers and validity (the older list of C001 has expired), and the
+// lines' copies of their items, as the price-list window writes them.
+void DescribePriceLists(db::Connection& conn)
+{
+    struct List { int id; const char* code; const char* from; const char* until; const char* comments; };
+    for (const List& l : {List{1, "CP2310010001", "2023-10-01 00:00:00", "2024-03-31 00:00:00", "2023年第四季度报价"},
+                          List{2, "CP2404010001", "2024-04-01 00:00:00", "2027-12-31 00:00:00", "年度框架报价"},
+                          List{3, "CP2404010002", "2024-04-01 00:00:00", "2027-06-30 00:00:00", "FOB Shanghai"}})
+        conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_MAIN SET CSTPRC_CODE = ?, ACTIVE_DATE = ?, INACTIVE_DATE = ?, "
+                                 "COMMENTS = ?, IsExport = CASE WHEN Currency = '' THEN 'N' ELSE 'Y' END WHERE id = ?"),
+                  {U(l.code), U(l.from), U(l.until), U(l.comments), l.id});
+    conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_MAIN SET "
+                             "CONSUMER_ID = (SELECT c.id FROM CONSUMER_Detail c WHERE c.CODE = CONSUMER_PRICE_MAIN.CONSUMER_CODE), "
+                             "CONSUMER_NAME = (SELECT c.name FROM CONSUMER_Detail c WHERE c.CODE = CONSUMER_PRICE_MAIN.CONSUMER_CODE)"));
+    conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_DETAIL SET "
+                             "INV_ITEM_CODE = (SELECT i.CODE FROM inv_items i WHERE i.ID = CONSUMER_PRICE_DETAIL.INV_ITEM_ID), "
+                             "INV_ITEM_NAME = (SELECT i.NAME FROM inv_items i WHERE i.ID = CONSUMER_PRICE_DETAIL.INV_ITEM_ID), "
+                             "SPECIFICATION = (SELECT i.SPECIFICATION FROM inv_items i WHERE i.ID = CONSUMER_PRICE_DETAIL.INV_ITEM_ID), "
+                             "UNIT_OF_ISSUE = (SELECT i.UNIT_OF_ISSUE FROM inv_items i WHERE i.ID = CONSUMER_PRICE_DETAIL.INV_ITEM_ID), "
+                             "START_AUTO_LOT_NUMBER = 1, MIN_PACK_NUMBER = 1"));
+    // The customer's own item names on the export list (its item codes are left blank, so
+    // that every order line of the item finds the price).
+    conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_DETAIL SET CST_ITEM_NAME = 'Drive unit ' || INV_ITEM_CODE WHERE MAIN_ID = 3"));
+}
 
 void AddCustomersAndPriceLists(db::Connection& conn)
 {
@@ -49,6 +75,7 @@ void AddCustomersAndPriceLists(db::Connection& conn)
                   {l.id, l.list, l.item, l.p1, l.p1 * tax, l.lot2, l.p2, l.p2 * tax, l.lot3, l.p3, l.p3 * tax,
                    l.exportRate, l.refund});
     }
+    DescribePriceLists(conn);
     // Costs and export rates of the items, and their list prices with tax and breaks.
     struct Item { int id; double unitCost, materialCost, refund; double p1, name2, p2, name3, p3; };
     for (const Item& i : {Item{1, 3350, 2480, 13, 4900, 10, 4750, 50, 4600}, Item{2, 2050, 1520, 13, 3000, 20, 2900, 0, 0},
@@ -160,6 +187,10 @@ void AddDemoPrices(db::Connection& conn)
         {"FS_finance_MAIN", "id"},
     };
     ReserveDemoKeys(conn, keys);
+    // The prices in use of both customers, as the price-list window leaves them.
+    for (const char* code : {"C001", "C002"})
+        sales::RebuildPricesInUse(conn, conn.scalar(QStringLiteral("SELECT id FROM CONSUMER_Detail WHERE CODE = ?"),
+                                                    {U(code)}).toInt(), U(code));
     tx.commit();
 }
 

@@ -1,14 +1,18 @@
 #include "sales/SalesForms.h"
+#include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
+#include "sales/prices/PriceForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::sales {
 
 void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    // Each business area registers its forms in a function of its own.
+    RegisterCustomerForms(registry);
     RegisterCustomerLookupForms(registry);
+    RegisterPriceForms(registry);
     RegisterItemPriceForms(registry);
 }
 

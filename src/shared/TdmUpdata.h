@@ -28,6 +28,7 @@ class TGlobalParams;
 class TLanguageFile;
 namespace db { class Connection; struct ConnectionParams; class DataSet; }
 namespace os { class IniFile; }
+namespace ui { class LookupSource; }
 
 class TdmUpdata {
 public:
@@ -668,6 +669,19 @@ private:
     std::shared_ptr<db::DataSet> qryEmploycode_;
 public:
     // END Employees
+
+    // BEGIN SellItems
+    // The saleable items qryItem_sell, the lookup of the sales forms' item pickers: ID, NAME,
+    // CODE, UNIT_OF_ISSUE, MAP_NO, SPECIFICATION, Export_TaxRate, INV_PRICE_UNIT,
+    // INV_PRICE_UNIT_MATERIAL, Export_TaxRate_Handback and BOM_ID of the inv_items rows with
+    // SELL_ITEM_FLAG 'Y', by code. Built once per connection and shared by every picker; each
+    // search reads the table anew. Throws db::DbError while Data_01 is not connected.
+    std::shared_ptr<ui::LookupSource> qryItem_sell();
+private:
+    std::shared_ptr<ui::LookupSource> qryItem_sell_;
+    const db::Connection* qryItemSellConn_ = nullptr;
+public:
+    // END SellItems
 
     // BEGIN FlowLookups
     // Flow-department rights and small look-ups (TdmUpdata_Lookups.cpp). A missing row reads

@@ -1,7 +1,9 @@
 // The options of the document base, driven on the example's stock-in documents: the documents
 // as a grid (navigator, grid row and header always on one document; leaving an edited one
 // asks; rows read a page of keys at a time), pages beside the lines refreshed with the
-// document, and actions of the form's own with their rights, states and editing mode.
+// document, actions of the form's own with their rights, states and editing mode, a panel
+// beside the lines, and the search of the lines of every document.
+#include "ExampleDocumentLines.h"
 #include "ExampleDocumentOptions.h"
 #include "KitFixture.h"
 #include "platform/db/DataSet.h"
@@ -15,7 +17,9 @@
 #include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -48,6 +52,13 @@ protected:
     std::unique_ptr<TfrmExampleInDocOptions> Open()
     {
         auto form = std::make_unique<TfrmExampleInDocOptions>(*dm);
+        form->resize(900, 700);
+        form->show();
+        return form;
+    }
+    std::unique_ptr<example::TfrmExampleInDocLines> OpenLines()
+    {
+        auto form = std::make_unique<example::TfrmExampleInDocLines>(*dm);
         form->resize(900, 700);
         form->show();
         return form;
@@ -342,6 +353,76 @@ TEST_F(DocumentOptions, WithoutTheEditRightTheAddedActionsAreOff)
     form->requireRights(form->submitForApproval(), ui::NoRight);
     EXPECT_TRUE(form->isEnabled(form->submitForApproval()));
     EXPECT_TRUE(form->button(form->submitForApproval())->isEnabled());
+}
+
+TEST_F(DocumentOptions, APanelSitsBesideTheLinesAndFollowsTheCurrentLine)
+{
+    TARN_REQUIRE_DB();
+    auto form = OpenLines();
+    form->last();
+    QApplication::processEvents();
+    QLabel* note = form->lineNote();
+    ASSERT_TRUE(note->isVisible());
+    // At the right of the grid, sharing its row.
+    const QPoint grid = form->linesGrid()->mapTo(form.get(), QPoint(0, 0));
+    const QPoint panel = note->mapTo(form.get(), QPoint(0, 0));
+    EXPECT_GT(panel.x(), grid.x() + form->linesGrid()->width() - 1);
+    EXPECT_LT(panel.y(), grid.y() + form->linesGrid()->height());
+    form->linesGrid()->setCurrentSourceRow(1);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("M-2")));
+}
+
+TEST_F(DocumentOptions, TheLineSearchShowsTheFirstLineFoundWithItsDocument)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET ITEM_NAME = 'bolt 50%' WHERE id = 202"));
+    auto form = OpenLines();
+    QLineEdit* box = form->lineSearchBox();
+    ASSERT_TRUE(box && form->lineSearchButton());
+    EXPECT_EQ(box->toolTip(), QStringLiteral("按物料编码"));
+
+    // Blank: the rule's message, nothing moves.
+    box->setText(QStringLiteral("  "));
+    EXPECT_FALSE(form->findLine());
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_EQ(form->position(), 0);
+
+    const auto search = [&](const QString& text) {
+        box->setText(text);
+        return form->findLine();
+    };
+    // By item code, in any case: the first document with the line, the line current.
+    ASSERT_TRUE(search(QStringLiteral("m-3")));
+    EXPECT_EQ(Code(*form), QStringLiteral("IN3"));
+    EXPECT_EQ(form->linesGrid()->currentSourceRow(), 2);
+    EXPECT_FALSE(search(QStringLiteral("X-9")));
+    EXPECT_EQ(Code(*form), QStringLiteral("IN3")) << "nothing found: the document stays";
+
+    // A title click chooses the column; the text is taken literally.
+    const int nameColumn = form->linesModel()->columnOf(QStringLiteral("ITEM_NAME"));
+    emit form->linesGrid()->horizontalHeader()->sectionClicked(nameColumn);
+    EXPECT_EQ(form->lineSearchField(), QStringLiteral("ITEM_NAME"));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("按物料名称"));
+    EXPECT_FALSE(search(QStringLiteral("BOLT 5_")));
+    ASSERT_TRUE(search(QStringLiteral("T 50%")));
+    EXPECT_EQ(Code(*form), QStringLiteral("IN2"));
+    EXPECT_EQ(form->linesGrid()->currentSourceRow(), 1);
+    emit form->linesGrid()->horizontalHeader()->sectionClicked(form->linesModel()->columnOf(QStringLiteral("Trans_QUANTITY")));
+    EXPECT_EQ(form->lineSearchField(), QStringLiteral("ITEM_CODE"));
+
+    // A document with changes is left as the navigator leaves it: a no stays on it.
+    ASSERT_TRUE(form->editDocument());
+    ASSERT_TRUE(form->inspector()->setFieldText(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("报废入库")));
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(search(QStringLiteral("M-1")));
+    EXPECT_TRUE(form->isEditing());
+    EXPECT_EQ(Code(*form), QStringLiteral("IN2"));
+    op.answerConfirm(true);
+    ASSERT_TRUE(search(QStringLiteral("M-1")));
+    EXPECT_EQ(Code(*form), QStringLiteral("IN1"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT OPERATE_DOC_NAME FROM inv_material_transactions_main WHERE ID = 2")).toString(),
+              QStringLiteral("报废入库"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "basedata/items/Tfrm_ItemNewCreate.h"
+#include "basedata/CategoryNodes.h"
 #include "basedata/SharedNames.h"
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
-#include "shared/FieldSizes.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -632,7 +632,8 @@ bool Tfrm_ItemNewCreate::eventFilter(QObject* watched, QEvent* event)
         && rights().canEdit) {
         const QModelIndex node = tv1->currentIndex();
         if (node.isValid())
-            if (const auto label = dm_.Op().askText(QStringLiteral("类别名称"), node.data().toString(), false, CategoryLabelSize()))
+            if (const auto label = AskCategoryLabel(dm_, QStringLiteral("类别名称"), node.data().toString(),
+                                                    QStringLiteral("inv_items_type_New"), QStringLiteral("Label")))
                 tv1Edited(*label);
         return true;
     }
@@ -665,44 +666,26 @@ void Tfrm_ItemNewCreate::edtItemCodeExit()
         FieldEdited(nullptr, QStringLiteral("CODE"));
 }
 
-int Tfrm_ItemNewCreate::CategoryLabelSize()
-{
-    return FieldSize(dm_, QStringLiteral("inv_items_type_New"), QStringLiteral("Label"));
-}
-
-QString Tfrm_ItemNewCreate::AskLabel(const QString& prompt)
-{
-    const auto text = dm_.Op().askText(data_.Msg(QStringLiteral("MSG07")) + QStringLiteral("\n") + prompt, QString(), false, CategoryLabelSize());
-    return text ? *text : QString();
-}
-
 void Tfrm_ItemNewCreate::NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child)
 {
     if (!parent)
         return;
-    const QString label = AskLabel(prompt);
-    if (label.trimmed().isEmpty())
+    const auto label = AskCategoryLabel(dm_, data_.Msg(QStringLiteral("MSG07")) + QStringLiteral("\n") + prompt, QString(),
+                                        QStringLiteral("inv_items_type_New"), QStringLiteral("Label"));
+    if (!label)
         return;
     int id = 0;
-    guarded([&] { id = data_.NewCategory(*parent, label); });
-    if (id <= 0)
-        return;
-    const QModelIndex selected = tv1->currentIndex();
-    const QModelIndex under = child ? selected : selected.parent();
-    if (!under.isValid() || treeModel()->isLoaded(under))
-        treeModel()->appendNode(under, {id, label}, true);
-    else
-        guarded([&] { treeModel()->loadChildren(under); });
-    selectNode(id);
+    guarded([&] { id = data_.NewCategory(*parent, *label); });
+    if (id > 0)
+        guarded([&] { ShowNewCategory(*this, child, id, *label); });
 }
 
 void Tfrm_ItemNewCreate::tv1Edited(const QString& label)
 {
-    const QModelIndex node = tv1->currentIndex();
     bool renamed = false;
     guarded([&] { renamed = data_.RenameCategory(CurrentCategory(), label); });
     if (renamed)
-        treeModel()->setText(node, label);
+        RenameChosenCategory(*this, label);
 }
 
 void Tfrm_ItemNewCreate::N1Click()
@@ -724,13 +707,8 @@ void Tfrm_ItemNewCreate::N3Click()
     const int id = CurrentCategory();
     bool gone = false;
     guarded([&] { gone = data_.DeleteCategory(id); });
-    if (!gone)
-        return;
-    const QModelIndex node = tv1->currentIndex();
-    const QModelIndex parent = node.parent();
-    treeModel()->removeNode(node);
-    if (parent.isValid())
-        tv1->setCurrentIndex(parent);
+    if (gone)
+        RemoveChosenCategory(*this);
 }
 
 void Tfrm_ItemNewCreate::N4Click()

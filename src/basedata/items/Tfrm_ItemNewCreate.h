@@ -101,8 +101,6 @@ private:
     void ShowUnitsOf(const QString& type);
     void ShowRows(int row);
     void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
-    QString AskLabel(const QString& prompt);
-    int CategoryLabelSize();
     bool PostPending();
     void TakeStored(qint64 itemId, const QString& column, const QVariant& value);
 

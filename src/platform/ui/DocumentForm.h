@@ -30,7 +30,9 @@
 // - addPage: pages beside the lines (a second grid, a picture, a summary), each refreshed
 //   when the document shown changes;
 // - addAction: actions beyond the base's ("提交审批", "取消提交", a tool of the lines), with
-//   their rights, states and editing mode, as buttons among the base's own.
+//   their rights, states and editing mode, as buttons among the base's own;
+// - setLinesPanel: a panel at the right of the lines (a calculator);
+// - setLineSearch: a search of the lines of every document, which shows the line found.
 #pragma once
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/KitForm.h"
@@ -43,6 +45,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QScrollArea;
 class QSplitter;
@@ -88,6 +91,22 @@ struct DocumentActionRule {
     std::function<void()> run;
 };
 
+// A search of the lines over every document the form walks (setLineSearch): a box with its
+// button in the tool bar; a click on a lines column's title may change the column searched.
+struct LineSearchRule {
+    QString field;  // the column searched first
+    QString label;  // its name: the box's hint is "按" + label
+    // The column and label a title click on the lines column `field` makes the search's; empty:
+    // the click changes nothing.
+    std::function<QPair<QString, QString>(const QString& field)> columnChosen;
+    // The document and the line (the value of lineKeyField) of the first line whose search
+    // column holds the text; a null document: no line does. Throws db::DbError (shown).
+    std::function<QPair<QVariant, QVariant>(const QString& text, const QString& field)> find;
+    // Shown when the box is blank.
+    QString emptyMessage;
+    QString lineKeyField = QStringLiteral("ID");
+};
+
 class DocumentForm : public KitForm {
     Q_OBJECT
 public:
@@ -120,6 +139,20 @@ public:
     // An action of the form's own, added to the base's set: its id for isEnabled, button,
     // requireRights and runAction.
     DocumentAction addAction(const DocumentActionRule& rule);
+    // A panel at the right of the lines grid (a calculator, notes on the line); the form owns
+    // what it shows.
+    void setLinesPanel(QWidget* panel);
+    // The line search (LineSearchRule): its box and button join the tool bar.
+    void setLineSearch(LineSearchRule rule);
+    // Runs the line search with the box's text: blank shows the rule's message; the document
+    // being edited is left first (leaveDocument); a line found is shown with its document.
+    bool findLine();
+    QLineEdit* lineSearchBox() const { return lineSearchBox_; }
+    QToolButton* lineSearchButton() const { return lineSearchButton_; }
+    const QString& lineSearchField() const { return lineSearchField_; }
+    // Shows the document of `key` (leaving the one edited first) and makes the line whose
+    // `lineKeyField` holds `lineKey` current; false when the document or the line is not there.
+    bool showLine(const QVariant& key, const QVariant& lineKey, const QString& lineKeyField = QStringLiteral("ID"));
 
     // --- Documents ---------------------------------------------------------------------------
     // The navigator walks these keys; the document at `index` is shown.
@@ -234,6 +267,12 @@ private:
     bool editing_ = false;
     QVariant keyBeforeNew_; // the document shown before 新建, back after 取消
     bool creating_ = false;
+    // The line search (setLineSearch) and the panel beside the lines (setLinesPanel).
+    LineSearchRule lineSearchRule_;
+    QString lineSearchField_;
+    QLineEdit* lineSearchBox_ = nullptr;
+    QToolButton* lineSearchButton_ = nullptr;
+    QWidget* linesPanel_ = nullptr;
 };
 
 } // namespace tarn::ui

@@ -29,14 +29,9 @@ bool TCustomerCreditData::Locked(int row) const
 
 bool TCustomerCreditData::FillNew(int row)
 {
-    const int key = dm_.GetNextID(Table(), QStringLiteral("ID"));
-    if (key <= 0)
+    if (!FillKeyAndStamp(row, QStringLiteral("consum_ID"), dm_.GlobalParams().GetUserID()))
         return false;
-    rows_.setValue(row, QStringLiteral("ID"), key);
-    rows_.setValue(row, QStringLiteral("consum_ID"), Customer());
     rows_.setValue(row, QStringLiteral("Cge_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
     db::Query customer = dm_.Data_01().query(QStringLiteral("SELECT CODE, NAME FROM CONSUMER_Detail WHERE ID = ?"),
                                              {Customer()});
     const QString who = customer.next() ? customer.text(QStringLiteral("CODE")) + QLatin1Char('_') +

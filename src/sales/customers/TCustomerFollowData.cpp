@@ -1,23 +1,10 @@
 #include "sales/customers/TCustomerFollowData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::sales {
-
-namespace {
-
-// A new row's key of its table; false when none could be reserved.
-bool SetFollowKey(TdmUpdata& dm, db::DataSet& rows, const QString& table, int row)
-{
-    const int key = dm.GetNextID(table, QStringLiteral("ID"));
-    if (key <= 0)
-        return false;
-    rows.setValue(row, QStringLiteral("ID"), key);
-    return true;
-}
-
-} // namespace
 
 // --- Contacts ----------------------------------------------------------------------------------
 
@@ -88,12 +75,9 @@ bool TCustomerLogData::Locked(int row) const
 
 bool TCustomerLogData::FillNew(int row)
 {
-    if (!SetFollowKey(dm_, rows_, Table(), row))
+    if (!FillKeyAndStamp(row, QStringLiteral("Consum_ID"), dm_.GlobalParams().GetUserName()))
         return false;
-    rows_.setValue(row, QStringLiteral("Consum_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     rows_.setValue(row, QStringLiteral("LX_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserName());
     return true;
 }
 
@@ -141,7 +125,7 @@ bool TCustomerToDoData::Due(int row) const
         return false;
     if (rows_.value(row, QStringLiteral("active_state")).toString().trimmed() != QLatin1String("Y"))
         return false;
-    const QDateTime due = rows_.value(row, QStringLiteral("ToDo_DATE")).toDateTime();
+    const QDateTime due = db::ToDateTime(rows_.value(row, QStringLiteral("ToDo_DATE")));
     return due.isValid() && due < dm_.SessionNow().addDays(1);
 }
 
@@ -154,12 +138,9 @@ qint64 TCustomerToDoData::CustomerOf(int row) const
 
 bool TCustomerToDoData::FillNew(int row)
 {
-    if (!SetFollowKey(dm_, rows_, Table(), row))
+    if (!FillKeyAndStamp(row, QStringLiteral("Consum_ID"), dm_.GlobalParams().GetUserName()))
         return false;
-    rows_.setValue(row, QStringLiteral("Consum_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
     rows_.setValue(row, QStringLiteral("ToDo_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserName());
     rows_.setValue(row, QStringLiteral("active_state"), QStringLiteral("Y"));
     return true;
 }
@@ -185,12 +166,7 @@ QString TCustomerTermsData::LoadSql() const
 
 bool TCustomerTermsData::FillNew(int row)
 {
-    if (!SetFollowKey(dm_, rows_, Table(), row))
-        return false;
-    rows_.setValue(row, QStringLiteral("MAIN_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
-    return true;
+    return FillKeyAndStamp(row, QStringLiteral("MAIN_ID"), dm_.GlobalParams().GetUserID());
 }
 
 void TCustomerTermsData::AlsoWrite(int row)
@@ -247,16 +223,21 @@ bool TCustomerVendorsData::ChooseVendor(int row, qint64 vendorId)
     rows_.setValue(row, QStringLiteral("Venid"), vendor.value(QStringLiteral("ID")));
     rows_.setValue(row, QStringLiteral("Vencode"), vendor.text(QStringLiteral("CODE")));
     rows_.setValue(row, QStringLiteral("VenName"), vendor.text(QStringLiteral("NAME")));
-    if (postRow(row))
+    return postRow(row);
+}
+
+bool TCustomerVendorsData::postRow(int row)
+{
+    if (ui::IsPending(rows_, row) && rows_.value(row, QStringLiteral("Venid")).isNull()) {
+        rows_.cancelUpdates(); // a link without a vendor is no link
         return true;
-    return false;
+    }
+    return TCustomerRowSet::postRow(row);
 }
 
 bool TCustomerVendorsData::CheckSave(int row, QString& refusal)
 {
     const QVariant vendor = rows_.value(row, QStringLiteral("Venid"));
-    if (vendor.isNull())
-        return false; // a link without a vendor is no link
     if (rows_.rowState(row) != db::DataSet::RowState::Inserted && Stored(row, QStringLiteral("Venid")) == vendor)
         return true;
     const int taken = dm_.Data_01()

@@ -87,6 +87,8 @@ public:
     // Fills the row from the vendor and saves it at once; false when there is no such vendor
     // or the save was refused (a vendor designated already: MSG03).
     bool ChooseVendor(int row, qint64 vendorId);
+    // A new link left without a vendor is dropped.
+    bool postRow(int row) override;
 
 protected:
     QString LoadSql() const override;

@@ -15,14 +15,14 @@ namespace tarn::sales {
 
 namespace {
 
-const QString CustomerKey = QStringLiteral("ID");
+const QString ConsumerKey = QStringLiteral("ID");
 
-QString CustomerText(const db::DataSet& rows, int row, const char* column)
+QString ConsumerText(const db::DataSet& rows, int row, const char* column)
 {
     return rows.value(row, QString::fromLatin1(column)).toString();
 }
 
-bool CustomerRowExists(const db::DataSet& rows, int row)
+bool ConsumerRowExists(const db::DataSet& rows, int row)
 {
     return row >= 0 && row < rows.rowCount();
 }
@@ -214,7 +214,7 @@ int TCustomerMasterData::NewCustomer()
     if (id <= 0)
         return -1;
     const int row = customers_.appendRow();
-    customers_.setValue(row, CustomerKey, id);
+    customers_.setValue(row, ConsumerKey, id);
     customers_.setValue(row, QStringLiteral("PARENT"), -1);
     if (category_ > 0) {
         const TGlobalParams& gp = dm_.GlobalParams();
@@ -230,25 +230,31 @@ bool TCustomerMasterData::Post(int row)
 {
     if (!basedata::IsPending(customers_, row))
         return true;
-    const QString code = CustomerText(customers_, row, "CODE").trimmed();
+    // A stored code stays: orders name the customer by it.
+    if (customers_.rowState(row) != db::DataSet::RowState::Inserted) {
+        const QVariant storedCode = customers_.originalValue(row, customers_.columnIndex(QStringLiteral("CODE")));
+        if (!storedCode.toString().trimmed().isEmpty())
+            customers_.setValue(row, QStringLiteral("CODE"), storedCode);
+    }
+    const QString code = ConsumerText(customers_, row, "CODE").trimmed();
     if (checks_) {
-        if (code.isEmpty() || CustomerText(customers_, row, "NAME").trimmed().isEmpty())
+        if (code.isEmpty() || ConsumerText(customers_, row, "NAME").trimmed().isEmpty())
             return false;
-        if (dm_.IsCodeTaken(customers_.value(row, CustomerKey).toInt(), CustomerText(customers_, row, "CODE"), QString::fromLatin1(Table))) {
+        if (dm_.IsCodeTaken(customers_.value(row, ConsumerKey).toInt(), ConsumerText(customers_, row, "CODE"), QString::fromLatin1(Table))) {
             Show(Msg(QStringLiteral("MSG03")));
             return false;
         }
         const int pySize = dm_.Data_01().columnFacts().maxLength(QString::fromLatin1(Table), QStringLiteral("NamePy"));
-        const QString py = TdmUpdata::GetPinyinInitials(CustomerText(customers_, row, "NAME"));
+        const QString py = TdmUpdata::GetPinyinInitials(ConsumerText(customers_, row, "NAME"));
         customers_.setValue(row, QStringLiteral("NamePy"), pySize > 0 ? py.left(pySize) : py);
     }
     basedata::StampRow(dm_, customers_, row);
-    return basedata::SaveAtOnce(dm_, customers_, QString::fromLatin1(Table), {CustomerKey});
+    return basedata::SaveAtOnce(dm_, customers_, QString::fromLatin1(Table), {ConsumerKey});
 }
 
 bool TCustomerMasterData::DeleteCustomer(int row)
 {
-    if (!CustomerRowExists(customers_, row))
+    if (!ConsumerRowExists(customers_, row))
         return false;
     if (!dm_.Op().confirm(dm_.GetMsg(QString::fromLatin1(TreeSection), QStringLiteral("MSG10")), TdmUpdata::ProgramTitle()))
         return false;
@@ -259,16 +265,16 @@ bool TCustomerMasterData::DeleteCustomer(int row)
     // Orders name their customer by code as well as by key.
     db::Connection& conn = dm_.Data_01();
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE CUSTOMER_CODE = ?"),
-                    {CustomerText(customers_, row, "CODE")})
+                    {ConsumerText(customers_, row, "CODE")})
             .toInt()
         > 0) {
         Show(Msg(QStringLiteral("MSG01")));
         return false;
     }
     // Written at once: a deletion kept for later would be lost to the next reload.
-    const QString code = CustomerText(customers_, row, "CODE").trimmed();
+    const QString code = ConsumerText(customers_, row, "CODE").trimmed();
     customers_.deleteRow(row);
-    const bool gone = basedata::SaveAtOnce(dm_, customers_, QString::fromLatin1(Table), {CustomerKey}, {}, [&] {
+    const bool gone = basedata::SaveAtOnce(dm_, customers_, QString::fromLatin1(Table), {ConsumerKey}, {}, [&] {
         dm_.LogOperation(10005, Msg(QStringLiteral("MSG02")) + code);
     });
     if (!gone)
@@ -279,9 +285,9 @@ bool TCustomerMasterData::DeleteCustomer(int row)
 TCustomerMasterData::Ownership TCustomerMasterData::EnterCustomer(int row)
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    if (gp.GetCanAdd() || !CustomerRowExists(customers_, row))
+    if (gp.GetCanAdd() || !ConsumerRowExists(customers_, row))
         return Ownership::Shown;
-    const QString owner = CustomerText(customers_, row, "belong_to_op").trimmed();
+    const QString owner = ConsumerText(customers_, row, "belong_to_op").trimmed();
     const QString me = gp.GetUserName();
     if (!owner.isEmpty())
         return owner.compare(me.trimmed(), Qt::CaseInsensitive) == 0 ? Ownership::Shown : Ownership::Hidden;
@@ -290,7 +296,7 @@ TCustomerMasterData::Ownership TCustomerMasterData::EnterCustomer(int row)
     // Unowned: the operator claims it, in the database at once and in the row as stored.
     const QString claimed = me.toUpper();
     dm_.Data_01().exec(QStringLiteral("UPDATE CONSUMER_Detail SET belong_to_op = ? WHERE ID = ?"),
-                       {claimed, customers_.value(row, CustomerKey)});
+                       {claimed, customers_.value(row, ConsumerKey)});
     const bool pending = basedata::IsPending(customers_, row);
     customers_.setValue(row, QStringLiteral("belong_to_op"), claimed);
     if (!pending)
@@ -300,16 +306,16 @@ TCustomerMasterData::Ownership TCustomerMasterData::EnterCustomer(int row)
 
 bool TCustomerMasterData::CurrencyLeft(int row)
 {
-    if (!CustomerRowExists(customers_, row))
+    if (!ConsumerRowExists(customers_, row))
         return false;
     db::Query q = dm_.Data_01().query(
         QStringLiteral("SELECT DISTINCT l.Currency FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
                        "WHERE h.CUSTOMER_CODE = ? AND l.Currency IS NOT NULL AND l.Currency <> '' ORDER BY l.Currency"),
-        {CustomerText(customers_, row, "CODE")});
+        {ConsumerText(customers_, row, "CODE")});
     if (!q.next())
         return false;
     const QString used = q.text(QStringLiteral("Currency")).trimmed();
-    if (used.isEmpty() || CustomerText(customers_, row, "INVOICECURRENCE").trimmed() == used)
+    if (used.isEmpty() || ConsumerText(customers_, row, "INVOICECURRENCE").trimmed() == used)
         return false;
     Show(Msg(QStringLiteral("MSG05")) + used + Msg(QStringLiteral("MSG06")));
     customers_.setValue(row, QStringLiteral("INVOICECURRENCE"), used);
@@ -320,17 +326,17 @@ int TCustomerMasterData::WriteCurrencyToPriceLists(int row)
 {
     if (!dm_.Op().confirm(CategoryMsg("MSG36"), TdmUpdata::ProgramTitle()))
         return -1;
-    if (!CustomerRowExists(customers_, row) || CustomerText(customers_, row, "CODE").trimmed().isEmpty())
+    if (!ConsumerRowExists(customers_, row) || ConsumerText(customers_, row, "CODE").trimmed().isEmpty())
         return -1;
     // The price lists name their customer by code; the export flag goes along where the lists
     // keep one.
     db::Connection& conn = dm_.Data_01();
-    const QString currency = CustomerText(customers_, row, "INVOICECURRENCE").trimmed();
-    const QString code = CustomerText(customers_, row, "CODE").trimmed();
+    const QString currency = ConsumerText(customers_, row, "INVOICECURRENCE").trimmed();
+    const QString code = ConsumerText(customers_, row, "CODE").trimmed();
     int changed = 0;
     if (conn.columnFacts().column(QStringLiteral("CONSUMER_PRICE_MAIN"), QStringLiteral("IsExport")))
         changed = conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_MAIN SET Currency = ?, IsExport = ? WHERE CONSUMER_CODE = ?"),
-                            {currency, CustomerText(customers_, row, "IsExport"), code});
+                            {currency, ConsumerText(customers_, row, "IsExport"), code});
     else
         changed = conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_MAIN SET Currency = ? WHERE CONSUMER_CODE = ?"),
                             {currency, code});
@@ -357,7 +363,7 @@ void TCustomerMasterData::LoadCustomer(qint64 id)
 int TCustomerMasterData::RowOfCustomer(qint64 id) const
 {
     for (int row = 0; row < customers_.rowCount(); ++row)
-        if (customers_.value(row, CustomerKey).toLongLong() == id)
+        if (customers_.value(row, ConsumerKey).toLongLong() == id)
             return row;
     return -1;
 }

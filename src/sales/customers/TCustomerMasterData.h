@@ -106,10 +106,11 @@ public:
     void SetChecksEnabled(bool on) { checks_ = on; }
     bool ChecksEnabled() const { return checks_; }
     QString Msg(const QString& key) const;
+    // A text of the category commands' section.
+    QString CategoryMsg(const char* key) const;
 
 private:
     void Show(const QString& text) const;
-    QString CategoryMsg(const char* key) const;
     bool LabelUsed(int parentId, const QString& label);
 
     TdmUpdata& dm_;

@@ -161,11 +161,11 @@ TCustomerLogPage::TCustomerLogPage(TdmUpdata& dm, QWidget* parent)
     LogModel = logGrid.model;
     LogNavigator = logGrid.navigator;
 
-    GridColumn pending = GridColumn::flag(QStringLiteral("active_state"), QStringLiteral("待完成"), true);
     const CustomerGrid toDoGrid = NewCustomerGrid(
         dm, this, *toDos_,
         {EditableDateTime(QStringLiteral("ToDo_DATE"), QStringLiteral("提醒日期")),
-         GridColumn::text(QStringLiteral("Work_INFO"), QStringLiteral("内容"), true), pending,
+         GridColumn::text(QStringLiteral("Work_INFO"), QStringLiteral("内容"), true),
+         GridColumn::flag(QStringLiteral("active_state"), QStringLiteral("待完成"), true), // 'N': done
          GridColumn::text(QStringLiteral("CstCode"), QStringLiteral("客户编码")),
          GridColumn::text(QStringLiteral("CstName"), QStringLiteral("客户名称")),
          GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true),
@@ -216,6 +216,9 @@ TCustomerLogPage::TCustomerLogPage(TdmUpdata& dm, QWidget* parent)
 TCustomerLogPage::~TCustomerLogPage()
 {
     savePending();
+    // The navigators and models go before the lists they walk.
+    delete LogNavigator;
+    delete ToDoNavigator;
     LogModel->setDataSet(nullptr);
     ToDoModel->setDataSet(nullptr);
 }
@@ -270,6 +273,8 @@ TCustomerRowsPage::TCustomerRowsPage(TdmUpdata& dm, std::unique_ptr<TCustomerRow
 TCustomerRowsPage::~TCustomerRowsPage()
 {
     savePending();
+    // The navigator and the model go before the list they walk.
+    delete Navigator;
     if (Model)
         Model->setDataSet(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "sales/customers/TCustomerRowSet.h"
 #include "basedata/MasterRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "shared/FieldSizes.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -93,9 +94,21 @@ bool TCustomerRowSet::deleteRow(int row)
     return false;
 }
 
+bool TCustomerRowSet::FillKeyAndStamp(int row, const QString& customerColumn, const QVariant& creator)
+{
+    const int key = dm_.GetNextID(table_, QStringLiteral("ID"));
+    if (key <= 0)
+        return false;
+    rows_.setValue(row, QStringLiteral("ID"), key);
+    rows_.setValue(row, customerColumn, customerId_);
+    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
+    rows_.setValue(row, QStringLiteral("CREATED_BY"), creator);
+    return true;
+}
+
 bool TCustomerRowSet::OutsideOpenDays(const QVariant& when) const
 {
-    const QDateTime at = when.toDateTime();
+    const QDateTime at = db::ToDateTime(when);
     if (when.isNull() || !at.isValid())
         return false;
     const qint64 seconds = std::llabs(at.secsTo(dm_.SessionNow()));

@@ -61,6 +61,9 @@ protected:
     // The message section of the refusals.
     virtual QString Section() const;
 
+    // A new row's key (GetNextID of the table), its customer in `customerColumn`, CREATION_DATE
+    // the session date and CREATED_BY `creator`; false when no key could be reserved.
+    bool FillKeyAndStamp(int row, const QString& customerColumn, const QVariant& creator);
     // The date-time lies more than OpenDays from the session date (either way).
     bool OutsideOpenDays(const QVariant& when) const;
     // The stored (original) value of a row's column.

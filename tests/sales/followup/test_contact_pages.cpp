@@ -20,7 +20,7 @@ protected:
     void contact(qint64 customer, const char* name)
     {
         c().exec(QStringLiteral("INSERT INTO CONSUMER_CONTACTOR (Consum_ID, CONTACTOR, CONTACT_TEL) VALUES (?, ?, ?)"),
-                 {customer, QString::fromUtf8(name), QStringLiteral("tel ") + QString::fromUtf8(name)});
+                 {customer, QString::fromUtf8(name), QString(QStringLiteral("tel ") + QString::fromUtf8(name))});
     }
     // The texts a column's pick list offers.
     static QStringList offered(ui::GridView& grid, const ui::DataSetModel& model, const char* field)

@@ -1,0 +1,690 @@
+#include "sales/customers/TfrmOm_Consumer_New.h"
+#include "basedata/CategoryNodes.h"
+#include "basedata/MasterRows.h"
+#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
+#include "platform/ui/RowNavigator.h"
+#include "sales/customers/TCustomerPages.h"
+#include "sales/prices/TCustomerPricesPage.h"
+#include "shared/FormKit.h"
+#include "shared/ShellServices.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace tarn::sales {
+
+namespace {
+
+const QString ConsumerCodeField = QStringLiteral("CODE");
+const QString ConsumerCurrencyField = QStringLiteral("INVOICECURRENCE");
+
+// The flow departments: column and caption.
+constexpr std::pair<const char*, const char*> FlowDeptRows[] = {
+    {"EditInfoDept", "信息维护部门"},     {"OrderInputDept", "订单录入部门"},  {"OrderAuditDept", "订单审核部门"},
+    {"OrderApproveDept", "订单批准部门"}, {"OrderConfirmDept", "发货及确认部门"}, {"OrderPrintDept", "订单打印部门"},
+};
+
+// The rows that show only with the full customer page (system parameter 209001).
+const QSet<QString>& FullPageRows()
+{
+    static const QSet<QString> rows = [] {
+        QSet<QString> s;
+        for (const char* f : {"END_DATE", "SHORT_NAME", "SHIPTO", "TELEPHONE", "FAX", "BILLTO", "SHIPTERM", "PAY_TIME_LONG",
+                              "BANKNAME", "BANKCOUNT", "RECEIVER", "INVOICETYPE", "TAXCODE", "CREDIT_DEGREE", "CREDIT_MONEY",
+                              "report_songhuodan", "IsExport", "INVOICECURRENCE"})
+            s << QString::fromLatin1(f);
+        for (const auto& [field, caption] : FlowDeptRows)
+            s << QString::fromLatin1(field);
+        return s;
+    }();
+    return rows;
+}
+
+QString DeptCaption(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TfrmOm_Consumer_New::TfrmOm_Consumer_New(TdmUpdata& dm, QWidget* parent)
+    : ui::TreeGridForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm)
+{
+    setObjectName(QStringLiteral("frmOm_Consumer_New"));
+    setWindowTitle(QStringLiteral("客户资料维护"));
+
+    // The left pane takes the tree's place before the tree moves into it.
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    splitter()->replaceWidget(0, PageControl1);
+    BuildLeft();
+    pgCtrl = new QTabWidget(this);
+    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
+    pgCtrl->addTab(BuildCustomerPage(), QStringLiteral("客户信息"));
+    BuildFollowUpPages();
+    setContentWidget(pgCtrl);
+    splitter()->setStretchFactor(0, 0);
+    splitter()->setStretchFactor(1, 1);
+    splitter()->setSizes({300, 880});
+    FormCreate();
+}
+
+TfrmOm_Consumer_New::~TfrmOm_Consumer_New() = default;
+
+void TfrmOm_Consumer_New::BuildLeft()
+{
+    // The tree over the customer grid and its navigator.
+    auto* treeTab = new QWidget(PageControl1);
+    auto* treeLayout = new QVBoxLayout(treeTab);
+    treeLayout->setContentsMargins(2, 2, 2, 2);
+    auto* treeSplit = new QSplitter(Qt::Vertical, treeTab);
+    treeSplit->setObjectName(QStringLiteral("Splitter1"));
+    tv1 = tree();
+    tv1->setObjectName(QStringLiteral("tv1"));
+    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv1->installEventFilter(this);
+    treeSplit->addWidget(tv1);
+    tv1->show();
+    auto* gridPane = new QWidget(treeSplit);
+    auto* gridLayout = new QVBoxLayout(gridPane);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    Grid1 = grid();
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("客户编码")),
+                ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("客户名称"))});
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->horizontalHeader()->setStretchLastSection(true);
+    Grid1->setColumnWidth(0, 80);
+    auto actions = std::make_unique<ui::DataSetRows>(&data_.rows());
+    actions->onInsert = [this] {
+        int row = -1;
+        guarded([&] { row = data_.NewCustomer(); });
+        if (row >= 0)
+            pgCtrl->setCurrentIndex(0);
+        return row;
+    };
+    actions->onPost = [this](int row) {
+        cvpConsum->commitPending();
+        bool saved = false;
+        guarded([&] { saved = data_.Post(row); });
+        if (saved)
+            ShowCode(row);
+        return saved;
+    };
+    actions->onDelete = [this](int row) {
+        bool gone = false;
+        guarded([&] { gone = data_.DeleteCustomer(row); });
+        return gone;
+    };
+    actions->onCancel = [this] { guarded([this] { data_.SelectCategory(data_.CurrentCategory()); }); };
+    actions->onEnter = [this](int row) {
+        // The follow-up pages write what they hold before the cursor leaves the customer.
+        if (!PagesSaved())
+            return false;
+        RowEntered(row);
+        return true;
+    };
+    actions->onShown = [this] { RowEntered(CurrentRow()); };
+    DBNavigator1 = ui::NewRowEditor(Grid1, gridModel(), std::move(actions), "DBNavigator1", gridPane).navigator;
+    gridLayout->addWidget(DBNavigator1);
+    gridLayout->addWidget(Grid1, 1);
+    treeSplit->addWidget(gridPane);
+    treeSplit->setStretchFactor(0, 1);
+    treeSplit->setStretchFactor(1, 2);
+    treeLayout->addWidget(treeSplit);
+    PageControl1->addTab(treeTab, QStringLiteral("客户类别"));
+
+    // The list tab: the search box over the customers found (code, name, salesman).
+    auto* listTab = new QWidget(PageControl1);
+    auto* listLayout = new QVBoxLayout(listTab);
+    listLayout->setContentsMargins(2, 2, 2, 2);
+    auto* searchBar = new QHBoxLayout;
+    edtSch = new QLineEdit(listTab);
+    edtSch->setObjectName(QStringLiteral("edtSch"));
+    edtSch->setPlaceholderText(QStringLiteral("客户编码/名称/业务员"));
+    edtSch->installEventFilter(this);
+    btnSch = new QPushButton(QStringLiteral("查询"), listTab);
+    btnSch->setObjectName(QStringLiteral("btnSch"));
+    searchBar->addWidget(edtSch, 1);
+    searchBar->addWidget(btnSch);
+    listLayout->addLayout(searchBar);
+    schModel_ = new ui::DataSetModel(this);
+    schModel_->setDataSet(&data_.rows());
+    schModel_->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("客户编码")),
+                           ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("客户名称")),
+                           ui::GridColumn::text(QStringLiteral("belong_to_op"), QStringLiteral("业务员"))});
+    gridSch = new ui::GridView(listTab);
+    gridSch->setObjectName(QStringLiteral("gridSch"));
+    gridSch->setSourceModel(schModel_);
+    gridSch->setReadOnly(true);
+    gridSch->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridSch->horizontalHeader()->setStretchLastSection(true);
+    listLayout->addWidget(gridSch, 1);
+    keepLayout(*gridSch);
+    PageControl1->addTab(listTab, QStringLiteral("列表查询"));
+
+    connect(btnSch, &QPushButton::clicked, this, &TfrmOm_Consumer_New::btnSchClick);
+    connect(edtSch, &QLineEdit::returnPressed, this, &TfrmOm_Consumer_New::btnSchClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmOm_Consumer_New::PageControl1Change);
+    // A customer chosen in the list is the current one of the navigator too.
+    connect(gridSch->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const int row = gridSch->currentSourceRow();
+        if (row >= 0 && row != CurrentRow())
+            Grid1->setCurrentSourceRow(row);
+    });
+}
+
+QList<ui::InspectorRow> TfrmOm_Consumer_New::CustomerRows() const
+{
+    using ui::InspectorRow;
+    const QList<QPair<QString, QString>> yesNo{{QStringLiteral("Y"), QStringLiteral("是")}, {QStringLiteral("N"), QStringLiteral("否")}};
+    QList<InspectorRow> rows{
+        InspectorRow::text(QStringLiteral("NAME"), QStringLiteral("客户名称")),
+        InspectorRow::text(QStringLiteral("NamePy"), QStringLiteral("名称助记"), true),
+        InspectorRow::text(QStringLiteral("SHORT_NAME"), QStringLiteral("简称")),
+        InspectorRow::choice(QStringLiteral("ImportantLevel"), QStringLiteral("重要程度"),
+                             {{QStringLiteral("A"), QStringLiteral("重要")},
+                              {QStringLiteral("B"), QStringLiteral("较重要")},
+                              {QStringLiteral("C"), QStringLiteral("一般")}}),
+        InspectorRow::text(QStringLiteral("belong_to_op"), QStringLiteral("业务员"), true),
+        InspectorRow::text(QStringLiteral("TarnID"), QStringLiteral("客户Tarn序列号")),
+        InspectorRow::date(QStringLiteral("END_DATE"), QStringLiteral("失效日期")),
+        InspectorRow::text(QStringLiteral("COUNTRY"), QStringLiteral("国家")),
+        InspectorRow::text(QStringLiteral("PROVINCE"), QStringLiteral("省份")),
+        InspectorRow::text(QStringLiteral("CITY"), QStringLiteral("城市")),
+        InspectorRow::text(QStringLiteral("POSTCODE"), QStringLiteral("邮政编码")),
+        InspectorRow::text(QStringLiteral("SITE"), QStringLiteral("地址")),
+        InspectorRow::text(QStringLiteral("WEBSITE"), QStringLiteral("电子邮件/网址")),
+        InspectorRow::text(QStringLiteral("TELEPHONE"), QStringLiteral("电话")),
+        InspectorRow::text(QStringLiteral("FAX"), QStringLiteral("传真")),
+        InspectorRow::text(QStringLiteral("SHIPTO"), QStringLiteral("送货地点")),
+        InspectorRow::text(QStringLiteral("RECEIVE_PERSON"), QStringLiteral("收货联系人")),
+        InspectorRow::text(QStringLiteral("BILLTO"), QStringLiteral("发票寄送地址")),
+        InspectorRow::pick(QStringLiteral("SHIPMODE"), QStringLiteral("送货方式")),
+        InspectorRow::text(QStringLiteral("SHIPTERM"), QStringLiteral("价格条款")),
+        InspectorRow::integer(QStringLiteral("PAY_TIME_LONG"), QStringLiteral("付款期限（天）")),
+        InspectorRow::choice(QStringLiteral("IsExport"), QStringLiteral("外销客户"), yesNo),
+        InspectorRow::text(QStringLiteral("INVOICECURRENCE"), QStringLiteral("结算货币"), true),
+        InspectorRow::text(QStringLiteral("BANKNAME"), QStringLiteral("开户银行")),
+        InspectorRow::text(QStringLiteral("BANKCOUNT"), QStringLiteral("银行帐号")),
+        InspectorRow::text(QStringLiteral("RECEIVER"), QStringLiteral("收款人")),
+        InspectorRow::text(QStringLiteral("INVOICETYPE"), QStringLiteral("发票类型")),
+        InspectorRow::text(QStringLiteral("TAXCODE"), QStringLiteral("税号")),
+        InspectorRow::text(QStringLiteral("CREDIT_DEGREE"), QStringLiteral("信用等级"), true),
+        InspectorRow::number(QStringLiteral("CREDIT_MONEY"), QStringLiteral("信用额度")),
+    };
+    for (const auto& [field, caption] : FlowDeptRows)
+        rows << InspectorRow::pick(QString::fromLatin1(field), DeptCaption(caption));
+    rows << InspectorRow::text(QStringLiteral("report_songhuodan"), QStringLiteral("专用送货单名称"))
+         << InspectorRow::choice(QStringLiteral("ndCstDecl"), QStringLiteral("需要报关"), yesNo)
+         << InspectorRow::text(QStringLiteral("OutKmCode"), QStringLiteral("外部财务系统核算编号"))
+         << InspectorRow::text(QStringLiteral("DESCRIPTION"), QStringLiteral("备注"));
+    if (dm_.GlobalParams().GetSys209001())
+        return rows;
+    QList<InspectorRow> shown;
+    for (const InspectorRow& r : rows)
+        if (!FullPageRows().contains(r.field))
+            shown << r;
+    return shown;
+}
+
+QWidget* TfrmOm_Consumer_New::BuildCustomerPage()
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("tsConsumer"));
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    // The currency picker and the buttons above the rows.
+    auto* bar = new QHBoxLayout;
+    auto* pickers = new QFormLayout;
+    pickers->setContentsMargins(0, 0, 0, 0);
+    edtCode = new QLineEdit(holder);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    if (context().conn)
+        if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(TCustomerMasterData::Table),
+                                                                     ConsumerCodeField);
+            size > 0)
+            edtCode->setMaxLength(size);
+    pickers->addRow(QStringLiteral("客户编码："), edtCode);
+    lkpLMnyType = new ui::LookupCombo(holder);
+    lkpLMnyType->setObjectName(QStringLiteral("lkpLMnyType"));
+    lkpLMnyType->setOperator(&dm_.Op());
+    lkpLMnyType->setAllowEmpty(true);
+    if (context().conn)
+        lkpLMnyType->setSource(std::make_shared<ui::LookupSource>(
+            *context().conn, QStringLiteral("SELECT MoneyCode AS ID, MoneyCode AS CODE, MoneyName AS NAME FROM FnMoneyType")));
+    pickers->addRow(QStringLiteral("选择结算货币"), lkpLMnyType);
+    bar->addLayout(pickers, 1);
+    BitBtn2 = new QPushButton(QStringLiteral("更新结算货币"), holder);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = new QPushButton(QStringLiteral("导入数据"), holder);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    bar->addWidget(BitBtn2);
+    bar->addWidget(BitBtn1);
+    layout->addLayout(bar);
+
+    cvpConsum = new ui::RowInspector(holder);
+    cvpConsum->setObjectName(QStringLiteral("cvpConsum"));
+    cvpConsum->setRows(CustomerRows());
+    cvpConsum->setModel(gridModel()); // writes through the grid's model: the cursor stays
+    if (context().conn) {
+        cvpConsum->limitTo(context().conn->columnFacts(), QString::fromLatin1(TCustomerMasterData::Table));
+        gridModel()->limitTo(context().conn->columnFacts(), QString::fromLatin1(TCustomerMasterData::Table));
+    }
+    layout->addWidget(cvpConsum);
+    layout->addStretch(1);
+    scroll->setWidget(holder);
+
+    const bool fullPage = dm_.GlobalParams().GetSys209001();
+    lkpLMnyType->setVisible(fullPage);
+    BitBtn2->setVisible(fullPage);
+    connect(cvpConsum, &ui::RowInspector::edited, this, &TfrmOm_Consumer_New::FieldEdited);
+    connect(edtCode, &QLineEdit::editingFinished, this, &TfrmOm_Consumer_New::edtCodeExit);
+    connect(lkpLMnyType, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& r) {
+        const int row = CurrentRow();
+        if (row < 0 || !rights().canEdit)
+            return;
+        if (gridModel()->setFieldValue(row, ConsumerCurrencyField, r.code))
+            lkpLMnyTypeExit();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmOm_Consumer_New::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmOm_Consumer_New::BitBtn2Click);
+    return scroll;
+}
+
+void TfrmOm_Consumer_New::BuildFollowUpPages()
+{
+    tsLog = new TCustomerLogPage(dm_, pgCtrl);
+    tsLog->setObjectName(QStringLiteral("tsLog"));
+    pgCtrl->addTab(tsLog, QStringLiteral("客户维护记录"));
+
+    // The prices in use, kept by the customer price lists.
+    tsPrices = new TCustomerPricesPage(dm_, pgCtrl);
+    tsPrices->setObjectName(QStringLiteral("tsPrices"));
+    wwDBGrid5 = tsPrices->wwDBGrid5;
+    pgCtrl->addTab(tsPrices, QStringLiteral("报价及维护"));
+
+    tsCredit = new TCustomerCreditPage(dm_, pgCtrl);
+    tsCredit->setObjectName(QStringLiteral("tsCredit"));
+    pgCtrl->addTab(tsCredit, QStringLiteral("信用情况"));
+    tsContacts = new TCustomerContactsPage(dm_, pgCtrl);
+    tsContacts->setObjectName(QStringLiteral("tsContacts"));
+    pgCtrl->addTab(tsContacts, QStringLiteral("客户联系人"));
+    tsSendPay = new TCustomerSendPayPage(dm_, pgCtrl);
+    tsSendPay->setObjectName(QStringLiteral("tsSendPay"));
+    pgCtrl->addTab(tsSendPay, QStringLiteral("送货相关"));
+    tsVendors = new TCustomerVendorsPage(dm_, pgCtrl);
+    tsVendors->setObjectName(QStringLiteral("tsVendors"));
+    pgCtrl->addTab(tsVendors, QStringLiteral("特定物料供应商"));
+    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsPrices, tsCredit, tsContacts, tsSendPay, tsVendors})
+        keepLayouts(*page);
+
+    connect(tsCredit, &TCustomerCreditPage::creditGradeChanged, this,
+            [this](qint64 customerId, const QString& grade) { TakeStored(customerId, QStringLiteral("CREDIT_DEGREE"), grade); });
+    connect(tsLog, &TCustomerLogPage::toDoCustomerChosen, this, [this](qint64 customerId) {
+        if (!PostPending())
+            return;
+        guarded([&] { data_.LoadCustomer(customerId); });
+        ShowCustomers(0);
+    });
+}
+
+void TfrmOm_Consumer_New::FormCreate()
+{
+    const bool canEdit = rights().canEdit;
+    const bool canAdd = rights().canAdd;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    tv1NewBig = PopupMenu1->addAction(QStringLiteral("新建同级类别"));
+    tv1NewMid = PopupMenu1->addAction(QStringLiteral("新建子类别"));
+    N1 = PopupMenu1->addAction(QStringLiteral("删除类别"));
+    PopupMenu1->addSeparator();
+    CstChange = PopupMenu1->addAction(QStringLiteral("客户转移"));
+    CstChange->setEnabled(canAdd);
+    // Without the edit right the tree has no pop-up at all.
+    if (canEdit) {
+        tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tv1, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
+    }
+    connect(tv1NewBig, &QAction::triggered, this, &TfrmOm_Consumer_New::tv1NewBigClick);
+    connect(tv1NewMid, &QAction::triggered, this, &TfrmOm_Consumer_New::tv1NewMidClick);
+    connect(N1, &QAction::triggered, this, &TfrmOm_Consumer_New::N1Click);
+    connect(CstChange, &QAction::triggered, this, &TfrmOm_Consumer_New::CstChangeClick);
+    tv1->setNodeMimeType(QStringLiteral("application/x-tarn-customer-category"));
+    tv1->setAcceptedMimeTypes({rowsMimeType()});
+    Grid1->setDragEnabled(canEdit);
+
+    cvpConsum->setReadOnly(!canEdit);
+    lkpLMnyType->setReadOnly(!canEdit);
+    DBNavigator1->setEnabled(canEdit);
+    BitBtn1->setEnabled(canEdit);
+    BitBtn2->setEnabled(canEdit);
+    guarded([this] {
+        const QStringList depts = data_.DeptCodes();
+        for (const auto& [field, caption] : FlowDeptRows)
+            cvpConsum->setPickList(QString::fromLatin1(field), depts);
+        QStringList modes;
+        db::Query q = dm_.Data_01().query(
+            QStringLiteral("SELECT DISTINCT Xmnr FROM DMXM WHERE Main_id = 26 AND Xmnr IS NOT NULL ORDER BY Xmnr"));
+        while (q.next())
+            modes << q.value(0).toString();
+        cvpConsum->setPickList(QStringLiteral("SHIPMODE"), modes);
+    });
+
+    guarded([this] { treeModel()->loadRoots(); });
+    DBNavigator1->Reload(0);
+    pgCtrl->setCurrentWidget(tsLog);
+    PageControl1->setCurrentIndex(0);
+    resize(1180, 720);
+    Rescale();
+}
+
+int TfrmOm_Consumer_New::CurrentRow() const
+{
+    return Grid1->currentSourceRow();
+}
+
+int TfrmOm_Consumer_New::CurrentCategory() const
+{
+    const QVariant key = currentNode();
+    return key.isNull() ? 0 : key.toInt();
+}
+
+void TfrmOm_Consumer_New::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
+{
+    if (!PostPending())
+        return;
+    const QVariant key = treeModel()->keyOf(current);
+    guarded([&] { data_.SelectCategory(key.isNull() ? 0 : key.toInt()); });
+    loadNodeChildren(current);
+    ShowCustomers(0);
+    emit nodeChosen(key);
+}
+
+void TfrmOm_Consumer_New::reloadRows()
+{
+    // Customers were dragged into another category: the list is read again.
+    PostPending();
+    guarded([this] { data_.SelectCategory(CurrentCategory()); });
+    ShowCustomers(0);
+}
+
+void TfrmOm_Consumer_New::ShowCustomers(int row)
+{
+    schModel_->reload();
+    DBNavigator1->Reload(row);
+    RowEntered(CurrentRow());
+}
+
+void TfrmOm_Consumer_New::RowEntered(int row)
+{
+    db::DataSet& rows = data_.rows();
+    const bool exists = row >= 0 && row < rows.rowCount();
+    TCustomerMasterData::Ownership seen = TCustomerMasterData::Ownership::Shown;
+    guarded([&] { seen = data_.EnterCustomer(exists ? row : -1); });
+    if (seen == TCustomerMasterData::Ownership::Claimed)
+        gridModel()->refreshRow(row);
+    pgCtrl->setVisible(seen != TCustomerMasterData::Ownership::Hidden);
+    cvpConsum->bind(&rows, exists ? row : -1);
+    ShowCode(row);
+    {
+        const QSignalBlocker quiet(lkpLMnyType);
+        const QString currency = exists ? rows.value(row, ConsumerCurrencyField).toString().trimmed() : QString();
+        guarded([&] {
+            if (currency.isEmpty() || !lkpLMnyType->setCode(currency))
+                lkpLMnyType->clear();
+        });
+    }
+    const qint64 customer = exists && rows.rowState(row) != db::DataSet::RowState::Inserted
+        ? rows.value(row, QStringLiteral("ID")).toLongLong()
+        : 0;
+    if (customer != shownCustomer_) {
+        shownCustomer_ = customer;
+        tsLog->setCustomer(customer);
+        guarded([&] { tsPrices->setCustomer(customer); });
+        tsCredit->setCustomer(customer);
+        tsContacts->setCustomer(customer);
+        tsSendPay->setCustomer(customer);
+        tsVendors->setCustomer(customer);
+    }
+}
+
+// A stored code stays as it is (orders name the customer by it); a row without one takes it.
+void TfrmOm_Consumer_New::ShowCode(int row)
+{
+    const db::DataSet& rows = data_.rows();
+    const bool exists = row >= 0 && row < rows.rowCount();
+    {
+        const QSignalBlocker quiet(edtCode);
+        edtCode->setText(exists ? rows.value(row, ConsumerCodeField).toString() : QString());
+    }
+    edtCode->setReadOnly(!rights().canEdit || !exists
+                         || (rows.rowState(row) != db::DataSet::RowState::Inserted
+                             && !rows.originalValue(row, rows.columnIndex(ConsumerCodeField)).toString().trimmed().isEmpty()));
+}
+
+bool TfrmOm_Consumer_New::PagesSaved()
+{
+    for (auto saved : {tsLog->savePending(), tsCredit->savePending(), tsContacts->savePending(), tsSendPay->savePending(),
+                       tsVendors->savePending()})
+        if (!saved)
+            return false;
+    return true;
+}
+
+void TfrmOm_Consumer_New::FieldEdited(const QString& field)
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    if (field.compare(ConsumerCurrencyField, Qt::CaseInsensitive) == 0)
+        lkpLMnyTypeExit();
+    gridModel()->refreshRow(row);
+}
+
+// A follow-up page wrote a column of the customer: the row shows it without a change to save.
+void TfrmOm_Consumer_New::TakeStored(qint64 customerId, const QString& column, const QVariant& value)
+{
+    db::DataSet& rows = data_.rows();
+    const int row = data_.RowOfCustomer(customerId);
+    if (row < 0)
+        return;
+    const bool pending = basedata::IsPending(rows, row);
+    rows.setValue(row, column, value);
+    if (!pending)
+        rows.mergeChangeLog();
+    gridModel()->refreshRow(row);
+}
+
+void TfrmOm_Consumer_New::edtCodeExit()
+{
+    const int row = CurrentRow();
+    if (row < 0 || edtCode->isReadOnly() || data_.rows().value(row, ConsumerCodeField).toString() == edtCode->text())
+        return;
+    gridModel()->setFieldValue(row, ConsumerCodeField, edtCode->text());
+}
+
+void TfrmOm_Consumer_New::lkpLMnyTypeExit()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    bool setBack = false;
+    guarded([&] { setBack = data_.CurrencyLeft(row); });
+    if (!setBack)
+        return;
+    gridModel()->refreshRow(row);
+    const QSignalBlocker quiet(lkpLMnyType);
+    guarded([&] { lkpLMnyType->setCode(data_.rows().value(row, ConsumerCurrencyField).toString().trimmed()); });
+}
+
+void TfrmOm_Consumer_New::BitBtn2Click()
+{
+    if (!PostPending())
+        return;
+    guarded([this] { data_.WriteCurrencyToPriceLists(CurrentRow()); });
+}
+
+void TfrmOm_Consumer_New::BitBtn1Click()
+{
+    const int category = CurrentCategory();
+    if (category <= 0) {
+        dm_.Op().showMessage(QStringLiteral("Please select a type node then try it again!"), TdmUpdata::ProgramTitle());
+        return;
+    }
+    if (!PostPending())
+        return;
+    data_.SetChecksEnabled(false);
+    {
+        basedata::TfrmCostom_Vendor_LoadIn dialog(dm_, nullptr, this);
+        dialog.setWindowTitle(data_.Msg(QStringLiteral("MSG04")));
+        dialog.TargetTable = QString::fromLatin1(TCustomerMasterData::Table);
+        dialog.TypeID = category;
+        dialog.ShowImportPage(0);
+        dialog.exec();
+    }
+    data_.SetChecksEnabled(true);
+    reloadRows(); // the customers imported
+}
+
+void TfrmOm_Consumer_New::CstChangeClick()
+{
+    if (!rights().canAdd)
+        return;
+    dm_.Shell().ShowForm(QString::fromLatin1(HandoverClass), QStringLiteral("客户转移"));
+}
+
+void TfrmOm_Consumer_New::btnSchClick()
+{
+    if (!PostPending())
+        return;
+    bool searched = false;
+    guarded([&] { searched = data_.Search(edtSch->text()); });
+    if (searched)
+        ShowCustomers(0);
+}
+
+void TfrmOm_Consumer_New::edtSchDblClick()
+{
+    edtSch->setText(dm_.GlobalParams().GetUserName());
+}
+
+void TfrmOm_Consumer_New::PageControl1Change()
+{
+    if (PageControl1->currentIndex() != 0)
+        return;
+    // Back on the tree: what the pages hold is written, every customer of the category read.
+    if (!PostPending())
+        return;
+    guarded([this] { data_.SelectCategory(CurrentCategory()); });
+    ShowCustomers(0);
+}
+
+bool TfrmOm_Consumer_New::eventFilter(QObject* watched, QEvent* event)
+{
+    // F2 renames the chosen category.
+    if (watched == tv1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+        && rights().canEdit) {
+        const QModelIndex node = tv1->currentIndex();
+        if (node.isValid())
+            if (const auto label = AskLabel(QStringLiteral("类别名称"), node.data().toString()))
+                tv1Edited(*label);
+        return true;
+    }
+    if (watched == edtSch && event->type() == QEvent::MouseButtonDblClick)
+        edtSchDblClick();
+    return ui::TreeGridForm::eventFilter(watched, event);
+}
+
+std::optional<QString> TfrmOm_Consumer_New::AskLabel(const QString& prompt, const QString& initial)
+{
+    return basedata::AskCategoryLabel(dm_, prompt, initial, QString::fromLatin1(TCustomerMasterData::TypeTable),
+                                      QStringLiteral("label"));
+}
+
+void TfrmOm_Consumer_New::NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child)
+{
+    if (!parent)
+        return;
+    const auto label = AskLabel(data_.CategoryMsg("MSG07") + QStringLiteral("\n") + prompt, QString());
+    if (!label)
+        return;
+    int id = 0;
+    guarded([&] { id = data_.NewCategory(*parent, *label, child); });
+    if (id > 0)
+        guarded([&] { basedata::ShowNewCategory(*this, child, id, *label); });
+}
+
+void TfrmOm_Consumer_New::tv1NewBigClick()
+{
+    std::optional<int> parent;
+    guarded([&] { parent = data_.SiblingParent(CurrentCategory()); });
+    NewCategoryUnder(parent, data_.CategoryMsg("MSG08"), false);
+}
+
+void TfrmOm_Consumer_New::tv1NewMidClick()
+{
+    std::optional<int> parent;
+    guarded([&] { parent = data_.ChildParent(CurrentCategory()); });
+    NewCategoryUnder(parent, data_.CategoryMsg("MSG10"), true);
+}
+
+void TfrmOm_Consumer_New::N1Click()
+{
+    const QModelIndex node = tv1->currentIndex();
+    // Only the children the tree shows count: sub-categories never opened stay and show as roots.
+    const bool showsChildren = node.isValid() && treeModel()->isLoaded(node) && treeModel()->rowCount(node) > 0;
+    bool gone = false;
+    guarded([&] { gone = data_.DeleteCategory(CurrentCategory(), showsChildren); });
+    if (gone)
+        basedata::RemoveChosenCategory(*this);
+}
+
+void TfrmOm_Consumer_New::tv1Edited(const QString& label)
+{
+    bool renamed = false;
+    guarded([&] { renamed = data_.RenameCategory(CurrentCategory(), label); });
+    if (renamed)
+        basedata::RenameChosenCategory(*this, label);
+}
+
+bool TfrmOm_Consumer_New::PostPending()
+{
+    cvpConsum->commitPending();
+    return DBNavigator1->PostPending() && PagesSaved();
+}
+
+void TfrmOm_Consumer_New::closeEvent(QCloseEvent* event)
+{
+    PostPending();
+    // Finished to-dos whose date has passed go, except over the Internet (a slow line).
+    if (!dm_.GlobalParams().GetViaInternet())
+        guarded([this] { DeleteFinishedToDos(dm_); });
+    event->accept();
+}
+
+} // namespace tarn::sales

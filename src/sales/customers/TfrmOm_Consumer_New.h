@@ -1,0 +1,113 @@
+// The customer master (menu CONSUMER, a window of its own): on the left the category tree tv1
+// with the customer grid Grid1 and its navigator, and the tab "列表查询" with its search box and
+// list; on the right pgCtrl with the pages "客户信息" (the customer's row in an inspector, the
+// currency picker, "更新结算货币"), "客户维护记录", "报价及维护", "信用情况", "客户联系人", "送货相关" and
+// "特定物料供应商", which follow the current customer. The data work is TCustomerMasterData; the
+// follow-up pages are classes of their own.
+#pragma once
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/TreeGridForm.h"
+#include "sales/customers/TCustomerMasterData.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace tarn {
+
+class TdmUpdata;
+namespace ui { class LookupCombo; class RowInspector; class RowNavigator; }
+
+namespace sales {
+
+class TCustomerLogPage;
+class TCustomerCreditPage;
+class TCustomerContactsPage;
+class TCustomerSendPayPage;
+class TCustomerVendorsPage;
+class TCustomerPricesPage;
+
+class TfrmOm_Consumer_New : public ui::TreeGridForm {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "CONSUMER";
+    static constexpr const char* ClassName = "TfrmOm_Consumer_New";
+    // The handover window the tree's pop-up opens.
+    static constexpr const char* HandoverClass = "TfrmCstChange";
+
+    TfrmOm_Consumer_New(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmOm_Consumer_New() override;
+
+    TCustomerMasterData& Data() { return data_; }
+    int CurrentRow() const;
+    int CurrentCategory() const;
+
+    // Handlers (tests call them as a click would).
+    void tv1NewBigClick();                 // "新建同级类别"
+    void tv1NewMidClick();                 // "新建子类别"
+    void N1Click();                        // "删除类别"
+    void tv1Edited(const QString& label);  // the chosen category renamed (F2 asks for the label)
+    void CstChangeClick();                 // "客户转移"
+    void edtCodeExit();                    // a typed code goes into the row
+    void lkpLMnyTypeExit();                // the invoice currency left
+    void BitBtn2Click();                   // "更新结算货币"
+    void BitBtn1Click();                   // "导入数据"
+    void btnSchClick();                    // "查询" of the list tab
+    void edtSchDblClick();                 // the operator's own customers
+    void PageControl1Change();             // back on the tree tab: every customer again
+
+    ui::CategoryTreeView* tv1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *tv1NewBig = nullptr, *tv1NewMid = nullptr, *N1 = nullptr, *CstChange = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    ui::GridView* Grid1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
+    QLineEdit* edtSch = nullptr;
+    QPushButton* btnSch = nullptr;
+    ui::GridView* gridSch = nullptr;
+    QTabWidget* pgCtrl = nullptr;
+    QLineEdit* edtCode = nullptr;
+    ui::RowInspector* cvpConsum = nullptr;
+    ui::LookupCombo* lkpLMnyType = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    ui::GridView* wwDBGrid5 = nullptr; // prices in use (filled by the price lists)
+    TCustomerPricesPage* tsPrices = nullptr; // "报价及维护"
+    TCustomerLogPage* tsLog = nullptr;
+    TCustomerCreditPage* tsCredit = nullptr;
+    TCustomerContactsPage* tsContacts = nullptr;
+    TCustomerSendPayPage* tsSendPay = nullptr;
+    TCustomerVendorsPage* tsVendors = nullptr;
+
+protected:
+    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void reloadRows() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildLeft();
+    QWidget* BuildCustomerPage();
+    void BuildFollowUpPages();
+    QList<ui::InspectorRow> CustomerRows() const;
+    void RowEntered(int row);
+    void FieldEdited(const QString& field);
+    void ShowCustomers(int row);
+    void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
+    std::optional<QString> AskLabel(const QString& prompt, const QString& initial);
+    bool PostPending();
+    bool PagesSaved();
+    void ShowCode(int row);
+    void TakeStored(qint64 customerId, const QString& column, const QVariant& value);
+
+    TdmUpdata& dm_;
+    TCustomerMasterData data_;
+    ui::DataSetModel* schModel_ = nullptr;
+    qint64 shownCustomer_ = -1;
+};
+
+} // namespace sales
+} // namespace tarn

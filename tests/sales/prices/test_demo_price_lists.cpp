@@ -1,0 +1,89 @@
+// The demo company's price lists as `tarn_admin create-demo` adds them: their numbers,
+// customers and dates, the prices in use of both customers, and the quotation of C001 printed
+// to PDF through the shipped template, on both databases.
+#include "DemoCompany.h"
+#include "DemoItems.h"
+#include "DemoPrices.h"
+#include "DemoUnits.h"
+#include "DemoWarehouses.h"
+#include "PriceFixture.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/DbDataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Export.h"
+#include "sales/prices/TfrmSoCstPriceDoc.h"
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace tarn;
+
+namespace {
+
+class DemoPriceLists : public test::PriceListTest {
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateDemoCompany(c());
+        AddDemoActivity(c());
+        AddDemoUnitsAndCodes(c());
+        AddDemoWarehouses(c());
+        AddDemoItems(c());
+        AddDemoPrices(c());
+    }
+};
+
+TEST_F(DemoPriceLists, ListsCarryTheirNumbersCustomersAndDatesAndThePricesInUse)
+{
+    EXPECT_EQ(rows(QStringLiteral("SELECT m.CSTPRC_CODE, m.CONSUMER_CODE, m.ACTIVE_STATUS FROM CONSUMER_PRICE_MAIN m "
+                                  "JOIN CONSUMER_Detail c ON c.id = m.CONSUMER_ID AND c.name = m.CONSUMER_NAME "
+                                  "WHERE m.ACTIVE_DATE IS NOT NULL AND m.INACTIVE_DATE > m.ACTIVE_DATE ORDER BY m.ID")),
+              (QStringList{QStringLiteral("CP2310010001/C001/N"), QStringLiteral("CP2404010001/C001/Y"),
+                           QStringLiteral("CP2404010002/C002/Y")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_PRICE_DETAIL WHERE INV_ITEM_CODE IS NULL "
+                                   "OR INV_ITEM_NAME IS NULL OR MIN_PACK_NUMBER <> 1")),
+              0);
+    // Each customer's items once, from its newest list: C001's item 1 from the list in force.
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.CODE, u.INV_ITEM_ID, u.PdtM_ID, u.PRICE1_NoTax, u.Currency "
+                                  "FROM CONSUMER_PRICE_USEING u JOIN CONSUMER_Detail c ON c.id = u.Cid "
+                                  "ORDER BY c.CODE, u.INV_ITEM_ID")),
+              (QStringList{QStringLiteral("C001/1/2/4200/"), QStringLiteral("C001/2/2/2600/"),
+                           QStringLiteral("C002/1/3/620/USD"), QStringLiteral("C002/2/3/385/USD")}));
+}
+
+TEST_F(DemoPriceLists, TheQuotationOfTheListInForcePrintsToPdf)
+{
+    ASSERT_TRUE(data->SetCustomer(c().scalar(QStringLiteral("SELECT id FROM CONSUMER_Detail WHERE CODE = 'C001'")).toInt()));
+    data->load(data->documentKeys().value(0));
+    const db::DataSet rows = data->QuotationRows();
+    ASSERT_EQ(rows.rowCount(), 2);
+
+    QString error;
+    const auto tmpl = report::Template::loadFile(
+        test::SourcePath(QStringLiteral("resources/Report/")) + QString::fromLatin1(sales::TfrmSoCstPriceDoc::QuotationTemplate),
+        &error);
+    ASSERT_TRUE(tmpl) << error.toStdString();
+    const report::DbDataset main(rows);
+    report::DataSource source;
+    source.addDataset(QStringLiteral("RMDBDS_Main"), main);
+    EXPECT_TRUE(report::Validate(*tmpl, source).empty());
+    const report::PreparedReport prepared = report::Prepare(*tmpl, source);
+    ASSERT_EQ(prepared.pageCount(), 1);
+    QStringList printed;
+    for (const report::PreparedItem& item : prepared.pages[0].items)
+        printed << item.text;
+    const QString all = printed.join(QLatin1Char('|'));
+    for (const char* expected : {"CP2404010001", "4,200.00", "3,950.00", "年度框架报价"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("quotation.pdf"));
+    ASSERT_TRUE(report::ExportPdf(prepared, pdf, &error)) << error.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
+} // namespace
