@@ -49,32 +49,21 @@ QList<ui::InspectorRow> ItemPriceItemRows()
     });
 }
 
-QList<ui::InspectorRow> ItemPriceRows()
+// The price columns as inspector rows or grid columns: the remarks a text, the setting time a
+// date-time, the rest numbers.
+template <class Entry>
+QList<Entry> ItemPriceEntries()
 {
-    QList<ui::InspectorRow> rows;
+    QList<Entry> entries;
     for (const auto& [field, caption] : TItemPriceData::PriceCaptions()) {
         if (field == QLatin1String("DESCRIPTION"))
-            rows << ui::InspectorRow::text(field, caption);
+            entries << Entry::text(field, caption);
         else if (field == QLatin1String("CREATION_DATE"))
-            rows << ui::InspectorRow::dateTime(field, caption);
+            entries << Entry::dateTime(field, caption);
         else
-            rows << ui::InspectorRow::number(field, caption);
+            entries << Entry::number(field, caption);
     }
-    return rows;
-}
-
-QList<ui::GridColumn> ItemPriceColumns()
-{
-    QList<ui::GridColumn> columns;
-    for (const auto& [field, caption] : TItemPriceData::PriceCaptions()) {
-        if (field == QLatin1String("DESCRIPTION"))
-            columns << ui::GridColumn::text(field, caption);
-        else if (field == QLatin1String("CREATION_DATE"))
-            columns << ui::GridColumn::dateTime(field, caption);
-        else
-            columns << ui::GridColumn::number(field, caption);
-    }
-    return columns;
+    return entries;
 }
 
 } // namespace
@@ -180,7 +169,7 @@ QWidget* TfrmOM_ItemPrice_Code::PricePage()
     auto* page = new QWidget(this);
     priceModel = new ui::DataSetModel(this);
     priceModel->setDataSet(&data_.Prices());
-    priceModel->setColumns(ItemPriceColumns());
+    priceModel->setColumns(ItemPriceEntries<ui::GridColumn>());
     if (context().conn)
         priceModel->limitTo(context().conn->columnFacts(), QString::fromLatin1(TItemPriceData::Table));
     auto prices = std::make_unique<ui::DataSetRows>(&data_.Prices());
@@ -208,7 +197,7 @@ QWidget* TfrmOM_ItemPrice_Code::PricePage()
 
     dataIp2 = new ui::RowInspector(page);
     dataIp2->setObjectName(QStringLiteral("dataIp2"));
-    dataIp2->setRows(ItemPriceRows());
+    dataIp2->setRows(ItemPriceEntries<ui::InspectorRow>());
     dataIp2->setModel(priceModel);
     if (context().conn)
         dataIp2->limitTo(context().conn->columnFacts(), QString::fromLatin1(TItemPriceData::Table));
