@@ -1,6 +1,7 @@
 #include "sales/SalesForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
+#include "sales/itemprices/ItemPriceForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
@@ -13,6 +14,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterCustomerForms(registry);
     RegisterCustomerLookupForms(registry);
     RegisterPriceForms(registry);
+    RegisterItemPriceForms(registry);
     RegisterTemplateForms(registry);
 }
 

@@ -139,6 +139,20 @@ void FilterBar::setTextFields(const QStringList& fields, const QString& placehol
     text_->show();
 }
 
+void FilterBar::addInput(const QString& caption, QWidget* input, bool beforeText)
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    int at = row->indexOf(beforeText ? static_cast<QWidget*>(textLabel_) : static_cast<QWidget*>(query_));
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(input);
+        row->insertWidget(at++, label);
+    }
+    input->setParent(this);
+    row->insertWidget(at, input);
+    input->show();
+}
+
 void FilterBar::setTextCaption(const QString& caption)
 {
     textLabel_->setText(caption);

@@ -65,6 +65,11 @@ public:
     BoundConditions conditions() const;
 
     QPushButton* queryButton() const { return query_; }
+    QLineEdit* textEdit() const { return text_; }
+
+    // An input of the form (a choice, a number of months) with its caption, in the bar before
+    // "查询", or before the text and its caption; the form reads it into its own query.
+    void addInput(const QString& caption, QWidget* input, bool beforeText = false);
 
 signals:
     // "查询" was pressed, or Enter in the text.

@@ -140,6 +140,8 @@ bool ListForm::runQuery()
             return false;
         lastSelect_ = sql;
         lastValues_ = values;
+        if (resultRows_ && !resultSelect_.isEmpty())
+            guarded([&] { resultRows_->setQuery(resultSelect_, resultValues_, resultKeyColumn_); });
         updateActions();
         emit rowsShown();
         return true;
@@ -228,12 +230,12 @@ QVariantList ListForm::keysShown() const
 
 void ListForm::printList()
 {
-    printGrid(*grid_, windowTitle());
+    printGrid(*shownGrid(), windowTitle());
 }
 
 void ListForm::exportList()
 {
-    exportGrid(*grid_, windowTitle());
+    exportGrid(*shownGrid(), windowTitle());
 }
 
 QWidget* ListForm::openDocument(int sourceRow)
@@ -347,8 +349,12 @@ void ListForm::showPage(int index, bool force)
     if (index < 0 || index >= int(pageList_.size()))
         return;
     Page& page = pageList_[size_t(index)];
-    const int row = currentRow();
-    const QVariant key = keyOfRow(row);
+    const int row = shownRow();
+    // The rows of the two result pages are told apart by the page.
+    const QVariant key = results_ ? QVariant(QVariantList{resultPageShown(), valueOfShownRow(row, resultPageShown()
+                                                                                                  ? resultKeyColumn_
+                                                                                                  : keyColumn_)})
+                                  : keyOfRow(row);
     if (!force && page.shown && page.shownKey == key && page.shownKey.isNull() == key.isNull())
         return;
     page.shown = true;

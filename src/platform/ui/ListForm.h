@@ -25,8 +25,10 @@
 // keysTickedInWindow); pages beside the list that follow the current row (addPage); inputs of
 // the form in a row above the grid (addInput); a read-only inspector of the current row under
 // the grid (setRowInspector); buttons of the form in the base's button row with their rules
-// (addButton); and the rows an action works on (chosenKeys, selection). Editing and ticks
-// need the paged list (no background query) and, unless kept in the window, the edit right.
+// (addButton); and the rows an action works on (chosenKeys, selection); a second result page
+// beside the list's grid with rows of its own query, which the pages follow while it is shown
+// (addResultPage, setResultQuery). Editing and ticks need the paged list (no background query)
+// and, unless kept in the window, the edit right.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -147,6 +149,27 @@ public:
     RowInspector* setRowInspector(const QList<InspectorRow>& rows);
     RowInspector* rowInspector() const { return inspector_; }
 
+    // A second result page: the list's grid and a grid of other rows found by the same search
+    // become two tabs (`listCaption`, `caption`). Its rows come from its own query
+    // (setResultQuery), which runQuery runs after the list's, paged as the list (not with a
+    // background query); its first row is current after every query. The pages beside the
+    // list (addPage) and their `showRow` follow the current row of the result page shown, and
+    // are filled again for the other page's row when the operator turns to it; 打印 and 输出
+    // take the grid shown. The grid is named "gridResult" and keeps its layout.
+    GridView* addResultPage(const QString& listCaption, const QString& caption, QList<GridColumn> columns);
+    // One SELECT without ORDER BY and a unique, non-null column of its rows (their order).
+    void setResultQuery(const QString& select, const QVariantList& values, const QString& keyColumn);
+    GridView* resultGrid() const { return result_; }
+    PagedQueryModel* resultRows() const { return resultRows_; }
+    QTabWidget* resultPages() const { return results_; }
+    // The second result page is the one shown.
+    bool resultPageShown() const;
+    // The grid shown (the list's, or the second result page's), its current source row and a
+    // value of one of its rows: what a page beside the list shows.
+    GridView* shownGrid() const;
+    int shownRow() const;
+    QVariant valueOfShownRow(int sourceRow, const QString& field) const;
+
     // A button of the form in the base's button row (before 打印 and 输出).
     QToolButton* addButton(const QString& objectName, const QString& text, std::function<void()> clicked,
                            ListButtonRule rule = {});
@@ -201,6 +224,8 @@ private:
     void followRow();
     void readDetail(const QVariant& key);
     void showPage(int index, bool force);
+    void resultRowsReset();
+    void followShownRow();
     bool writeAtOnce(int row, const QString& field, const QVariant& value);
     bool writeRefused() const;
     void sayRefusal(const QString& field, ValueRefusal refusal);
@@ -239,6 +264,12 @@ private:
 
     QTabWidget* pages_ = nullptr;
     std::vector<Page> pageList_;
+    QTabWidget* results_ = nullptr;
+    GridView* result_ = nullptr;
+    PagedQueryModel* resultRows_ = nullptr;
+    QString resultSelect_;
+    QVariantList resultValues_;
+    QString resultKeyColumn_;
     QWidget* inputs_ = nullptr;
     RowInspector* inspector_ = nullptr;
     std::vector<Button> buttons_;
