@@ -76,12 +76,12 @@ void AddCustomersAndPriceLists(db::Connection& conn)
                    l.exportRate, l.refund});
     }
     DescribePriceLists(conn);
-    // Costs and export rates of the items, and their list prices with tax and breaks.
+    // Costs and export rates of the items (sold, so saleable), and their list prices with tax and breaks.
     struct Item { int id; double unitCost, materialCost, refund; double p1, name2, p2, name3, p3; };
     for (const Item& i : {Item{1, 3350, 2480, 13, 4900, 10, 4750, 50, 4600}, Item{2, 2050, 1520, 13, 3000, 20, 2900, 0, 0},
                           Item{3, 112, 64, 0, 180, 0, 0, 0, 0}, Item{4, 38.5, 38.5, 0, 45, 100, 43, 0, 0}}) {
         conn.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT = ?, INV_PRICE_UNIT_MATERIAL = ?, "
-                                 "Export_TaxRate = 0, Export_TaxRate_Handback = ? WHERE ID = ?"),
+                                 "Export_TaxRate = 0, Export_TaxRate_Handback = ?, SELL_ITEM_FLAG = 'Y' WHERE ID = ?"),
                   {i.unitCost, i.materialCost, i.refund, i.id});
         conn.exec(QStringLiteral("INSERT INTO inv_items_SELL_PRICE (ID, Inv_item_id, PRICE1, NAME2, PRICE2, NAME3, PRICE3, "
                                  "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
