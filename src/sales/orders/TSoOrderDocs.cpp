@@ -25,6 +25,9 @@ ui::DocumentTables SoOrderTables()
     t.stateColumn = QStringLiteral("CURRENT_STATE");
     t.editableStates = SoEditStates;
     t.submittedState = SoStateAudit;
+    // Only the lines still in entry are shown; those planning took stay in the table.
+    t.linesWhere = QStringLiteral("OP_STATE = ?");
+    t.linesValues = {SoLineOpNew};
     return t;
 }
 
@@ -182,9 +185,6 @@ bool TSoOrderDocs::IsBelowMargin(int row) const
 void TSoOrderDocs::load(const QVariant& key)
 {
     ui::TableDocument::load(key);
-    // Only the lines still in entry are shown; those planning took stay in the table.
-    lines().load(conn(), QStringLiteral("SELECT * FROM OM_So_Lines WHERE HEADER_ID = ? AND OP_STATE = 'NEW' ORDER BY ID"),
-                 {key});
     deletedLines_.clear();
     mayClose_ = false;
 }
