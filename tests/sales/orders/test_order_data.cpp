@@ -59,6 +59,18 @@ TEST_F(OrderEntry, PricesRoundHalvesToEvenAndDeriveEachOther)
     l.setValue(0, QStringLiteral("UNIT_PRICE_NoTax"), 10.01);
     docs->UntaxedPriceLeft(0);
     EXPECT_DOUBLE_EQ(l.value(0, QStringLiteral("UNIT_PRICE")).toDouble(), 11.71); // 11.7117
+    // An export line is taxed at the item's export rate (here 5 %), not the VAT; a price typed
+    // in a blank currency is the home price.
+    c().exec(QStringLiteral("UPDATE inv_items SET Export_TaxRate = 5 WHERE ID = 11"));
+    l.setValue(0, QStringLiteral("Currency"), QStringLiteral("USD"));
+    l.setValue(0, QStringLiteral("UNIT_PRICE_NoTax"), 10);
+    docs->UntaxedPriceLeft(0);
+    EXPECT_DOUBLE_EQ(l.value(0, QStringLiteral("UNIT_PRICE")).toDouble(), 10.5);
+    l.setValue(0, QStringLiteral("Currency"), QString());
+    l.setValue(0, QStringLiteral("CurrencyPrice_NoTax"), 20);
+    docs->CurrencyPriceLeft(0);
+    EXPECT_DOUBLE_EQ(l.value(0, QStringLiteral("UNIT_PRICE_NoTax")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(l.value(0, QStringLiteral("UNIT_PRICE")).toDouble(), 23.4);
     // A price below cost plus the margin warns.
     l.setValue(0, QStringLiteral("ItemUnitCost"), 50);
     dm->GlobalParams().SetSys201050On(true);
