@@ -40,7 +40,12 @@ QList<int> TTechComments::ComponentIds(bool* hasBom)
         return {};
     QList<int> ids{itemId_};
     QString children;
-    dm_.ListBomChildren(bomId, children);
+    try {
+        dm_.ListBomChildren(bomId, children);
+    } catch (const TdmUpdata::BomCycleError& e) {
+        // A product BOM that contains itself is told as a failed read.
+        throw db::DbError(QString::fromUtf8(e.what()));
+    }
     for (const QString& id : children.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int component = id.trimmed().toInt();
         if (component > 0 && !ids.contains(component))
