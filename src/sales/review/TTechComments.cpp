@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/os/Operator.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 

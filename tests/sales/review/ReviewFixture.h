@@ -54,7 +54,7 @@ protected:
     {
         c().exec(QStringLiteral("INSERT INTO inv_items (id, code, name, ITEM_SOURCE_TYPE, bom_id, UNIT_OF_ISSUE) "
                                 "VALUES (?, ?, ?, ?, ?, 'PCS')"),
-                 {id, QString::fromLatin1(code), QStringLiteral("名称") + QString::fromLatin1(code),
+                 {id, QString::fromLatin1(code), QString(QStringLiteral("名称") + QString::fromLatin1(code)),
                   QString::fromLatin1(source), bomId});
     }
     void bom(int id, int parent, int itemId, int ptype)

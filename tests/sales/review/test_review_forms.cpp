@@ -86,6 +86,7 @@ TEST_F(ReviewForms, PlanningTicksPassesReturnsAndClosesWhenDone)
     // leaving its work list counted anew.
     c().exec(QStringLiteral("UPDATE OM_So_Headers SET CUSTOMER_CODE = 'C02' WHERE ID = 3"));
     c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 7 WHERE Btn_lab = 'PLANSOADT'"));
+    form->readAgain();   // the ticks cleared behind the window
     ASSERT_TRUE(Tick(*form, 1, true));
     ASSERT_TRUE(Tick(*form, 3, true));
     form->BtnRetuenClick();
