@@ -18,7 +18,7 @@ int NextDemoKey(db::Connection& conn, const char* table)
 
 void AddDemoOrderComments(db::Connection& conn)
 {
-    const QString code = QStringLiteral("TC-2603-01");
+    const QString code = QStringLiteral("TC-2405-01");
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = ?"), {code}).toInt() > 0)
         return;
     db::Query product = conn.query(QStringLiteral(
@@ -36,13 +36,13 @@ void AddDemoOrderComments(db::Connection& conn)
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CUSTOMER_NAME, ORDER_TYPE, "
                              "CURRENT_STATE, opState, DATE_ORDERED, PURCHASE_ORDER_CODE, SalesAgentName, COMMENT, "
                              "Audit1_code, Audit1_Name, Audit1_date, Audit_code_other, Audit_Name_other, Audit_date_other) "
-                             "VALUES (?, ?, ?, ?, 1, '22', 'Y', '2026-03-02 09:00:00', 'PO-88012', ?, ?, "
-                             "'0001', 'admin', '2026-03-03 10:00:00', '0001', 'admin', '2026-03-04 15:30:00')"),
+                             "VALUES (?, ?, ?, ?, 1, '22', 'Y', '2024-05-09 09:00:00', 'PO-88012', ?, ?, "
+                             "'0001', 'admin', '2024-05-10 10:00:00', '0001', 'admin', '2024-05-13 15:30:00')"),
               {order, code, customer.text(QStringLiteral("CODE")), customer.text(QStringLiteral("name")), U("张三"),
                U("加工要求见工程说明")});
     conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, MAP_NO, SPECIFICATION, ORDER_QUANTITY, UNIT_PRICE, REQUESTED_DATE_CUR, CUR_STATE) "
-                             "VALUES (?, ?, 10, ?, ?, ?, ?, ?, ?, 20, 1850, '2026-04-20 00:00:00', 'NEW')"),
+                             "VALUES (?, ?, 10, ?, ?, ?, ?, ?, ?, 20, 1850, '2024-06-20 00:00:00', 'NEW')"),
               {line, order, product.value(QStringLiteral("ID")), product.text(QStringLiteral("CODE")),
                product.text(QStringLiteral("NAME")), product.text(QStringLiteral("UNIT_OF_ISSUE")),
                product.text(QStringLiteral("MAP_NO")), product.text(QStringLiteral("SPECIFICATION"))});

@@ -6,7 +6,7 @@ namespace tarn::db { class Connection; }
 
 namespace tarn {
 
-// Order TC-2603-01 of the last customer by code, one line of the first product
+// Order TC-2405-01 of the last customer by code, one line of the first product
 // (by code) whose product BOM has a made component, ticked in engineering, with a comment on
 // that component. Only once; nothing without such a product or a customer.
 void AddDemoOrderComments(db::Connection& conn);

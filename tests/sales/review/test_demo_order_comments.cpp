@@ -25,7 +25,7 @@ TEST_F(DemoOrderComments, OrderInEngineeringWithACommentOnAMadeComponent)
     AddDemoOrderComments(c());
     AddDemoOrderComments(c());   // only once
 
-    ASSERT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = 'TC-2603-01' "
+    ASSERT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = 'TC-2405-01' "
                                         "AND CURRENT_STATE = '22' AND opState = 'Y'")).toInt(),
               1);
     db::Query q = c().query(QStringLiteral("SELECT i.ITEM_SOURCE_TYPE, m.inv_item_code, m.comment FROM OM_so_items_comment m "
