@@ -76,6 +76,18 @@ TSoReviewList::TSoReviewList(TdmUpdata& dm, const QString& state, char16_t lette
                  {state}, QStringLiteral("ID"));
 }
 
+QList<ui::GridColumn> TSoReviewList::LineColumns()
+{
+    return {ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
+            ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
+            ui::GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
+            ui::GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
+            ui::GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
+            ui::GridColumn::number(QStringLiteral("SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
+            ui::GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量")),
+            ui::GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("客户要求日期"))};
+}
+
 bool TSoReviewList::findOrder(const QString& code)
 {
     const QString text = code.trimmed().toUpper();

@@ -23,6 +23,9 @@ public:
     TSoReviewList(TdmUpdata& dm, const QString& state, char16_t letter, const QString& menuCode,
                   QList<ui::GridColumn> lineColumns, QWidget* parent);
 
+    // The columns of the lines both windows show: item, drawing, unit, quantities, the date asked.
+    static QList<ui::GridColumn> LineColumns();
+
     QLineEdit* searchBox() const { return search_; }
     // Makes the first order whose code starts with the text (regardless of case) current.
     bool findOrder(const QString& code);

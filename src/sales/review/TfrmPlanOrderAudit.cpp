@@ -18,23 +18,11 @@ namespace {
 // A line is due when it is asked for within this part of a day after the session date.
 constexpr double PlanDueWithinDays = 0.6;
 
-QList<ui::GridColumn> PlanLineColumns()
-{
-    return {ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
-            ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
-            ui::GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
-            ui::GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-            ui::GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
-            ui::GridColumn::number(QStringLiteral("SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
-            ui::GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量")),
-            ui::GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("客户要求日期"))};
-}
-
 } // namespace
 
 TfrmPlanOrderAudit::TfrmPlanOrderAudit(TdmUpdata& dm, QWidget* parent)
     : TSoReviewList(dm, SoStatePlanReview, SoLetterPlanReview, QString::fromLatin1(PlanOrderAuditCode),
-                    PlanLineColumns(), parent),
+                    LineColumns(), parent),
       picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QString::fromLatin1(PlanOrderAuditClass));

@@ -22,15 +22,8 @@ const QString TechSection = QStringLiteral("frmTechOMSOComment");
 
 QList<ui::GridColumn> TechLineColumns(TdmUpdata& dm)
 {
-    QList<ui::GridColumn> columns{ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
-                                  ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
-                                  ui::GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
-                                  ui::GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-                                  ui::GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
-                                  ui::GridColumn::number(QStringLiteral("SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
-                                  ui::GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量")),
-                                  ui::GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("客户要求日期")),
-                                  ui::GridColumn::number(QStringLiteral("UNIT_PRICE"), QStringLiteral("单价"))};
+    QList<ui::GridColumn> columns = TSoReviewList::LineColumns();
+    columns << ui::GridColumn::number(QStringLiteral("UNIT_PRICE"), QStringLiteral("单价"));
     columns << RefValueGridColumns();
     columns << ui::GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("定单备注"))
             << ui::GridColumn::text(QStringLiteral("cstItemCode"), QStringLiteral("客户产品编码"))
