@@ -123,7 +123,8 @@ TEST_F(ReviewForms, WithoutTheEditRightNothingActs)
     EXPECT_FALSE(Tick(*plan, 4, true));
     auto tech = open<TfrmTechOMSOComment>();
     EXPECT_FALSE(tech->sendButton()->isEnabled());
-    EXPECT_FALSE(tech->commentNavigator()->nbInsert->isEnabled());
+    EXPECT_FALSE(tech->commentNavigator()->isEnabled());
+    EXPECT_TRUE(tech->commentModel()->isReadOnly());
     EXPECT_FALSE(tech->componentChoosable());
 }
 
