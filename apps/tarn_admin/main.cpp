@@ -12,6 +12,7 @@
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
 #include "DemoOrders.h"
+#include "DemoOrderComments.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -83,6 +84,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSetup(conn); // after the units and code lists: the places
     AddDemoTemplates(conn); // after the items
     AddDemoOrders(conn); // after the customers, their price lists and the items
+    AddDemoOrderComments(conn); // after the customers and the product BOMs
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

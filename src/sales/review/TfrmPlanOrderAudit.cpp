@@ -1,0 +1,95 @@
+#include "sales/review/TfrmPlanOrderAudit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PictureBox.h"
+#include "sales/SoStates.h"
+#include "shared/FormKit.h"
+#include "shared/PictureCodec.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tarn::sales {
+
+namespace {
+
+// A line is due when it is asked for within this part of a day after the session date.
+constexpr double PlanDueWithinDays = 0.6;
+
+} // namespace
+
+TfrmPlanOrderAudit::TfrmPlanOrderAudit(TdmUpdata& dm, QWidget* parent)
+    : TSoReviewList(dm, SoStatePlanReview, SoLetterPlanReview, QString::fromLatin1(PlanOrderAuditCode),
+                    LineColumns(), parent),
+      picture_(std::make_unique<TPictureHolder>())
+{
+    setObjectName(QString::fromLatin1(PlanOrderAuditClass));
+    setWindowTitle(QStringLiteral("销售订单计划审核"));
+    resize(980, 640);
+
+    Image1 = new ui::PictureBox;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    BindPicture(*picture_, *Image1);
+    addPage(Image1, QStringLiteral("当前项目图像"), [this](int) { showImage(); });
+
+    btnSend = addButton(QStringLiteral("btnSend"), QStringLiteral("同意，继续流程审批"), [this] { btnSendClick(); },
+                        {.needsEdit = true});
+    btnSend->setToolTip(QStringLiteral("直接批准，进行计划及生产"));
+    BtnRetuen = addButton(QStringLiteral("BtnRetuen"), QStringLiteral("返回修改"), [this] { BtnRetuenClick(); },
+                          {.needsEdit = true});
+    addButton(QStringLiteral("btnexit"), QStringLiteral("退出"), [this] { close(); });
+
+    connect(this, &ui::ListForm::currentRowChanged, this, &TfrmPlanOrderAudit::showDue);
+    runQuery();
+}
+
+TfrmPlanOrderAudit::~TfrmPlanOrderAudit() = default;
+
+void TfrmPlanOrderAudit::btnSendClick()
+{
+    runStep(QStringLiteral("MSG01"), QStringLiteral("MSG02"), true);
+}
+
+void TfrmPlanOrderAudit::BtnRetuenClick()
+{
+    runStep(QStringLiteral("MSG03"), QStringLiteral("MSG04"), false);
+}
+
+void TfrmPlanOrderAudit::showDue(int orderRow)
+{
+    bool due = false;
+    if (orderRow >= 0) {
+        const QDateTime limit = db::FromDayNumber(dm_.GlobalParams().GetToday() + PlanDueWithinDays);
+        guarded([&] {
+            due = context().conn->scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = ? "
+                                                        "AND REQUESTED_DATE_CUR <= ?"),
+                                         {keyOfRow(orderRow), context().conn->dialect().bindValue(limit)})
+                      .toInt()
+                  > 0;
+        });
+    }
+    if (due == due_)
+        return;
+    due_ = due;
+    grid()->setStyleSheet(due ? QStringLiteral("QTableView { color: red; }") : QString());
+}
+
+void TfrmPlanOrderAudit::lineChanged(int)
+{
+    if (pages()->currentWidget() == Image1)
+        showImage();
+}
+
+void TfrmPlanOrderAudit::showImage()
+{
+    const int item = lineValue(QStringLiteral("INV_ITEM_ID")).toInt();
+    if (item <= 0) {
+        picture_->Clear();
+        return;
+    }
+    guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
+}
+
+} // namespace tarn::sales
