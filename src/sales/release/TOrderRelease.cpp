@@ -89,6 +89,34 @@ int TOrderRelease::PrepareLines(const QVariant& orderId)
                               {orderId});
 }
 
+namespace {
+
+QStringList FirstColumnTexts(db::Connection& conn, const QString& sql, const QVariant& key)
+{
+    QStringList texts;
+    db::DataSet rows;
+    rows.load(conn, sql, {key});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (const QString text = rows.value(r, 0).toString().trimmed(); !text.isEmpty() && !texts.contains(text))
+            texts << text;
+    return texts;
+}
+
+} // namespace
+
+QStringList TOrderRelease::CustomerContacts(const QVariant& customerId) const
+{
+    return FirstColumnTexts(dm_.Data_01(),
+                            QStringLiteral("SELECT CONTACTOR FROM CONSUMER_CONTACTOR WHERE Consum_ID = ? ORDER BY CONTACTOR"),
+                            customerId);
+}
+
+QStringList TOrderRelease::CustomerShipModes(const QVariant& customerId) const
+{
+    return FirstColumnTexts(dm_.Data_01(),
+                            QStringLiteral("SELECT SHIPMODE FROM CONSUMER_SENDPAY WHERE MAIN_ID = ? ORDER BY ID"), customerId);
+}
+
 TOrderRelease::Credit TOrderRelease::CheckCredit(const QVariant& orderId) const
 {
     db::DataSet order;
@@ -118,6 +146,8 @@ bool TOrderRelease::Release(const QVariant& orderId, bool overCredit)
     if (overCredit)
         dm_.LogOperation(conn, 20040, Msg("LogMes", "MSG12") + code);
     dm_.LogOperation(conn, 20040, Msg(OrderSendSection, "MSG03") + code);
+    // The delivery's work list has one more order.
+    dm_.IncMenuWorkNum(QStringLiteral("InvOutSLOR"));
     tx.commit();
     return true;
 }

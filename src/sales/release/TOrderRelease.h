@@ -8,6 +8,7 @@
 // another clerk may have released or closed it since the list was read.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace tarn { class TdmUpdata; }
@@ -39,6 +40,11 @@ public:
     int PrepareLines(const QVariant& orderId);
     QString LinesSelect() const;
 
+    // What a receiver and a shipping method are chosen from: the customer's contacts, by name,
+    // and the shipping methods of its delivery terms.
+    QStringList CustomerContacts(const QVariant& customerId) const;
+    QStringList CustomerShipModes(const QVariant& customerId) const;
+
     enum class Credit { Passes, Refused, Ask };
     // The order's amount against its available credit (credit limit less unpaid less
     // released), both from its stored snapshot: above it, refused with parameter 202001 on,
@@ -46,7 +52,8 @@ public:
     Credit CheckCredit(const QVariant& orderId) const;
 
     // Releases the order to the warehouse ('5', untick) in one transaction while it is still
-    // approved, logging 20040 (with the over-credit entry when the clerk confirmed one).
+    // approved, logging 20040 (with the over-credit entry when the clerk confirmed one) and
+    // raising the delivery's work list (InvOutSLOR).
     // False when the order is no longer approved: nothing changed.
     bool Release(const QVariant& orderId, bool overCredit);
     // The credit figures of the orders (limit, unpaid, released, this order) read again.

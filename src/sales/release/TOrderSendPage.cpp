@@ -10,6 +10,7 @@
 #include "platform/ui/RowInspector.h"
 #include "basedata/items/TfrmFindItemCode.h"
 #include "sales/customers/TfrmConsumerQry.h"
+#include "sales/release/TReleasePickDelegate.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/PictureCodec.h"
@@ -143,6 +144,21 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     if (!p.GetSys201090())
         detailGrid()->setColumnHidden(lines->columnOf(QStringLiteral("CstAddedInfo")), true);
 
+    // Look-ups: the receiver among the customer's contacts, the shipping method among its terms.
+    auto customerOf = [this](int row) { return valueOfRow(row, QStringLiteral("CUSTOMER_ID")); };
+    grid()->setItemDelegateForColumn(listRows()->columnOf(QStringLiteral("ReceiveOrderName")),
+                                     new TReleasePickDelegate(*grid(), [this, customerOf](int row) {
+                                         QStringList contacts;
+                                         guarded([&] { contacts = data_.CustomerContacts(customerOf(row)); });
+                                         return contacts;
+                                     }));
+    detailGrid()->setItemDelegateForColumn(lines->columnOf(QStringLiteral("SHIP_METHOD_SO")),
+                                           new TReleasePickDelegate(*detailGrid(), [this, customerOf](int) {
+                                               QStringList modes;
+                                               guarded([&] { modes = data_.CustomerShipModes(customerOf(currentRow())); });
+                                               return modes;
+                                           }));
+
     // Beside the list: the current line's item picture and the order's credit figures.
     auto* picture = new ui::PictureBox(this);
     picture->setObjectName(QStringLiteral("ImageItem"));
@@ -197,6 +213,8 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     addButton(QStringLiteral("spbnCredit"), QStringLiteral("重新计划授信余额"), [this] { spbnCreditClick(); });
     addButton(QStringLiteral("btnexit"), QStringLiteral("退出"), [this] { CloseReleaseWindow(*this); });
     connect(seller_, &QComboBox::currentTextChanged, this, &TOrderSendPage::cbbSellerNameChange);
+    // Receivers and remarks not yet written are dropped when the list is read anew.
+    connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { listRows()->dropHeld(); });
 
     // At opening only: without the advanced right, the operator's department's orders (200001).
     if (p.GetSys200001() && !rights().canAdd && !p.GetDeptCode().trimmed().isEmpty())
@@ -258,6 +276,7 @@ void TOrderSendPage::Grid1TitleButtonClick(int column)
 void TOrderSendPage::cbbSellerNameChange()
 {
     itemFilter_.clear();
+    listRows()->dropHeld();
     runQuery();
 }
 
@@ -267,6 +286,7 @@ void TOrderSendPage::BitBtn3Click()
     if (code.isEmpty())
         return;
     itemFilter_ = code;
+    listRows()->dropHeld();
     runQuery();
     itemFilter_.clear();   // "查询" searches by the text and the salesperson again
 }
@@ -317,8 +337,6 @@ bool TOrderSendPage::btnSendToClick()
         return false;
     if (!released)
         op().showMessage(msg("MSG18"));
-    else
-        guarded([&] { dm_.IncMenuWorkNum(QStringLiteral("InvOutSLOR")); });
     // The credit of the orders still listed, read again.
     runQuery();
     guarded([&] { data_.RecomputeCredit(listedOrders()); });

@@ -8,9 +8,12 @@
 #include "sales/release/TOrderSendPage.h"
 #include "sales/release/TOrderStatePage.h"
 #include "sales/release/TfrmOrderSend.h"
+#include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <memory>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -128,6 +131,45 @@ TEST_F(OrderSendForm, ReleaseChecksTheCreditAndTheLastOrderClosesTheWindow)
     delete form;
 }
 
+// An editor of a look-up cell, its choices, and the one at `pick` taken into the cell.
+QStringList PickInCell(ui::GridView& grid, int sourceRow, int column, int pick)
+{
+    QAbstractItemDelegate* delegate = grid.itemDelegateForColumn(column);
+    const QModelIndex index = grid.model()->index(grid.viewRow(sourceRow), column);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(nullptr, {}, index));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    if (!box)
+        return {};
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    box->setCurrentIndex(pick);
+    delegate->setModelData(box, grid.model(), index);
+    return items;
+}
+
+TEST_F(OrderSendForm, TheReceiverAndTheShippingMethodArePickedFromTheCustomersRows)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_CONTACTOR (Consum_ID, CONTACTOR) VALUES (1, '王工'), (1, '王工 '), (2, '赵经理')"));
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_SENDPAY (ID, MAIN_ID, SHIPMODE) VALUES (1, 1, '汽运'), (2, 1, '快递'), (3, 2, '自提')"));
+    TfrmOrderSend form(*dm);
+    TOrderSendPage* send = form.sendPage();
+    Choose(*send, 1);
+    const int receiver = send->listRows()->columnOf(QStringLiteral("ReceiveOrderName"));
+    EXPECT_EQ(PickInCell(*send->grid(), send->rowOfKey(1), receiver, 0), QStringList{QStringLiteral("王工")});
+    EXPECT_TRUE(send->hasHeldEdits());   // written with the release
+    const int method = send->detailRows()->columnOf(QStringLiteral("SHIP_METHOD_SO"));
+    EXPECT_EQ(PickInCell(*send->detailGrid(), send->detailRows()->rowOfKey(11), method, 1),
+              (QStringList{QStringLiteral("汽运"), QStringLiteral("快递")}));
+    EXPECT_EQ(LineValue(11, "SHIP_METHOD_SO").toString(), QStringLiteral("快递"));   // at once
+    // The receiver not yet written is dropped when the list is read anew.
+    send->filterBar()->queryButton()->click();
+    EXPECT_FALSE(send->hasHeldEdits());
+    EXPECT_TRUE(Header(1, "ReceiveOrderName").isNull());
+    EXPECT_TRUE(op.shown().empty());
+}
+
 TEST_F(OrderSendForm, CloseByHandAndTheCustomerOrderNumber)
 {
     TARN_REQUIRE_DB();
@@ -156,6 +198,16 @@ TEST_F(OrderSendForm, CloseByHandAndTheCustomerOrderNumber)
     EXPECT_TRUE(send->btnFinishClick());
     EXPECT_EQ(Header(1, "CURRENT_STATE").toString(), QStringLiteral("9"));
     EXPECT_EQ(send->keysShown(), (QVariantList{2}));
+
+    // Released by another clerk since the list was read: said, nothing changed, read anew.
+    auto other = db::Connection::open(c().params());
+    other->exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5' WHERE ID = 2"));
+    Choose(*send, 2);
+    op.answerConfirm(true);
+    EXPECT_FALSE(send->btnFinishClick());
+    EXPECT_EQ(op.lastText(), Send("MSG18"));
+    EXPECT_EQ(Header(2, "CURRENT_STATE").toString(), QStringLiteral("5"));
+    EXPECT_EQ(send->rowCount(), 0);
 }
 
 TEST_F(OrderSendForm, TheSearchesBindWhatIsTypedAndTheColumnComesFromTheTitles)
