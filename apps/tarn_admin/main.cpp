@@ -13,6 +13,7 @@
 #include "DemoItems.h"
 #include "DemoOrders.h"
 #include "DemoOrderComments.h"
+#include "DemoOrderRelease.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -85,6 +86,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoTemplates(conn); // after the items
     AddDemoOrders(conn); // after the customers, their price lists and the items
     AddDemoOrderComments(conn); // after the customers and the product BOMs
+    AddDemoOrderRelease(conn); // after the customers and the saleable items
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

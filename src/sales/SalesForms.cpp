@@ -4,6 +4,7 @@
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
+#include "sales/release/ReleaseForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
 
@@ -18,6 +19,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterItemPriceForms(registry);
     RegisterTemplateForms(registry);
     RegisterReviewForms(registry);
+    RegisterReleaseForms(registry);
 }
 
 } // namespace tarn::sales
