@@ -302,7 +302,7 @@ QColor TfrmSoStop::lineColour(int lineRow) const
         return {};
     return TSoStopData::LineColour(valueOfRow(order, QStringLiteral("ORDER_TYPE")).toInt(),
                                    detailModel()->value(lineRow, QStringLiteral("REQUESTED_DATE_CUR")).toDateTime(),
-                                   dm_.GlobalParams().GetToday().date());
+                                   dm_.SessionNow().date());
 }
 
 QColor TfrmSoStop::workOrderColour(int row) const
@@ -313,7 +313,7 @@ QColor TfrmSoStop::workOrderColour(int row) const
                                         workOrderRows_.value(row, QStringLiteral("DATE_PLAN_END")).toDateTime(),
                                         workOrderRows_.value(row, QStringLiteral("POR")).toDouble(),
                                         workOrderRows_.value(row, QStringLiteral("QTY_RECEIVED")).toDouble(),
-                                        dm_.GlobalParams().GetToday().date());
+                                        dm_.SessionNow().date());
 }
 
 void TfrmSoStop::showWorkOrders()
