@@ -1,6 +1,7 @@
 #include "sales/stop/TfrmSoStop.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ColumnFacts.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -38,7 +39,7 @@ QList<GridColumn> SoStopOrderColumns()
 
 QList<GridColumn> SoStopLineColumns(const TGlobalParams& params)
 {
-    QList<GridColumn> columns{GridColumn::text(QStringLiteral("OP_STATE"), QStringLiteral("选择")),
+    QList<GridColumn> columns{GridColumn::choice(QStringLiteral("OP_STATE"), QStringLiteral("选择"), {{QStringLiteral("NEW"), QStringLiteral("√")}}),
                               GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户附加信息"), true),
                               GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码")),
                               GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("物料名称")),
