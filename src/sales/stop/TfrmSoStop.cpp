@@ -4,6 +4,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "basedata/items/TfrmFindItemCode.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QAction>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -189,6 +191,10 @@ TfrmSoStop::TfrmSoStop(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContex
     if (detailGrid()) {
         detailGrid()->setToolTip(QStringLiteral("红色代表过期订单，兰色表示已失效的销售预测"));
         detailGrid()->setItemDelegate(new SoStopRowColours(*detailGrid(), [this](int row) { return lineColour(row); }));
+        auto* itemInfo = new QAction(QStringLiteral("查看产品信息"), detailGrid());
+        itemInfo->setObjectName(QStringLiteral("N3"));
+        connect(itemInfo, &QAction::triggered, this, &TfrmSoStop::N3Click);
+        detailGrid()->addAction(itemInfo);
     }
 
     auto* wipPage = new QWidget(this);
@@ -357,11 +363,12 @@ void TfrmSoStop::SpeedButton1Click()
 void TfrmSoStop::btnChgeClick()
 {
     const QVariant order = currentOrder();
-    if (order.isNull() || !rights().canEdit)
+    if (!rights().canEdit)
         return;
     const bool openOnly = openOnly_->isChecked();
     int lines = 0;
-    guarded([&] { lines = data_.LineCount(order, openOnly); });
+    if (!order.isNull())
+        guarded([&] { lines = data_.LineCount(order, openOnly); });
     if (lines == 0) {
         op().showMessage(msg("MSG09"));
         return;
@@ -383,11 +390,12 @@ void TfrmSoStop::btnChgeClick()
 void TfrmSoStop::btnModalCopyClick()
 {
     const QVariant order = currentOrder();
-    if (order.isNull() || !rights().canEdit)
+    if (!rights().canEdit)
         return;
     const bool openOnly = openOnly_->isChecked();
     int lines = 0;
-    guarded([&] { lines = data_.LineCount(order, openOnly); });
+    if (!order.isNull())
+        guarded([&] { lines = data_.LineCount(order, openOnly); });
     if (lines == 0) {
         op().showMessage(msg("MSG10"));
         return;
@@ -402,6 +410,23 @@ void TfrmSoStop::btnModalCopyClick()
     }
     if (guarded([&] { data_.SaveAsTemplate(order, openOnly, *code); }))
         op().showMessage(msg("MSG13") + *code + msg("MSG14"));
+}
+
+void TfrmSoStop::N3Click()
+{
+    const int line = currentLine();
+    if (line < 0)
+        return;
+    const QString code = detailModel()->value(line, QStringLiteral("INV_ITEM_CODE")).toString();
+    const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
+    if (!dm_.Shell().ShowForm(className, QStringLiteral("查询ITEM编码")))
+        return;
+    // The item search shows the line's item: its code searched.
+    if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {
+        items->Grid1TitleButtonClick(QStringLiteral("CODE"));
+        items->edtInput->setText(code);
+        items->btnFindClick();
+    }
 }
 
 void TfrmSoStop::btnPrintClick()

@@ -34,6 +34,8 @@ public:
     void btnChgeClick();
     // "当前订单内容存为模板": asks for a code and saves the lines shown as an order template.
     void btnModalCopyClick();
+    // "查看产品信息" of the lines' pop-up menu: the item search on the current line's item.
+    void N3Click();
     void btnPrintClick();
     void btnPrnDesignClick();
 

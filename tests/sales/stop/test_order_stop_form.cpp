@@ -6,6 +6,8 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "basedata/BasedataForms.h"
+#include "basedata/items/TfrmFindItemCode.h"
 #include "sales/SalesForms.h"
 #include "sales/stop/TfrmSoStop.h"
 #include "shared/FormRegistry.h"
@@ -28,6 +30,7 @@ protected:
         StopTest::SetUp();
         if (IsSkipped())
             return;
+        basedata::RegisterForms(forms);
         sales::RegisterForms(forms);
         shell = std::make_unique<test::FakeShell>(*dm, forms);
         dm->SetShell(shell.get());
@@ -153,6 +156,13 @@ TEST_F(OrderStopForm, LinesFollowTheCheckBoxAndShowTheirColoursAndWorkOrders)
     EXPECT_EQ(form->workOrderColour(0), QColor(Qt::red));
     form->pages()->setCurrentIndex(1);
     EXPECT_EQ(form->itemChangesGrid()->model()->rowCount(), 0);
+
+    // "查看产品信息": the item search on the current line's item.
+    form->N3Click();
+    auto* items = qobject_cast<basedata::TfrmFindItemCode*>(shell->FormInstance(QStringLiteral("TfrmFindItemCode")));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->edtInput->text(), QStringLiteral("P11"));
+    EXPECT_EQ(items->rowCount(), 1);
 }
 
 TEST_F(OrderStopForm, ClosingByHandAsksTwiceAndStopsAtANo)
@@ -193,10 +203,12 @@ TEST_F(OrderStopForm, SendingBackCopiesTheLinesShownAndSavesTheListsEdits)
               (QStringList{QStringLiteral("201"), QStringLiteral("203")}));
     EXPECT_EQ(form->rowCount(), 0);
 
-    // No order found: nothing asked, nothing written.
+    // No order found: said, nothing asked.
     op.clear();
     form->btnChgeClick();
-    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_EQ(op.texts(), QStringList{msg("frmSoStop", "MSG09")});
+    form->btnModalCopyClick();
+    EXPECT_EQ(op.lastText(), msg("frmSoStop", "MSG10"));
 }
 
 TEST_F(OrderStopForm, ATemplateIsSavedUnderTheCodeTyped)
