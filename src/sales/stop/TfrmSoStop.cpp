@@ -360,19 +360,27 @@ void TfrmSoStop::SpeedButton1Click()
     readAgain();
 }
 
-void TfrmSoStop::btnChgeClick()
+QVariant TfrmSoStop::orderWithLines(const char* emptyKey)
 {
     const QVariant order = currentOrder();
     if (!rights().canEdit)
-        return;
-    const bool openOnly = openOnly_->isChecked();
+        return {};
     int lines = 0;
     if (!order.isNull())
-        guarded([&] { lines = data_.LineCount(order, openOnly); });
+        guarded([&] { lines = data_.LineCount(order, openOnly_->isChecked()); });
     if (lines == 0) {
-        op().showMessage(msg("MSG09"));
-        return;
+        op().showMessage(msg(emptyKey));
+        return {};
     }
+    return order;
+}
+
+void TfrmSoStop::btnChgeClick()
+{
+    const QVariant order = orderWithLines("MSG09");
+    if (order.isNull())
+        return;
+    const bool openOnly = openOnly_->isChecked();
     if (!op().confirm(msg("MSG07")))
         return;
     // The edits made in the list go with the order.
@@ -389,17 +397,10 @@ void TfrmSoStop::btnChgeClick()
 
 void TfrmSoStop::btnModalCopyClick()
 {
-    const QVariant order = currentOrder();
-    if (!rights().canEdit)
+    const QVariant order = orderWithLines("MSG10");
+    if (order.isNull())
         return;
     const bool openOnly = openOnly_->isChecked();
-    int lines = 0;
-    if (!order.isNull())
-        guarded([&] { lines = data_.LineCount(order, openOnly); });
-    if (lines == 0) {
-        op().showMessage(msg("MSG10"));
-        return;
-    }
     const int size = context().conn->columnFacts().maxLength(QStringLiteral("OM_SO_STD_Main"), QStringLiteral("stdCode"));
     const std::optional<QString> code = op().askText(msg("MSG12"), QString(), false, size);
     if (!code || code->trimmed().isEmpty())

@@ -63,6 +63,9 @@ protected:
 private:
     QString msg(const char* key) const;
     void readLines();
+    // The current order when the operator may change it and it has lines shown; else null,
+    // the message of `emptyKey` shown where it has none.
+    QVariant orderWithLines(const char* emptyKey);
     // The current line of the current order (-1: none) and its key.
     int currentLine() const;
     void showWorkOrders();

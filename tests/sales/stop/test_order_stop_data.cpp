@@ -1,16 +1,11 @@
 // The stop window's data on both databases: the orders a search finds, closing by hand, sending
 // an order back with the copy of its lines, saving an order as a template, the line colours,
 // and the order print on its shipped template.
+#include "PrintedTemplate.h"
 #include "StopFixture.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/report/DataSource.h"
-#include "platform/report/DbDataset.h"
-#include "platform/report/Engine.h"
-#include "platform/report/Export.h"
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace tarn;
 using sales::SoStopSearch;
@@ -227,30 +222,13 @@ TEST_F(OrderStopData, TheOrderPrintsOnItsShippedTemplate)
     const db::DataSet rows = data->PrintRows(1);
     ASSERT_EQ(rows.rowCount(), 3);
 
-    QString error;
-    const auto tmpl = report::Template::loadFile(
-        test::SourcePath(QStringLiteral("resources/Report/")) + QString::fromLatin1(sales::SoStopTemplate), &error);
-    ASSERT_TRUE(tmpl) << error.toStdString();
-    const report::DbDataset main(rows);
-    report::DataSource source;
-    source.addDataset(QStringLiteral("RMDBDS_Main"), main);
-    EXPECT_TRUE(report::Validate(*tmpl, source).empty());
-    const report::PreparedReport prepared = report::Prepare(*tmpl, source);
-    ASSERT_EQ(prepared.pageCount(), 1);
-    QStringList printed;
-    for (const report::PreparedItem& item : prepared.pages[0].items)
-        printed << item.text;
-    const QString all = printed.join(QLatin1Char('|'));
+    const test::PrintedTemplate printed = test::PrintShippedTemplate(QString::fromLatin1(sales::SoStopTemplate), rows);
+    ASSERT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
+    ASSERT_EQ(printed.pages, 1);
     // 10 + 4 + 3 pieces at 11.7.
     for (const char* expected : {"SO-A1", "PO-SO-A1", "客户C01", "P12", "2024-06-30", "117.00", "198.90", "共 3 项"})
-        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
-
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("order.pdf"));
-    ASSERT_TRUE(report::ExportPdf(prepared, pdf, &error)) << error.toStdString();
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+        EXPECT_TRUE(printed.firstPage.contains(QString::fromUtf8(expected))) << expected << " in " << printed.firstPage.toStdString();
+    EXPECT_TRUE(printed.pdf);
 }
 
 } // namespace
