@@ -189,6 +189,44 @@ void TfrmExampleLotTicks::printTicked()
     dm_.Shell().ShowReport(ticked, QString::fromLatin1(InLotsTemplate), ShellServices::BandReport);
 }
 
+// --- Documents whose lots are corrected under them -----------------------------------------------
+
+TfrmExampleInDocCheck::TfrmExampleInDocCheck(TdmUpdata& dm, QWidget* parent)
+    : ui::ListForm(FormContextOf(dm), parent),
+      docEdits_(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID")),
+      lotEdits_(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"))
+{
+    setWindowTitle(QStringLiteral("入库批次核对"));
+    FilterInDocs(*this, dm, {QStringLiteral("INV_DOC_CODE")}, QStringLiteral("流水号"));
+    setColumns({ui::GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号")),
+                ui::GridColumn::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("单据名称"))});
+    setListQuery(QStringLiteral("SELECT ID, INV_DOC_CODE, OPERATE_DOC_NAME, CREATION_DATE "
+                                "FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'OTHER'"),
+                 {}, QStringLiteral("ID"));
+    setEdits(&docEdits_);
+    setEditable(QStringLiteral("OPERATE_DOC_NAME"), ui::ListWrite::OnSave);
+
+    setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+               ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量")),
+               ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+               ui::GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("备注"))},
+              QStringLiteral("SELECT id, ITEM_CODE, Trans_QUANTITY, WAREHOUSE_AREA_LOCATION_CODE, EngComment, "
+                             "(SELECT SUM(Trans_QUANTITY) FROM inv_material_transactions_Detail WHERE doc_ID = ?) AS DOC_TOTAL "
+                             "FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+              QStringLiteral("id"));
+    // Lots without a location are put on the receiving area before they are shown.
+    setBeforeDetailRead([this](const QVariant& doc) {
+        context().conn->exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET WAREHOUSE_AREA_LOCATION_CODE = 'RCV' "
+                                            "WHERE doc_ID = ? AND COALESCE(WAREHOUSE_AREA_LOCATION_CODE, '') = ''"),
+                             {doc});
+    });
+    setDetailEdits(&lotEdits_);
+    setDetailEditable(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), ui::ListWrite::AtOnce);
+    setDetailEditable(QStringLiteral("Trans_QUANTITY"), ui::ListWrite::OnSave);
+    setDetailEditable(QStringLiteral("EngComment"), ui::ListWrite::OnSave);
+    runQuery();
+}
+
 // --- Lots of one location, ticked in the window and moved ---------------------------------------
 
 TfrmExampleLotMove::TfrmExampleLotMove(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContextOf(dm), parent)

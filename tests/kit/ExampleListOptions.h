@@ -2,7 +2,8 @@
 // documents with their lots as a detail grid, pages beside it and "提交" for the documents
 // chosen; and a list of the lots, ticked and corrected in the list itself, with "全选" /
 // "全不选" and "打印勾选" over the lots ticked in the database; and the lots of one location,
-// ticked in the window only and moved to another location, with the current lot below.
+// ticked in the window only and moved to another location, with the current lot below; and
+// documents whose lots are corrected in the detail grid.
 #pragma once
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/ListForm.h"
@@ -53,6 +54,20 @@ public:
 private:
     TdmUpdata& dm_;
     ui::TableListEdits edits_;
+};
+
+// Documents with their lots corrected in the detail grid: the location of a lot at once, its
+// quantity and remark with 保存, together with the documents' names edited in the list.
+class TfrmExampleInDocCheck : public ui::ListForm {
+    Q_OBJECT
+public:
+    explicit TfrmExampleInDocCheck(TdmUpdata& dm, QWidget* parent = nullptr);
+
+    void setLotEdits(ui::ListEdits* edits) { setDetailEdits(edits); }
+
+private:
+    ui::TableListEdits docEdits_;
+    ui::TableListEdits lotEdits_;
 };
 
 class TfrmExampleLotMove : public ui::ListForm {

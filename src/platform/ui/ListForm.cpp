@@ -20,7 +20,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QSet>
 
 namespace tarn::ui {
 
@@ -298,8 +297,14 @@ void ListForm::setDetail(QList<GridColumn> columns, const QString& select, const
         split_->addWidget(detail_);
         split_->setStretchFactor(0, 3);
         split_->setStretchFactor(1, 2);
-        detailRows_ = new PagedQueryModel(*context().conn, this);
+        detailRows_ = new ListRowsModel(*context().conn, this);
         connect(detailRows_, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
+        detailRows_->setWriter([this](int row, const QString& field, const QVariant& value) {
+            return writeDetailAtOnce(row, field, value);
+        });
+        connect(detailRows_, &ListRowsModel::valueRefused, this,
+                [this](int, const QString& field, ValueRefusal refusal) { sayRefusalIn(*detailRows_, field, refusal); });
+        connect(detailRows_, &ListRowsModel::heldChanged, this, &ListForm::updateActions);
         detail_->setSourceModel(detailRows_);
     }
     detailRows_->setColumns(std::move(columns));
@@ -325,7 +330,11 @@ void ListForm::readDetail(const QVariant& key)
 {
     detailKey_ = key;
     detailRead_ = true;
-    guarded([&] { detailRows_->setQuery(detailSelect_, {key}, detailKeyColumn_); });
+    if (beforeDetail_ && !key.isNull())
+        guarded([&] { beforeDetail_(key); });
+    // Every '?' of the statement stands for the key (a line query with grouped sub-queries).
+    const QVariantList values(detailSelect_.count(QLatin1Char('?')), key);
+    guarded([&] { detailRows_->setQuery(detailSelect_, values, detailKeyColumn_); });
 }
 
 void ListForm::addPage(QWidget* page, const QString& caption, RowShown showRow)
@@ -462,7 +471,7 @@ void ListForm::updateActions()
     export_->setEnabled(idle);
     const bool editing = idle && rights().canEdit && edits_ && paged_ && grid_->sourceModel() == paged_;
     if (save_)
-        save_->setEnabled(editing && paged_->hasHeldValues());
+        save_->setEnabled((editing && paged_->hasHeldValues()) || (idle && detailEditing() && hasHeldDetailEdits()));
     for (QToolButton* tick : {tickAll_, untickAll_})
         if (tick)
             tick->setEnabled(editing && !lastSelect_.isEmpty());
@@ -520,7 +529,7 @@ QVariantList ListForm::keysTickedInWindow(const QString& field) const
 
 bool ListForm::hasHeldEdits() const
 {
-    return paged_ && paged_->hasHeldValues();
+    return (paged_ && paged_->hasHeldValues()) || hasHeldDetailEdits();
 }
 
 bool ListForm::writeRefused() const
@@ -534,10 +543,16 @@ bool ListForm::writeRefused() const
 
 void ListForm::sayRefusal(const QString& field, ValueRefusal refusal)
 {
-    const int column = paged_ ? paged_->columnOf(field) : -1;
-    const bool shown = column >= 0 && column < paged_->columns().size();
-    ValueMessenger::of(context()).refuse(refusal, shown ? paged_->columns().at(column).caption : field,
-                                         shown ? paged_->columns().at(column).maxLength : 0);
+    if (paged_)
+        sayRefusalIn(*paged_, field, refusal);
+}
+
+void ListForm::sayRefusalIn(const ListRowsModel& rows, const QString& field, ValueRefusal refusal)
+{
+    const int column = rows.columnOf(field);
+    const bool shown = column >= 0 && column < rows.columns().size();
+    ValueMessenger::of(context()).refuse(refusal, shown ? rows.columns().at(column).caption : field,
+                                         shown ? rows.columns().at(column).maxLength : 0);
 }
 
 bool ListForm::writeAtOnce(int row, const QString& field, const QVariant& value)
@@ -565,38 +580,29 @@ bool ListForm::saveEdits()
 {
     if (!hasHeldEdits())
         return true;
-    if (!edits_ || !context().conn || !rights().canEdit || writeRefused())
+    const bool listHeld = paged_ && paged_->hasHeldValues();
+    if ((listHeld && !edits_) || (hasHeldDetailEdits() && !detailEdits_) || !context().conn || !rights().canEdit
+        || writeRefused())
         return false;
-    const std::vector<HeldListValue> held = paged_->heldValues();
+    const std::vector<HeldListValue> held = listHeld ? paged_->heldValues() : std::vector<HeldListValue>{};
+    std::vector<HeldListValue> lines;
     try {
         db::Transaction tx(*context().conn);
         for (const HeldListValue& h : held)
             edits_->writeValue(*context().conn, h.key, h.field, h.value);
+        lines = writeHeldDetail(*context().conn);
         tx.commit();
     } catch (const db::DbError& e) {
         // Nothing was written; the values stay held to be corrected and saved again.
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
         return false;
     }
-    // The rows as the database holds them now; a row the query no longer has shows what was written.
-    guarded([&] {
-        QSet<QString> readBack;
-        QSet<QString> gone;
-        for (const HeldListValue& h : held) {
-            const int row = paged_->rowOfKey(h.key);
-            if (row < 0)
-                continue;
-            const QString id = h.key.toString();
-            if (!readBack.contains(id)) {
-                readBack.insert(id);
-                if (!paged_->readRowAgain(row))
-                    gone.insert(id);
-            }
-            if (gone.contains(id))
-                paged_->setRowValue(row, h.field, h.value);
-        }
-    });
-    paged_->dropHeld();
+    // The rows as the database holds them now.
+    if (listHeld) {
+        guarded([&] { readBackWritten(*paged_, held); });
+        paged_->dropHeld();
+    }
+    readBackDetail(lines);
     return true;
 }
 
@@ -632,11 +638,16 @@ bool ListForm::setAllTicks(bool ticked)
     return true;
 }
 
+bool ListForm::mayClose()
+{
+    return !hasHeldEdits()
+           || (op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
+               && saveEdits());
+}
+
 void ListForm::closeEvent(QCloseEvent* event)
 {
-    if (hasHeldEdits()
-        && !(op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
-             && saveEdits())) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }

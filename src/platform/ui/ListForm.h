@@ -27,8 +27,10 @@
 // the grid (setRowInspector); buttons of the form in the base's button row with their rules
 // (addButton); and the rows an action works on (chosenKeys, selection); a second result page
 // beside the list's grid with rows of its own query, which the pages follow while it is shown
-// (addResultPage, setResultQuery). Editing and ticks need the paged list (no background query)
-// and, unless kept in the window, the edit right.
+// (addResultPage, setResultQuery); editable cells of the detail grid written through a data
+// object of the detail's table, at once or with the list's own 保存 (setDetailEdits,
+// setDetailEditable). Editing and ticks need the paged list (no background query) and,
+// unless kept in the window, the edit right.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -100,12 +102,27 @@ public:
 
     // --- Options -------------------------------------------------------------------------------
     // A detail grid under the list: the lines of the current row, read by key when the row
-    // changes (paged as the list is). `select`: one SELECT without ORDER BY whose single '?'
-    // is bound to the current row's key; `keyColumn`: a unique, non-null column of its rows.
+    // changes (paged as the list is). `select`: one SELECT without ORDER BY whose '?' are each
+    // bound to the current row's key; `keyColumn`: a unique, non-null column of its rows.
     // The grid (named "gridDetail") keeps its layout; its totals are the grid's own.
     void setDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn);
     GridView* detailGrid() const { return detail_; }
     PagedQueryModel* detailModel() const { return detailRows_; }
+    ListRowsModel* detailRows() const { return detailRows_; }
+
+    // The data object that writes the detail's editable cells (not owned; it outlives the
+    // form): the detail's rows are its table's, found by the detail's key column.
+    void setDetailEdits(ListEdits* edits);
+    // A shown column of the detail the operator edits, as setEditable does for the list's:
+    // written at once (the line read back), held by the line's key until 保存 (which writes
+    // the list's and the detail's held values in one transaction; held lines of another row
+    // stay held while the operator moves along the list), or kept in the window. Refusals and
+    // failures are said as for the list's columns. Call after setDetail and setDetailEdits.
+    void setDetailEditable(const QString& field, ListWrite mode);
+    // Runs with a row's key before its lines are read: a form that brings the lines up to
+    // date first (one statement) does it here. A database error is shown and the lines are
+    // read as they are.
+    void setBeforeDetailRead(std::function<void(const QVariant& key)> prepare) { beforeDetail_ = std::move(prepare); }
 
     // The data object that writes the editable columns (not owned; it outlives the form).
     void setEdits(ListEdits* edits);
@@ -121,7 +138,11 @@ public:
     // "保存": writes the held values in one transaction; a failure writes nothing, says why and
     // keeps them. True when nothing is held afterwards.
     bool saveEdits();
+    // Held values of the list or of its detail.
     bool hasHeldEdits() const;
+    // Held values are asked about as on closing (FormKit MSG01), also when the list is a page
+    // of a window that closes: yes saves them, no keeps the window open.
+    bool mayClose() override;
     QToolButton* saveButton() const { return save_; }
     ListRowsModel* listRows() const { return paged_; }
 
@@ -232,6 +253,17 @@ private:
     bool writeAtOnce(int row, const QString& field, const QVariant& value);
     bool writeRefused() const;
     void sayRefusal(const QString& field, ValueRefusal refusal);
+    // The detail's editable cells (ListFormDetailEdits.cpp).
+    bool writeDetailAtOnce(int row, const QString& field, const QVariant& value);
+    void sayRefusalIn(const ListRowsModel& rows, const QString& field, ValueRefusal refusal);
+    bool detailEditing() const;
+    bool hasHeldDetailEdits() const;
+    // Writes the detail's held values inside the caller's transaction.
+    std::vector<HeldListValue> writeHeldDetail(db::Connection& conn);
+    // Shows the rows written as the database holds them (one read per row).
+    static void readBackWritten(ListRowsModel& rows, const std::vector<HeldListValue>& written);
+    // Shows the lines written as the database holds them, and forgets them as held.
+    void readBackDetail(const std::vector<HeldListValue>& written);
 
     FilterBar* filter_ = nullptr;
     GridView* grid_ = nullptr;
@@ -253,7 +285,9 @@ private:
     QVariantList lastValues_;
 
     GridView* detail_ = nullptr;
-    PagedQueryModel* detailRows_ = nullptr;
+    ListRowsModel* detailRows_ = nullptr;
+    ListEdits* detailEdits_ = nullptr;
+    std::function<void(const QVariant&)> beforeDetail_;
     QString detailSelect_;
     QString detailKeyColumn_;
     QVariant detailKey_;
