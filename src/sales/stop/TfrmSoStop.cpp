@@ -39,6 +39,13 @@ QList<GridColumn> SoStopOrderColumns()
             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)};
 }
 
+GridColumn SoStopEditableDate(const QString& field, const QString& caption)
+{
+    GridColumn c = GridColumn::date(field, caption);
+    c.editable = true;
+    return c;
+}
+
 QList<GridColumn> SoStopLineColumns(const TGlobalParams& params)
 {
     QList<GridColumn> columns{GridColumn::choice(QStringLiteral("OP_STATE"), QStringLiteral("选择"), {{QStringLiteral("NEW"), QStringLiteral("√")}}),
@@ -63,8 +70,8 @@ QList<GridColumn> SoStopLineColumns(const TGlobalParams& params)
                               GridColumn::text(QStringLiteral("cstItemName"), QStringLiteral("客户项目名称"), true),
                               GridColumn::date(QStringLiteral("DATE_PLAN_START"), QStringLiteral("计划开始时间")),
                               GridColumn::date(QStringLiteral("DATE_PLAN_END"), QStringLiteral("计划结束时间")),
-                              GridColumn::date(QStringLiteral("DATE_ACTUAL_START"), QStringLiteral("变动后开始时间")),
-                              GridColumn::date(QStringLiteral("DATE_ACTUAL_END"), QStringLiteral("变动后结束时间")),
+                              SoStopEditableDate(QStringLiteral("DATE_ACTUAL_START"), QStringLiteral("变动后开始时间")),
+                              SoStopEditableDate(QStringLiteral("DATE_ACTUAL_END"), QStringLiteral("变动后结束时间")),
                               GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("备注"), true),
                               GridColumn::number(QStringLiteral("ID"), QStringLiteral("计划序号"), false, true)};
     // Parameters switch off what the company does not use.
@@ -241,6 +248,11 @@ QString TfrmSoStop::msg(const char* key) const
 void TfrmSoStop::readLines()
 {
     setDetail(lineColumns_, TSoStopData::LinesSelect(openOnly_->isChecked()), QStringLiteral("id"));
+    // The operator's notes and dates of a line are written as they are edited.
+    for (const GridColumn& c : std::as_const(lineColumns_))
+        if (c.editable)
+            setDetailEditable(c.field, ui::ListWrite::AtOnce);
+    setDetailEdits(&lineEdits_);   // the edited columns held to the lines' sizes again
 }
 
 void TfrmSoStop::Grid1TitleButtonClick(const QString& field)

@@ -74,6 +74,7 @@ private:
     TdmUpdata& dm_;
     TSoStopData data_;
     ui::TableListEdits headerEdits_{QStringLiteral("OM_So_Headers"), QStringLiteral("ID")};
+    ui::TableListEdits lineEdits_{QStringLiteral("OM_So_Lines"), QStringLiteral("id")};
     SoStopSearch search_;
     bool searched_ = false;
     QList<ui::GridColumn> lineColumns_;

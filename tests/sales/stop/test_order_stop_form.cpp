@@ -149,6 +149,16 @@ TEST_F(OrderStopForm, LinesFollowTheCheckBoxAndShowTheirColoursAndWorkOrders)
     form->openOnlyBox()->setChecked(false);
     EXPECT_EQ(lineKeys(*form), (QVariantList{201, 202, 203}));
 
+    // A line's note is written as it is edited, held to its column (also after the box changed).
+    QAbstractItemModel* lines = form->detailGrid()->model();
+    const int note = form->detailModel()->columnOf(QStringLiteral("DESCRIPTION"));
+    ASSERT_TRUE(lines->setData(lines->index(form->detailGrid()->viewRow(0), note), QStringLiteral("先发一半")));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM OM_So_Lines WHERE id = 201")).toString(),
+              QStringLiteral("先发一半"));
+    EXPECT_FALSE(lines->setData(lines->index(form->detailGrid()->viewRow(0), note), QString(101, QLatin1Char('x'))));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT DESCRIPTION FROM OM_So_Lines WHERE id = 201")).toString(),
+              QStringLiteral("先发一半"));
+
     // The work orders of the current line: the first one's; red, the line was due before their end.
     form->pages()->setCurrentIndex(0);
     ASSERT_EQ(form->workOrdersGrid()->model()->rowCount(), 1);
