@@ -172,7 +172,9 @@ TfrmSoStop::TfrmSoStop(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContex
 
     filterBar()->setTextFields({search_.column}, QStringLiteral("查询内容"));
     filterBar()->setTextCaption(msg("MSG01"));
-    connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { dpbtnFindClick(); });
+    // "查询" checks the search first: the base's own query gives way.
+    disconnect(filterBar(), &ui::FilterBar::queryRequested, this, nullptr);
+    connect(filterBar(), &ui::FilterBar::queryRequested, this, &TfrmSoStop::dpbtnFindClick);
     agents_ = new QComboBox(this);
     agents_->setObjectName(QStringLiteral("cbSalesAgent"));
     agents_->setEditable(true);
