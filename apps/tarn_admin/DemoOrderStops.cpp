@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include <QDateTime>
 
 namespace tarn {
 
@@ -26,12 +27,12 @@ void AddDemoOrderStops(db::Connection& conn)
         const char* customer;
         int type;
         const char* ordered;
-        const char* requested;   // the lines'
+        const char* requested;   // the first line's; the second's a month later
         const char* comment;
     };
     const Order orders[] = {
-        {"SO-STP-01", "4", "C001", 1, "2024-05-06 09:30:00", "2024-05-18 00:00:00", "客户要求分批交货"},
-        {"SO-STP-02", "5", "C002", 10, "2024-05-08 14:00:00", "2024-05-22 00:00:00", "预测订单，待客户确认"},
+        {"SO-STP-01", "4", "C001", 1, "2024-05-06 09:30:00", "2024-05-10 00:00:00", "客户要求分批交货"},
+        {"SO-STP-02", "5", "C002", 10, "2024-05-08 14:00:00", "2024-05-18 00:00:00", "预测订单，待客户确认"},
         {"SO-STP-03", "9", "C001", 1, "2024-04-22 10:00:00", "2024-05-10 00:00:00", "客户取消，手工关闭"},
         {"SO-STP-04", "REEDIT", "C002", 1, "2024-05-02 11:00:00", "2024-06-15 00:00:00", "客户改单，返回修改"},
     };
@@ -52,13 +53,15 @@ void AddDemoOrderStops(db::Connection& conn)
                    U(o.ordered), U(o.customer)});
         for (int i = 0; i < 2; ++i) {
             ++lineId;
+            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            const QString requested = QDateTime::fromString(U(o.requested), format).addDays(30 * i).toString(format);
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, "
                                      "INV_ITEM_NAME, SPECIFICATION, UNIT_CODE, ORDER_QUANTITY, SHIPPED_QUANTITY, UNIT_PRICE, "
                                      "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR, PROMISE_DATE, DESCRIPTION) "
                                      "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, ?, ? "
                                      "FROM inv_items WHERE ID = ?"),
                       {lineId, orderId, (i + 1) * 10, 20 + 10 * i, i == 0 && o.state[0] == '5' ? 8 : 0, 4680 - 1000 * i,
-                       4000 - 855 * i, U(o.requested), U(o.requested), i == 0 ? U("加急") : QString(), items.at(i)});
+                       4000 - 855 * i, requested, requested, i == 0 ? U("加急") : QString(), items.at(i)});
         }
         if (sentBack)
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_BACK (id, HEADER_ID, line_ID, INV_ITEM_ID, INV_ITEM_CODE, "

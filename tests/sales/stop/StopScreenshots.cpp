@@ -1,10 +1,12 @@
 // Renders the stop window of the demo company (tarn_admin create-demo) for docs/screenshots:
 //   sales_stop_screenshots <database> <output folder>
-// - order_stop.png: 订单停止及关闭 with every salesperson's approved and released orders found,
-//   the first one's lines under them (past their date: red) and its work-order page.
+// - order_stop.png: 订单停止及关闭 with every salesperson's approved and released demo orders
+//   of the window (SO-STP-...) found, the first one's lines under them (one past its date: red)
+//   and its work-order page.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/DayNumber.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "sales/stop/TfrmSoStop.h"
 #include "shared/TGlobalParams.h"
@@ -35,8 +37,9 @@ int main(int argc, char** argv)
         form.resize(1280, 760);
         form.show();
         form.salesAgentBox()->setCurrentText(QString());   // every salesperson's
+        form.filterBar()->setText(QStringLiteral("SO-STP"));
         form.dpbtnFindClick();
-        ok = form.rowCount() >= 2 && ok;
+        ok = form.rowCount() == 2 && ok;
         form.openOnlyBox()->setChecked(false);
         ok = form.detailModel() && form.detailModel()->rowCount() > 0 && ok;
         ok = SavePicture(form, out, QStringLiteral("order_stop.png")) && ok;
