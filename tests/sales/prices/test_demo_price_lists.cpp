@@ -1,11 +1,7 @@
 // The demo company's price lists as `tarn_admin create-demo` adds them: their numbers,
 // customers and dates, the prices in use of both customers, and the quotation of C001 printed
 // to PDF through the shipped template, on both databases.
-#include "DemoCompany.h"
-#include "DemoItems.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
+#include "DemoSalesSteps.h"
 #include "PriceFixture.h"
 #include "PrintedTemplate.h"
 #include "sales/prices/TfrmSoCstPriceDoc.h"
@@ -21,12 +17,7 @@ protected:
         PriceListTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
+        test::AddDemoThroughPrices(c());
     }
 };
 

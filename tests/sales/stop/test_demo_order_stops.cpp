@@ -1,11 +1,7 @@
 // The demo company's orders of the stop window as `tarn_admin create-demo` adds them, on both
 // databases: the two the window lists, the one closed by hand, the one sent back with its copies.
-#include "DemoCompany.h"
-#include "DemoItems.h"
 #include "DemoOrderStops.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
+#include "DemoSalesSteps.h"
 #include "StopFixture.h"
 
 using namespace tarn;
@@ -17,12 +13,7 @@ using DemoOrderStops = test::StopTest;
 TEST_F(DemoOrderStops, OrdersInEachStateAndTheCopiesOfTheOneSentBack)
 {
     TARN_REQUIRE_DB();
-    CreateDemoCompany(c());
-    AddDemoActivity(c());
-    AddDemoUnitsAndCodes(c());
-    AddDemoWarehouses(c());
-    AddDemoItems(c());
-    AddDemoPrices(c());
+    test::AddDemoThroughPrices(c());
     AddDemoOrderStops(c());
     AddDemoOrderStops(c());   // only once
     EXPECT_EQ(rows(QStringLiteral("SELECT h.ORDER_CODE, h.CURRENT_STATE, h.CUSTOMER_CODE, COALESCE(h.EditDept, ''), "
