@@ -14,6 +14,7 @@
 #include "DemoOrders.h"
 #include "DemoOrderComments.h"
 #include "DemoOrderRelease.h"
+#include "DemoOrderStops.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -87,6 +88,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrders(conn); // after the customers, their price lists and the items
     AddDemoOrderComments(conn); // after the customers and the product BOMs
     AddDemoOrderRelease(conn); // after the customers and the saleable items
+    AddDemoOrderStops(conn); // after the customers and the items
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -5,6 +5,7 @@
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
+#include "sales/stop/StopForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
 
@@ -20,6 +21,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterTemplateForms(registry);
     RegisterReviewForms(registry);
     RegisterReleaseForms(registry);
+    RegisterStopForms(registry);
 }
 
 } // namespace tarn::sales

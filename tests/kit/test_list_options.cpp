@@ -484,6 +484,26 @@ TEST_F(ListOptions, PagesAndButtonsFollowTheCurrentRow)
     EXPECT_FALSE(readOnly.submitButton()->isEnabled());
 }
 
+TEST_F(ListOptions, AButtonFollowsAConditionOfTheFormsOwn)
+{
+    TARN_REQUIRE_DB();
+    example::TfrmExampleInDocLots list(*dm);
+    bool allowed = false;
+    QToolButton* design = list.addButton(QStringLiteral("btnDesign"), QStringLiteral("修改报表格式"), [] {},
+                                         {.formAllows = [&allowed] { return allowed; }});
+    EXPECT_FALSE(design->isEnabled());
+    // Asked again whenever the buttons are updated (here: another row, though none is needed).
+    allowed = true;
+    MakeCurrent(list, list.rowOfKey(3));
+    EXPECT_TRUE(design->isEnabled());
+    // The rights the rule asks for still hold with it.
+    dm->GlobalParams().SetCanEdit(false);
+    example::TfrmExampleInDocLots readOnly(*dm);
+    QToolButton* write = readOnly.addButton(QStringLiteral("btnWrite"), QStringLiteral("写入"), [] {},
+                                            {.needsEdit = true, .formAllows = [] { return true; }});
+    EXPECT_FALSE(write->isEnabled());
+}
+
 // --- The rows handed to an action ------------------------------------------------------------------
 
 TEST_F(ListOptions, AnActionGetsTheChosenKeysOrTheListsConditions)

@@ -478,7 +478,8 @@ void ListForm::updateActions()
     const int row = currentRow();
     for (const Button& b : buttons_) {
         const ListButtonRule& rule = b.rule;
-        bool enabled = idle && (!rule.needsEdit || rights().canEdit) && (!rule.needsAdd || rights().canAdd);
+        bool enabled = idle && (!rule.needsEdit || rights().canEdit) && (!rule.needsAdd || rights().canAdd) &&
+                       (!rule.formAllows || rule.formAllows());
         if (rule.needsRow || rule.rowAllows)
             enabled = enabled && row >= 0 && (!rule.rowAllows || rule.rowAllows(row));
         b.button->setEnabled(enabled);

@@ -1,19 +1,10 @@
 // The demo company's price lists as `tarn_admin create-demo` adds them: their numbers,
 // customers and dates, the prices in use of both customers, and the quotation of C001 printed
 // to PDF through the shipped template, on both databases.
-#include "DemoCompany.h"
-#include "DemoItems.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
+#include "DemoSalesSteps.h"
 #include "PriceFixture.h"
-#include "platform/report/DataSource.h"
-#include "platform/report/DbDataset.h"
-#include "platform/report/Engine.h"
-#include "platform/report/Export.h"
+#include "PrintedTemplate.h"
 #include "sales/prices/TfrmSoCstPriceDoc.h"
-#include <QFile>
-#include <QTemporaryDir>
 
 using namespace tarn;
 
@@ -26,12 +17,7 @@ protected:
         PriceListTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
+        test::AddDemoThroughPrices(c());
     }
 };
 
@@ -60,30 +46,13 @@ TEST_F(DemoPriceLists, TheQuotationOfTheListInForcePrintsToPdf)
     const db::DataSet rows = data->QuotationRows();
     ASSERT_EQ(rows.rowCount(), 2);
 
-    QString error;
-    const auto tmpl = report::Template::loadFile(
-        test::SourcePath(QStringLiteral("resources/Report/")) + QString::fromLatin1(sales::TfrmSoCstPriceDoc::QuotationTemplate),
-        &error);
-    ASSERT_TRUE(tmpl) << error.toStdString();
-    const report::DbDataset main(rows);
-    report::DataSource source;
-    source.addDataset(QStringLiteral("RMDBDS_Main"), main);
-    EXPECT_TRUE(report::Validate(*tmpl, source).empty());
-    const report::PreparedReport prepared = report::Prepare(*tmpl, source);
-    ASSERT_EQ(prepared.pageCount(), 1);
-    QStringList printed;
-    for (const report::PreparedItem& item : prepared.pages[0].items)
-        printed << item.text;
-    const QString all = printed.join(QLatin1Char('|'));
+    const test::PrintedTemplate printed =
+        test::PrintShippedTemplate(QString::fromLatin1(sales::TfrmSoCstPriceDoc::QuotationTemplate), rows);
+    ASSERT_TRUE(printed.error.isEmpty()) << printed.error.toStdString();
+    ASSERT_EQ(printed.pages, 1);
     for (const char* expected : {"CP2404010001", "4,200.00", "3,950.00", "年度框架报价"})
-        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
-
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("quotation.pdf"));
-    ASSERT_TRUE(report::ExportPdf(prepared, pdf, &error)) << error.toStdString();
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+        EXPECT_TRUE(printed.firstPage.contains(QString::fromUtf8(expected))) << expected << " in " << printed.firstPage.toStdString();
+    EXPECT_TRUE(printed.pdf);
 }
 
 } // namespace

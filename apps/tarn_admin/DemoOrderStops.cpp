@@ -1,0 +1,82 @@
+#include "DemoOrderStops.h"
+#include "DemoKeys.h"
+#include "DemoText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include <QDateTime>
+
+namespace tarn {
+
+void AddDemoOrderStops(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE LIKE 'SO-STP-%'")).toInt() > 0)
+        return;
+    QVariantList items;
+    db::Query q = conn.query(QStringLiteral("SELECT ID FROM inv_items WHERE SELL_ITEM_FLAG = 'Y' ORDER BY CODE"));
+    while (q.next() && items.size() < 2)
+        items << q.value(0);
+    const int customers =
+        conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_Detail WHERE CODE IN ('C001', 'C002')")).toInt();
+    if (items.size() < 2 || customers < 2)
+        return;
+
+    struct Order {
+        const char* code;
+        const char* state;
+        const char* customer;
+        int type;
+        const char* ordered;
+        const char* requested;   // the first line's; the second's a month later
+        const char* comment;
+    };
+    const Order orders[] = {
+        {"SO-STP-01", "4", "C001", 1, "2024-05-06 09:30:00", "2024-05-10 00:00:00", "客户要求分批交货"},
+        {"SO-STP-02", "5", "C002", 10, "2024-05-08 14:00:00", "2024-05-18 00:00:00", "预测订单，待客户确认"},
+        {"SO-STP-03", "9", "C001", 1, "2024-04-22 10:00:00", "2024-05-10 00:00:00", "客户取消，手工关闭"},
+        {"SO-STP-04", "REEDIT", "C002", 1, "2024-05-02 11:00:00", "2024-06-15 00:00:00", "客户改单，返回修改"},
+    };
+    db::Transaction tx(conn);
+    int orderId = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM OM_So_Headers")).toInt();
+    int lineId = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM OM_So_Lines")).toInt();
+    for (const Order& o : orders) {
+        ++orderId;
+        const bool sentBack = QLatin1String(o.state) == QLatin1String("REEDIT");
+        conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, CURRENT_STATE, opState, CUSTOMER_ID, "
+                                 "CUSTOMER_CODE, CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, DATE_ORDERED, COMMENT, "
+                                 "EditDept, hadEdited, hadPrinted, CREATION_DATE, CREATED_BY) "
+                                 "SELECT ?, ?, ?, ?, 'N', id, CODE, name, ?, 'zhangsan', ?, ?, ?, ?, ?, ?, 1 "
+                                 "FROM CONSUMER_Detail WHERE CODE = ?"),
+                  {orderId, U(o.code), o.type, U(o.state), QString(U(o.code).replace(QStringLiteral("SO-STP"), QStringLiteral("PO"))),
+                   U(o.ordered), U(o.comment), sentBack ? QVariant(QStringLiteral("103")) : QVariant(),
+                   sentBack ? QStringLiteral("Y") : QStringLiteral("N"), sentBack ? QString() : QStringLiteral("Y"),
+                   U(o.ordered), U(o.customer)});
+        for (int i = 0; i < 2; ++i) {
+            ++lineId;
+            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            const QString requested = QDateTime::fromString(U(o.requested), format).addDays(30 * i).toString(format);
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, "
+                                     "INV_ITEM_NAME, SPECIFICATION, UNIT_CODE, ORDER_QUANTITY, SHIPPED_QUANTITY, UNIT_PRICE, "
+                                     "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR, PROMISE_DATE, DESCRIPTION) "
+                                     "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, ?, ? "
+                                     "FROM inv_items WHERE ID = ?"),
+                      {lineId, orderId, (i + 1) * 10, 20 + 10 * i, i == 0 && o.state[0] == '5' ? 8 : 0, 4680 - 1000 * i,
+                       4000 - 855 * i, requested, requested, i == 0 ? U("加急") : QString(), items.at(i)});
+        }
+        if (sentBack)
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_BACK (id, HEADER_ID, line_ID, INV_ITEM_ID, INV_ITEM_CODE, "
+                                     "INV_ITEM_NAME, UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, REQUESTED_DATE_CUR) "
+                                     "SELECT COALESCE((SELECT MAX(id) FROM OM_So_Lines_BACK), 0) + LINE_NUMBER / 10, HEADER_ID, "
+                                     "id, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, "
+                                     "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR FROM OM_So_Lines WHERE HEADER_ID = ?"),
+                      {orderId});
+    }
+    // The closing of SO-STP-03 in the operation log, as the window writes it.
+    conn.exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) "
+                             "VALUES (1, 0, '2024-05-12 16:20:00', ?)"),
+              {U("销售订单关闭_手工关闭订单：SO-STP-03")});
+    ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"OM_So_Lines_BACK", "id"}});
+    tx.commit();
+}
+
+} // namespace tarn
