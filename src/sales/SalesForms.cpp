@@ -3,6 +3,7 @@
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/prices/PriceForms.h"
+#include "sales/queries/QueryForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
 
@@ -16,6 +17,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterPriceForms(registry);
     RegisterItemPriceForms(registry);
     RegisterTemplateForms(registry);
+    RegisterQueryForms(registry);
 }
 
 } // namespace tarn::sales
