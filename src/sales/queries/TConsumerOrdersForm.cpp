@@ -4,6 +4,7 @@
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QComboBox>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace tarn::sales {

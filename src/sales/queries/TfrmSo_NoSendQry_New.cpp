@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include <algorithm>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,14 +1,16 @@
 // Renders the customer and open-order queries of the demo company (tarn_admin create-demo) for
 // docs/screenshots:
 //   sales_queries_screenshots <database> <output folder>
-// - so_customer_orders.png: 客户订单查询 from March to May 2024, its daily trend as bars;
+// - so_customer_orders.png: 客户订单查询 from March 2024 to the session date, its daily trend as bars;
 // - so_customer_items.png: 客户订单项目查询 over the same months, the amounts per item as a pie;
-// - so_open_approved.png: 已审批订单项目查询 over the last 30 days of May 2024, every state;
+// - so_open_approved.png: 已审批订单项目查询 over the 30 days before the session date, every state;
 // - so_not_sent.png: 未送货订单查询 of May 2024, the customers' totals.
-// The session date is 2024-05-20, the last day of the demo's orders, on which the periods and
-// the weeks of the trend depend. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+// The session date is the day of the clock (scripts/screenshots.sh pins it), on which the periods
+// and the weeks of the trend depend. Not a test; scripts/screenshots.sh runs it on a fresh demo
+// company.
 #include "BaseScreenshots.h"
 #include "platform/db/DayNumber.h"
+#include "platform/os/Clock.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
@@ -26,8 +28,6 @@ using namespace tarn;
 using test::SavePicture;
 
 namespace {
-
-const QDate SessionDay(2024, 5, 20);
 
 // Waits for the form's query on its worker (the one it runs on opening, too).
 bool Idle(ui::ListForm& form)
@@ -53,7 +53,8 @@ int main(int argc, char** argv)
         return session.failure();
     TdmUpdata& dm = session.dm();
     dm.LoadSysParams();
-    dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(SessionDay, QTime(9, 0))));
+    dm.GlobalParams().SetToday(db::ToDayNumber(os::now()));
+    const QDate today = os::now().date();
     dm.GlobalParams().SetCanAdd(true);
     const QString& out = session.out();
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
         sales::TfrmOmConsumerOrderqry form(dm);
         form.resize(1180, 720);
         form.show();
-        form.filterBar()->setDateRange(QDate(2024, 3, 1), SessionDay);
+        form.filterBar()->setDateRange(QDate(2024, 3, 1), today);
         form.BitBtn2Click();
         ok = Shown(form) && ok;
         form.showResultPage(form.chartTrend);
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
         sales::TfrmOmConsumerItemqry form(dm);
         form.resize(1180, 720);
         form.show();
-        form.filterBar()->setDateRange(QDate(2024, 3, 1), SessionDay);
+        form.filterBar()->setDateRange(QDate(2024, 3, 1), today);
         form.frmOmConsumerItemqryClick();
         ok = Shown(form) && ok;
         form.showResultPage(form.chartItems);
