@@ -9,34 +9,19 @@
 
 namespace tarn::sales {
 
-namespace {
-
-// Lists the customers of the period each time it opens.
-class PeriodCustomerBox : public QComboBox {
-public:
-    PeriodCustomerBox(QWidget* parent, std::function<void()> refill) : QComboBox(parent), refill_(std::move(refill)) {}
-    void showPopup() override
-    {
-        refill_();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> refill_;
-};
-
-} // namespace
-
 TConsumerOrdersForm::TConsumerOrdersForm(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm)
+    : TQueryListForm(FormContextOf(dm), parent), dm_(dm)
 {
     const QDate today = dm_.Today().date();
     filterBar()->setDateField(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期"));
     filterBar()->setSessionDate(today);
     filterBar()->setDateRange(QDate(today.year(), today.month(), 1), today.addDays(1));
-    lkpcCustCode = new PeriodCustomerBox(this, [this] { lkpcCustCodeEnter(); });
-    lkpcCustCode->setObjectName(QStringLiteral("lkpcCustCode"));
-    lkpcCustCode->setEditable(true);
+    lkpcCustCode = new TRefillingBox(this, QStringLiteral("lkpcCustCode"), [this]() -> std::optional<QStringList> {
+        QStringList choices;
+        if (!guarded([&] { choices = ConsumerChoices(dm_.Data_01(), filterBar()->dateFrom(), filterBar()->dateTo()); }))
+            return std::nullopt;
+        return choices;
+    });
     lkpcCustCode->setMinimumContentsLength(16);
     filterBar()->addInput(QStringLiteral("客户："), lkpcCustCode);
     filterBar()->queryButton()->setObjectName(QStringLiteral("BitBtn2"));
@@ -82,32 +67,9 @@ ConsumerPeriod TConsumerOrdersForm::period() const
     return {filterBar()->dateFrom(), filterBar()->dateTo(), ConsumerCodeOf(lkpcCustCode->currentText())};
 }
 
-void TConsumerOrdersForm::lkpcCustCodeEnter()
-{
-    const QString typed = lkpcCustCode->currentText();
-    QStringList choices;
-    if (!guarded([&] { choices = ConsumerChoices(dm_.Data_01(), filterBar()->dateFrom(), filterBar()->dateTo()); }))
-        return;
-    lkpcCustCode->clear();
-    lkpcCustCode->addItem(QString());
-    lkpcCustCode->addItems(choices);
-    lkpcCustCode->setEditText(typed);
-}
-
 void TConsumerOrdersForm::setOrderQuery()
 {
-    orders_ = ConsumerOrders(period());
-    setListQuery(orders_.select, orders_.values, QStringLiteral("ID"));
-}
-
-QString TConsumerOrdersForm::queryText(const ui::BoundConditions&) const
-{
-    return orders_.select;   // the period is inside the statement
-}
-
-QVariantList TConsumerOrdersForm::queryValues(const ui::BoundConditions&) const
-{
-    return orders_.values;
+    setStatement(ConsumerOrders(period()), QStringLiteral("ID"));
 }
 
 } // namespace tarn::sales

@@ -4,11 +4,8 @@
 // with the advanced right, and the output of the page shown (off while a chart is shown). Each
 // query adds its figures as summary pages and its charts; the aggregates are read on the worker.
 #pragma once
-#include "platform/ui/ListForm.h"
-#include "sales/queries/TOrderQueries.h"
+#include "sales/queries/TQueryListForm.h"
 
-class QComboBox;
-class QPushButton;
 class QToolButton;
 
 namespace tarn {
@@ -17,31 +14,26 @@ class TdmUpdata;
 
 namespace tarn::sales {
 
-class TConsumerOrdersForm : public ui::ListForm {
+class TConsumerOrdersForm : public TQueryListForm {
     Q_OBJECT
 public:
     TConsumerOrdersForm(TdmUpdata& dm, QWidget* parent);
 
-    QComboBox* lkpcCustCode = nullptr;   // the customer box
+    TRefillingBox* lkpcCustCode = nullptr;   // the customer box
     QToolButton* btnOut = nullptr;       // 输出
 
     // The period and the customer chosen.
     ConsumerPeriod period() const;
     // Fills the customer box with the customers of orders dated within the period.
-    void lkpcCustCodeEnter();
+    void lkpcCustCodeEnter() { lkpcCustCode->refill(); }
 
 protected:
     // Columns the advanced right shows (money): left out without it.
     QList<ui::GridColumn> withMoney(QList<ui::GridColumn> columns, const QList<ui::GridColumn>& money) const;
     // Orders of the period (the list) with their lines; the pages' statements are the subclass's.
     void setOrderQuery();
-    QString queryText(const ui::BoundConditions& conditions) const override;
-    QVariantList queryValues(const ui::BoundConditions& conditions) const override;
 
     TdmUpdata& dm_;
-
-private:
-    QueryStatement orders_;
 };
 
 } // namespace tarn::sales

@@ -56,7 +56,7 @@ QList<ui::GridColumn> BackCopyColumns()
 } // namespace
 
 TfrmPlanAuditNoEndSoQry_New::TfrmPlanAuditNoEndSoQry_New(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm)
+    : TQueryListForm(FormContextOf(dm), parent), dm_(dm)
 {
     setObjectName(QStringLiteral("frmPlanAuditNoEndSoQry_New"));
     setWindowTitle(QStringLiteral("已审批订单项目查询"));
@@ -142,19 +142,8 @@ void TfrmPlanAuditNoEndSoQry_New::BtnRetuenClick()
     filter_.allStates = chkAllState->isChecked();
     filter_.searchText = filterBar()->text();
     filter_.previousItemCode = edtchgeCode->text();
-    lines_ = ApprovedLines(filter_, backCopies_, copyTime_);
-    setListQuery(lines_.select, lines_.values, QStringLiteral("RN"));
+    setStatement(ApprovedLines(filter_, backCopies_, copyTime_), QStringLiteral("RN"));
     runQuery();
-}
-
-QString TfrmPlanAuditNoEndSoQry_New::queryText(const ui::BoundConditions&) const
-{
-    return lines_.select;   // the search is inside the statement
-}
-
-QVariantList TfrmPlanAuditNoEndSoQry_New::queryValues(const ui::BoundConditions&) const
-{
-    return lines_.values;
 }
 
 } // namespace tarn::sales

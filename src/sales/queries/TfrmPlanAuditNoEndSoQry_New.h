@@ -3,8 +3,7 @@
 // a given item before the order was sent back; under them the copies of the current line taken
 // when its order was sent back (or of the whole order with "修改前全部行").
 #pragma once
-#include "platform/ui/ListForm.h"
-#include "sales/queries/TOrderQueries.h"
+#include "sales/queries/TQueryListForm.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -16,7 +15,7 @@ class TdmUpdata;
 
 namespace tarn::sales {
 
-class TfrmPlanAuditNoEndSoQry_New : public ui::ListForm {
+class TfrmPlanAuditNoEndSoQry_New : public TQueryListForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "SOADTITM";
@@ -37,16 +36,11 @@ public:
     QCheckBox* chkboxAll = nullptr;     // 修改前全部行
     QPushButton* BtnRetuen = nullptr;
 
-protected:
-    QString queryText(const ui::BoundConditions& conditions) const override;
-    QVariantList queryValues(const ui::BoundConditions& conditions) const override;
-
 private:
     void setCopies();
 
     TdmUpdata& dm_;
     ApprovedLinesFilter filter_;
-    QueryStatement lines_;
     bool backCopies_ = false;
     QString copyTime_;
 };

@@ -13,36 +13,20 @@
 
 namespace tarn::sales {
 
-namespace {
-
-// Lists the salesmen each time it opens.
-class SalesmanBox : public QComboBox {
-public:
-    SalesmanBox(QWidget* parent, std::function<void()> refill) : QComboBox(parent), refill_(std::move(refill)) {}
-    void showPopup() override
-    {
-        refill_();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> refill_;
-};
-
-} // namespace
-
 TfrmSo_NoSendQry_New::TfrmSo_NoSendQry_New(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm)
+    : TQueryListForm(FormContextOf(dm), parent), dm_(dm)
 {
     setObjectName(QStringLiteral("frmSo_NoSendQry_New"));
     setWindowTitle(QStringLiteral("未送货订单查询"));
     filterBar()->setDateField(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("要求交货日期"));
     filterBar()->setSessionDate(dm_.Today().date());
     filterBar()->setDateRange(dm_.FirstOfMonth(), dm_.Today().date());
-    lkpSellor = new SalesmanBox(this, [this] { lkpSellorEnter(); });
-    lkpSellor->setObjectName(QStringLiteral("lkpSellor"));
-    lkpSellor->setEditable(true);
-    lkpSellor->setMinimumContentsLength(10);
+    lkpSellor = new TRefillingBox(this, QStringLiteral("lkpSellor"), [this]() -> std::optional<QStringList> {
+        QStringList names;
+        if (!guarded([&] { names = OpenOrderSalesmen(dm_.Data_01()); }))
+            return std::nullopt;
+        return names;
+    });
     filterBar()->addInput(QStringLiteral("业务员："), lkpSellor);
     edtItemCode = new QLineEdit(this);
     edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
@@ -94,18 +78,6 @@ TfrmSo_NoSendQry_New::TfrmSo_NoSendQry_New(TdmUpdata& dm, QWidget* parent)
     btnOKClick();
 }
 
-void TfrmSo_NoSendQry_New::lkpSellorEnter()
-{
-    const QString typed = lkpSellor->currentText();
-    QStringList names;
-    if (!guarded([&] { names = OpenOrderSalesmen(dm_.Data_01()); }))
-        return;
-    lkpSellor->clear();
-    lkpSellor->addItem(QString());
-    lkpSellor->addItems(names);
-    lkpSellor->setEditText(typed);
-}
-
 void TfrmSo_NoSendQry_New::btnOKClick()
 {
     OpenOrdersFilter filter;
@@ -114,8 +86,7 @@ void TfrmSo_NoSendQry_New::btnOKClick()
     filter.salesman = lkpSellor->currentText();
     filter.itemCode = edtItemCode->text();
     filter.customerCode = edtCstCode->text();
-    customers_ = OpenOrderCustomers(filter);
-    setListQuery(customers_.select, customers_.values, QStringLiteral("RN"));
+    setStatement(OpenOrderCustomers(filter), QStringLiteral("RN"));
     const QueryStatement lines = OpenOrderLines(filter);
     setSummaryQuery(gridDetail, lines.select, lines.values);
     runQuery();
@@ -125,16 +96,6 @@ void TfrmSo_NoSendQry_New::BitBtn1Click()
 {
     exportGrid(*shownGrid(), shownGrid() == gridDetail ? dm_.GetMsg(QStringLiteral("frmPo_NoSendQry"), QStringLiteral("MSG02"))
                                                        : windowTitle());
-}
-
-QString TfrmSo_NoSendQry_New::queryText(const ui::BoundConditions&) const
-{
-    return customers_.select;
-}
-
-QVariantList TfrmSo_NoSendQry_New::queryValues(const ui::BoundConditions&) const
-{
-    return customers_.values;
 }
 
 } // namespace tarn::sales

@@ -2,10 +2,8 @@
 // customer ("未送货总金额") and per line ("客户未送货项目明细"), for a salesman, an item code and
 // a customer code when given.
 #pragma once
-#include "platform/ui/ListForm.h"
-#include "sales/queries/TOrderQueries.h"
+#include "sales/queries/TQueryListForm.h"
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -15,7 +13,7 @@ class TdmUpdata;
 
 namespace tarn::sales {
 
-class TfrmSo_NoSendQry_New : public ui::ListForm {
+class TfrmSo_NoSendQry_New : public TQueryListForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "SONOSNDQRY";
@@ -26,23 +24,18 @@ public:
     // "查询": both pages.
     void btnOKClick();
     // Fills the salesman box with the salesmen of orders not finished.
-    void lkpSellorEnter();
+    void lkpSellorEnter() { lkpSellor->refill(); }
     // "输出": the page shown, the detail under its own title.
     void BitBtn1Click();
 
-    QComboBox* lkpSellor = nullptr;
+    TRefillingBox* lkpSellor = nullptr;
     QLineEdit* edtItemCode = nullptr;
     QLineEdit* edtCstCode = nullptr;
     QPushButton* btnOK = nullptr;
     ui::GridView* gridDetail = nullptr;   // 客户未送货项目明细
 
-protected:
-    QString queryText(const ui::BoundConditions& conditions) const override;
-    QVariantList queryValues(const ui::BoundConditions& conditions) const override;
-
 private:
     TdmUpdata& dm_;
-    QueryStatement customers_;
 };
 
 } // namespace tarn::sales
