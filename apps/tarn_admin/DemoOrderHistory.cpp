@@ -29,6 +29,11 @@ struct HistoryOrder {
     QList<HistoryLine> lines;
 };
 
+QDateTime HistoryTime(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 } // namespace
 
 void AddDemoOrderHistory(db::Connection& conn)
@@ -64,8 +69,8 @@ void AddDemoOrderHistory(db::Connection& conn)
                                  "CUSTOMER_CODE, CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, CURRENT_STATE, opState, "
                                  "hadEdited, CREATION_DATE, CREATED_BY) "
                                  "SELECT ?, ?, 1, ?, id, CODE, name, ?, ?, ?, 'N', ?, ?, 1 FROM CONSUMER_Detail WHERE CODE = ?"),
-                  {header, U(o.code), U(o.ordered), QStringLiteral("PO-") + U(o.code).mid(3), U(o.salesman), U(o.state),
-                   U(o.hadEdited), U(o.ordered), U(o.customer)});
+                  {header, U(o.code), HistoryTime(o.ordered), QString(QStringLiteral("PO-") + U(o.code).mid(3)), U(o.salesman),
+                   U(o.state), U(o.hadEdited), HistoryTime(o.ordered), U(o.customer)});
         int number = 0;
         for (const HistoryLine& l : o.lines) {
             const int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM OM_So_Lines")).toInt();
@@ -75,7 +80,7 @@ void AddDemoOrderHistory(db::Connection& conn)
                                      "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, ?, ?, 1 "
                                      "FROM inv_items WHERE ID = ?"),
                       {line, header, ++number, l.quantity, l.price, qRound(l.price / 1.13 * 100) / 100.0, l.shipped,
-                       l.cancelled, U(l.requested), U(o.ordered), items.at(l.item)});
+                       l.cancelled, HistoryTime(l.requested), HistoryTime(o.ordered), items.at(l.item)});
         }
     }
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "ID"}});
