@@ -113,9 +113,9 @@ TEST_F(ListSummaryPages, ASummaryThatFailsStaysEmptyAndOneReadAgainFollowsItsNew
     EXPECT_EQ(list.chart->text(), QStringLiteral("0"));
 
     // Read again on the window's connection alone (a page that follows a row of another).
-    list.totalsAbove(2.5);
+    list.totalsAbove(3.5);
     ASSERT_TRUE(list.readSummaryNow(list.totals));
-    EXPECT_EQ(list.summaryRows(list.totals)->rowCount(), 2);
+    EXPECT_EQ(list.summaryRows(list.totals)->rowCount(), 1);
     EXPECT_EQ(list.rowCount(), 3);
 }
 

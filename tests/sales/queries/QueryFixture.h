@@ -3,6 +3,7 @@
 #pragma once
 #include "../../kit/KitFixture.h"
 #include "BaseCodesFixture.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "sales/SalesForms.h"
@@ -55,7 +56,7 @@ protected:
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {o.id, QStringLiteral("SO%1").arg(o.id, 4, 10, QLatin1Char('0')), o.type, QString::fromLatin1(o.state),
                   QString::fromLatin1(o.customer).mid(1).toInt(), QString::fromLatin1(o.customer),
-                  QStringLiteral("客户") + QString::fromLatin1(o.customer), o.ordered, QString::fromLatin1(o.salesman),
+                  QString(QStringLiteral("客户") + QString::fromLatin1(o.customer)), o.ordered, QString::fromLatin1(o.salesman),
                   QString::fromLatin1(o.hadEdited), QStringLiteral("PO-%1").arg(o.id)});
     }
     struct Line {

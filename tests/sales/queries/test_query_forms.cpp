@@ -112,6 +112,7 @@ TEST_F(QueryForms, WithoutTheAdvancedRightTheMoneyAndTheOutputAreHidden)
     EXPECT_FALSE(items.btnOut->isVisibleTo(&items));
     EXPECT_FALSE(captions(items.gridMoney).contains(QStringLiteral("金额")));
     TfrmPlanAuditNoEndSoQry_New approved(*dm);
+    finish(approved);   // the lines' grid gets its rows' model with the first rows
     EXPECT_FALSE(captions(approved.grid()).contains(QStringLiteral("含税单价")));
 
     dm->GlobalParams().SetCanAdd(true);
