@@ -24,6 +24,7 @@
 #include "DemoSetup.h"
 #include "DemoStdRoutings.h"
 #include "DemoTemplates.h"
+#include "DemoOrderHistory.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -89,6 +90,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderComments(conn); // after the customers and the product BOMs
     AddDemoOrderRelease(conn); // after the customers and the saleable items
     AddDemoOrderStops(conn); // after the customers and the items
+    AddDemoOrderHistory(conn); // after the items' prices and the customers
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -6,6 +6,7 @@
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
 #include "sales/stop/StopForms.h"
+#include "sales/queries/QueryForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
 
@@ -22,6 +23,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterReviewForms(registry);
     RegisterReleaseForms(registry);
     RegisterStopForms(registry);
+    RegisterQueryForms(registry);
 }
 
 } // namespace tarn::sales

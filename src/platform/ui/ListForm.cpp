@@ -143,24 +143,32 @@ bool ListForm::runQuery()
             guarded([&] { resultRows_->setQuery(resultSelect_, resultValues_, resultKeyColumn_); });
         updateActions();
         emit rowsShown();
+        if (!summaries_.empty()) {
+            std::vector<db::DataSet> sums = ReadSummaries(*context().conn, summaryReads(), [] {});
+            showSummaries(sums);
+        }
         return true;
     }
-    // On the worker; the rows shown stay until the new ones have arrived.
-    return longRun().start<db::DataSet>(
+    // On the worker, with the summaries; the rows shown stay until the new ones have arrived.
+    using Found = std::pair<db::DataSet, std::vector<db::DataSet>>;
+    return longRun().start<Found>(
         QStringLiteral("正在查询…"), RunAccess::Read,
-        [sql, values, key = keyColumn_](RunContext& ctx) {
-            db::DataSet rows;
-            rows.load(ctx.conn(), sql + QStringLiteral(" ORDER BY ") + CheckFieldName(key), values);
-            return rows;
+        [sql, values, key = keyColumn_, reads = summaryReads()](RunContext& ctx) {
+            Found found;
+            found.first.load(ctx.conn(), sql + QStringLiteral(" ORDER BY ") + CheckFieldName(key), values);
+            ctx.throwIfCancelled();
+            found.second = ReadSummaries(ctx.conn(), reads, [&ctx] { ctx.throwIfCancelled(); });
+            return found;
         },
-        [this, sql, values](db::DataSet& rows) {
-            rows_ = std::move(rows);
+        [this, sql, values](Found& found) {
+            rows_ = std::move(found.first);
             lastSelect_ = sql;
             lastValues_ = values;
             if (grid_->sourceModel() != rowsModel_)
                 grid_->setSourceModel(rowsModel_);
             rowsModel_->reload();
             emit rowsShown();
+            showSummaries(found.second);
         });
 }
 
@@ -271,7 +279,7 @@ void ListForm::followRow()
     const int row = currentRow();
     const bool force = std::exchange(rowsStale_, false);
     if (detail_) {
-        const QVariant key = keyOfRow(row);
+        const QVariant key = detailField_.isEmpty() ? keyOfRow(row) : valueOfRow(row, detailField_);
         if (force || !detailRead_ || key != detailKey_ || key.isNull() != detailKey_.isNull())
             readDetail(key);
     }
@@ -467,8 +475,8 @@ void ListForm::updateActions()
 {
     const bool idle = !isRunning();
     filter_->queryButton()->setEnabled(idle);
-    print_->setEnabled(idle);
-    export_->setEnabled(idle);
+    print_->setEnabled(idle && gridPageShown());
+    export_->setEnabled(idle && gridPageShown());
     const bool editing = idle && rights().canEdit && edits_ && paged_ && grid_->sourceModel() == paged_;
     if (save_)
         save_->setEnabled((editing && paged_->hasHeldValues()) || (idle && detailEditing() && hasHeldDetailEdits()));

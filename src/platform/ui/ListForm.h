@@ -31,6 +31,10 @@
 // object of the detail's table, at once or with the list's own 保存 (setDetailEdits,
 // setDetailEditable). Editing and ticks need the paged list (no background query) and,
 // unless kept in the window, the edit right.
+// (addResultPage, setResultQuery); further result pages of figures over the rows found, read
+// with the list (on the worker with a background query), and pages of the form's own among them
+// such as a chart (addSummaryPage, setSummaryQuery, addResultWidget). Editing and ticks need the
+// paged list (no background query) and, unless kept in the window, the edit right.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
@@ -39,6 +43,8 @@
 #include "platform/ui/ListRowsModel.h"
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QHBoxLayout;
 class QSplitter;
@@ -106,6 +112,9 @@ public:
     // bound to the current row's key; `keyColumn`: a unique, non-null column of its rows.
     // The grid (named "gridDetail") keeps its layout; its totals are the grid's own.
     void setDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn);
+    // The column of the current row bound to the detail's '?' instead of the list's key (a list
+    // keyed by its row numbers whose detail follows a column of its rows).
+    void setDetailParameter(const QString& field) { detailField_ = field; }
     GridView* detailGrid() const { return detail_; }
     PagedQueryModel* detailModel() const { return detailRows_; }
     ListRowsModel* detailRows() const { return detailRows_; }
@@ -194,6 +203,31 @@ public:
     int shownRow() const;
     QVariant valueOfShownRow(int sourceRow, const QString& field) const;
 
+    // Further result pages (ListFormSummaries.cpp). A summary page is a grid of figures over
+    // the rows the search finds (totals per customer, a trend by day), a tab after the list's
+    // and the second result page's. Its rows are read whole with every query: in the list's run
+    // on the worker with a background query, else right after the list's. A summary that cannot
+    // be read stays empty (the log says why). 打印 and 输出 take its grid while it is shown.
+    // `name`: the grid's object name, under which it keeps its layout.
+    GridView* addSummaryPage(const QString& listCaption, const QString& name, const QString& caption,
+                             QList<GridColumn> columns);
+    // How a summary's rows are read, on the worker's connection or the window's: a copy is
+    // taken at each query, so it captures values, never the form.
+    using SummaryRead = std::function<db::DataSet(db::Connection&)>;
+    void setSummaryRead(GridView* page, SummaryRead read);
+    // The common case: one SELECT with its ORDER BY and its bound values.
+    void setSummaryQuery(GridView* page, const QString& select, const QVariantList& values);
+    // Reads one summary page again now, on the window's connection (a trend that follows the
+    // current row of another page); false (said) when it failed.
+    bool readSummaryNow(GridView* page);
+    // The rows a summary page shows (null for a grid that is none).
+    const db::DataSet* summaryRows(const GridView* page) const;
+    // A page of the form's own among the result pages (a chart of a summary): `fill` runs after
+    // every query, and when the page is turned to. 打印 and 输出 are disabled while it is shown.
+    void addResultWidget(QWidget* page, const QString& listCaption, const QString& caption, std::function<void()> fill);
+    // Turns the result tabs to a page (the list's grid, a result page, a summary or a widget).
+    void showResultPage(QWidget* page);
+
     // A button of the form in the base's button row (before 打印 and 输出).
     QToolButton* addButton(const QString& objectName, const QString& text, std::function<void()> clicked,
                            ListButtonRule rule = {});
@@ -221,6 +255,8 @@ signals:
     void currentRowChanged(int sourceRow);
     // A row was opened (also when no document class is set).
     void rowOpened(const QVariant& key);
+    // The summary pages show the rows of the last query.
+    void summariesShown();
 
 protected:
     // The statement of the filter: by default the list's query with the conditions around it.
@@ -241,6 +277,24 @@ private:
         QToolButton* button = nullptr;
         ListButtonRule rule;
     };
+    struct Summary {
+        GridView* grid = nullptr;
+        DataSetModel* model = nullptr;
+        std::unique_ptr<db::DataSet> rows;
+        SummaryRead read;
+    };
+    struct ResultWidget {
+        QWidget* page = nullptr;
+        std::function<void()> fill;
+    };
+    QTabWidget* resultTabs(const QString& listCaption);
+    std::vector<SummaryRead> summaryReads() const;
+    // Reads every summary (a failed one empty); between them a cancelled run stops.
+    static std::vector<db::DataSet> ReadSummaries(db::Connection& conn, const std::vector<SummaryRead>& reads,
+                                                  const std::function<void()>& betweenReads);
+    void showSummaries(std::vector<db::DataSet>& rows);
+    void fillShownWidget();
+    bool gridPageShown() const;
     QToolButton* barButton(const QString& objectName, const QString& text);
     void rowsReset();
     // Shows the current row (the first when none is current) in the detail and the pages.
@@ -290,6 +344,7 @@ private:
     std::function<void(const QVariant&)> beforeDetail_;
     QString detailSelect_;
     QString detailKeyColumn_;
+    QString detailField_;
     QVariant detailKey_;
     bool detailRead_ = false;
 
@@ -310,6 +365,8 @@ private:
     QWidget* inputs_ = nullptr;
     RowInspector* inspector_ = nullptr;
     std::vector<Button> buttons_;
+    std::vector<Summary> summaries_;
+    std::vector<ResultWidget> resultWidgets_;
     int lastRow_ = -2;
     bool rowsStale_ = true;
 };

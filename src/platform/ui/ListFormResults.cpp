@@ -16,11 +16,8 @@ GridView* ListForm::addResultPage(const QString& listCaption, const QString& cap
 {
     if (!context().conn)
         return nullptr;
-    if (!results_) {
-        results_ = new QTabWidget(listArea_);
-        results_->setObjectName(QStringLiteral("resultPages"));
-        listArea_->insertWidget(listArea_->indexOf(grid_), results_);
-        results_->addTab(grid_, listCaption);
+    if (!result_) {
+        resultTabs(listCaption);
         result_ = new GridView(results_);
         result_->setObjectName(QStringLiteral("gridResult"));
         result_->setReadOnly(true);
@@ -28,8 +25,7 @@ GridView* ListForm::addResultPage(const QString& listCaption, const QString& cap
         resultRows_ = new PagedQueryModel(*context().conn, this);
         connect(resultRows_, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
         result_->setSourceModel(resultRows_);
-        results_->addTab(result_, caption);
-        connect(results_, &QTabWidget::currentChanged, this, &ListForm::followShownRow);
+        results_->insertTab(1, result_, caption);
         connect(result_->proxy(), &QAbstractItemModel::modelReset, this, &ListForm::resultRowsReset);
         connect(result_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
             if (resultPageShown())
@@ -53,9 +49,26 @@ bool ListForm::resultPageShown() const
     return results_ && results_->currentWidget() == result_;
 }
 
+QTabWidget* ListForm::resultTabs(const QString& listCaption)
+{
+    if (!results_) {
+        results_ = new QTabWidget(listArea_);
+        results_->setObjectName(QStringLiteral("resultPages"));
+        listArea_->insertWidget(listArea_->indexOf(grid_), results_);
+        results_->addTab(grid_, listCaption);
+        connect(results_, &QTabWidget::currentChanged, this, &ListForm::followShownRow);
+        connect(results_, &QTabWidget::currentChanged, this, &ListForm::fillShownWidget);
+        connect(results_, &QTabWidget::currentChanged, this, &ListForm::updateActions);
+    }
+    return results_;
+}
+
 GridView* ListForm::shownGrid() const
 {
-    return resultPageShown() ? result_ : grid_;
+    if (results_)
+        if (auto* shown = qobject_cast<GridView*>(results_->currentWidget()))
+            return shown;
+    return grid_;
 }
 
 int ListForm::shownRow() const
