@@ -29,12 +29,10 @@
 // beside the list's grid with rows of its own query, which the pages follow while it is shown
 // (addResultPage, setResultQuery); editable cells of the detail grid written through a data
 // object of the detail's table, at once or with the list's own 保存 (setDetailEdits,
-// setDetailEditable). Editing and ticks need the paged list (no background query) and,
-// unless kept in the window, the edit right.
-// (addResultPage, setResultQuery); further result pages of figures over the rows found, read
-// with the list (on the worker with a background query), and pages of the form's own among them
-// such as a chart (addSummaryPage, setSummaryQuery, addResultWidget). Editing and ticks need the
-// paged list (no background query) and, unless kept in the window, the edit right.
+// setDetailEditable); further result pages of figures over the rows found, read with the
+// list (on the worker with a background query), and pages of the form's own among them such as
+// a chart (addSummaryPage, setSummaryQuery, addResultWidget). Editing and ticks need the paged
+// list (no background query) and, unless kept in the window, the edit right.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"

@@ -145,10 +145,11 @@ bool TSoStopData::ReturnForEdit(const QVariant& orderId, bool openOnly)
             return false;   // the transaction ends unwritten
         if (lineCount > 0)
             c.exec(QStringLiteral("INSERT INTO OM_So_Lines_BACK (id, HEADER_ID, line_ID, INV_ITEM_ID, INV_ITEM_CODE, "
-                                  "INV_ITEM_NAME, UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, REQUESTED_DATE_CUR) "
+                                  "INV_ITEM_NAME, UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, REQUESTED_DATE_CUR, "
+                                  "BACK_DATE) "
                                   "SELECT CAST(? AS INTEGER) - 1 + ROW_NUMBER() OVER (ORDER BY id), HEADER_ID, id, INV_ITEM_ID, "
                                   "INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, "
-                                  "REQUESTED_DATE_CUR FROM OM_So_Lines") +
+                                  "REQUESTED_DATE_CUR, ") + c.dialect().now() + QStringLiteral(" FROM OM_So_Lines") +
                        SoStopLinesWhere(openOnly),
                    {first, orderId});
         tx.commit();
