@@ -20,6 +20,7 @@
 #include "DemoSetup.h"
 #include "DemoStdRoutings.h"
 #include "DemoTemplates.h"
+#include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -81,6 +82,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoElevators(conn); // after the items
     AddDemoSetup(conn); // after the units and code lists: the places
     AddDemoTemplates(conn); // after the items
+    AddDemoOrderFlow(conn); // after the items and their prices
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

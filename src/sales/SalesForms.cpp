@@ -1,4 +1,5 @@
 #include "sales/SalesForms.h"
+#include "sales/audit/AuditForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
@@ -16,6 +17,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterPriceForms(registry);
     RegisterItemPriceForms(registry);
     RegisterTemplateForms(registry);
+    RegisterAuditForms(registry);
 }
 
 } // namespace tarn::sales
