@@ -10,6 +10,7 @@
 #pragma once
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 

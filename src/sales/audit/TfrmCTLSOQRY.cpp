@@ -2,6 +2,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "sales/audit/AuditColumns.h"
 #include "sales/audit/TOrderAuditData.h"
 #include "shared/FormKit.h"
 #include "shared/RefValueColumns.h"
@@ -76,7 +77,7 @@ TfrmCTLSOQRY::TfrmCTLSOQRY(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCo
     setDetailCellColors([this](int row, const QString& field) {
         const bool priceOrCost = field.compare(QLatin1String("UNIT_PRICE"), Qt::CaseInsensitive) == 0
                                  || field.compare(QLatin1String("ItemUnitCost"), Qt::CaseInsensitive) == 0;
-        const PagedQueryModel* m = detailModel();
+        const ui::PagedQueryModel* m = detailModel();
         if (priceOrCost && m->value(row, QStringLiteral("ItemUnitCost")).toDouble() > m->value(row, QStringLiteral("UNIT_PRICE")).toDouble())
             return QColor(Qt::red);
         return QColor();

@@ -2,6 +2,7 @@
 #include "basedata/items/TfrmFindItemCode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -14,6 +15,7 @@
 #include "sales/itemprices/TfrmFindCstItemCode.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
+#include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QAction>
@@ -112,6 +114,7 @@ void TfrmOrderAudit::Build()
     detailGrid()->setReadOnly(true);
     setDetailCellColors([this](int row, const QString& field) { return LineColor(row, field); });
     connect(this, &ui::ListForm::currentRowChanged, this, [this] { ShowLineTotals(); });
+    connect(this, &ui::ListForm::rowsShown, this, [this] { ShowLineTotals(); });
     connect(detailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (pages()->currentWidget() == ItemImage)
             ShowItemImage();
@@ -148,7 +151,8 @@ void TfrmOrderAudit::Build()
         CreditPage->bindValues(row, [this, row](const QString& f) { return valueOfRow(row, f); });
     });
 
-    const ui::ListButtonRule editing{.needsEdit = true};
+    ui::ListButtonRule editing;
+    editing.needsEdit = true;
     if (step != AuditStep::Approve)
         BitBtn1 = addButton(QStringLiteral("BitBtn1"),
                             step == AuditStep::Audit ? QStringLiteral("同意，继续流程审批") : QStringLiteral("同意订单内容"),
@@ -196,7 +200,7 @@ QVariant TfrmOrderAudit::LineValue(const QString& field) const
 QColor TfrmOrderAudit::LineColor(int row, const QString& field) const
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    const PagedQueryModel* lines = detailModel();
+    const ui::PagedQueryModel* lines = detailModel();
     auto number = [lines, row](const char* f) { return lines->value(row, QString::fromLatin1(f)).toDouble(); };
     if (field.compare(QLatin1String("UNIT_PRICE"), Qt::CaseInsensitive) == 0 && gp.GetSys201050On()) {
         const bool material = lines->value(row, QStringLiteral("SOLine_TYPE_IS_LLJG")).toString().trimmed() == QLatin1String("Y");
@@ -225,7 +229,7 @@ void TfrmOrderAudit::ShowLineTotals()
                      {keyOfRow(row)});
         TdmUpdata::OrderAmount amount;
         if (dm_.SumOrderAmount(totals_, 0, amount)) {
-            const PagedQueryModel* lines = detailModel();
+            const ui::PagedQueryModel* lines = detailModel();
             auto put = [&](const char* field, const QString& text) {
                 const int column = lines->columnOf(QString::fromLatin1(field));
                 if (column >= 0)
@@ -254,8 +258,12 @@ bool TfrmOrderAudit::FindOrder(const QString& code)
 {
     if (code.trimmed().isEmpty())
         return false;
-    const int row = listRows()->locate(QStringLiteral("UPPER(ORDER_CODE) LIKE ?"),
-                                       {code.trimmed().toUpper() + QLatin1Char('%')});
+    int row = -1;
+    try {
+        row = listRows()->locate(QStringLiteral("UPPER(q.ORDER_CODE) LIKE ?"), QVariantList{QString(code.trimmed().toUpper() + QLatin1Char('%'))});
+    } catch (const db::DbError& e) {
+        context().op->showError(e.message());
+    }
     if (row < 0)
         return false;
     grid()->setCurrentSourceRow(row);
