@@ -28,6 +28,8 @@ protected:
             EnsureMenu(QString::fromLatin1(code), bh++);
         SetFlow("ABCDEF");
     }
+    using BaseCodesTest::msg;
+    QString msg(const QString& section, const QString& key) const { return dm->GetMsg(section, key); }
     void EnsureMenu(const QString& code, int bh)
     {
         if (count(QStringLiteral("SELECT COUNT(*) FROM Menu WHERE UPPER(Btn_lab) = ?"), {code}) == 0)
