@@ -71,40 +71,54 @@ QList<ui::GridColumn> AuditOrderColumns(AuditStep step)
     return columns;
 }
 
-QList<ui::GridColumn> AuditLineColumns(TdmUpdata& dm, AuditStep step)
+QList<ui::GridColumn> AuditLineColumnsOf(const QStringList& fields)
 {
     using ui::GridColumn;
-    QList<GridColumn> columns{
-        GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户计划号")),
-        GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
-        GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
-        GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-        GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
-        GridColumn::text(QStringLiteral("Currency"), QStringLiteral("币种")),
-        GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("外币单价(不含税)")),
-        GridColumn::number(QStringLiteral("UNIT_PRICE_NoTax"), QStringLiteral("单价(不含税)")),
-        GridColumn::number(QStringLiteral("UNIT_PRICE"), QStringLiteral("单价(含税)")),
-        GridColumn::number(QStringLiteral("ItemUnitCost"), QStringLiteral("制造成本")),
-        GridColumn::number(QStringLiteral("ItemUnit_MaterialCost"), QStringLiteral("材料成本")),
-        GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("客户要求日期")),
-        GridColumn::date(QStringLiteral("PROMISE_DATE"), QStringLiteral("订单预估")),
-        GridColumn::flag(QStringLiteral("SOLine_TYPE_IS_LLJG"), QStringLiteral("来料加工")),
-        GridColumn::number(QStringLiteral("SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
-        GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("定单备注")),
-        GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
-        GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"))};
-    for (const QString& f : RefValueFields())
-        columns << GridColumn::number(f, f);
-    columns << GridColumn::text(QStringLiteral("cstItemCode"), QStringLiteral("客户料号"))
-            << GridColumn::text(QStringLiteral("cstItemName"), QStringLiteral("客户品名"))
-            << GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量"));
-    if (step == AuditStep::Approve)
-        columns << GridColumn::choice(QStringLiteral("Priority_Type"), QStringLiteral("订单安排"),
-                                      {{QStringLiteral("E"), QStringLiteral("普通安排")},
-                                       {QStringLiteral("A"), QStringLiteral("优先保证")}})
-                << GridColumn::number(QStringLiteral("SellerAddQty"), QStringLiteral("附加数量"))
-                << GridColumn::date(QStringLiteral("DATE_PLAN_START"), QStringLiteral("计划开始"))
-                << GridColumn::date(QStringLiteral("DATE_PLAN_END"), QStringLiteral("计划完成"));
+    static const QList<GridColumn> all = [] {
+        QList<GridColumn> c{
+            GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户计划号")),
+            GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
+            GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
+            GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
+            GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
+            GridColumn::text(QStringLiteral("Currency"), QStringLiteral("币种")),
+            GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("外币单价(不含税)")),
+            GridColumn::number(QStringLiteral("UNIT_PRICE_NoTax"), QStringLiteral("单价(不含税)")),
+            GridColumn::number(QStringLiteral("UNIT_PRICE"), QStringLiteral("单价(含税)")),
+            GridColumn::number(QStringLiteral("ItemUnitCost"), QStringLiteral("制造成本")),
+            GridColumn::number(QStringLiteral("ItemUnit_MaterialCost"), QStringLiteral("材料成本")),
+            GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("客户要求日期")),
+            GridColumn::date(QStringLiteral("PROMISE_DATE"), QStringLiteral("订单预估")),
+            GridColumn::flag(QStringLiteral("SOLine_TYPE_IS_LLJG"), QStringLiteral("来料加工")),
+            GridColumn::number(QStringLiteral("SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
+            GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("定单备注")),
+            GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
+            GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"))};
+        for (const QString& f : RefValueFields())
+            c << GridColumn::number(f, f);
+        c << GridColumn::text(QStringLiteral("cstItemCode"), QStringLiteral("客户料号"))
+          << GridColumn::text(QStringLiteral("cstItemName"), QStringLiteral("客户品名"))
+          << GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量"))
+          << GridColumn::choice(QStringLiteral("Priority_Type"), QStringLiteral("订单安排"),
+                                {{QStringLiteral("E"), QStringLiteral("普通安排")}, {QStringLiteral("A"), QStringLiteral("优先保证")}})
+          << GridColumn::number(QStringLiteral("SellerAddQty"), QStringLiteral("附加数量"))
+          << GridColumn::date(QStringLiteral("DATE_PLAN_START"), QStringLiteral("计划开始"))
+          << GridColumn::date(QStringLiteral("DATE_PLAN_END"), QStringLiteral("计划完成"));
+        return c;
+    }();
+    QList<GridColumn> columns;
+    for (const GridColumn& c : all)
+        if (fields.isEmpty() || fields.contains(c.field))
+            columns << c;
+    return columns;
+}
+
+QList<ui::GridColumn> AuditLineColumns(TdmUpdata& dm, AuditStep step)
+{
+    QList<ui::GridColumn> columns = AuditLineColumnsOf({});
+    if (step != AuditStep::Approve)
+        DropAuditColumns(columns, {QStringLiteral("Priority_Type"), QStringLiteral("SellerAddQty"),
+                                   QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END")});
 
     const TGlobalParams& gp = dm.GlobalParams();
     if (!gp.GetSys201130())

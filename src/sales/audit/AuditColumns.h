@@ -12,6 +12,8 @@ namespace tarn::sales {
 const QStringList& AuditReturnReasons();
 
 QList<ui::GridColumn> AuditOrderColumns(AuditStep step);
+// The lines' columns of these fields in the grids' order (none: every column).
+QList<ui::GridColumn> AuditLineColumnsOf(const QStringList& fields);
 // The lines of the current order, the reference values titled by parameter 511001.
 QList<ui::GridColumn> AuditLineColumns(TdmUpdata& dm, AuditStep step);
 // Titles the reference values of `columns` by parameter 511001 and drops those not in use.

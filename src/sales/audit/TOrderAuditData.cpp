@@ -191,23 +191,30 @@ QList<int> TOrderAuditData::OrdersBelowCost(const QList<int>& orders, bool recal
     return held;
 }
 
+bool TOrderAuditData::OnTicked(AuditOutcome& out, const TickedWork& work)
+{
+    if (!canEdit_) {
+        out.refused = true;
+        return false;
+    }
+    db::Transaction tx(conn());
+    const QList<TickedOrder> ticked = TickedOrders();
+    out.ticked = int(ticked.size());
+    if (ticked.isEmpty())
+        return false;
+    QList<int> ids;
+    for (const TickedOrder& o : ticked)
+        ids << o.id;
+    work(ticked, ids);
+    tx.commit();
+    return true;
+}
+
 AuditOutcome TOrderAuditData::AuditPass(const QString& currentCode)
 {
     AuditOutcome out;
-    if (!canEdit_) {
-        out.refused = true;
-        return out;
-    }
     const bool priceControl = dm_.GlobalParams().GetSys201125();
-    {
-        db::Transaction tx(conn());
-        const QList<TickedOrder> ticked = TickedOrders();
-        out.ticked = int(ticked.size());
-        if (ticked.isEmpty())
-            return out;
-        QList<int> ids;
-        for (const TickedOrder& o : ticked)
-            ids << o.id;
+    const bool ran = OnTicked(out, [&](const QList<TickedOrder>& ticked, const QList<int>& ids) {
         QList<int> held;
         if (priceControl) {
             held = OrdersBelowCost(ids, true);
@@ -231,8 +238,9 @@ AuditOutcome TOrderAuditData::AuditPass(const QString& currentCode)
                                QStringLiteral("CURRENT_STATE = ?, EditDept = ") + dept + QStringLiteral(", ")
                                    + Stamps("Audit1_code", "Audit1_Name", "Audit1_date"),
                                QVariantList{next.state} + Operator());
-        tx.commit();
-    }
+    });
+    if (!ran)
+        return out;
     if (priceControl)
         dm_.RecountWorkNum(SoMenuPriceHold);
     for (int i = 0; i < out.moved; ++i)
@@ -244,20 +252,8 @@ AuditOutcome TOrderAuditData::AuditPass(const QString& currentCode)
 AuditOutcome TOrderAuditData::Approve(const QString& currentCode)
 {
     AuditOutcome out;
-    if (!canEdit_) {
-        out.refused = true;
-        return out;
-    }
     const TGlobalParams& gp = dm_.GlobalParams();
-    {
-        db::Transaction tx(conn());
-        const QList<TickedOrder> ticked = TickedOrders();
-        out.ticked = int(ticked.size());
-        if (ticked.isEmpty())
-            return out;
-        QList<int> ids;
-        for (const TickedOrder& o : ticked)
-            ids << o.id;
+    const bool ran = OnTicked(out, [&](const QList<TickedOrder>&, const QList<int>& ids) {
         // Planning builds the sub-items again from the approved order.
         QVariantList values;
         conn().exec(QStringLiteral("DELETE FROM OM_So_Lines_SubItemAll WHERE soLid IN (SELECT ID FROM OM_So_Lines WHERE ")
@@ -278,8 +274,9 @@ AuditOutcome TOrderAuditData::Approve(const QString& currentCode)
         out.moved = MoveOrders(approving,
                                QStringLiteral("CURRENT_STATE = ?, opState = ?, ") + Stamps("Audit2_code", "Audit2_Name", "Audit2_date"),
                                QVariantList{SoStateApproved, SoUnticked} + Operator());
-        tx.commit();
-    }
+    });
+    if (!ran)
+        return out;
     Log(ApproveSection, QStringLiteral("MSG02"), currentCode);
     if (out.moved > 0) {
         dm_.IncMenuWorkNum(SoFunctionPlanning);
@@ -295,17 +292,8 @@ AuditOutcome TOrderAuditData::Approve(const QString& currentCode)
 AuditOutcome TOrderAuditData::ReturnForEdit(const QString& currentCode)
 {
     AuditOutcome out;
-    if (!canEdit_) {
-        out.refused = true;
-        return out;
-    }
     QList<TickedOrder> returned;
-    {
-        db::Transaction tx(conn());
-        const QList<TickedOrder> ticked = TickedOrders();
-        out.ticked = int(ticked.size());
-        if (ticked.isEmpty())
-            return out;
+    const bool ran = OnTicked(out, [&](const QList<TickedOrder>& ticked, const QList<int>&) {
         QList<int> ids;
         for (const TickedOrder& o : ticked)
             if (o.hasCustomer) {
@@ -325,8 +313,9 @@ AuditOutcome TOrderAuditData::ReturnForEdit(const QString& currentCode)
                                               "FROM CONSUMER_Detail c WHERE c.CODE = OM_So_Headers.CUSTOMER_CODE), "
                                               "Audit1_code = ?, Audit1_Name = ?"),
                                values);
-        tx.commit();
-    }
+    });
+    if (!ran)
+        return out;
     CountReturned(returned);
     if (step_ == AuditStep::Approve)
         Log(ApproveSection, QStringLiteral("MSG04"), currentCode);
@@ -350,27 +339,16 @@ void TOrderAuditData::CountReturned(const QList<TickedOrder>& returned)
 AuditOutcome TOrderAuditData::ReleaseHeld(const QString& currentCode)
 {
     AuditOutcome out;
-    if (!canEdit_) {
-        out.refused = true;
-        return out;
-    }
-    {
-        db::Transaction tx(conn());
-        const QList<TickedOrder> ticked = TickedOrders();
-        out.ticked = int(ticked.size());
-        if (ticked.isEmpty())
-            return out;
-        QList<int> ids;
-        for (const TickedOrder& o : ticked)
-            ids << o.id;
+    const bool ran = OnTicked(out, [&](const QList<TickedOrder>&, const QList<int>& ids) {
         out.state = SoStateApproved;
         out.function = SoFunctionPlanning;
         out.moved = MoveOrders(ids,
                                QStringLiteral("CURRENT_STATE = ?, opState = ?, ")
                                    + Stamps("Audit_code_other", "Audit_Name_other", "Audit_date_other"),
                                QVariantList{SoStateApproved, SoUnticked} + Operator());
-        tx.commit();
-    }
+    });
+    if (!ran)
+        return out;
     Log(ApproveSection, QStringLiteral("MSG02"), currentCode);
     if (out.moved > 0)
         dm_.IncMenuWorkNum(SoFunctionPlanning);

@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace tarn {
 class TdmUpdata;
@@ -102,6 +103,10 @@ private:
         int bomParent = 0;
     };
     db::Connection& conn();
+    // Inside one transaction, `work` on the ticked orders and their ids; false (nothing
+    // written) without the edit right or with nothing ticked, `out` saying which.
+    using TickedWork = std::function<void(const QList<TickedOrder>& ticked, const QList<int>& ids)>;
+    bool OnTicked(AuditOutcome& out, const TickedWork& work);
     // The ids of orders that the price control holds, among `orders` (their lines in
     // ascending id; an order is held at its first line below cost, its later lines are not
     // looked at). With `recalc` the change quantities of each line looked at are recomputed.

@@ -28,25 +28,15 @@ QPair<QString, QString> BelowCostLabel(const QString& column)
 
 QList<ui::GridColumn> BelowCostLineColumns()
 {
-    using ui::GridColumn;
-    QList<GridColumn> columns{GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
-                              GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
-                              GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-                              GridColumn::number(QStringLiteral("UNIT_PRICE_NoTax"), QStringLiteral("单价(不含税)")),
-                              GridColumn::number(QStringLiteral("UNIT_PRICE"), QStringLiteral("单价(含税)")),
-                              GridColumn::number(QStringLiteral("ItemUnitCost"), QStringLiteral("制造成本")),
-                              GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
-                              GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("客户要求日期")),
-                              GridColumn::number(QStringLiteral("SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
-                              GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("定单备注")),
-                              GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
-                              GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"))};
+    QStringList fields{QStringLiteral("INV_ITEM_CODE"),      QStringLiteral("INV_ITEM_NAME"),  QStringLiteral("UNIT_CODE"),
+                       QStringLiteral("UNIT_PRICE_NoTax"),   QStringLiteral("UNIT_PRICE"),     QStringLiteral("ItemUnitCost"),
+                       QStringLiteral("ORDER_QUANTITY"),     QStringLiteral("REQUESTED_DATE_CUR"),
+                       QStringLiteral("SHIPPED_QUANTITY"),   QStringLiteral("DESCRIPTION"),    QStringLiteral("MAP_NO"),
+                       QStringLiteral("SPECIFICATION"),      QStringLiteral("cstItemCode"),    QStringLiteral("cstItemName"),
+                       QStringLiteral("CANCELLED_QUANTITY")};
     for (const QString& f : RefValueFields())
-        columns << GridColumn::number(f, f);
-    columns << GridColumn::text(QStringLiteral("cstItemCode"), QStringLiteral("客户料号"))
-            << GridColumn::text(QStringLiteral("cstItemName"), QStringLiteral("客户品名"))
-            << GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量"));
-    return columns;
+        fields << f;
+    return AuditLineColumnsOf(fields);
 }
 
 } // namespace
@@ -56,16 +46,12 @@ TfrmCTLSOQRY::TfrmCTLSOQRY(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCo
     setObjectName(QString::fromLatin1(BelowCostQryClass));
     setWindowTitle(QStringLiteral("低于成本订单查询"));
     using ui::GridColumn;
-    setColumns({GridColumn::text(QStringLiteral("ORDER_CODE"), QStringLiteral("订单编号")),
-                GridColumn::choice(QStringLiteral("ORDER_TYPE"), QStringLiteral("订单类型"),
-                                   {{QStringLiteral("1"), QStringLiteral("订单")}, {QStringLiteral("10"), QStringLiteral("预测")}}),
-                GridColumn::date(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期")),
-                GridColumn::text(QStringLiteral("CUSTOMER_CODE"), QStringLiteral("客户编码")),
-                GridColumn::text(QStringLiteral("CUSTOMER_NAME"), QStringLiteral("客户名称")),
-                GridColumn::text(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("客户订单号")),
-                GridColumn::text(QStringLiteral("SalesAgentName"), QStringLiteral("业务员")),
-                GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注")),
-                GridColumn::text(QStringLiteral("AuditComment"), QStringLiteral("主管对返回修改的说明"))});
+    // The audit list's columns without the tick, nothing edited.
+    QList<GridColumn> orders = AuditOrderColumns(AuditStep::Audit);
+    orders.removeFirst();
+    for (GridColumn& c : orders)
+        c.editable = false;
+    setColumns(orders);
     grid()->setSortingEnabled(false);   // a title click chooses the column searched
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCTLSOQRY::Grid1TitleButtonClick);
     setListQuery(QStringLiteral("SELECT * FROM OM_So_Headers"), {}, QStringLiteral("ID"));

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <cstdio>
+#include <functional>
 
 using namespace tarn;
 using test::SavePicture;
@@ -36,31 +37,26 @@ int main(int argc, char** argv)
     const QString& out = session.out();
 
     bool ok = true;
-    {
-        sales::TfrmOrderAudit form(dm);
+    // A list with orders, shown at the size of the pictures, after `prepare`.
+    auto shoot = [&](sales::TfrmOrderAudit& form, const char* file, const std::function<void()>& prepare) {
         form.resize(1280, 720);
         form.show();
         ok = form.rowCount() > 0 && ok;
-        form.grid()->setCurrentSourceRow(0);
-        ok = SavePicture(form, out, QStringLiteral("order_audit.png")) && ok;
+        prepare();
+        ok = SavePicture(form, out, QString::fromLatin1(file)) && ok;
         form.hide();
+    };
+    {
+        sales::TfrmOrderAudit form(dm);
+        shoot(form, "order_audit.png", [&] { form.grid()->setCurrentSourceRow(0); });
     }
     {
         sales::TfrmOrderAPROVE form(dm);
-        form.resize(1280, 720);
-        form.show();
-        ok = form.rowCount() > 0 && ok;
-        form.pages()->setCurrentWidget(form.CreditPage);
-        ok = SavePicture(form, out, QStringLiteral("order_approve.png")) && ok;
-        form.hide();
+        shoot(form, "order_approve.png", [&] { form.pages()->setCurrentWidget(form.CreditPage); });
     }
     {
         sales::TfrmOrder_Ctrl form(dm);
-        form.resize(1280, 720);
-        form.show();
-        ok = form.rowCount() > 0 && ok;
-        ok = SavePicture(form, out, QStringLiteral("order_price_hold.png")) && ok;
-        form.hide();
+        shoot(form, "order_price_hold.png", [] {});
     }
     std::printf("sales_audit_screenshots: %s/order_audit.png, order_approve.png, order_price_hold.png\n", qPrintable(out));
     return ok ? 0 : 1;
