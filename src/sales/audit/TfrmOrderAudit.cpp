@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -212,7 +213,7 @@ QColor TfrmOrderAudit::LineColor(int row, const QString& field) const
             return Qt::red;
     } else if (field.compare(QLatin1String("REQUESTED_DATE_CUR"), Qt::CaseInsensitive) == 0) {
         const QDateTime due = db::ToDateTime(lines->value(row, field));
-        if (due.isValid() && due < QDateTime::currentDateTime().addDays(1))
+        if (due.isValid() && due < os::now().addDays(1))
             return Qt::red;
     }
     return {};

@@ -2,7 +2,7 @@
 // create-demo) for docs/screenshots:
 //   sales_audit_screenshots <database> <output folder>
 // - order_audit.png: 销售订单审核 with the two demo orders waiting for audit, the urgent
-//   one's customer in red, the first order's lines with their totals.
+//   one's customer in red, the other one's lines (a price below cost in red) with their totals.
 // - order_approve.png: 销售订单批准 with the demo order waiting for approval, its credit page.
 // - order_price_hold.png: 销售价格控制 with the order held below cost, its low price in red.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
@@ -10,6 +10,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/RowInspector.h"
 #include "sales/audit/TfrmOrderAPROVE.h"
 #include "sales/audit/TfrmOrderAudit.h"
 #include "sales/audit/TfrmOrder_Ctrl.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     };
     {
         sales::TfrmOrderAudit form(dm);
-        shoot(form, "order_audit.png", [&] { form.grid()->setCurrentSourceRow(0); });
+        shoot(form, "order_audit.png", [&] { form.grid()->setCurrentSourceRow(form.rowCount() - 1); });
     }
     {
         sales::TfrmOrderAPROVE form(dm);
