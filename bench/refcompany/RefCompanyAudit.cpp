@@ -32,7 +32,7 @@ AuditOrdersFacts PrepareAuditOrders(db::Connection& conn, int orders)
                   "THEN 1.2 ELSE 0.8 END)"))
                   .arg(levels),
               {first, firstLine, orders, firstLine, firstLine, orders, firstLine});
-    conn.exec(QStringLiteral("DELETE FROM OM_So_Lines_Item_Changes WHERE ID > ?"), {AuditChangeKeyBase});
+    conn.exec(QStringLiteral("DELETE FROM OM_So_Lines_Item_Changes WHERE ID >= ?"), {AuditChangeKeyBase});
     conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, BomParentid, SUB_ITEM_ID, Need_QUANTITY, "
                              "NdChgeToNum, NdChgeToQty) "
                              "SELECT ? + l.id - ?, l.id, b.ID, b.INV_ITEM_ID, 1, 2, 0 FROM OM_So_Lines l "
@@ -45,7 +45,7 @@ AuditOrdersFacts PrepareAuditOrders(db::Connection& conn, int orders)
     f.orders = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE CURRENT_STATE = '2' AND opState = 'Y'")).toInt();
     f.lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
                                          "WHERE h.CURRENT_STATE = '2'")).toInt();
-    f.changes = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_Item_Changes WHERE ID > ?"), {AuditChangeKeyBase}).toInt();
+    f.changes = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_Item_Changes WHERE ID >= ?"), {AuditChangeKeyBase}).toInt();
     f.belowCost = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT HEADER_ID) FROM OM_So_Lines "
                                              "WHERE ItemUnitCost > UNIT_PRICE_NoTax")).toInt();
     return f;
