@@ -25,6 +25,7 @@
 #include "DemoStdRoutings.h"
 #include "DemoTemplates.h"
 #include "DemoOrderHistory.h"
+#include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -91,6 +92,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderRelease(conn); // after the customers and the saleable items
     AddDemoOrderStops(conn); // after the customers and the items
     AddDemoOrderHistory(conn); // after the items' prices and the customers
+    AddDemoOrderFlow(conn); // after the items and their prices
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

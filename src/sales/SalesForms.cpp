@@ -1,4 +1,5 @@
 #include "sales/SalesForms.h"
+#include "sales/audit/AuditForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
@@ -24,6 +25,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterReleaseForms(registry);
     RegisterStopForms(registry);
     RegisterQueryForms(registry);
+    RegisterAuditForms(registry);
 }
 
 } // namespace tarn::sales

@@ -225,6 +225,13 @@ public:
     void addResultWidget(QWidget* page, const QString& listCaption, const QString& caption, std::function<void()> fill);
     // Turns the result tabs to a page (the list's grid, a result page, a summary or a widget).
     void showResultPage(QWidget* page);
+    // Colours of the cells' texts, of the list and of the detail grid: `rule` gives the colour
+    // of a field of a source row (an invalid one keeps the grid's), from the row's values
+    // only (valueOfRow, detailModel()->value), since it is asked while the grid paints; a
+    // figure that needs a statement goes into the list's query (ListFormColors.cpp).
+    using CellColorRule = std::function<QColor(int sourceRow, const QString& field)>;
+    void setCellColors(CellColorRule rule);
+    void setDetailCellColors(CellColorRule rule);
 
     // A button of the form in the base's button row (before 打印 and 输出).
     QToolButton* addButton(const QString& objectName, const QString& text, std::function<void()> clicked,

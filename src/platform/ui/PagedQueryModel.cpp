@@ -505,6 +505,13 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
             : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return isFlag ? QVariant(int(Qt::AlignCenter)) : QVariant();
+    case Qt::ForegroundRole:
+        if (cellColor_) {
+            const QColor color = cellColor_(index.row(), index.column());
+            if (color.isValid())
+                return color;
+        }
+        return {};
     default:
         return {};
     }

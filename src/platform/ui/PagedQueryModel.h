@@ -28,6 +28,8 @@
 //   m->setQuery("SELECT ID, CODE, NAME FROM inv_items" + filter.where(), filter.values(), "ID");
 //   grid->setSourceModel(m);
 #pragma once
+#include <QColor>
+#include <functional>
 #include "platform/ui/DataSetModel.h"
 #include <QAbstractTableModel>
 #include <QHash>
@@ -110,6 +112,11 @@ public:
     void setRowValue(int row, const QString& field, const QVariant& value);
     // The row read so far with this key, -1 when there is none.
     int rowOfKey(const QVariant& key) const;
+    // The colour of a cell's text (row, column of this model), asked while the grid paints:
+    // from the values held only, never a statement. An invalid colour keeps the grid's.
+    using CellColor = std::function<QColor(int row, int column)>;
+    void setCellColor(CellColor rule) { cellColor_ = std::move(rule); }
+
     QString displayText(int row, int column) const;
     // The last error of a page read by the view (the model then stops fetching); empty if none.
     const QString& lastError() const { return lastError_; }
@@ -173,6 +180,7 @@ private:
     bool atStart_ = true;
     qint64 firstRowNumber_ = 0;
     QString lastError_;
+    CellColor cellColor_;
     int totalRows_ = -1;
     QList<int> totalColumns_;
     QHash<int, double> totals_;
