@@ -88,11 +88,11 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSetup(conn); // after the units and code lists: the places
     AddDemoTemplates(conn); // after the items
     AddDemoOrders(conn); // after the customers, their price lists and the items
+    AddDemoOrderFlow(conn); // after the items and their prices
     AddDemoOrderComments(conn); // after the customers and the product BOMs
     AddDemoOrderRelease(conn); // after the customers and the saleable items
     AddDemoOrderStops(conn); // after the customers and the items
     AddDemoOrderHistory(conn); // after the items' prices and the customers
-    AddDemoOrderFlow(conn); // after the items and their prices
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

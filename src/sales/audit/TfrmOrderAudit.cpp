@@ -65,7 +65,7 @@ QString AuditTitle(AuditStep step)
     return QStringLiteral("销售价格控制");
 }
 
-const QString AuditSection = QStringLiteral("frmOrderAudit");
+const QString AuditFormSection = QStringLiteral("frmOrderAudit");
 
 } // namespace
 
@@ -325,7 +325,7 @@ void TfrmOrderAudit::SpeedButton2Click()
 void TfrmOrderAudit::N1Click()
 {
     if (CurrentLine() < 0) {
-        dm_.ShowMsg(AuditSection, QStringLiteral("MSG09"));
+        dm_.ShowMsg(AuditFormSection, QStringLiteral("MSG09"));
         return;
     }
     // Purchasing's window; the shell says so while it is not there.
@@ -335,7 +335,7 @@ void TfrmOrderAudit::N1Click()
 void TfrmOrderAudit::N2Click()
 {
     if (CurrentLine() < 0) {
-        dm_.ShowMsg(AuditSection, QStringLiteral("MSG09"));
+        dm_.ShowMsg(AuditFormSection, QStringLiteral("MSG09"));
         return;
     }
     const QString item = LineValue(QStringLiteral("INV_ITEM_CODE")).toString().trimmed();
@@ -350,7 +350,7 @@ void TfrmOrderAudit::N2Click()
 void TfrmOrderAudit::N3Click()
 {
     if (CurrentLine() < 0) {
-        dm_.ShowMsg(AuditSection, QStringLiteral("MSG09"));
+        dm_.ShowMsg(AuditFormSection, QStringLiteral("MSG09"));
         return;
     }
     const QString cls = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
