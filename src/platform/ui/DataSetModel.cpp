@@ -261,7 +261,8 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
-    if (readOnly_ || columns_.isEmpty() || !columns_.at(index.column()).editable)
+    if (readOnly_ || columns_.isEmpty() || !columns_.at(index.column()).editable
+        || (!readOnlyFields_.isEmpty() && readOnlyFields_.contains(columns_.at(index.column()).field.toLower())))
         return f;
     const GridColumn& c = columns_.at(index.column());
     if (c.kind == GridColumn::Kind::Flag)

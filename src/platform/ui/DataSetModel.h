@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include "platform/ui/ValueKinds.h"
@@ -86,6 +87,10 @@ public:
     // Nothing can be edited while read-only, whatever the columns say.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
+    // Switches single editable columns read-only and back (a line's state, a parameter of
+    // the function decides which cells may be typed into now); the columns' own setting stays.
+    void setFieldReadOnly(const QString& field, bool readOnly);
+    bool isFieldReadOnly(const QString& field) const;
     // The data set was reloaded or rows were added or removed outside the model.
     void reload();
     // Values of one row were changed outside the model: the views show them again, their
@@ -119,6 +124,7 @@ private:
     db::DataSet* dataSet_ = nullptr;
     QList<GridColumn> columns_;
     bool readOnly_ = false;
+    QStringList readOnlyFields_;   // lower case
 };
 
 // The editor delegate of the grids: a line editor takes no more characters than its cell's

@@ -673,6 +673,8 @@ void DocumentForm::closeEvent(QCloseEvent* event)
 
 bool DocumentForm::mayClose()
 {
+    if (closeAction_ == CloseAction::Refuse && !closeAllowed_)
+        return false;   // ignored, as the function wants
     if (isRunning()) {
         if (longRun().access() == RunAccess::Write) {
             op().showMessage(kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。")));
@@ -690,6 +692,7 @@ bool DocumentForm::mayClose()
     case CloseAction::Save:
         return saveDocument();
     case CloseAction::Ask:
+    case CloseAction::Refuse:
         // No keeps the form open with its changes; yes saves them, or shows why not.
         return op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
                && saveDocument();

@@ -113,7 +113,9 @@ struct LineSearchRule {
 class DocumentForm : public KitForm {
     Q_OBJECT
 public:
-    enum class CloseAction { Ask, Save, Drop };
+    // Refuse: closing is ignored until the form calls allowClose() (an entry that must end
+    // in a save, a submission or a cancellation); then unsaved changes are asked about.
+    enum class CloseAction { Ask, Save, Drop, Refuse };
 
     // The data object is not owned. It may be a member of the derived form: this constructor
     // does not touch it.
@@ -130,6 +132,9 @@ public:
     // The report template 打印 shows over the header and lines; empty: the lines grid as a table.
     void setReportTemplate(const QString& name) { reportTemplate_ = name; }
     void setCloseAction(CloseAction action) { closeAction_ = action; }
+    // With CloseAction::Refuse: the form may close from now on.
+    void allowClose() { closeAllowed_ = true; }
+    bool closeAllowed() const { return closeAllowed_; }
     void requireRights(DocumentAction action, int rights);
 
     // --- Options ------------------------------------------------------------------------------
@@ -273,6 +278,7 @@ private:
     QString reportTemplate_;
     QString deleteQuestion_;
     CloseAction closeAction_ = CloseAction::Ask;
+    bool closeAllowed_ = false;
     QVariantList keys_;
     int index_ = -1;
     bool editing_ = false;

@@ -51,6 +51,13 @@ QVariant GridProxyModel::data(const QModelIndex& index, int role) const
                 return int(Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    if (role == Qt::ForegroundRole && rowColour_) {
+        if (const QColor c = rowColour_(mapToSource(index).row()); c.isValid())
+            return c;
+    } else if (role == Qt::BackgroundRole && !columnColours_.isEmpty()) {
+        if (const auto it = columnColours_.constFind(mapToSource(index).column()); it != columnColours_.constEnd())
+            return *it;
+    }
     return QSortFilterProxyModel::data(index, role);
 }
 

@@ -8,7 +8,9 @@
 // - Read-only: nothing can be edited or ticked, whatever the source allows.
 #pragma once
 #include "platform/ui/GridFormat.h"
+#include <QColor>
 #include <QHash>
+#include <functional>
 #include <QSortFilterProxyModel>
 
 namespace tarn::ui {
@@ -25,6 +27,9 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // The text of a number in the format of a column (the totals row uses it).
     QString formatNumber(int sourceColumn, double value) const;
+    // The text colour of a source row (invalid: none) and the background of a source column.
+    void setRowColour(std::function<QColor(int sourceRow)> colour);
+    void setColumnColour(int sourceColumn, const QColor& background);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -33,6 +38,8 @@ public:
 
 private:
     QHash<int, ColumnFormat> formats_;
+    std::function<QColor(int sourceRow)> rowColour_;
+    QHash<int, QColor> columnColours_;
     bool readOnly_ = false;
 };
 

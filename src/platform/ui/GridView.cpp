@@ -46,7 +46,7 @@ public:
         setHighlightSections(true);
     }
 
-    bool showsTotals() const { return !grid_->totalColumns().isEmpty(); }
+    bool showsTotals() const { return !grid_->totalColumns().isEmpty() || !grid_->totalTexts().isEmpty(); }
     int totalsHeight() const { return fontMetrics().height() + 6; }
 
     QSize sizeHint() const override
@@ -74,11 +74,11 @@ protected:
         painter->setPen(palette().color(QPalette::Mid));
         painter->drawLine(line.topLeft(), line.topRight());
         painter->drawLine(line.topRight(), line.bottomRight());
-        const bool isTotal = grid_->totalColumns().contains(logical);
+        const bool isTotal = grid_->totalColumns().contains(logical) || grid_->totalTexts().contains(logical);
         QString text;
         if (isTotal)
-            text = grid_->totalText(logical);
-        else if (logical == firstVisible())
+            text = grid_->totalTexts().value(logical, grid_->totalText(logical));
+        else if (logical == firstVisible() && grid_->totalTexts().isEmpty())
             text = TotalsCaption;
         QFont f = painter->font();
         f.setBold(true);
@@ -93,10 +93,11 @@ protected:
     QSize sectionSizeFromContents(int logical) const override
     {
         QSize s = QHeaderView::sectionSizeFromContents(logical);
-        if (showsTotals() && grid_->totalColumns().contains(logical)) {
+        if (showsTotals() && (grid_->totalColumns().contains(logical) || grid_->totalTexts().contains(logical))) {
             QFont f = font();
             f.setBold(true);
-            s.setWidth(qMax(s.width(), QFontMetrics(f).horizontalAdvance(grid_->totalText(logical)) + 12));
+            const QString text = grid_->totalTexts().value(logical, grid_->totalText(logical));
+            s.setWidth(qMax(s.width(), QFontMetrics(f).horizontalAdvance(text) + 12));
         }
         return s;
     }

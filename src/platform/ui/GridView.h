@@ -34,6 +34,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 
 class QLineEdit;
 class QTimer;
@@ -82,6 +83,16 @@ public:
     // yet read), and its text in the column's format.
     double total(int column) const;
     QString totalText(int column) const;
+    // Texts of the totals row that the form gives (a caption, the latest date, a sum of its
+    // own), in place of those columns' sums; the row shows with texts alone as well. Given
+    // texts replace the default caption of the first column. Empty: the sums only.
+    void setTotalTexts(const QHash<int, QString>& texts);
+    const QHash<int, QString>& totalTexts() const { return totalTexts_; }
+
+    // Colours: the text of a source row (an invalid colour: the grid's own), and the
+    // background of a source column (the input columns of an entry grid).
+    void setRowColour(std::function<QColor(int sourceRow)> colour);
+    void setColumnColour(int column, const QColor& background);
 
     // The first `count` visible columns stay at the left while the others scroll.
     void setFrozenColumns(int count);
@@ -164,6 +175,7 @@ private:
     GridHeader* header_ = nullptr;
     QList<QMetaObject::Connection> sourceConnections_;
     QList<int> totalColumns_;
+    QHash<int, QString> totalTexts_;
     mutable QHash<int, double> totals_;
     mutable bool totalsValid_ = false;
 

@@ -15,7 +15,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include "platform/ui/LookupSource.h"
 #include "platform/ui/ValueKinds.h"
+#include <memory>
 
 class QFormLayout;
 
@@ -50,6 +52,7 @@ struct InspectorRow {
 };
 
 class DataSetModel;
+class LookupCombo;
 
 class RowInspector : public QWidget {
     Q_OBJECT
@@ -76,6 +79,11 @@ public:
     // a text row over a number column takes numbers of the column's kind.
     void limitTo(db::ColumnFacts& facts, const QString& table);
     void setPickList(const QString& field, const QStringList& items);
+    // Makes a text row a lookup (LookupCombo) over the source: the field stores the chosen
+    // row's code, and lookupChosen tells the owner the whole row (to copy its other columns).
+    // A code typed is taken as the combo takes it. Null when the field is no text row.
+    LookupCombo* setLookup(const QString& field, std::shared_ptr<LookupSource> source,
+                           QList<QPair<QString, QString>> columns = {});
 
     // The editor of a field (QLineEdit or QComboBox), nullptr when the field is not shown.
     QWidget* editor(const QString& field) const;
@@ -91,6 +99,8 @@ public:
 signals:
     // A value of the bound row was changed by the operator.
     void edited(const QString& field);
+    // A row of a lookup row's drop-down was chosen (after its code was written).
+    void lookupChosen(const QString& field, const tarn::ui::LookupRow& row);
 
 private:
     struct Entry {

@@ -1,0 +1,46 @@
+#include "platform/ui/GridCellWatch.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridProxyModel.h"
+#include "platform/ui/GridView.h"
+#include <QItemSelectionModel>
+
+namespace tarn::ui {
+
+GridCellWatch::GridCellWatch(GridView* grid) : QObject(grid), grid_(grid)
+{
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { moved(current); });
+    connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+        row_ = -1;   // the rows were read again: the cell left is gone
+        field_.clear();
+    });
+}
+
+QString GridCellWatch::fieldOf(int sourceColumn) const
+{
+    if (const auto* model = qobject_cast<const DataSetModel*>(grid_->sourceModel())) {
+        const QList<GridColumn>& columns = model->columns();
+        if (sourceColumn >= 0 && sourceColumn < columns.size())
+            return columns.at(sourceColumn).field;
+    }
+    return grid_->sourceModel() ? grid_->sourceModel()->headerData(sourceColumn, Qt::Horizontal).toString() : QString();
+}
+
+void GridCellWatch::moved(const QModelIndex& current)
+{
+    const int row = current.isValid() ? grid_->sourceRow(current.row()) : -1;
+    const QString field = row >= 0 ? fieldOf(grid_->proxy()->mapToSource(current).column()) : QString();
+    if (row == row_ && field == field_)
+        return;
+    const int leftRow = row_;
+    const QString leftField = field_;
+    row_ = row;
+    field_ = field;
+    const QAbstractItemModel* source = grid_->sourceModel();
+    if (leftRow >= 0 && source && leftRow < source->rowCount())
+        emit cellLeft(leftRow, leftField);
+    if (row >= 0)
+        emit cellEntered(row, field);
+}
+
+} // namespace tarn::ui

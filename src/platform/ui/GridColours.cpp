@@ -1,0 +1,48 @@
+// The grid's row and column colours and the texts a form gives its totals row.
+#include "platform/ui/GridProxyModel.h"
+#include "platform/ui/GridView.h"
+#include <QHeaderView>
+
+namespace tarn::ui {
+
+void GridProxyModel::setRowColour(std::function<QColor(int sourceRow)> colour)
+{
+    rowColour_ = std::move(colour);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+void GridProxyModel::setColumnColour(int sourceColumn, const QColor& background)
+{
+    if (background.isValid())
+        columnColours_.insert(sourceColumn, background);
+    else
+        columnColours_.remove(sourceColumn);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+void GridView::setRowColour(std::function<QColor(int sourceRow)> colour)
+{
+    proxy()->setRowColour(std::move(colour));
+}
+
+void GridView::setColumnColour(int column, const QColor& background)
+{
+    proxy()->setColumnColour(column, background);
+}
+
+void GridView::setTotalTexts(const QHash<int, QString>& texts)
+{
+    if (texts == totalTexts_)
+        return;
+    const bool shownBefore = !totalColumns().isEmpty() || !totalTexts_.isEmpty();
+    totalTexts_ = texts;
+    horizontalHeader()->viewport()->update();
+    if (shownBefore != (!totalColumns().isEmpty() || !totalTexts_.isEmpty()))
+        updateGeometries();   // the row appears or goes
+    if (QTableView* frozen = frozenView())
+        frozen->horizontalHeader()->viewport()->update();
+}
+
+} // namespace tarn::ui

@@ -1,0 +1,159 @@
+// What an entry form asks of the kit beyond the bases: texts of its own in a grid's totals row,
+// row and column colours, editable columns switched read-only while the form runs, the cell
+// left and entered, lookup rows in the inspector, and a document form that may close only once
+// it says so.
+#include "ExampleForms.h"
+#include "KitFixture.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridCellWatch.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/RowInspector.h"
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace tarn;
+
+namespace {
+
+// Three lines in memory: code, quantity, price.
+struct EntryGrid {
+    db::DataSet rows;
+    ui::DataSetModel model;
+    ui::GridView grid;
+    EntryGrid()
+    {
+        rows.setColumns({QStringLiteral("CODE"), QStringLiteral("QTY"), QStringLiteral("PRICE")});
+        for (int i = 0; i < 3; ++i) {
+            const int r = rows.appendRow();
+            rows.setValue(r, 0, QStringLiteral("P-%1").arg(i + 1));
+            rows.setValue(r, 1, double(i + 1));
+            rows.setValue(r, 2, 10.0 * (i + 1));
+        }
+        model.setDataSet(&rows);
+        model.setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码"), true),
+                          ui::GridColumn::number(QStringLiteral("QTY"), QStringLiteral("数量"), true),
+                          ui::GridColumn::number(QStringLiteral("PRICE"), QStringLiteral("单价"), true)});
+        grid.setSourceModel(&model);
+        grid.resize(500, 300);
+        grid.show();
+    }
+    QModelIndex cell(int row, int column) const { return grid.model()->index(grid.viewRow(row), column); }
+};
+
+class EntryOptions : public test::KitDocuments {};
+
+TEST_F(EntryOptions, TotalsRowTakesTheFormsTextsInPlaceOfSumsAndShowsWithTextsAlone)
+{
+    EntryGrid g;
+    const int plain = g.grid.horizontalHeader()->sizeHint().height();
+    g.grid.setTotalTexts({{1, QStringLiteral("总金额")}, {2, QStringLiteral("140.00")}});
+    EXPECT_GT(g.grid.horizontalHeader()->sizeHint().height(), plain);   // the row shows
+    g.grid.setTotalColumns({1, 2});
+    EXPECT_EQ(g.grid.totalTexts().value(2), QStringLiteral("140.00"));
+    EXPECT_DOUBLE_EQ(g.grid.total(1), 6.0);   // the sums stay for the columns without text
+    g.grid.setTotalColumns({});
+    g.grid.setTotalTexts({});
+    EXPECT_EQ(g.grid.horizontalHeader()->sizeHint().height(), plain);
+}
+
+TEST_F(EntryOptions, RowColourFollowsTheSourceRowThroughASortAndColumnsKeepTheirBackground)
+{
+    EntryGrid g;
+    g.grid.setRowColour([&g](int row) {
+        return g.rows.value(row, QStringLiteral("PRICE")).toDouble() > 15 ? QColor(Qt::red) : QColor();
+    });
+    g.grid.setColumnColour(1, QColor(Qt::yellow));
+    g.grid.sortByColumn(2, Qt::DescendingOrder);   // row 0 of the grid is source row 2
+    EXPECT_EQ(g.cell(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(g.cell(0, 0).data(Qt::ForegroundRole).isValid() && g.grid.viewRow(0) == 2);
+    EXPECT_FALSE(g.grid.model()->index(2, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red));
+    EXPECT_EQ(g.cell(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(g.cell(0, 2).data(Qt::BackgroundRole).isValid());
+}
+
+TEST_F(EntryOptions, AFieldSwitchedReadOnlyTakesNoValueUntilSwitchedBack)
+{
+    EntryGrid g;
+    g.model.setFieldReadOnly(QStringLiteral("price"), true);   // any case
+    EXPECT_FALSE(g.model.setData(g.model.index(0, 2), 99.0));
+    EXPECT_DOUBLE_EQ(g.rows.value(0, 2).toDouble(), 10.0);
+    EXPECT_TRUE(g.model.setData(g.model.index(0, 1), 7.0));     // the others stay editable
+    g.model.setFieldReadOnly(QStringLiteral("PRICE"), false);
+    EXPECT_TRUE(g.model.setData(g.model.index(0, 2), 99.0));
+    // A column that is not editable stays so.
+    g.model.setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码"))});
+    g.model.setFieldReadOnly(QStringLiteral("CODE"), false);
+    EXPECT_FALSE(g.model.flags(g.model.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(EntryOptions, TheCellLeftComesBeforeTheCellEnteredWithTheValueTyped)
+{
+    EntryGrid g;
+    ui::GridCellWatch cells(&g.grid);
+    QStringList seen;
+    QObject::connect(&cells, &ui::GridCellWatch::cellLeft, [&](int row, const QString& field) {
+        seen << QStringLiteral("left %1 %2 %3").arg(row).arg(field, g.rows.value(row, field).toString());
+    });
+    QObject::connect(&cells, &ui::GridCellWatch::cellEntered,
+                     [&](int row, const QString& field) { seen << QStringLiteral("entered %1 %2").arg(row).arg(field); });
+    g.grid.setCurrentIndex(g.cell(0, 1));
+    g.model.setData(g.model.index(0, 1), 5.0);
+    g.grid.setCurrentIndex(g.cell(1, 1));
+    g.grid.setCurrentIndex(g.cell(1, 1));   // no move: nothing
+    g.model.reload();                         // rows read again: no cell left
+    g.grid.setCurrentIndex(g.cell(2, 0));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("entered 0 QTY"), QStringLiteral("left 0 QTY 5"),
+                                 QStringLiteral("entered 1 QTY"), QStringLiteral("entered 2 CODE")}));
+    EXPECT_EQ(cells.row(), 2);
+    EXPECT_EQ(cells.field(), QStringLiteral("CODE"));
+}
+
+TEST_F(EntryOptions, ALookupRowWritesTheCodeChosenAndHandsTheWholeRowToTheOwner)
+{
+    TARN_REQUIRE_DB();
+    db::DataSet header;
+    header.setColumns({QStringLiteral("UNIT"), QStringLiteral("NOTE")});
+    header.appendRow();
+    header.setValue(0, 0, QStringLiteral("长度"));
+    ui::RowInspector inspector;
+    inspector.setRows({ui::InspectorRow::text(QStringLiteral("UNIT"), QStringLiteral("单位类型")),
+                       ui::InspectorRow::text(QStringLiteral("NOTE"), QStringLiteral("说明"))});
+    inspector.bind(&header, 0);
+    auto source = std::make_shared<ui::LookupSource>(c(), QStringLiteral("SELECT ID, NAME AS CODE, NAME FROM BAS_UNIT_TYPE"));
+    ui::LookupCombo* combo = inspector.setLookup(QStringLiteral("UNIT"), source);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(inspector.setLookup(QStringLiteral("MISSING"), source), nullptr);
+    EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("长度"));   // the stored code shows
+    QSignalSpy chosen(&inspector, &ui::RowInspector::lookupChosen);
+    QSignalSpy edited(&inspector, &ui::RowInspector::edited);
+    ASSERT_TRUE(combo->commitText(QStringLiteral("重")));            // a unique start of a code
+    EXPECT_EQ(header.value(0, 0).toString(), QStringLiteral("重量"));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(1).value<ui::LookupRow>().key.toInt(), 2);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_FALSE(combo->commitText(QStringLiteral("不存在")));       // refused: the code stays
+    EXPECT_EQ(header.value(0, 0).toString(), QStringLiteral("重量"));
+    EXPECT_EQ(inspector.fieldText(QStringLiteral("UNIT")), QStringLiteral("重量"));
+}
+
+TEST_F(EntryOptions, ARefusingDocumentFormIgnoresCloseUntilItAllowsIt)
+{
+    TARN_REQUIRE_DB();
+    auto* form = new example::TfrmExampleInDoc(*dm);
+    QPointer<QWidget> alive(form);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setCloseAction(ui::DocumentForm::CloseAction::Refuse);
+    form->show();
+    EXPECT_FALSE(form->mayClose());
+    EXPECT_FALSE(form->close());   // unchanged, yet refused
+    ASSERT_TRUE(alive);
+    form->allowClose();
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}
+
+} // namespace
