@@ -1,4 +1,5 @@
 #include "shared/TdmSchdule.h"
+#include "shared/SoRowDefaults.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
@@ -104,19 +105,8 @@ bool TdmSchdule::KeyInto(TSchduleTable& table, int row, const QString& keyTable)
 bool TdmSchdule::tblSoHeader_AfterInsert(int row)
 {
     TSchduleTable& t = tblSoHeader_;
-    if (!KeyInto(t, row, QStringLiteral("OM_So_Headers")))
+    if (!KeyInto(t, row, QStringLiteral("OM_So_Headers")) || !FillSoHeaderDefaults(dm_, t, row))
         return false;
-    const TGlobalParams& gp = dm_.GlobalParams();
-    const QDateTime day = TdmUpdata::StartOfDay(dm_.SessionNow());
-    t.setValue(row, QStringLiteral("DATE_ORDERED"), day);
-    t.setValue(row, QStringLiteral("CREATION_DATE"), day);
-    t.setValue(row, QStringLiteral("ORDER_TYPE"), 1);
-    t.setValue(row, QStringLiteral("CREATED_BY"), gp.GetUserID());
-    t.setValue(row, QStringLiteral("SalesAgentName"), gp.GetUserName());
-    dm_.tblSoHeaderAfterInsert(t, row);
-    if (t.value(row, QStringLiteral("ORDER_CODE")).toString() == QLatin1String("error"))
-        return false;
-    t.setValue(row, QStringLiteral("CURRENT_STATE"), QStringLiteral("NEW"));
     // Posted at once, so that its lines have a header to belong to.
     t.Post(dm_.Data_01());
     return true;
@@ -126,7 +116,13 @@ bool TdmSchdule::tblSoLines_AfterInsert(int row)
 {
     if (!KeyInto(tblSoLines_, row, QStringLiteral("OM_So_Lines")))
         return false;
-    tblSoLines_.setValue(row, QStringLiteral("CUR_STATE"), QStringLiteral("NEW"));
+    // The ship method of the lines' header (the current header row of the same key).
+    QString shipMethod;
+    const int masterId = tblSoLines_.MasterId();
+    for (int h = 0; h < tblSoHeader_.rowCount(); ++h)
+        if (tblSoHeader_.value(h, Id).toInt() == masterId)
+            shipMethod = tblSoHeader_.value(h, QStringLiteral("SHIP_METHOD_CODE")).toString();
+    FillSoLineDefaults(dm_, tblSoLines_, row, shipMethod);
     return true;
 }
 
