@@ -2,6 +2,7 @@
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
+#include "sales/orders/OrderForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
@@ -16,6 +17,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterPriceForms(registry);
     RegisterItemPriceForms(registry);
     RegisterTemplateForms(registry);
+    RegisterOrderForms(registry);
 }
 
 } // namespace tarn::sales

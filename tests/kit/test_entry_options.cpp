@@ -12,7 +12,6 @@
 #include "platform/ui/RowInspector.h"
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSignalSpy>
 
 using namespace tarn;
 
@@ -66,10 +65,12 @@ TEST_F(EntryOptions, RowColourFollowsTheSourceRowThroughASortAndColumnsKeepTheir
         return g.rows.value(row, QStringLiteral("PRICE")).toDouble() > 15 ? QColor(Qt::red) : QColor();
     });
     g.grid.setColumnColour(1, QColor(Qt::yellow));
-    g.grid.sortByColumn(2, Qt::DescendingOrder);   // row 0 of the grid is source row 2
-    EXPECT_EQ(g.cell(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-    EXPECT_FALSE(g.cell(0, 0).data(Qt::ForegroundRole).isValid() && g.grid.viewRow(0) == 2);
-    EXPECT_FALSE(g.grid.model()->index(2, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red));
+    g.grid.sortByColumn(2, Qt::DescendingOrder);   // the grid's first row is source row 2
+    ASSERT_EQ(g.grid.sourceRow(0), 2);
+    const QAbstractItemModel* shown = g.grid.model();
+    EXPECT_EQ(shown->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(shown->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_NE(shown->index(2, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));   // price 10
     EXPECT_EQ(g.cell(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     EXPECT_FALSE(g.cell(0, 2).data(Qt::BackgroundRole).isValid());
 }
@@ -127,13 +128,16 @@ TEST_F(EntryOptions, ALookupRowWritesTheCodeChosenAndHandsTheWholeRowToTheOwner)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(inspector.setLookup(QStringLiteral("MISSING"), source), nullptr);
     EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("长度"));   // the stored code shows
-    QSignalSpy chosen(&inspector, &ui::RowInspector::lookupChosen);
-    QSignalSpy edited(&inspector, &ui::RowInspector::edited);
+    QList<ui::LookupRow> chosen;
+    int edited = 0;
+    QObject::connect(&inspector, &ui::RowInspector::lookupChosen,
+                     [&](const QString&, const ui::LookupRow& row) { chosen << row; });
+    QObject::connect(&inspector, &ui::RowInspector::edited, [&] { ++edited; });
     ASSERT_TRUE(combo->commitText(QStringLiteral("重")));            // a unique start of a code
     EXPECT_EQ(header.value(0, 0).toString(), QStringLiteral("重量"));
-    ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(1).value<ui::LookupRow>().key.toInt(), 2);
-    EXPECT_EQ(edited.count(), 1);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.at(0).key.toInt(), 2);
+    EXPECT_EQ(edited, 1);
     EXPECT_FALSE(combo->commitText(QStringLiteral("不存在")));       // refused: the code stays
     EXPECT_EQ(header.value(0, 0).toString(), QStringLiteral("重量"));
     EXPECT_EQ(inspector.fieldText(QStringLiteral("UNIT")), QStringLiteral("重量"));
