@@ -16,6 +16,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
@@ -395,8 +396,10 @@ void TfrmOm_OrderInput::cellLeft(int row, const QString& field)
 
 void TfrmOm_OrderInput::LeaveCurrentCell()
 {
-    if (linesGrid()->state() == QAbstractItemView::EditingState)
-        linesGrid()->setCurrentIndex(linesGrid()->currentIndex());   // the editor writes
+    // A cell still being typed in writes first.
+    if (QWidget* focus = QApplication::focusWidget(); focus && linesGrid()->isAncestorOf(focus))
+        if (QAbstractItemDelegate* delegate = linesGrid()->itemDelegateForIndex(linesGrid()->currentIndex()))
+            emit delegate->commitData(focus);
     inspector()->commitPending();
     if (cells_->row() >= 0)
         cellLeft(cells_->row(), cells_->field());
