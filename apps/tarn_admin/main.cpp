@@ -11,6 +11,7 @@
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
+#include "DemoOrders.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -81,6 +82,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoElevators(conn); // after the items
     AddDemoSetup(conn); // after the units and code lists: the places
     AddDemoTemplates(conn); // after the items
+    AddDemoOrders(conn); // after the customers, their price lists and the items
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

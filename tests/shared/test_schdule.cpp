@@ -35,14 +35,21 @@ TEST_F(Schdule, ANewSalesOrderIsPostedAtOnceWithItsCodeAndState)
     EXPECT_EQ(q.integer(QStringLiteral("CREATED_BY")), 7);
     EXPECT_EQ(q.text(QStringLiteral("SalesAgentName")), "zhang");
     EXPECT_EQ(q.dateTime(QStringLiteral("DATE_ORDERED")), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
-    EXPECT_EQ(q.dateTime(QStringLiteral("CREATION_DATE")), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+    // Created at the session's date-time, ordered on its day.
+    EXPECT_EQ(q.dateTime(QStringLiteral("CREATION_DATE")), dm->SessionNow());
 
-    // Its lines belong to it and wait for the form to post them.
+    // Its lines belong to it and wait for the form to post them; they are in entry and take
+    // the header's ship method and the default send hour.
+    dm->GlobalParams().SetSys201080Value(18);
+    h.setValue(row, QStringLiteral("SHIP_METHOD_CODE"), QStringLiteral("空运"));
     TSchduleTable& l = schdule->tblSoLines_;
     l.Open(c(), id);
     const int line = l.Insert(c());
     EXPECT_EQ(l.value(line, QStringLiteral("HEADER_ID")).toInt(), id);
     EXPECT_EQ(l.value(line, QStringLiteral("CUR_STATE")).toString(), "NEW");
+    EXPECT_EQ(l.value(line, QStringLiteral("OP_STATE")).toString(), "NEW");
+    EXPECT_EQ(l.value(line, QStringLiteral("SHIP_METHOD_SO")).toString(), QStringLiteral("空运"));
+    EXPECT_EQ(l.value(line, QStringLiteral("SendHour")).toInt(), 18);
     EXPECT_GT(l.value(line, QStringLiteral("ID")).toInt(), 0);
     l.Post(c());
     EXPECT_EQ(num(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = ?"), {id}), 1);

@@ -6,6 +6,7 @@
 // hand, the purge when it closes). The list and the entry form share one object; they own no
 // rules. Questions and messages go through SoOrderQuestions. No widget in here.
 #pragma once
+#include "platform/db/DbError.h"
 #include "platform/ui/DocumentData.h"
 #include "shared/TdmUpdata.h"
 #include <QString>
@@ -140,6 +141,8 @@ public:
     QString CheckLinePost(int row);
     // A line that may be deleted: empty; otherwise the refusal (shipped, issued material).
     QString LineDeleteRefusal(int row);
+    // Deletes a line by the delete rules: false, after saying the refusal, when it may not go.
+    bool DeleteLine(int row);
     // Prices rounded to the decimals of parameter 209010, exact halves to even.
     double RoundPrice(double value) const;
     static double RoundPrice(double value, int decimals);
@@ -169,6 +172,18 @@ protected:
 
 private:
     QVariant NextLineKey();
+    QString Msg(const char* key) const; // of the entry form's section
+    QString MsgOr(const char* section, const char* key, const QString& fallback) const;
+    QString ListCondition(QVariantList& values) const;
+    QString DeleteRefusal(db::Connection& c, int lineId, double shipped);
+    QString CancelRefusal();
+    void DeleteOrder(db::Connection& c);
+    void WriteOrder(db::Connection& c);
+    void MergeWritten();
+    void SayWriteFailed(const db::DbError& e);
+    double LineCost(int row);
+    void WarnBelowCost(double price, double cost);
+    void FillCustomerItem(int row, int itemId, const QString& itemCode, const QString& itemName);
 
     TdmUpdata& dm_;
     SoOrderQuestions& questions_;
