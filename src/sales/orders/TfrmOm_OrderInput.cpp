@@ -87,11 +87,7 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
     cancelOrder.text = QStringLiteral("取消");
     cancelOrder.hint = QStringLiteral("取消此订单");
     cancelOrder.mode = ui::ActionMode::Editing;
-    cancelOrder.run = [this] {
-        const bool cancelled = orders_.CancelOrder();
-        cancelRefused_ = !cancelled;   // refused: the order stays, and so does it
-        finish(cancelled);
-    };
+    cancelOrder.run = [this] { finish(orders_.CancelOrder()); };
     cancelOrder_ = addAction(cancelOrder);
     // The promise-date estimate comes with planning.
     ui::DocumentActionRule estimate;
@@ -108,6 +104,8 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
             b->hide();
 
     connect(this, &ui::DocumentForm::documentShown, this, [this] {
+        if (orders_.header().rowCount() == 0)
+            return;   // cancelled: the form closes
         customerShown();
         lineShown(linesGrid()->currentSourceRow());
         RefreshFooter();
@@ -321,9 +319,10 @@ void TfrmOm_OrderInput::showVendorItems()
 
 void TfrmOm_OrderInput::RefreshFooter()
 {
+    // The lines as they stand, typed ones too (their keys are reserved when they are added).
     TdmUpdata::OrderAmount footer;
-    bool summed = false;
-    guarded([&] { summed = orders_.Footer(footer); });
+    const int current = linesGrid()->currentSourceRow();
+    const bool summed = dm_.SumOrderAmount(orders_.lines(), current >= 0 ? current : 0, footer);
     QHash<int, QString> texts;
     auto put = [&](const QString& field, const QString& text) {
         if (const int column = linesModel()->columnOf(field); column >= 0)
@@ -407,10 +406,8 @@ void TfrmOm_OrderInput::LeaveCurrentCell()
 
 bool TfrmOm_OrderInput::actionAllowed(ui::DocumentAction action) const
 {
-    // A new order may be cancelled (until a cancel was refused) and get or lose lines.
-    if (action == cancelOrder_)
-        return ui::DocumentForm::actionAllowed(action) && orders_.NewOrderMode() && !cancelRefused_;
-    if (action == ui::DocumentAction::AddLine || action == ui::DocumentAction::RemoveLine)
+    // A new order may be cancelled and get or lose lines.
+    if (action == cancelOrder_ || action == ui::DocumentAction::AddLine || action == ui::DocumentAction::RemoveLine)
         return ui::DocumentForm::actionAllowed(action) && orders_.NewOrderMode();
     if (action == estimate_)
         return false;

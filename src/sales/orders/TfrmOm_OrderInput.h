@@ -94,7 +94,6 @@ private:
     ui::DocumentAction saveExit_{};
     ui::DocumentAction cancelOrder_{};
     ui::DocumentAction estimate_{};
-    bool cancelRefused_ = false;
     int shownLine_ = -1;
     bool leaving_ = false;
 };

@@ -1,6 +1,6 @@
 // Fixture of the order windows' tests: the base-data session (operator 7 with the edit right,
 // session 2024-05-20 09:00), the sales forms registered with a fake of the shell, salesman
-// 李明, customer C01 with a default delivery term, saleable item P01 (cost 50, list price 117)
+// 李明, customer C01 with a default delivery term, saleable item P01 (cost 50, 100 without tax in the customer's price list)
 // and the parameters the entry form reads (VAT 17, two price decimals, prices typed).
 #pragma once
 #include "../../kit/KitFixture.h"
@@ -35,7 +35,10 @@ protected:
         c().exec(QStringLiteral("INSERT INTO CONSUMER_SENDPAY (ID, MAIN_ID, SHIPMODE, isDefault) VALUES (1, 1, '汽运', 'Y')"));
         c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE, SPECIFICATION, SELL_ITEM_FLAG, BOM_ID, "
                                 "INV_PRICE_UNIT, INV_PRICE_UNIT_MATERIAL) VALUES (11, 'P01', '减速机', 'PCS', 'JSQ-500', 'Y', 1, 50, 20)"));
-        c().exec(QStringLiteral("INSERT INTO inv_items_SELL_PRICE (ID, INV_ITEM_ID, PRICE1) VALUES (1, 11, 117)"));
+        c().exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_MAIN (ID, CSTPRC_CODE, CONSUMER_ID, CONSUMER_CODE, ACTIVE_STATUS, "
+                                "CREATION_DATE) VALUES (1, 'CP1', 1, 'C01', 'Y', '2024-01-01 08:00:00')"));
+        c().exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_DETAIL (ID, MAIN_ID, INV_ITEM_ID, INV_ITEM_CODE, PRICE1_NoTax, "
+                                "CST_ITEM_CODE, CST_ITEM_NAME) VALUES (1, 1, 11, 'P01', 100, 'K-1', '客户减速机')"));
     }
     void TearDown() override
     {
