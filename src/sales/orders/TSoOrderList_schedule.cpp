@@ -151,7 +151,7 @@ void TSoOrderList_schedule::showOrder(int sourceRow)
         texts.insert(lines->columnOf(QStringLiteral("UNIT_PRICE")), footer.taxedTotal);
         texts.insert(lines->columnOf(QStringLiteral("UNIT_PRICE_NoTax")), footer.untaxedTotal);
         texts.insert(lines->columnOf(QStringLiteral("CurrencyPrice_NoTax")), footer.currencyTotal);
-        texts.insert(lines->columnOf(QStringLiteral("REQUESTED_DATE_CUR")), footer.latestDate.left(10));
+        texts.insert(lines->columnOf(QStringLiteral("REQUESTED_DATE_CUR")), QString(footer.latestDate.left(10)).replace(QLatin1Char('/'), QLatin1Char('-')));
         texts.remove(-1);
     }
     detailGrid()->setTotalTexts(texts);

@@ -95,13 +95,14 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
     estimate.mode = ui::ActionMode::Editing;
     estimate_ = addAction(estimate);
 
-    // The order is entered, saved and left only through the exits above.
-    navigator()->hide();
+    // The order is entered, saved and left only through the exits above; the form shows one order.
     for (ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
                                  ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                 ui::DocumentAction::Print})
+                                 ui::DocumentAction::Print, ui::DocumentAction::Export, ui::DocumentAction::First,
+                                 ui::DocumentAction::Prior, ui::DocumentAction::Next, ui::DocumentAction::Last})
         if (QToolButton* b = button(a))
             b->hide();
+    positionLabel()->hide();
 
     connect(this, &ui::DocumentForm::documentShown, this, [this] {
         if (orders_.header().rowCount() == 0)
@@ -204,9 +205,10 @@ void TfrmOm_OrderInput::buildLines()
     for (const QString& field : {ItemCodeField, QuantityField, CurrencyPriceField, QStringLiteral("REQUESTED_DATE_CUR")})
         if (const int column = linesModel()->columnOf(field); column >= 0)
             linesGrid()->setColumnColour(column, input);
+    const int decimals = qMax(2, dm_.GlobalParams().GetSys209010());
     for (const QString& field : {QuantityField, TaxedPriceField, UntaxedPriceField, CurrencyPriceField})
         if (const int column = linesModel()->columnOf(field); column >= 0)
-            linesGrid()->setColumnFormat(column, ui::ColumnFormat::number(4, false));
+            linesGrid()->setColumnFormat(column, ui::ColumnFormat::number(field == QuantityField ? 2 : decimals, false));
 
     // Saleable items, the customer's price-list items, earlier remarks.
     itemPicker = new ui::LookupDelegate(dm_.qryItem_sell(), ui::LookupDelegate::Store::Code, linesGrid());
