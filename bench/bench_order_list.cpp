@@ -19,6 +19,7 @@
 
 using namespace tarn;
 using bench::Fault;
+using bench::ReadAll;
 
 namespace {
 
@@ -82,17 +83,6 @@ void BM_OrderList(benchmark::State& state)
         walked += list.rowCount();
     }
     state.counters["orders_per_s"] = benchmark::Counter(double(walked), benchmark::Counter::kIsRate);
-}
-
-int ReadAll(db::Connection& conn, const QString& sql, const QVariantList& values)
-{
-    db::Query q = conn.query(sql, values);
-    int rows = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(1));
-        ++rows;
-    }
-    return rows;
 }
 
 void BM_PlainOrders(benchmark::State& state)

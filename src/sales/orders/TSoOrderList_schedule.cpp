@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace tarn::sales {
@@ -31,6 +32,18 @@ const QList<QPair<QString, const char*>>& OrderSearchColumns()
         {QStringLiteral("CUSTOMER_CODE"), "MSG03"},       {QStringLiteral("CUSTOMER_NAME"), "MSG04"},
         {QStringLiteral("PURCHASE_ORDER_CODE"), "MSG05"}, {QStringLiteral("SalesAgentName"), "MSG06"}};
     return columns;
+}
+
+// The caption of the main window's page (tab) that holds the form; a form in a window of its
+// own keeps its title.
+void ShowOrderPageCaption(QWidget* form, const QString& caption)
+{
+    for (QWidget* page = form; page && page->parentWidget(); page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+            if (const int index = tabs->indexOf(page); index >= 0) {
+                tabs->setTabText(index, caption);
+                return;
+            }
 }
 
 } // namespace
@@ -187,9 +200,12 @@ void TSoOrderList_schedule::setEntering(bool entering)
 
 bool TSoOrderList_schedule::openEntry()
 {
-    if (!dm_.Shell().OpenChild(QString::fromLatin1(EntryClass), QString::fromLatin1(MenuCode), 800, 600, 2))
-        return dm_.Shell().FindFormInstance(QString::fromLatin1(EntryClass));
-    return true;
+    const QString entry = QString::fromLatin1(EntryClass);
+    dm_.Shell().OpenChild(entry, QString::fromLatin1(MenuCode), 800, 600, 2);
+    QWidget* form = dm_.Shell().FormInstance(entry);
+    if (form)
+        ShowOrderPageCaption(form, QStringLiteral("订单录入与维护"));
+    return form != nullptr;
 }
 
 bool TSoOrderList_schedule::NewOrder()

@@ -67,33 +67,27 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
     buildLines();
     buildPages();
 
-    ui::DocumentActionRule submit;
-    submit.text = QStringLiteral("提交审批");
-    submit.mode = ui::ActionMode::Editing;
-    submit.run = [this] {
-        LeaveCurrentCell();
-        finish(orders_.SubmitOrder());
+    // The exits, each while the order is edited: the work, then closing when it succeeded.
+    const auto exit = [this](const QString& text, const QString& hint, std::function<bool()> work) {
+        ui::DocumentActionRule rule;
+        rule.text = text;
+        rule.hint = hint;
+        rule.mode = ui::ActionMode::Editing;
+        if (work)
+            rule.run = [this, work] { finish(work()); };
+        return addAction(rule);
     };
-    submit_ = addAction(submit);
-    ui::DocumentActionRule saveExit;
-    saveExit.text = QStringLiteral("保存退出");
-    saveExit.mode = ui::ActionMode::Editing;
-    saveExit.run = [this] {
+    submit_ = exit(QStringLiteral("提交审批"), QString(), [this] {
         LeaveCurrentCell();
-        finish(orders_.SaveOrder());
-    };
-    saveExit_ = addAction(saveExit);
-    ui::DocumentActionRule cancelOrder;
-    cancelOrder.text = QStringLiteral("取消");
-    cancelOrder.hint = QStringLiteral("取消此订单");
-    cancelOrder.mode = ui::ActionMode::Editing;
-    cancelOrder.run = [this] { finish(orders_.CancelOrder()); };
-    cancelOrder_ = addAction(cancelOrder);
+        return orders_.SubmitOrder();
+    });
+    saveExit_ = exit(QStringLiteral("保存退出"), QString(), [this] {
+        LeaveCurrentCell();
+        return orders_.SaveOrder();
+    });
+    cancelOrder_ = exit(QStringLiteral("取消"), QStringLiteral("取消此订单"), [this] { return orders_.CancelOrder(); });
     // The promise-date estimate comes with planning.
-    ui::DocumentActionRule estimate;
-    estimate.text = QStringLiteral("交期预估");
-    estimate.mode = ui::ActionMode::Editing;
-    estimate_ = addAction(estimate);
+    estimate_ = exit(QStringLiteral("交期预估"), QString(), {});
 
     // The order is entered, saved and left only through the exits above; the form shows one order.
     for (ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
