@@ -58,10 +58,16 @@ void TableDocument::load(const QVariant& key)
 {
     header_.load(conn_, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(tables_.headerTable, tables_.headerKey),
                  {key});
+    QVariantList lineValues{key};
+    QString lineCondition;
+    if (!tables_.linesWhere.isEmpty()) {
+        lineCondition = QStringLiteral(" AND (%1)").arg(tables_.linesWhere);
+        lineValues << tables_.linesValues;
+    }
     lines_.load(conn_,
-                QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
-                    .arg(tables_.linesTable, tables_.linesHeaderKey, tables_.linesOrder),
-                {key});
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?%4 ORDER BY %3")
+                    .arg(tables_.linesTable, tables_.linesHeaderKey, tables_.linesOrder, lineCondition),
+                lineValues);
     loadedKey_ = header_.rowCount() > 0 ? key : QVariant();
 }
 

@@ -86,6 +86,11 @@ struct DocumentTables {
     // from the program only); empty: every document, by key.
     QString listWhere;
     QVariantList listValues;
+    // The condition every line shown meets (SQL text with '?' for `linesValues`, from the
+    // program only); empty: every line of the document. Lines outside it stay in the table
+    // untouched: a save writes only the lines shown.
+    QString linesWhere;
+    QVariantList linesValues;
 };
 
 // A document of a header table and a lines table, over one connection. New keys come from

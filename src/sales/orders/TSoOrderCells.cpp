@@ -346,64 +346,57 @@ bool TSoOrderDocs::TemplateChosen(int templateId)
 
 // --- Lookups ---------------------------------------------------------------------------------------
 
-db::DataSet TSoOrderDocs::Contacts()
+db::DataSet TSoOrderDocs::ReadRows(const QString& sql, const QVariantList& values)
 {
     db::DataSet rows;
-    rows.load(conn(), QStringLiteral("SELECT CONTACTOR, CONTACT_TEL FROM CONSUMER_CONTACTOR WHERE Consum_ID = ? ORDER BY CONTACTOR"),
-              {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
+    rows.load(conn(), sql, values);
     return rows;
+}
+
+db::DataSet TSoOrderDocs::Contacts()
+{
+    return ReadRows(QStringLiteral("SELECT CONTACTOR, CONTACT_TEL FROM CONSUMER_CONTACTOR WHERE Consum_ID = ? "
+                                   "ORDER BY CONTACTOR"),
+                    {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
 }
 
 db::DataSet TSoOrderDocs::ShipTerms()
 {
-    db::DataSet rows;
-    rows.load(conn(), QStringLiteral("SELECT SHIPMODE, SENDDAY, PAYDAY FROM CONSUMER_SENDPAY WHERE MAIN_ID = ? ORDER BY ID"),
-              {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
-    return rows;
+    return ReadRows(QStringLiteral("SELECT SHIPMODE, SENDDAY, PAYDAY FROM CONSUMER_SENDPAY WHERE MAIN_ID = ? ORDER BY ID"),
+                    {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
 }
 
 db::DataSet TSoOrderDocs::CustomerItems()
 {
-    db::DataSet rows;
-    rows.load(conn(),
-              QStringLiteral("SELECT b.ID, b.CST_ITEM_CODE, b.CST_ITEM_NAME, b.CST_MAP_NO, i.CODE, i.NAME, i.SPECIFICATION "
-                             "FROM CONSUMER_PRICE_MAIN a JOIN CONSUMER_PRICE_DETAIL b ON a.ID = b.MAIN_ID "
-                             "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE a.CONSUMER_ID = ? ORDER BY b.CST_ITEM_CODE, b.ID"),
-              {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
-    return rows;
+    return ReadRows(QStringLiteral("SELECT b.ID, b.CST_ITEM_CODE, b.CST_ITEM_NAME, b.CST_MAP_NO, i.CODE, i.NAME, "
+                                   "i.SPECIFICATION FROM CONSUMER_PRICE_MAIN a JOIN CONSUMER_PRICE_DETAIL b ON a.ID = b.MAIN_ID "
+                                   "JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE a.CONSUMER_ID = ? "
+                                   "ORDER BY b.CST_ITEM_CODE, b.ID"),
+                    {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
 }
 
 db::DataSet TSoOrderDocs::LineRemarks()
 {
-    db::DataSet rows;
-    rows.load(conn(), QStringLiteral("SELECT DESCRIPTION FROM OM_So_Lines WHERE DESCRIPTION IS NOT NULL AND DESCRIPTION <> '' "
-                                     "GROUP BY DESCRIPTION ORDER BY MAX(REQUESTED_DATE_CUR) DESC, DESCRIPTION LIMIT 200"));
-    return rows;
+    return ReadRows(QStringLiteral("SELECT DESCRIPTION FROM OM_So_Lines WHERE DESCRIPTION IS NOT NULL AND DESCRIPTION <> '' "
+                                   "GROUP BY DESCRIPTION ORDER BY MAX(REQUESTED_DATE_CUR) DESC, DESCRIPTION LIMIT 200"));
 }
 
 db::DataSet TSoOrderDocs::Templates()
 {
-    db::DataSet rows;
-    rows.load(conn(), QStringLiteral("SELECT ID, stdCode, std_NAME, std_DESCRIPTION FROM OM_SO_STD_Main ORDER BY stdCode, ID"));
-    return rows;
+    return ReadRows(QStringLiteral("SELECT ID, stdCode, std_NAME, std_DESCRIPTION FROM OM_SO_STD_Main ORDER BY stdCode, ID"));
 }
 
 db::DataSet TSoOrderDocs::CustomerVendors()
 {
-    db::DataSet rows;
-    rows.load(conn(), QStringLiteral("SELECT Venid, Vencode, VenName FROM CustVenInfo WHERE CustId = ? ORDER BY Vencode"),
-              {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
-    return rows;
+    return ReadRows(QStringLiteral("SELECT Venid, Vencode, VenName FROM CustVenInfo WHERE CustId = ? ORDER BY Vencode"),
+                    {header().value(0, QStringLiteral("CUSTOMER_ID")).toInt()});
 }
 
 db::DataSet TSoOrderDocs::VendorItems(int vendorId)
 {
-    db::DataSet rows;
-    rows.load(conn(),
-              QStringLiteral("SELECT i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME FROM VENDOR_items v "
-                             "JOIN inv_items i ON i.ID = v.INV_ITEM_ID WHERE v.VENDOR_ID = ? ORDER BY i.CODE"),
-              {vendorId});
-    return rows;
+    return ReadRows(QStringLiteral("SELECT i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME FROM VENDOR_items v "
+                                   "JOIN inv_items i ON i.ID = v.INV_ITEM_ID WHERE v.VENDOR_ID = ? ORDER BY i.CODE"),
+                    {vendorId});
 }
 
 } // namespace tarn::sales

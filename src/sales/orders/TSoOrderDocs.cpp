@@ -25,6 +25,9 @@ ui::DocumentTables SoOrderTables()
     t.stateColumn = QStringLiteral("CURRENT_STATE");
     t.editableStates = SoEditStates;
     t.submittedState = SoStateAudit;
+    // Only the lines still in entry are shown; those planning took stay in the table.
+    t.linesWhere = QStringLiteral("OP_STATE = ?");
+    t.linesValues = {SoLineOpNew};
     return t;
 }
 
@@ -182,9 +185,6 @@ bool TSoOrderDocs::IsBelowMargin(int row) const
 void TSoOrderDocs::load(const QVariant& key)
 {
     ui::TableDocument::load(key);
-    // Only the lines still in entry are shown; those planning took stay in the table.
-    lines().load(conn(), QStringLiteral("SELECT * FROM OM_So_Lines WHERE HEADER_ID = ? AND OP_STATE = 'NEW' ORDER BY ID"),
-                 {key});
     deletedLines_.clear();
     mayClose_ = false;
 }
@@ -278,6 +278,13 @@ void TSoOrderDocs::removeLine(int row)
 
 // --- Writing ------------------------------------------------------------------------------------
 
+void TSoOrderDocs::LogLineDeleted(db::Connection& c, const QString& orderCode, const QString& itemCode)
+{
+    dm_.LogOperation(c, LogDeleted,
+                     MsgOr(EntrySection, "MSG34", QStringLiteral("删除销售订单，单据号 ：")) + orderCode
+                         + MsgOr(EntrySection, "MSG35", QStringLiteral("订单行物料编码是：")) + itemCode);
+}
+
 void TSoOrderDocs::WriteOrder(db::Connection& c)
 {
     const QString orderCode = header().value(0, QStringLiteral("ORDER_CODE")).toString();
@@ -292,9 +299,7 @@ void TSoOrderDocs::WriteOrder(db::Connection& c)
             throw db::DbError(refusal);
         planning_.DeleteOrderLineWip(c, lineId);
         planning_.ClearOrderLineTechLoad(c, lineId);
-        dm_.LogOperation(c, LogDeleted,
-                         MsgOr(EntrySection, "MSG34", QStringLiteral("删除销售订单，单据号 ：")) + orderCode
-                             + MsgOr(EntrySection, "MSG35", QStringLiteral("订单行物料编码是：")) + itemCode);
+        LogLineDeleted(c, orderCode, itemCode);
     }
     // The lines kept: each changed or new one is logged.
     QStringList changedItems;
@@ -359,12 +364,19 @@ bool TSoOrderDocs::SaveOrder()
         questions_.Say(refusal);
         return false;
     }
+    return WriteOrderWith([this](db::Connection& c) {
+        dm_.LogOperation(c, LogAdded,
+                         Msg("MSG05") + QString::number(lines().rowCount()) + Msg("MSG06")
+                             + header().value(0, QStringLiteral("ORDER_CODE")).toString());
+    });
+}
+
+bool TSoOrderDocs::WriteOrderWith(const std::function<void(db::Connection&)>& more)
+{
     try {
         db::Transaction tx(conn());
         WriteOrder(conn());
-        dm_.LogOperation(conn(), LogAdded,
-                         Msg("MSG05") + QString::number(lines().rowCount()) + Msg("MSG06")
-                             + header().value(0, QStringLiteral("ORDER_CODE")).toString());
+        more(conn());
         tx.commit();
     } catch (const db::DbError& e) {
         SayWriteFailed(e);
@@ -421,9 +433,7 @@ void TSoOrderDocs::DeleteOrder(db::Connection& c)
     for (const auto& [lineId, itemCode] : saved) {
         planning_.DeleteOrderLineWip(c, lineId);
         planning_.ClearOrderLineTechLoad(c, lineId);
-        dm_.LogOperation(c, LogDeleted,
-                         MsgOr(EntrySection, "MSG34", QStringLiteral("删除销售订单，单据号 ：")) + orderCode
-                             + MsgOr(EntrySection, "MSG35", QStringLiteral("订单行物料编码是：")) + itemCode);
+        LogLineDeleted(c, orderCode, itemCode);
     }
     c.exec(QStringLiteral("DELETE FROM OM_So_Lines_Item_Changes WHERE SOLINEID IN "
                           "(SELECT ID FROM OM_So_Lines WHERE HEADER_ID = ?)"),

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <functional>
 
 namespace tarn {
 
@@ -179,6 +180,11 @@ private:
     QString CancelRefusal();
     void DeleteOrder(db::Connection& c);
     void WriteOrder(db::Connection& c);
+    // Writes the order and `more` in one transaction; on a failure says so and keeps the
+    // changes. True when written (the form may close).
+    bool WriteOrderWith(const std::function<void(db::Connection&)>& more);
+    db::DataSet ReadRows(const QString& sql, const QVariantList& values = {});
+    void LogLineDeleted(db::Connection& c, const QString& orderCode, const QString& itemCode);
     void MergeWritten();
     void SayWriteFailed(const db::DbError& e);
     double LineCost(int row);

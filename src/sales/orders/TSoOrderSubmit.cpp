@@ -133,24 +133,18 @@ bool TSoOrderDocs::SubmitOrder()
     h.setValue(0, QStringLiteral("NoPayMoney"), receivable);
     h.setValue(0, QStringLiteral("NoSendMoney"), released);
     h.setValue(0, QStringLiteral("OrderMoney"), orderMoney);
-    try {
-        db::Transaction tx(conn());
-        WriteOrder(conn());
+    const bool written = WriteOrderWith([&](db::Connection& c) {
         // The state moves only from entry: a second submission changes nothing more.
         const QString sql = declare.isEmpty()
             ? QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = ? WHERE ID = ? AND CURRENT_STATE IN ('NEW', 'REEDIT')")
             : QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = ?, cstState = '0' WHERE ID = ? "
                              "AND CURRENT_STATE IN ('NEW', 'REEDIT')");
-        if (conn().exec(sql, {next.state, order}) != 1)
+        if (c.exec(sql, {next.state, order}) != 1)
             throw db::DbError(QStringLiteral("the order is no longer in entry"));
-        dm_.LogOperation(conn(), LogSubmitted, Msg("MSG10") + orderCode);
-        tx.commit();
-    } catch (const db::DbError& e) {
-        SayWriteFailed(e);
+        dm_.LogOperation(c, LogSubmitted, Msg("MSG10") + orderCode);
+    });
+    if (!written)
         return false;
-    }
-    MergeWritten();
-    mayClose_ = true;
     // The counter of the step that holds the order now, after the commit.
     const QStringList depts = next.depts.split(QRegularExpression(QStringLiteral("[,;，]")), Qt::SkipEmptyParts);
     if (!depts.isEmpty() && dm_.GlobalParams().GetSys200001()) {

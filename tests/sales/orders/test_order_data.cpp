@@ -65,6 +65,36 @@ TEST_F(OrderEntry, PricesRoundHalvesToEvenAndDeriveEachOther)
     dm->GlobalParams().SetSys201050Value(10);
     docs->UnitPriceLeft(0);
     EXPECT_EQ(questions.said, QStringList{entry("MSG25")});
+    EXPECT_TRUE(docs->IsBelowMargin(0)); // the list paints it red
+    l.setValue(0, QStringLiteral("UNIT_PRICE"), 56);
+    EXPECT_FALSE(docs->IsBelowMargin(0));
+}
+
+TEST_F(OrderEntry, LookupsReadTheCustomersRows)
+{
+    listPrice(1, 11, 100, QStringLiteral("CST-P01"));
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_CONTACTOR (Consum_ID, CONTACTOR, CONTACT_TEL) VALUES (1, '王工', '138')"));
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_SENDPAY (ID, MAIN_ID, SHIPMODE, SENDDAY, PAYDAY, isDefault) "
+                            "VALUES (1, 1, '汽运', 2, 30, 'N'), (2, 1, '快递', 1, 30, 'Y')"));
+    c().exec(QStringLiteral("INSERT INTO CustVenInfo (CustId, Venid, Vencode, VenName) VALUES (1, 5, 'V05', '轴承厂')"));
+    c().exec(QStringLiteral("INSERT INTO VENDOR_items (ID, VENDOR_ID, INV_ITEM_ID) VALUES (1, 5, 12)"));
+    docs->createNew();
+    ASSERT_TRUE(docs->CustomerChosen(1));
+    EXPECT_EQ(docs->header().value(0, QStringLiteral("SHIP_METHOD_CODE")).toString(), QStringLiteral("快递"));
+    docs->OrderContactChosen(QStringLiteral("王工"));
+    EXPECT_EQ(docs->header().value(0, QStringLiteral("CONTACT_INVOICE_TO")).toString(), QStringLiteral("王工"));
+    EXPECT_EQ(docs->Contacts().rowCount(), 1);
+    EXPECT_EQ(docs->ShipTerms().rowCount(), 2);
+    EXPECT_EQ(docs->CustomerVendors().rowCount(), 1);
+    EXPECT_EQ(docs->VendorItems(5).value(0, QStringLiteral("INV_ITEM_CODE")).toString(), "P02");
+    EXPECT_EQ(docs->Templates().rowCount(), 0);
+    EXPECT_EQ(docs->LineRemarks().rowCount(), 0);
+    const db::DataSet items = docs->CustomerItems();
+    ASSERT_EQ(items.rowCount(), 1);
+    const int row = docs->appendLine();
+    ASSERT_TRUE(docs->CustomerItemChosen(row, items.value(0, QStringLiteral("ID")).toInt()));
+    EXPECT_EQ(docs->lines().value(row, QStringLiteral("INV_ITEM_CODE")).toString(), "P01");
+    EXPECT_EQ(docs->lines().value(row, QStringLiteral("cstItemCode")).toString(), "CST-P01");
 }
 
 TEST_F(OrderEntry, AnItemFillsTheLineWithCostsAndTheCustomersItemCode)
