@@ -24,6 +24,7 @@
 
 using namespace tarn;
 using bench::Fault;
+using bench::ReadAll;
 using ui::GridColumn;
 
 namespace {
@@ -90,17 +91,6 @@ QVariant OpenedKey(db::Connection& conn)
 {
     return conn.scalar(QStringLiteral("SELECT MIN(ID) + COUNT(*) / 2 FROM inv_material_transactions_main WHERE ")
                        + StockInWhere);
-}
-
-int ReadAll(db::Connection& conn, const QString& sql, const QVariantList& values)
-{
-    db::Query q = conn.query(sql, values);
-    int rows = 0;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(1));
-        ++rows;
-    }
-    return rows;
 }
 
 void CheckLots(const char* what, int lots)

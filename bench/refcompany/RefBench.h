@@ -7,6 +7,7 @@
 #include "ScriptedOperator.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
 #include <QString>
@@ -68,6 +69,18 @@ inline bool HoldsCodesOnce(db::Connection& conn, const QString& table, long expe
     const long rows = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     const long codes = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT CODE) FROM %1").arg(table)).toLongLong();
     return rows == expected && codes == expected;
+}
+
+// Reads every row of a statement (touching a value of each); the number of rows.
+inline int ReadAll(db::Connection& conn, const QString& sql, const QVariantList& values)
+{
+    db::Query q = conn.query(sql, values);
+    int rows = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(1));
+        ++rows;
+    }
+    return rows;
 }
 
 // A data module on a connection of its own to the reference company; the scripted operator

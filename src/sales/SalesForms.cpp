@@ -3,6 +3,7 @@
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
+#include "sales/orders/OrderForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
@@ -26,6 +27,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterStopForms(registry);
     RegisterQueryForms(registry);
     RegisterAuditForms(registry);
+    RegisterOrderForms(registry);
 }
 
 } // namespace tarn::sales

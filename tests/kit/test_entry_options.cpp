@@ -141,6 +141,9 @@ TEST_F(EntryOptions, ALookupRowWritesTheCodeChosenAndHandsTheWholeRowToTheOwner)
     EXPECT_FALSE(combo->commitText(QStringLiteral("不存在")));       // refused: the code stays
     EXPECT_EQ(header.value(0, 0).toString(), QStringLiteral("重量"));
     EXPECT_EQ(inspector.fieldText(QStringLiteral("UNIT")), QStringLiteral("重量"));
+    // The owner drops the row (an order cancelled): what the editors show is not written.
+    header.deleteRow(0);
+    EXPECT_FALSE(inspector.commitPending());
 }
 
 TEST_F(EntryOptions, ARefusingDocumentFormIgnoresCloseUntilItAllowsIt)

@@ -1,6 +1,7 @@
 // The grid's row and column colours and the texts a form gives its totals row.
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
+#include <QFontMetrics>
 #include <QHeaderView>
 
 namespace tarn::ui {
@@ -41,6 +42,17 @@ void GridView::setTotalTexts(const QHash<int, QString>& texts)
     horizontalHeader()->viewport()->update();
     if (shownBefore != (!totalColumns().isEmpty() || !totalTexts_.isEmpty()))
         updateGeometries();   // the row appears or goes
+    if (!autoWidths_ || proxy_->rowCount() == 0)
+        return;
+    // Columns too narrow for their texts are measured again (widths the operator set stay).
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (auto it = totalTexts_.cbegin(); it != totalTexts_.cend(); ++it)
+        if (horizontalHeader()->sectionSize(it.key()) < metrics.horizontalAdvance(it.value()) + 12) {
+            fitColumns();
+            return;
+        }
     if (QTableView* frozen = frozenView())
         frozen->horizontalHeader()->viewport()->update();
 }

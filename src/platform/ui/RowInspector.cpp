@@ -302,7 +302,8 @@ void RowInspector::show(const Entry& e)
 
 bool RowInspector::commit(const Entry& e)
 {
-    if (showing_ || !dataSet_ || row_ < 0 || readOnly_ || e.row.readOnly)
+    // (A row that its owner has removed meanwhile takes nothing.)
+    if (showing_ || !dataSet_ || row_ < 0 || row_ >= dataSet_->rowCount() || readOnly_ || e.row.readOnly)
         return false;
     const int dc = dataSet_->columnIndex(e.row.field);
     if (dc < 0)

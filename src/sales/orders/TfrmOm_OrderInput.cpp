@@ -1,0 +1,432 @@
+#include "sales/orders/TfrmOm_OrderInput.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridCellWatch.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/RowNavigator.h"
+#include "sales/orders/OrderFormColumns.h"
+#include "sales/orders/TSoOrderDocs.h"
+#include "sales/orders/TSoOrderList_schedule.h"
+#include "shared/FormKit.h"
+#include "shared/PictureCodec.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace tarn::sales {
+
+namespace {
+
+const QString ItemCodeField = QStringLiteral("INV_ITEM_CODE");
+const QString CustomerItemField = QStringLiteral("cstItemCode");
+const QString QuantityField = QStringLiteral("ORDER_QUANTITY");
+const QString TaxedPriceField = QStringLiteral("UNIT_PRICE");
+const QString UntaxedPriceField = QStringLiteral("UNIT_PRICE_NoTax");
+const QString CurrencyPriceField = QStringLiteral("CurrencyPrice_NoTax");
+
+QStringList ColumnTexts(const db::DataSet& rows, const QString& field)
+{
+    QStringList texts;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (const QString t = rows.value(r, field).toString().trimmed(); !t.isEmpty() && !texts.contains(t))
+            texts << t;
+    return texts;
+}
+
+} // namespace
+
+// The read-only page of the customer's vendors and the chosen vendor's items.
+class OrderEntryPages {
+public:
+    db::DataSet vendors;
+    db::DataSet vendorItems;
+    ui::DataSetModel vendorModel;
+    ui::DataSetModel itemModel;
+};
+
+TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list, QWidget* parent)
+    : ui::DocumentForm(FormContextOf(dm), list.Orders(), parent), dm_(dm), list_(list), orders_(list.Orders()),
+      picture_(std::make_unique<TPictureHolder>()), pages_(std::make_unique<OrderEntryPages>())
+{
+    setObjectName(QString::fromLatin1(ClassName));
+    setWindowTitle(QStringLiteral("销售订单录入"));
+    resize(Width, Height);
+    setCloseAction(CloseAction::Refuse);
+    buildHeader();
+    buildLines();
+    buildPages();
+
+    // The exits, each while the order is edited: the work, then closing when it succeeded.
+    const auto exit = [this](const QString& text, const QString& hint, std::function<bool()> work) {
+        ui::DocumentActionRule rule;
+        rule.text = text;
+        rule.hint = hint;
+        rule.mode = ui::ActionMode::Editing;
+        if (work)
+            rule.run = [this, work] { finish(work()); };
+        return addAction(rule);
+    };
+    submit_ = exit(QStringLiteral("提交审批"), QString(), [this] {
+        LeaveCurrentCell();
+        return orders_.SubmitOrder();
+    });
+    saveExit_ = exit(QStringLiteral("保存退出"), QString(), [this] {
+        LeaveCurrentCell();
+        return orders_.SaveOrder();
+    });
+    cancelOrder_ = exit(QStringLiteral("取消"), QStringLiteral("取消此订单"), [this] { return orders_.CancelOrder(); });
+    // The promise-date estimate comes with planning.
+    estimate_ = exit(QStringLiteral("交期预估"), QString(), {});
+
+    // The order is entered, saved and left only through the exits above; the form shows one order.
+    for (ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
+                                 ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
+                                 ui::DocumentAction::Print, ui::DocumentAction::Export, ui::DocumentAction::First,
+                                 ui::DocumentAction::Prior, ui::DocumentAction::Next, ui::DocumentAction::Last})
+        if (QToolButton* b = button(a))
+            b->hide();
+    positionLabel()->hide();
+
+    connect(this, &ui::DocumentForm::documentShown, this, [this] {
+        if (orders_.header().rowCount() == 0)
+            return;   // cancelled: the form closes
+        customerShown();
+        lineShown(linesGrid()->currentSourceRow());
+        RefreshFooter();
+    });
+    const QVariant key = orders_.key();
+    const bool newOrder = orders_.NewOrderMode();
+    openDocuments({key}, 0);
+    orders_.SetNewOrderMode(newOrder);
+    editDocument();
+    // The item of a line is chosen in a new order only.
+    linesModel()->setFieldReadOnly(ItemCodeField, !newOrder);
+    lkpTemplate->setEnabled(orders_.lines().rowCount() == 0);
+    if (orders_.lines().rowCount() > 0)
+        linesGrid()->setCurrentSourceRow(0, linesModel()->columnOf(ItemCodeField) >= 0 ? linesModel()->columnOf(ItemCodeField) : 0);
+}
+
+TfrmOm_OrderInput::~TfrmOm_OrderInput() = default;
+
+QWidget* TfrmOm_OrderInput::Create(TdmUpdata& dm, QWidget* parent)
+{
+    TSoOrderList_schedule* list = TSoOrderList_schedule::Instance(dm);
+    return list ? new TfrmOm_OrderInput(dm, *list, parent) : nullptr;
+}
+
+QString TfrmOm_OrderInput::msg(const char* key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+}
+
+void TfrmOm_OrderInput::buildHeader()
+{
+    setHeaderRows(OrderEntryHeaderRows(dm_));
+    db::Connection& conn = dm_.Data_01();
+    inspector()->limitTo(conn.columnFacts(), QStringLiteral("OM_So_Headers"));
+    inspector()->setPickList(QStringLiteral("COMMENT"), {QStringLiteral("特急订单"), QStringLiteral("急单"),
+                                                         QStringLiteral("正常订单"), QStringLiteral("急单,返回修改"),
+                                                         QStringLiteral("返回修改")});
+    // Customers still in business, salesmen.
+    lkpCustomer = inspector()->setLookup(
+        QStringLiteral("CUSTOMER_CODE"),
+        std::make_shared<ui::LookupSource>(conn, QStringLiteral("SELECT ID, CODE, NAME FROM CONSUMER_Detail "
+                                                                "WHERE END_DATE IS NULL OR END_DATE > ?"),
+                                           QVariantList{dm_.Today()}),
+        {{QStringLiteral("CODE"), QStringLiteral("客户编码")}, {QStringLiteral("NAME"), QStringLiteral("客户名称")}});
+    lkpSalesman = inspector()->setLookup(
+        QStringLiteral("SalesAgentName"),
+        std::make_shared<ui::LookupSource>(conn, QStringLiteral("SELECT CODE AS ID, name AS CODE, CODE AS NAME "
+                                                                "FROM detail WHERE BUSINESS_TYPE = '2'")),
+        {{QStringLiteral("CODE"), QStringLiteral("销售员")}, {QStringLiteral("NAME"), QStringLiteral("代码")}});
+    for (ui::LookupCombo* combo : {lkpCustomer, lkpSalesman})
+        if (combo)
+            combo->setOperator(&dm_.Op());
+    connect(inspector(), &ui::RowInspector::lookupChosen, this, [this](const QString& field, const ui::LookupRow& row) {
+        if (field.compare(QStringLiteral("CUSTOMER_CODE"), Qt::CaseInsensitive) != 0 || !row.isValid())
+            return;
+        guarded([&] { orders_.CustomerChosen(row.key.toInt()); });
+        inspector()->refresh();
+        customerShown();
+    });
+    connect(inspector(), &ui::RowInspector::edited, this, &TfrmOm_OrderInput::headerEdited);
+}
+
+void TfrmOm_OrderInput::headerEdited(const QString& field)
+{
+    if (field.compare(QStringLiteral("GiveOrderName"), Qt::CaseInsensitive) == 0) {
+        orders_.OrderContactChosen(orders_.header().value(0, QStringLiteral("GiveOrderName")).toString());
+        inspector()->refresh();
+    }
+}
+
+void TfrmOm_OrderInput::customerShown()
+{
+    // The customer's contacts, delivery terms and vendors, as proposals and on their page.
+    db::DataSet contacts;
+    db::DataSet terms;
+    guarded([&] {
+        contacts = orders_.Contacts();
+        terms = orders_.ShipTerms();
+        pages_->vendors = orders_.CustomerVendors();
+    });
+    const QStringList names = ColumnTexts(contacts, QStringLiteral("CONTACTOR"));
+    inspector()->setPickList(QStringLiteral("GiveOrderName"), names);
+    inspector()->setPickList(QStringLiteral("ReceiveOrderName"), names);
+    inspector()->setPickList(QStringLiteral("SHIP_METHOD_CODE"), ColumnTexts(terms, QStringLiteral("SHIPMODE")));
+    pages_->vendorModel.reload();
+    showVendorItems();
+}
+
+void TfrmOm_OrderInput::buildLines()
+{
+    setLineColumns(OrderEntryLineColumns(dm_));
+    db::Connection& conn = dm_.Data_01();
+    linesModel()->limitTo(conn.columnFacts(), QStringLiteral("OM_So_Lines"));
+    // The input columns stand out.
+    const QColor input = QToolTip::palette().color(QPalette::ToolTipBase);
+    for (const QString& field : {ItemCodeField, QuantityField, CurrencyPriceField, QStringLiteral("REQUESTED_DATE_CUR")})
+        if (const int column = linesModel()->columnOf(field); column >= 0)
+            linesGrid()->setColumnColour(column, input);
+    const int decimals = qMax(2, dm_.GlobalParams().GetSys209010());
+    for (const QString& field : {QuantityField, TaxedPriceField, UntaxedPriceField, CurrencyPriceField})
+        if (const int column = linesModel()->columnOf(field); column >= 0)
+            linesGrid()->setColumnFormat(column, ui::ColumnFormat::number(field == QuantityField ? 2 : decimals, false));
+
+    // Saleable items, the customer's price-list items, earlier remarks.
+    itemPicker = new ui::LookupDelegate(dm_.qryItem_sell(), ui::LookupDelegate::Store::Code, linesGrid());
+    itemPicker->setObjectName(QStringLiteral("itemPicker"));
+    itemPicker->setColumns({{QStringLiteral("CODE"), QStringLiteral("产品编码")},
+                            {QStringLiteral("NAME"), QStringLiteral("产品名称")},
+                            {QStringLiteral("SPECIFICATION"), QStringLiteral("规格")},
+                            {QStringLiteral("MAP_NO"), QStringLiteral("图号")}});
+    itemPicker->setOperator(&dm_.Op());
+    if (const int column = linesModel()->columnOf(ItemCodeField); column >= 0)
+        linesGrid()->setItemDelegateForColumn(column, itemPicker);
+    auto priceItems = std::make_shared<ui::LookupSource>(
+        conn, QStringLiteral("SELECT d.ID, d.CST_ITEM_CODE AS CODE, d.CST_ITEM_NAME AS NAME, i.CODE AS ITEM_CODE, "
+                             "i.NAME AS ITEM_NAME FROM CONSUMER_PRICE_MAIN m JOIN CONSUMER_PRICE_DETAIL d ON d.MAIN_ID = m.id "
+                             "JOIN inv_items i ON i.ID = d.INV_ITEM_ID WHERE m.CONSUMER_ID = ("
+                             "SELECT CUSTOMER_ID FROM OM_So_Headers WHERE ID = ?)"),
+        QVariantList{orders_.key()});
+    customerItemPicker = new ui::LookupDelegate(priceItems, ui::LookupDelegate::Store::Code, linesGrid());
+    customerItemPicker->setObjectName(QStringLiteral("customerItemPicker"));
+    customerItemPicker->setColumns({{QStringLiteral("CODE"), QStringLiteral("客户项目编码")},
+                                    {QStringLiteral("NAME"), QStringLiteral("客户项目名称")},
+                                    {QStringLiteral("ITEM_CODE"), QStringLiteral("产品编码")},
+                                    {QStringLiteral("ITEM_NAME"), QStringLiteral("产品名称")}});
+    customerItemPicker->setOperator(&dm_.Op());
+    if (const int column = linesModel()->columnOf(CustomerItemField); column >= 0) {
+        linesGrid()->setItemDelegateForColumn(column, customerItemPicker);
+        linesModel()->setHeaderData(column, Qt::Horizontal, QStringLiteral("客户项目编码,如果没有定义，可以在下面直接录入"),
+                                    Qt::ToolTipRole);
+    }
+    connect(customerItemPicker, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
+        const int line = linesGrid()->sourceRow(index.row());
+        if (line >= 0 && row.isValid() && guarded([&] { orders_.CustomerItemChosen(line, row.key.toInt()); }))
+            linesModel()->refreshRow(line);
+    });
+    auto remarks = std::make_shared<ui::LookupSource>(
+        conn, QStringLiteral("SELECT DISTINCT DESCRIPTION AS ID, DESCRIPTION AS CODE, DESCRIPTION AS NAME FROM OM_So_Lines "
+                             "WHERE DESCRIPTION IS NOT NULL AND DESCRIPTION <> ''"));
+    auto* remarkPicker = new ui::LookupDelegate(remarks, ui::LookupDelegate::Store::Code, linesGrid());
+    remarkPicker->setColumns({{QStringLiteral("CODE"), QStringLiteral("说明")}});
+    if (const int column = linesModel()->columnOf(QStringLiteral("DESCRIPTION")); column >= 0)
+        linesGrid()->setItemDelegateForColumn(column, remarkPicker);
+
+    // The template: the whole order's lines from one, shown while parameter 201120 is on.
+    auto* panel = new QWidget(this);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addWidget(new QLabel(QStringLiteral("订单模板"), panel));
+    lkpTemplate = new ui::LookupCombo(panel);
+    lkpTemplate->setObjectName(QStringLiteral("lkpTemplate"));
+    lkpTemplate->setSource(std::make_shared<ui::LookupSource>(
+        conn, QStringLiteral("SELECT ID, stdCode AS CODE, std_NAME AS NAME FROM OM_SO_STD_Main")));
+    lkpTemplate->setOperator(&dm_.Op());
+    panelLayout->addWidget(lkpTemplate);
+    panelLayout->addStretch(1);
+    panel->setVisible(dm_.GlobalParams().GetSys201120());
+    setLinesPanel(panel);
+    connect(lkpTemplate, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& row) {
+        if (!row.isValid())
+            return;
+        bool filled = false;
+        guarded([&] { filled = orders_.TemplateChosen(row.key.toInt()); });
+        linesModel()->reload();
+        if (filled && orders_.lines().rowCount() > 0)
+            linesGrid()->setCurrentSourceRow(0);
+        RefreshFooter();
+    });
+
+    cells_ = new ui::GridCellWatch(linesGrid());
+    connect(cells_, &ui::GridCellWatch::cellEntered, this, &TfrmOm_OrderInput::cellEntered);
+    connect(cells_, &ui::GridCellWatch::cellLeft, this, &TfrmOm_OrderInput::cellLeft);
+}
+
+void TfrmOm_OrderInput::buildPages()
+{
+    auto* vendors = new QSplitter(Qt::Horizontal, this);
+    gridVendors = new ui::GridView(vendors);
+    gridVendors->setObjectName(QStringLiteral("gridVendors"));
+    pages_->vendorModel.setDataSet(&pages_->vendors);
+    pages_->vendorModel.setColumns({ui::GridColumn::text(QStringLiteral("Vencode"), QStringLiteral("供应商编码")),
+                                    ui::GridColumn::text(QStringLiteral("VenName"), QStringLiteral("供应商名称"))});
+    gridVendors->setSourceModel(&pages_->vendorModel);
+    gridVendors->setReadOnly(true);
+    gridVendorItems = new ui::GridView(vendors);
+    gridVendorItems->setObjectName(QStringLiteral("gridVendorItems"));
+    pages_->itemModel.setDataSet(&pages_->vendorItems);
+    pages_->itemModel.setColumns({ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码")),
+                                  ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("物料名称"))});
+    gridVendorItems->setSourceModel(&pages_->itemModel);
+    gridVendorItems->setReadOnly(true);
+    connect(gridVendors->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showVendorItems(); });
+    addPage(QStringLiteral("指定的供应商及物料"), vendors);
+
+    imgItem = new ui::PictureBox(this);
+    imgItem->setObjectName(QStringLiteral("imgItem"));
+    BindPicture(*picture_, *imgItem);
+    addPage(QStringLiteral("当前产品图像"), imgItem);
+}
+
+void TfrmOm_OrderInput::showVendorItems()
+{
+    const int row = gridVendors->currentSourceRow();
+    const int vendorId = row >= 0 && row < pages_->vendors.rowCount()
+                             ? pages_->vendors.value(row, QStringLiteral("VENDOR_ID")).toInt()
+                             : 0;
+    pages_->vendorItems = db::DataSet();
+    if (vendorId > 0)
+        guarded([&] { pages_->vendorItems = orders_.VendorItems(vendorId); });
+    pages_->itemModel.reload();
+}
+
+void TfrmOm_OrderInput::RefreshFooter()
+{
+    // The lines as they stand, typed ones too (their keys are reserved when they are added).
+    TdmUpdata::OrderAmount footer;
+    const int current = linesGrid()->currentSourceRow();
+    const bool summed = dm_.SumOrderAmount(orders_.lines(), current >= 0 ? current : 0, footer);
+    QHash<int, QString> texts;
+    auto put = [&](const QString& field, const QString& text) {
+        if (const int column = linesModel()->columnOf(field); column >= 0)
+            texts.insert(column, text);
+    };
+    put(QuantityField, footer.caption.isEmpty() ? QStringLiteral("总金额") : footer.caption);
+    if (summed) {
+        put(CurrencyPriceField, footer.currencyTotal);
+        put(UntaxedPriceField, footer.untaxedTotal);
+        put(TaxedPriceField, footer.taxedTotal);
+    }
+    linesGrid()->setTotalTexts(texts);
+}
+
+void TfrmOm_OrderInput::lineShown(int row)
+{
+    shownLine_ = row;
+    TSoOrderDocs::LineLock lock;
+    if (row >= 0)
+        guarded([&] { lock = orders_.LockOf(row); });
+    const bool newOrder = orders_.NewOrderMode();
+    linesModel()->setFieldReadOnly(ItemCodeField, lock.itemLocked || !newOrder);
+    linesModel()->setFieldReadOnly(CustomerItemField, lock.itemLocked);
+    linesModel()->setFieldReadOnly(TaxedPriceField, lock.pricesLocked || !orders_.ColumnEditable(TaxedPriceField, true));
+    linesModel()->setFieldReadOnly(UntaxedPriceField, lock.pricesLocked || !orders_.ColumnEditable(UntaxedPriceField, true));
+    linesModel()->setFieldReadOnly(CurrencyPriceField, !orders_.ColumnEditable(CurrencyPriceField, true));
+    picture_->Clear();
+    const int item = row >= 0 ? orders_.lines().value(row, QStringLiteral("INV_ITEM_ID")).toInt() : 0;
+    if (item > 0)
+        guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
+}
+
+void TfrmOm_OrderInput::cellEntered(int row, const QString& field)
+{
+    if (row != shownLine_)
+        lineShown(row);
+    if (field == ItemCodeField)
+        guarded([&] { orders_.ItemEntered(row); });
+    else if (field == QuantityField)
+        guarded([&] { orders_.QuantityEntered(row); });
+}
+
+void TfrmOm_OrderInput::cellLeft(int row, const QString& field)
+{
+    if (row < 0 || row >= orders_.lines().rowCount())
+        return;
+    bool changed = true;
+    guarded([&] {
+        if (field == ItemCodeField)
+            changed = orders_.ItemLeft(row, orders_.lines().value(row, ItemCodeField).toString());
+        else if (field == QuantityField)
+            orders_.QuantityLeft(row);
+        else if (field == TaxedPriceField)
+            orders_.UnitPriceLeft(row);
+        else if (field == UntaxedPriceField)
+            orders_.UntaxedPriceLeft(row);
+        else if (field == CurrencyPriceField)
+            orders_.CurrencyPriceLeft(row);
+        else
+            changed = false;
+    });
+    if (!changed)
+        return;
+    linesModel()->refreshRow(row);
+    if (field != ItemCodeField)
+        RefreshFooter();
+    else
+        lineShown(row);   // the item's picture
+}
+
+void TfrmOm_OrderInput::LeaveCurrentCell()
+{
+    // A cell still being typed in writes first.
+    if (QWidget* focus = QApplication::focusWidget(); focus && linesGrid()->isAncestorOf(focus))
+        if (QAbstractItemDelegate* delegate = linesGrid()->itemDelegateForIndex(linesGrid()->currentIndex()))
+            emit delegate->commitData(focus);
+    inspector()->commitPending();
+    if (cells_->row() >= 0)
+        cellLeft(cells_->row(), cells_->field());
+}
+
+bool TfrmOm_OrderInput::actionAllowed(ui::DocumentAction action) const
+{
+    // A new order may be cancelled and get or lose lines.
+    if (action == cancelOrder_ || action == ui::DocumentAction::AddLine || action == ui::DocumentAction::RemoveLine)
+        return ui::DocumentForm::actionAllowed(action) && orders_.NewOrderMode();
+    if (action == estimate_)
+        return false;
+    return ui::DocumentForm::actionAllowed(action);
+}
+
+void TfrmOm_OrderInput::finish(bool done)
+{
+    if (!done) {
+        updateActions();
+        return;
+    }
+    allowClose();
+    close();
+}
+
+void TfrmOm_OrderInput::closeEvent(QCloseEvent* event)
+{
+    ui::DocumentForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The list takes over: its grid, "新建订单" and search, and the lines read again.
+    list_.EntryClosed();
+}
+
+} // namespace tarn::sales
