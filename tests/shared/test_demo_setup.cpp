@@ -46,7 +46,8 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
             << run;
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST WHERE ADDRESS_START = ADDRESS_END")).toInt(), 4);
         EXPECT_EQ(texts(QStringLiteral("SELECT ReportName, DESCRIPTION FROM PRT_Report")),
-                  QStringList({QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
+                  QStringList({QStringLiteral("Om_xiaoshoudingdan.rmf/销售订单"),
+                               QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
                                QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_songhuodan.rmf/销售送货单")}))
             << run;
     }
