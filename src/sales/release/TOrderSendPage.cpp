@@ -45,6 +45,8 @@ constexpr ReleaseSearchColumn ReleaseSearchColumns[] = {
     {"CSTNamePy", nullptr, "名称助记"},
 };
 
+const QColor ReleaseQuantityColour(0xB4, 0xD2, 0xFF);
+
 QList<ui::GridColumn> ReleaseOrderColumns()
 {
     using ui::GridColumn;
@@ -137,6 +139,9 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     for (const char* quantity : {"ORDER_QUANTITY", "SHIPPED_QUANTITY", "TellSendQty", "CANCELLED_QUANTITY", "BACK_QUANTITY"})
         detailGrid()->setColumnFormat(lines->columnOf(QString::fromLatin1(quantity)), ui::ColumnFormat::number(3));
     detailGrid()->setColumnFormat(lines->columnOf(QStringLiteral("CanOutQty")), ui::ColumnFormat::number(3));
+    // What the warehouse is told and what it has stand out in blue.
+    for (const char* field : {"TellSendQty", "CanOutQty"})
+        detailGrid()->setColumnColour(lines->columnOf(QString::fromLatin1(field)), ReleaseQuantityColour);
     if (!p.GetSys201035()) {
         detailGrid()->setColumnHidden(lines->columnOf(QStringLiteral("cstItemCode")), true);
         detailGrid()->setColumnHidden(lines->columnOf(QStringLiteral("CST_MAP_NO")), true);

@@ -9,6 +9,7 @@
 #include "sales/release/TOrderStatePage.h"
 #include "sales/release/TfrmOrderSend.h"
 #include <QAbstractItemDelegate>
+#include <QColor>
 #include <QComboBox>
 #include <memory>
 #include <QCoreApplication>
@@ -70,6 +71,17 @@ TEST_F(OrderSendForm, ThePagesListTheirOrdersAndTheLinesAreMadeReadyWhenShown)
     EXPECT_DOUBLE_EQ(LineValue(12, "TellSendQty").toDouble(), 2);
     EXPECT_DOUBLE_EQ(send->detailRows()->value(send->detailRows()->rowOfKey(11), QStringLiteral("TellSendQty")).toDouble(), 6);
     EXPECT_DOUBLE_EQ(LineValue(21, "TellSendQty").toDouble(), 0);   // not shown yet
+    // The quantity told and the quantity in stock are drawn in blue, the other cells plain.
+    QAbstractItemModel* shown = send->detailGrid()->model();
+    auto background = [&](const char* field) {
+        const int column = send->detailRows()->columnOf(QString::fromLatin1(field));
+        return shown->index(0, column).data(Qt::BackgroundRole).value<QColor>();
+    };
+    for (const char* blue : {"TellSendQty", "CanOutQty"}) {
+        const QColor c = background(blue);
+        EXPECT_TRUE(c.isValid() && c.blue() > c.red() && c.blue() > c.green()) << blue;
+    }
+    EXPECT_FALSE(background("ORDER_QUANTITY").isValid());
     EXPECT_DOUBLE_EQ(send->valueOfRow(0, QStringLiteral("allotMny")).toDouble(), 500);
     send->pages()->setCurrentIndex(1);
     EXPECT_EQ(send->creditPage()->fieldText(QStringLiteral("CreditMoney")).remove(QLatin1Char(',')).toDouble(), 1000);
