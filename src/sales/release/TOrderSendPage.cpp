@@ -11,6 +11,7 @@
 #include "basedata/items/TfrmFindItemCode.h"
 #include "sales/customers/TfrmConsumerQry.h"
 #include "sales/release/TReleasePickDelegate.h"
+#include "sales/review/RefValueGridColumns.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/PictureCodec.h"
@@ -63,10 +64,10 @@ QList<ui::GridColumn> ReleaseOrderColumns()
             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))};
 }
 
-QList<ui::GridColumn> ReleaseLineColumns()
+QList<ui::GridColumn> ReleaseLineColumns(TdmUpdata& dm)
 {
     using ui::GridColumn;
-    return {GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户计划号")),
+    QList<GridColumn> columns{GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户计划号")),
             GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码")),
             GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("物料名称")),
             GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
@@ -87,9 +88,11 @@ QList<ui::GridColumn> ReleaseLineColumns()
             GridColumn::number(QStringLiteral("SHIP_MONEY_SO"), QStringLiteral("货运金额")),
             GridColumn::number(QStringLiteral("LINE_NUMBER"), QStringLiteral("客户行号"), false, true),
             GridColumn::number(QStringLiteral("CANCELLED_QUANTITY"), QStringLiteral("取消数量")),
-            GridColumn::number(QStringLiteral("BACK_QUANTITY"), QStringLiteral("退货数量")),
-            GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("定单备注")),
-            GridColumn::number(QStringLiteral("ID"), QStringLiteral("计划序号"), false, true)};
+            GridColumn::number(QStringLiteral("BACK_QUANTITY"), QStringLiteral("退货数量"))};
+    columns << RefValueGridColumns()
+            << GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("定单备注"))
+            << GridColumn::number(QStringLiteral("ID"), QStringLiteral("计划序号"), false, true);
+    return WithRefValueTitles(dm, std::move(columns));
 }
 
 } // namespace
@@ -129,7 +132,7 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     setListQuery(ReleaseApprovedOrders, {}, QStringLiteral("ID"));
 
     // The lines, made ready for release before they are shown; their edits written at once.
-    setDetail(ReleaseLineColumns(), data_.LinesSelect(), QStringLiteral("ID"));
+    setDetail(ReleaseLineColumns(dm_), data_.LinesSelect(), QStringLiteral("ID"));
     detailGrid()->setToolTip(QStringLiteral("对于退货后需要重新送货的订单，需要设置（通知发货的数量），才能再次出货"));
     setBeforeDetailRead([this](const QVariant& order) { data_.PrepareLines(order); });
     setDetailEdits(&lineEdits_);

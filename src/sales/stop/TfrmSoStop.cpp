@@ -6,6 +6,7 @@
 #include "platform/ui/GridView.h"
 #include "basedata/items/TfrmFindItemCode.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "sales/review/RefValueGridColumns.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
@@ -46,8 +47,9 @@ GridColumn SoStopEditableDate(const QString& field, const QString& caption)
     return c;
 }
 
-QList<GridColumn> SoStopLineColumns(const TGlobalParams& params)
+QList<GridColumn> SoStopLineColumns(TdmUpdata& dm)
 {
+    const TGlobalParams& params = dm.GlobalParams();
     QList<GridColumn> columns{GridColumn::choice(QStringLiteral("OP_STATE"), QStringLiteral("选择"), {{QStringLiteral("NEW"), QStringLiteral("√")}}),
                               GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户附加信息"), true),
                               GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码")),
@@ -71,9 +73,10 @@ QList<GridColumn> SoStopLineColumns(const TGlobalParams& params)
                               GridColumn::date(QStringLiteral("DATE_PLAN_START"), QStringLiteral("计划开始时间")),
                               GridColumn::date(QStringLiteral("DATE_PLAN_END"), QStringLiteral("计划结束时间")),
                               SoStopEditableDate(QStringLiteral("DATE_ACTUAL_START"), QStringLiteral("变动后开始时间")),
-                              SoStopEditableDate(QStringLiteral("DATE_ACTUAL_END"), QStringLiteral("变动后结束时间")),
-                              GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("备注"), true),
-                              GridColumn::number(QStringLiteral("ID"), QStringLiteral("计划序号"), false, true)};
+                              SoStopEditableDate(QStringLiteral("DATE_ACTUAL_END"), QStringLiteral("变动后结束时间"))};
+    columns << RefValueGridColumns()
+            << GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("备注"), true)
+            << GridColumn::number(QStringLiteral("ID"), QStringLiteral("计划序号"), false, true);
     // Parameters switch off what the company does not use.
     QStringList hidden;
     if (!params.GetSys201090())
@@ -83,7 +86,7 @@ QList<GridColumn> SoStopLineColumns(const TGlobalParams& params)
     columns.erase(std::remove_if(columns.begin(), columns.end(),
                                  [&](const GridColumn& c) { return hidden.contains(c.field); }),
                   columns.end());
-    return columns;
+    return WithRefValueTitles(dm, std::move(columns));
 }
 
 QList<GridColumn> SoStopWorkOrderColumns()
@@ -189,7 +192,7 @@ TfrmSoStop::TfrmSoStop(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormContex
     agents_->setEnabled(rights().canAdd);
     filterBar()->addInput(QStringLiteral("业务员"), agents_);
 
-    lineColumns_ = SoStopLineColumns(params);
+    lineColumns_ = SoStopLineColumns(dm_);
     openOnly_ = new QCheckBox(QStringLiteral("只显示未完成情况"), this);
     openOnly_->setObjectName(QStringLiteral("cbOpenOnly"));
     openOnly_->setChecked(true);

@@ -2,6 +2,7 @@
 // ready as an order becomes current, release with the credit check, the close by hand, the
 // customer order number, the searches, and the finishing when the window closes.
 #include "ReleaseFixture.h"
+#include "RefValueTitles.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -100,6 +101,17 @@ TEST_F(OrderSendForm, ThePagesListTheirOrdersAndTheLinesAreMadeReadyWhenShown)
     form.tabs()->setCurrentIndex(2);
     EXPECT_EQ(form.finishedPage()->keysShown(), (QVariantList{5}));
     EXPECT_TRUE(op.shown().empty()) << op.lastText().toStdString();
+}
+
+TEST_F(OrderSendForm, TheLinesShowTheReferenceValuesTheCompanyUses)
+{
+    TARN_REQUIRE_DB();
+    test::UseTwoRefValues(c());
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET refValue12 = 7 WHERE ID = 11"));
+    TfrmOrderSend form(*dm);
+    TOrderSendPage* send = form.sendPage();
+    test::ExpectTwoRefValuesShown(*send->detailGrid());
+    EXPECT_DOUBLE_EQ(send->detailRows()->value(send->detailRows()->rowOfKey(11), QStringLiteral("refValue12")).toDouble(), 7);
 }
 
 TEST_F(OrderSendForm, ReleaseChecksTheCreditAndTheLastOrderClosesTheWindow)

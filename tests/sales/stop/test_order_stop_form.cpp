@@ -3,6 +3,7 @@
 // and rights, and the print and design of the order template through the shell.
 #include "../../kit/KitFixture.h"
 #include "StopFixture.h"
+#include "RefValueTitles.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -173,6 +174,17 @@ TEST_F(OrderStopForm, LinesFollowTheCheckBoxAndShowTheirColoursAndWorkOrders)
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->edtInput->text(), QStringLiteral("P11"));
     EXPECT_EQ(items->rowCount(), 1);
+}
+
+TEST_F(OrderStopForm, TheLinesShowTheReferenceValuesTheCompanyUses)
+{
+    TARN_REQUIRE_DB();
+    test::UseTwoRefValues(c());
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET refValue11 = 2.5 WHERE ID = 201"));
+    auto form = open();
+    form->dpbtnFindClick();
+    test::ExpectTwoRefValuesShown(*form->detailGrid());
+    EXPECT_DOUBLE_EQ(form->detailModel()->value(0, QStringLiteral("refValue11")).toDouble(), 2.5);
 }
 
 TEST_F(OrderStopForm, ClosingByHandAsksTwiceAndStopsAtANo)
