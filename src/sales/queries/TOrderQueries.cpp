@@ -179,7 +179,7 @@ SearchLabel ApprovedLinesSearchOf(const QString& clickedColumn)
     return {QStringLiteral("CUSTOMER_CODE"), QStringLiteral("frmPO_InInfo"), QStringLiteral("MSG08")};
 }
 
-QueryStatement ApprovedLines(const ApprovedLinesFilter& filter, bool backCopies, const QString& copyTime)
+QueryStatement ApprovedLines(const ApprovedLinesFilter& filter)
 {
     ui::BoundConditions c;
     if (!filter.allStates)
@@ -189,19 +189,10 @@ QueryStatement ApprovedLines(const ApprovedLinesFilter& filter, bool backCopies,
     const QString column = ApprovedLinesSearchOf(filter.searchColumn).column;
     c.contains({(column == QLatin1String("INV_ITEM_CODE") ? QStringLiteral("l.") : QStringLiteral("h.")) + column},
                filter.searchText);
-    if (!filter.previousItemCode.trimmed().isEmpty()) {
-        if (!backCopies) {
-            c.add(QStringLiteral("1 = 0"));
-        } else {
-            QString copies = QStringLiteral("EXISTS (SELECT 1 FROM OM_So_Lines_BACK b WHERE b.line_ID = l.ID AND b.INV_ITEM_CODE = ?");
-            QVariantList values{filter.previousItemCode.trimmed()};
-            if (!copyTime.isEmpty()) {
-                copies += QStringLiteral(" AND b.%1 >= ? AND b.%1 <= ?").arg(ui::CheckFieldName(copyTime));
-                values << PeriodStart(filter.from) << PeriodEnd(filter.to);
-            }
-            c.add(copies + QLatin1Char(')'), values);
-        }
-    }
+    if (!filter.previousItemCode.trimmed().isEmpty())
+        c.add(QStringLiteral("EXISTS (SELECT 1 FROM OM_So_Lines_BACK b WHERE b.line_ID = l.ID AND b.INV_ITEM_CODE = ? "
+                             "AND b.BACK_DATE >= ? AND b.BACK_DATE <= ?)"),
+              {filter.previousItemCode.trimmed(), PeriodStart(filter.from), PeriodEnd(filter.to)});
     return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY h.DATE_ORDERED, l.ID) AS RN, l.ID, l.HEADER_ID, "
                            "h.ORDER_CODE, h.DATE_ORDERED, h.CUSTOMER_CODE, h.CUSTOMER_NAME, h.PURCHASE_ORDER_CODE, "
                            "h.SalesAgentName, h.hadEdited, h.CURRENT_STATE, l.LINE_NUMBER, l.INV_ITEM_CODE, "
@@ -211,25 +202,14 @@ QueryStatement ApprovedLines(const ApprovedLinesFilter& filter, bool backCopies,
             c.values()};
 }
 
-QueryStatement BackCopies(bool wholeOrder, const QString& copyTime)
+QueryStatement BackCopies(bool wholeOrder)
 {
-    const QString time = copyTime.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("b.") + ui::CheckFieldName(copyTime);
     return {QStringLiteral("SELECT b.id, b.INV_ITEM_CODE, b.INV_ITEM_NAME, b.UNIT_CODE, b.UNIT_PRICE, b.ORDER_QUANTITY, "
-                           "b.REQUESTED_DATE_CUR, %1 AS BackTime FROM OM_So_Lines_BACK b "
+                           "b.REQUESTED_DATE_CUR, b.BACK_DATE AS BackTime FROM OM_So_Lines_BACK b "
                            "JOIN OM_So_Headers h ON h.ID = b.HEADER_ID "
-                           "WHERE COALESCE(TRIM(h.hadEdited), '') <> '' AND b.%2 = ?")
-                .arg(time, wholeOrder ? QStringLiteral("HEADER_ID") : QStringLiteral("line_ID")),
+                           "WHERE COALESCE(TRIM(h.hadEdited), '') <> '' AND b.%1 = ?")
+                .arg(wholeOrder ? QStringLiteral("HEADER_ID") : QStringLiteral("line_ID")),
             {}};
-}
-
-QString BackCopyTimeColumn(db::Connection& conn)
-{
-    // The copy's time under the names it is known by.
-    for (const QString column : {QStringLiteral("BACK_DATE"), QStringLiteral("BackTime"),
-                                 QStringLiteral("CREATION_DATE"), QStringLiteral("BACK_TIME")})
-        if (conn.columnFacts().column(QString::fromLatin1(BackCopiesTable), column))
-            return column;
-    return {};
 }
 
 QueryStatement OpenOrderCustomers(const OpenOrdersFilter& filter)

@@ -64,15 +64,11 @@ struct ApprovedLinesFilter {
     QString previousItemCode;   // lines with a copy of this item taken within the period
 };
 // Lines of orders in 4 and 5 (every state when asked) dated from the start of `from` to the last
-// moment of `to`, both included; key RN (their order: order date, then line). `backCopies`: the
-// copies' table is there (else a previous item code finds nothing).
-QueryStatement ApprovedLines(const ApprovedLinesFilter& filter, bool backCopies, const QString& copyTime);
+// moment of `to`, both included; key RN (their order: order date, then line).
+QueryStatement ApprovedLines(const ApprovedLinesFilter& filter);
 // The copies of a line ('?': the line's ID), or of the whole order ('?': the order's ID), shown
-// only for an order sent back. `copyTime`: the column holding the copy's time (may be empty).
-QueryStatement BackCopies(bool wholeOrder, const QString& copyTime);
-// The column of the copies' table that holds when the copy was taken (empty: none).
-QString BackCopyTimeColumn(db::Connection& conn);
-inline constexpr const char* BackCopiesTable = "OM_So_Lines_BACK";
+// only for an order sent back, with the time each was taken (BackTime).
+QueryStatement BackCopies(bool wholeOrder);
 
 // --- The open-order query -----------------------------------------------------------------------
 struct OpenOrdersFilter {

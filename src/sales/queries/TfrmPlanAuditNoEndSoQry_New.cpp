@@ -60,12 +60,6 @@ TfrmPlanAuditNoEndSoQry_New::TfrmPlanAuditNoEndSoQry_New(TdmUpdata& dm, QWidget*
 {
     setObjectName(QStringLiteral("frmPlanAuditNoEndSoQry_New"));
     setWindowTitle(QStringLiteral("已审批订单项目查询"));
-    guarded([&] {
-        backCopies_ = dm_.Data_01().tableExists(QString::fromLatin1(BackCopiesTable));
-        if (backCopies_)
-            copyTime_ = BackCopyTimeColumn(dm_.Data_01());
-    });
-
     const QDate today = dm_.Today().date();
     filterBar()->setDateField(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期"));
     filterBar()->setSessionDate(today);
@@ -115,9 +109,7 @@ TfrmPlanAuditNoEndSoQry_New::TfrmPlanAuditNoEndSoQry_New(TdmUpdata& dm, QWidget*
 void TfrmPlanAuditNoEndSoQry_New::setCopies()
 {
     const bool wholeOrder = chkboxAll->isChecked();
-    // Without the copies' table every line shows an empty lower grid.
-    const QueryStatement copies = backCopies_ ? BackCopies(wholeOrder, copyTime_)
-                                              : QueryStatement{QStringLiteral("SELECT ID AS id FROM OM_So_Lines WHERE 1 = 0 AND ID = ?"), {}};
+    const QueryStatement copies = BackCopies(wholeOrder);
     setDetailParameter(wholeOrder ? QStringLiteral("HEADER_ID") : QStringLiteral("ID"));
     setDetail(BackCopyColumns(), copies.select, QStringLiteral("id"));
 }
@@ -142,7 +134,7 @@ void TfrmPlanAuditNoEndSoQry_New::BtnRetuenClick()
     filter_.allStates = chkAllState->isChecked();
     filter_.searchText = filterBar()->text();
     filter_.previousItemCode = edtchgeCode->text();
-    setStatement(ApprovedLines(filter_, backCopies_, copyTime_), QStringLiteral("RN"));
+    setStatement(ApprovedLines(filter_), QStringLiteral("RN"));
     runQuery();
 }
 

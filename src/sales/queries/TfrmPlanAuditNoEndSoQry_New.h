@@ -41,8 +41,6 @@ private:
 
     TdmUpdata& dm_;
     ApprovedLinesFilter filter_;
-    bool backCopies_ = false;
-    QString copyTime_;
 };
 
 } // namespace tarn::sales

@@ -76,22 +76,13 @@ protected:
                                 "SELECT ?, ?, ID, CODE, NAME, ?, ?, ?, ?, ? FROM inv_items WHERE ID = ?"),
                  {l.id, l.header, l.ordered, l.price, l.cancelled, l.shipped, l.requested, l.item});
     }
-    // The copies' table as the order stop writes it, where this database lacks it.
-    void backCopiesTable()
-    {
-        if (c().tableExists(QString::fromLatin1(sales::BackCopiesTable)))
-            return;
-        c().exec(QStringLiteral("CREATE TABLE OM_So_Lines_BACK (id INTEGER NOT NULL PRIMARY KEY, HEADER_ID INTEGER, "
-                                "line_ID INTEGER, INV_ITEM_ID INTEGER, INV_ITEM_CODE VARCHAR(30), INV_ITEM_NAME VARCHAR(50), "
-                                "UNIT_CODE VARCHAR(30), ORDER_QUANTITY DOUBLE PRECISION, UNIT_PRICE DOUBLE PRECISION, "
-                                "UNIT_PRICE_NoTax DOUBLE PRECISION, REQUESTED_DATE_CUR TIMESTAMP)"));
-        c().columnFacts().clear();
-    }
-    void backCopy(int id, int header, int lineId, const char* itemCode, double quantity)
+    // A copy of a line as the order stop takes it when the order is sent back.
+    void backCopy(int id, int header, int lineId, const char* itemCode, double quantity,
+                  const QDateTime& taken = QDateTime(QDate(2024, 5, 12), QTime(10, 0)))
     {
         c().exec(QStringLiteral("INSERT INTO OM_So_Lines_BACK (id, HEADER_ID, line_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
-                                "ORDER_QUANTITY, UNIT_PRICE) VALUES (?, ?, ?, ?, ?, ?, 1)"),
-                 {id, header, lineId, QString::fromLatin1(itemCode), QStringLiteral("旧项目"), quantity});
+                                "ORDER_QUANTITY, UNIT_PRICE, BACK_DATE) VALUES (?, ?, ?, ?, ?, ?, 1, ?)"),
+                 {id, header, lineId, QString::fromLatin1(itemCode), QStringLiteral("旧项目"), quantity, taken});
     }
     db::DataSet rowsOf(const sales::QueryStatement& statement, const QString& orderBy = {})
     {

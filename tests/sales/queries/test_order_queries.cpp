@@ -79,10 +79,10 @@ TEST_F(OrderQueries, EachQueryKeepsItsOwnDayBounds)
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     // The approved-lines query keeps it, in states 4 and 5 or in every state when asked.
     ApprovedLinesFilter approved{From, To};
-    EXPECT_EQ(column(rowsOf(ApprovedLines(approved, false, {}), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(approved), QStringLiteral("RN")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("10"), QStringLiteral("30")}));
     approved.allStates = true;
-    EXPECT_EQ(column(rowsOf(ApprovedLines(approved, false, {}), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(approved), QStringLiteral("RN")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("10"), QStringLiteral("40"), QStringLiteral("20"), QStringLiteral("30")}))
         << "ordered by order date";
 }
@@ -189,24 +189,22 @@ TEST_F(OrderQueries, TheSearchedColumnComesFromTheTitleMapAndTextsAreBound)
     ApprovedLinesFilter filter{From, To};
     filter.searchColumn = QStringLiteral("SalesAgentName");
     filter.searchText = QStringLiteral("o'bri");
-    EXPECT_EQ(column(rowsOf(ApprovedLines(filter, false, {}), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(filter), QStringLiteral("RN")), QStringLiteral("ID")),
               QStringList{QStringLiteral("10")});
     filter.searchColumn = QStringLiteral("no_such_column");   // searched as the customer code
     filter.searchText = QStringLiteral("C2");
-    EXPECT_EQ(column(rowsOf(ApprovedLines(filter, false, {}), QStringLiteral("RN")), QStringLiteral("ID")),
+    EXPECT_EQ(column(rowsOf(ApprovedLines(filter), QStringLiteral("RN")), QStringLiteral("ID")),
               (QStringList{QStringLiteral("20"), QStringLiteral("21")}));
 
-    // A previous item code keeps the lines with a copy of that item; without the copies' table none.
+    // A previous item code keeps the lines with a copy of that item taken within the period
+    // (its last moment included).
     filter.searchText.clear();
     filter.previousItemCode = QStringLiteral("OLD-1");
-    EXPECT_EQ(rowsOf(ApprovedLines(filter, false, {}), QStringLiteral("RN")).rowCount(), 0);
-    backCopiesTable();
-    backCopy(1, 2, 20, "OLD-1", 3);
+    EXPECT_EQ(rowsOf(ApprovedLines(filter), QStringLiteral("RN")).rowCount(), 0);
+    backCopy(1, 2, 20, "OLD-1", 3, QDateTime(To, QTime(23, 59, 59)));
     backCopy(2, 2, 21, "OLD-2", 3);
-    const QString time = BackCopyTimeColumn(c());
-    if (!time.isEmpty())
-        c().exec(QStringLiteral("UPDATE OM_So_Lines_BACK SET %1 = ?").arg(time), {QDateTime(QDate(2024, 5, 12), QTime(10, 0))});
-    EXPECT_EQ(column(rowsOf(ApprovedLines(filter, true, time), QStringLiteral("RN")), QStringLiteral("ID")),
+    backCopy(3, 2, 21, "OLD-1", 3, QDateTime(To.addDays(1), QTime(0, 0)));   // taken after the period
+    EXPECT_EQ(column(rowsOf(ApprovedLines(filter), QStringLiteral("RN")), QStringLiteral("ID")),
               QStringList{QStringLiteral("20")});
 }
 

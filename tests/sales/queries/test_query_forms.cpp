@@ -154,7 +154,6 @@ TEST_F(QueryForms, CopiesShowOnlyForOrdersSentBack)
 {
     TARN_REQUIRE_DB();
     orders();
-    backCopiesTable();
     backCopy(1, 2, 20, "OLD-1", 4);
     backCopy(2, 2, 21, "OLD-2", 2);
     backCopy(3, 1, 10, "OLD-3", 2);   // a copy of an order never sent back
@@ -171,6 +170,7 @@ TEST_F(QueryForms, CopiesShowOnlyForOrdersSentBack)
     showLine(20);
     ASSERT_EQ(form.detailModel()->rowCount(), 1);
     EXPECT_EQ(form.detailModel()->value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("OLD-1"));
+    EXPECT_EQ(form.detailModel()->value(0, QStringLiteral("BackTime")).toDateTime(), QDateTime(QDate(2024, 5, 12), QTime(10, 0)));
     form.chkboxAll->setChecked(true);
     EXPECT_EQ(form.detailModel()->rowCount(), 2) << "every copy of the order";
     showLine(10);
