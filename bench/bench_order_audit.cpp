@@ -71,7 +71,10 @@ int main(int argc, char** argv)
 {
     return bench::RunRefProgram(
         argc, argv,
+        // A fixed number of rounds: each starts with an untimed reset of the 3,000 lines, which
+        // a time budget filled by the bare UPDATE alone would repeat a thousand times.
         {.runs = {{"BM_BareUpdate", BM_BareUpdate}, {"BM_AuditPass", BM_AuditPass}},
+         .iterations = 10,
          .summary = [](const bench::KeptReporter& reporter) {
              long faults = 0;
              if (!bench::DatabaseConfigured())

@@ -19,15 +19,18 @@ AuditOrdersFacts PrepareAuditOrders(db::Connection& conn, int orders)
     const int first = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM OM_So_Headers")).toInt();
     const int firstLine = conn.scalar(QStringLiteral("SELECT MIN(id) FROM OM_So_Lines")).toInt();
     // Made items on the first level of the product BOMs: their structure reaches every level.
+    // A line's item is read from its product node by key (inv_items has no index on BOM_ID,
+    // and a search of the items per line made a round cost minutes).
     const int levels = RefCompanySize::Reference().bomLevels;
-    conn.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = 'NEW', opState = 'N' WHERE ID >= ? + ?"), {first, orders});
+    conn.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = 'NEW', opState = 'N' WHERE ID >= ?"), {first + orders});
     conn.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '2', opState = 'Y', EditDept = NULL, "
                              "Audit1_code = NULL, Audit1_Name = NULL, Audit1_date = NULL, Audit_code_other = NULL "
-                             "WHERE ID < ? + ?"),
-              {first, orders});
+                             "WHERE ID < ?"),
+              {first + orders});
     conn.exec(Pct(QStringLiteral(
                   "UPDATE OM_So_Lines SET HEADER_ID = ? + (id - ?) %% ?, "
-                  "INV_ITEM_ID = (SELECT MIN(i.ID) FROM inv_items i WHERE i.BOM_ID = ((OM_So_Lines.id - ?) %% 300) * %1 + 1), "
+                  "INV_ITEM_ID = (SELECT b.INV_ITEM_ID FROM BOM_BILL_OF_MATERIALS_PDT b "
+                  "WHERE b.ID = ((OM_So_Lines.id - ?) %% 300) * %1 + 1 AND b.Ptype = 0), "
                   "ItemUnitCost = UNIT_PRICE_NoTax * (CASE WHEN ((id - ?) %% ?) %% 10 = 0 AND (id - ?) %% 7 = 0 "
                   "THEN 1.2 ELSE 0.8 END)"))
                   .arg(levels),
