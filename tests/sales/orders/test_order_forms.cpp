@@ -34,6 +34,12 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT CURRENT_STATE FROM OM_So_Headers WHERE ID = ?"), {id}).toString();
     }
+    // The entry form of a new order, from the list as the menu opens it.
+    TfrmOm_OrderInput* newOrderEntry()
+    {
+        TSoOrderList_schedule* list = openList();
+        return list && list->NewOrder() ? entry() : nullptr;
+    }
     // Types a value into a line's cell as the grid does: enter the cell, write, leave it.
     static void type(TfrmOm_OrderInput& form, int row, const QString& field, const QVariant& value,
                      const QString& next)
@@ -151,9 +157,7 @@ TEST_F(OrderForms, CancellingANewOrderDeletesItAndLetsBothWindowsClose)
 TEST_F(OrderForms, ARefusedCancelIsNotOfferedAgain)
 {
     TARN_REQUIRE_DB();
-    TSoOrderList_schedule* list = openList();
-    ASSERT_TRUE(list->NewOrder());
-    TfrmOm_OrderInput* form = entry();
+    TfrmOm_OrderInput* form = newOrderEntry();
     ASSERT_NE(form, nullptr);
     const QVariant id = form->Orders().key();
     // Planning has taken a line meanwhile.
@@ -173,9 +177,7 @@ TEST_F(OrderForms, ARefusedCancelIsNotOfferedAgain)
 TEST_F(OrderForms, TheContactDropDownsWaitForACustomer)
 {
     TARN_REQUIRE_DB();
-    TSoOrderList_schedule* list = openList();
-    ASSERT_TRUE(list->NewOrder());
-    TfrmOm_OrderInput* form = entry();
+    TfrmOm_OrderInput* form = newOrderEntry();
     ASSERT_NE(form, nullptr);
     form->show();
     const QString msg26 = dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG26"));
