@@ -69,6 +69,14 @@ bool TSoOrderDocs::ItemEntered(int row)
     return true;
 }
 
+bool TSoOrderDocs::CustomerItemEntered()
+{
+    if (header().rowCount() > 0 && header().value(0, QStringLiteral("CUSTOMER_ID")).toInt() > 0)
+        return true;
+    questions_.Say(Msg("MSG17"));
+    return false;
+}
+
 void TSoOrderDocs::FillCustomerItem(int row, int itemId, const QString& itemCode, const QString& itemName)
 {
     const int customerId = header().value(0, QStringLiteral("CUSTOMER_ID")).toInt();

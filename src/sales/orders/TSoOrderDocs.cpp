@@ -447,15 +447,13 @@ void TSoOrderDocs::DeleteOrder(db::Connection& c)
                           "(SELECT 1 FROM OM_So_Lines l WHERE l.ID = MPS_CRPCALID.id)"));
 }
 
-bool TSoOrderDocs::CancelOrder()
+TSoOrderDocs::CancelResult TSoOrderDocs::CancelOrder()
 {
-    if (key().isNull())
-        return false;
-    if (!questions_.Ask(Msg("MSG01")))
-        return false;
+    if (key().isNull() || !questions_.Ask(Msg("MSG01")))
+        return CancelResult::Declined;
     if (const QString refusal = CancelRefusal(); !refusal.isEmpty()) {
         questions_.Say(refusal);
-        return false;
+        return CancelResult::Refused;
     }
     try {
         db::Transaction tx(conn());
@@ -463,12 +461,12 @@ bool TSoOrderDocs::CancelOrder()
         tx.commit();
     } catch (const db::DbError& e) {
         SayWriteFailed(e);
-        return false;
+        return CancelResult::Failed;
     }
     deletedLines_.clear();
     clear();
     mayClose_ = true;
-    return true;
+    return CancelResult::Deleted;
 }
 
 void TSoOrderDocs::remove()

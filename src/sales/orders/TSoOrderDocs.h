@@ -81,8 +81,16 @@ public:
     bool SaveOrder();
     // "取消": asks MSG01, checks every line (planning state MSG19, shipped, issued material),
     // then deletes the order with its lines, their work orders, load and substitutions in one
-    // transaction. Refused with a message and nothing changed otherwise. True when deleted.
-    bool CancelOrder();
+    // transaction. Refused with a message and nothing changed otherwise.
+    enum class CancelResult {
+        Deleted,  // the order is gone
+        Declined, // "no" to the question (or no order)
+        Refused,  // a line stands in the way: cancelling cannot succeed for this order
+        Failed,   // the write failed (said); nothing changed
+    };
+    CancelResult CancelOrder();
+    // Entering a line's customer-item cell: false after MSG17 without customer.
+    bool CustomerItemEntered();
     // "提交审批": line check (MSG08), header check, lines (MSG09), credit (MSG33), then lines,
     // header with the credit snapshot and next state, substitutions in one transaction, the
     // log (20010) and the work-list counter. True when submitted.

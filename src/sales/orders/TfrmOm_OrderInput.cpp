@@ -1,6 +1,7 @@
 #include "sales/orders/TfrmOm_OrderInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
@@ -42,6 +45,18 @@ QStringList ColumnTexts(const db::DataSet& rows, const QString& field)
         if (const QString t = rows.value(r, field).toString().trimmed(); !t.isEmpty() && !texts.contains(t))
             texts << t;
     return texts;
+}
+
+// A click or the keys that open a combo's drop-down.
+bool IsPopupOpening(const QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_F4
+           || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier));
 }
 
 } // namespace
@@ -85,7 +100,12 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
         LeaveCurrentCell();
         return orders_.SaveOrder();
     });
-    cancelOrder_ = exit(QStringLiteral("取消"), QStringLiteral("取消此订单"), [this] { return orders_.CancelOrder(); });
+    cancelOrder_ = exit(QStringLiteral("取消"), QStringLiteral("取消此订单"), [this] {
+        const TSoOrderDocs::CancelResult result = orders_.CancelOrder();
+        // A refusal stands for this order: the exit is not offered again.
+        cancelRefused_ = cancelRefused_ || result == TSoOrderDocs::CancelResult::Refused;
+        return result == TSoOrderDocs::CancelResult::Deleted;
+    });
     // The promise-date estimate comes with planning.
     estimate_ = exit(QStringLiteral("交期预估"), QString(), {});
 
@@ -161,6 +181,22 @@ void TfrmOm_OrderInput::buildHeader()
         customerShown();
     });
     connect(inspector(), &ui::RowInspector::edited, this, &TfrmOm_OrderInput::headerEdited);
+    // The contacts are the customer's: their drop-downs wait for one.
+    for (const QString& field : {QStringLiteral("GiveOrderName"), QStringLiteral("ReceiveOrderName")})
+        if (QWidget* editor = inspector()->editor(field))
+            editor->installEventFilter(this);
+}
+
+bool TfrmOm_OrderInput::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool contact = watched == inspector()->editor(QStringLiteral("GiveOrderName"))
+                         || watched == inspector()->editor(QStringLiteral("ReceiveOrderName"));
+    if (contact && IsPopupOpening(event) && orders_.header().rowCount() > 0
+        && orders_.header().value(0, QStringLiteral("CUSTOMER_ID")).toInt() <= 0) {
+        op().showMessage(msg("MSG26"));
+        return true;
+    }
+    return ui::DocumentForm::eventFilter(watched, event);
 }
 
 void TfrmOm_OrderInput::headerEdited(const QString& field)
@@ -357,6 +393,8 @@ void TfrmOm_OrderInput::cellEntered(int row, const QString& field)
         lineShown(row);
     if (field == ItemCodeField)
         guarded([&] { orders_.ItemEntered(row); });
+    else if (field == CustomerItemField)
+        guarded([&] { orders_.CustomerItemEntered(); });
     else if (field == QuantityField)
         guarded([&] { orders_.QuantityEntered(row); });
 }
@@ -404,7 +442,8 @@ bool TfrmOm_OrderInput::actionAllowed(ui::DocumentAction action) const
 {
     // A new order may be cancelled and get or lose lines.
     if (action == cancelOrder_ || action == ui::DocumentAction::AddLine || action == ui::DocumentAction::RemoveLine)
-        return ui::DocumentForm::actionAllowed(action) && orders_.NewOrderMode();
+        return ui::DocumentForm::actionAllowed(action) && orders_.NewOrderMode()
+               && !(action == cancelOrder_ && cancelRefused_);
     if (action == estimate_)
         return false;
     return ui::DocumentForm::actionAllowed(action);

@@ -69,6 +69,8 @@ public:
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
     void closeEvent(QCloseEvent* event) override;
+    // Opening a contact drop-down without a customer: MSG26 instead.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString msg(const char* key) const;
@@ -96,6 +98,7 @@ private:
     ui::DocumentAction estimate_{};
     int shownLine_ = -1;
     bool leaving_ = false;
+    bool cancelRefused_ = false;   // "取消" was refused for this order
 };
 
 } // namespace tarn::sales

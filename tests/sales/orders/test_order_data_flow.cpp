@@ -198,7 +198,7 @@ TEST_F(OrderFlow, CancelChecksEveryLineFirstAndDeletesEverythingTogether)
         workOrder(901, 101, QStringLiteral("NEW"));
         workOrder(902, 102, QStringLiteral("5"), k.issued);
         open(1);
-        EXPECT_FALSE(docs->CancelOrder());
+        EXPECT_EQ(docs->CancelOrder(), sales::TSoOrderDocs::CancelResult::Refused);
         EXPECT_EQ(questions.said, QStringList{k.said});
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = 1")), 2);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")), 2);
@@ -213,9 +213,9 @@ TEST_F(OrderFlow, CancelChecksEveryLineFirstAndDeletesEverythingTogether)
                             "VALUES (1, 101, 1, 'N'), (2, 102, 1, 'N'), (3, 999, 1, 'Y')"));
     open(1);
     questions.answers = {false};
-    EXPECT_FALSE(docs->CancelOrder());
+    EXPECT_EQ(docs->CancelOrder(), sales::TSoOrderDocs::CancelResult::Declined);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ID = 1")), 1);
-    ASSERT_TRUE(docs->CancelOrder());
+    ASSERT_EQ(docs->CancelOrder(), sales::TSoOrderDocs::CancelResult::Deleted);
     EXPECT_TRUE(docs->MayClose());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ID = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = 1")), 0);

@@ -1,6 +1,7 @@
 // The order list and the entry form driven offscreen on both databases: a whole order (new,
 // customer, a line filled from its item and priced from its quantity, saved, edited, submitted),
-// a cancelled order, the list that cannot close while the entry form exists, the entry form
+// a cancelled order and a refused cancel, the contact drop-downs that wait for a customer,
+// the list that cannot close while the entry form exists, the entry form
 // that cannot close before an exit succeeded, the personal view, the red lines and the search.
 #include "OrderFormFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -31,6 +33,12 @@ protected:
     QString state(const QVariant& id)
     {
         return c().scalar(QStringLiteral("SELECT CURRENT_STATE FROM OM_So_Headers WHERE ID = ?"), {id}).toString();
+    }
+    // The entry form of a new order, from the list as the menu opens it.
+    TfrmOm_OrderInput* newOrderEntry()
+    {
+        TSoOrderList_schedule* list = openList();
+        return list && list->NewOrder() ? entry() : nullptr;
     }
     // Types a value into a line's cell as the grid does: enter the cell, write, leave it.
     static void type(TfrmOm_OrderInput& form, int row, const QString& field, const QVariant& value,
@@ -136,6 +144,7 @@ TEST_F(OrderForms, CancellingANewOrderDeletesItAndLetsBothWindowsClose)
     settle();
     ASSERT_EQ(entry(), form);
     EXPECT_EQ(state(id), QStringLiteral("NEW"));
+    EXPECT_TRUE(form->isEnabled(form->cancelOrderAction()));
     op.answerConfirm(true);
     ASSERT_TRUE(form->runAction(form->cancelOrderAction()));
     settle();
@@ -143,6 +152,49 @@ TEST_F(OrderForms, CancellingANewOrderDeletesItAndLetsBothWindowsClose)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ID = ?"), {id}).toInt(), 0);
     EXPECT_TRUE(list->grid()->isEnabled());
     EXPECT_TRUE(list->close());
+}
+
+TEST_F(OrderForms, ARefusedCancelIsNotOfferedAgain)
+{
+    TARN_REQUIRE_DB();
+    TfrmOm_OrderInput* form = newOrderEntry();
+    ASSERT_NE(form, nullptr);
+    const QVariant id = form->Orders().key();
+    // Planning has taken a line meanwhile.
+    line(501, id.toInt(), 1, 117, 50);
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET OP_STATE = '5' WHERE ID = 501"));
+    op.answerConfirm(true);
+    form->runAction(form->cancelOrderAction());
+    settle();
+    ASSERT_EQ(entry(), form);
+    EXPECT_TRUE(op.texts().contains(dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG19"))))
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(form->isEnabled(form->cancelOrderAction()));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = ?"), {id}).toInt(), 1);
+    EXPECT_EQ(state(id), QStringLiteral("NEW"));
+}
+
+TEST_F(OrderForms, TheContactDropDownsWaitForACustomer)
+{
+    TARN_REQUIRE_DB();
+    TfrmOm_OrderInput* form = newOrderEntry();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    const QString msg26 = dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG26"));
+    ASSERT_FALSE(msg26.isEmpty());
+    // F4 opens a drop-down; without a customer the message comes instead of either list.
+    for (const QString field : {QStringLiteral("GiveOrderName"), QStringLiteral("ReceiveOrderName")}) {
+        QWidget* editor = form->inspector()->editor(field);
+        ASSERT_NE(editor, nullptr) << field.toStdString();
+        op.clear();
+        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &f4);
+        EXPECT_EQ(op.texts(), QStringList{msg26}) << field.toStdString();
+    }
+    op.answerConfirm(true);
+    form->runAction(form->cancelOrderAction());
+    settle();
+    EXPECT_EQ(entry(), nullptr);
 }
 
 TEST_F(OrderForms, ClosingTheListPurgesEmptyOrdersOfEarlierDays)
