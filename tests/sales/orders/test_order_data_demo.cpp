@@ -1,12 +1,8 @@
 // The demo company's sales orders in entry as `tarn_admin create-demo` adds them, on both
 // databases: priced through the customers' price lists, in 'NEW' and 'REEDIT'.
-#include "DemoCompany.h"
 #include "DemoCustomers.h"
-#include "DemoItems.h"
+#include "DemoSalesSteps.h"
 #include "DemoOrders.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "OrderDataFixture.h"
 
 using namespace tarn;
@@ -20,12 +16,7 @@ protected:
         BaseCodesTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
+        test::AddDemoThroughPrices(c());
         AddDemoCustomers(c());
         AddDemoOrders(c());
     }

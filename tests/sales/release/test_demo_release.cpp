@@ -1,14 +1,10 @@
 // The demo company's orders at the release as `tarn_admin create-demo` adds them, read back
 // through the release window's services, on both databases.
-#include "DemoCompany.h"
 #include "DemoCustomers.h"
+#include "DemoSalesSteps.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
 #include "DemoOrderRelease.h"
 #include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "sales/release/TOrderRelease.h"
@@ -26,12 +22,7 @@ protected:
         if (IsSkipped())
             return;
         // The steps before it, in tarn_admin's order.
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
+        test::AddDemoThroughPrices(c());
         AddDemoPersonnel(c());
         AddDemoFlows(c());
         AddDemoCustomers(c());
