@@ -379,18 +379,29 @@ TEST_F(Programs, FloodOfConnectionsWithoutLoginLeavesTheServerServing)
             ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); // EINPROGRESS
             fds.push_back(fd);
         }
-        // Connections the server still keeps open (connected, not closed by it).
+        // Connections the server still keeps open (connected, not closed by it). A connection
+        // whose last handshake step the system dropped while its queue was full looks
+        // established to the client for ever; one byte sent on it draws a reset from the
+        // server's system (or completes the handshake, and the login time then closes it).
+        std::vector<bool> probed(fds.size(), false);
         auto stillOpen = [&] {
             std::vector<pollfd> polls;
             for (int fd : fds)
                 polls.push_back({fd, POLLIN | POLLOUT, 0});
             ::poll(polls.data(), polls.size(), 0);
             int open = 0;
-            for (const pollfd& p : polls) {
+            for (size_t i = 0; i < polls.size(); ++i) {
+                const pollfd& p = polls[i];
                 char byte;
                 const bool closed = (p.revents & (POLLHUP | POLLERR))
                                     || ((p.revents & POLLIN) && ::recv(p.fd, &byte, 1, MSG_PEEK) <= 0);
-                open += (!closed && (p.revents & POLLOUT)) ? 1 : 0;
+                if (closed || !(p.revents & POLLOUT))
+                    continue;
+                ++open;
+                if (!probed[i]) {
+                    probed[i] = true;
+                    ::send(p.fd, "", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
             }
             return open;
         };
