@@ -176,6 +176,11 @@ TEST_F(Program, DirectLoginReachesTheMainWindowAndTheCloseWritesTheIniFile)
     Operator(QStringLiteral("zhangsan"), QStringLiteral("1234"));
     ASSERT_EQ(TClientProgram::State::Running, StartDirect()) << op.texts().join(u'|').toStdString();
     TfrmMain& main = *program->MainWindow();
+    // The operator has no rights rows, so each work list fails and a second failure ends the
+    // program: on a slow machine the session timer's own tick may already have come, and the
+    // tick below would then end it. The timer is stopped and the list taken as built.
+    main.Timer2->stop();
+    main.SetWorkListBuilder([] { return true; });
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.Ready());
     EXPECT_EQ(QString::number(closedPort), shownPort);
