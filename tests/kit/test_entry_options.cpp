@@ -199,6 +199,8 @@ TEST_F(EntryOptions, ColumnGroupsNameTheirRunAboveTheTitlesAndFollowHiddenMovedA
     // The band scrolls with the titles.
     for (int c = 0; c < 3; ++c)
         g.grid.setColumnWidth(c, 300);
+    QCoreApplication::processEvents();   // the scroll range follows the widths
+    ASSERT_GE(g.grid.horizontalScrollBar()->maximum(), 120);
     const int before = runOf(1).first;
     g.grid.horizontalScrollBar()->setValue(120);
     EXPECT_EQ(runOf(1), span(1, 2));

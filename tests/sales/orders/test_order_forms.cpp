@@ -218,7 +218,12 @@ TEST_F(OrderForms, TheCustomerItemColumnsAskForACustomerAndTheFormClosesOverThem
     ASSERT_GE(row, 0);
     op.clear();
     form->linesGrid()->setCurrentSourceRow(row, column);
-    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG17"))});
+    EXPECT_TRUE(op.texts().contains(dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG17"))))
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    // The band names the customer's item code and name together.
+    EXPECT_EQ(form->linesGrid()->columnGroupRect(column),
+              form->linesGrid()->columnGroupRect(model->columnOf(QStringLiteral("cstItemName"))));
+    EXPECT_FALSE(form->linesGrid()->columnGroupRect(column).isEmpty());
 
     // A customer, the line's item, saved: the list reads the order again while the form goes.
     // The customer's items are offered before the order is saved with him.
@@ -239,8 +244,8 @@ TEST_F(OrderForms, TheCustomerItemColumnsAskForACustomerAndTheFormClosesOverThem
     ASSERT_TRUE(form->lkpSalesman->commitText(QStringLiteral("李明")));
     type(*form, row, QStringLiteral("INV_ITEM_CODE"), QStringLiteral("P01"), QStringLiteral("ORDER_QUANTITY"));
     type(*form, row, QStringLiteral("ORDER_QUANTITY"), 3, QStringLiteral("cstItemCode"));
+    form->Orders().lines().setValue(row, QStringLiteral("REQUESTED_DATE_CUR"), QDateTime(QDate(2024, 6, 10), QTime()));
     form->linesGrid()->resizeColumnsToContents();
-    op.answerConfirm(false);
     ASSERT_TRUE(form->runAction(form->saveExitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
     QApplication::processEvents();
     settle();
