@@ -1,7 +1,7 @@
 // What an entry form asks of the kit beyond the bases: texts of its own in a grid's totals row,
 // row and column colours, editable columns switched read-only while the form runs, the cell
-// left and entered, lookup rows in the inspector, and a document form that may close only once
-// it says so.
+// left and entered, lookup rows in the inspector, a document form that may close only once
+// it says so, column groups named above the titles and the tooltips of titles.
 #include "ExampleForms.h"
 #include "KitFixture.h"
 #include "platform/db/DataSet.h"
@@ -12,6 +12,7 @@
 #include "platform/ui/RowInspector.h"
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace tarn;
 
@@ -161,6 +162,66 @@ TEST_F(EntryOptions, ARefusingDocumentFormIgnoresCloseUntilItAllowsIt)
     EXPECT_TRUE(form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+TEST_F(EntryOptions, ColumnGroupsNameTheirRunAboveTheTitlesAndFollowHiddenMovedAndScrolledColumns)
+{
+    EntryGrid g;   // CODE, QTY, PRICE
+    QHeaderView* header = g.grid.horizontalHeader();
+    const int plain = header->sizeHint().height();
+    g.grid.setColumnGroups({{QStringLiteral("价格"), {1, 2}}});
+    EXPECT_GT(header->sizeHint().height(), plain);
+    const auto span = [&](int first, int last) {
+        const int left = header->sectionViewportPosition(first);
+        return QPair<int, int>(left, header->sectionViewportPosition(last) + header->sectionSize(last) - left);
+    };
+    const auto runOf = [&](int column) {
+        const QRect r = g.grid.columnGroupRect(column);
+        return QPair<int, int>(r.left(), r.width());
+    };
+    EXPECT_TRUE(g.grid.columnGroupRect(0).isEmpty());
+    EXPECT_EQ(runOf(1), span(1, 2));
+    EXPECT_EQ(runOf(2), span(1, 2));
+    EXPECT_FALSE(header->grab().isNull());
+
+    // A hidden column leaves its run.
+    g.grid.setColumnHidden(2, true);
+    EXPECT_EQ(runOf(1), span(1, 1));
+    EXPECT_TRUE(g.grid.columnGroupRect(2).isEmpty());
+    g.grid.setColumnHidden(2, false);
+
+    // A column of another group moved in between splits the run in two.
+    header->moveSection(header->visualIndex(0), 1);   // QTY, CODE, PRICE
+    EXPECT_EQ(runOf(1), span(1, 1));
+    EXPECT_EQ(runOf(2), span(2, 2));
+    header->moveSection(header->visualIndex(0), 0);   // CODE, QTY, PRICE again
+
+    // The band scrolls with the titles.
+    for (int c = 0; c < 3; ++c)
+        g.grid.setColumnWidth(c, 300);
+    QCoreApplication::processEvents();   // the scroll range follows the widths
+    ASSERT_GE(g.grid.horizontalScrollBar()->maximum(), 120);
+    const int before = runOf(1).first;
+    g.grid.horizontalScrollBar()->setValue(120);
+    EXPECT_EQ(runOf(1), span(1, 2));
+    EXPECT_EQ(runOf(1).first, before - 120);
+
+    g.grid.setColumnGroups({});
+    EXPECT_EQ(header->sizeHint().height(), plain);
+    EXPECT_TRUE(g.grid.columnGroupRect(1).isEmpty());
+}
+
+TEST_F(EntryOptions, AColumnTitlesTooltipStaysWithItsFieldWhenTheColumnsAreSetAgain)
+{
+    EntryGrid g;
+    EXPECT_TRUE(g.model.setHeaderData(1, Qt::Horizontal, QStringLiteral("件数"), Qt::ToolTipRole));
+    EXPECT_FALSE(g.model.setHeaderData(1, Qt::Horizontal, QStringLiteral("x"), Qt::DisplayRole));
+    EXPECT_EQ(g.model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("件数"));
+    EXPECT_EQ(g.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("数量"));
+    g.model.setColumns({ui::GridColumn::number(QStringLiteral("QTY"), QStringLiteral("数量")),
+                        ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码"))});
+    EXPECT_EQ(g.model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("件数"));
+    EXPECT_FALSE(g.model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
 }
 
 } // namespace

@@ -222,7 +222,8 @@ QString DataSetModel::displayText(int row, int column) const
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || dataColumn(index.column()) < 0)
+    // An index of a view not yet told that the data set was read again may lie past its rows.
+    if (!index.isValid() || dataColumn(index.column()) < 0 || index.row() >= rowCount())
         return {};
     const bool isFlag = !columns_.isEmpty() && columns_.at(index.column()).kind == GridColumn::Kind::Flag;
     if (isFlag && role == Qt::CheckStateRole) {
@@ -247,6 +248,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < columns_.size()) {
+        const QString hint = titleHints_.value(columns_.at(section).field.toLower());
+        return hint.isEmpty() ? QVariant() : QVariant(hint);
+    }
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -254,6 +259,15 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (columns_.isEmpty())
         return dataSet_ && section < dataSet_->columnCount() ? dataSet_->columns().at(section) : QVariant();
     return section < columns_.size() ? columns_.at(section).caption : QVariant();
+}
+
+bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (role != Qt::ToolTipRole || orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+        return false;
+    titleHints_.insert(columns_.at(section).field.toLower(), value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const

@@ -10,6 +10,7 @@
 // the owner changed values of one row, refreshRow() (the views keep their cursor).
 #pragma once
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QList>
 #include <QPair>
@@ -108,6 +109,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column title's tooltip (Qt::ToolTipRole), kept by field so that it stays with its
+    // column when the columns are set again; other roles are refused.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
@@ -125,6 +129,7 @@ private:
     QList<GridColumn> columns_;
     bool readOnly_ = false;
     QStringList readOnlyFields_;   // lower case
+    QHash<QString, QString> titleHints_;   // by field in lower case
 };
 
 // The editor delegate of the grids: a line editor takes no more characters than its cell's

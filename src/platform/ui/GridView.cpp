@@ -54,19 +54,28 @@ public:
         QSize s = QHeaderView::sizeHint();
         if (showsTotals())
             s.rheight() += totalsHeight();
+        s.rheight() += grid_->columnBands().height(*this);
         return s;
     }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logical) const override
     {
+        // From the top: the band of the column's group (a column without one has its title
+        // there too), the title, the totals.
+        const ColumnBands& bands = grid_->columnBands();
+        QRect title = rect;
+        if (bands.groupOf(logical) >= 0) {
+            bands.paintSlice(painter, *this, rect, logical);
+            title.setTop(rect.top() + bands.height(*this));
+        }
         if (!showsTotals()) {
-            QHeaderView::paintSection(painter, rect, logical);
+            QHeaderView::paintSection(painter, title, logical);
             return;
         }
         const int th = totalsHeight();
         painter->save();
-        QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -th), logical);
+        QHeaderView::paintSection(painter, title.adjusted(0, 0, 0, -th), logical);
         painter->restore();
         const QRect line(rect.left(), rect.bottom() - th + 1, rect.width(), th);
         painter->save();
@@ -145,6 +154,15 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
     header_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header_, &QWidget::customContextMenuRequested, this, &GridView::showHeaderMenu);
 
+    // A run's title is centred over the whole run: any change of a section moves it.
+    for (auto signal : {&QHeaderView::sectionResized, &QHeaderView::sectionMoved})
+        connect(header_, signal, this, [this] {
+            if (bands_.isEmpty())
+                return;
+            header_->viewport()->update();
+            if (frozenHeader_)
+                frozenHeader_->viewport()->update();
+        });
     connect(header_, &QHeaderView::sectionResized, this, [this] {
         if (adjusting_)
             return;
@@ -384,6 +402,22 @@ void GridView::totalsChanged()
     header_->viewport()->update();
     if (frozenHeader_)
         frozenHeader_->viewport()->update();
+}
+
+void GridView::setColumnGroups(QList<ColumnGroup> groups)
+{
+    bands_.setGroups(std::move(groups));
+    updateGeometries();
+    header_->viewport()->update();
+    if (frozen_) {
+        static_cast<FrozenView*>(frozen_)->refresh();
+        frozenHeader_->viewport()->update();
+    }
+}
+
+QRect GridView::columnGroupRect(int column) const
+{
+    return bands_.runRect(*header_, column);
 }
 
 void GridView::setFrozenColumns(int count)

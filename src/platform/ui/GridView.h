@@ -30,6 +30,7 @@
 #pragma once
 #include "platform/ui/ValueKinds.h"
 #include "platform/ui/GridFormat.h"
+#include "platform/ui/GridColumnGroups.h"
 #include <QList>
 #include <QHash>
 #include <QPointer>
@@ -93,6 +94,15 @@ public:
     // background of a source column (the input columns of an entry grid).
     void setRowColour(std::function<QColor(int sourceRow)> colour);
     void setColumnColour(int column, const QColor& background);
+
+    // Column groups: a band row above the titles names each run of a group's columns
+    // (GridColumnGroups.h); the band follows hidden and moved columns and scrolls with the
+    // titles. Empty: no band.
+    void setColumnGroups(QList<ColumnGroup> groups);
+    const ColumnBands& columnBands() const { return bands_; }
+    // The band over a column's run, in the coordinates of the titles' viewport; empty when the
+    // column is in no group or hidden.
+    QRect columnGroupRect(int column) const;
 
     // The first `count` visible columns stay at the left while the others scroll.
     void setFrozenColumns(int count);
@@ -176,6 +186,7 @@ private:
     QList<QMetaObject::Connection> sourceConnections_;
     QList<int> totalColumns_;
     QHash<int, QString> totalTexts_;
+    ColumnBands bands_;
     mutable QHash<int, double> totals_;
     mutable bool totalsValid_ = false;
 

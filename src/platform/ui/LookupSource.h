@@ -40,6 +40,11 @@ public:
                  const QString& keyField = QStringLiteral("ID"), const QString& codeField = QStringLiteral("CODE"),
                  const QString& nameField = QStringLiteral("NAME"));
 
+    // Binds other values to the select's '?' from the next read on (the rows of the customer
+    // the form now shows).
+    void setValues(const QVariantList& values) { values_ = values; }
+    const QVariantList& values() const { return values_; }
+
     const QString& keyField() const { return keyField_; }
     const QString& codeField() const { return codeField_; }
     const QString& nameField() const { return nameField_; }

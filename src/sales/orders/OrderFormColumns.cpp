@@ -142,6 +142,25 @@ QList<GridColumn> OrderEntryLineColumns(TdmUpdata& dm)
     return columns;
 }
 
+QList<ui::ColumnGroup> OrderEntryColumnGroups(const ui::DataSetModel& lines)
+{
+    const QList<QPair<QString, QStringList>> named{
+        {QStringLiteral("客户项目"), {QStringLiteral("cstItemCode"), QStringLiteral("cstItemName")}},
+        {QStringLiteral("外销信息"), {QStringLiteral("Currency"), QStringLiteral("CurrencyPrice_NoTax")}},
+        {QStringLiteral("本币价格信息"), {QStringLiteral("UNIT_PRICE_NoTax"), QStringLiteral("UNIT_PRICE")}},
+        {QStringLiteral("来料"), {QStringLiteral("SOLine_TYPE_IS_LLJG")}}};
+    QList<ui::ColumnGroup> groups;
+    for (const auto& [title, fields] : named) {
+        ui::ColumnGroup group{title, {}};
+        for (const QString& field : fields)
+            if (const int column = lines.columnOf(field); column >= 0)
+                group.columns << column;
+        if (!group.columns.isEmpty())
+            groups << group;
+    }
+    return groups;
+}
+
 QList<InspectorRow> OrderEntryHeaderRows(TdmUpdata& dm)
 {
     const TGlobalParams& p = dm.GlobalParams();

@@ -3,6 +3,7 @@
 // and its reference-value titles.
 #pragma once
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridColumnGroups.h"
 #include "platform/ui/RowInspector.h"
 #include <QList>
 
@@ -20,6 +21,9 @@ QList<ui::GridColumn> OrderListLineColumns(TdmUpdata& dm);
 // The entry form's lines: parameters 201035, 201080, 201090, 201130 and 201135 hide their
 // columns, the reference columns are the company's.
 QList<ui::GridColumn> OrderEntryLineColumns(TdmUpdata& dm);
+// The groups named above the entry form's line titles, over the columns the model shows
+// (a group none of whose columns is shown is left out).
+QList<ui::ColumnGroup> OrderEntryColumnGroups(const ui::DataSetModel& lines);
 // The entry form's header rows: 201085 hides the customer's delivery-note number, 201115
 // names the packing-list rows (a blank name, or the parameter off, hides the row).
 QList<ui::InspectorRow> OrderEntryHeaderRows(TdmUpdata& dm);

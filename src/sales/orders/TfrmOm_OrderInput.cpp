@@ -209,7 +209,9 @@ void TfrmOm_OrderInput::headerEdited(const QString& field)
 
 void TfrmOm_OrderInput::customerShown()
 {
-    // The customer's contacts, delivery terms and vendors, as proposals and on their page.
+    // The customer's items, contacts, delivery terms and vendors, as proposals and on their page.
+    customerItems_->setValues({orders_.header().rowCount() > 0 ? orders_.header().value(0, QStringLiteral("CUSTOMER_ID"))
+                                                               : QVariant()});
     db::DataSet contacts;
     db::DataSet terms;
     guarded([&] {
@@ -230,6 +232,7 @@ void TfrmOm_OrderInput::buildLines()
     setLineColumns(OrderEntryLineColumns(dm_));
     db::Connection& conn = dm_.Data_01();
     linesModel()->limitTo(conn.columnFacts(), QStringLiteral("OM_So_Lines"));
+    linesGrid()->setColumnGroups(OrderEntryColumnGroups(*linesModel()));
     // The input columns stand out.
     const QColor input = QToolTip::palette().color(QPalette::ToolTipBase);
     for (const QString& field : {ItemCodeField, QuantityField, CurrencyPriceField, QStringLiteral("REQUESTED_DATE_CUR")})
@@ -250,13 +253,13 @@ void TfrmOm_OrderInput::buildLines()
     itemPicker->setOperator(&dm_.Op());
     if (const int column = linesModel()->columnOf(ItemCodeField); column >= 0)
         linesGrid()->setItemDelegateForColumn(column, itemPicker);
-    auto priceItems = std::make_shared<ui::LookupSource>(
+    // The items of the customer in the header as it stands (customerShown binds it).
+    customerItems_ = std::make_shared<ui::LookupSource>(
         conn, QStringLiteral("SELECT d.ID, d.CST_ITEM_CODE AS CODE, d.CST_ITEM_NAME AS NAME, i.CODE AS ITEM_CODE, "
                              "i.NAME AS ITEM_NAME FROM CONSUMER_PRICE_MAIN m JOIN CONSUMER_PRICE_DETAIL d ON d.MAIN_ID = m.id "
-                             "JOIN inv_items i ON i.ID = d.INV_ITEM_ID WHERE m.CONSUMER_ID = ("
-                             "SELECT CUSTOMER_ID FROM OM_So_Headers WHERE ID = ?)"),
-        QVariantList{orders_.key()});
-    customerItemPicker = new ui::LookupDelegate(priceItems, ui::LookupDelegate::Store::Code, linesGrid());
+                             "JOIN inv_items i ON i.ID = d.INV_ITEM_ID WHERE m.CONSUMER_ID = ?"),
+        QVariantList{QVariant()});
+    customerItemPicker = new ui::LookupDelegate(customerItems_, ui::LookupDelegate::Store::Code, linesGrid());
     customerItemPicker->setObjectName(QStringLiteral("customerItemPicker"));
     customerItemPicker->setColumns({{QStringLiteral("CODE"), QStringLiteral("客户项目编码")},
                                     {QStringLiteral("NAME"), QStringLiteral("客户项目名称")},
@@ -464,6 +467,9 @@ void TfrmOm_OrderInput::closeEvent(QCloseEvent* event)
     ui::DocumentForm::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // The lines are the list's, which reads the order again now: the grid, laid out until the
+    // form is deleted, must not read rows that are no longer there.
+    linesModel()->setDataSet(nullptr);
     // The list takes over: its grid, "新建订单" and search, and the lines read again.
     list_.EntryClosed();
 }

@@ -20,6 +20,7 @@ class GridCellWatch;
 class GridView;
 class LookupCombo;
 class LookupDelegate;
+class LookupSource;
 class PictureBox;
 class RowInspector;
 }
@@ -92,6 +93,7 @@ private:
     ui::GridCellWatch* cells_ = nullptr;
     std::unique_ptr<TPictureHolder> picture_;
     std::unique_ptr<OrderEntryPages> pages_;
+    std::shared_ptr<ui::LookupSource> customerItems_;
     ui::DocumentAction submit_{};
     ui::DocumentAction saveExit_{};
     ui::DocumentAction cancelOrder_{};

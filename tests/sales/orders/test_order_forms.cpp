@@ -10,6 +10,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -193,6 +194,60 @@ TEST_F(OrderForms, TheContactDropDownsWaitForACustomer)
     }
     op.answerConfirm(true);
     form->runAction(form->cancelOrderAction());
+    settle();
+    EXPECT_EQ(entry(), nullptr);
+}
+
+// With the customer items shown (201035): their cell asks for a customer first, its title
+// tells what to type, the drop-down offers the items of the customer just chosen, and the form
+// closes after a line was added with the list reading the order again under it.
+TEST_F(OrderForms, TheCustomerItemColumnsAskForACustomerAndTheFormClosesOverThem)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetSys201035(true);
+    TfrmOm_OrderInput* form = newOrderEntry();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ui::DataSetModel* model = form->linesModel();
+    const int column = model->columnOf(QStringLiteral("cstItemCode"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(model->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              QStringLiteral("客户项目编码,如果没有定义，可以在下面直接录入"));
+    ASSERT_TRUE(form->addLine());
+    const int row = form->linesGrid()->currentSourceRow();
+    ASSERT_GE(row, 0);
+    op.clear();
+    form->linesGrid()->setCurrentSourceRow(row, column);
+    EXPECT_TRUE(op.texts().contains(dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG17"))))
+        << op.texts().join(QLatin1Char('|')).toStdString();
+    // The band names the customer's item code and name together.
+    EXPECT_EQ(form->linesGrid()->columnGroupRect(column),
+              form->linesGrid()->columnGroupRect(model->columnOf(QStringLiteral("cstItemName"))));
+    EXPECT_FALSE(form->linesGrid()->columnGroupRect(column).isEmpty());
+
+    // A customer, the line's item, saved: the list reads the order again while the form goes.
+    // The customer's items are offered before the order is saved with him.
+    const auto offered = [&] {
+        std::unique_ptr<QWidget> editor(form->customerItemPicker->createEditor(
+            form->linesGrid()->viewport(), QStyleOptionViewItem(), form->linesGrid()->model()->index(0, column)));
+        auto* combo = qobject_cast<ui::LookupCombo*>(editor.get());
+        QStringList codes;
+        if (combo)
+            for (const ui::LookupRow& r : combo->source()->search(QString()))
+                codes << r.code;
+        return codes;
+    };
+    EXPECT_EQ(offered(), QStringList());
+    ASSERT_TRUE(form->lkpCustomer->commitText(QStringLiteral("C01")));
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("K-1")});
+    ASSERT_TRUE(form->inspector()->setFieldText(QStringLiteral("PURCHASE_ORDER_CODE"), QStringLiteral("PO-9")));
+    ASSERT_TRUE(form->lkpSalesman->commitText(QStringLiteral("李明")));
+    type(*form, row, QStringLiteral("INV_ITEM_CODE"), QStringLiteral("P01"), QStringLiteral("ORDER_QUANTITY"));
+    type(*form, row, QStringLiteral("ORDER_QUANTITY"), 3, QStringLiteral("cstItemCode"));
+    form->Orders().lines().setValue(row, QStringLiteral("REQUESTED_DATE_CUR"), QDateTime(QDate(2024, 6, 10), QTime()));
+    form->linesGrid()->resizeColumnsToContents();
+    ASSERT_TRUE(form->runAction(form->saveExitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
+    QApplication::processEvents();
     settle();
     EXPECT_EQ(entry(), nullptr);
 }
