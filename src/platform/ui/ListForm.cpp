@@ -529,8 +529,10 @@ QVariantList ListForm::keysTickedInWindow(const QString& field) const
     QVariantList keys;
     if (!paged_)
         return keys;
+    const int column = paged_->columnOf(field);
+    const GridColumn tick = column >= 0 ? paged_->columns().at(column) : GridColumn::flag(field, QString());
     for (const HeldListValue& v : paged_->keptValues(field))
-        if (v.value.toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+        if (tick.isTicked(v.value))
             keys << v.key;
     return keys;
 }
@@ -634,9 +636,9 @@ bool ListForm::setAllTicks(bool ticked)
         || grid_->sourceModel() != paged_ || writeRefused())
         return false;
     const int column = paged_->columnOf(tickField_);
-    const QString off = column >= 0 ? paged_->columns().at(column).unchecked : QStringLiteral("N");
+    const GridColumn tick = column >= 0 ? paged_->columns().at(column) : GridColumn::flag(tickField_, QString());
     try {
-        edits_->writeAll(*context().conn, selection(), tickField_, ticked ? QStringLiteral("Y") : off);
+        edits_->writeAll(*context().conn, selection(), tickField_, tick.tickValue(ticked));
     } catch (const db::DbError& e) {
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
         return false;
