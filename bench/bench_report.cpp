@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // fonts and painting need the GUI application
     benchmark::Initialize(&argc, argv);
-    bench::CheckedReporter reporter;
+    tarn::bench::CheckedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.status(0);
