@@ -24,11 +24,15 @@ inline bool DatabaseConfigured()
     return test::CurrentKind() != db::Kind::PostgreSQL || test::PostgresConfigured();
 }
 
+// What a run skipped for want of a PostgreSQL server says; the reporters of BenchReporter.h
+// tell it from a real error.
+inline constexpr const char* NoPostgres = "PostgreSQL chosen, TARN_TEST_PG is not set";
+
 // False, and the run marked as skipped, when PostgreSQL is chosen but not configured.
 inline bool DatabaseAvailable(benchmark::State& state)
 {
     if (!DatabaseConfigured()) {
-        state.SkipWithError("TARN_TEST_PG is not set");
+        state.SkipWithError(NoPostgres);
         return false;
     }
     return true;

@@ -19,9 +19,45 @@
 
 namespace tarn::bench {
 
-// The console reporter, keeping every run's counters and time per iteration by function name
+// The console reporter of every program: a run skipped because PostgreSQL is chosen without a
+// server (DatabaseAvailable) is left out of the table and the skip said once at the end; any
+// other run that ended in an error is counted, and the program fails.
+class CheckedReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.error_occurred && run.error_message == NoPostgres) {
+                ++skipped_;
+                continue;
+            }
+            if (run.error_occurred)
+                ++errors_;
+            shown.push_back(run);
+        }
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
+    }
+    // The exit status of the program after its runs, with the faults it found otherwise: 1
+    // with any fault or run in error, else 0 (also when every run was skipped).
+    int status(long faults) const
+    {
+        if (skipped_ > 0)
+            std::printf("skipped %ld PostgreSQL runs: %s\n", skipped_, NoPostgres);
+        if (errors_ > 0)
+            std::fprintf(stderr, "%ld runs ended in an error\n", errors_);
+        return faults == 0 && errors_ == 0 ? 0 : 1;
+    }
+
+private:
+    long skipped_ = 0;
+    long errors_ = 0;
+};
+
+// The checked reporter, keeping every run's counters and time per iteration by function name
 // and number of threads.
-class KeptReporter : public benchmark::ConsoleReporter {
+class KeptReporter : public CheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -32,7 +68,7 @@ public:
                     kept[name] = counter.value;
                 kept["seconds"] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
     }
     double figure(const std::string& function, int threads, const std::string& counter) const
     {
@@ -114,8 +150,9 @@ struct Program {
 };
 
 // main() of a benchmark program: the runs with a KeptReporter (real time), then the summary,
-// the cleanup and the test templates dropped. Exit status 1 when the summary found a fault or
-// FaultCount() is not 0.
+// the cleanup and the test templates dropped. Exit status 1 when the summary found a fault,
+// FaultCount() is not 0 or a run ended in an error; PostgreSQL runs without a server are
+// skipped and said once.
 inline int RunProgram(int argc, char** argv, const Program& p)
 {
     // A program that measures forms made its QApplication before.
@@ -143,7 +180,7 @@ inline int RunProgram(int argc, char** argv, const Program& p)
         p.cleanup();
     test::DropTemplates();
     benchmark::Shutdown();
-    return faults == 0 ? 0 : 1;
+    return reporter.status(faults);
 }
 
 } // namespace tarn::bench

@@ -13,7 +13,7 @@
 //   BM_ModelFindNear      opened, then find of a code 150 rows down (read up to it)
 //   BM_ModelFindLast      opened, then find of the last code (re-anchored at it)
 //   BM_ModelSortedPages   opened, sorted by a column with ties, then five more pages
-#include "BenchDatabase.h"
+#include "BenchReporter.h"
 #include "TestDb.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PagedQueryModel.h"
@@ -133,10 +133,8 @@ int ModelSortedPages()
 template <class F>
 void Run(benchmark::State& state, F f, int expected)
 {
-    if (!conn) {
-        state.SkipWithError("no database (TARN_TEST_PG is not set)");
+    if (!bench::DatabaseAvailable(state))
         return;
-    }
     for (auto _ : state) {
         const auto n = f();
         if (int(n) != expected)
@@ -174,8 +172,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     const bool ready = Prepare();
     benchmark::AddCustomContext("database", test::CurrentKind() == db::Kind::PostgreSQL ? "pg" : "sqlite");
-    benchmark::RunSpecifiedBenchmarks();
-    int status = 0;
+    bench::CheckedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     if (ready) {
         // The comparison of the goal, side by side in this run.
         const double plain = bench::MedianMs(PlainSelect);
@@ -199,5 +197,5 @@ int main(int argc, char** argv)
     database.reset();
     test::DropTemplates();
     benchmark::Shutdown();
-    return status;
+    return reporter.status(0);
 }

@@ -8,7 +8,7 @@
 // - the hash by Qt's digestor (QPasswordDigestor, built on QCryptographicHash) against the one
 //   the server uses, libcrypto's PKCS5_PBKDF2_HMAC (goal: libcrypto at least 3 times faster).
 // A failed login ends the program with a failure.
-#include "BenchDatabase.h"
+#include "BenchReporter.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
 #include "platform/rpc/Client.h"
@@ -190,7 +190,7 @@ void BM_Pbkdf2QtDigestor(benchmark::State& state)
 BENCHMARK(BM_Pbkdf2QtDigestor)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Keeps the figures of the baselines as the runs are reported.
-class Reporter : public benchmark::ConsoleReporter {
+class Reporter : public bench::CheckedReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -206,7 +206,7 @@ public:
             else if (name == "BM_Pbkdf2QtDigestor")
                 figures.qtDigestorMs = seconds * 1000;
         }
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
     }
 };
 
@@ -236,5 +236,5 @@ int main(int argc, char** argv)
     std::printf("failed logins: %ld\n", figures.failedLogins);
     test::DropTemplates();
     benchmark::Shutdown();
-    return figures.failedLogins == 0 ? 0 : 1;
+    return reporter.status(figures.failedLogins);
 }

@@ -1,6 +1,7 @@
 // Report rendering: a 1,000-row order list (title, column captions, groups with sums, page
 // footer with page totals) prepared and written to PDF, in pages per second. The second
 // variant prints a Code 128 barcode on every row.
+#include "BenchReporter.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Export.h"
@@ -172,7 +173,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // fonts and painting need the GUI application
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    tarn::bench::CheckedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.status(0);
 }

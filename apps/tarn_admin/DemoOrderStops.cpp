@@ -39,6 +39,7 @@ void AddDemoOrderStops(db::Connection& conn)
     db::Transaction tx(conn);
     int orderId = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM OM_So_Headers")).toInt();
     int lineId = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM OM_So_Lines")).toInt();
+    const int firstLine = lineId + 1;   // SO-STP-01's first line
     for (const Order& o : orders) {
         ++orderId;
         const bool sentBack = QLatin1String(o.state) == QLatin1String("REEDIT");
@@ -71,11 +72,20 @@ void AddDemoOrderStops(db::Connection& conn)
                                      "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR FROM OM_So_Lines WHERE HEADER_ID = ?"),
                       {orderId});
     }
+    // The work order made for SO-STP-01's first line, in the assembly shop: planned to end after
+    // the customer's date, part of it received.
+    conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, SOURCE_LINE_id, "
+                             "CUR_State, StopState, POR, PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, InvOutDeptid, InvOutDeptCode, "
+                             "DATE_PLAN_START, DATE_PLAN_END, EngComment, CREATION_DATE, CREATED_BY) "
+                             "SELECT COALESCE((SELECT MAX(id) FROM WIP_Main), 0) + 1, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
+                             "'OM', id, '6', 'N', ORDER_QUANTITY, ORDER_QUANTITY, 8, 8, ?, '10102', '2024-05-07 08:00:00', "
+                             "'2024-05-14 17:00:00', ?, '2024-05-06 16:00:00', 2 FROM OM_So_Lines WHERE id = ?"),
+              {Assembly, U("按客户图纸装配，出厂前全检"), firstLine});
     // The closing of SO-STP-03 in the operation log, as the window writes it.
     conn.exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) "
                              "VALUES (1, 0, '2024-05-12 16:20:00', ?)"),
               {U("销售订单关闭_手工关闭订单：SO-STP-03")});
-    ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"OM_So_Lines_BACK", "id"}});
+    ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"OM_So_Lines_BACK", "id"}, {"WIP_Main", "id"}});
     tx.commit();
 }
 

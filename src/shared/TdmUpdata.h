@@ -327,13 +327,14 @@ public:
     // regard to case (and trailing blanks); a blank code, or one without a Menu row, changes
     // nothing. Increments are single atomic statements, so concurrent clients never lose
     // one; a recount replaces a counter by the true count. Database errors reach the caller.
-    void IncMenuWorkNum(const QString& code);
+    // `count`: the work a pass added at once (raised in one statement; 0 or less: nothing).
+    void IncMenuWorkNum(const QString& code, int count = 1);
     // WORK_NUM := count, LAST_OP_BY := login name, LAST_OP_DATE := session date-time.
     void SetMenuWorkNum(const QString& code, int count);
-    // +1 on the department's row (stamped with the server time and the login name); a
-    // department without a row gets one copied from the Menu row with count 1 and the comment
-    // (dmUpdata, MSG059) + department code + (dmUpdata, MSG060).
-    void IncDeptWorkNum(const QString& code, const QString& deptCode);
+    // +count on the department's row (stamped with the server time and the login name); a
+    // department without a row gets one copied from the Menu row with that count and the
+    // comment (dmUpdata, MSG059) + department code + (dmUpdata, MSG060).
+    void IncDeptWorkNum(const QString& code, const QString& deptCode, int count = 1);
     // WORK_NUM := count on the department's row, stamped; a missing row is not created.
     void SetDeptWorkNum(const QString& code, const QString& deptCode, int count);
     // Recounts a function from the states of its documents. For a function with a department

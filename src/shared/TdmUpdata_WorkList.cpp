@@ -508,11 +508,11 @@ int RunCount(db::Connection& conn, const Count& count)
 
 } // namespace
 
-void TdmUpdata::IncMenuWorkNum(const QString& code)
+void TdmUpdata::IncMenuWorkNum(const QString& code, int count)
 {
-    if (IsBlank(code))
+    if (IsBlank(code) || count <= 0)
         return;
-    Data_01().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1 WHERE ") + MatchCode, {code});
+    Data_01().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + ? WHERE ") + MatchCode, {count, code});
 }
 
 void TdmUpdata::SetMenuWorkNum(const QString& code, int count)
@@ -523,18 +523,18 @@ void TdmUpdata::SetMenuWorkNum(const QString& code, int count)
                    {count, GlobalParams().GetUserName(), SessionNow(), code});
 }
 
-void TdmUpdata::IncDeptWorkNum(const QString& code, const QString& deptCode)
+void TdmUpdata::IncDeptWorkNum(const QString& code, const QString& deptCode, int count)
 {
-    if (IsBlank(code))
+    if (IsBlank(code) || count <= 0)
         return;
     db::Connection& conn = Data_01();
     const QString now = conn.dialect().now();
     const QString user = GlobalParams().GetUserName();
-    const int raised = conn.exec(QStringLiteral("UPDATE Menu_dept SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1, "
+    const int raised = conn.exec(QStringLiteral("UPDATE Menu_dept SET WORK_NUM = COALESCE(WORK_NUM, 0) + ?, "
                                                 "LAST_OP_DATE = %1, LAST_OP_BY = ? WHERE deptCode = ? AND ")
                                          .arg(now)
                                      + MatchCode,
-                                 {user, deptCode, code});
+                                 {count, user, deptCode, code});
     if (raised > 0)
         return;
     // No row yet: copy it from the Menu row. A client that inserted the same row meanwhile
@@ -542,11 +542,11 @@ void TdmUpdata::IncDeptWorkNum(const QString& code, const QString& deptCode)
     const QString comment = GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG059")) + deptCode
         + GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG060"));
     conn.exec(QStringLiteral("INSERT INTO Menu_dept (MC, BH, deptCode, Btn_lab, MENU_MAIN, MENU_SUB, WORK_NUM, COMMENT) "
-                             "SELECT mc, bh, ?, Btn_lab, MENU_MAIN, MENU_SUB, 1, ? FROM Menu WHERE %1 ORDER BY bh LIMIT 1 "
-                             "ON CONFLICT (Btn_lab, deptCode) DO UPDATE SET WORK_NUM = COALESCE(Menu_dept.WORK_NUM, 0) + 1, "
+                             "SELECT mc, bh, ?, Btn_lab, MENU_MAIN, MENU_SUB, ?, ? FROM Menu WHERE %1 ORDER BY bh LIMIT 1 "
+                             "ON CONFLICT (Btn_lab, deptCode) DO UPDATE SET WORK_NUM = COALESCE(Menu_dept.WORK_NUM, 0) + ?, "
                              "LAST_OP_DATE = %2, LAST_OP_BY = ?")
                   .arg(MatchCode, now),
-              {deptCode, comment, code, user});
+              {deptCode, count, comment, code, count, user});
 }
 
 void TdmUpdata::SetDeptWorkNum(const QString& code, const QString& deptCode, int count)

@@ -6,6 +6,8 @@
 #pragma once
 #include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/os/Clock.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -48,6 +50,16 @@ public:
     // The exit status of a program that could not start: 2 for wrong arguments, else 1.
     int failure() const { return status_; }
     TdmUpdata& dm() { return *dm_; }
+    // The data module with the company's parameters loaded, as after a login. A picture whose
+    // colours or periods count from the session date (`clockToday`) gets the clock's date, the
+    // pinned one of scripts/screenshots.sh.
+    TdmUpdata& company(bool clockToday = false)
+    {
+        dm_->LoadSysParams();
+        if (clockToday)
+            dm_->GlobalParams().SetToday(db::ToDayNumber(os::now()));
+        return *dm_;
+    }
     const QString& out() const { return out_; }
 
 private:

@@ -107,6 +107,10 @@ TEST_F(WorkList, MenuCounterIncrementsAndSets)
     dm->IncMenuWorkNum(QStringLiteral("CtrlPoQty"));
     dm->IncMenuWorkNum(QStringLiteral("CTRLPOQTY "));
     EXPECT_EQ(menuCount(QStringLiteral("CTRLPOQTY")).toInt(), 2);
+    // The work of a pass over several documents, raised at once.
+    dm->IncMenuWorkNum(QStringLiteral("CTRLPOQTY"), 3);
+    dm->IncMenuWorkNum(QStringLiteral("CTRLPOQTY"), 0);
+    EXPECT_EQ(menuCount(QStringLiteral("CTRLPOQTY")).toInt(), 5);
     dm->IncMenuWorkNum(QStringLiteral("POFIRM"));
     EXPECT_EQ(menuCount(QStringLiteral("POFIRM")).toInt(), 4);
     // The increment leaves the stamp alone.
@@ -151,6 +155,13 @@ TEST_F(WorkList, DepartmentCounterIsCreatedOnFirstIncrement)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT LAST_OP_BY FROM Menu_dept WHERE deptCode = 'D5'")).toString(),
               QStringLiteral("zhang"));
     EXPECT_EQ(menuCount(QStringLiteral("POFIRM")).toInt(), 3); // the global counter is not touched
+    // Several at once: a new row starts with them, a row there adds them.
+    dm->IncDeptWorkNum(QStringLiteral("POFIRM"), QStringLiteral("D6"), 3);
+    dm->IncDeptWorkNum(QStringLiteral("POFIRM"), QStringLiteral("D8"), 2);
+    dm->IncDeptWorkNum(QStringLiteral("POFIRM"), QStringLiteral("D9"), 0);
+    EXPECT_EQ(deptCounts(QStringLiteral("POFIRM")),
+              (std::map<QString, int>{{QStringLiteral("D5"), 2}, {QStringLiteral("D6"), 4}, {QStringLiteral("D8"), 2}}));
+    c().exec(QStringLiteral("DELETE FROM Menu_dept WHERE deptCode = 'D8'"));
 
     // Without a Menu row there is nothing to copy; setting a missing row creates none.
     dm->IncDeptWorkNum(QStringLiteral("NOSUCH"), QStringLiteral("D5"));

@@ -20,8 +20,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("setup_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
+    TdmUpdata& dm = session.company();
     const QString& out = session.out();
 
     const char* pictures[] = {"sys_setup_params.png", "sys_setup_rules.png", "sys_setup_places.png",

@@ -54,9 +54,15 @@ int ScriptedOperator::choose(const QString& text, const QStringList&, const QStr
     return take<int>().value_or(-1);
 }
 
-std::optional<QString> ScriptedOperator::askText(const QString& prompt, const QString&, bool, int maxLength)
+std::optional<QString> ScriptedOperator::askText(const QString& prompt, const QString& initial, bool, int maxLength)
 {
-    shown_.push_back({QStringLiteral("askText"), prompt, {}});
+    return askCaptionedText({}, prompt, initial, maxLength);
+}
+
+std::optional<QString> ScriptedOperator::askCaptionedText(const QString& caption, const QString& prompt, const QString&,
+                                                          int maxLength)
+{
+    shown_.push_back({QStringLiteral("askText"), prompt, caption});
     askTextLimits_ << maxLength;
     return takeText();
 }

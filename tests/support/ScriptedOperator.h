@@ -34,6 +34,9 @@ public:
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                    bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+    // Recorded as askText, with its caption.
+    std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
+                                            const QString& initial = {}, int maxLength = 0) override;
 
 private:
     struct TextAnswer { bool given = false; QString text; };

@@ -26,6 +26,14 @@ public:
     // A file name to open (save = false) or to write; nothing when cancelled.
     virtual std::optional<QString> askFile(const QString& caption, const QString& filter,
                                            bool save) = 0;
+    // askText under a caption of its own (the title of the input box); an operator without
+    // captions asks the prompt alone.
+    virtual std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
+                                                    const QString& initial = {}, int maxLength = 0)
+    {
+        (void)caption;
+        return askText(prompt, initial, false, maxLength);
+    }
 };
 
 // For programs without a screen: messages go to the log, questions get the cautious answer

@@ -74,7 +74,7 @@ std::optional<QVariant> StoredCellValue(const GridColumn& c, const QVariant& val
     if (c.kind == GridColumn::Kind::Flag) {
         if (role != Qt::CheckStateRole)
             return std::nullopt;
-        return QVariant(value.toInt() == Qt::Checked ? QStringLiteral("Y") : c.unchecked);
+        return QVariant(c.tickValue(value.toInt() == Qt::Checked));
     }
     if (role != Qt::EditRole)
         return std::nullopt;
@@ -227,8 +227,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     const bool isFlag = !columns_.isEmpty() && columns_.at(index.column()).kind == GridColumn::Kind::Flag;
     if (isFlag && role == Qt::CheckStateRole) {
-        const QString v = dataSet_->value(index.row(), dataColumn(index.column())).toString().trimmed();
-        return v.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 ? Qt::Checked : Qt::Unchecked;
+        const QVariant v = dataSet_->value(index.row(), dataColumn(index.column()));
+        return columns_.at(index.column()).isTicked(v) ? Qt::Checked : Qt::Unchecked;
     }
     if (role == Qt::DisplayRole)
         return displayText(index.row(), index.column());

@@ -33,7 +33,8 @@ struct GridColumn {
     bool editable = false;
     // Choice: stored value -> text shown; a value not in the list is shown as it is.
     QList<QPair<QString, QString>> choices;
-    // Flag: what an unticked box stores.
+    // Flag: what a ticked box stores, and what an unticked one does.
+    QString checked = QStringLiteral("Y");
     QString unchecked = QStringLiteral("N");
     // Text: the characters the column holds (0: any number); longer texts are refused.
     int maxLength = 0;
@@ -44,9 +45,17 @@ struct GridColumn {
     static GridColumn choice(const QString& field, const QString& caption,
                              QList<QPair<QString, QString>> choices, bool editable = false);
     static GridColumn flag(const QString& field, const QString& caption, bool editable = false);
+    // A flag whose box stores other values than 'Y' / 'N' (a line's state: 'NEW' ticked).
+    static GridColumn tick(const QString& field, const QString& caption, const QString& ticked,
+                           const QString& unticked, bool editable = false);
     static GridColumn dateTime(const QString& field, const QString& caption);
     static GridColumn date(const QString& field, const QString& caption);
     static GridColumn number(const QString& field, const QString& caption, bool editable = false, bool integer = false);
+
+    // Flag: whether a stored value ticks the box (its ticked value, blanks and case aside).
+    bool isTicked(const QVariant& value) const;
+    // Flag: the value a box stores for a check state.
+    QString tickValue(bool ticked) const { return ticked ? checked : unchecked; }
 };
 
 // The role under which a cell tells its editor how many characters it takes (0: any).

@@ -92,8 +92,20 @@ int DialogOperator::choose(const QString& text, const QStringList& options, cons
 std::optional<QString> DialogOperator::askText(const QString& prompt, const QString& initial,
                                                bool password, int maxLength)
 {
+    return AskText({}, prompt, initial, password, maxLength);
+}
+
+std::optional<QString> DialogOperator::askCaptionedText(const QString& caption, const QString& prompt,
+                                                        const QString& initial, int maxLength)
+{
+    return AskText(caption, prompt, initial, false, maxLength);
+}
+
+std::optional<QString> DialogOperator::AskText(const QString& caption, const QString& prompt, const QString& initial,
+                                               bool password, int maxLength)
+{
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(Caption({}));
+    dialog.setWindowTitle(Caption(caption));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);

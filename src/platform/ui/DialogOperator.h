@@ -28,6 +28,9 @@ public:
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                    bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+    // The input box of askText with the caption as its title.
+    std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
+                                            const QString& initial = {}, int maxLength = 0) override;
 
     // Called with every dialog right before it runs modally, so that a test can answer it
     // (for example by a zero-time timer that clicks a button). An empty hook removes it.
@@ -37,6 +40,8 @@ public:
 private:
     int Run(QDialog& dialog) const;
     QString Caption(const QString& caption) const;
+    std::optional<QString> AskText(const QString& caption, const QString& prompt, const QString& initial,
+                                   bool password, int maxLength);
 
     QPointer<QWidget> parent_;
 };

@@ -146,7 +146,7 @@ QVariant DocumentListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return CellText(column, value);
     case Qt::CheckStateRole:
-        return value.toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 ? Qt::Checked : Qt::Unchecked;
+        return column.isTicked(value) ? Qt::Checked : Qt::Unchecked;
     default: return value;
     }
 }

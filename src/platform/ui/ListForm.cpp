@@ -23,6 +23,17 @@
 
 namespace tarn::ui {
 
+namespace {
+
+// The shown column of a list's tick field (a plain 'Y' / 'N' flag when it is not shown).
+GridColumn ListTickColumnOf(const PagedQueryModel& rows, const QString& field)
+{
+    const int column = rows.columnOf(field);
+    return column >= 0 ? rows.columns().at(column) : GridColumn::flag(field, QString());
+}
+
+} // namespace
+
 ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), parent)
 {
     auto* outer = new QVBoxLayout(this);
@@ -529,8 +540,9 @@ QVariantList ListForm::keysTickedInWindow(const QString& field) const
     QVariantList keys;
     if (!paged_)
         return keys;
+    const GridColumn tick = ListTickColumnOf(*paged_, field);
     for (const HeldListValue& v : paged_->keptValues(field))
-        if (v.value.toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+        if (tick.isTicked(v.value))
             keys << v.key;
     return keys;
 }
@@ -633,10 +645,9 @@ bool ListForm::setAllTicks(bool ticked)
     if (!edits_ || tickField_.isEmpty() || !context().conn || !rights().canEdit || lastSelect_.isEmpty()
         || grid_->sourceModel() != paged_ || writeRefused())
         return false;
-    const int column = paged_->columnOf(tickField_);
-    const QString off = column >= 0 ? paged_->columns().at(column).unchecked : QStringLiteral("N");
+    const GridColumn tick = ListTickColumnOf(*paged_, tickField_);
     try {
-        edits_->writeAll(*context().conn, selection(), tickField_, ticked ? QStringLiteral("Y") : off);
+        edits_->writeAll(*context().conn, selection(), tickField_, tick.tickValue(ticked));
     } catch (const db::DbError& e) {
         op().showError(kitMessage(QStringLiteral("MSG04"), QStringLiteral("保存失败：")) + e.message());
         return false;

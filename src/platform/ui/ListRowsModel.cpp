@@ -130,8 +130,7 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         if (c.kind != GridColumn::Kind::Flag)
             return {};
-        return held->toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0 ? Qt::Checked
-                                                                                                 : Qt::Unchecked;
+        return c.isTicked(*held) ? Qt::Checked : Qt::Unchecked;
     case Qt::ForegroundRole:
         return kept ? PagedQueryModel::data(index, role) : QVariant(QColor(0x1f, 0x4e, 0xa8));   // not saved yet
     default:

@@ -500,9 +500,7 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
     case Qt::CheckStateRole:
         if (!isFlag)
             return {};
-        return rows_[size_t(index.row())].at(rc).toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0
-            ? Qt::Checked
-            : Qt::Unchecked;
+        return columns_.at(index.column()).isTicked(rows_[size_t(index.row())].at(rc)) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return isFlag ? QVariant(int(Qt::AlignCenter)) : QVariant();
     case Qt::ForegroundRole:

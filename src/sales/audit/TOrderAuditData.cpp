@@ -7,6 +7,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
+#include <QMap>
 
 namespace tarn::sales {
 
@@ -243,8 +244,7 @@ AuditOutcome TOrderAuditData::AuditPass(const QString& currentCode)
         return out;
     if (priceControl)
         dm_.RecountWorkNum(SoMenuPriceHold);
-    for (int i = 0; i < out.moved; ++i)
-        dm_.IncMenuWorkNum(out.function);
+    dm_.IncMenuWorkNum(out.function, out.moved);
     Log(AuditSection, QStringLiteral("MSG07"), currentCode);
     return out;
 }
@@ -326,14 +326,20 @@ AuditOutcome TOrderAuditData::ReturnForEdit(const QString& currentCode)
 
 void TOrderAuditData::CountReturned(const QList<TickedOrder>& returned)
 {
+    // One raise per department (and one of the global counter) for the orders of a pass.
     const bool byDept = dm_.GlobalParams().GetSys200001();
+    QMap<QString, int> byDepartment;
+    int global = 0;
     for (const TickedOrder& o : returned) {
         const QString dept = o.inputDept.trimmed();
         if (byDept && !dept.isEmpty())
-            dm_.IncDeptWorkNum(AuditInputFunction, dept);
+            ++byDepartment[dept];
         else
-            dm_.IncMenuWorkNum(AuditInputFunction);
+            ++global;
     }
+    for (auto it = byDepartment.cbegin(); it != byDepartment.cend(); ++it)
+        dm_.IncDeptWorkNum(AuditInputFunction, it.key(), it.value());
+    dm_.IncMenuWorkNum(AuditInputFunction, global);
 }
 
 AuditOutcome TOrderAuditData::ReleaseHeld(const QString& currentCode)

@@ -1,4 +1,7 @@
 #include "sales/queries/QueryCharts.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include <QMap>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -9,6 +12,24 @@
 #include <QPainter>
 
 namespace tarn::sales {
+
+QList<ChartPoint> DailyPoints(const db::DataSet& rows, const QString& dateField, const QString& valueField)
+{
+    QMap<QDate, double> days;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QDate day = db::ToDateTime(rows.value(r, dateField)).date();
+        if (day.isValid())
+            days[day] += rows.value(r, valueField).toDouble();
+    }
+    QList<ChartPoint> points;
+    if (days.isEmpty())
+        return points;
+    const bool oneYear = days.firstKey().year() == days.lastKey().year();
+    const QString format = oneYear ? QStringLiteral("MM-dd") : QStringLiteral("yyyy-MM-dd");
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        points.push_back({it.key().toString(format), it.value()});
+    return points;
+}
 
 QChartView* NewQueryChart(QWidget* parent, const QString& objectName)
 {

@@ -8,6 +8,8 @@
 class QChartView;
 class QWidget;
 
+namespace tarn::db { class DataSet; }
+
 namespace tarn::sales {
 
 // One labelled value of a chart.
@@ -15,6 +17,11 @@ struct ChartPoint {
     QString label;
     double value = 0;
 };
+
+// One point per day of the rows' date-times, the values of a day summed, oldest day first;
+// labelled "MM-dd", or "yyyy-MM-dd" when the days span more than one year. Rows without a
+// date are left out.
+QList<ChartPoint> DailyPoints(const db::DataSet& rows, const QString& dateField, const QString& valueField);
 
 QChartView* NewQueryChart(QWidget* parent, const QString& objectName);
 void DrawBars(QChartView& view, const QString& title, const QString& seriesName, const QList<ChartPoint>& points);

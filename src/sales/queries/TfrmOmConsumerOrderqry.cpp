@@ -42,14 +42,10 @@ void TfrmOmConsumerOrderqry::BitBtn2Click()
 
 void TfrmOmConsumerOrderqry::drawTrend()
 {
+    // The grid keeps a row per order time; the chart a bar per day.
     QList<ChartPoint> points;
     if (const db::DataSet* rows = summaryRows(gridTrend))
-        for (int r = 0; r < rows->rowCount(); ++r) {
-            const QDateTime day = db::ToDateTime(rows->value(r, QStringLiteral("DATE_ORDERED")));
-            points.push_back({day.time() == QTime(0, 0) ? day.toString(QStringLiteral("MM-dd"))
-                                                        : day.toString(QStringLiteral("MM-dd HH:mm")),
-                              rows->value(r, QStringLiteral("qty")).toDouble()});
-        }
+        points = DailyPoints(*rows, QStringLiteral("DATE_ORDERED"), QStringLiteral("qty"));
     DrawBars(*chartTrend, QStringLiteral("下单趋势"), QStringLiteral("订货数量"), points);
 }
 

@@ -380,7 +380,7 @@ bool TOrderSendPage::spbtnOdrCodeClick()
         op().showMessage(msg("MSG08"));
         return false;
     }
-    const std::optional<QString> typed = op().askText(msg("MSG10"), QString(), false, 50);
+    const std::optional<QString> typed = op().askCaptionedText(msg("MSG09"), msg("MSG10"), QString(), 50);
     if (!typed || typed->trimmed().isEmpty())
         return false;
     if (!op().confirm(msg("MSG11") + *typed + msg("MSG12")))

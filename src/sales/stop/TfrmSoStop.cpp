@@ -50,7 +50,9 @@ GridColumn SoStopEditableDate(const QString& field, const QString& caption)
 QList<GridColumn> SoStopLineColumns(TdmUpdata& dm)
 {
     const TGlobalParams& params = dm.GlobalParams();
-    QList<GridColumn> columns{GridColumn::choice(QStringLiteral("OP_STATE"), QStringLiteral("选择"), {{QStringLiteral("NEW"), QStringLiteral("√")}}),
+    // Ticked: the line is open to the entry forms again; unticked: planning holds it.
+    QList<GridColumn> columns{GridColumn::tick(QStringLiteral("OP_STATE"), QStringLiteral("选择"), QStringLiteral("NEW"),
+                                               QStringLiteral("OM_PLAN"), true),
                               GridColumn::text(QStringLiteral("CstAddedInfo"), QStringLiteral("客户附加信息"), true),
                               GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码")),
                               GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("物料名称")),
@@ -419,7 +421,7 @@ void TfrmSoStop::btnModalCopyClick()
         return;
     const bool openOnly = openOnly_->isChecked();
     const int size = context().conn->columnFacts().maxLength(QStringLiteral("OM_SO_STD_Main"), QStringLiteral("stdCode"));
-    const std::optional<QString> code = op().askText(msg("MSG12"), QString(), false, size);
+    const std::optional<QString> code = op().askCaptionedText(msg("MSG11"), msg("MSG12"), QString(), size);
     if (!code || code->trimmed().isEmpty())
         return;
     if (size > 0 && code->size() > size) {

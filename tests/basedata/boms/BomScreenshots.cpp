@@ -28,9 +28,8 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("bom_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
+    TdmUpdata& dm = session.company();
     const QString& out = session.out();
-    dm.LoadSysParams();
     dm.GlobalParams().SetSys104005(true); // the engineers' edit mode
 
     const auto nodeOf = [&dm](const char* mapNo) {

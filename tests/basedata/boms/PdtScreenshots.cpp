@@ -26,9 +26,8 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("pdt_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
+    TdmUpdata& dm = session.company();
     const QString& out = session.out();
-    dm.LoadSysParams();
     dm.GlobalParams().SetSys104020(true);
     dm.GlobalParams().SetSys104025(true);
     dm.GlobalParams().SetCanEdit(true);

@@ -19,8 +19,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("find_item_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
+    TdmUpdata& dm = session.company();
     const QString& out = session.out();
 
     bool ok = true;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +136,25 @@ TEST_F(DialogTest, AskTextHidesPasswordsAndReturnsNothingWhenCancelled)
     EXPECT_EQ(echo, QLineEdit::Password);
     EXPECT_EQ(initial, QStringLiteral("x"));
     EXPECT_FALSE(op.askText(QStringLiteral("名称")).has_value());
+}
+
+TEST_F(DialogTest, ACaptionedInputBoxIsTitledWithItsCaption)
+{
+    QString title, label;
+    int limit = 0;
+    Then([&](QDialog& d) {
+        auto& input = static_cast<QInputDialog&>(d);
+        title = input.windowTitle();
+        label = input.labelText();
+        limit = input.findChild<QLineEdit*>()->maxLength();
+        input.setTextValue(QStringLiteral("TPL-1"));
+        input.accept();
+    });
+    EXPECT_EQ(op.askCaptionedText(QStringLiteral("存为模板"), QStringLiteral("模板编码"), {}, 20),
+              std::optional<QString>(QStringLiteral("TPL-1")));
+    EXPECT_EQ(title, QStringLiteral("存为模板"));
+    EXPECT_EQ(label, QStringLiteral("模板编码"));
+    EXPECT_EQ(limit, 20);
 }
 
 TEST_F(DialogTest, AskFileOpensExistingAndNamesNewFiles)

@@ -19,8 +19,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_customers_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
+    TdmUpdata& dm = session.company();
     dm.GlobalParams().SetSys209001(true); // the whole customer page
     dm.GlobalParams().SetCanAdd(true);
     const QString& out = session.out();

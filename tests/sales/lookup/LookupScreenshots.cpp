@@ -24,8 +24,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_lookup_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
+    TdmUpdata& dm = session.company();
     const QString& out = session.out();
 
     bool ok = true;

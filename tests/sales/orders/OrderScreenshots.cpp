@@ -23,8 +23,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_orders_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
+    TdmUpdata& dm = session.company();
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);

@@ -6,8 +6,6 @@
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DayNumber.h"
-#include "platform/os/Clock.h"
 #include "platform/ui/GridView.h"
 #include "sales/prices/TPriceCalcPanel.h"
 #include "sales/prices/TfrmSoCstPriceDoc.h"
@@ -25,11 +23,9 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_prices_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
     // The session date a login would give (the pinned clock), by which C001's older list has
     // expired and shows red.
-    dm.GlobalParams().SetToday(db::ToDayNumber(os::now()));
+    TdmUpdata& dm = session.company(true);
     const QString& out = session.out();
 
     bool ok = true;

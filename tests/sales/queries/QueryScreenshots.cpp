@@ -9,7 +9,6 @@
 // and the weeks of the trend depend. Not a test; scripts/screenshots.sh runs it on a fresh demo
 // company.
 #include "BaseScreenshots.h"
-#include "platform/db/DayNumber.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -51,9 +50,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_queries_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
-    dm.GlobalParams().SetToday(db::ToDayNumber(os::now()));
+    TdmUpdata& dm = session.company(true);
     const QDate today = os::now().date();
     dm.GlobalParams().SetCanAdd(true);
     const QString& out = session.out();

@@ -10,6 +10,7 @@
 #include "sales/queries/TfrmOmConsumerOrderqry.h"
 #include "sales/queries/TfrmPlanAuditNoEndSoQry_New.h"
 #include "sales/queries/TfrmSo_NoSendQry_New.h"
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -96,6 +97,40 @@ TEST_F(QueryForms, TheOrderQueryShowsTotalsFirstAndDrawsTheDailyTrend)
     EXPECT_EQ(shell->exports.back().model->rowCount(), 1);
     form.showResultPage(form.chartTrend);
     EXPECT_FALSE(form.btnOut->isEnabled());
+}
+
+TEST_F(QueryForms, TheTrendChartHasOneBarPerDay)
+{
+    TARN_REQUIRE_DB();
+    // Two orders on one day at different times, and one of the same day a year before.
+    order({.id = 1, .ordered = QDateTime(QDate(2024, 5, 6), QTime(9, 0))});
+    order({.id = 2, .ordered = QDateTime(QDate(2024, 5, 6), QTime(15, 30))});
+    order({.id = 3, .ordered = QDateTime(QDate(2023, 5, 6), QTime(10, 0))});
+    line({.id = 10, .header = 1, .ordered = 2, .price = 5});
+    line({.id = 20, .header = 2, .ordered = 3, .price = 5});
+    line({.id = 30, .header = 3, .ordered = 1, .price = 5});
+    TfrmOmConsumerOrderqry form(*dm);
+    form.filterBar()->setDateRange(QDate(2023, 5, 1), QDate(2024, 5, 21));
+    form.BitBtn2Click();
+    finish(form);
+    EXPECT_EQ(form.summaryRows(form.gridTrend)->rowCount(), 3);   // the grid: a row per order time
+    auto* bars = qobject_cast<QBarSeries*>(form.chartTrend->chart()->series().value(0));
+    ASSERT_TRUE(bars);
+    const QBarSet* set = bars->barSets().first();
+    ASSERT_EQ(set->count(), 2);
+    EXPECT_DOUBLE_EQ(set->at(0), 1.0);
+    EXPECT_DOUBLE_EQ(set->at(1), 5.0);
+    auto* days = qobject_cast<QBarCategoryAxis*>(form.chartTrend->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->categories(), (QStringList{QStringLiteral("2023-05-06"), QStringLiteral("2024-05-06")}));
+
+    // Within one year the day is enough.
+    form.filterBar()->setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 21));
+    form.BitBtn2Click();
+    finish(form);
+    days = qobject_cast<QBarCategoryAxis*>(form.chartTrend->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->categories(), QStringList{QStringLiteral("05-06")});
 }
 
 TEST_F(QueryForms, WithoutTheAdvancedRightTheMoneyAndTheOutputAreHidden)

@@ -5,8 +5,6 @@
 //   with its lines made ready for release, and its credit figures beside the list.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
-#include "platform/db/DayNumber.h"
-#include "platform/os/Clock.h"
 #include "platform/ui/ListForm.h"
 #include "sales/release/TOrderSendPage.h"
 #include "sales/release/TfrmOrderSend.h"
@@ -24,9 +22,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_release_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
-    dm.GlobalParams().SetToday(db::ToDayNumber(os::now()));
+    TdmUpdata& dm = session.company(true);
     const QString& out = session.out();
 
     bool ok = true;

@@ -209,6 +209,9 @@ TEST_F(OrderSendForm, CloseByHandAndTheCustomerOrderNumber)
     op.answerText(QStringLiteral("PO-1'"));
     op.answerConfirm(true);
     EXPECT_TRUE(send->spbtnOdrCodeClick());
+    ASSERT_EQ(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[0].text, Send("MSG10"));
+    EXPECT_EQ(op.shown()[0].caption, Send("MSG09"));
     EXPECT_EQ(op.lastText(), Send("MSG11") + QStringLiteral("PO-1'") + Send("MSG12"));
     EXPECT_EQ(Header(1, "PURCHASE_ORDER_CODE").toString(), QStringLiteral("PO-1'"));
     EXPECT_EQ(send->valueOfRow(send->rowOfKey(1), QStringLiteral("PURCHASE_ORDER_CODE")).toString(), QStringLiteral("PO-1'"));

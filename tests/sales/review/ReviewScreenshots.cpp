@@ -20,8 +20,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_review_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
+    TdmUpdata& dm = session.company();
     dm.GlobalParams().SetCanEdit(true);
     const QString& out = session.out();
 

@@ -5,12 +5,10 @@
 //   and its work-order page.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
-#include "platform/db/DayNumber.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "sales/stop/TfrmSoStop.h"
 #include "shared/TGlobalParams.h"
-#include "platform/os/Clock.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,10 +23,8 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("sales_stop_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.dm();
-    dm.LoadSysParams();
     // The colours of the lines count from the session date.
-    dm.GlobalParams().SetToday(db::ToDayNumber(os::now()));
+    TdmUpdata& dm = session.company(true);
     const QString& out = session.out();
 
     bool ok = true;

@@ -176,6 +176,36 @@ TEST_F(OrderStopForm, LinesFollowTheCheckBoxAndShowTheirColoursAndWorkOrders)
     EXPECT_EQ(items->rowCount(), 1);
 }
 
+TEST_F(OrderStopForm, TheChoiceOfALineIsItsStateNewOrHeldByPlanning)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE OM_So_Lines SET OP_STATE = CASE WHEN id = 201 THEN 'NEW' ELSE 'OM_PLAN' END"));
+    auto form = open();
+    form->dpbtnFindClick();
+    QAbstractItemModel* lines = form->detailGrid()->model();
+    const int choice = form->detailModel()->columnOf(QStringLiteral("OP_STATE"));
+    const auto cell = [&](int row) { return lines->index(form->detailGrid()->viewRow(row), choice); };
+    const auto lineState = [&](int id) {
+        return c().scalar(QStringLiteral("SELECT OP_STATE FROM OM_So_Lines WHERE id = ?"), {id}).toString();
+    };
+    EXPECT_EQ(cell(0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(cell(1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    ASSERT_TRUE(lines->flags(cell(0)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(lines->setData(cell(0), Qt::Unchecked, Qt::CheckStateRole));
+    ASSERT_TRUE(lines->setData(cell(1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(lineState(201), QStringLiteral("OM_PLAN"));
+    EXPECT_EQ(lineState(203), QStringLiteral("NEW"));
+    EXPECT_EQ(cell(1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // Without the edit right the choice stays as it is.
+    dm->GlobalParams().SetCanEdit(false);
+    auto viewer = open();
+    viewer->dpbtnFindClick();
+    QAbstractItemModel* shown = viewer->detailGrid()->model();
+    EXPECT_FALSE(shown->setData(shown->index(viewer->detailGrid()->viewRow(0), choice), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(lineState(201), QStringLiteral("OM_PLAN"));
+}
+
 TEST_F(OrderStopForm, TheLinesShowTheReferenceValuesTheCompanyUses)
 {
     TARN_REQUIRE_DB();
@@ -243,6 +273,9 @@ TEST_F(OrderStopForm, ATemplateIsSavedUnderTheCodeTyped)
     form->btnModalCopyClick();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_SO_STD_Main")), 0);
     EXPECT_EQ(op.askTextLimits(), QList<int>{20});   // held to stdCode
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_EQ(op.shown()[0].caption, msg("frmSoStop", "MSG11"));
+    EXPECT_EQ(op.shown()[0].text, msg("frmSoStop", "MSG12"));
     op.clear();
     op.answerText(QStringLiteral("TPL-1"));
     form->btnModalCopyClick();
