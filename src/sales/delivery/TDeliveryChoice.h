@@ -121,7 +121,10 @@ public:
 private:
     struct Trees;
     void releasePlan(const QVariant& lineId);
-    void addLine(int row, double rest, const QVariant& classBefore);
+    int addLine(int row, double rest, const QVariant& classBefore);
+    void clearTree(Tree which);
+    void setRoot(Tree which, int row);
+    void loadSubstitutions(Tree which);
 
     TdmUpdata& dm_;
     ui::DocumentData& doc_;
