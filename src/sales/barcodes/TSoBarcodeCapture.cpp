@@ -85,7 +85,6 @@ TSoBarcodePoll TSoBarcodeCapture::poll(const QString& inputText)
         }
         return result;
     }
-    count_ = readCount();
     if (line_.quantity <= count_) {
         scanning_ = false;
         TSoBarcodePoll stop = full();
@@ -111,8 +110,10 @@ bool TSoBarcodeCapture::SaveBarCode(const QString& code)
                                       "CAST(? AS VARCHAR(100)) FROM OM_So_Lines_BarCode WHERE SoLId = ?"),
                        {line_.soLineId, line_.transLineId, code, line_.soLineId});
         }, &error);
-        if (stored)
+        if (stored) {
+            count_ = readCount();
             return true;
+        }
         qCInfo(lcBarcodes) << "barcode not stored:" << code << error;
         if (BarcodeStored(conn_, code))
             return false;
