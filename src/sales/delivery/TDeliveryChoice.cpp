@@ -2,11 +2,17 @@
 // hand choices planned, and the component trees of the document page.
 #include "sales/delivery/TDeliveryChoice.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Operator.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DocumentData.h"
+#include "sales/delivery/TSoDeliveryDocs.h"
+#include "sales/orders/SoOrderQuestions.h"
+#include "shared/StockLotCandidates.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QHash>
+#include <QSet>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <cmath>
 
 namespace tarn::sales {
@@ -52,9 +58,8 @@ const char* const ChoiceSplitColumns[] = {
     "doc_ID", "SOURCE_LINE_ID", "SoLineID", "ITEM_ID", "ITEM_NAME", "ITEM_CODE", "UNIT_OF_ISSUE",
     "SOURCE_LINE_QTY", "MRP_PLAN_CODE", "Price_of_Unit", "Price_Of_Unit_INV", "Price_Of_Unit_INV_Notax",
     "Currency", "CurrencyPrice_NoTax", "OutTaxRate", "CstLotNo", "SHIP_METHOD_ACT", "SHIP_CODE_ACT",
-    "SHIP_MONEY_ACT", "Material_Source_type", "refValue11", "refValue12", "refValue13", "refValue14",
-    "refValue15", "refValue16", "refValue21", "refValue22", "refValue23", "refValue24", "refValue25",
-    "refValue26", "refValue31", "refValue32",
+    "SHIP_MONEY_ACT", "Material_Source_type", "refValue11", "refValue12", "refValue21", "refValue22",
+    "refValue31", "refValue32",
 };
 
 } // namespace
@@ -68,8 +73,8 @@ struct TDeliveryChoice::Trees {
     int lotLine = 0;
 };
 
-TDeliveryChoice::TDeliveryChoice(TdmUpdata& dm, ui::DocumentData& doc)
-    : dm_(dm), doc_(doc), trees_(std::make_unique<Trees>())
+TDeliveryChoice::TDeliveryChoice(TdmUpdata& dm, ui::DocumentData& doc, SoOrderQuestions& questions)
+    : dm_(dm), doc_(doc), ask_(questions), trees_(std::make_unique<Trees>())
 {
     reset();
 }
@@ -95,42 +100,98 @@ const db::DataSet& TDeliveryChoice::enter(int row)
     const db::DataSet& lines = doc_.lines();
     enteredRow_ = row;
     enteredLocation_ = ChoiceLineText(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"));
-    const int itemId = ChoiceLineValue(lines, row, QStringLiteral("ITEM_ID")).toInt();
-
-    // With sales-order-specific material only lots made for an order line are lots, and each
-    // says whether it may go to another order.
-    QString canUse = QStringLiteral("''");
-    QString orderJoin;
-    if (dm_.IsSys201040On()) {
-        QString sourceType;
-        dm_.GetItemSourceTypeOrPOByID(itemId, sourceType);
-        orderJoin = QStringLiteral("JOIN OM_So_Lines sl ON sl.ID = d.SoLineID JOIN OM_So_Headers h ON h.ID = sl.HEADER_ID ");
-        canUse = sourceType.trimmed() == QLatin1String("PO")
-                     ? QStringLiteral("'%1'").arg(QString::fromUtf8(ChoiceFree))
-                     : QStringLiteral("CASE WHEN lot.ID IS NULL THEN '%1' WHEN lot.ORDER_STATE IN ('8', '9') THEN '%2' "
-                                      "ELSE '%3' END")
-                           .arg(QString::fromUtf8(ChoiceFree), QString::fromUtf8(ChoiceCheck),
-                                QString::fromUtf8(ChoiceTaken));
-    }
-    const QString orderState = orderJoin.isEmpty() ? QStringLiteral("''") : QStringLiteral("TRIM(h.CURRENT_STATE)");
-    candidates_.load(
-        dm_.Data_01(),
-        QStringLiteral(
-            "SELECT l.CODE AS WAREHOUSE_AREA_LOCATION_CODE, lot.locLotCode, COALESCE(lot.Qty_LotCanUse, 0) AS Qty_LotCanUse, "
-            "lot.ItemClass, %1 AS CanUse, lot.CREATION_DATE, l.COMMENT, l.current_Number, lot.SoLineID, "
-            "w.CODE AS WAREHOUSE_CODE, a.CODE AS WAREHOUSE_AREA_CODE, COALESCE(lot.ID, 0) AS inLineID "
-            "FROM inv_warehouse_LOCATION l "
-            "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
-            "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-            "LEFT JOIN (SELECT d.ID, d.WAREHOUSE_AREA_LOCATION_CODE, d.locLotCode, d.Qty_LotCanUse, d.ItemClass, "
-            "d.CREATION_DATE, d.SoLineID, %2 AS ORDER_STATE FROM inv_material_transactions_Detail d "
-            "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID AND m.Transaction_type = 'I' %3"
-            "WHERE d.ITEM_ID = ? AND d.Qty_LotCanUse > 0) lot ON lot.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
-            "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
-            "ORDER BY CASE WHEN lot.ID IS NULL THEN 0 ELSE 1 END, lot.ItemClass, lot.CREATION_DATE, lot.ID, l.CODE")
-            .arg(canUse, orderState, orderJoin),
-        {itemId, itemId});
+    readCandidates(ChoiceLineValue(lines, row, QStringLiteral("ITEM_ID")).toInt());
     return candidates_;
+}
+
+void TDeliveryChoice::readCandidates(int itemId)
+{
+    std::vector<StockLotCandidate> rows = StockLotCandidates(dm_, itemId, -1);
+    db::Connection& conn = dm_.Data_01();
+    QHash<QString, QString> comments;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT CODE, COMMENT FROM inv_warehouse_LOCATION WHERE ITEM_ID = ? "
+                                                "AND current_Number > 0"),
+                                 {itemId});
+        while (q.next())
+            comments.insert(q.text(QStringLiteral("CODE")), q.text(QStringLiteral("COMMENT")));
+    }
+
+    // With sales-order-specific material only lots made for an order line are lots, and the
+    // state of that order says whether the lot may go elsewhere.
+    const bool byOrder = dm_.IsSys201040On();
+    QString sourceType;
+    QHash<int, QString> orderStates; // order line -> its order's state
+    if (byOrder) {
+        dm_.GetItemSourceTypeOrPOByID(itemId, sourceType);
+        sourceType = sourceType.trimmed();
+        QStringList ids;
+        for (const StockLotCandidate& c : rows)
+            if (c.lotId > 0 && c.lotSoLineId > 0)
+                ids << QString::number(c.lotSoLineId);
+        ids.removeDuplicates();
+        if (!ids.isEmpty()) {
+            db::Query q = conn.query(QStringLiteral("SELECT sl.ID, h.CURRENT_STATE FROM OM_So_Lines sl "
+                                                    "JOIN OM_So_Headers h ON h.ID = sl.HEADER_ID WHERE sl.ID IN (%1)")
+                                         .arg(ids.join(QLatin1Char(','))));
+            while (q.next())
+                orderStates.insert(q.value(0).toInt(), q.text(QStringLiteral("CURRENT_STATE")));
+        }
+        // A location whose lots are none made for an order is offered as a location without lot.
+        std::vector<StockLotCandidate> kept;
+        QSet<QString> withLot;
+        for (const StockLotCandidate& c : rows)
+            if (c.lotId > 0 && orderStates.contains(c.lotSoLineId))
+                withLot.insert(c.locCode);
+        QSet<QString> bare;
+        for (const StockLotCandidate& c : rows) {
+            if (c.lotId == 0 || orderStates.contains(c.lotSoLineId)) {
+                kept.push_back(c);
+            } else if (!withLot.contains(c.locCode) && !bare.contains(c.locCode)) {
+                StockLotCandidate b = c;
+                b.lotId = 0;
+                b.lotQty = 0;
+                b.lotCode.clear();
+                b.itemClass.clear();
+                b.lotSoLineId = 0;
+                b.lotCreated = QVariant();
+                kept.push_back(b);
+                bare.insert(c.locCode);
+            }
+        }
+        // Locations without lot first, by code, as the picking orders them.
+        std::stable_sort(kept.begin(), kept.end(), [](const StockLotCandidate& a, const StockLotCandidate& b) {
+            if ((a.lotId > 0) != (b.lotId > 0))
+                return a.lotId == 0;
+            return a.lotId == 0 && a.locCode < b.locCode;
+        });
+        rows = std::move(kept);
+    }
+    auto canUse = [&](const StockLotCandidate& c) {
+        if (!byOrder)
+            return QString();
+        if (c.lotId == 0 || sourceType == QLatin1String("PO"))
+            return QString::fromUtf8(ChoiceFree);
+        const QString state = orderStates.value(c.lotSoLineId);
+        return state == QLatin1String("8") || state == QLatin1String("9") ? QString::fromUtf8(ChoiceCheck)
+                                                                          : QString::fromUtf8(ChoiceTaken);
+    };
+
+    candidates_.setColumns({QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("locLotCode"),
+                            QStringLiteral("Qty_LotCanUse"), QStringLiteral("ItemClass"), QStringLiteral("CanUse"),
+                            QStringLiteral("CREATION_DATE"), QStringLiteral("COMMENT"), QStringLiteral("current_Number"),
+                            QStringLiteral("SoLineID"), QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("WAREHOUSE_AREA_CODE"),
+                            QStringLiteral("inLineID")});
+    for (const StockLotCandidate& c : rows) {
+        const int at = candidates_.appendRow();
+        const bool lot = c.lotId > 0;
+        const QVariantList values{c.locCode, lot ? QVariant(c.lotCode) : QVariant(), lot ? c.lotQty : 0.0,
+                                  lot ? QVariant(c.itemClass) : QVariant(), canUse(c), lot ? c.lotCreated : QVariant(),
+                                  comments.value(c.locCode), c.onHand, lot ? c.lotSoLineId : 0, c.whCode, c.areaCode, c.lotId};
+        for (int column = 0; column < values.size(); ++column)
+            candidates_.setValue(at, column, values[column]);
+    }
+    candidates_.mergeChangeLog();
 }
 
 double TDeliveryChoice::plannedFromLot(int lotLineId) const
@@ -182,9 +243,8 @@ TDeliveryChoice::Result TDeliveryChoice::leave(int row, int choice)
         loadSubstitutions(Tree::Lot);
         if (pick("CanUse").toString().trimmed() == QString::fromUtf8(ChoiceTaken)) {
             ChoiceSetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), enteredLocation_);
-            dm_.Op().showMessage(location + QLatin1Char(' ') + pick("locLotCode").toString().trimmed() + QStringLiteral("：")
-                                     + QString::fromUtf8(ChoiceTaken),
-                                 TdmUpdata::ProgramTitle());
+            ask_.Say(location + QLatin1Char(' ') + pick("locLotCode").toString().trimmed() + QStringLiteral("：")
+                     + QString::fromUtf8(ChoiceTaken));
             result.outcome = Outcome::Refused;
             return result;
         }
@@ -260,7 +320,7 @@ TDeliveryChoice::Result TDeliveryChoice::leave(int row, int choice)
     result.outcome = Outcome::Applied;
     result.taken = taken;
     if (need - taken > ChoiceEpsilon
-        && dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmFi_Option"), QStringLiteral("MSG21")), TdmUpdata::ProgramTitle())) {
+        && ask_.Ask(dm_.GetMsg(QString::fromLatin1(SoDeliveryOptionSection), QStringLiteral("MSG21")))) {
         result.newRow = addLine(row, need - taken, classBefore);
         // The rest of the need moves to the new line.
         ChoiceSetIf(lines, row, QStringLiteral("QTY_NEEDED"), taken);

@@ -28,6 +28,8 @@ namespace tarn::ui { class DocumentData; }
 
 namespace tarn::sales {
 
+class SoOrderQuestions;
+
 // What a made-to-order lot may be given to (parameter 201040, column CanUse of the candidates).
 inline constexpr char ChoiceFree[] = "可以选择";
 inline constexpr char ChoiceCheck[] = "可以选择_请核对";
@@ -36,8 +38,9 @@ inline constexpr char ChoiceTaken[] = "订单占用不可挪用";
 class TDeliveryChoice {
 public:
     // `doc`: the delivery document whose lines() are chosen for (the form's data object); new
-    // lines of a split come from its appendLine(). Both must outlive this object.
-    TDeliveryChoice(TdmUpdata& dm, ui::DocumentData& doc);
+    // lines of a split come from its appendLine(). `questions`: where the short-lot question
+    // and the refusal go (the delivery's own). All must outlive this object.
+    TDeliveryChoice(TdmUpdata& dm, ui::DocumentData& doc, SoOrderQuestions& questions);
     ~TDeliveryChoice();
     TDeliveryChoice(const TDeliveryChoice&) = delete;
     TDeliveryChoice& operator=(const TDeliveryChoice&) = delete;
@@ -47,9 +50,10 @@ public:
 
     // --- The location cell ------------------------------------------------------------------
     // Entering the cell of line `row`: remembers the line's location code and reads the
-    // candidates of its item: one row per location holding it (current_Number > 0) and per
-    // open stock-in lot on that location (Qty_LotCanUse > 0), a location without open lot first,
-    // then the lots by ItemClass. Columns: WAREHOUSE_AREA_LOCATION_CODE, locLotCode,
+    // candidates of its item, those of the picking (StockLotCandidates) for every order line:
+    // one row per location holding it (current_Number > 0) and per open stock-in lot on that
+    // location (Qty_LotCanUse > 0), a location without open lot first, then the lots by
+    // ItemClass. Columns: WAREHOUSE_AREA_LOCATION_CODE, locLotCode,
     // Qty_LotCanUse (0 without lot), ItemClass, CanUse, CREATION_DATE, COMMENT, current_Number,
     // SoLineID, and for the choice WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, inLineID (0 without lot).
     // With parameter 201040 on only lots made for an order line count as lots and CanUse says
@@ -126,8 +130,11 @@ private:
     void setRoot(Tree which, int row);
     void loadSubstitutions(Tree which);
 
+    void readCandidates(int itemId);
+
     TdmUpdata& dm_;
     ui::DocumentData& doc_;
+    SoOrderQuestions& ask_;
     db::DataSet candidates_;
     int enteredRow_ = -1;
     QString enteredLocation_;

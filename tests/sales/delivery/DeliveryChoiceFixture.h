@@ -3,26 +3,14 @@
 #pragma once
 #include "DmTest.h"
 #include "platform/db/Connection.h"
-#include "platform/ui/DocumentData.h"
+#include "orders/OrderDataFixture.h"
 #include "sales/delivery/TDeliveryChoice.h"
+#include "sales/delivery/TSoDeliveryDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <memory>
 
 namespace tarn::test {
-
-// The stock-out document as the delivery keeps it.
-inline ui::DocumentTables ChoiceDocTables()
-{
-    ui::DocumentTables t;
-    t.headerTable = QStringLiteral("inv_material_transactions_main");
-    t.linesTable = QStringLiteral("inv_material_transactions_Detail");
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.stateColumn = QStringLiteral("CUR_STATE");
-    t.editableStates = {QStringLiteral("NEW")};
-    return t;
-}
 
 class ChoiceTest : public DmTest {
 protected:
@@ -42,9 +30,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
                                 "VALUES (?, 'O', 'SO', 'NEW')"),
                  {DocId});
-        doc = std::make_unique<ui::TableDocument>(c(), ChoiceDocTables(), [this](const QString& table) {
-            return QVariant(dm->GetNextID(table, QStringLiteral("ID")));
-        });
+        doc = std::make_unique<sales::TSoDeliveryDocs>(*dm, c(), ask);
     }
     void TearDown() override
     {
@@ -96,7 +82,7 @@ protected:
     void Open()
     {
         doc->load(DocId);
-        choice = std::make_unique<sales::TDeliveryChoice>(*dm, *doc);
+        choice = std::make_unique<sales::TDeliveryChoice>(*dm, *doc, ask);
     }
     int Row(int lineId) const
     {
@@ -126,7 +112,8 @@ protected:
         return choice->leave(row, candidate);
     }
 
-    std::unique_ptr<ui::TableDocument> doc;
+    ScriptedSoQuestions ask;   // no answer scripted: "yes"
+    std::unique_ptr<sales::TSoDeliveryDocs> doc;
     std::unique_ptr<sales::TDeliveryChoice> choice;
 };
 

@@ -45,11 +45,11 @@ TEST_F(Choice, AShortLotGivesWhatItHasAndYesAddsALineForTheRest)
     Line(1, 1, 8, 1, "1");
     Open();
 
-    op.answerConfirm(true);
+    ask.answers = {true, false};
     const TDeliveryChoice::Result r = Choose(1, QStringLiteral("L-A"), 11);
     EXPECT_EQ(r.outcome, Outcome::Split);
     EXPECT_DOUBLE_EQ(r.taken, 5);
-    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("frmFi_Option"), QStringLiteral("MSG21"))});
+    EXPECT_EQ(ask.asked, QStringList{msg(QStringLiteral("frmFi_Option"), QStringLiteral("MSG21"))});
     const int row = Row(1);
     EXPECT_DOUBLE_EQ(At(row, "Trans_QUANTITY").toDouble(), 5);
     EXPECT_DOUBLE_EQ(At(row, "QTY_NEEDED").toDouble(), 5);          // the rest went to the new line
@@ -83,7 +83,7 @@ TEST_F(Choice, AShortLotGivesWhatItHasAndYesAddsALineForTheRest)
     // The new line chooses the same way; the lot has nothing left for it.
     const TDeliveryChoice::Result again = Choose(At(added, "id").toInt(), QStringLiteral("L-A"), 11);
     EXPECT_DOUBLE_EQ(again.taken, 0);
-    EXPECT_EQ(again.outcome, Outcome::Applied); // "no" (nothing scripted) adds no line
+    EXPECT_EQ(again.outcome, Outcome::Applied); // "no" adds no line
     EXPECT_EQ(doc->lines().rowCount(), 2);
 
     // The split line is saved with the document.
@@ -98,7 +98,7 @@ TEST_F(Choice, NoToTheShortLotKeepsOneLine)
     Lot(11, QStringLiteral("L-A"), 1, 5);
     Line(1, 1, 8);
     Open();
-    op.answerConfirm(false);
+    ask.answers = {false};
     const TDeliveryChoice::Result r = Choose(1, QStringLiteral("L-A"), 11);
     EXPECT_EQ(r.outcome, Outcome::Applied);
     EXPECT_EQ(r.newRow, -1);
@@ -117,6 +117,7 @@ TEST_F(Choice, LinesSharingALotOrALocationNeverPlanMoreThanItHolds)
     Line(3, 1, 10);
     Line(4, 1, 10);
     Open();
+    ask.answers.assign(3, false); // no new lines for the rests
 
     EXPECT_DOUBLE_EQ(Choose(1, QStringLiteral("L-A"), 11).taken, 6);
     EXPECT_DOUBLE_EQ(Choose(2, QStringLiteral("L-A"), 11).taken, 4);
@@ -162,7 +163,7 @@ TEST_F(Choice, ChoosingAgainGivesBackThePreviousPlanAndTheSameChoiceDoesNothing)
     EXPECT_DOUBLE_EQ(choice->plannedFromLot(12), 6);
     EXPECT_EQ(choice->cdsOutInID().rowCount(), 1);
     EXPECT_DOUBLE_EQ(Choose(2, QStringLiteral("L-A"), 11).taken, 6);
-    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_TRUE(ask.asked.isEmpty());
 
     // Leaving without a candidate, or a cell not entered, changes nothing.
     EXPECT_EQ(choice->leave(Row(1), -1).outcome, Outcome::NoChoice);
@@ -198,9 +199,10 @@ TEST_F(Choice, LotsHeldByAnOrderAreRefusedWithSalesOrderMaterial)
     EXPECT_EQ(canUse(QStringLiteral("L-B"), 0), QString::fromUtf8(ChoiceFree));
 
     // The line holds L-B; the lot of its own order is refused and L-B stays.
+    ask.answers = {false};
     Choose(1, QStringLiteral("L-B"), 0);
     const double planned = choice->plannedFromLocation(QStringLiteral("L-B"));
-    op.clear();
+    ask.clear();
     const TDeliveryChoice::Result r = Choose(1, QStringLiteral("L-A"), 11);
     EXPECT_EQ(r.outcome, Outcome::Refused);
     const int row = Row(1);
@@ -208,7 +210,8 @@ TEST_F(Choice, LotsHeldByAnOrderAreRefusedWithSalesOrderMaterial)
     EXPECT_EQ(At(row, "intransLineID").toInt(), 0);
     EXPECT_DOUBLE_EQ(choice->plannedFromLot(11), 0);
     EXPECT_DOUBLE_EQ(choice->plannedFromLocation(QStringLiteral("L-B")), planned);
-    EXPECT_TRUE(op.lastText().contains(QString::fromUtf8(ChoiceTaken)));
+    ASSERT_EQ(ask.said.size(), 1);
+    EXPECT_TRUE(ask.said.last().contains(QString::fromUtf8(ChoiceTaken)));
     // The lot of a finished order may be given.
     EXPECT_EQ(Choose(1, QStringLiteral("L-A"), 12).outcome, Outcome::Applied);
     EXPECT_EQ(choice->treeOrderLine(TDeliveryChoice::Tree::Lot), 2);
