@@ -11,6 +11,7 @@
 #include "RefCompanyBarcodes.h"
 #include "sales/barcodes/TSoBarcodeCapture.h"
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace tarn;
@@ -82,7 +83,11 @@ void CheckRound(db::Connection& conn)
     }
 }
 
-void BM_BareInsert(benchmark::State& state)
+// Rounds of a run: each starts without the codes of the last, stores the round's codes
+// (`round` returns how many it stored, and may check more after the round's own check) and is
+// checked untimed; the rate in codes per second.
+void Rounds(benchmark::State& state, const std::function<long(db::Connection&, const std::vector<CapturedCode>&)>& round,
+            const std::function<void()>& afterCheck = {})
 {
     if (!bench::DatabaseAvailable(state))
         return;
@@ -93,51 +98,55 @@ void BM_BareInsert(benchmark::State& state)
         state.PauseTiming();
         ClearRound(conn);
         state.ResumeTiming();
-        for (const CapturedCode& c : codes)
-            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_BarCode (SoLId, id, TransLId, BarCode) VALUES (?, ?, ?, ?)"),
-                      {c.line.soLineId, c.number, c.line.transLineId, c.code});
-        done += long(codes.size());
+        done += round(conn, codes);
         state.PauseTiming();
         CheckRound(conn);
+        if (afterCheck)
+            afterCheck();
         state.ResumeTiming();
     }
     state.counters["codes_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
+void BM_BareInsert(benchmark::State& state)
+{
+    Rounds(state, [](db::Connection& conn, const std::vector<CapturedCode>& codes) {
+        for (const CapturedCode& c : codes)
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_BarCode (SoLId, id, TransLId, BarCode) VALUES (?, ?, ?, ?)"),
+                      {c.line.soLineId, c.number, c.line.transLineId, c.code});
+        return long(codes.size());
+    });
+}
+
 void BM_Capture(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
-        return;
-    db::Connection& conn = Connection();
-    const auto& codes = Codes();
-    long done = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearRound(conn);
-        state.ResumeTiming();
-        sales::TSoBarcodeCapture capture(conn);
-        for (const CapturedCode& c : codes) {
-            if (capture.line().transLineId != c.line.transLineId) {
-                capture.setLine(c.line);
-                capture.start();
+    std::unique_ptr<sales::TSoBarcodeCapture> capture;
+    Rounds(
+        state,
+        [&capture](db::Connection& conn, const std::vector<CapturedCode>& codes) {
+            capture = std::make_unique<sales::TSoBarcodeCapture>(conn);
+            long stored = 0;
+            for (const CapturedCode& c : codes) {
+                if (capture->line().transLineId != c.line.transLineId) {
+                    capture->setLine(c.line);
+                    capture->start();
+                }
+                capture->poll(c.code);   // the scanner is typing
+                if (capture->poll(c.code).outcome == sales::TSoBarcodePoll::Stored)
+                    ++stored;
+                else
+                    ++faults;
             }
-            capture.poll(c.code);   // the scanner is typing
-            if (capture.poll(c.code).outcome == sales::TSoBarcodePoll::Stored)
-                ++done;
-            else
-                ++faults;
-        }
-        state.PauseTiming();
-        CheckRound(conn);
-        // A unit scanned again, stored long ago or in this round, is refused.
-        for (const QString& again : {bench::RefBarcode("RB", 1), codes.front().code}) {
-            capture.poll(again);
-            if (capture.poll(again).outcome != sales::TSoBarcodePoll::Duplicate)
-                ++faults;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["codes_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+            return stored;
+        },
+        [&capture] {
+            // A unit scanned again, stored long ago or in this round, is refused.
+            for (const QString& again : {bench::RefBarcode("RB", 1), Codes().front().code}) {
+                capture->poll(again);
+                if (capture->poll(again).outcome != sales::TSoBarcodePoll::Duplicate)
+                    ++faults;
+            }
+        });
 }
 
 } // namespace
