@@ -10,6 +10,10 @@ namespace {
 Q_LOGGING_CATEGORY(lcBarcodes, "tarn.sales.barcodes")
 
 const QString BarcodeTakenText = QStringLiteral("条码已存在，若同批商品条码相同，只需扫描一次");
+// Each collision on a number means another capture of the order line stored one: with k
+// captures at once, k attempts always suffice.
+constexpr int BarcodeNumberAttempts = 20;
+
 const QString BarcodeLineFullText = QStringLiteral("当前产品已经达到要求的数量");
 
 bool BarcodeStored(db::Connection& conn, const QString& code)
@@ -102,7 +106,7 @@ bool TSoBarcodeCapture::SaveBarCode(const QString& code)
         return false;
     // The number is taken in the statement that stores the row; two captures of one order
     // line that take the same number at once collide on the key, and the later one tries again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < BarcodeNumberAttempts; ++attempt) {
         QString error;
         const bool stored = db::TryStatement(conn_, [&] {
             conn_.exec(QStringLiteral("INSERT INTO OM_So_Lines_BarCode (SoLId, id, TransLId, BarCode) "

@@ -130,10 +130,10 @@ void TSoBarcodePage::btnStartbarClick()
 
 void TSoBarcodePage::Timer1Timer()
 {
-    show(capture_->poll(edtBarInput_->text()));
+    showPoll(capture_->poll(edtBarInput_->text()));
 }
 
-void TSoBarcodePage::show(const TSoBarcodePoll& poll)
+void TSoBarcodePage::showPoll(const TSoBarcodePoll& poll)
 {
     if (poll.setsStatus)
         lblErr_->setText(poll.status);

@@ -59,7 +59,7 @@ public:
 
 private:
     void reload();
-    void show(const TSoBarcodePoll& poll);
+    void showPoll(const TSoBarcodePoll& poll);
 
     TdmUpdata& dm_;
     std::unique_ptr<TSoBarcodeCapture> capture_;

@@ -3,6 +3,9 @@
 // stock-outs, clearing a line and the count the delivery's submission asks for.
 #include "BarcodeFixture.h"
 #include "sales/barcodes/TSoBarcodeCapture.h"
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace tarn;
 using namespace tarn::sales;
@@ -156,6 +159,36 @@ TEST_F(Capture, StartsOnlyOnATickedLineWithAQuantity)
         EXPECT_EQ(capture.start(), sc.starts);
         EXPECT_EQ(capture.scanning(), sc.starts);
     }
+}
+
+// Four scanners on stock-outs of one order line at once, each on a connection of its own: every
+// code stored, numbered 1 to 101 without a gap or a repeat; the one code they all scan is
+// stored once.
+TEST_F(Capture, ScannersAtOnceNeverShareANumberOrACode)
+{
+    constexpr int Scanners = 4, Codes = 25;
+    std::atomic<int> stored{0}, sharedStored{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Scanners; ++t)
+        threads.emplace_back([&, t] {
+            std::unique_ptr<db::Connection> own = db->connect();
+            TSoBarcodeCapture capture(*own);
+            capture.setLine({.transLineId = 500 + t, .soLineId = 11, .quantity = 100, .ticked = true});
+            for (int i = 0; i < Codes; ++i) {
+                if (capture.SaveBarCode(QStringLiteral("T%1-%2").arg(t).arg(i)))
+                    ++stored;
+                if (i == Codes / 2 && capture.SaveBarCode(QStringLiteral("SHARED")))
+                    ++sharedStored;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(stored, Scanners * Codes);
+    EXPECT_EQ(sharedStored, 1);
+    QList<int> expected;
+    for (int n = 1; n <= Scanners * Codes + 1; ++n)
+        expected << n;
+    EXPECT_EQ(Numbers(11), expected);
 }
 
 } // namespace
