@@ -18,7 +18,7 @@ namespace tarn::sales {
 TfrmOM_OrderOutPut_New::TfrmOM_OrderOutPut_New(TdmUpdata& dm, QWidget* parent)
     : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), dialogs_(std::make_unique<SoOrderDialogs>(dm)),
       data_(std::make_unique<TSoDeliveryDocs>(dm, dm.Data_01(), *dialogs_)),
-      choice_(std::make_unique<TDeliveryChoice>(dm, *data_))
+      choice_(std::make_unique<TDeliveryChoice>(dm, *data_, *dialogs_))
 {
     setObjectName(QString::fromLatin1(SoDeliveryClass));
     setWindowTitle(QStringLiteral("销售发货"));
