@@ -52,7 +52,12 @@ TfrmOM_OrderOutPut_New::TfrmOM_OrderOutPut_New(TdmUpdata& dm, QWidget* parent)
     orders_->lkcpcode()->lineEdit()->setFocus();
 }
 
-TfrmOM_OrderOutPut_New::~TfrmOM_OrderOutPut_New() = default;
+TfrmOM_OrderOutPut_New::~TfrmOM_OrderOutPut_New()
+{
+    // The pages work on the data object and the choice: they go first.
+    delete docs_;
+    delete orders_;
+}
 
 void TfrmOM_OrderOutPut_New::followCloseRule()
 {

@@ -139,10 +139,10 @@ TOrderOutDocsPage::TOrderOutDocsPage(TdmUpdata& dm, TSoDeliveryDocs& docs, TDeli
     ui::DocumentActionRule every;
     every.text = QStringLiteral("显示所有未提交的出库单！");
     every.rights = ui::AddRight;
-    every.mode = ui::ActionMode::Idle;
     every.run = [this] { sbtnOutDocAllClick(); };
-    // Idle: the edits of the document shown are saved first (leaveDocument) by the handler.
-    button(addAction(every))->setObjectName(QStringLiteral("sbtnOutDocAll"));
+    // Also while a document is edited: its edits are saved first.
+    everyAction_ = addAction(every);
+    button(everyAction_)->setObjectName(QStringLiteral("sbtnOutDocAll"));
     // "输出" gives the operator the locations and lots to fetch, not the whole lines grid.
     if (QToolButton* whole = button(ui::DocumentAction::Export))
         whole->hide();
@@ -198,6 +198,8 @@ bool TOrderOutDocsPage::actionAllowed(ui::DocumentAction action) const
     case ui::DocumentAction::Export:
         return false;
     default:
+        if (action == everyAction_)
+            return rights().canAdd && !isRunning();
         return DocumentForm::actionAllowed(action);
     }
 }
@@ -237,6 +239,8 @@ void TOrderOutDocsPage::SpeedButton2Click()
 
 void TOrderOutDocsPage::sbtnOutDocAllClick()
 {
+    if (isEditing() && !saveDocument())
+        return;
     showOrderDocuments(QVariant());
 }
 

@@ -77,6 +77,7 @@ private:
     QToolButton* cancel_ = nullptr;
     ui::DocumentAction submitAction_ = ui::DocumentAction::Submit;
     ui::DocumentAction cancelAction_ = ui::DocumentAction::Delete;
+    ui::DocumentAction everyAction_ = ui::DocumentAction::New;
     int lockedRow_ = -1;   // the line whose location may not be chosen (-1: none)
     Finished finished_;
 };

@@ -98,12 +98,13 @@ TOrderOutOrdersPage::TOrderOutOrdersPage(TdmUpdata& dm, TSoDeliveryDocs& docs, u
         detailGrid()->setColumnFormat(lines->columnOf(QString::fromLatin1(quantity)), ui::ColumnFormat::number(3));
     setDetailEdits(&lineEdits_);
     setDetailEditable(QStringLiteral("TellSendQty"), ui::ListWrite::OnSave);
-    // What stock allows in blue; lines of another quality than '1' in green.
+    // What stock allows in blue; lines asking another quality than '1' in green (a line that
+    // asks none stays plain).
     setDetailCellColors([lines](int row, const QString& field) {
         if (field.compare(QLatin1String("CanOutQty"), Qt::CaseInsensitive) == 0)
             return QColor(Qt::blue);
         const QString cls = lines->value(row, QStringLiteral("ItemClass")).toString().trimmed();
-        return cls != QLatin1String("1") ? QColor(0x00, 0x80, 0x00) : QColor();
+        return !cls.isEmpty() && cls != QLatin1String("1") ? QColor(0x00, 0x80, 0x00) : QColor();
     });
 
     // The item search over the listed orders.
