@@ -33,11 +33,12 @@ int main(int argc, char** argv)
     dm.GlobalParams().SetToday(db::ToDayNumber(os::now()));
     const QString& out = session.out();
 
-    // A released order with an open line whose item is in stock.
+    // A released order with an open line arranged for delivery whose item is in stock.
     const QVariant order = dm.Data_01().scalar(QStringLiteral(
         "SELECT MIN(h.ID) FROM OM_So_Headers h JOIN OM_So_Lines l ON l.HEADER_ID = h.ID "
         "WHERE h.ORDER_TYPE = 1 AND h.CURRENT_STATE = '5' "
         "AND COALESCE(l.ORDER_QUANTITY, 0) - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0) > 0 "
+        "AND COALESCE(l.TellSendQty, 0) > 0 "
         "AND l.INV_ITEM_ID IN (SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE current_Number > 0)"));
     if (order.isNull()) {
         std::fprintf(stderr, "sales_delivery_screenshots: no released order with stock in the demo company\n");
