@@ -207,22 +207,26 @@ bool TOrderOutDocsPage::actionAllowed(ui::DocumentAction action) const
 void TOrderOutDocsPage::keepEditing()
 {
     // The lines of a new document are worked on directly: it is edited as soon as it shows.
-    if (!isEditing() && hasDocument() && docs_.isEditable() && rights().canEdit)
+    if (!turning_ && !isEditing() && hasDocument() && docs_.isEditable() && rights().canEdit)
         editDocument();
 }
 
 void TOrderOutDocsPage::showOrderDocuments(const QVariant& order, const QVariant& shown)
 {
-    if (!leaveDocument())
-        return;
-    if (order.isNull())
-        docs_.ShowAllNewDocs();
-    else
-        docs_.ShowOrderDocs(order);
-    if (shown.isNull())
-        showFirst();
-    else
-        showDocument(shown);
+    // The document shown is left (not edited again) until the others are read.
+    turning_ = true;
+    if (leaveDocument()) {
+        if (order.isNull())
+            docs_.ShowAllNewDocs();
+        else
+            docs_.ShowOrderDocs(order);
+        if (shown.isNull())
+            showFirst();
+        else
+            showDocument(shown);
+    }
+    turning_ = false;
+    keepEditing();
 }
 
 void TOrderOutDocsPage::SpeedButton1Click()
@@ -239,9 +243,11 @@ void TOrderOutDocsPage::SpeedButton2Click()
 
 void TOrderOutDocsPage::sbtnOutDocAllClick()
 {
-    if (isEditing() && !saveDocument())
-        return;
-    showOrderDocuments(QVariant());
+    turning_ = true;
+    const bool saved = !isEditing() || saveDocument();
+    turning_ = false;
+    if (saved)
+        showOrderDocuments(QVariant());
 }
 
 void TOrderOutDocsPage::btnOutClick()

@@ -78,7 +78,8 @@ private:
     ui::DocumentAction submitAction_ = ui::DocumentAction::Submit;
     ui::DocumentAction cancelAction_ = ui::DocumentAction::Delete;
     ui::DocumentAction everyAction_ = ui::DocumentAction::New;
-    int lockedRow_ = -1;   // the line whose location may not be chosen (-1: none)
+    int lockedRow_ = -1;
+    bool turning_ = false;   // another document is being turned to: not edited on the way   // the line whose location may not be chosen (-1: none)
     Finished finished_;
 };
 

@@ -326,3 +326,37 @@ TEST_F(DeliveryForm, ReturnToSalesAndTheRights)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeliveryForm, PendingMrpBlocksGenerationAndAllDocumentsAreListedWhileOneIsEdited)
+{
+    TARN_REQUIRE_DB();
+    // A document being prepared for order 2 by someone else.
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
+                            "SOURCE_HEADER_ID, INV_DOC_CODE) VALUES (950, 'O', 'SO', 'NEW', 2, 'SOUT-950')"));
+    c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (3202, 1)"));
+    dm->GlobalParams().SetSys712085(true);
+    Open();
+    EXPECT_TRUE(form->mrpBlocked());
+    EXPECT_EQ(op.lastText(), form->data().GenerationBlockText());
+    Search(QStringLiteral("C01"));
+    EXPECT_FALSE(form->findChild<QToolButton*>(QStringLiteral("btn_Out"))->isEnabled());
+    form.reset();
+
+    c().exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 0 WHERE id = 3202"));
+    dm->GlobalParams().SetCanAdd(true);
+    Open();
+    EXPECT_FALSE(form->mrpBlocked());
+    ASSERT_TRUE(Generate(1));
+    // A quantity changed, then every unsubmitted stock-out listed: the change is saved first.
+    const QVariant doc = form->data().key();
+    QAbstractItemModel* grid = Docs().Grid4()->model();
+    ASSERT_TRUE(grid->setData(grid->index(0, Docs().linesModel()->columnOf(QStringLiteral("Trans_QUANTITY"))), 4, Qt::EditRole));
+    ASSERT_TRUE(form->findChild<QToolButton*>(QStringLiteral("sbtnOutDocAll"))->isEnabled());
+    Docs().sbtnOutDocAllClick();
+    EXPECT_EQ(Docs().keys(), (QVariantList{950, doc}));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("SELECT MAX(Trans_QUANTITY) FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {doc}), 4);
+}
+
+} // namespace
