@@ -110,48 +110,31 @@ TOrderOutDocsPage::TOrderOutDocsPage(TdmUpdata& dm, TSoDeliveryDocs& docs, TDeli
                                     ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print})
         if (QToolButton* b = button(base))
             b->hide();
-    ui::DocumentActionRule submit;
-    submit.text = QStringLiteral("提交");
-    submit.states = {QStringLiteral("NEW")};
-    submit.mode = ui::ActionMode::Shown;
-    submit.run = [this] { BitBtn3Click(); };
-    submitAction_ = addAction(submit);
-    submit_ = button(submitAction_);
-    submit_->setObjectName(QStringLiteral("BitBtn3"));
-    ui::DocumentActionRule cancel;
-    cancel.text = QStringLiteral("取消入库");
-    cancel.states = {QStringLiteral("NEW")};
-    cancel.mode = ui::ActionMode::Shown;
-    cancel.run = [this] { BitBtn1Click(); };
-    cancelAction_ = addAction(cancel);
-    cancel_ = button(cancelAction_);
-    cancel_->setObjectName(QStringLiteral("BitBtn1"));
-    ui::DocumentActionRule all;
-    all.text = QStringLiteral("全选");
-    all.mode = ui::ActionMode::Editing;
-    all.linesBar = true;
-    all.run = [this] { SpeedButton1Click(); };
-    button(addAction(all))->setObjectName(QStringLiteral("SpeedButton1"));
-    ui::DocumentActionRule none = all;
-    none.text = QStringLiteral("全不选");
-    none.run = [this] { SpeedButton2Click(); };
-    button(addAction(none))->setObjectName(QStringLiteral("SpeedButton2"));
-    ui::DocumentActionRule every;
-    every.text = QStringLiteral("显示所有未提交的出库单！");
-    every.rights = ui::AddRight;
-    every.run = [this] { sbtnOutDocAllClick(); };
-    // Also while a document is edited: its edits are saved first.
-    everyAction_ = addAction(every);
-    button(everyAction_)->setObjectName(QStringLiteral("sbtnOutDocAll"));
+    // The delivery's actions, each a button named as the window names it.
+    auto action = [this](const char* name, const char* text, ui::ActionMode mode, int rights, void (TOrderOutDocsPage::*run)()) {
+        ui::DocumentActionRule rule;
+        rule.text = QString::fromUtf8(text);
+        rule.mode = mode;
+        rule.rights = rights;
+        rule.linesBar = mode == ui::ActionMode::Editing;
+        if (mode == ui::ActionMode::Shown && rights == ui::EditRight)
+            rule.states = {QStringLiteral("NEW")};
+        rule.run = [this, run] { (this->*run)(); };
+        const ui::DocumentAction id = addAction(rule);
+        button(id)->setObjectName(QString::fromLatin1(name));
+        return id;
+    };
+    submit_ = button(action("BitBtn3", "提交", ui::ActionMode::Shown, ui::EditRight, &TOrderOutDocsPage::submitClicked));
+    cancel_ = button(action("BitBtn1", "取消入库", ui::ActionMode::Shown, ui::EditRight, &TOrderOutDocsPage::cancelClicked));
+    action("SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, &TOrderOutDocsPage::SpeedButton1Click);
+    action("SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight, &TOrderOutDocsPage::SpeedButton2Click);
+    // Also while a document is edited (actionAllowed): its edits are saved first.
+    everyAction_ = action("sbtnOutDocAll", "显示所有未提交的出库单！", ui::ActionMode::Idle, ui::AddRight,
+                          &TOrderOutDocsPage::sbtnOutDocAllClick);
     // "输出" gives the operator the locations and lots to fetch, not the whole lines grid.
     if (QToolButton* whole = button(ui::DocumentAction::Export))
         whole->hide();
-    ui::DocumentActionRule out;
-    out.text = QStringLiteral("输出");
-    out.rights = ui::NoRight;
-    out.mode = ui::ActionMode::Shown;
-    out.run = [this] { btnOutClick(); };
-    button(addAction(out))->setObjectName(QStringLiteral("btnOut"));
+    action("btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, &TOrderOutDocsPage::btnOutClick);
 
     // Beside the lines: the barcodes of the current line and, with 201040, the component trees.
     lower_ = new QTabWidget;
@@ -259,6 +242,16 @@ void TOrderOutDocsPage::btnOutClick()
     out.setReadOnly(true);
     out.setDataSet(&docs_.lines());
     dm_.Shell().ShowExportDialog(out, QStringLiteral("出库位置及批号"));
+}
+
+void TOrderOutDocsPage::submitClicked()
+{
+    BitBtn3Click();
+}
+
+void TOrderOutDocsPage::cancelClicked()
+{
+    BitBtn1Click();
 }
 
 bool TOrderOutDocsPage::BitBtn3Click()

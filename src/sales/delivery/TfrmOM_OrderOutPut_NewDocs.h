@@ -65,6 +65,9 @@ private:
     // The document shown is edited at once while it is new and the operator has the edit right.
     void keepEditing();
     bool locationChoosable(int row) const;
+    // The buttons' calls of BitBtn3Click and BitBtn1Click.
+    void submitClicked();
+    void cancelClicked();
 
     TdmUpdata& dm_;
     TSoDeliveryDocs& docs_;
@@ -75,8 +78,6 @@ private:
     QTreeView* tv2_ = nullptr;
     QToolButton* submit_ = nullptr;
     QToolButton* cancel_ = nullptr;
-    ui::DocumentAction submitAction_ = ui::DocumentAction::Submit;
-    ui::DocumentAction cancelAction_ = ui::DocumentAction::Delete;
     ui::DocumentAction everyAction_ = ui::DocumentAction::New;
     int lockedRow_ = -1;
     bool turning_ = false;   // another document is being turned to: not edited on the way   // the line whose location may not be chosen (-1: none)
