@@ -22,6 +22,7 @@
 #include "shared/StockLotCandidates.h"
 #include "shared/TGlobalParams.h"
 #include <atomic>
+#include <functional>
 #include <cmath>
 
 using namespace tarn;
@@ -73,13 +74,6 @@ void Prepare()
     prepared = true;
 }
 
-// The next order no run has taken; null when all are gone.
-QVariant TakeOrder()
-{
-    const int at = nextOrder++;
-    return at < orders.orders.size() ? orders.orders[at] : QVariant();
-}
-
 // "Yes" to every question of the delivery; what it said is kept for the fault report.
 struct DeliveryAnswers : sales::SoOrderQuestions {
     bool Ask(const QString&) override { return true; }
@@ -115,20 +109,57 @@ struct DeliveryClient : bench::RefSession {
     }
 };
 
-void BM_BareDelivery(benchmark::State& state)
+// One delivery per iteration, each of an order no run has taken: `deliver` posts it or says
+// why not (a fault). Reports deliveries per second.
+void DeliveryLoop(benchmark::State& state, const std::function<bool(const QVariant& order, QString& why)>& deliver)
 {
-    if (!bench::DatabaseAvailable(state))
-        return;
-    Prepare();
-    auto conn = bench::RefDatabase::Get().db().connect();
     long done = 0;
     for (auto _ : state) {
-        const QVariant order = TakeOrder();
-        if (order.isNull()) {
+        const int at = nextOrder++;
+        if (at >= orders.orders.size()) {
             Fault("orders", QStringLiteral("no order left"));
             continue;
         }
-        const bool ok = bench::Retried([&] {
+        const QVariant order = orders.orders[at];
+        QString why;
+        if (deliver(order, why))
+            ++done;
+        else
+            Fault("delivery", QStringLiteral("order %1: %2").arg(order.toString(), why));
+    }
+    state.counters["deliveries_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+// Each item of the picking list once per iteration: `read` reads its rows. Reports items per
+// second.
+void ItemLoop(benchmark::State& state, const std::function<void(const QVariant& item)>& read)
+{
+    long items = 0;
+    for (auto _ : state)
+        for (const QVariant& item : pickItems) {
+            read(item);
+            ++items;
+        }
+    state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+}
+
+// The run may go: the database is there and the orders are written.
+bool Ready(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return false;
+    Prepare();
+    return true;
+}
+
+void BM_BareDelivery(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    DeliveryLoop(state, [&](const QVariant& order, QString& why) {
+        why = QStringLiteral("not delivered after retries");
+        return bench::Retried([&] {
             db::Transaction tx(*conn);
             db::Query line = conn->query(QStringLiteral("SELECT id, INV_ITEM_ID, ORDER_QUANTITY FROM OM_So_Lines WHERE HEADER_ID = ?"),
                                          {order});
@@ -158,69 +189,41 @@ void BM_BareDelivery(benchmark::State& state)
                        {++bareLineKey, item, lineId, q, lotId, location});
             tx.commit();
         });
-        if (ok)
-            ++done;
-        else
-            Fault("bare delivery", QStringLiteral("order %1 not delivered after retries").arg(order.toString()));
-    }
-    state.counters["deliveries_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    });
 }
 
 void BM_Delivery(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    if (!Ready(state))
         return;
-    Prepare();
     DeliveryClient client;
-    long done = 0;
-    for (auto _ : state) {
-        const QVariant order = TakeOrder();
-        if (order.isNull()) {
-            Fault("orders", QStringLiteral("no order left"));
-            continue;
-        }
-        QString why;
-        if (client.Deliver(order, why)) {
-            ++done;
-            ++delivered;
-        } else {
-            Fault("delivery", QStringLiteral("order %1: %2").arg(order.toString(), why));
-        }
-    }
-    state.counters["deliveries_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    DeliveryLoop(state, [&](const QVariant& order, QString& why) {
+        const bool ok = client.Deliver(order, why);
+        delivered += ok;
+        return ok;
+    });
 }
 
 void BM_PlainLots(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    if (!Ready(state))
         return;
-    Prepare();
     auto conn = bench::RefDatabase::Get().db().connect();
-    long items = 0;
-    for (auto _ : state)
-        for (const QVariant& item : pickItems) {
-            bench::ReadAll(*conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE ITEM_ID = ? "
-                                                 "AND Qty_LotCanUse > 0"),
-                           {item});
-            ++items;
-        }
-    state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+    ItemLoop(state, [&](const QVariant& item) {
+        bench::ReadAll(*conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE ITEM_ID = ? AND Qty_LotCanUse > 0"),
+                       {item});
+    });
 }
 
 void BM_PickingQuery(benchmark::State& state)
 {
-    if (!bench::DatabaseAvailable(state))
+    if (!Ready(state))
         return;
-    Prepare();
     bench::RefSession s;
-    long items = 0;
-    for (auto _ : state)
-        for (const QVariant& item : pickItems) {
-            if (StockLotCandidates(s.dm, item.toInt(), -1).empty())
-                Fault("picking", QStringLiteral("item %1 offers nothing").arg(item.toString()));
-            ++items;
-        }
-    state.counters["items_per_s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+    ItemLoop(state, [&](const QVariant& item) {
+        if (StockLotCandidates(s.dm, item.toInt(), -1).empty())
+            Fault("picking", QStringLiteral("item %1 offers nothing").arg(item.toString()));
+    });
 }
 
 // After the runs: nothing below 0, and the hot items' locations lower by exactly what their
