@@ -10,11 +10,11 @@ namespace {
 Q_LOGGING_CATEGORY(lcBarcodes, "tarn.sales.barcodes")
 
 const QString BarcodeTakenText = QStringLiteral("条码已存在，若同批商品条码相同，只需扫描一次");
+const QString BarcodeLineFullText = QStringLiteral("当前产品已经达到要求的数量");
+
 // Each collision on a number means another capture of the order line stored one: with k
 // captures at once, k attempts always suffice.
 constexpr int BarcodeNumberAttempts = 20;
-
-const QString BarcodeLineFullText = QStringLiteral("当前产品已经达到要求的数量");
 
 bool BarcodeStored(db::Connection& conn, const QString& code)
 {

@@ -1,8 +1,8 @@
 // Renders the page "商品条码采集" on the demo company (tarn_admin create-demo) for
 // docs/screenshots:
 //   sales_barcodes_screenshots <database> <output folder>
-// - barcode.png: the codes scanned for a stock-out line of five units of the first released
-//   demo order, three stored and one of them scanned again.
+// - barcode.png: the codes scanned for the first line of the demo's delivered order, three
+//   stored and one of them scanned again.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
@@ -22,34 +22,18 @@ using test::SavePicture;
 
 namespace {
 
-// A NEW stock-out of five units of the first line of the first released order; the line.
-sales::TSoBarcodeLine AddStockOut(TdmUpdata& dm)
+// The first line of the demo's delivered sales stock-out.
+sales::TSoBarcodeLine DemoDeliveryLine(db::Connection& conn)
 {
-    db::Connection& conn = dm.Data_01();
-    int soLine = 0, order = 0;
-    QVariantList item;
-    QString orderCode;
-    {
-        db::Query q = conn.query(QStringLiteral("SELECT l.id, l.HEADER_ID, l.INV_ITEM_ID, l.INV_ITEM_CODE, l.INV_ITEM_NAME, h.ORDER_CODE "
-                                                "FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
-                                                "WHERE h.CURRENT_STATE = '5' ORDER BY h.ID, l.id"));
-        if (!q.next())
-            return {};
-        soLine = q.integer(QStringLiteral("id"));
-        order = q.integer(QStringLiteral("HEADER_ID"));
-        item = {q.integer(QStringLiteral("INV_ITEM_ID")), q.text(QStringLiteral("INV_ITEM_CODE")),
-                q.text(QStringLiteral("INV_ITEM_NAME"))};
-        orderCode = q.text(QStringLiteral("ORDER_CODE"));
-    }
-    const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
-    const int line = dm.GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID"));
-    conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
-                             "CUR_STATE, SOURCE_HEADER_ID, OPERATE_DOC_CODE) VALUES (?, 'O', 'SO', 'SO', 'NEW', ?, ?)"),
-              {doc, order, orderCode});
-    conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (ID, doc_ID, SOURCE_LINE_ID, SoLineID, ITEM_ID, ITEM_CODE, "
-                             "ITEM_NAME, QTY_NEEDED, Trans_QUANTITY, opState) VALUES (?, ?, ?, ?, ?, ?, ?, 5, 5, 'Y')"),
-              {line, doc, soLine, soLine, item[0], item[1], item[2]});
-    return {.transLineId = line, .soLineId = soLine, .quantity = 5, .ticked = true};
+    db::Query q = conn.query(QStringLiteral("SELECT d.ID, d.SOURCE_LINE_ID, d.Trans_QUANTITY, d.opState "
+                                            "FROM inv_material_transactions_Detail d "
+                                            "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                                            "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = 'SO' ORDER BY d.ID"));
+    if (!q.next())
+        return {};
+    return {.transLineId = q.integer(QStringLiteral("ID")), .soLineId = q.integer(QStringLiteral("SOURCE_LINE_ID")),
+            .quantity = q.number(QStringLiteral("Trans_QUANTITY")),
+            .ticked = q.text(QStringLiteral("opState")) == QLatin1String("Y")};
 }
 
 } // namespace
@@ -68,7 +52,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     {
-        const sales::TSoBarcodeLine line = AddStockOut(dm);
+        const sales::TSoBarcodeLine line = DemoDeliveryLine(dm.Data_01());
         ok = line.transLineId > 0;
         sales::TSoBarcodePage page(dm);
         page.resize(860, 340);
