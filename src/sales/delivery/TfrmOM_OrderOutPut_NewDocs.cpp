@@ -158,8 +158,8 @@ TOrderOutDocsPage::TOrderOutDocsPage(TdmUpdata& dm, TSoDeliveryDocs& docs, TDeli
         keepEditing();
         cdsTransLineAfterScroll();
     });
-    // Documents are opened (empty) at once.
-    showFirst();
+    // Opened empty: a generation (or "显示所有未提交的出库单！") fills them.
+    openDocuments({}, 0);
 }
 
 TOrderOutDocsPage::~TOrderOutDocsPage() = default;

@@ -348,6 +348,7 @@ TEST_F(DeliveryForm, PendingMrpBlocksGenerationAndAllDocumentsAreListedWhileOneI
     dm->GlobalParams().SetCanAdd(true);
     Open();
     EXPECT_FALSE(form->mrpBlocked());
+    EXPECT_TRUE(Docs().keys().isEmpty());   // someone else's document is not shown at opening
     ASSERT_TRUE(Generate(1));
     // A quantity changed, then every unsubmitted stock-out listed: the change is saved first.
     const QVariant doc = form->data().key();
