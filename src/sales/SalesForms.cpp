@@ -2,6 +2,7 @@
 #include "sales/audit/AuditForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
+#include "sales/delivery/DeliveryForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/orders/OrderForms.h"
 #include "sales/prices/PriceForms.h"
@@ -28,6 +29,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterQueryForms(registry);
     RegisterAuditForms(registry);
     RegisterOrderForms(registry);
+    RegisterDeliveryForms(registry);
 }
 
 } // namespace tarn::sales

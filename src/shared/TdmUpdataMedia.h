@@ -16,7 +16,13 @@ struct TdmUpdata::MediaHooks {
     std::function<void(const QString& topicPath)> showHelp;
     // One system sound; by default the platform's beep.
     std::function<void()> beep;
+    // Plays a sound file; by default with a sound player of the desktop found on the PATH,
+    // else the beep.
+    std::function<void(const QString& path)> playSound;
 };
+
+// Plays a sound file of the program folder (e.g. "TechFinish.wav") through the hooks above.
+void PlayProgramSound(TdmUpdata& dm, const QString& fileName);
 
 // Panel colours as the forms keep them: a Windows colour value 0x00BBGGRR above 0 is that
 // colour, 0 or less the system's window colour.
