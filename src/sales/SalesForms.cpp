@@ -1,5 +1,6 @@
 #include "sales/SalesForms.h"
 #include "sales/audit/AuditForms.h"
+#include "sales/confirm/ConfirmForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
@@ -28,6 +29,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterQueryForms(registry);
     RegisterAuditForms(registry);
     RegisterOrderForms(registry);
+    RegisterConfirmForms(registry);
 }
 
 } // namespace tarn::sales

@@ -1,11 +1,14 @@
 -- Columns the delivery notes and the sales confirmation of sales stock-outs read and write.
 -- Header: PlanPrtCode_cst the customer delivery-note number (a document code, as wide as the
 -- codes of the numbering rules), opState the "printed" tick of the per-document review,
--- SHIP_DOC_CODE the freight document shown beside it, COMMENT the document's remark.
+-- SHIP_DOC_CODE the freight document shown beside it, COMMENT the document's remark, EditDept
+-- the departments that print and confirm the document (as wide as the customer's department
+-- lists it is copied from).
 ALTER TABLE inv_material_transactions_main ADD COLUMN PlanPrtCode_cst VARCHAR(30);
 ALTER TABLE inv_material_transactions_main ADD COLUMN opState VARCHAR(1);
 ALTER TABLE inv_material_transactions_main ADD COLUMN SHIP_DOC_CODE VARCHAR(30);
 ALTER TABLE inv_material_transactions_main ADD COLUMN COMMENT VARCHAR(200);
+ALTER TABLE inv_material_transactions_main ADD COLUMN EditDept VARCHAR(255);
 CREATE INDEX IX_inv_mtm_print_code ON inv_material_transactions_main (PlanPrtCode_cst);
 -- Lines: the sales confirmation (DEPT_AFFIRM 'N' = not confirmed yet; confirmed prices,
 -- currency of the order line, the freight actually used) and who confirmed it when
