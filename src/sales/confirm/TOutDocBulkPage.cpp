@@ -7,6 +7,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDateEdit>
+#include <QToolButton>
 
 namespace tarn::sales {
 

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 
 namespace tarn::sales {
 
@@ -162,8 +164,8 @@ void TOutDocConfirmPage::Reload()
 
 bool TOutDocConfirmPage::BitBtn4Click()
 {
-    const QString before = data_.state();
-    return runAction(confirm_) && before == QLatin1String("32") && data_.key().isNull();
+    confirmed_ = false;
+    return runAction(confirm_) && confirmed_;
 }
 
 void TOutDocConfirmPage::confirmShown()
@@ -181,6 +183,7 @@ void TOutDocConfirmPage::confirmShown()
     case ConfirmRefusal::None:
         break;
     }
+    confirmed_ = true;
     // The list without the confirmed document, at the same place; none left closes the window.
     const QVariantList left = data_.documentKeys();
     openDocuments(left, std::min(position(), int(left.size()) - 1));

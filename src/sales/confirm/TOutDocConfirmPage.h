@@ -53,6 +53,7 @@ private:
     ui::DocumentAction untickAll_{};
     QPlainTextEdit* remark_ = nullptr;
     std::function<void()> onEmpty_;
+    bool confirmed_ = false; // by the last run of "确认并提交财务"
 };
 
 } // namespace tarn::sales

@@ -12,6 +12,7 @@
 #include "sales/confirm/TfrmInv_OutDoc_OMAudit_New.h"
 #include "shared/FormRegistry.h"
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
