@@ -673,8 +673,11 @@ void DocumentForm::closeEvent(QCloseEvent* event)
 
 bool DocumentForm::mayClose()
 {
-    if (closeAction_ == CloseAction::Refuse && !closeAllowed_)
-        return false;   // ignored, as the function wants
+    if (closeAction_ == CloseAction::Refuse && !closeAllowed_) {
+        if (!closeRefusal_.isEmpty())
+            op().showMessage(closeRefusal_);
+        return false;   // ignored (or refused with its reason), as the function wants
+    }
     if (isRunning()) {
         if (longRun().access() == RunAccess::Write) {
             op().showMessage(kitMessage(QStringLiteral("MSG06"), QStringLiteral("正在执行长时间的操作，请等它结束或取消后再关闭。")));

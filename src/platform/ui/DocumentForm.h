@@ -134,7 +134,13 @@ public:
     void setCloseAction(CloseAction action) { closeAction_ = action; }
     // With CloseAction::Refuse: the form may close from now on.
     void allowClose() { closeAllowed_ = true; }
+    // With CloseAction::Refuse: closing is refused again (a document was generated that must
+    // end in a submission or a cancellation) until the next allowClose().
+    void holdClose() { closeAllowed_ = false; }
     bool closeAllowed() const { return closeAllowed_; }
+    // With CloseAction::Refuse: what a refused close tells the operator (empty: it is ignored
+    // silently); also when the form is a page of a window that closes (PageHolder).
+    void setCloseRefusal(const QString& message) { closeRefusal_ = message; }
     void requireRights(DocumentAction action, int rights);
 
     // --- Options ------------------------------------------------------------------------------
@@ -279,6 +285,7 @@ private:
     QString deleteQuestion_;
     CloseAction closeAction_ = CloseAction::Ask;
     bool closeAllowed_ = false;
+    QString closeRefusal_;
     QVariantList keys_;
     int index_ = -1;
     bool editing_ = false;

@@ -71,6 +71,11 @@ void PageHolder::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (closeWork_) {
+        const std::function<void()> work = std::move(closeWork_);
+        closeWork_ = nullptr;
+        guarded(work);
+    }
     KitForm::closeEvent(event);
 }
 

@@ -14,7 +14,9 @@
 //   }
 //
 // Closing the window asks every page (KitForm::mayClose): a document page with unsaved
-// changes asks whether to save them, and a "no" keeps the window open on that page.
+// changes asks whether to save them, and a "no" keeps the window open on that page; a
+// document page whose function refuses closing (DocumentForm::CloseAction::Refuse) says why
+// and is shown. When every page agreed, the window's close work (setCloseWork) runs once.
 #pragma once
 #include "platform/ui/KitForm.h"
 #include <QList>
@@ -47,6 +49,9 @@ public:
 
     // Every page may close (the first that refuses is shown).
     bool mayClose() override;
+    // Work of the window when it closes, after every page agreed (a clean-up of what the
+    // pages left behind); it runs once, a database error is shown and the window still closes.
+    void setCloseWork(std::function<void()> work) { closeWork_ = std::move(work); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +59,7 @@ protected:
 private:
     QTabWidget* tabs_ = nullptr;
     QList<KitForm*> pages_;
+    std::function<void()> closeWork_;
 };
 
 } // namespace tarn::ui
