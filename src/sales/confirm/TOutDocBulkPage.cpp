@@ -65,8 +65,9 @@ TOutDocBulkPage::TOutDocBulkPage(TdmUpdata& dm, TOutDocConfirm& data, ui::FormCo
         setEditable(QString::fromLatin1(field), ui::ListWrite::OnSave);
     setTickColumn(QStringLiteral("DEPT_AFFIRM"));
 
-    confirm_ = addButton(QStringLiteral("BitBtn5"), QStringLiteral("确认并提交财务"), [this] { BitBtn5Click(); },
-                         {.needsEdit = true});
+    ui::ListButtonRule editing;
+    editing.needsEdit = true;
+    confirm_ = addButton(QStringLiteral("BitBtn5"), QStringLiteral("确认并提交财务"), [this] { BitBtn5Click(); }, editing);
     addButton(QStringLiteral("BitBtn2"), QStringLiteral("输出当前未复核项目"), [this] { BitBtn2Click(); });
     exportButton()->hide(); // "输出当前未复核项目" is the export, with its title
     setListQuery(data_.BulkLinesSelect(), data_.BulkLinesValues(), QStringLiteral("ID"));

@@ -6,7 +6,6 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -64,6 +63,8 @@ TfrmInv_OutDoc_OMAudit_New::TfrmInv_OutDoc_OMAudit_New(TdmUpdata& dm, QWidget* p
         if (!data_.Customer().isEmpty())
             bulk_->Reload();
     });
+    // Closing recounts the function's work list once, after both pages agreed.
+    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(OutDocConfirmCode)); });
     // Confirming the last document closes the window (after the click has been handled).
     documents_->setOnEmpty([this] { QTimer::singleShot(0, this, [this] { close(); }); });
 
@@ -96,19 +97,6 @@ bool TfrmInv_OutDoc_OMAudit_New::BitBtn1Click()
     documents_->Reload();
     bulk_->Reload();
     return true;
-}
-
-void TfrmInv_OutDoc_OMAudit_New::closeEvent(QCloseEvent* event)
-{
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
-    if (!closing_) {
-        closing_ = true;
-        guarded([this] { dm_.RecountWorkNum(QString::fromLatin1(OutDocConfirmCode)); });
-    }
-    ui::KitForm::closeEvent(event);
 }
 
 } // namespace tarn::sales

@@ -31,9 +31,6 @@ public:
     QComboBox* customerBox() const { return customer_; }
     QComboBox* sellerBox() const { return seller_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     TdmUpdata& dm_;
     TOutDocConfirm data_;
@@ -41,7 +38,6 @@ private:
     TOutDocBulkPage* bulk_ = nullptr;
     QComboBox* customer_ = nullptr;
     QComboBox* seller_ = nullptr;
-    bool closing_ = false;
 };
 
 } // namespace tarn::sales
