@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "sales/confirm/ConfirmColumns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDateEdit>
@@ -17,24 +18,18 @@ using ui::GridColumn;
 
 QList<GridColumn> BulkLineColumns()
 {
-    return {GridColumn::flag(QStringLiteral("DEPT_AFFIRM"), QStringLiteral("确认"), true),
-            GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号")),
-            GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("订单编号")),
-            GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
-            GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
-            GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
-            GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
-            GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("库房发出数量")),
-            GridColumn::number(QStringLiteral("QTY_DEPT_AFFIRM"), QStringLiteral("数量"), true),
-            GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT_Notax"), QStringLiteral("不含税单价"), true),
-            GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT"), QStringLiteral("含税单价"), true),
-            GridColumn::text(QStringLiteral("Currency"), QStringLiteral("币种"), true),
-            GridColumn::text(QStringLiteral("SHIP_METHOD_ACT"), QStringLiteral("货运方式"), true),
-            GridColumn::text(QStringLiteral("SHIP_CODE_ACT"), QStringLiteral("货运号"), true),
-            GridColumn::number(QStringLiteral("SHIP_MONEY_ACT"), QStringLiteral("货运金额"), true),
-            GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true),
-            GridColumn::text(QStringLiteral("PERSON_DEPT_AFFIRM"), QStringLiteral("确认人")),
-            GridColumn::dateTime(QStringLiteral("TIME_DEPT_AFFIRM"), QStringLiteral("时间"))};
+    QList<GridColumn> columns{GridColumn::flag(QStringLiteral("DEPT_AFFIRM"), QStringLiteral("确认"), true),
+                              GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号")),
+                              GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("订单编号")),
+                              GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                              GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                              GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
+                              GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                              GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("库房发出数量"))};
+    columns << ConfirmedLineColumns()
+            << GridColumn::text(QStringLiteral("PERSON_DEPT_AFFIRM"), QStringLiteral("确认人"))
+            << GridColumn::dateTime(QStringLiteral("TIME_DEPT_AFFIRM"), QStringLiteral("时间"));
+    return columns;
 }
 
 } // namespace
@@ -60,9 +55,8 @@ TOutDocBulkPage::TOutDocBulkPage(TdmUpdata& dm, TOutDocConfirm& data, ui::FormCo
             grid()->setColumnFormat(listRows()->columnOf(c.field),
                                     ui::ColumnFormat::number(c.field.startsWith(QLatin1String("Price")) ? 2 : 3));
     setEdits(&edits_);
-    for (const char* field : {"QTY_DEPT_AFFIRM", "Price_Of_Unit_DEPT_Notax", "Price_Of_Unit_DEPT", "Currency",
-                              "SHIP_METHOD_ACT", "SHIP_CODE_ACT", "SHIP_MONEY_ACT", "COMMENT"})
-        setEditable(QString::fromLatin1(field), ui::ListWrite::OnSave);
+    for (const GridColumn& c : ConfirmedLineColumns())
+        setEditable(c.field, ui::ListWrite::OnSave);
     setTickColumn(QStringLiteral("DEPT_AFFIRM"));
 
     ui::ListButtonRule editing;

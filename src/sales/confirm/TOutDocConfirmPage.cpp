@@ -1,8 +1,11 @@
 #include "sales/confirm/TOutDocConfirmPage.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "sales/confirm/ConfirmColumns.h"
 #include "sales/confirm/TOutDocConfirm.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -29,21 +32,14 @@ QList<GridColumn> ConfirmLineColumns(bool currencyPrices)
         GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
         GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
         GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
-        GridColumn::number(QStringLiteral("QTY_DEPT_AFFIRM"), QStringLiteral("数量"), true),
-        GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT_Notax"), QStringLiteral("不含税单价"), true),
-        GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT"), QStringLiteral("含税单价"), true),
-        GridColumn::text(QStringLiteral("Currency"), QStringLiteral("币种"), true),
+        GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("合同数量")),
+        GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("库房发出数量")),
     };
+    columns << ConfirmedLineColumns();
     if (currencyPrices)
         columns << GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("外币不含税单价"));
     columns << GridColumn::number(QStringLiteral("Price_Of_Unit_INV_Notax"), QStringLiteral("成本单价"))
             << GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("订单单价"))
-            << GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("合同数量"))
-            << GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("库房发出数量"))
-            << GridColumn::text(QStringLiteral("SHIP_METHOD_ACT"), QStringLiteral("货运方式"), true)
-            << GridColumn::text(QStringLiteral("SHIP_CODE_ACT"), QStringLiteral("货运号"), true)
-            << GridColumn::number(QStringLiteral("SHIP_MONEY_ACT"), QStringLiteral("货运金额"), true)
-            << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)
             << GridColumn::text(QStringLiteral("ItemClass"), QStringLiteral("等级"))
             << GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"));
     return columns;
@@ -71,6 +67,7 @@ TOutDocConfirmPage::TOutDocConfirmPage(TdmUpdata& dm, TOutDocConfirm& data, ui::
     setWindowTitle(QStringLiteral("销售发货复核"));
     setHeaderRows(ConfirmHeaderRows());
     setLineColumns(ConfirmLineColumns(dm.GlobalParams().GetSys201135()));
+    linesModel()->limitTo(context().conn->columnFacts(), QStringLiteral("inv_material_transactions_Detail"));
     setStateTexts({{QStringLiteral("32"), QStringLiteral("待销售确认")}, {QStringLiteral("4"), QStringLiteral("已确认")}});
     setDocumentColumns({GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号")),
                         GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("订单编号")),

@@ -162,7 +162,10 @@ TEST_F(ConfirmForm, EditsOnTheFirstPageAreSavedThenTheFooterAndRemarkFollow)
 
     ASSERT_TRUE(page.editDocument());
     QAbstractItemModel* shownModel = lines.model();
-    ASSERT_TRUE(shownModel->setData(shownModel->index(lines.viewRow(0), column("SHIP_CODE_ACT")), QStringLiteral("SF-7")));
+    const QModelIndex freight = shownModel->index(lines.viewRow(0), column("SHIP_CODE_ACT"));
+    EXPECT_FALSE(shownModel->setData(freight, QString(31, u'7'))); // the column holds 30
+    EXPECT_EQ(shown().size(), 1);
+    ASSERT_TRUE(shownModel->setData(freight, QStringLiteral("SF-7")));
     ASSERT_TRUE(page.btnAll_NotClick()); // held with the edit
     ASSERT_TRUE(page.saveDocument());
     EXPECT_EQ(lineValue("SHIP_CODE_ACT", 11).toString(), QStringLiteral("SF-7"));
