@@ -25,6 +25,7 @@
 #include "DemoStdRoutings.h"
 #include "DemoTemplates.h"
 #include "DemoOrderHistory.h"
+#include "DemoDeliveries.h"
 #include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -93,6 +94,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderRelease(conn); // after the customers and the saleable items
     AddDemoOrderStops(conn); // after the customers and the items
     AddDemoOrderHistory(conn); // after the items' prices and the customers
+    AddDemoDeliveries(conn); // after the released orders of the release and the history
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

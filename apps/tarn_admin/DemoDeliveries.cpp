@@ -1,0 +1,112 @@
+#include "DemoDeliveries.h"
+#include "DemoModule.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "sales/delivery/TSoDeliveryDocs.h"
+#include "sales/orders/SoOrderQuestions.h"
+#include <QDir>
+#include <vector>
+
+namespace tarn {
+
+namespace {
+
+// The warehouse keeper answers "yes" and reads nothing.
+class DemoDeliveryAnswers : public sales::SoOrderQuestions {
+public:
+    bool Ask(const QString&) override { return true; }
+    void Say(const QString&) override {}
+};
+
+const QString DemoDeliveryReceipt = QStringLiteral("RK240518001");
+const QString DemoDeliveredOrder = QStringLiteral("SOFH2405004");
+
+} // namespace
+
+void AddDemoDeliveries(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE = ?"),
+                    {DemoDeliveryReceipt})
+            .toInt() > 0)
+        return;
+    LogOperator quiet;
+    TdmUpdata dm(quiet, QDir::tempPath());
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 18), QTime(9, 0)));
+    dm.LoadSysParams();
+    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
+    dm.GlobalParams().SetLoginLogID(1);
+    db::Connection& c = dm.Data_01();
+
+    // What the released orders still wait for, per item, with a margin for the next orders.
+    struct Need {
+        int item;
+        double open;
+    };
+    std::vector<Need> needs;
+    {
+        db::Query q = c.query(QStringLiteral(
+            "SELECT l.INV_ITEM_ID, SUM(l.ORDER_QUANTITY - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0)) "
+            "FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
+            "WHERE h.ORDER_TYPE = 1 AND h.CURRENT_STATE = '5' AND "
+            "l.ORDER_QUANTITY - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0) > 0 "
+            "GROUP BY l.INV_ITEM_ID ORDER BY l.INV_ITEM_ID"));
+        while (q.next())
+            needs.push_back({q.value(0).toInt(), q.value(1).toDouble()});
+    }
+    if (needs.empty())
+        return;
+    // Empty locations of the finished-goods warehouse (class prefix 2), else of any.
+    QStringList free;
+    {
+        db::Query q = c.query(QStringLiteral(
+            "SELECT l.CODE FROM inv_warehouse_LOCATION l WHERE COALESCE(l.ITEM_ID, 0) = 0 AND "
+            "COALESCE(l.current_Number, 0) = 0 ORDER BY CASE WHEN l.CODE LIKE '2%' THEN 0 ELSE 1 END, l.CODE"));
+        while (q.next() && free.size() < int(needs.size()))
+            free << q.value(0).toString().trimmed();
+    }
+    if (free.size() < int(needs.size()))
+        return;
+
+    {
+        db::Transaction tx(c);
+        const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
+        c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
+                              "INV_DOC_CODE, CUR_STATE, VENDOR_CODE, vendor_name, CREATION_DATE, CREATED_BY) "
+                              "VALUES (?, 'I', 'WIP', '完工入库', ?, '5', '104', '装配车间', '2024-05-17 16:00:00', 4)"),
+               {doc, DemoDeliveryReceipt});
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const Need& n = needs[i];
+            const double quantity = n.open + 10;
+            const int line = dm.GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID"));
+            c.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                  "SPECIFICATION, UNIT_OF_ISSUE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, intransLineID, "
+                                  "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, ItemClass, opState, "
+                                  "Has_Change_Other, locLotCode, Price_Of_Unit_INV_Notax, CREATION_DATE, CREATED_BY) "
+                                  "SELECT ?, ?, i.ID, i.CODE, i.NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, ?, ?, ?, 0, w.CODE, "
+                                  "a.CODE, l.CODE, '1', 'Y', 'Y', ?, COALESCE(i.INV_PRICE, 0), '2024-05-17 16:00:00', 4 "
+                                  "FROM inv_items i, inv_warehouse_LOCATION l LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+                                  "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID WHERE i.ID = ? AND l.CODE = ?"),
+                   {line, doc, quantity, quantity, quantity, QStringLiteral("L240517-%1").arg(n.item), n.item, free.at(int(i))});
+            const QString unit =
+                c.scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = ?"), {n.item}).toString();
+            if (dm.PutItemOnLocation(free.at(int(i)), n.item, QStringLiteral("1"), unit, quantity) != 0)
+                throw db::DbError(QStringLiteral("the demo stock could not be put on %1").arg(free.at(int(i))));
+        }
+        tx.commit();
+    }
+
+    // The warehouse delivers one released order in full.
+    const QVariant order = c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ? AND CURRENT_STATE = '5'"),
+                                    {DemoDeliveredOrder});
+    if (!order.isValid())
+        return;
+    DemoDeliveryAnswers answers;
+    sales::TSoDeliveryDocs docs(dm, c, answers);
+    if (docs.Generate(order) == sales::TSoDeliveryDocs::Generated::Done)
+        docs.Submit();
+}
+
+} // namespace tarn

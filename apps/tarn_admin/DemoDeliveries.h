@@ -1,0 +1,14 @@
+// The demo company's stock for the delivery window: a receipt with one lot per item of the
+// released orders' open lines, on empty locations, and one released order delivered through
+// the delivery's own logic (a submitted sales stock-out, the order finished).
+#pragma once
+
+namespace tarn::db { class Connection; }
+
+namespace tarn {
+
+// Receipt RK240518001 and the delivery of order SOFH2405004; only once, and nothing without
+// released orders.
+void AddDemoDeliveries(db::Connection& conn);
+
+} // namespace tarn
