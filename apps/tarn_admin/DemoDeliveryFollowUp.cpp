@@ -37,8 +37,6 @@ QVariant Deliver(TdmUpdata& dm, db::Connection& c, const QString& orderCode)
 {
     const QVariant order =
         c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ? AND CURRENT_STATE = '5'"), {orderCode});
-    if (!order.isValid() || order.isNull())
-        return {};
     DemoFollowUpAnswers answers;
     sales::TSoDeliveryDocs docs(dm, c, answers);
     if (docs.Generate(order) != sales::TSoDeliveryDocs::Generated::Done
@@ -65,14 +63,17 @@ void AddDemoBarcodes(db::Connection& c, const QVariant& stockOut, const QString&
         while (q.next())
             lines.push_back({q.value(0), q.value(1), std::min(5, int(q.value(2).toDouble()))});
     }
-    for (const auto& [line, orderLine, units] : lines) {
+    for (const DeliveredLine& d : lines) {
         int next = c.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM OM_So_Lines_BarCode WHERE SoLId = ?"),
-                            {orderLine})
+                            {d.orderLine})
                        .toInt();
-        for (int unit = 1; unit <= units; ++unit)
+        for (int unit = 1; unit <= d.units; ++unit) {
+            const QString code = prefix + QStringLiteral("%1").arg(d.line.toInt(), 6, 10, QLatin1Char('0'))
+                + QStringLiteral("%1").arg(unit, 3, 10, QLatin1Char('0'));
+            ++next;
             c.exec(QStringLiteral("INSERT INTO OM_So_Lines_BarCode (SoLId, id, TransLId, BarCode) VALUES (?, ?, ?, ?)"),
-                   {orderLine, ++next, line,
-                    prefix + QStringLiteral("%1%2").arg(line.toInt(), 6, 10, QLatin1Char('0')).arg(unit, 3, 10, QLatin1Char('0'))});
+                   QVariantList{d.orderLine, next, d.line, code});
+        }
     }
 }
 
@@ -93,36 +94,19 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
     if (StockOutOf(c, QStringLiteral("SOFH2405004")).isNull())
         return;
 
-    // Two more orders go out.
+    // SOFH2405005 goes out too, and its customer's delivery note is printed.
     const QVariant noted = Deliver(dm, c, QStringLiteral("SOFH2405005"));
-    const QVariant confirmed = Deliver(dm, c, QStringLiteral("SOH2405-03"));
-    if (noted.isNull() || confirmed.isNull())
+    if (noted.isNull())
         return;
-
     {
-        // The customer note of SOFH2405005's customer: numbered and passed on to sales.
         db::Transaction tx(c);
-        const QString note = dm.NextDocCode(3010);
         c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET PlanPrtCode_cst = ?, CUR_STATE = '32' "
                               "WHERE ID = ? AND CUR_STATE = '3'"),
-               {note, noted});
-        // SOH2405-03's note printed on its own, then ticked and passed on.
-        c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET opState = 'Y', CUR_STATE = '32' "
-                              "WHERE ID = ? AND CUR_STATE = '3'"),
-               {confirmed});
+               {dm.NextDocCode(3010), noted});
         AddDemoBarcodes(c, noted, QStringLiteral("69012"));
-        AddDemoBarcodes(c, confirmed, QStringLiteral("69013"));
         tx.commit();
     }
     dm.IncMenuWorkNum(QString::fromLatin1(sales::OutDocConfirmCode));
-    dm.IncMenuWorkNum(QString::fromLatin1(sales::OutDocConfirmCode));
-
-    // Sales confirms SOH2405-03's delivery with its freight number.
-    c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SHIP_CODE_ACT = 'SF7300012' WHERE doc_ID = ?"),
-           {confirmed});
-    sales::TOutDocConfirm confirm(dm);
-    confirm.load(confirmed);
-    confirm.ConfirmShown(0);
 }
 
 } // namespace tarn

@@ -1,7 +1,7 @@
-// What follows the demo's deliveries: two more released orders delivered, one customer's
-// delivery note printed (its stock-out in '32', waiting for the sales confirmation) and one
-// stock-out printed and confirmed by sales ('4', waiting for finance), SOFH2405004's stock-out
-// left waiting for its note ('3'). Delivered units get barcodes where the company keeps them.
+// What follows the demo's deliveries: SOFH2405005 delivered too and its customer's delivery
+// note printed (the stock-out in '32', waiting for the sales confirmation), SOFH2405004's
+// stock-out left waiting for its note ('3'). The units of the noted delivery get barcodes where
+// the company keeps them.
 #pragma once
 
 namespace tarn::db { class Connection; }

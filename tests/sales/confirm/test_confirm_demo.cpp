@@ -1,6 +1,6 @@
 // The demo company's deliveries after the warehouse, as `tarn_admin create-demo` adds them, on
 // both databases: one stock-out waiting for its note, one customer note printed (waiting for
-// sales), one confirmed by sales (waiting for finance); added once.
+// the sales confirmation); added once.
 #include "DemoCustomers.h"
 #include "DemoDeliveries.h"
 #include "DemoDeliveryFollowUp.h"
@@ -33,7 +33,7 @@ protected:
         AddDemoDeliveries(c());
         AddDemoDeliveryFollowUp(c());
     }
-    QStringList stockOuts()
+    std::string stockOuts()
     {
         QStringList out;
         db::Query q = c().query(QStringLiteral(
@@ -43,14 +43,13 @@ protected:
         while (q.next())
             out << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(),
                                                   q.value(2).toString().isEmpty() ? QStringLiteral("-") : QStringLiteral("DN"));
-        return out;
+        return out.join(QLatin1Char(' ')).toStdString();
     }
 };
 
-TEST_F(DemoDeliveryFollowUp, StockOutsWaitForTheirNoteForSalesAndForFinance)
+TEST_F(DemoDeliveryFollowUp, StockOutsWaitForTheirNoteAndForSales)
 {
-    const QStringList expected{QStringLiteral("SOFH2405004/3/-"), QStringLiteral("SOFH2405005/32/DN"),
-                               QStringLiteral("SOH2405-03/4/-")};
+    const std::string expected = "SOFH2405004/3/- SOFH2405005/32/DN";
     EXPECT_EQ(stockOuts(), expected);
     AddDemoDeliveryFollowUp(c()); // once only
     EXPECT_EQ(stockOuts(), expected);
