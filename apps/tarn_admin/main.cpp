@@ -26,6 +26,7 @@
 #include "DemoTemplates.h"
 #include "DemoOrderHistory.h"
 #include "DemoDeliveries.h"
+#include "DemoDeliveryFollowUp.h"
 #include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -95,6 +96,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderStops(conn); // after the customers and the items
     AddDemoOrderHistory(conn); // after the items' prices and the customers
     AddDemoDeliveries(conn); // after the released orders of the release and the history
+    AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -1,5 +1,6 @@
 #include "sales/SalesForms.h"
 #include "sales/audit/AuditForms.h"
+#include "sales/confirm/ConfirmForms.h"
 #include "sales/customers/CustomerForms.h"
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/delivery/DeliveryForms.h"
@@ -30,6 +31,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterAuditForms(registry);
     RegisterOrderForms(registry);
     RegisterDeliveryForms(registry);
+    RegisterConfirmForms(registry);
 }
 
 } // namespace tarn::sales

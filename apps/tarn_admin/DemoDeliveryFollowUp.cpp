@@ -1,0 +1,112 @@
+#include "DemoDeliveryFollowUp.h"
+#include "DemoModule.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "sales/confirm/TOutDocConfirm.h"
+#include "sales/delivery/TSoDeliveryDocs.h"
+#include "sales/orders/SoOrderQuestions.h"
+#include "shared/TGlobalParams.h"
+#include <QDir>
+#include <algorithm>
+#include <vector>
+
+namespace tarn {
+
+namespace {
+
+// The warehouse keeper answers "yes" and reads nothing.
+class DemoFollowUpAnswers : public sales::SoOrderQuestions {
+public:
+    bool Ask(const QString&) override { return true; }
+    void Say(const QString&) override {}
+};
+
+// The submitted sales stock-out of an order (null when none).
+QVariant StockOutOf(db::Connection& c, const QString& orderCode)
+{
+    return c.scalar(QStringLiteral("SELECT MIN(m.ID) FROM inv_material_transactions_main m JOIN OM_So_Headers o ON "
+                                   "o.ID = m.SOURCE_HEADER_ID WHERE o.ORDER_CODE = ? AND m.Transaction_type = 'O' AND "
+                                   "m.OPERATE_TYPE = 'SO' AND m.CUR_STATE = '3'"),
+                    {orderCode});
+}
+
+// Delivers a released order in full; its submitted stock-out.
+QVariant Deliver(TdmUpdata& dm, db::Connection& c, const QString& orderCode)
+{
+    const QVariant order =
+        c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ? AND CURRENT_STATE = '5'"), {orderCode});
+    DemoFollowUpAnswers answers;
+    sales::TSoDeliveryDocs docs(dm, c, answers);
+    if (docs.Generate(order) != sales::TSoDeliveryDocs::Generated::Done
+        || docs.Submit() != sales::TSoDeliveryDocs::Submitted::Done)
+        return {};
+    return StockOutOf(c, orderCode);
+}
+
+// One code per delivered unit (at most five a line), numbered per order line.
+void AddDemoBarcodes(db::Connection& c, const QVariant& stockOut, const QString& prefix)
+{
+    if (!c.tableExists(QStringLiteral("OM_So_Lines_BarCode")))
+        return;
+    struct DeliveredLine {
+        QVariant line;
+        QVariant orderLine;
+        int units;
+    };
+    std::vector<DeliveredLine> lines;
+    {
+        db::Query q = c.query(QStringLiteral("SELECT ID, SOURCE_LINE_ID, Trans_QUANTITY FROM inv_material_transactions_Detail "
+                                             "WHERE doc_ID = ? ORDER BY ID"),
+                              {stockOut});
+        while (q.next())
+            lines.push_back({q.value(0), q.value(1), std::min(5, int(q.value(2).toDouble()))});
+    }
+    for (const DeliveredLine& d : lines) {
+        int next = c.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM OM_So_Lines_BarCode WHERE SoLId = ?"),
+                            {d.orderLine})
+                       .toInt();
+        for (int unit = 1; unit <= d.units; ++unit) {
+            const QString code = prefix + QStringLiteral("%1").arg(d.line.toInt(), 6, 10, QLatin1Char('0'))
+                + QStringLiteral("%1").arg(unit, 3, 10, QLatin1Char('0'));
+            ++next;
+            c.exec(QStringLiteral("INSERT INTO OM_So_Lines_BarCode (SoLId, id, TransLId, BarCode) VALUES (?, ?, ?, ?)"),
+                   QVariantList{d.orderLine, next, d.line, code});
+        }
+    }
+}
+
+} // namespace
+
+void AddDemoDeliveryFollowUp(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE PlanPrtCode_cst IS NOT NULL"))
+            .toInt() > 0)
+        return;
+    LogOperator quiet;
+    TdmUpdata dm(quiet, QDir::tempPath());
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 18), QTime(14, 0)));
+    dm.LoadSysParams();
+    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
+    dm.GlobalParams().SetLoginLogID(1);
+    db::Connection& c = dm.Data_01();
+    if (StockOutOf(c, QStringLiteral("SOFH2405004")).isNull())
+        return;
+
+    // SOFH2405005 goes out too, and its customer's delivery note is printed.
+    const QVariant noted = Deliver(dm, c, QStringLiteral("SOFH2405005"));
+    if (noted.isNull())
+        return;
+    {
+        db::Transaction tx(c);
+        c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET PlanPrtCode_cst = ?, CUR_STATE = '32' "
+                              "WHERE ID = ? AND CUR_STATE = '3'"),
+               {dm.NextDocCode(3010), noted});
+        AddDemoBarcodes(c, noted, QStringLiteral("69012"));
+        tx.commit();
+    }
+    dm.IncMenuWorkNum(QString::fromLatin1(sales::OutDocConfirmCode));
+}
+
+} // namespace tarn
