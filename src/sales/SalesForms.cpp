@@ -4,6 +4,7 @@
 #include "sales/customers/CustomerLookupForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/orders/OrderForms.h"
+#include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
@@ -28,6 +29,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterQueryForms(registry);
     RegisterAuditForms(registry);
     RegisterOrderForms(registry);
+    RegisterNoteForms(registry);
 }
 
 } // namespace tarn::sales
