@@ -4,11 +4,12 @@
 #include "shared/TdmUpdata.h"
 #include "shared/DmSection.h"
 #include "shared/TGlobalParams.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "shared/StockStatements.h"
-#include <QSqlRecord>
-#include <QVariantMap>
+#include "shared/StockLotCandidates.h"
 #include <cmath>
 #include <vector>
 
@@ -79,56 +80,13 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
         return true;
     }
 
-    // Locations holding the item, each with its open lots; a location without an open lot
-    // first, then the lots by class, the oldest first.
-    QString lotFilter;
-    QVariantList values{rq.itemId};
-    const QString sourceType = item.value(0, QStringLiteral("ITEM_SOURCE_TYPE")).toString().trimmed();
-    if (GlobalParams().GetSys201040() && (sourceType == QLatin1String("WIP") || sourceType == QLatin1String("SC"))) {
-        lotFilter = QStringLiteral(" AND d.SoLineID = ?");
-        values << rq.soLineId;
-    }
-    values << rq.itemId;
-    db::Query q = conn.query(
-        QStringLiteral("SELECT w.CODE AS WH_CODE, a.CODE AS AREA_CODE, l.CODE AS LOC_CODE, l.current_Number, "
-                       "lot.id AS LOT_ID, lot.Qty_LotCanUse, lot.locLotCode, lot.InvItemLotChangeRate, "
-                       "lot.InvItemLotUnitPrice, lot.Ven_Item_Pay_Unit, lot.Price_of_Unit, lot.ItemClass "
-                       "FROM inv_warehouse_LOCATION l "
-                       "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
-                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-                       "LEFT JOIN (SELECT d.* FROM inv_material_transactions_Detail d "
-                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
-                       "WHERE d.ITEM_ID = ? AND d.Qty_LotCanUse > 0%1) lot ON lot.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
-                       "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
-                       "ORDER BY CASE WHEN lot.ItemClass IS NULL THEN 0 ELSE 1 END, lot.ItemClass, "
-                       "lot.CREATION_DATE, lot.id, l.CODE")
-            .arg(lotFilter),
-        values);
-    // Read whole before the lines take their keys: the connection runs one statement at a time.
-    struct Candidate {
-        QVariantMap row;
-        bool hasLot;
-        double onHand;
-        double available;
-    };
-    std::vector<Candidate> candidates;
-    while (q.next()) {
-        Candidate c;
-        const QSqlRecord record = q.record();
-        for (int i = 0; i < record.count(); ++i)
-            c.row.insert(record.fieldName(i).toUpper(), q.value(i));
-        c.hasLot = !q.value(QStringLiteral("LOT_ID")).isNull();
-        c.onHand = q.number(QStringLiteral("current_Number"));
-        c.available = c.hasLot ? q.number(QStringLiteral("Qty_LotCanUse")) : c.onHand;
-        candidates.push_back(std::move(c));
-    }
-    for (const Candidate& c : candidates) {
+    const std::vector<StockLotCandidate> candidates = StockLotCandidates(*this, rq.itemId, rq.soLineId);
+    for (const StockLotCandidate& c : candidates) {
         if (!(rest > 0))
             break;
-        const bool hasLot = c.hasLot;
+        const bool hasLot = c.lotId > 0;
         const double onHand = c.onHand;
-        const double available = c.available;
-        auto field = [&](const char* name) { return c.row.value(QString::fromLatin1(name).toUpper()); };
+        const double available = c.Available();
         if (!(available > 0))
             continue;
         double take;
@@ -144,19 +102,85 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
               GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID")));
         SetIf(lines, row, QStringLiteral("Trans_Location_QUANTITY"), onHand);
         SetIf(lines, row, QStringLiteral("Qty_LotCanUse"), available);
-        SetIf(lines, row, QStringLiteral("WAREHOUSE_CODE"), field("WH_CODE").toString().trimmed());
-        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_CODE"), field("AREA_CODE").toString().trimmed());
-        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), field("LOC_CODE").toString().trimmed());
-        SetIf(lines, row, QStringLiteral("intransLineID"), hasLot ? field("LOT_ID").toInt() : 0);
-        for (const char* column : {"locLotCode", "InvItemLotChangeRate", "InvItemLotUnitPrice", "Ven_Item_Pay_Unit",
-                                   "Price_of_Unit"})
-            SetIf(lines, row, QString::fromLatin1(column), field(column));
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_CODE"), c.whCode);
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_CODE"), c.areaCode);
+        SetIf(lines, row, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), c.locCode);
+        SetIf(lines, row, QStringLiteral("intransLineID"), hasLot ? c.lotId : 0);
+        // A location without lot leaves the lot's columns null, as the join gives them.
+        SetIf(lines, row, QStringLiteral("locLotCode"), hasLot ? QVariant(c.lotCode) : QVariant());
+        SetIf(lines, row, QStringLiteral("InvItemLotChangeRate"), c.changeRate);
+        SetIf(lines, row, QStringLiteral("InvItemLotUnitPrice"), c.lotUnitPrice);
+        SetIf(lines, row, QStringLiteral("Ven_Item_Pay_Unit"), c.venPayUnit);
+        SetIf(lines, row, QStringLiteral("Price_of_Unit"), c.lotPrice);
         SetIf(lines, row, QStringLiteral("Material_Source_type"), QStringLiteral("INV"));
         SetIf(lines, row, QStringLiteral("opState"), QStringLiteral("Y"));
         SetIf(lines, row, QStringLiteral("Has_Change_Other"), QStringLiteral("N"));
         SetIf(lines, row, QStringLiteral("Price_Of_Unit_INV_Notax"), unitCost);
     }
     return true;
+}
+
+std::vector<StockLotCandidate> StockLotCandidates(TdmUpdata& dm, int itemId, int soLineId)
+{
+    db::Connection& conn = dm.Data_01();
+    QString lotFilter;
+    QVariantList values{itemId};
+    if (soLineId >= 0 && dm.GlobalParams().GetSys201040()) {
+        QString sourceType;
+        dm.GetItemSourceTypeOrPOByID(itemId, sourceType);
+        sourceType = sourceType.trimmed();
+        if (sourceType == QLatin1String("WIP") || sourceType == QLatin1String("SC")) {
+            lotFilter = QStringLiteral(" AND d.SoLineID = ?");
+            values << soLineId;
+        }
+    }
+    values << itemId;
+    db::Query q = conn.query(
+        QStringLiteral("SELECT w.CODE AS WH_CODE, a.CODE AS AREA_CODE, l.CODE AS LOC_CODE, l.ID AS LOC_ID, "
+                       "l.current_Number, l.Source_doc_lineID, l.SOURCE_TYPE, "
+                       "lot.id AS LOT_ID, lot.Qty_LotCanUse, lot.locLotCode, lot.ItemClass, lot.SoLineID, "
+                       "lot.CREATION_DATE, lot.InvItemLotChangeRate, lot.InvItemLotUnitPrice, lot.Ven_Item_Pay_Unit, "
+                       "lot.DateCanbeUsedTo, lot.Price_of_Unit, lot.VENDOR_CODE, lot.vendor_name "
+                       "FROM inv_warehouse_LOCATION l "
+                       "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+                       "LEFT JOIN (SELECT d.*, m.VENDOR_CODE, m.vendor_name FROM inv_material_transactions_Detail d "
+                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+                       "WHERE d.ITEM_ID = ? AND d.Qty_LotCanUse > 0%1) lot ON lot.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
+                       "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
+                       "ORDER BY CASE WHEN lot.ItemClass IS NULL THEN 0 ELSE 1 END, lot.ItemClass, "
+                       "lot.CREATION_DATE, lot.id, l.CODE")
+            .arg(lotFilter),
+        values);
+    // Read whole before the caller takes keys: the connection runs one statement at a time.
+    std::vector<StockLotCandidate> rows;
+    while (q.next()) {
+        StockLotCandidate c;
+        c.whCode = q.value(QStringLiteral("WH_CODE")).toString().trimmed();
+        c.areaCode = q.value(QStringLiteral("AREA_CODE")).toString().trimmed();
+        c.locCode = q.value(QStringLiteral("LOC_CODE")).toString().trimmed();
+        c.locId = q.value(QStringLiteral("LOC_ID")).toInt();
+        c.onHand = q.number(QStringLiteral("current_Number"));
+        c.sourceDocLineId = q.value(QStringLiteral("Source_doc_lineID")).toInt();
+        c.sourceType = q.value(QStringLiteral("SOURCE_TYPE")).toString().trimmed();
+        c.lotId = q.value(QStringLiteral("LOT_ID")).toInt();
+        if (c.lotId > 0) {
+            c.lotQty = q.number(QStringLiteral("Qty_LotCanUse"));
+            c.lotCode = q.value(QStringLiteral("locLotCode")).toString();
+            c.itemClass = q.value(QStringLiteral("ItemClass")).toString().trimmed();
+            c.lotSoLineId = q.value(QStringLiteral("SoLineID")).toInt();
+            c.lotCreated = q.value(QStringLiteral("CREATION_DATE"));
+            c.changeRate = q.value(QStringLiteral("InvItemLotChangeRate"));
+            c.lotUnitPrice = q.value(QStringLiteral("InvItemLotUnitPrice"));
+            c.venPayUnit = q.value(QStringLiteral("Ven_Item_Pay_Unit"));
+            c.usableTo = q.value(QStringLiteral("DateCanbeUsedTo"));
+            c.lotPrice = q.value(QStringLiteral("Price_of_Unit"));
+            c.vendorCode = q.value(QStringLiteral("VENDOR_CODE")).toString().trimmed();
+            c.vendorName = q.value(QStringLiteral("vendor_name")).toString().trimmed();
+        }
+        rows.push_back(std::move(c));
+    }
+    return rows;
 }
 
 int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet& lines, const QString& kind,
