@@ -74,7 +74,7 @@ TEST_F(NotesData, TheTemplateOfANoteIsTheCustomersOwnWhenItExistsElseTheStandard
         ++id;
         const QString code = QStringLiteral("T%1").arg(id);
         customer(id, code, k.report);
-        dm->GlobalParams().SetSys201035(k.itemCodes, 0);
+        dm->GlobalParams().SetSys201035(k.itemCodes);
         const NoteTemplate chosen = data->TemplateFor(code, k.kind);
         EXPECT_EQ(chosen.name, k.name) << id;
         const QString expected = k.notice ? QStringLiteral("  ") + k.report.trimmed() + QStringLiteral("  ") + msg05 : QString();

@@ -3,6 +3,7 @@
 // that change nothing, the template notice, the export titles and the rights of the buttons.
 #include "../../kit/KitFixture.h"
 #include "NotesFixture.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
