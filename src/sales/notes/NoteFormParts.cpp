@@ -6,6 +6,7 @@
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QToolButton>
 
 namespace tarn::sales {
 
@@ -103,6 +104,22 @@ void ExportNoteLines(TdmUpdata& dm, const ui::ListForm& list, const QString& pre
 bool NoteAdminLogin(const TdmUpdata& dm)
 {
     return dm.GlobalParams().GetUserName().trimmed().toUpper() == QLatin1String("ADMIN");
+}
+
+NoteButtons AddNoteButtons(ui::ListForm& form, const TdmUpdata& dm, std::function<void()> print,
+                           std::function<void()> design, NoteDesignRight right)
+{
+    form.printButton()->hide();
+    form.exportButton()->hide();
+    NoteButtons out;
+    out.print = form.addButton(QStringLiteral("btnPrint"), QStringLiteral("打印出库单"), std::move(print), {.needsEdit = true});
+    ui::ListButtonRule rule{.needsEdit = right != NoteDesignRight::PrintAndAdminWithoutEdit};
+    rule.formAllows = [&form, &dm, right] {
+        const bool printRight = form.context().rights.canPrint;
+        return right == NoteDesignRight::PrintOrAdmin ? printRight || NoteAdminLogin(dm) : printRight && NoteAdminLogin(dm);
+    };
+    out.design = form.addButton(QStringLiteral("btnPrnDesign"), QStringLiteral("修改报表格式"), std::move(design), rule);
+    return out;
 }
 
 } // namespace tarn::sales

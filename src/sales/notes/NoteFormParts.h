@@ -4,6 +4,9 @@
 #pragma once
 #include "platform/ui/DataSetModel.h"
 #include "sales/notes/TDeliveryNotes.h"
+#include <functional>
+
+class QToolButton;
 
 namespace tarn { class TdmUpdata; class Operator; }
 namespace tarn::ui { class FilterBar; class ListForm; }
@@ -32,5 +35,18 @@ void ExportNoteLines(TdmUpdata& dm, const ui::ListForm& list, const QString& pre
 
 // The login name is ADMIN (upper-cased).
 bool NoteAdminLogin(const TdmUpdata& dm);
+
+// Who may open the designer: the edit right and the print right or the login ADMIN (the two
+// print forms), the edit right, the print right and ADMIN (the reprint's documents), or the print
+// right and ADMIN alone (the reprint's customer notes).
+enum class NoteDesignRight { PrintOrAdmin, PrintAndAdmin, PrintAndAdminWithoutEdit };
+
+// The base's 打印 and 输出 hidden, "打印出库单" (edit right) and "修改报表格式" in their place.
+struct NoteButtons {
+    QToolButton* print = nullptr;
+    QToolButton* design = nullptr;
+};
+NoteButtons AddNoteButtons(ui::ListForm& form, const TdmUpdata& dm, std::function<void()> print,
+                           std::function<void()> design, NoteDesignRight right);
 
 } // namespace tarn::sales

@@ -5,49 +5,28 @@
 // documents of his department.
 #pragma once
 #include "platform/ui/ListEdits.h"
-#include "platform/ui/ListForm.h"
-#include "sales/notes/TDeliveryNotes.h"
-
-class QComboBox;
-class QToolButton;
-
-namespace tarn { class TdmUpdata; }
+#include "sales/notes/TNoteDocumentList.h"
 
 namespace tarn::sales {
 
-class TfrmOmOrderPrt1 : public ui::ListForm {
+class TfrmOmOrderPrt1 : public TNoteDocumentList {
     Q_OBJECT
 public:
     explicit TfrmOmOrderPrt1(TdmUpdata& dm, QWidget* parent = nullptr);
 
     void BitBtn1Click();       // "查询"
-    void btnPrintClick();      // "打印出库单"
-    void btnPrnDesignClick();  // "修改报表格式"
     void BitBtn6Click();       // "完成提交"
     void BitBtn4Click();       // "输出当前出货信息"
-
-    QComboBox* customerBox() const { return customers_; }
-    QToolButton* printNoteButton() const { return print_; }
-    QToolButton* designButton() const { return design_; }
     QToolButton* passOnButton() const { return passOn_; }
-    TDeliveryNotes& data() { return data_; }
 
 protected:
-    QString queryText(const ui::BoundConditions& conditions) const override;
-    QVariantList queryValues(const ui::BoundConditions& conditions) const override;
+    NoteStatement statement() const override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QString msg(const char* key) const;
-    NoteStatement statement() const;
 
-    TdmUpdata& dm_;
-    TDeliveryNotes data_;
     ui::TableListEdits docEdits_{QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID")};
-    QString dept_;   // the printing department the list is held to (blank: none)
-    QComboBox* customers_ = nullptr;
-    QToolButton* print_ = nullptr;
-    QToolButton* design_ = nullptr;
     QToolButton* passOn_ = nullptr;
 };
 

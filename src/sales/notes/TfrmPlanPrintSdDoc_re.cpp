@@ -5,7 +5,6 @@
 #include "sales/notes/NoteFormParts.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
-#include <QComboBox>
 #include <QToolButton>
 
 namespace tarn::sales {
@@ -31,12 +30,10 @@ TNoteReprintByCustomer::TNoteReprintByCustomer(TdmUpdata& dm, ui::FormContext ct
     setListQuery(TDeliveryNotes::PrintedCustomerNotes(NotePeriodOf(*filterBar())).select, {},
                  QStringLiteral("PlanPrtCode_cst"));
     setDetail(NoteLineColumns(false), TDeliveryNotes::PrintCodeLinesSelect(), QStringLiteral("id"));
-    printButton()->hide();
-    exportButton()->hide();
-    print_ = addButton(QStringLiteral("btnPrint_cst"), QStringLiteral("打印出库单"), [this] { btnPrint_cstClick(); },
-                       {.needsEdit = true});
-    design_ = addButton(QStringLiteral("btnPrnDesign_cst"), QStringLiteral("修改报表格式"), [this] { btnPrnDesign_cstClick(); },
-                        {.formAllows = [this] { return rights().canPrint && NoteAdminLogin(dm_); }});
+    const NoteButtons buttons = AddNoteButtons(*this, dm_, [this] { btnPrint_cstClick(); }, [this] { btnPrnDesign_cstClick(); },
+                                               NoteDesignRight::PrintAndAdminWithoutEdit);
+    print_ = buttons.print;
+    design_ = buttons.design;
     addButton(QStringLiteral("BitBtn4"), QStringLiteral("输出当前出货信息"), [this] { ExportNoteLines(dm_, *this, QString()); });
     runQuery();
 }
@@ -74,30 +71,13 @@ void TNoteReprintByCustomer::btnPrnDesign_cstClick()
 }
 
 TNoteReprintByDocument::TNoteReprintByDocument(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
-    : ui::ListForm(std::move(ctx), parent), dm_(dm), data_(dm)
+    : TNoteDocumentList(dm, std::move(ctx), parent, false, true)
 {
     setObjectName(QStringLiteral("TNoteReprintByDocument"));
-    SetupNoteDates(*filterBar(), dm_.TodayDateOnly());
-    customers_ = new QComboBox(this);
-    customers_->setObjectName(QStringLiteral("cbbCustomer"));
-    customers_->setEditable(true);
-    customers_->setMinimumContentsLength(24);
-    customers_->addItem(QString());
-    guarded([this] { customers_->addItems(data_.CustomerChoices(QString())); });
-    filterBar()->addInput(QStringLiteral("客户"), customers_);
     // The first query of the page turns it from every numbered stock-out to the unnumbered ones.
     disconnect(filterBar(), &ui::FilterBar::queryRequested, this, nullptr);
     connect(filterBar(), &ui::FilterBar::queryRequested, this, &TNoteReprintByDocument::BitBtn1Click);
-
-    setColumns(NoteDocumentColumns(false));
-    setListQuery(statement().select, {}, QStringLiteral("ID"));
-    setDetail(NoteLineColumns(false), TDeliveryNotes::DocumentLinesSelect(), QStringLiteral("id"));
-    printButton()->hide();
-    exportButton()->hide();
-    print_ = addButton(QStringLiteral("btnPrint"), QStringLiteral("打印出库单"), [this] { btnPrintClick(); },
-                       {.needsEdit = true});
-    design_ = addButton(QStringLiteral("btnPrnDesign"), QStringLiteral("修改报表格式"), [this] { btnPrnDesignClick(); },
-                        {.needsEdit = true, .formAllows = [this] { return rights().canPrint && NoteAdminLogin(dm_); }});
+    setupDocuments(false, NoteDesignRight::PrintAndAdmin);
     addButton(QStringLiteral("BitBtn4"), QStringLiteral("输出当前出货信息"),
               [this] { ExportNoteLines(dm_, *this, ReprintMsg(dm_, DocNoteSection, "MSG04")); });
     runQuery();
@@ -105,46 +85,13 @@ TNoteReprintByDocument::TNoteReprintByDocument(TdmUpdata& dm, ui::FormContext ct
 
 NoteStatement TNoteReprintByDocument::statement() const
 {
-    const QString customer = customers_ ? TDeliveryNotes::CustomerOfChoice(customers_->currentText()) : QString();
-    return TDeliveryNotes::UnnumberedDocuments(NotePeriodOf(*filterBar()), customer, queried_);
-}
-
-QString TNoteReprintByDocument::queryText(const ui::BoundConditions&) const
-{
-    return statement().select;
-}
-
-QVariantList TNoteReprintByDocument::queryValues(const ui::BoundConditions&) const
-{
-    return statement().values;
+    return TDeliveryNotes::UnnumberedDocuments(NotePeriodOf(*filterBar()), chosenCustomer(), queried_);
 }
 
 void TNoteReprintByDocument::BitBtn1Click()
 {
     queried_ = true;
     runQuery();
-}
-
-void TNoteReprintByDocument::btnPrintClick()
-{
-    const int row = currentRow();
-    if (row < 0) {
-        op().showMessage(ReprintMsg(dm_, DocNoteSection, "MSG02"));
-        return;
-    }
-    const QString customer = valueOfRow(row, QStringLiteral("VENDOR_CODE")).toString();
-    db::DataSet rows;
-    if (guarded([&] { rows = data_.DocumentNoteRows(keyOfRow(row), true); }))
-        PrintNote(dm_, op(), data_, customer, NoteKind::Document, rows);
-}
-
-void TNoteReprintByDocument::btnPrnDesignClick()
-{
-    const int row = currentRow();
-    const QString customer = row < 0 ? QString() : valueOfRow(row, QStringLiteral("VENDOR_CODE")).toString();
-    db::DataSet rows;
-    const bool read = row >= 0 && guarded([&] { rows = data_.DocumentNoteRows(keyOfRow(row), true); });
-    DesignNote(dm_, op(), data_, customer, NoteKind::Document, read ? &rows : nullptr);
 }
 
 TfrmPlanPrintSdDoc_re::TfrmPlanPrintSdDoc_re(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent)

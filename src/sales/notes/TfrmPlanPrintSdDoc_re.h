@@ -2,11 +2,9 @@
 // lists the customer notes (print codes) of a period and reprints one; the page "按客户订单"
 // lists the stock-outs printed one by one and reprints the current one's note.
 #pragma once
-#include "platform/ui/ListForm.h"
+#include "sales/notes/TNoteDocumentList.h"
 #include "platform/ui/PageHolder.h"
-#include "sales/notes/TDeliveryNotes.h"
 
-class QComboBox;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; }
@@ -34,31 +32,19 @@ private:
     QToolButton* design_ = nullptr;
 };
 
-// The page "按客户订单": stock-outs without print code, their lines under them.
-class TNoteReprintByDocument : public ui::ListForm {
+// The page "按客户订单": stock-outs without print code, their lines under them; until the
+// page's first query, every stock-out with a print code.
+class TNoteReprintByDocument : public TNoteDocumentList {
     Q_OBJECT
 public:
     TNoteReprintByDocument(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent = nullptr);
     void BitBtn1Click();   // "查询": from now on the documents without print code
-    void btnPrintClick();
-    void btnPrnDesignClick();
-    QComboBox* customerBox() const { return customers_; }
-    QToolButton* printNoteButton() const { return print_; }
-    QToolButton* designButton() const { return design_; }
 
 protected:
-    QString queryText(const ui::BoundConditions& conditions) const override;
-    QVariantList queryValues(const ui::BoundConditions& conditions) const override;
+    NoteStatement statement() const override;
 
 private:
-    NoteStatement statement() const;
-
-    TdmUpdata& dm_;
-    TDeliveryNotes data_;
     bool queried_ = false;
-    QComboBox* customers_ = nullptr;
-    QToolButton* print_ = nullptr;
-    QToolButton* design_ = nullptr;
 };
 
 class TfrmPlanPrintSdDoc_re : public ui::PageHolder {

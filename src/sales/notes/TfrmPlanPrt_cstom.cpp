@@ -27,12 +27,10 @@ TfrmPlanPrt_cstom::TfrmPlanPrt_cstom(TdmUpdata& dm, QWidget* parent)
     setDetailEdits(&lineEdits_);
     setDetailEditable(QStringLiteral("opState"), ui::ListWrite::AtOnce);
 
-    printButton()->hide();
-    exportButton()->hide();
-    print_ = addButton(QStringLiteral("btnPrint"), QStringLiteral("打印出库单"), [this] { btnPrintClick(); },
-                       {.needsEdit = true});
-    design_ = addButton(QStringLiteral("btnPrnDesign"), QStringLiteral("修改报表格式"), [this] { btnPrnDesignClick(); },
-                        {.needsEdit = true, .formAllows = [this] { return rights().canPrint || NoteAdminLogin(dm_); }});
+    const NoteButtons buttons = AddNoteButtons(*this, dm_, [this] { btnPrintClick(); }, [this] { btnPrnDesignClick(); },
+                                               NoteDesignRight::PrintOrAdmin);
+    print_ = buttons.print;
+    design_ = buttons.design;
     addButton(QStringLiteral("BitBtn4"), QStringLiteral("输出当前出货信息"), [this] { BitBtn4Click(); });
     addButton(QStringLiteral("BitBtn2"), QStringLiteral("关闭"), [this] { close(); });
     runQuery();
