@@ -4,6 +4,7 @@
 // stock-outs in a state with their lines.
 #pragma once
 #include "BaseCodesFixture.h"
+#include "WorkCounts.h"
 #include "sales/notes/TDeliveryNotes.h"
 
 namespace tarn::test {
@@ -89,16 +90,8 @@ protected:
         return c().scalar(QStringLiteral("SELECT PlanPrtCode_cst FROM inv_material_transactions_main WHERE ID = ?"), {docId})
             .toString();
     }
-    int menuCount(const QString& code)
-    {
-        return count(QStringLiteral("SELECT COALESCE(MAX(WORK_NUM), 0) FROM Menu WHERE UPPER(Btn_lab) = UPPER(?)"), {code});
-    }
-    int deptCount(const QString& code, const QString& dept)
-    {
-        return count(QStringLiteral("SELECT COALESCE(MAX(WORK_NUM), 0) FROM Menu_dept WHERE UPPER(Btn_lab) = UPPER(?) "
-                                    "AND deptCode = ?"),
-                     {code, dept});
-    }
+    int menuCount(const QString& code) { return MenuWorkCount(c(), code); }
+    int deptCount(const QString& code, const QString& dept) { return DeptWorkCount(c(), code, dept); }
     // The keys a statement of the notes lists.
     QStringList keysOf(const sales::NoteStatement& s, const QString& key)
     {
