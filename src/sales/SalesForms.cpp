@@ -6,6 +6,7 @@
 #include "sales/delivery/DeliveryForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/orders/OrderForms.h"
+#include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
@@ -32,6 +33,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterOrderForms(registry);
     RegisterDeliveryForms(registry);
     RegisterConfirmForms(registry);
+    RegisterNoteForms(registry);
 }
 
 } // namespace tarn::sales

@@ -351,8 +351,7 @@ void ListForm::readDetail(const QVariant& key)
     detailRead_ = true;
     if (beforeDetail_ && !key.isNull())
         guarded([&] { beforeDetail_(key); });
-    // Every '?' of the statement stands for the key (a line query with grouped sub-queries).
-    const QVariantList values(detailSelect_.count(QLatin1Char('?')), key);
+    const QVariantList values = detailValuesOf(key);
     guarded([&] { detailRows_->setQuery(detailSelect_, values, detailKeyColumn_); });
 }
 

@@ -130,6 +130,11 @@ public:
     // date first (one statement) does it here. A database error is shown and the lines are
     // read as they are.
     void setBeforeDetailRead(std::function<void(const QVariant& key)> prepare) { beforeDetail_ = std::move(prepare); }
+    // The values bound to the detail's '?', in order, for a row's key, where the statement
+    // needs more than the key (the date range of the filter the list was read with); asked at
+    // every read of the lines. Unset: every '?' takes the key (ListFormDetailValues.cpp).
+    using DetailValues = std::function<QVariantList(const QVariant& key)>;
+    void setDetailValues(DetailValues values);
 
     // The data object that writes the editable columns (not owned; it outlives the form).
     void setEdits(ListEdits* edits);
@@ -347,6 +352,8 @@ private:
     ListRowsModel* detailRows_ = nullptr;
     ListEdits* detailEdits_ = nullptr;
     std::function<void(const QVariant&)> beforeDetail_;
+    DetailValues detailValues_;
+    QVariantList detailValuesOf(const QVariant& key) const;
     QString detailSelect_;
     QString detailKeyColumn_;
     QString detailField_;

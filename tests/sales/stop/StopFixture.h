@@ -3,6 +3,7 @@
 // items, orders in a given state with their lines, work orders and item changes.
 #pragma once
 #include "BaseCodesFixture.h"
+#include "WorkCounts.h"
 #include "sales/stop/TSoStopData.h"
 
 namespace tarn::test {
@@ -57,16 +58,8 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT CURRENT_STATE FROM OM_So_Headers WHERE ID = ?"), {orderId}).toString();
     }
-    int menuCount(const QString& code)
-    {
-        return count(QStringLiteral("SELECT COALESCE(MAX(WORK_NUM), 0) FROM Menu WHERE UPPER(Btn_lab) = UPPER(?)"), {code});
-    }
-    int deptCount(const QString& code, const QString& dept)
-    {
-        return count(QStringLiteral("SELECT COALESCE(MAX(WORK_NUM), 0) FROM Menu_dept WHERE UPPER(Btn_lab) = UPPER(?) "
-                                    "AND deptCode = ?"),
-                     {code, dept});
-    }
+    int menuCount(const QString& code) { return MenuWorkCount(c(), code); }
+    int deptCount(const QString& code, const QString& dept) { return DeptWorkCount(c(), code, dept); }
 };
 
 } // namespace tarn::test
