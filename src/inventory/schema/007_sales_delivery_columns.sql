@@ -32,4 +32,3 @@ ALTER TABLE inv_material_transactions_Detail ADD COLUMN refValue21 DOUBLE PRECIS
 ALTER TABLE inv_material_transactions_Detail ADD COLUMN refValue22 DOUBLE PRECISION DEFAULT 0;
 ALTER TABLE inv_material_transactions_Detail ADD COLUMN refValue31 DOUBLE PRECISION DEFAULT 0;
 ALTER TABLE inv_material_transactions_Detail ADD COLUMN refValue32 DOUBLE PRECISION DEFAULT 0;
-CREATE INDEX IX_inv_mtd_so_line ON inv_material_transactions_Detail (SoLineID);

@@ -144,9 +144,12 @@ TSoDeliveryDocs::Submitted TSoDeliveryDocs::Submit(int currentLine)
                        lines().value(currentLine, QStringLiteral("ITEM_CODE")).toString().trimmed());
         }
     }
-    const QVariant stored =
-        conn().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {docId});
-    if (!stored.isValid() || stored.toString().trimmed() != QLatin1String("NEW")) {
+    auto stillNew = [&](QVariant* state) {
+        *state = conn().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {docId});
+        return state->isValid() && state->toString().trimmed() == QLatin1String("NEW");
+    };
+    QVariant stored;
+    if (!stillNew(&stored)) {
         // Submitted by another operator, or discarded by another window's clean-up.
         if (!stored.isValid())
             ask_.Say(QStringLiteral("此出库单已经被其他人删除，请重新生成出库单！"));
@@ -175,12 +178,13 @@ TSoDeliveryDocs::Submitted TSoDeliveryDocs::Submit(int currentLine)
     dm_.GetCustomerDeptRights(customerCode, QStringLiteral("RPTPRINT"), printDepts);
     QString itemCodes;
     bool posted = false;
+    bool claimed = false;
     try {
         // Nested in a caller's transaction this is a savepoint: only ours is committed here.
         db::Transaction tx(conn());
         // The document is claimed first: of two windows submitting it, the second waits here
         // and then finds it gone from 'NEW'.
-        const bool claimed =
+        claimed =
             conn().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ? AND ") +
                             NewSalesStockOut,
                         {docId}) == 1;
@@ -206,6 +210,13 @@ TSoDeliveryDocs::Submitted TSoDeliveryDocs::Submit(int currentLine)
             tx.rollback();
     } catch (const db::DbError& e) {
         ask_.Say(e.message());
+    }
+    if (!posted && !claimed && !stillNew(&stored)) {
+        // Another window submitted or discarded it between the check and the claim.
+        generated_.remove(docId.toInt());
+        clear();
+        mayClose_ = true;
+        return Submitted::AlreadyDone;
     }
     if (!posted) {
         // The database holds the document as before: read it again, so a retry posts every line.
