@@ -52,7 +52,7 @@ NoteColumnList NoteCommonColumns()
             {QStringLiteral("c.RECEIVE_PERSON"), QStringLiteral("RECEIVE_PERSON")}};
 }
 
-NoteColumnList NoteDocumentColumns(bool reprint)
+NoteColumnList NotePrintDocumentColumns(bool reprint)
 {
     NoteColumnList columns = NoteCommonColumns();
     if (reprint)
@@ -235,7 +235,7 @@ db::DataSet TDeliveryNotes::DocumentNoteRows(const QVariant& document, bool repr
 {
     db::DataSet rows;
     rows.load(dm_.Data_01(),
-              NoteRowsSelect(NoteDocumentColumns(reprint), QStringLiteral("m.ID = ?"), QStringLiteral("i.CODE")),
+              NoteRowsSelect(NotePrintDocumentColumns(reprint), QStringLiteral("m.ID = ?"), QStringLiteral("i.CODE")),
               {document});
     return rows;
 }
