@@ -77,6 +77,20 @@ void AddDemoBarcodes(db::Connection& c, const QVariant& stockOut, const QString&
     }
 }
 
+// Prints the customer's note of a submitted stock-out: its code, '32', and the codes of its units.
+bool PrintNote(TdmUpdata& dm, db::Connection& c, const QVariant& stockOut, const QString& barcodePrefix)
+{
+    db::Transaction tx(c);
+    if (c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET PlanPrtCode_cst = ?, CUR_STATE = '32' "
+                              "WHERE ID = ? AND CUR_STATE = '3'"),
+               {dm.NextDocCode(3010), stockOut})
+        != 1)
+        return false;
+    AddDemoBarcodes(c, stockOut, barcodePrefix);
+    tx.commit();
+    return true;
+}
+
 } // namespace
 
 void AddDemoDeliveryFollowUp(db::Connection& conn)
@@ -94,18 +108,36 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
     if (StockOutOf(c, QStringLiteral("SOFH2405004")).isNull())
         return;
 
-    // SOFH2405005 goes out too, and its customer's delivery note is printed.
-    const QVariant noted = Deliver(dm, c, QStringLiteral("SOFH2405005"));
-    if (noted.isNull())
+    // SOFH2405005 goes out in two parts, each with its codes and its customer's note printed:
+    // the first six are confirmed by sales (to finance), the rest wait for the confirmation.
+    c.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = 6 WHERE HEADER_ID IN "
+                          "(SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOFH2405005')"));
+    const QVariant confirmed = Deliver(dm, c, QStringLiteral("SOFH2405005"));
+    if (confirmed.isNull() || !PrintNote(dm, c, confirmed, QStringLiteral("69011")))
         return;
     {
+        // The freight number the sales clerk types before confirming.
+        c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SHIP_CODE_ACT = 'SF2405180001' WHERE doc_ID = ? "
+                              "AND (SHIP_CODE_ACT IS NULL OR SHIP_CODE_ACT = '')"),
+               {confirmed});
+        sales::TOutDocConfirm confirm(dm);
+        confirm.load(confirmed);
+        if (confirm.ConfirmShown(0) != sales::ConfirmRefusal::None)
+            return;
+    }
+    // The partly delivered order went back to sales (201005); sales releases the rest again,
+    // arranging its open quantity.
+    {
         db::Transaction tx(c);
-        c.exec(QStringLiteral("UPDATE inv_material_transactions_main SET PlanPrtCode_cst = ?, CUR_STATE = '32' "
-                              "WHERE ID = ? AND CUR_STATE = '3'"),
-               {dm.NextDocCode(3010), noted});
-        AddDemoBarcodes(c, noted, QStringLiteral("69012"));
+        c.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = ORDER_QUANTITY - CANCELLED_QUANTITY - SHIPPED_QUANTITY "
+                              "WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOFH2405005')"));
+        c.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5' WHERE ORDER_CODE = 'SOFH2405005' "
+                              "AND CURRENT_STATE = '4'"));
         tx.commit();
     }
+    const QVariant noted = Deliver(dm, c, QStringLiteral("SOFH2405005"));
+    if (noted.isNull() || !PrintNote(dm, c, noted, QStringLiteral("69012")))
+        return;
     dm.IncMenuWorkNum(QString::fromLatin1(sales::OutDocConfirmCode));
 }
 

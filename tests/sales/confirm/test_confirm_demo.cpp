@@ -1,6 +1,6 @@
 // The demo company's deliveries after the warehouse, as `tarn_admin create-demo` adds them, on
-// both databases: one stock-out waiting for its note, one customer note printed (waiting for
-// the sales confirmation); added once.
+// both databases: one stock-out waiting for its note, one confirmed by sales and one whose
+// customer note is printed (waiting for the sales confirmation); added once.
 #include "DemoCustomers.h"
 #include "DemoDeliveries.h"
 #include "DemoDeliveryFollowUp.h"
@@ -39,7 +39,7 @@ protected:
         db::Query q = c().query(QStringLiteral(
             "SELECT o.ORDER_CODE, m.CUR_STATE, COALESCE(m.PlanPrtCode_cst, '') FROM inv_material_transactions_main m "
             "JOIN OM_So_Headers o ON o.ID = m.SOURCE_HEADER_ID WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = 'SO' "
-            "ORDER BY o.ORDER_CODE"));
+            "ORDER BY o.ORDER_CODE, m.ID"));
         while (q.next())
             out << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(),
                                                   q.value(2).toString().isEmpty() ? QStringLiteral("-") : QStringLiteral("DN"));
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(DemoDeliveryFollowUp, StockOutsWaitForTheirNoteAndForSales)
 {
-    const std::string expected = "SOFH2405004/3/- SOFH2405005/32/DN";
+    const std::string expected = "SOFH2405004/3/- SOFH2405005/4/DN SOFH2405005/32/DN";
     EXPECT_EQ(stockOuts(), expected);
     AddDemoDeliveryFollowUp(c()); // once only
     EXPECT_EQ(stockOuts(), expected);

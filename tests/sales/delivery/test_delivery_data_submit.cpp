@@ -329,3 +329,29 @@ TEST_F(DeliverySubmit, CloseDropsOwnDocumentsAndThoseOfExpiredLocksOnly)
 }
 
 } // namespace
+
+// An order delivered in two stock-outs: the arranged part first, the rest from the same lot on a
+// second document of the same window; the order is finished by the second.
+TEST_F(DeliverySubmit, AnOrderGoesOutInTwoStockOuts)
+{
+    c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 201005"));
+    AddOrder(1);
+    AddLine({.id = 1, .ordered = 10, .tell = 4});
+    AddLocation(11, 1, 10);
+    AddLot(101, 1, 11, 10);
+    ASSERT_EQ(Generate(1), Gen::Done);
+    ASSERT_EQ(docs->lines().rowCount(), 1);
+    EXPECT_EQ(docs->lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 4);
+    ASSERT_EQ(SubmitYes(), Sub::Done);
+    EXPECT_EQ(OrderState(1), "5");
+    EXPECT_EQ(Shipped(1), 4);
+
+    ASSERT_EQ(Generate(1), Gen::Done);
+    ASSERT_EQ(docs->lines().rowCount(), 1);
+    EXPECT_EQ(docs->lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 6);
+    ASSERT_EQ(SubmitYes(), Sub::Done) << script.said.join(u'|').toStdString();
+    EXPECT_EQ(OrderState(1), "6");
+    EXPECT_EQ(Shipped(1), 10);
+    EXPECT_EQ(Lot(101), 0);
+    EXPECT_EQ(OnHand(11), 0);
+}
