@@ -77,6 +77,21 @@ void AddDemoBarcodes(db::Connection& c, const QVariant& stockOut, const QString&
     }
 }
 
+// Sales releases SOFH2405005 again (a partly delivered order goes back to sales with 201005),
+// arranging `quantity` of each open line for the warehouse (0: all of it).
+void ArrangeAgain(db::Connection& c, int quantity)
+{
+    db::Transaction tx(c);
+    const QString open = QStringLiteral("(ORDER_QUANTITY - COALESCE(CANCELLED_QUANTITY, 0) - COALESCE(SHIPPED_QUANTITY, 0))");
+    c.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = CASE WHEN ? > 0 AND ? < %1 THEN ? ELSE %1 END "
+                          "WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOFH2405005')")
+               .arg(open),
+           {quantity, quantity, quantity});
+    c.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5' WHERE ORDER_CODE = 'SOFH2405005' "
+                          "AND CURRENT_STATE = '4'"));
+    tx.commit();
+}
+
 // Prints the customer's note of a submitted stock-out: its code, '32', and the codes of its units.
 bool PrintNote(TdmUpdata& dm, db::Connection& c, const QVariant& stockOut, const QString& barcodePrefix)
 {
@@ -108,10 +123,10 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
     if (StockOutOf(c, QStringLiteral("SOFH2405004")).isNull())
         return;
 
-    // SOFH2405005 goes out in two parts, each with its codes and its customer's note printed:
-    // the first six are confirmed by sales (to finance), the rest wait for the confirmation.
-    c.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = 6 WHERE HEADER_ID IN "
-                          "(SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOFH2405005')"));
+    // SOFH2405005 goes out in parts, each with its codes and its customer's note printed: the
+    // first six are confirmed by sales (to finance), the next five wait for the confirmation,
+    // and the rest stays released for the delivery window.
+    ArrangeAgain(c, 6);
     const QVariant confirmed = Deliver(dm, c, QStringLiteral("SOFH2405005"));
     if (confirmed.isNull() || !PrintNote(dm, c, confirmed, QStringLiteral("69011")))
         return;
@@ -125,19 +140,11 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
         if (confirm.ConfirmShown(0) != sales::ConfirmRefusal::None)
             return;
     }
-    // The partly delivered order went back to sales (201005); sales releases the rest again,
-    // arranging its open quantity.
-    {
-        db::Transaction tx(c);
-        c.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = ORDER_QUANTITY - CANCELLED_QUANTITY - SHIPPED_QUANTITY "
-                              "WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOFH2405005')"));
-        c.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5' WHERE ORDER_CODE = 'SOFH2405005' "
-                              "AND CURRENT_STATE = '4'"));
-        tx.commit();
-    }
+    ArrangeAgain(c, 5);
     const QVariant noted = Deliver(dm, c, QStringLiteral("SOFH2405005"));
     if (noted.isNull() || !PrintNote(dm, c, noted, QStringLiteral("69012")))
         return;
+    ArrangeAgain(c, 0);
     dm.IncMenuWorkNum(QString::fromLatin1(sales::OutDocConfirmCode));
 }
 
