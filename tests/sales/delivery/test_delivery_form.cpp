@@ -361,3 +361,19 @@ TEST_F(DeliveryForm, PendingMrpBlocksGenerationAndAllDocumentsAreListedWhileOneI
 }
 
 } // namespace
+
+// The window goes while the operator's cursor is in the customer box with a search typed:
+// the box's commit on losing the focus must not reach the half-destroyed order list.
+TEST_F(DeliveryForm, TheWindowGoesWithTheFocusInTheCustomerBox)
+{
+    TARN_REQUIRE_DB();
+    Open();
+    QApplication::setActiveWindow(form.get());
+    Search(QStringLiteral("C0"));
+    QLineEdit* box = Orders().lkcpcode()->lineEdit();
+    box->setFocus();
+    QApplication::processEvents();
+    box->setText(Value(QStringLiteral("SELECT CUSTOMER_CODE FROM OM_So_Headers WHERE ID = 1")).toString().trimmed());
+    form.reset();
+    SUCCEED();
+}
