@@ -24,11 +24,7 @@ protected:
         if (IsSkipped())
             return;
         // The steps before it, in tarn_admin's order.
-        test::AddDemoThroughPrices(c());
-        AddDemoPersonnel(c());
-        AddDemoFlows(c());
-        AddDemoCustomers(c());
-        AddDemoOrderRelease(c());
+        test::AddDemoThroughRelease(c());
         AddDemoOrderHistory(c());
         AddDemoDeliveries(c());
         AddDemoDeliveryFollowUp(c());
