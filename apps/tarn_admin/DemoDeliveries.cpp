@@ -1,4 +1,5 @@
 #include "DemoDeliveries.h"
+#include "DemoAnswers.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -6,20 +7,12 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "sales/delivery/TSoDeliveryDocs.h"
-#include "sales/orders/SoOrderQuestions.h"
 #include <QDir>
 #include <vector>
 
 namespace tarn {
 
 namespace {
-
-// The warehouse keeper answers "yes" and reads nothing.
-class DemoDeliveryAnswers : public sales::SoOrderQuestions {
-public:
-    bool Ask(const QString&) override { return true; }
-    void Say(const QString&) override {}
-};
 
 const QString DemoDeliveryReceipt = QStringLiteral("RK240518001");
 const QString DemoDeliveredOrder = QStringLiteral("SOFH2405004");
@@ -99,14 +92,19 @@ void AddDemoDeliveries(db::Connection& conn)
     }
 
     // The warehouse delivers one released order in full.
-    const QVariant order = c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ? AND CURRENT_STATE = '5'"),
-                                    {DemoDeliveredOrder});
-    if (!order.isValid())
-        return;
-    DemoDeliveryAnswers answers;
+    DeliverDemoOrder(dm, c, DemoDeliveredOrder);
+}
+
+bool DeliverDemoOrder(TdmUpdata& dm, db::Connection& c, const QString& orderCode)
+{
+    const QVariant order =
+        c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ? AND CURRENT_STATE = '5'"), {orderCode});
+    if (!order.isValid() || order.isNull())
+        return false;
+    DemoYesAnswers answers;
     sales::TSoDeliveryDocs docs(dm, c, answers);
-    if (docs.Generate(order) == sales::TSoDeliveryDocs::Generated::Done)
-        docs.Submit();
+    return docs.Generate(order) == sales::TSoDeliveryDocs::Generated::Done
+        && docs.Submit() == sales::TSoDeliveryDocs::Submitted::Done;
 }
 
 } // namespace tarn

@@ -3,9 +3,17 @@
 // the delivery's own logic (a submitted sales stock-out, the order finished).
 #pragma once
 
+#include <QString>
+
 namespace tarn::db { class Connection; }
 
 namespace tarn {
+
+class TdmUpdata;
+
+// Delivers the arranged quantities of a released order through the delivery's own logic,
+// answering every question "yes"; true when its stock-out was submitted.
+bool DeliverDemoOrder(TdmUpdata& dm, db::Connection& c, const QString& orderCode);
 
 // Receipt RK240518001 and the delivery of order SOFH2405004; only once, and nothing without
 // released orders.

@@ -1,12 +1,11 @@
 #include "DemoDeliveryFollowUp.h"
+#include "DemoDeliveries.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "sales/confirm/TOutDocConfirm.h"
-#include "sales/delivery/TSoDeliveryDocs.h"
-#include "sales/orders/SoOrderQuestions.h"
 #include "shared/TGlobalParams.h"
 #include <QDir>
 #include <algorithm>
@@ -15,13 +14,6 @@
 namespace tarn {
 
 namespace {
-
-// The warehouse keeper answers "yes" and reads nothing.
-class DemoFollowUpAnswers : public sales::SoOrderQuestions {
-public:
-    bool Ask(const QString&) override { return true; }
-    void Say(const QString&) override {}
-};
 
 // The submitted sales stock-out of an order (null when none).
 QVariant StockOutOf(db::Connection& c, const QString& orderCode)
@@ -32,17 +24,10 @@ QVariant StockOutOf(db::Connection& c, const QString& orderCode)
                     {orderCode});
 }
 
-// Delivers a released order in full; its submitted stock-out.
+// Delivers a released order's arranged quantities; its submitted stock-out.
 QVariant Deliver(TdmUpdata& dm, db::Connection& c, const QString& orderCode)
 {
-    const QVariant order =
-        c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ? AND CURRENT_STATE = '5'"), {orderCode});
-    DemoFollowUpAnswers answers;
-    sales::TSoDeliveryDocs docs(dm, c, answers);
-    if (docs.Generate(order) != sales::TSoDeliveryDocs::Generated::Done
-        || docs.Submit() != sales::TSoDeliveryDocs::Submitted::Done)
-        return {};
-    return StockOutOf(c, orderCode);
+    return DeliverDemoOrder(dm, c, orderCode) ? StockOutOf(c, orderCode) : QVariant();
 }
 
 // One code per delivered unit (at most five a line), numbered per order line.

@@ -1,22 +1,15 @@
 #include "DemoOrders.h"
+#include "DemoAnswers.h"
 #include "DemoModule.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
-#include "sales/orders/SoOrderQuestions.h"
 #include "sales/orders/TSoOrderDocs.h"
 #include <QDir>
 
 namespace tarn {
 
 namespace {
-
-// The salesman answers "yes" and reads nothing.
-class DemoOrderAnswers : public sales::SoOrderQuestions {
-public:
-    bool Ask(const QString&) override { return true; }
-    void Say(const QString&) override {}
-};
 
 struct DemoOrderLine {
     const char* item;
@@ -63,7 +56,7 @@ void AddDemoOrders(db::Connection& conn)
     dm.GlobalParams().SetLoginLogID(1);
     // The demo orders its items whether or not their bills are in yet.
     dm.GlobalParams().SetSys201105(true);
-    DemoOrderAnswers answers;
+    DemoYesAnswers answers;
     sales::TSoOrderDocs docs(dm, dm.Data_01(), answers);
 
     const DemoOrder orders[] = {

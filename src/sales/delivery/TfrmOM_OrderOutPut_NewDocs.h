@@ -32,7 +32,7 @@ public:
     void SpeedButton2Click();
     // "显示所有未提交的出库单！": the line edits saved, every NEW sales stock-out listed.
     void sbtnOutDocAllClick();
-    // "输出": location, lot, quantity, name, code and specification of the lines.
+    // "输出": location, lot, quantity, name, code and 规格 of the lines.
     void btnOutClick();
     // "提交": true when the document was posted.
     bool BitBtn3Click();

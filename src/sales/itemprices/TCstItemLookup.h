@@ -34,7 +34,7 @@ public:
     static QStringList CustomerChoices(db::Connection& conn);
 
     // The price-list lines of items whose column holds the text, of the customer when given,
-    // by item name, code, specification, unit, description, customer and start date.
+    // by item name, code, 规格, unit, description, customer and start date.
     static Statement PriceLines(const QString& column, const QString& text, const QString& customer);
     // The lines of orders not in state NEW ordered since `from` whose counterpart column holds
     // the text, of the customer when given, by item and newest order first; empty when the

@@ -74,7 +74,7 @@ public:
 
     // Saves the lines shown as a new order template in one transaction: the code as typed, the
     // name "来源于： " + order code, the operator as its author; the lines numbered 10, 20, 30 ...
-    // in their order with the item's drawing number and specification (empty when the item has
+    // in their order with the item's drawing number and 规格 (empty when the item has
     // none). Returns the template's key; throws db::DbError, nothing written.
     QVariant SaveAsTemplate(const QVariant& orderId, bool openOnly, const QString& code);
 

@@ -24,7 +24,7 @@ public:
 
     // A copy of the template `source` in one transaction: "tmp_" + code, "复制 " + name and
     // description (each held to its column), the lines with their numbers, items, quantities
-    // and remarks; drawing number and specification from the item's master data when it is
+    // and remarks; drawing number and 规格 from the item's master data when it is
     // still a saleable item and they are not empty. Returns the copy's key; throws db::DbError
     // and then writes nothing.
     QVariant CopyTemplate(const QVariant& source);
