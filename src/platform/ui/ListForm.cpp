@@ -8,6 +8,7 @@
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/UiLog.h"
@@ -15,6 +16,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -91,7 +93,15 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
     updateActions();
 }
 
-ListForm::~ListForm() = default;
+ListForm::~ListForm()
+{
+    // Hiding the window moves the focus off a look-up box, which then commits its text: by
+    // then the form that listens is half gone, so the boxes no longer reach it.
+    for (LookupCombo* box : findChildren<LookupCombo*>()) {
+        box->disconnect(this);
+        box->lineEdit()->disconnect(this);
+    }
+}
 
 void ListForm::setColumns(QList<GridColumn> columns)
 {

@@ -123,13 +123,7 @@ TOrderOutOrdersPage::TOrderOutOrdersPage(TdmUpdata& dm, TSoDeliveryDocs& docs, u
     });
 }
 
-TOrderOutOrdersPage::~TOrderOutOrdersPage()
-{
-    // Hiding the page moves the focus off the customer box, which commits its text: by then
-    // the list is half gone, so the box no longer reaches it.
-    lkcpcode_->disconnect(this);
-    lkcpcode_->lineEdit()->disconnect(this);
-}
+TOrderOutOrdersPage::~TOrderOutOrdersPage() = default;
 
 QString TOrderOutOrdersPage::msg(const char* section, const char* key) const
 {
