@@ -11,6 +11,7 @@
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
 #include "sales/stop/StopForms.h"
+#include "sales/shipments/ShipmentForms.h"
 #include "sales/queries/QueryForms.h"
 #include "sales/templates/TemplateForms.h"
 #include "shared/FormRegistry.h"
@@ -34,6 +35,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterDeliveryForms(registry);
     RegisterConfirmForms(registry);
     RegisterNoteForms(registry);
+    RegisterShipmentForms(registry);
 }
 
 } // namespace tarn::sales

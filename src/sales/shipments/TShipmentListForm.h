@@ -1,0 +1,42 @@
+// What the shipment, punctuality and closed-order windows share: a list whose statement is built
+// by the window at each query, "查询" routed to the window's own handler, titles that choose the
+// column searched, and read-only grids of pages beside the list.
+#pragma once
+#include "platform/db/DataSet.h"
+#include "sales/queries/TQueryListForm.h"
+#include <functional>
+
+class QLineEdit;
+
+namespace tarn {
+class TdmUpdata;
+}
+
+namespace tarn::ui {
+class DataSetModel;
+}
+
+namespace tarn::sales {
+
+class TShipmentListForm : public TQueryListForm {
+    Q_OBJECT
+public:
+    TShipmentListForm(TdmUpdata& dm, QWidget* parent);
+
+protected:
+    // "查询" of the filter bar runs `handler` instead of the base's query.
+    void routeQuery(std::function<void()> handler);
+    // A title click on `grid` (showing `columns`) gives the clicked column's field to `clicked`.
+    void onTitleClick(ui::GridView* grid, QList<ui::GridColumn> columns, std::function<void(const QString& field)> clicked);
+    // The text of a search label: a message, or the label's own text.
+    QString labelText(const SearchLabel& label) const;
+    // The box is held to the size of the column it searches.
+    void holdToColumn(QLineEdit* box, const QString& table, const QString& column);
+    // A read-only grid filling `page`, showing `rows`.
+    ui::GridView* pageGrid(QWidget* page, const QString& name, db::DataSet& rows, QList<ui::GridColumn> columns,
+                           ui::DataSetModel** model);
+
+    TdmUpdata& dm_;
+};
+
+} // namespace tarn::sales
