@@ -97,7 +97,7 @@ TfrmSOSNDQRY::TfrmSOSNDQRY(TdmUpdata& dm, QWidget* parent) : TShipmentListForm(d
     resize(1100, 640);
 }
 
-CompletenessWindow TfrmSOSNDQRY::window() const
+CompletenessWindow TfrmSOSNDQRY::dueWindow() const
 {
     const QDate from = filterBar()->dateFrom();
     const QDate to = filterBar()->dateTo();
@@ -107,7 +107,7 @@ CompletenessWindow TfrmSOSNDQRY::window() const
 
 void TfrmSOSNDQRY::setDetailsRead(const QVariant& item)
 {
-    const CompletenessWindow chosen = window();
+    const CompletenessWindow chosen = dueWindow();
     const QueryStatement items = CompletenessByItem(chosen);
     // Without an item (a new query) the first item found.
     setSummaryRead(gridDetail, [chosen, item, items](db::Connection& conn) {
@@ -128,7 +128,7 @@ void TfrmSOSNDQRY::setDetailsRead(const QVariant& item)
 
 void TfrmSOSNDQRY::btnQryClick()
 {
-    setStatement(CompletenessByItem(window()), QStringLiteral("RN"));
+    setStatement(CompletenessByItem(dueWindow()), QStringLiteral("RN"));
     setDetailsRead(QVariant());
     followRows_ = false;
     if (!runQuery())

@@ -23,7 +23,7 @@ public:
     // The deliveries of the current item, when their page is shown.
     void showDetails();
     void BitBtn2Click();
-    CompletenessWindow window() const;
+    CompletenessWindow dueWindow() const;
     // The footer of the rows shown: sums, and the rates where their denominator is above 0.
     void showFooter();
 
