@@ -4,10 +4,12 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LongRun.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tarn::sales {
@@ -34,6 +36,46 @@ void TShipmentListForm::onTitleClick(ui::GridView* grid, QList<ui::GridColumn> c
                 if (section >= 0 && section < columns.size())
                     clicked(columns.at(section).field);
             });
+}
+
+QLineEdit* TShipmentListForm::searchBox(const QString& column, const QString& boxName, const QString& buttonName,
+                                        std::function<void()> handler)
+{
+    filterBar()->setTextFields({column}, QStringLiteral("查询内容"));
+    QLineEdit* box = filterBar()->textEdit();
+    box->setObjectName(boxName);
+    filterBar()->queryButton()->setObjectName(buttonName);
+    routeQuery(std::move(handler));
+    exportButton()->hide();
+    return box;
+}
+
+void TShipmentListForm::showSearch(const SearchLabel& label, QLineEdit* box, const QString& table)
+{
+    filterBar()->setTextFields({label.column}, QStringLiteral("查询内容"));
+    filterBar()->setTextCaption(labelText(label));
+    holdToColumn(box, table, label.column);
+}
+
+void TShipmentListForm::followOnPage(ui::GridView* page, std::function<void()> show)
+{
+    connect(resultPages(), &QTabWidget::currentChanged, this, [this, page, show] {
+        if (resultPages()->currentWidget() == page)
+            show();
+    });
+    connect(this, &ui::ListForm::currentRowChanged, this, [this, page, show] {
+        if (followRows_ && resultPages()->currentWidget() == page)
+            show();
+    });
+    connect(this, &ui::ListForm::summariesShown, this, [this] { followRows_ = true; });
+    connect(&longRun(), &ui::LongRun::finished, this, [this] { followRows_ = true; });
+}
+
+void TShipmentListForm::runFollowedQuery()
+{
+    followRows_ = false;
+    if (!runQuery())
+        followRows_ = true;
 }
 
 QString TShipmentListForm::labelText(const SearchLabel& label) const

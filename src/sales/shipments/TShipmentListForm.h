@@ -28,6 +28,17 @@ protected:
     void routeQuery(std::function<void()> handler);
     // A title click on `grid` (showing `columns`) gives the clicked column's field to `clicked`.
     void onTitleClick(ui::GridView* grid, QList<ui::GridColumn> columns, std::function<void(const QString& field)> clicked);
+    // The filter bar's text box as the search box `boxName` of `column`, "查询" named `buttonName`
+    // and routed to `handler`; 输出 hidden.
+    QLineEdit* searchBox(const QString& column, const QString& boxName, const QString& buttonName,
+                         std::function<void()> handler);
+    // The column searched: the filter bar's caption and the box held to the column of `table`.
+    void showSearch(const SearchLabel& label, QLineEdit* box, const QString& table);
+    // A summary page whose rows follow the current row: `show` runs when the page is turned to
+    // and when the row changes while it is shown (not while a query reads the rows anew).
+    void followOnPage(ui::GridView* page, std::function<void()> show);
+    // Runs a query of the list and its pages, the pages not following rows until it is shown.
+    void runFollowedQuery();
     // The text of a search label: a message, or the label's own text.
     QString labelText(const SearchLabel& label) const;
     // The box is held to the size of the column it searches.
@@ -37,6 +48,9 @@ protected:
                            ui::DataSetModel** model);
 
     TdmUpdata& dm_;
+
+private:
+    bool followRows_ = true;
 };
 
 } // namespace tarn::sales

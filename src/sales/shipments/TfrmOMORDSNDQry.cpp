@@ -74,12 +74,7 @@ TfrmOMORDSNDQry::TfrmOMORDSNDQry(TdmUpdata& dm, QWidget* parent) : TShipmentList
 {
     setObjectName(QStringLiteral("frmOMORDSNDQry"));
     setWindowTitle(QStringLiteral("订单发货查询"));
-    filterBar()->setTextFields({column_}, QStringLiteral("查询内容"));
-    edtcode = filterBar()->textEdit();
-    edtcode->setObjectName(QStringLiteral("edtcode"));
-    filterBar()->queryButton()->setObjectName(QStringLiteral("btnFind"));
-    routeQuery([this] { btnFindClick(); });
-    exportButton()->hide();
+    edtcode = searchBox(column_, QStringLiteral("edtcode"), QStringLiteral("btnFind"), [this] { btnFindClick(); });
 
     setColumns(ShippedOrderColumns());
     grid()->setObjectName(QStringLiteral("gridOrder"));
@@ -102,10 +97,7 @@ void TfrmOMORDSNDQry::gridOrderTitleClick(const QString& column)
 {
     const SearchLabel label = ShippedOrderSearchOf(column);
     column_ = label.column;
-    filterBar()->setTextFields({column_}, QStringLiteral("查询内容"));
-    filterBar()->setTextCaption(labelText(label));
-    holdToColumn(edtcode, column_ == QLatin1String("NamePy") ? QStringLiteral("CONSUMER_Detail") : QStringLiteral("OM_So_Headers"),
-                 column_);
+    showSearch(label, edtcode, column_ == QLatin1String("NamePy") ? QStringLiteral("CONSUMER_Detail") : QStringLiteral("OM_So_Headers"));
 }
 
 void TfrmOMORDSNDQry::btnFindClick()

@@ -37,12 +37,7 @@ TfrmOMSNDQRY::TfrmOMSNDQRY(TdmUpdata& dm, QWidget* parent) : TShipmentListForm(d
 {
     setObjectName(QStringLiteral("frmOMSNDQRY"));
     setWindowTitle(QStringLiteral("销售出库明细查询"));
-    filterBar()->setTextFields({column_}, QStringLiteral("查询内容"));
-    edtcode = filterBar()->textEdit();
-    edtcode->setObjectName(QStringLiteral("edtcode"));
-    filterBar()->queryButton()->setObjectName(QStringLiteral("btnFind"));
-    routeQuery([this] { btnFindClick(); });
-    exportButton()->hide();
+    edtcode = searchBox(column_, QStringLiteral("edtcode"), QStringLiteral("btnFind"), [this] { btnFindClick(); });
 
     setColumns(FoundStockLineColumns());
     grid()->setObjectName(QStringLiteral("Grid1"));
@@ -80,9 +75,7 @@ void TfrmOMSNDQRY::gridTitleClick(const QString& column)
 {
     const SearchLabel label = StockLineSearchOf(column);
     column_ = label.column;
-    filterBar()->setTextFields({column_}, QStringLiteral("查询内容"));
-    filterBar()->setTextCaption(labelText(label));
-    holdToColumn(edtcode, QStringLiteral("inv_material_transactions_main"), column_);
+    showSearch(label, edtcode, QStringLiteral("inv_material_transactions_main"));
 }
 
 void TfrmOMSNDQRY::btnFindClick()

@@ -57,12 +57,8 @@ TClosedOrderPage::TClosedOrderPage(TdmUpdata& dm, bool undelivered, std::shared_
     filterBar()->setDateField(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期"));
     filterBar()->setSessionDate(today);
     filterBar()->setDateRange(QDate(today.year(), 1, 1), today);
-    filterBar()->setTextFields({*column_}, QStringLiteral("查询内容"));
-    edtOrder = filterBar()->textEdit();
-    edtOrder->setObjectName(undelivered ? QStringLiteral("edtOrder") : QStringLiteral("edtInput2"));
-    filterBar()->queryButton()->setObjectName(undelivered ? QStringLiteral("btnQry") : QStringLiteral("BitBtn5"));
-    routeQuery([this] { runSearch(); });
-    exportButton()->hide();
+    edtOrder = searchBox(*column_, undelivered ? QStringLiteral("edtOrder") : QStringLiteral("edtInput2"),
+                         undelivered ? QStringLiteral("btnQry") : QStringLiteral("BitBtn5"), [this] { runSearch(); });
 
     setColumns(ClosedOrderColumnList());
     grid()->setObjectName(undelivered ? QStringLiteral("gridOrder") : QStringLiteral("gridOrder2"));
@@ -112,10 +108,7 @@ void TClosedOrderPage::orderTitleClick(const QString& column)
 
 void TClosedOrderPage::showSearchLabel()
 {
-    const SearchLabel label = ClosedOrderSearchOf(*column_);
-    filterBar()->setTextFields({label.column}, QStringLiteral("查询内容"));
-    filterBar()->setTextCaption(labelText(label));
-    holdToColumn(edtOrder, QStringLiteral("OM_So_Headers"), label.column);
+    showSearch(ClosedOrderSearchOf(*column_), edtOrder, QStringLiteral("OM_So_Headers"));
 }
 
 void TClosedOrderPage::lineTitleClick(const QString& column)

@@ -84,16 +84,7 @@ TfrmSOSNDQRY::TfrmSOSNDQRY(TdmUpdata& dm, QWidget* parent) : TShipmentListForm(d
     gridDetail = addSummaryPage(QStringLiteral("交货及时统计"), QStringLiteral("Grid2"), QStringLiteral("项目交货明细信息"),
                                 CompletenessDetailColumns());
     connect(this, &ui::ListForm::rowsShown, this, &TfrmSOSNDQRY::showFooter);
-    connect(resultPages(), &QTabWidget::currentChanged, this, [this] {
-        if (resultPages()->currentWidget() == gridDetail)
-            showDetails();
-    });
-    connect(this, &ui::ListForm::currentRowChanged, this, [this] {
-        if (followRows_ && resultPages()->currentWidget() == gridDetail)
-            showDetails();
-    });
-    connect(this, &ui::ListForm::summariesShown, this, [this] { followRows_ = true; });
-    connect(&longRun(), &ui::LongRun::finished, this, [this] { followRows_ = true; });
+    followOnPage(gridDetail, [this] { showDetails(); });
     resize(1100, 640);
 }
 
@@ -130,9 +121,7 @@ void TfrmSOSNDQRY::btnQryClick()
 {
     setStatement(CompletenessByItem(dueWindow()), QStringLiteral("RN"));
     setDetailsRead(QVariant());
-    followRows_ = false;
-    if (!runQuery())
-        followRows_ = true;
+    runFollowedQuery();
 }
 
 void TfrmSOSNDQRY::showDetails()

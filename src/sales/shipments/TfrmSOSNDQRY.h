@@ -33,7 +33,6 @@ public:
 
 private:
     void setDetailsRead(const QVariant& item);
-    bool followRows_ = true;
 };
 
 } // namespace tarn::sales

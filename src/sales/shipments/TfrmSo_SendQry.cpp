@@ -89,21 +89,13 @@ TfrmSo_SendQry::TfrmSo_SendQry(TdmUpdata& dm, QWidget* parent) : TShipmentListFo
     gridDetail = addSummaryPage(QStringLiteral("未收款统计"), QStringLiteral("Grid2"), QStringLiteral("订单交货信息"),
                                 SettlementColumns(SettlementDetailColumns(), withMoney));
     // "查询" on the first page only; the details follow the customer while they are shown.
-    connect(resultPages(), &QTabWidget::currentChanged, this, [this] {
-        btnQry->setEnabled(resultPages()->currentWidget() != gridDetail);
-        if (resultPages()->currentWidget() == gridDetail)
-            showDetails();
-    });
-    connect(this, &ui::ListForm::currentRowChanged, this, [this] {
-        if (followRows_ && resultPages()->currentWidget() == gridDetail)
-            showDetails();
-    });
+    connect(resultPages(), &QTabWidget::currentChanged, this,
+            [this] { btnQry->setEnabled(resultPages()->currentWidget() != gridDetail); });
+    followOnPage(gridDetail, [this] { showDetails(); });
     connect(chkAllCst, &QCheckBox::toggled, this, [this] {
         if (resultPages()->currentWidget() == gridDetail)
             showDetails();
     });
-    connect(this, &ui::ListForm::summariesShown, this, [this] { followRows_ = true; });
-    connect(&longRun(), &ui::LongRun::finished, this, [this] { followRows_ = true; });
     resize(1100, 640);
 }
 
@@ -138,9 +130,7 @@ void TfrmSo_SendQry::btnQryClick()
 {
     setStatement(SettlementTotals(period()), QStringLiteral("RN"));
     setDetailsRead(QString());
-    followRows_ = false;
-    if (!runQuery())
-        followRows_ = true;
+    runFollowedQuery();
 }
 
 void TfrmSo_SendQry::showDetails()

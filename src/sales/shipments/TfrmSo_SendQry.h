@@ -33,7 +33,6 @@ public:
 
 private:
     void setDetailsRead(const QString& customer);
-    bool followRows_ = true;
 };
 
 } // namespace tarn::sales

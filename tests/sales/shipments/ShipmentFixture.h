@@ -13,7 +13,7 @@ protected:
     {
         c().exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, CODE, name, namePy, ImportantLevel, CREDIT_DEGREE, "
                                 "CREDIT_MONEY) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {id, QString::fromLatin1(code), QStringLiteral("客户") + QString::fromLatin1(code),
+                 {id, QString::fromLatin1(code), QString(QStringLiteral("客户") + QString::fromLatin1(code)),
                   QString::fromLatin1(namePy), QString::fromLatin1(level), QString::fromLatin1(credit), creditMoney});
     }
     struct StockLine {
@@ -34,7 +34,7 @@ protected:
                                 "VALUES (?, ?, 'SO', ?, ?, ?, ?, ?, ?)"),
                  {id, QString::fromLatin1(type), QStringLiteral("OUT%1").arg(id, 3, 10, QLatin1Char('0')),
                   QString::fromLatin1(orderCode), QString::fromLatin1(state), QString::fromLatin1(customer),
-                  QStringLiteral("客户") + QString::fromLatin1(customer), created});
+                  QString(QStringLiteral("客户") + QString::fromLatin1(customer)), created});
     }
     void stockLine(const StockLine& s)
     {

@@ -144,7 +144,14 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT CURRENT_STATE FROM OM_So_Headers WHERE ID = ?"), {order}).toString().trimmed();
     }
-    ClosedOrderFilter year() { return {QDate(2024, 1, 1), QDate(2024, 5, 20)}; }
+    ClosedOrderFilter year() { return period(QDate(2024, 1, 1), QDate(2024, 5, 20)); }
+    static ClosedOrderFilter period(const QDate& from, const QDate& to)
+    {
+        ClosedOrderFilter filter;
+        filter.from = from;
+        filter.to = to;
+        return filter;
+    }
 };
 
 TEST_F(ClosedOrderData, TheFirstPageListsClosedOrdersStillOwingTheSecondClosedOrders)
@@ -160,7 +167,7 @@ TEST_F(ClosedOrderData, TheFirstPageListsClosedOrdersStillOwingTheSecondClosedOr
     lines.load(c(), ClosedUndeliveredLines().select, {1});
     EXPECT_EQ(lines.rowCount(), 2);
     // The period and the search (the column from the map only, the text taken literally).
-    EXPECT_TRUE(listed(ClosedUndeliveredOrders({QDate(2024, 5, 11), QDate(2024, 5, 20)})).isEmpty());
+    EXPECT_TRUE(listed(ClosedUndeliveredOrders(period(QDate(2024, 5, 11), QDate(2024, 5, 20)))).isEmpty());
     ClosedOrderFilter byCode = year();
     byCode.column = QStringLiteral("ORDER_CODE");
     byCode.text = QStringLiteral("so0003");

@@ -52,7 +52,9 @@ TEST_F(DemoShipmentWeeks, DeliveriesSpreadOverTheWeeksAndClosedOrdersAreFound)
         weeks.insert(db::ToDateTime(q.value(0)).date().weekNumber());
     EXPECT_GE(weeks.size(), 6);
 
-    const ClosedOrderFilter year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    ClosedOrderFilter year;
+    year.from = QDate(2024, 1, 1);
+    year.to = QDate(2024, 12, 31);
     EXPECT_EQ(ordersOf(ClosedUndeliveredOrders(year)), QStringList{QStringLiteral("SOW2404-01")});
     EXPECT_TRUE(ordersOf(ClosedOrders(year)).contains(QStringLiteral("SOW2404-02")));
     const qint64 returned = c().scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOW2404-02'")).toLongLong();
