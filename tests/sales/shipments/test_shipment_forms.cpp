@@ -48,7 +48,7 @@ protected:
     static QStringList fields(const ui::GridView* grid)
     {
         QStringList out;
-        for (int col = 0; col < grid->sourceModel()->columnCount(); ++col)
+        for (int col = 0; grid->sourceModel() && col < grid->sourceModel()->columnCount(); ++col)
             out << grid->sourceModel()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
         return out;
     }
@@ -97,6 +97,7 @@ TEST_F(ShipmentForms, StockLinesJumpToTheirOrderByItsCode)
     auto* orders = qobject_cast<TfrmOMORDSNDQry*>(shell->FormInstance(QStringLiteral("TfrmOMORDSNDQry")));
     ASSERT_TRUE(orders);
     EXPECT_EQ(orders->searchColumn(), QStringLiteral("NamePy"));
+    lines->grid()->setCurrentSourceRow(0);
     lines->N1->trigger();
     EXPECT_EQ(orders->searchColumn(), QStringLiteral("ORDER_CODE"));
     ASSERT_EQ(orders->rowCount(), 1);
@@ -136,7 +137,10 @@ TEST_F(ShipmentForms, SettlementShowsTheCustomersDeliveriesAndHidesMoneyWithoutT
 
     dm->GlobalParams().SetCanAdd(false);
     TfrmSo_SendQry plain(*dm);
+    plain.btnQryClick();
+    finish(plain);   // the list's grid gets its rows' model with the first rows
     EXPECT_FALSE(plain.exportButton()->isVisibleTo(&plain));
+    EXPECT_TRUE(fields(plain.grid()).contains(QStringLiteral("本期未收款数量")));
     for (const QString& money : {QStringLiteral("本期未收款金额"), QStringLiteral("累计未收款金额")})
         EXPECT_FALSE(fields(plain.grid()).contains(money));
     EXPECT_FALSE(fields(plain.gridDetail).contains(QStringLiteral("交货金额")));
