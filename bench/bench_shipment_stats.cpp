@@ -13,6 +13,7 @@
 #include "RefCompanyShipments.h"
 #include "platform/db/DataSet.h"
 #include "sales/shipments/TShipmentQueries.h"
+#include <algorithm>
 #include <cmath>
 
 using namespace tarn;
