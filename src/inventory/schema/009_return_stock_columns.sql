@@ -1,6 +1,7 @@
 -- The returned goods' stock documents. A line carries the note shown to the warehouse
--- (CommentToUser, as wide as the return line's notes it copies) and a quality class of up to
--- ten characters (as OM_So_Lines.ItemClass; "REDO" marks goods awaiting rework). The line
+-- (CommentToUser, as wide as the return line's notes it copies), a quality class of up to ten
+-- characters (as OM_So_Lines.ItemClass; "REDO" marks goods awaiting rework) and a unit as wide
+-- as the order line's and the return line's (UNIT_CODE, 30). The line
 -- table is built anew as in step 006 (SQLite cannot change a column's type and keeps the
 -- declared sizes the column check reads), its rows copied and its indexes made again.
 CREATE TABLE inv_material_transactions_Detail_ret (
@@ -11,7 +12,7 @@ CREATE TABLE inv_material_transactions_Detail_ret (
   ITEM_NAME VARCHAR(100),
   SPECIFICATION VARCHAR(200),
   MAP_NO VARCHAR(100),
-  UNIT_OF_ISSUE VARCHAR(25),
+  UNIT_OF_ISSUE VARCHAR(30),
   MRP_PLAN_CODE VARCHAR(30),
   SOURCE_LINE_ID INTEGER,
   SOURCE_LINE_QTY DOUBLE PRECISION,
