@@ -27,6 +27,7 @@
 #include "DemoOrderHistory.h"
 #include "DemoDeliveries.h"
 #include "DemoDeliveryFollowUp.h"
+#include "DemoOrderProgress.h"
 #include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -97,6 +98,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderHistory(conn); // after the items' prices and the customers
     AddDemoDeliveries(conn); // after the released orders of the release and the history
     AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
+    AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
