@@ -2,6 +2,7 @@
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -70,8 +71,8 @@ void AddProgressWorkOrder(db::Connection& conn, const ProgressItem& item, int li
                                  "WIP_TECH_CODE, TechNAME, TechUNIT, TECH_SN_NUM, TIME_NEED_IN_HOUR, QTY_PLAN, QTY_ACTUAL, "
                                  "QTY_SEND_CHECK, DATE_PLAN_START, DATE_PLAN_END, Equip_CODE, Equip_NAME, CUR_State) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NEW')"),
-                  {NextProgressKey(conn, "WIP_LINES"), wip, Machining, item.id, item.code, QLatin1String(s.code),
-                   code + QStringLiteral("-%1").arg(sn), U(s.name), U("件"), sn, s.hours, qty, done, done, start, end,
+                  {NextProgressKey(conn, "WIP_LINES"), wip, Machining, item.id, item.code, QString::fromLatin1(s.code),
+                   QString(code + QStringLiteral("-%1").arg(sn)), U(s.name), U("件"), sn, s.hours, qty, done, done, start, end,
                    sn == 2 ? QVariant(QStringLiteral("SB-CK01")) : QVariant(),
                    sn == 2 ? QVariant(U("数控车床")) : QVariant()});
     }
@@ -105,8 +106,8 @@ void AddProgressSupply(db::Connection& conn, bool subcontract, const QString& co
                              "manufacturer, UNIT_CODE, QUANTITY, QUANTITY_COMMITTED, POR_RECEIVE_DATE, QTY_RECEIVED, PR_CODE, "
                              "SOLine_IDStr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2024-05-24 00:00:00', ?, ?, ?)")
                   .arg(QLatin1String(lineTable)),
-              {NextProgressKey(conn, lineTable), header, item.id, item.code, item.name, QStringLiteral("V-") + item.code,
-               item.name, vendor.value(1), item.unit, qty, qty, qty / 2, QStringLiteral("PR") + code.mid(2), lines});
+              {NextProgressKey(conn, lineTable), header, item.id, item.code, item.name, QString(QStringLiteral("V-") + item.code),
+               item.name, vendor.value(1), item.unit, qty, qty, qty / 2, QString(QStringLiteral("PR") + code.mid(2)), lines});
 }
 
 } // namespace

@@ -83,7 +83,7 @@ bool TSoOrderProgress::SearchRefused(bool viaInternet, const QString& searchText
     return viaInternet && searchText.trimmed().isEmpty();
 }
 
-ProgressStatement TSoOrderProgress::Orders(const ProgressFilter& filter)
+QueryStatement TSoOrderProgress::Orders(const ProgressFilter& filter)
 {
     ui::BoundConditions c;
     c.add(QStringLiteral("DATE_ORDERED >= ? AND DATE_ORDERED < ?"),

@@ -5,6 +5,7 @@
 // Every text and date is bound, and the searched column comes only from the title map.
 #pragma once
 #include "platform/db/DataSet.h"
+#include "sales/queries/TOrderQueries.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -38,11 +39,6 @@ struct ProgressSearch {
 };
 ProgressSearch ProgressSearchOf(const QString& clickedColumn);
 
-struct ProgressStatement {
-    QString select;
-    QVariantList values;
-};
-
 struct ProgressFilter {
     QDate from;            // orders dated from the start of this day
     QDate to;              // up to, not including, the start of this day
@@ -63,7 +59,7 @@ public:
     static bool SearchRefused(bool viaInternet, const QString& searchText);
     // Orders of types 1 and 10 in '4' and '5' of the period, ordered by the searched column;
     // key RN (their place in that order), the order's ID as ID.
-    static ProgressStatement Orders(const ProgressFilter& filter);
+    static QueryStatement Orders(const ProgressFilter& filter);
     // The lines of an order ('?': its ID).
     static QString OrderLinesSelect();
 

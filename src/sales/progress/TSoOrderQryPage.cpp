@@ -99,8 +99,9 @@ TSoOrderQryPage::TSoOrderQryPage(TdmUpdata& dm, TSoOrderProgress& data, ui::Form
     // The sheet is printed where the company prints production orders from sales (203001).
     int printing = 0;
     guarded([&] { printing = dm_.GetSysState(203001); });
-    btnPrint = addButton(QStringLiteral("btnPrint"), QStringLiteral("打印生产订单"), [this] { btnPrintClick(); },
-                         {.needsRow = true});
+    ui::ListButtonRule onOrder;
+    onOrder.needsRow = true;
+    btnPrint = addButton(QStringLiteral("btnPrint"), QStringLiteral("打印生产订单"), [this] { btnPrintClick(); }, onOrder);
     btnPrnDesign = addButton(QStringLiteral("btnPrnDesign"), QStringLiteral("修改报表格式"), [this] { btnPrnDesignClick(); });
     btnPrint->setVisible(printing != 0);
     btnPrnDesign->setVisible(printing != 0);

@@ -135,8 +135,8 @@ TSoProgressPage::TSoProgressPage(TSoOrderProgress& data, ui::FormContext ctx, QW
     layout->addWidget(split);
     tv1 = new ui::CategoryTreeView(split);
     tv1->setObjectName(QStringLiteral("tv1"));
-    tv1->setHeaderHidden(true);
-    tv1->setDragEnabled(false);
+    tv1->setModel(new ui::CategoryTreeModel(tv1));
+    tv1->setDragDropMode(QAbstractItemView::NoDragDrop);
     split->addWidget(tv1);
     pages = new QTabWidget(split);
     pages->setObjectName(QStringLiteral("pcProgress"));

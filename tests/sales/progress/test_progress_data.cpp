@@ -14,7 +14,7 @@ class ProgressData : public test::ProgressTest {
 protected:
     QStringList orders(const ProgressFilter& filter)
     {
-        const ProgressStatement s = TSoOrderProgress::Orders(filter);
+        const QueryStatement s = TSoOrderProgress::Orders(filter);
         db::DataSet rows;
         rows.load(c(), s.select + QStringLiteral(" ORDER BY RN"), s.values);
         return column(rows, QStringLiteral("ORDER_CODE"));
