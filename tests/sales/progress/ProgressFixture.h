@@ -6,26 +6,20 @@
 //     B-101 部件 (WIP, node 1010)      C-103 垫片 (no type)   E-104 外协件 (SC)
 //     C-102 轴承 (PO)                  C-103 垫片 (no type)   [E-104 as Ptype 2: not a component]
 #pragma once
-#include "../../kit/KitFixture.h"
-#include "BaseCodesFixture.h"
 #include "platform/db/Connection.h"
-#include "sales/SalesForms.h"
+#include "queries/QueryFixture.h"
 #include "sales/progress/TSoOrderProgress.h"
-#include "shared/FormRegistry.h"
-#include <memory>
 
 namespace tarn::test {
 
-class ProgressTest : public BaseCodesTest {
+// The query fixture's forms, shell and helpers, with items and orders of its own.
+class ProgressTest : public QueryTest {
 protected:
     void SetUp() override
     {
-        BaseCodesTest::SetUp();
+        QueryTest::SetUp();
         if (IsSkipped())
             return;
-        sales::RegisterForms(forms);
-        shell = std::make_unique<FakeShell>(*dm, forms);
-        dm->SetShell(shell.get());
         item(100, "A-100", "成品", "WIP", 1000);
         item(101, "B-101", "部件", "wip", 1010);
         item(102, "C-102", "轴承", "PO", 0);
@@ -41,14 +35,6 @@ protected:
         bom(1021, 1010, 104);
         c().exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, CODE, name, TELEPHONE) VALUES (1, 'C1', '客户C1', '0571-1')"));
     }
-    void TearDown() override
-    {
-        if (dm)
-            dm->SetShell(nullptr);
-        shell.reset();
-        BaseCodesTest::TearDown();
-    }
-
     void item(int id, const char* code, const char* name, const char* source, int bomId)
     {
         c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, BOM_ID, UNIT_OF_ISSUE) "
@@ -115,16 +101,6 @@ protected:
                      .arg(subcontract ? QStringLiteral("SC_LINE_ALL") : QStringLiteral("PO_LINE_ALL")),
                  {id, id, itemId, lines});
     }
-    static QStringList column(const db::DataSet& rows, const QString& field)
-    {
-        QStringList values;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            values << rows.value(r, field).toString().trimmed();
-        return values;
-    }
-
-    FormRegistry forms;
-    std::unique_ptr<FakeShell> shell;
 };
 
 } // namespace tarn::test
