@@ -1,4 +1,6 @@
 #include "sales/progress/TSoOrderQryPage.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -120,6 +122,12 @@ void TSoOrderQryPage::Grid1TitleButtonClick(const QString& column)
     searchColumn_ = search.column;
     filterBar()->setTextFields({search.column}, QString());
     filterBar()->setTextCaption(msg(search.labelKey.toLatin1().constData()));
+    // The text is held to the size of the column searched.
+    if (context().conn)
+        guarded([&] {
+            const int size = context().conn->columnFacts().maxLength(QStringLiteral("OM_So_Headers"), search.column);
+            filterBar()->textEdit()->setMaxLength(size > 0 ? size : 32767);
+        });
 }
 
 void TSoOrderQryPage::Grid1CellChanged(int column)

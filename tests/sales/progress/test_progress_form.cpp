@@ -12,6 +12,7 @@
 #include "sales/progress/TSoProgressPage.h"
 #include "sales/progress/TfrmSO_Order_Qry.h"
 #include "shared/TGlobalParams.h"
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -64,8 +65,10 @@ TEST_F(ProgressForm, SearchLabelsTheClickedColumnRefusesAnEmptyInternetSearchAnd
     EXPECT_EQ(orders.filterBar()->dateTo(), QDate(2024, 5, 21));
     EXPECT_FALSE(orders.btnPrint->isVisibleTo(&orders));
     EXPECT_EQ(orders.filterBar()->textCaption(), QStringLiteral("订单编号："));
-    orders.Grid1TitleButtonClick(QStringLiteral("CUSTOMER_NAME"));
-    EXPECT_EQ(orders.filterBar()->textCaption(), QStringLiteral("客户名称："));
+    EXPECT_EQ(orders.filterBar()->textEdit()->maxLength(), 30);
+    orders.Grid1TitleButtonClick(QStringLiteral("PURCHASE_ORDER_CODE"));
+    EXPECT_EQ(orders.filterBar()->textCaption(), QStringLiteral("客户订单号："));
+    EXPECT_EQ(orders.filterBar()->textEdit()->maxLength(), 50);
     orders.Grid1TitleButtonClick(QStringLiteral("COMMENT"));
     EXPECT_EQ(orders.searchColumn(), QStringLiteral("ORDER_CODE"));
 
