@@ -5,14 +5,20 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include <algorithm>
 
 namespace tarn {
 
 namespace {
 
+// The next key of a table, past those handed out already.
 int NextProgressKey(db::Connection& conn, const char* table)
 {
-    return conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM %1").arg(QLatin1String(table))).toInt();
+    const QString name = QString::fromLatin1(table);
+    const int used = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1").arg(name)).toInt();
+    const int reserved =
+        conn.scalar(QStringLiteral("SELECT COALESCE(MAX(KEY_ID), 0) FROM ID_PUBLISH WHERE TABLENAME = ?"), {name}).toInt();
+    return std::max(used, reserved) + 1;
 }
 
 struct ProgressItem {
@@ -132,8 +138,15 @@ void AddDemoOrderProgress(db::Connection& conn)
     if (!ProgressComponent(conn, product.bom, QStringLiteral("'PO'"), &bought)
         && !ProgressComponent(conn, made.bom, QStringLiteral("'PO', 'SC', ''"), &bought))
         return;
-    // Made outside: under the product, a component subcontracted or of no type.
-    const bool hasOutside = ProgressComponent(conn, product.bom, QStringLiteral("'SC', ''"), &outside);
+    // Made outside: under the product, a component subcontracted or of no type; where the
+    // product has none, the first subcontracted item becomes one of its components.
+    bool hasOutside = ProgressComponent(conn, product.bom, QStringLiteral("'SC', ''"), &outside);
+    bool addOutside = false;
+    if (!hasOutside) {
+        db::Query q = conn.query(ProgressItemSelect
+                                 + QStringLiteral("inv_items i WHERE UPPER(TRIM(i.ITEM_SOURCE_TYPE)) = 'SC' ORDER BY i.CODE LIMIT 1"));
+        hasOutside = addOutside = ReadProgressItem(q, &outside);
+    }
     QVariantList customer, vendor;
     {
         db::Query c = conn.query(QStringLiteral("SELECT ID, CODE, name FROM CONSUMER_Detail ORDER BY CODE LIMIT 1"));
@@ -145,6 +158,12 @@ void AddDemoOrderProgress(db::Connection& conn)
     }
 
     db::Transaction tx(conn);
+    if (addOutside)
+        conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
+                                 "SPECIFICATION, MAP_NO, COMPONENT_QUANTITY, PRODUCT_QTY, CREATION_DATE, CREATED_BY) "
+                                 "SELECT ?, ?, 1, NAME, ID, CODE, SPECIFICATION, MAP_NO, 1, 1, '2024-05-13 09:00:00', 1 "
+                                 "FROM inv_items WHERE ID = ?"),
+                  {NextProgressKey(conn, "BOM_BILL_OF_MATERIALS_PDT"), product.bom, outside.id});
     const int order = NextProgressKey(conn, "OM_So_Headers");
     const int line = NextProgressKey(conn, "OM_So_Lines");
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_ID, CUSTOMER_CODE, CUSTOMER_NAME, ORDER_TYPE, "
@@ -165,7 +184,8 @@ void AddDemoOrderProgress(db::Connection& conn)
         AddProgressSupply(conn, true, QStringLiteral("WX2405101"), vendor, outside, QString::number(line), 10);
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"WIP_Main", "id"}, {"WIP_LINES", "ID"},
                            {"WIP_SubItems_ALL", "id"}, {"PO_HEADERS_ALL", "id"}, {"PO_LINE_ALL", "id"},
-                           {"SC_HEADERS_ALL", "id"}, {"SC_LINE_ALL", "id"}});
+                           {"SC_HEADERS_ALL", "id"}, {"SC_LINE_ALL", "id"},
+                           {"BOM_BILL_OF_MATERIALS_PDT", "ID"}});
     tx.commit();
 }
 

@@ -14,7 +14,8 @@ inline const QString DemoProgressOrder = QStringLiteral("JD-2405-01");
 
 // Order JD-2405-01 in '4' of the first customer, one line of the first made product (by code)
 // whose product BOM has a made component, work orders of both, purchase order CG2405101 for a
-// bought component and subcontract order WX2405101 for a component made outside. Only once;
+// bought component and subcontract order WX2405101 for a component made outside (the first
+// subcontracted item, filed under the product where its BOM has no such component). Only once;
 // nothing without such a product, a customer and a vendor.
 void AddDemoOrderProgress(db::Connection& conn);
 
