@@ -28,6 +28,7 @@
 #include "DemoDeliveries.h"
 #include "DemoDeliveryFollowUp.h"
 #include "DemoShipmentWeeks.h"
+#include "DemoOrderProgress.h"
 #include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -99,6 +100,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoDeliveries(conn); // after the released orders of the release and the history
     AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
     AddDemoShipmentWeeks(conn); // after the order history: its deliveries over the weeks, closed orders
+    AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -8,6 +8,7 @@
 #include "sales/orders/OrderForms.h"
 #include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
+#include "sales/progress/ProgressForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
 #include "sales/stop/StopForms.h"
@@ -36,6 +37,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterConfirmForms(registry);
     RegisterNoteForms(registry);
     RegisterShipmentForms(registry);
+    RegisterProgressForms(registry);
 }
 
 } // namespace tarn::sales

@@ -48,7 +48,8 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
         EXPECT_EQ(texts(QStringLiteral("SELECT ReportName, DESCRIPTION FROM PRT_Report")),
                   QStringList({QStringLiteral("Om_xiaoshoudingdan.rmf/销售订单"),
                                QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
-                               QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_songhuodan.rmf/销售送货单"),
+                               QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_shengchandingdan.rmf/生产订单"),
+                               QStringLiteral("om_songhuodan.rmf/销售送货单"),
                                QStringLiteral("om_songhuodanCST.rmf/客户特定的送货单"),
                                QStringLiteral("om_songhuodanCST_OnCst.rmf/按客户汇总的送货单")}))
             << run;
