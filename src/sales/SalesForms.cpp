@@ -10,6 +10,7 @@
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
+#include "sales/returndisposal/ReturnDisposalForms.h"
 #include "sales/stop/StopForms.h"
 #include "sales/queries/QueryForms.h"
 #include "sales/templates/TemplateForms.h"
@@ -34,6 +35,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterDeliveryForms(registry);
     RegisterConfirmForms(registry);
     RegisterNoteForms(registry);
+    RegisterReturnDisposalForms(registry);
 }
 
 } // namespace tarn::sales

@@ -432,6 +432,7 @@ void DocumentForm::setEditing(bool editing)
     linesModel_->setReadOnly(!editing);
     lines_->setReadOnly(!editing);
     updateActions();
+    emit editingChanged(editing);
 }
 
 // --- Actions ---------------------------------------------------------------------------------
