@@ -8,6 +8,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDateTime>
+#include <algorithm>
 #include <utility>
 
 namespace tarn::sales {
@@ -168,10 +169,10 @@ public:
                            {"CREATION_DATE", today_},
                            {"CREATED_BY", user_}};
         // A value given replaces the return line's (the scrap item's columns).
-        for (const auto& [column, value] : values) {
-            auto same = [column](const std::pair<const char*, QVariant>& v) { return qstrcmp(v.first, column) == 0; };
+        for (const std::pair<const char*, QVariant>& given : values) {
+            auto same = [&given](const std::pair<const char*, QVariant>& v) { return qstrcmp(v.first, given.first) == 0; };
             all.erase(std::remove_if(all.begin(), all.end(), same), all.end());
-            all.append({column, value});
+            all.append(given);
         }
         Insert(QStringLiteral("inv_material_transactions_Detail"), all, failure);
     }

@@ -1,5 +1,6 @@
 #include "sales/returndisposal/TfrmChk_SO_QUIT.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/RowNavigator.h"
@@ -22,6 +23,13 @@ using ui::InspectorRow;
 
 const QString DisposalLineHint = QStringLiteral("若报废物料编码为空，则不能生成报废信息");
 
+InspectorRow ShownNumber(const QString& field, const QString& caption)
+{
+    InspectorRow row = InspectorRow::number(field, caption);
+    row.readOnly = true;
+    return row;
+}
+
 // The line's columns: what the return brought read-only, the received quantity and its split
 // editable.
 QList<InspectorRow> DisposalLineRows()
@@ -30,8 +38,8 @@ QList<InspectorRow> DisposalLineRows()
             InspectorRow::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("物料名称"), true),
             InspectorRow::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
             InspectorRow::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位"), true),
-            InspectorRow{QStringLiteral("ORDER_SHIPPED_QUANTITY"), QStringLiteral("已发货数量"), InspectorRow::Kind::Number, true},
-            InspectorRow{QStringLiteral("BACK_QUANTITY_NEED"), QStringLiteral("需要退货数量"), InspectorRow::Kind::Number, true},
+            ShownNumber(QStringLiteral("ORDER_SHIPPED_QUANTITY"), QStringLiteral("已发货数量")),
+            ShownNumber(QStringLiteral("BACK_QUANTITY_NEED"), QStringLiteral("需要退货数量")),
             InspectorRow::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
             InspectorRow::number(QStringLiteral("BACK_QUANTITY_ACT"), QStringLiteral("实际退货数量")),
             InspectorRow::number(QStringLiteral("QTY_INV_DIRECT"), QStringLiteral("直接入库数量")),
