@@ -137,10 +137,8 @@ public:
     int AddDocument(const DisposalHeader& h, const char* optype, int codeKind, const char* state, const QString& name,
                     const char* failure)
     {
-        const int id = dm_.GetNextID(conn_, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
-        const QString code = dm_.NextDocCode(conn_, codeKind);
-        if (id <= 0 || code == QLatin1String("error"))
-            throw DisposalStop{data_.Msg(failure)};
+        const auto [id, code] =
+            Claim(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), codeKind, failure);
         Run(failure, QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, DOC_CREATED_DATE, "
                                     "CREATION_DATE, CREATED_BY, Transaction_type, OPERATE_TYPE, OPERATE_DOC_CODE, "
                                     "OPERATE_DOC_NAME, SOURCE_HEADER_ID, VENDOR_CODE, vendor_name, Vendor_id, CUR_STATE, "
@@ -223,10 +221,7 @@ public:
 
     void AddReworkOrder(const DisposalLine& l)
     {
-        const int id = dm_.GetNextID(conn_, QStringLiteral("WIP_Main"), QStringLiteral("id"));
-        const QString code = dm_.NextDocCode(conn_, 6011);
-        if (id <= 0 || code == QLatin1String("error"))
-            throw DisposalStop{data_.Msg("MSG13")};
+        const auto [id, code] = Claim(QStringLiteral("WIP_Main"), QStringLiteral("id"), 6011, "MSG13");
         Insert(QStringLiteral("WIP_Main"),
                {{"id", id},
                 {"MRP_ID", dm_.GlobalParams().GetMrpMainID()},
@@ -252,6 +247,15 @@ public:
     }
 
 private:
+    // A new key of the table and the next code of the kind, inside the transaction.
+    std::pair<int, QString> Claim(const QString& table, const QString& keyField, int codeKind, const char* failure)
+    {
+        const int id = dm_.GetNextID(conn_, table, keyField);
+        const QString code = dm_.NextDocCode(conn_, codeKind);
+        if (id <= 0 || code == QLatin1String("error"))
+            throw DisposalStop{data_.Msg(failure)};
+        return {id, code};
+    }
     void Insert(const QString& table, const DisposalValues& values, const char* failure)
     {
         QStringList columns;
