@@ -11,6 +11,7 @@
 #include "sales/progress/ProgressForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
+#include "sales/returndisposal/ReturnDisposalForms.h"
 #include "sales/stop/StopForms.h"
 #include "sales/shipments/ShipmentForms.h"
 #include "sales/queries/QueryForms.h"
@@ -38,6 +39,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterNoteForms(registry);
     RegisterShipmentForms(registry);
     RegisterProgressForms(registry);
+    RegisterReturnDisposalForms(registry);
 }
 
 } // namespace tarn::sales

@@ -427,11 +427,14 @@ void DocumentForm::showCurrent()
 
 void DocumentForm::setEditing(bool editing)
 {
+    const bool changed = editing_ != editing;
     editing_ = editing;
     inspector_->setReadOnly(!editing);
     linesModel_->setReadOnly(!editing);
     lines_->setReadOnly(!editing);
     updateActions();
+    if (changed)
+        emit editingChanged(editing);
 }
 
 // --- Actions ---------------------------------------------------------------------------------

@@ -233,6 +233,9 @@ signals:
     // A document was shown (after a move, a save, a cancel), or none (key null).
     void documentShown(const QVariant& key);
     void documentSaved(const QVariant& key);
+    // Editing began (编辑, 新建) or ended (保存, 取消): a form's own editors beside the lines
+    // (an inspector of the current line) follow the header inspector's read-only state.
+    void editingChanged(bool editing);
 
 protected:
     // Whether an action may run now; the default follows the state, the rights and the
