@@ -27,6 +27,7 @@
 #include "DemoOrderHistory.h"
 #include "DemoDeliveries.h"
 #include "DemoDeliveryFollowUp.h"
+#include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -97,6 +98,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderHistory(conn); // after the items' prices and the customers
     AddDemoDeliveries(conn); // after the released orders of the release and the history
     AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
+    AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -9,6 +9,7 @@
 #include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
+#include "sales/returns/ReturnForms.h"
 #include "sales/release/ReleaseForms.h"
 #include "sales/stop/StopForms.h"
 #include "sales/queries/QueryForms.h"
@@ -34,6 +35,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterDeliveryForms(registry);
     RegisterConfirmForms(registry);
     RegisterNoteForms(registry);
+    RegisterReturnForms(registry);
 }
 
 } // namespace tarn::sales
