@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
 #include "sales/returns/SoReturnNames.h"
 #include "sales/returns/SoReturnSql.h"
@@ -263,7 +264,7 @@ QString TSoReturnDocs::ExportTitle()
 {
     if (header().rowCount() == 0)
         return {};
-    const QDateTime made = header().value(0, QStringLiteral("CREATION_DATE")).toDateTime();
+    const QDateTime made = db::ToDateTime(header().value(0, QStringLiteral("CREATION_DATE")));
     return Msg("MSG09") + header().value(0, QStringLiteral("SOURCE_ORDER_CODE")).toString().trimmed() + Msg("MSG10")
            + made.toString(QStringLiteral("yyyy-MM-dd"));
 }

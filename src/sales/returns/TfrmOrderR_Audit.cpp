@@ -1,5 +1,6 @@
 #include "sales/returns/TfrmOrderR_Audit.h"
 #include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "sales/returns/SoReturnColumns.h"

@@ -4,6 +4,7 @@
 #include "sales/returns/TSoReturnDocs.h"
 #include "sales/returns/TfrmOrderR_NewDocs.h"
 #include "sales/returns/TfrmOrderR_NewOrders.h"
+#include "platform/os/Operator.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
@@ -19,8 +20,10 @@ TfrmOrderR_New::TfrmOrderR_New(TdmUpdata& dm, QWidget* parent)
     returns_ = new TReturnDocPage(dm, *data_, context());
     addPage(orders_, QStringLiteral("销售订单"));
     addPage(returns_, QStringLiteral("销售退库维护"));
-    orders_->addButton(QStringLiteral("btn_Out"), QStringLiteral("生成退库单"), [this] { btn_OutClick(); },
-                       {.needsEdit = true, .needsRow = true});
+    ui::ListButtonRule make;
+    make.needsEdit = true;
+    make.needsRow = true;
+    orders_->addButton(QStringLiteral("btn_Out"), QStringLiteral("生成退库单"), [this] { btn_OutClick(); }, make);
     orders_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), [this] { close(); });
     returns_->setOnFinished([this] { showPage(orders_); });
 }

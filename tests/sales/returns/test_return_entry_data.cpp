@@ -25,12 +25,11 @@ TEST_F(ReturnEntry, MakesAReturnWithALineForEachReturnableOrderLine)
     EXPECT_EQ(rows(QStringLiteral("SELECT SOURCE_HEADER_ID, Transaction_type, OPERATE_TYPE, CUSTOMER_CODE, CUSTOMER_NAME, "
                                   "CUSTOMER_ID, CURRENT_STATE, CREATED_BY, opState, EditDept FROM OM_So_QUIT_Headers")),
               QStringList{QStringLiteral("1/I/SO/C01/华东机电/1/NEW/7/N/D2")});
+    const QStringList texts{msg("frmOrderR_New", "MSG04"), msg("frmOrderR_New", "MSG05"), msg("frmOrderR_New", "MSG06"),
+                            msg("frmOrderR_New", "MSG07"), msg("frmOrderR_New", "MSG08")};
     EXPECT_EQ(rows(QStringLiteral("SELECT OPERATE_DOC_NAME, COMMENT_TO_INV, COMMENT_TO_DEGREE, COMMENT_TO_WKSP, "
                                   "COMMENT_TO_SCRAP FROM OM_So_QUIT_Headers")),
-              QStringList{QStringList{msg("frmOrderR_New", "MSG04"), msg("frmOrderR_New", "MSG05"),
-                                      msg("frmOrderR_New", "MSG06"), msg("frmOrderR_New", "MSG07"),
-                                      msg("frmOrderR_New", "MSG08")}
-                              .join(QLatin1Char('/'))});
+              QStringList{texts.join(QLatin1Char('/'))});
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT QUIT_CODE FROM OM_So_QUIT_Headers")).toString().startsWith(QStringLiteral("SR")));
     // Item columns only when not blank: the drawing number of P-100 is blanks.
     EXPECT_EQ(rows(QStringLiteral("SELECT SOURCE_LINE_ID, INV_ITEM_CODE, SPECIFICATION, COALESCE(MAP_NO, '-'), ItemCode_Scrap, "
