@@ -75,6 +75,11 @@ void AddDemoReturns(db::Connection& conn)
     const QVariant entry = DemoReturnOf(docs, c, "SOFH2405004", 0.3);
     if (!entry.isNull())
         DemoTick(c, entry, false);
+    // The tool reads no message file: the document name and the instructions the clerk would
+    // see prefilled are written as the shipped texts have them.
+    c.exec(QStringLiteral("UPDATE OM_So_QUIT_Headers SET OPERATE_DOC_NAME = '销售退货单', COMMENT_TO_INV = '按原等级直接入库', "
+                          "COMMENT_TO_DEGREE = '降级入库使用', COMMENT_TO_WKSP = '车间返工处理', COMMENT_TO_SCRAP = '报废处理' "
+                          "WHERE COALESCE(OPERATE_DOC_NAME, '') = ''"));
     for (const char* code : {"OMRINPUT", "OMRAUDIT", "OMRAPROVE", "CHKSOQUIT"})
         dm.RecountWorkNum(QString::fromLatin1(code));
 }

@@ -54,6 +54,11 @@ TEST_F(DemoReturns, ReturnsWaitInEveryStepAndOneIsKeptForTheDisposition)
                   .toInt(),
               0);
     EXPECT_EQ(test::MenuWorkCount(c(), QStringLiteral("CHKSOQUIT")), 2);
+    // The disposition needs the instructions.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_QUIT_Headers WHERE COALESCE(COMMENT_TO_DEGREE, '') = '' "
+                                        "OR COALESCE(COMMENT_TO_WKSP, '') = '' OR COALESCE(COMMENT_TO_SCRAP, '') = ''"))
+                  .toInt(),
+              0);
     AddDemoReturns(c());   // once only
     EXPECT_EQ(returns(), expected);
 }
