@@ -29,6 +29,7 @@
 #include "DemoDeliveryFollowUp.h"
 #include "DemoShipmentWeeks.h"
 #include "DemoOrderProgress.h"
+#include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
@@ -101,6 +102,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
     AddDemoShipmentWeeks(conn); // after the order history: its deliveries over the weeks, closed orders
     AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
+    AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

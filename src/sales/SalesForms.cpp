@@ -10,6 +10,7 @@
 #include "sales/prices/PriceForms.h"
 #include "sales/progress/ProgressForms.h"
 #include "sales/review/ReviewForms.h"
+#include "sales/returns/ReturnForms.h"
 #include "sales/release/ReleaseForms.h"
 #include "sales/returndisposal/ReturnDisposalForms.h"
 #include "sales/stop/StopForms.h"
@@ -40,6 +41,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterShipmentForms(registry);
     RegisterProgressForms(registry);
     RegisterReturnDisposalForms(registry);
+    RegisterReturnForms(registry);
 }
 
 } // namespace tarn::sales

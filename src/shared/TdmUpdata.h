@@ -884,6 +884,9 @@ public:
     // 'NEW' created on the session date (it is posted before its first line).
     void PurgeEmptySalesOrders();
     void PurgeEmptySoReturns();
+    // The same kept to the returns of these keys (a submission's own), inside the caller's
+    // transaction when one is open.
+    void PurgeEmptySoReturns(const QList<int>& returnIds);
     int SetStockDocState(int stockDocId, int state); // 0, or -1 on failure
     bool AddMrpAllocated(int itemId, double quantity); // false on success, true on failure
     int LastMrpID();                                   // 0 when there was no run

@@ -369,6 +369,24 @@ void TdmUpdata::PurgeEmptySoReturns()
     tx.commit();
 }
 
+void TdmUpdata::PurgeEmptySoReturns(const QList<int>& returnIds)
+{
+    if (returnIds.isEmpty())
+        return;
+    QVariantList values;
+    for (int id : returnIds)
+        values << id;
+    const QString in = QStringLiteral(" IN (") + db::Placeholders(returnIds.size()) + QLatin1Char(')');
+    db::Connection& conn = Data_01();
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("DELETE FROM OM_So_QUIT_Lines WHERE COALESCE(BACK_QUANTITY_NEED, 0) = 0 AND HEADER_ID") + in,
+              values);
+    conn.exec(QStringLiteral("DELETE FROM OM_So_QUIT_Headers WHERE id") + in
+                  + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM OM_So_QUIT_Lines l WHERE l.HEADER_ID = OM_So_QUIT_Headers.id)"),
+              values);
+    tx.commit();
+}
+
 int TdmUpdata::SetStockDocState(int stockDocId, int state)
 {
     return stock::ChangeOneRow(Data_01(), QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = ? WHERE ID = ?"),
