@@ -31,6 +31,7 @@
 #include "DemoOrderProgress.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
+#include "DemoReturnDisposal.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -103,6 +104,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoShipmentWeeks(conn); // after the order history: its deliveries over the weeks, closed orders
     AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
+    AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
