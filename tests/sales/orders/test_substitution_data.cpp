@@ -3,6 +3,7 @@
 // line taken by planning refused), the substitutes of the component's interchange group with
 // the low-level code raised or kept, the posting checks, and the delete with its question and
 // its log. The product's codes hold '_'.
+#include "DemoOrderSubstitution.h"
 #include "OrderDataFixture.h"
 #include "SubstitutionFixture.h"
 #include "platform/db/Query.h"
@@ -255,3 +256,42 @@ TEST_F(Substitutions, DeleteAsksAndLogsWhatWasReplaced)
 }
 
 } // namespace
+
+// The demo step: an order of C001 whose line replaces a bought component by its interchange
+// partner; a component without one joins the group of a namesake first. Only once.
+TEST_F(Substitutions, TheDemoOrderGetsItsSubstitution)
+{
+    TARN_REQUIRE_DB();
+    customer(2, QStringLiteral("C001"));
+    const struct {
+        const char* name;
+        bool namesake;   // no component has a partner; an item named like B-20 has one
+        int partner;
+    } cases[] = {{"partner in the group", false, test::SubLow}, {"namesake's group joined", true, 28}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM OM_So_Lines_Item_Changes"));
+        c().exec(QStringLiteral("DELETE FROM OM_So_Lines WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE "
+                                "PURCHASE_ORDER_CODE = ?)"),
+                 {QString::fromLatin1(DemoSubstitutionOrder)});
+        c().exec(QStringLiteral("DELETE FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE = ?"),
+                 {QString::fromLatin1(DemoSubstitutionOrder)});
+        if (k.namesake) {
+            c().exec(QStringLiteral("DELETE FROM ItemChgeDetail WHERE Itemid IN (?, ?)"), {test::PartB, test::PartC});
+            c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE, ITEM_SOURCE_TYPE) "
+                                    "VALUES (28, 'B-20L', '名称B-20', 'PCS', 'PO')"));
+            c().exec(QStringLiteral("INSERT INTO ItemChgeDetail (Mid, Itemid) VALUES (7, 28)"));
+        }
+        AddDemoOrderSubstitution(c());
+        AddDemoOrderSubstitution(c());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE = ?"),
+                        {QString::fromLatin1(DemoSubstitutionOrder)}),
+                  1);
+        const QStringList stored = rows(QStringLiteral(
+            "SELECT c.SUB_ITEM_ID, c.New_Item_id, c.ITEM_CODE, c.USE_STATE FROM OM_So_Lines_Item_Changes c "
+            "JOIN OM_So_Lines l ON l.ID = c.SOLINEID JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
+            "WHERE h.PURCHASE_ORDER_CODE = 'DEMO-SUB-0514' AND h.CURRENT_STATE = 'NEW'"));
+        EXPECT_EQ(stored, QStringList{QStringLiteral("%1/%2/P_10/N").arg(int(test::PartB)).arg(k.partner)});
+        EXPECT_EQ(count(QStringLiteral("SELECT Mid FROM ItemChgeDetail WHERE Itemid = ?"), {test::PartB}), 7);
+    }
+}
