@@ -10,6 +10,7 @@
 #include "shared/TdmUpdata.h"
 
 #include <QBoxLayout>
+#include <QItemSelectionModel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -80,7 +81,9 @@ TSoSubstitutionPanel::~TSoSubstitutionPanel() = default;
 
 void TSoSubstitutionPanel::buildTree()
 {
-    treeModel_ = tree->categories();
+    treeModel_ = new ui::CategoryTreeModel(this);
+    tree->setModel(treeModel_);
+    tree->setDragDropMode(QAbstractItemView::NoDragDrop);
     treeModel_->setLoader([this](const QVariant& parentKey) {
         std::vector<ui::CategoryNode> nodes;
         if (parentKey.isNull()) {
