@@ -38,6 +38,18 @@ protected:
         form->show();
         return form;
     }
+    // The panel of the entry form with parameter 201040 on (null, after a failure, without one).
+    TSoSubstitutionPanel* openPanel()
+    {
+        dm->GlobalParams().SetSys201040(true);
+        TfrmOm_OrderInput* form = editEntry();
+        EXPECT_NE(form, nullptr);
+        TSoSubstitutionPanel* panel = form ? form->substitutions : nullptr;
+        EXPECT_NE(panel, nullptr);
+        if (panel)
+            EXPECT_EQ(form->lowerPanel(), panel);
+        return panel;
+    }
     // The child of a tree node by the start of its text.
     static QModelIndex child(ui::CategoryTreeModel& model, const QModelIndex& parent, const QString& start)
     {
@@ -61,12 +73,8 @@ TEST_F(SubstitutionPanel, OnlyWithTheParameter)
 TEST_F(SubstitutionPanel, TreeAddSubstituteEditAndDelete)
 {
     TARN_REQUIRE_DB();
-    dm->GlobalParams().SetSys201040(true);
-    TfrmOm_OrderInput* form = editEntry();
-    ASSERT_NE(form, nullptr);
-    TSoSubstitutionPanel* panel = form->substitutions;
+    TSoSubstitutionPanel* panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(form->lowerPanel(), panel);
     EXPECT_EQ(panel->Data().Line().lineId, 10);
     EXPECT_TRUE(panel->btnAdd->isEnabled());
 
@@ -133,10 +141,7 @@ TEST_F(SubstitutionPanel, TreeAddSubstituteEditAndDelete)
 TEST_F(SubstitutionPanel, ALineTakenByPlanningIsReadOnly)
 {
     TARN_REQUIRE_DB();
-    dm->GlobalParams().SetSys201040(true);
-    TfrmOm_OrderInput* form = editEntry();
-    ASSERT_NE(form, nullptr);
-    TSoSubstitutionPanel* panel = form->substitutions;
+    TSoSubstitutionPanel* panel = openPanel();
     ASSERT_NE(panel, nullptr);
     c().exec(QStringLiteral("UPDATE OM_So_Lines SET OP_STATE = 'OM_PLAN' WHERE ID = 10"));
     op.clear();
