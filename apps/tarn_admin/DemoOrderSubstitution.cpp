@@ -176,7 +176,7 @@ void AddDemoOrderSubstitution(db::Connection& conn)
     const int substitution = subs.Add(node);
     if (substitution < 0 || !subs.ChooseSubstitute(substitution, &node, int(choice->partner)))
         return;
-    subs.Rows().setValue(substitution, QStringLiteral("NdChgeToNum"), node.quantity > 0 ? node.quantity * 1.2 : 1.0);
+    subs.Rows().setValue(substitution, QStringLiteral("NdChgeToNum"), node.quantity > 0 ? node.quantity * 1.25 : 1.0);
     subs.Rows().setValue(substitution, QStringLiteral("TechComment"), U("客户要求改用此规格，用量按图纸加长"));
     subs.Post(substitution);
 }
