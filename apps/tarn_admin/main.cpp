@@ -12,6 +12,7 @@
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
 #include "DemoOrders.h"
+#include "DemoOrderSubstitution.h"
 #include "DemoOrderComments.h"
 #include "DemoOrderRelease.h"
 #include "DemoOrderStops.h"
@@ -94,6 +95,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSetup(conn); // after the units and code lists: the places
     AddDemoTemplates(conn); // after the items
     AddDemoOrders(conn); // after the customers, their price lists and the items
+    AddDemoOrderSubstitution(conn); // after the orders, the product BOMs and the interchange groups
     AddDemoOrderFlow(conn); // after the items and their prices
     AddDemoOrderComments(conn); // after the customers and the product BOMs
     AddDemoOrderRelease(conn); // after the customers and the saleable items

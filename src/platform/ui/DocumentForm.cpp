@@ -301,11 +301,12 @@ void DocumentForm::addPage(const QString& title, QWidget* page, std::function<vo
 {
     if (!pages_) {
         // The lines become the first page.
-        QWidget* linesPane = split_->widget(split_->count() - 1);
+        QWidget* linesPane = lines_->parentWidget();
+        const int at = split_->indexOf(linesPane);
         pages_ = new QTabWidget;
         pages_->setObjectName(QStringLiteral("tabsLines"));
-        split_->addWidget(pages_);
-        split_->setStretchFactor(split_->count() - 1, 3);
+        split_->insertWidget(at, pages_);
+        split_->setStretchFactor(at, 3);
         pages_->addTab(linesPane, QStringLiteral("明细"));
         pageList_.append({linesPane, {}, false});
         connect(pages_, &QTabWidget::currentChanged, this, [this] { refreshPages(); });

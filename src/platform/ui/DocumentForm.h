@@ -32,6 +32,7 @@
 // - addAction: actions beyond the base's ("提交审批", "取消提交", a tool of the lines), with
 //   their rights, states and editing mode, as buttons among the base's own;
 // - setLinesPanel: a panel at the right of the lines (a calculator);
+// - setLowerPanel: a panel below the lines (an editor of the current line's details);
 // - setLineSearch: a search of the lines of every document, which shows the line found.
 // - addCopyAction: "复制", a copy of the document shown made by the data object, then shown.
 #pragma once
@@ -156,6 +157,10 @@ public:
     // A panel at the right of the lines grid (a calculator, notes on the line); the form owns
     // what it shows.
     void setLinesPanel(QWidget* panel);
+    // A panel below the lines (and their pages), in the same splitter as the header and the
+    // lines: an editor of what belongs to the current line. The form owns what it shows.
+    void setLowerPanel(QWidget* panel);
+    QWidget* lowerPanel() const { return lowerPanel_; }
     // The line search (LineSearchRule): its box and button join the tool bar.
     void setLineSearch(LineSearchRule rule);
     // Runs the line search with the box's text: blank shows the rule's message; the document
@@ -300,6 +305,8 @@ private:
     QLineEdit* lineSearchBox_ = nullptr;
     QToolButton* lineSearchButton_ = nullptr;
     QWidget* linesPanel_ = nullptr;
+    // The panel below the lines (setLowerPanel).
+    QWidget* lowerPanel_ = nullptr;
 };
 
 } // namespace tarn::ui

@@ -12,6 +12,7 @@
 #include "sales/orders/OrderFormColumns.h"
 #include "sales/orders/TSoOrderDocs.h"
 #include "sales/orders/TSoOrderList_schedule.h"
+#include "sales/orders/TSoSubstitutionPanel.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
@@ -81,6 +82,10 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
     buildHeader();
     buildLines();
     buildPages();
+    if (dm_.GlobalParams().GetSys201040()) {
+        substitutions = new TSoSubstitutionPanel(dm_, dm_.Data_01(), this);
+        setLowerPanel(substitutions);
+    }
 
     // The exits, each while the order is edited: the work, then closing when it succeeded.
     const auto exit = [this](const QString& text, const QString& hint, std::function<bool()> work) {
@@ -386,6 +391,17 @@ void TfrmOm_OrderInput::lineShown(int row)
     linesModel()->setFieldReadOnly(CurrencyPriceField, !orders_.ColumnEditable(CurrencyPriceField, true));
     picture_->Clear();
     const int item = row >= 0 ? orders_.lines().value(row, QStringLiteral("INV_ITEM_ID")).toInt() : 0;
+    if (substitutions) {
+        SubstitutionLine line;
+        if (row >= 0) {
+            line.lineId = orders_.lines().value(row, QStringLiteral("ID")).toInt();
+            line.itemId = item;
+            line.itemCode = orders_.lines().value(row, ItemCodeField).toString();
+            line.opState = orders_.lines().value(row, QStringLiteral("OP_STATE")).toString();
+            line.customerCode = orders_.header().value(0, QStringLiteral("CUSTOMER_CODE")).toString();
+        }
+        substitutions->ShowLine(line);
+    }
     if (item > 0)
         guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
 }

@@ -29,6 +29,7 @@ namespace tarn::sales {
 
 class TSoOrderDocs;
 class TSoOrderList_schedule;
+class TSoSubstitutionPanel;
 class OrderEntryPages;
 
 class TfrmOm_OrderInput : public ui::DocumentForm {
@@ -66,6 +67,8 @@ public:
     ui::GridView* gridVendors = nullptr;
     ui::GridView* gridVendorItems = nullptr;
     ui::PictureBox* imgItem = nullptr;
+    // The current line's component substitutions, below the lines (parameter 201040 on).
+    TSoSubstitutionPanel* substitutions = nullptr;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
