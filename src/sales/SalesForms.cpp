@@ -6,6 +6,7 @@
 #include "sales/delivery/DeliveryForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/orders/OrderForms.h"
+#include "sales/orderimport/OrderImportForms.h"
 #include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/review/ReviewForms.h"
@@ -34,6 +35,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterDeliveryForms(registry);
     RegisterConfirmForms(registry);
     RegisterNoteForms(registry);
+    RegisterOrderImportForms(registry);
 }
 
 } // namespace tarn::sales
