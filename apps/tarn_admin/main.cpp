@@ -12,6 +12,7 @@
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
 #include "DemoOrders.h"
+#include "DemoOrderImport.h"
 #include "DemoOrderComments.h"
 #include "DemoOrderRelease.h"
 #include "DemoOrderStops.h"
@@ -90,6 +91,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSetup(conn); // after the units and code lists: the places
     AddDemoTemplates(conn); // after the items
     AddDemoOrders(conn); // after the customers, their price lists and the items
+    AddDemoOrderImport(conn); // after the orders: an order sheet of C001 and C002 imported
     AddDemoOrderFlow(conn); // after the items and their prices
     AddDemoOrderComments(conn); // after the customers and the product BOMs
     AddDemoOrderRelease(conn); // after the customers and the saleable items

@@ -200,9 +200,9 @@ SoImportStep ImportSoRow(TSoOrderDocs& docs, db::Connection& conn, const TSoImpo
 
 } // namespace
 
-ImportCells TSoImportResult::Cells() const
+basedata::ImportCells TSoImportResult::Cells() const
 {
-    ImportCells cells;
+    basedata::ImportCells cells;
     for (const TSoImportOutcome& o : outcomes)
         cells[{o.sheetRow - 1, SoImportColumns}] = o.text;
     return cells;
@@ -215,18 +215,26 @@ const QStringList& TSoOrderImport::ChangeableStates()
     return states;
 }
 
-std::vector<TSoImportRow> TSoOrderImport::ReadRows(const sheet::Sheet& sheet, int lastRow)
+std::vector<TSoImportRow> TSoOrderImport::RowsOf(const QList<QStringList>& cells)
 {
     std::vector<TSoImportRow> rows;
-    for (int sheetRow = 2; sheetRow <= lastRow; ++sheetRow) {
+    int sheetRow = 1;
+    for (const QStringList& texts : cells) {
         TSoImportRow row;
-        row.sheetRow = sheetRow;
-        const QStringList texts = sheet.rowTexts(sheetRow - 1, SoImportColumns);
+        row.sheetRow = ++sheetRow;
         for (int c = 0; c < SoImportColumns && c < texts.size(); ++c)
             row.cells[c] = texts.at(c).trimmed();
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<TSoImportRow> TSoOrderImport::ReadRows(const sheet::Sheet& sheet, int lastRow)
+{
+    QList<QStringList> cells;
+    for (int sheetRow = 2; sheetRow <= lastRow; ++sheetRow)
+        cells << sheet.rowTexts(sheetRow - 1, SoImportColumns);
+    return RowsOf(cells);
 }
 
 std::optional<double> TSoOrderImport::SheetAmount(const QString& text)

@@ -68,7 +68,7 @@ struct TSoImportResult {
     std::vector<TSoImportOutcome> outcomes;
     int written = 0;
     bool stateReset = false; // an order was taken back from an approval step
-    ImportCells Cells() const;
+    basedata::ImportCells Cells() const;
 };
 
 class TSoOrderImport {
@@ -78,6 +78,8 @@ public:
     static const QStringList& ChangeableStates();
 
     static std::vector<TSoImportRow> ReadRows(const sheet::Sheet& sheet, int lastRow);
+    // Rows given as their cells A, B ... (trimmed), as rows 2, 3 ... of a sheet.
+    static std::vector<TSoImportRow> RowsOf(const QList<QStringList>& cells);
     // The checking pass: the first row with a blank A or B (MSG17), a blank F, H, I, J or K
     // (MSG18), a quantity or price that is no number or below 0, or a delivery date that cannot
     // be read or lies before 1927-05-18 (MSG19).

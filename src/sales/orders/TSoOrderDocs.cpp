@@ -40,7 +40,7 @@ TSoOrderDocs::TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions
                             if (table.compare(QLatin1String("OM_So_Lines"), Qt::CaseInsensitive) == 0)
                                 return NextLineKey();
                             if (ownConnection_)
-                                return QVariant(dm.GetNextID(conn(), table, QStringLiteral("ID")));
+                                return QVariant(dm.GetNextID(this->conn(), table, QStringLiteral("ID")));
                             return QVariant(dm.GetNextID(table, QStringLiteral("ID")));
                         }),
       dm_(dm), questions_(questions), planning_(planning ? *planning : DefaultSoPlanning()),

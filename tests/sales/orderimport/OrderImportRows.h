@@ -21,17 +21,10 @@ struct SoSheetRow {
 // The rows as the dialog reads them from the sheet: rows 2, 3 ...
 inline std::vector<sales::TSoImportRow> SoImportRows(const QList<SoSheetRow>& rows)
 {
-    std::vector<sales::TSoImportRow> out;
-    int sheetRow = 1;
-    for (const SoSheetRow& row : rows) {
-        sales::TSoImportRow r;
-        r.sheetRow = ++sheetRow;
-        const QStringList cells = row.cells();
-        for (int c = 0; c < cells.size(); ++c)
-            r.cells[c] = cells.at(c).trimmed();
-        out.push_back(std::move(r));
-    }
-    return out;
+    QList<QStringList> cells;
+    for (const SoSheetRow& row : rows)
+        cells << row.cells();
+    return sales::TSoOrderImport::RowsOf(cells);
 }
 
 } // namespace tarn::test
