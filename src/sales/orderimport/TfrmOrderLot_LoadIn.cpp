@@ -16,6 +16,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,7 @@ TfrmOrderLot_LoadIn::TfrmOrderLot_LoadIn(TdmUpdata& dm, bool canEdit, QWidget* p
     model_->setReadOnly(true);
     grdResult->setSourceModel(model_);
     grdResult->setReadOnly(true);
+    grdResult->horizontalHeader()->setStretchLastSection(true);
     outer->addWidget(grdResult, 1);
 
     outer->addLayout(basedata::ImportButtonRow(this, BitBtn1, BitBtn2));

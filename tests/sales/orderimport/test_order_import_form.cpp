@@ -69,7 +69,9 @@ TEST_F(OrderImportForm, RefusalsComeBeforeAnythingIsWritten)
     op.answerText(book({{}, {}, {}, {}, {}, {.orderNo = QString()}}));
     dialog.edtNum->setText(QStringLiteral("7"));
     dialog.BitBtn1->click();
-    EXPECT_EQ(shown(), QStringList{importMsg("MSG17") + QLatin1Char('\n') + importMsg("MSG31") + QStringLiteral("7")});
+    // (The file dialog's caption, then the refusal.)
+    EXPECT_EQ(shown(), (QStringList{dialog.windowTitle(),
+                                    importMsg("MSG17") + QLatin1Char('\n') + importMsg("MSG31") + QStringLiteral("7")}));
     EXPECT_FALSE(dialog.Run().isRunning());
     EXPECT_EQ(orders(), 0);
     EXPECT_FALSE(dialog.Imported());
@@ -83,8 +85,8 @@ TEST_F(OrderImportForm, RefusalsComeBeforeAnythingIsWritten)
     op.answerText(old);
     dialog.BitBtn1->click();
     const QStringList said = shown();
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.first().startsWith(msg("frm_Hr_loadIn", "MSG01"))) << said.first().toStdString();
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_TRUE(said.last().startsWith(msg("frm_Hr_loadIn", "MSG01"))) << said.last().toStdString();
     EXPECT_EQ(orders(), 0);
 
     TfrmOrderLot_LoadIn readOnly(*dm, false);
