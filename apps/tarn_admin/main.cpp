@@ -13,6 +13,7 @@
 #include "DemoItems.h"
 #include "DemoOrders.h"
 #include "DemoOrderSubstitution.h"
+#include "DemoOrderImport.h"
 #include "DemoOrderComments.h"
 #include "DemoOrderRelease.h"
 #include "DemoOrderStops.h"
@@ -96,6 +97,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoTemplates(conn); // after the items
     AddDemoOrders(conn); // after the customers, their price lists and the items
     AddDemoOrderSubstitution(conn); // after the orders, the product BOMs and the interchange groups
+    AddDemoOrderImport(conn); // after the orders: an order sheet of C001 and C002 imported
     AddDemoOrderFlow(conn); // after the items and their prices
     AddDemoOrderComments(conn); // after the customers and the product BOMs
     AddDemoOrderRelease(conn); // after the customers and the saleable items

@@ -6,6 +6,7 @@
 #include "sales/delivery/DeliveryForms.h"
 #include "sales/itemprices/ItemPriceForms.h"
 #include "sales/orders/OrderForms.h"
+#include "sales/orderimport/OrderImportForms.h"
 #include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/progress/ProgressForms.h"
@@ -42,6 +43,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterProgressForms(registry);
     RegisterReturnDisposalForms(registry);
     RegisterReturnForms(registry);
+    RegisterOrderImportForms(registry);
 }
 
 } // namespace tarn::sales

@@ -39,9 +39,12 @@ TSoOrderDocs::TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions
                         [this, &dm](const QString& table) {
                             if (table.compare(QLatin1String("OM_So_Lines"), Qt::CaseInsensitive) == 0)
                                 return NextLineKey();
+                            if (ownConnection_)
+                                return QVariant(dm.GetNextID(this->conn(), table, QStringLiteral("ID")));
                             return QVariant(dm.GetNextID(table, QStringLiteral("ID")));
                         }),
-      dm_(dm), questions_(questions), planning_(planning ? *planning : DefaultSoPlanning())
+      dm_(dm), questions_(questions), planning_(planning ? *planning : DefaultSoPlanning()),
+      ownConnection_(!dm.IsConnected() || &conn != &dm.Data_01())
 {
     canSeeAll_ = dm.GlobalParams().GetCanAdd();
 }
@@ -200,7 +203,9 @@ void TSoOrderDocs::createNew()
 
 void TSoOrderDocs::initHeader(int row)
 {
-    if (!FillSoHeaderDefaults(dm_, header(), row))
+    const bool filled = ownConnection_ ? FillSoHeaderDefaults(dm_, conn(), header(), row)
+                                       : FillSoHeaderDefaults(dm_, header(), row);
+    if (!filled)
         throw db::DbError(QStringLiteral("no order code could be had"));
 }
 

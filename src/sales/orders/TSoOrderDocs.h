@@ -37,8 +37,9 @@ public:
     // What a failed write tells the operator (after the database's own text).
     static inline const QString SaveFailedText = QStringLiteral("保存数据时出错");
 
-    // Works on `conn` (the list's connection; dm's services use Data_01). `planning` null:
-    // DefaultSoPlanning(). Neither is owned.
+    // Works on `conn` (the list's connection; dm's services use Data_01). On a connection of
+    // its own (a worker's) the keys, order codes and logs are taken on that connection and
+    // nothing is shown. `planning` null: DefaultSoPlanning(). Neither is owned.
     TSoOrderDocs(TdmUpdata& dm, db::Connection& conn, SoOrderQuestions& questions,
                  SoPlanningHooks* planning = nullptr);
     ~TSoOrderDocs() override;
@@ -215,6 +216,8 @@ private:
     // The block of line keys reserved and not used yet.
     int nextLineKey_ = 0;
     int lastLineKey_ = -1;
+    // Not the window's connection: services that take a connection are given this one.
+    bool ownConnection_ = false;
 };
 
 } // namespace sales

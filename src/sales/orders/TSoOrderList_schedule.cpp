@@ -5,6 +5,7 @@
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "sales/orderimport/TfrmOrderLot_LoadIn.h"
 #include "sales/orders/OrderFormColumns.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -97,15 +98,15 @@ TSoOrderList_schedule::TSoOrderList_schedule(TdmUpdata& dm, QWidget* parent)
     btnEdit = addButton(QStringLiteral("btnEdit"), QStringLiteral("编辑"), [this] { EditOrder(); }, {.needsEdit = true});
     btnCloseOrder = addButton(QStringLiteral("btnCloseOrder"), QStringLiteral("关闭订单"), [this] { CloseOrder(); },
                               {.needsEdit = true, .needsRow = true});
-    // The spreadsheet import comes with its own work; until then the button stays hidden.
-    btnImport = addButton(QStringLiteral("btnImport"), QStringLiteral("导入订单"), [] {}, {.needsEdit = true});
+    btnImport = addButton(QStringLiteral("btnImport"), QStringLiteral("导入订单"), [this] { ImportOrders(); },
+                          {.needsEdit = true});
     btnImport->setToolTip(msg("MSG25"));
-    btnImport->hide();
     btnImport->setEnabled(!dm.GlobalParams().GetViaInternet());
     btnExit = addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { close(); });
     if (!rights().canEdit) {
         btnNew->hide();
         btnEdit->hide();
+        btnImport->hide();
         grid()->setEnabled(false);
         detailGrid()->setEnabled(false);
     }
@@ -254,6 +255,24 @@ bool TSoOrderList_schedule::CloseOrder()
     if (closed)
         readOrders({});
     return closed;
+}
+
+bool TSoOrderList_schedule::ImportOrders()
+{
+    if (!rights().canEdit || entering_ || dm_.GlobalParams().GetViaInternet())
+        return false;
+    bool imported = false;
+    {
+        TfrmOrderLot_LoadIn dialog(dm_, rights().canEdit, this);
+        dialog.exec();
+        imported = dialog.Imported();
+    }
+    if (!imported)
+        return false;
+    // The imported orders are looked at afresh: the list closes (and purges on the way).
+    dm_.Op().showMessage(msg("MSG22"));
+    close();
+    return true;
 }
 
 void TSoOrderList_schedule::EntryClosed()

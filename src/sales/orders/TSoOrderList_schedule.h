@@ -3,8 +3,9 @@
 // is below cost plus the margin. "新建订单" and "编辑" open the entry form on the list's own
 // order data object (TSoOrderDocs), which the entry form edits, so the list stays open
 // underneath and refuses to close while the entry form exists. "关闭订单" closes an order by
-// hand; a title click orders the list and points the search at that column. Showing the list
-// runs the automatic release, closing it the purge and the work-list recount.
+// hand; "导入订单" imports orders from a workbook; a title click orders the list and points the
+// search at that column. Showing the list runs the automatic release, closing it the purge and
+// the work-list recount.
 #pragma once
 #include "platform/ui/ListForm.h"
 #include "sales/orders/SoOrderQuestions.h"
@@ -47,6 +48,8 @@ public:
     bool NewOrder();
     bool EditOrder();
     bool CloseOrder();
+    // "导入订单": the import dialog, modally; after an import the list says MSG22 and closes.
+    bool ImportOrders();
     // "取全部订单/只取个人订单".
     void SetAllOrders(bool all);
     // The entry form has closed: the grid, "新建订单" and the search work again, and the
