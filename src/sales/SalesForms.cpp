@@ -8,6 +8,7 @@
 #include "sales/orders/OrderForms.h"
 #include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
+#include "sales/returnstockin/ReturnStockInForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/release/ReleaseForms.h"
 #include "sales/stop/StopForms.h"
@@ -34,6 +35,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterDeliveryForms(registry);
     RegisterConfirmForms(registry);
     RegisterNoteForms(registry);
+    RegisterReturnStockInForms(registry);
 }
 
 } // namespace tarn::sales
