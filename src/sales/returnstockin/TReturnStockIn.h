@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Dialect; }
 
 namespace tarn::sales {
 

@@ -1,6 +1,7 @@
 #include "sales/returnstockin/TfrmInvIn_soQuit.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"

@@ -1,5 +1,6 @@
 #include "sales/returnstockin/TfrmOrderR_DeptEAudit.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "sales/returnstockin/TReturnReceiptConfirm.h"
 #include "shared/FormKit.h"

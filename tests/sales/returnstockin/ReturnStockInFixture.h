@@ -87,7 +87,7 @@ protected:
         return count(QStringLiteral("SELECT COALESCE(MAX(WORK_NUM), 0) FROM Menu WHERE UPPER(Btn_lab) = UPPER(?)"), {code});
     }
     // A stock-in data object of restocked goods showing the document.
-    std::unique_ptr<sales::TReturnStockIn> shown(int doc, const QString& optype = QStringLiteral("SORINV"))
+    std::unique_ptr<sales::TReturnStockIn> stockInOf(int doc, const QString& optype = QStringLiteral("SORINV"))
     {
         auto data = std::make_unique<sales::TReturnStockIn>(*dm, optype);
         data->load(doc);

@@ -32,7 +32,7 @@ TEST_F(ReturnStockIn, OffersEmptyLocationsAndThoseOfTheItemOfItsAreaFullestFirst
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = 2 WHERE CODE = 'W1A-01'"));
     document(1, QStringLiteral("SORINV"), QStringLiteral("3"));
     line(11, 1, 5, 2);
-    auto data = shown(1);
+    auto data = stockInOf(1);
     // W1A-01 waits for an inspection: not empty; W2B-01 is of an area the item code does not name.
     EXPECT_EQ(Codes(data->LocationChoices(0)), (QStringList{QStringLiteral("W1A-04"), QStringLiteral("W1A-02")}));
     const auto rows = data->LocationChoices(0);
@@ -73,7 +73,7 @@ TEST_F(ReturnStockIn, AChosenLocationGivesTheLot)
     };
     for (const Case& k : cases) {
         dm->GlobalParams().SetSys711001(k.addAllowed);
-        auto data = shown(1);
+        auto data = stockInOf(1);
         EXPECT_EQ(data->TakeLocation(0, QStringLiteral("W1A-01"), k.stock), k.taken) << k.stock;
         EXPECT_EQ(data->lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), k.location);
         EXPECT_EQ(data->lines().value(0, QStringLiteral("locLotCode")).toString(), k.lot);
@@ -110,7 +110,7 @@ TEST_F(ReturnStockIn, TheFirstLookAtTheLines)
         int id = doc * 10;
         for (const LineCase& l : k.lines)
             line(++id, doc, 5, l.qty, l.location, QStringLiteral("1"), l.done);
-        EXPECT_EQ(shown(doc)->CheckStockIn(), k.check) << k.name;
+        EXPECT_EQ(stockInOf(doc)->CheckStockIn(), k.check) << k.name;
     }
     sales::TReturnStockIn none(*dm, QStringLiteral("SORINV"));
     EXPECT_EQ(none.CheckStockIn(), StockInCheck::NoDocument);
@@ -124,7 +124,7 @@ TEST_F(ReturnStockIn, StocksTheLinesOnTheirLocationsAndClosesTheDocument)
     line(11, 1, 5, 2, QStringLiteral("W1A-01"));
     line(12, 1, 6, 1.5, QStringLiteral("W1A-02"), QStringLiteral("REDO")); // awaiting rework
     line(13, 1, 7, 0.005, {}); // neither stocked nor refused
-    auto data = shown(1);
+    auto data = stockInOf(1);
     const StockInResult r = data->StockIn();
     ASSERT_EQ(r.outcome, StockInResult::Outcome::Done) << r.error.toStdString();
     EXPECT_EQ(r.stocked, 2);
@@ -153,7 +153,7 @@ TEST_F(ReturnStockIn, AFailedLocationPostingRollsBackEveryLineAndTheDocumentCanB
     document(1, QStringLiteral("SORINV"), QStringLiteral("3"));
     line(11, 1, 5, 2, QStringLiteral("W1A-01"));
     line(12, 1, 6, 1, QStringLiteral("NOWHERE"));
-    auto data = shown(1);
+    auto data = stockInOf(1);
     const StockInResult failed = data->StockIn();
     EXPECT_EQ(failed.outcome, StockInResult::Outcome::LocationFailed);
     EXPECT_EQ(failed.itemCode, QStringLiteral("W1A06"));
@@ -181,8 +181,8 @@ TEST_F(ReturnStockIn, TwoStockInsOfOneDocumentPutItsGoodsOnStockOnce)
     TARN_REQUIRE_DB();
     document(1, QStringLiteral("SORINV"), QStringLiteral("3"));
     line(11, 1, 5, 2, QStringLiteral("W1A-01"));
-    auto first = shown(1);
-    auto second = shown(1); // another operator's window, read before the first stock-in
+    auto first = stockInOf(1);
+    auto second = stockInOf(1); // another operator's window, read before the first stock-in
     ASSERT_EQ(first->StockIn().outcome, StockInResult::Outcome::Done);
     const StockInResult late = second->StockIn();
     EXPECT_EQ(late.outcome, StockInResult::Outcome::LineNotSaved);
@@ -195,7 +195,7 @@ TEST_F(ReturnStockIn, RunsInsideACallersTransactionWithoutCommittingIt)
     TARN_REQUIRE_DB();
     document(1, QStringLiteral("SORINV"), QStringLiteral("3"));
     line(11, 1, 5, 2, QStringLiteral("W1A-01"));
-    auto data = shown(1);
+    auto data = stockInOf(1);
     {
         db::Transaction outer(c());
         ASSERT_EQ(data->StockIn().outcome, StockInResult::Outcome::Done);
@@ -219,7 +219,7 @@ TEST_F(ReturnStockIn, ClosesADocumentWithNothingToStockAndListsOnlyItsKind)
     EXPECT_EQ(sales::TReturnStockIn(*dm, QStringLiteral("SORDEGREE")).documentKeys(), QVariantList{2});
     EXPECT_EQ(sales::TReturnStockIn(*dm, QStringLiteral("SORSCRAP")).documentKeys(), QVariantList{4});
 
-    auto data = shown(1);
+    auto data = stockInOf(1);
     data->CloseUnstocked();
     EXPECT_EQ(docState(1), QStringLiteral("83"));
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-01")), 0);
