@@ -104,8 +104,9 @@ TfrmInvIn_soQuit::TfrmInvIn_soQuit(TdmUpdata& dm, const QString& optype, const Q
             [this](const QModelIndex& index, const ui::LookupRow& row) {
                 takeLocation(linesGrid()->sourceRow(index.row()), row);
             });
-    connect(linesGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { data_.BindLocations(linesGrid()->currentSourceRow()); });
+    const auto bindLocations = [this] { data_.BindLocations(std::max(0, linesGrid()->currentSourceRow())); };
+    connect(linesGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, bindLocations);
+    connect(this, &ui::DocumentForm::documentShown, this, bindLocations);
 
     Image1 = new ui::PictureBox;
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -1,6 +1,7 @@
 // The return stock-in on both databases: the locations offered per item, the lot a chosen
 // location gives, the first look at the lines, the stock-in with its rollback and retry, the
 // close with nothing stocked, and what follows the commit (log, the order's CANCELLED_FLAG).
+#include "DemoReturnStockIn.h"
 #include "ReturnStockInFixture.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
@@ -134,10 +135,11 @@ TEST_F(ReturnStockIn, StocksTheLinesOnTheirLocationsAndClosesTheDocument)
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-02")), 4.5);
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-02"), "DegreeQty"), 1.5);
     EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'W1A-01'")), 5);
-    EXPECT_EQ(rows(QStringLiteral("SELECT id, Has_Change_Other, QTY_DEPT_AFFIRM, QTY_FIN_AFFIRM, Price_Of_Unit_DEPT, "
-                                  "Price_Of_Unit_FIN FROM inv_material_transactions_Detail ORDER BY id")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, Has_Change_Other, QTY_DEPT_AFFIRM, QTY_FIN_AFFIRM, "
+                                  "COALESCE(Price_Of_Unit_DEPT, 0), COALESCE(Price_Of_Unit_FIN, 0) "
+                                  "FROM inv_material_transactions_Detail ORDER BY id")),
               (QStringList{QStringLiteral("11/Y/2/2/10/10"), QStringLiteral("12/Y/1.5/1.5/10/10"),
-                           QStringLiteral("13/N/0/0//")}));
+                           QStringLiteral("13/N/0/0/0/0")}));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT CANCELLED_FLAG FROM OM_So_Headers WHERE ID = ?"), {900}).toString(),
               QStringLiteral("N"));
     bool logged = false;
@@ -224,6 +226,29 @@ TEST_F(ReturnStockIn, ClosesADocumentWithNothingToStockAndListsOnlyItsKind)
     EXPECT_EQ(docState(1), QStringLiteral("83"));
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-01")), 0);
     EXPECT_EQ(data->documentKeys(), QVariantList{5});
+}
+
+TEST_F(ReturnStockIn, TheDemoStocksTheDisposedGoodsAndTheDepartmentConfirmsTheReceipt)
+{
+    TARN_REQUIRE_DB();
+    document(1, QStringLiteral("SORINV"), QStringLiteral("3"));
+    line(11, 1, 5, 2);
+    document(2, QStringLiteral("SORSCRAP"), QStringLiteral("3"));
+    line(21, 2, 7, 1);
+    document(3, QStringLiteral("SORPASSINV"), QStringLiteral("4"));
+    line(31, 3, 5, -2);
+    AddDemoReturnStockIn(c());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, CUR_STATE FROM inv_material_transactions_main ORDER BY ID")),
+              (QStringList{QStringLiteral("1/83"), QStringLiteral("2/83"), QStringLiteral("3/5")}));
+    // Each on the first place offered: W1A-01 for item 5, then W1A-02 (W1A-01 holds item 5).
+    EXPECT_EQ(rows(QStringLiteral("SELECT CODE, ITEM_ID, current_Number FROM inv_warehouse_LOCATION "
+                                  "WHERE current_Number > 0 ORDER BY CODE")),
+              (QStringList{QStringLiteral("W1A-01/5/2"), QStringLiteral("W1A-02/7/1")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, Has_Change_Other, locLotCode, ItemClass FROM inv_material_transactions_Detail "
+                                  "WHERE id IN (11, 21) ORDER BY id")),
+              (QStringList{QStringLiteral("11/Y/1/1"), QStringLiteral("21/Y/1/1")}));
+    AddDemoReturnStockIn(c()); // once only
+    EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-01")), 2);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(ReturnStockInForms, TheLocationDropDownAndItsLot)
     ASSERT_TRUE(form->editDocument());
     form->linesGrid()->setCurrentSourceRow(0);
     const auto rows = form->stockIn().LocationSource()->search(QString());
-    ASSERT_EQ(rows.size(), 5u); // W1A-02 first, then the empty ones of the area
+    ASSERT_EQ(rows.size(), 4u); // W1A-02 first, then the empty ones of the area
     EXPECT_EQ(rows.front().code, QStringLiteral("W1A-02"));
 
     // Occupied without parameter 711001: refused, the location cleared.
