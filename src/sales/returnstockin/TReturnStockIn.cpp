@@ -62,12 +62,13 @@ TReturnStockIn::TReturnStockIn(TdmUpdata& dm, const QString& optype)
 
 QString TReturnStockIn::LocationSelect(const db::Dialect& dialect)
 {
+    // The areas the item code names first, then their locations by the area index (CROSS JOIN
+    // keeps that order on SQLite; PostgreSQL plans it as a plain join).
     const QString stock = QStringLiteral("SUM(COALESCE(c.current_Number, 0) + COALESCE(c.Source_Input_num, 0))");
     return QStringLiteral("SELECT c.CODE AS ID, c.CODE AS CODE, c.NAME AS NAME, a.NAME AS WhName, b.NAME AS AreaName, "
                           "c.ITEM_ID AS ITEM_ID, %1 AS current_Number "
-                          "FROM inv_warehouse a JOIN inv_warehouse_AREA b ON a.ID = b.WH_ID "
-                          "JOIN inv_warehouse_LOCATION c ON b.ID = c.AREA_ID "
-                          "WHERE %2 > 0 "
+                          "FROM inv_warehouse a CROSS JOIN inv_warehouse_AREA b CROSS JOIN inv_warehouse_LOCATION c "
+                          "WHERE a.ID = b.WH_ID AND b.ID = c.AREA_ID AND %2 > 0 "
                           "GROUP BY a.NAME, b.NAME, c.ITEM_ID, c.CODE, c.NAME "
                           "HAVING %1 = 0 OR c.ITEM_ID = ?")
         .arg(stock, dialect.textPosition(QStringLiteral("CAST(? AS VARCHAR(60))"),
