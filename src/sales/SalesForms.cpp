@@ -10,6 +10,7 @@
 #include "sales/notes/NoteForms.h"
 #include "sales/prices/PriceForms.h"
 #include "sales/progress/ProgressForms.h"
+#include "sales/returnstockin/ReturnStockInForms.h"
 #include "sales/review/ReviewForms.h"
 #include "sales/returns/ReturnForms.h"
 #include "sales/release/ReleaseForms.h"
@@ -44,6 +45,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterReturnDisposalForms(registry);
     RegisterReturnForms(registry);
     RegisterOrderImportForms(registry);
+    RegisterReturnStockInForms(registry);
 }
 
 } // namespace tarn::sales

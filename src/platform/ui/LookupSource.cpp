@@ -55,13 +55,14 @@ std::vector<LookupRow> LookupSource::search(const QString& text, int limit)
 {
     const QString code = QStringLiteral("q.") + codeField_;
     const QString t = text.trimmed().toLower();
+    const QString order = listOrder_.isEmpty() ? code : listOrder_;
     if (t.isEmpty())
-        return read({}, {}, QStringLiteral(" ORDER BY ") + code, limit);
+        return read({}, {}, QStringLiteral(" ORDER BY ") + order, limit);
     const QString byCode = QStringLiteral("LOWER(") + code + QStringLiteral(") LIKE ? ESCAPE '!'");
     return read(QStringLiteral(" WHERE ") + byCode + QStringLiteral(" OR LOWER(q.") + nameField_
                     + QStringLiteral(") LIKE ? ESCAPE '!'"),
                 {LikePrefix(t), LikeContains(t), LikePrefix(t)},
-                QStringLiteral(" ORDER BY CASE WHEN ") + byCode + QStringLiteral(" THEN 0 ELSE 1 END, ") + code, limit);
+                QStringLiteral(" ORDER BY CASE WHEN ") + byCode + QStringLiteral(" THEN 0 ELSE 1 END, ") + order, limit);
 }
 
 LookupSource::Resolution LookupSource::resolve(const QString& typed)

@@ -44,6 +44,10 @@ public:
     // the form now shows).
     void setValues(const QVariantList& values) { values_ = values; }
     const QVariantList& values() const { return values_; }
+    // The order of the rows offered, as an ORDER BY of the select's columns written "q.<column>"
+    // (a location list fullest first); empty, the default: by code. A typed code still puts
+    // the rows matching by code first, in this order.
+    void setListOrder(const QString& order) { listOrder_ = order; }
 
     const QString& keyField() const { return keyField_; }
     const QString& codeField() const { return codeField_; }
@@ -72,6 +76,7 @@ private:
     QString codeField_;
     QString nameField_;
     QStringList columns_;
+    QString listOrder_;
 };
 
 } // namespace tarn::ui

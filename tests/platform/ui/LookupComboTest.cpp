@@ -69,6 +69,20 @@ TEST_F(LookupTest, TypedCodesAreTakenWhenExactOrAUniquePrefix)
     EXPECT_EQ(source->resolve(QStringLiteral("ZZ")).match, LookupSource::Match::None);
 }
 
+TEST_F(LookupTest, AListOrderOfTheFormsOwnOrdersTheRowsOfferedAndStillPutsCodeMatchesFirst)
+{
+    source->setListOrder(QStringLiteral("q.ID DESC"));
+    QStringList offered;
+    for (const LookupRow& r : source->search(QString()))
+        offered << r.code;
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("c300"), QStringLiteral("X%_1"), QStringLiteral("B201"),
+                                    QStringLiteral("B200"), QStringLiteral("A10"), QStringLiteral("A1")}));
+    offered.clear();
+    for (const LookupRow& r : source->search(QStringLiteral("b")))
+        offered << r.code;
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("B201"), QStringLiteral("B200")}));
+}
+
 TEST_F(LookupTest, ARefusedCodeKeepsThePreviousRowAndSaysSo)
 {
     LookupCombo combo;
