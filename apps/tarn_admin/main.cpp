@@ -34,6 +34,7 @@
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
+#include "DemoReturnStockIn.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -109,6 +110,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
+    AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
