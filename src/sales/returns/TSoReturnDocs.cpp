@@ -275,7 +275,7 @@ QString TSoReturnDocs::validate()
     for (int row = 0; row < l.rowCount(); ++row)
         if (l.value(row, QStringLiteral("BACK_QUANTITY_NEED")).toDouble() < 0)
             return l.value(row, QStringLiteral("INV_ITEM_CODE")).toString().trimmed()
-                   + QStringLiteral("：需要退货数量不能为负数！");
+                   + Msg("MSG19");
     return {};
 }
 
