@@ -32,15 +32,17 @@ bool AddWaitingRestock(TdmUpdata& dm)
             .toInt()
         > 0)
         return true;
-    db::Query order = conn.query(QStringLiteral("SELECT h.ID, h.CUSTOMER_CODE, h.CUSTOMER_NAME, h.CUSTOMER_ID FROM "
-                                                "OM_So_Headers h ORDER BY h.ID"));
+    // The customer's name and key from its own row: an early demo order keeps only the code.
+    db::Query order = conn.query(QStringLiteral("SELECT h.ID, h.CUSTOMER_CODE, COALESCE(c.name, h.CUSTOMER_NAME), "
+                                                "COALESCE(h.CUSTOMER_ID, c.id) FROM OM_So_Headers h LEFT JOIN "
+                                                "CONSUMER_Detail c ON c.CODE = h.CUSTOMER_CODE ORDER BY h.ID"));
     if (!order.next())
         return false;
     const int id = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
     conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
                              "OPERATE_DOC_NAME, OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, optype, SOURCE_HEADER_ID, "
                              "VENDOR_CODE, vendor_name, Vendor_id, opState, CREATION_DATE, DOC_CREATED_DATE) "
-                             "VALUES (?, 'I', 'SO', '销售退货直接入库单', 'TH24050001', 'SRI2405001', '3', 'SORINV', ?, ?, ?, ?, "
+                             "VALUES (?, 'I', 'SO', '销售退货直接入库单', 'SR202405200001', 'SRI2405001', '3', 'SORINV', ?, ?, ?, ?, "
                              "'N', ?, ?)"),
               {id, order.value(0), order.value(1), order.value(2), order.value(3), os::now(), os::now()});
     db::Query q = conn.query(QStringLiteral("SELECT ID, CODE, NAME, UNIT_OF_ISSUE FROM inv_items WHERE SELL_ITEM_FLAG = 'Y' "
