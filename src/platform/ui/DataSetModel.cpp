@@ -236,6 +236,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return dataSet_->value(index.row(), dataColumn(index.column()));
     if (role == Qt::TextAlignmentRole && isFlag)
         return int(Qt::AlignCenter);
+    if (role == Qt::TextAlignmentRole && !columns_.isEmpty()
+        && columns_.at(index.column()).kind == GridColumn::Kind::Number)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == MaxLengthRole)
         return columns_.isEmpty() ? 0 : columns_.at(index.column()).maxLength;
     if (role == NumberKindRole) {

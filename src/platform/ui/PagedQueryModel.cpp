@@ -502,7 +502,12 @@ QVariant PagedQueryModel::data(const QModelIndex& index, int role) const
             return {};
         return columns_.at(index.column()).isTicked(rows_[size_t(index.row())].at(rc)) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        return isFlag ? QVariant(int(Qt::AlignCenter)) : QVariant();
+        if (isFlag)
+            return int(Qt::AlignCenter);
+        // Figures stand right, under one another, as in the document grids.
+        return !columns_.isEmpty() && columns_.at(index.column()).kind == GridColumn::Kind::Number
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
     case Qt::ForegroundRole:
         if (cellColor_) {
             const QColor color = cellColor_(index.row(), index.column());

@@ -386,3 +386,24 @@ TEST_F(GridKitTest, AGridScrolledUpFromAFoundRowReadsThePageBefore)
     EXPECT_EQ(grid.verticalHeader()->model()->headerData(0, Qt::Vertical).toInt(), 3000 - 100)
         << "rows numbered in the whole list";
 }
+
+// Number columns stand right, flags centred, text as the grid's default.
+TEST_F(GridKitTest, NumberColumnsStandRightFlagsCentred)
+{
+    MakeRows(3);
+    PagedQueryModel model(*conn);
+    model.setColumns({GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码")),
+                      GridColumn::number(QStringLiteral("QTY"), QStringLiteral("数量")),
+                      GridColumn::flag(QStringLiteral("GRP"), QStringLiteral("组"))});
+    model.setQuery(AllRows, {}, QStringLiteral("ID"));
+    ASSERT_GT(model.rowCount(), 0);
+    const auto align = [&](int column) { return model.index(0, column).data(Qt::TextAlignmentRole); };
+    EXPECT_FALSE(align(0).isValid());
+    EXPECT_EQ(align(1).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(align(2).toInt(), int(Qt::AlignCenter));
+
+    PagedQueryModel bare(*conn);
+    bare.setQuery(AllRows, {}, QStringLiteral("ID"));
+    ASSERT_GT(bare.rowCount(), 0);
+    EXPECT_FALSE(bare.index(0, 3).data(Qt::TextAlignmentRole).isValid()) << "no declared columns: no alignment";
+}
