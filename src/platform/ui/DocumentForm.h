@@ -65,6 +65,14 @@ enum class DocumentAction {
     First, Prior, Next, Last,
 };
 
+// The actions that make, remove or pass on documents and lines: off in a form that only
+// completes documents made elsewhere (a stock-in, a confirmation, a disposition).
+inline bool MakesOrRemoves(DocumentAction a)
+{
+    return a == DocumentAction::New || a == DocumentAction::Delete || a == DocumentAction::Submit
+           || a == DocumentAction::AddLine || a == DocumentAction::RemoveLine;
+}
+
 // Rights an action needs, combined with |.
 enum RightFlag { NoRight = 0, EditRight = 1, AddRight = 2, PrintRight = 4 };
 

@@ -142,16 +142,7 @@ TOutDocConfirmPage::TOutDocConfirmPage(TdmUpdata& dm, TOutDocConfirm& data, ui::
 
 bool TOutDocConfirmPage::actionAllowed(ui::DocumentAction action) const
 {
-    switch (action) {
-    case ui::DocumentAction::New:
-    case ui::DocumentAction::Delete:
-    case ui::DocumentAction::Submit:
-    case ui::DocumentAction::AddLine:
-    case ui::DocumentAction::RemoveLine:
-        return false;
-    default:
-        return ui::DocumentForm::actionAllowed(action);
-    }
+    return !ui::MakesOrRemoves(action) && ui::DocumentForm::actionAllowed(action);
 }
 
 void TOutDocConfirmPage::Reload()

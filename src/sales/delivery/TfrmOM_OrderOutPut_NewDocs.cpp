@@ -171,20 +171,11 @@ QString TOrderOutDocsPage::msg(const char* section, const char* key) const
 
 bool TOrderOutDocsPage::actionAllowed(ui::DocumentAction action) const
 {
-    switch (action) {
-    case ui::DocumentAction::New:
-    case ui::DocumentAction::Delete:
-    case ui::DocumentAction::Submit:
-    case ui::DocumentAction::AddLine:
-    case ui::DocumentAction::RemoveLine:
-    case ui::DocumentAction::Print:
-    case ui::DocumentAction::Export:
+    if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Print || action == ui::DocumentAction::Export)
         return false;
-    default:
-        if (action == everyAction_)
-            return rights().canAdd && !isRunning();
-        return DocumentForm::actionAllowed(action);
-    }
+    if (action == everyAction_)
+        return rights().canAdd && !isRunning();
+    return DocumentForm::actionAllowed(action);
 }
 
 void TOrderOutDocsPage::keepEditing()

@@ -172,16 +172,8 @@ void TfrmChk_SO_QUIT::bindLine()
 
 bool TfrmChk_SO_QUIT::actionAllowed(ui::DocumentAction action) const
 {
-    switch (action) {
-    case ui::DocumentAction::New:
-    case ui::DocumentAction::Delete:
-    case ui::DocumentAction::Submit:
-    case ui::DocumentAction::AddLine:
-    case ui::DocumentAction::RemoveLine:
+    if (ui::MakesOrRemoves(action))
         return false;
-    default:
-        break;
-    }
     if (action == send_ && apsLocked_)
         return false;
     return ui::DocumentForm::actionAllowed(action);

@@ -1,6 +1,6 @@
 // Page "销售退库维护" of the return entry: the returns in entry as a grid (with their tick
 // "选择提交"), the header of the current one and its lines, of which the asked quantity, the
-// specification, the drawing number and the remark are edited; "提交审批", "输出退库信息",
+// 规格, the drawing number and the remark are edited; "提交审批", "输出退库信息",
 // "取消退货" and "全清零". The work is TSoReturnDocs's.
 #pragma once
 #include "platform/ui/DocumentForm.h"

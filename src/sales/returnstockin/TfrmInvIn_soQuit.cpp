@@ -131,16 +131,8 @@ TfrmInvIn_soQuit::~TfrmInvIn_soQuit() = default;
 
 bool TfrmInvIn_soQuit::actionAllowed(ui::DocumentAction action) const
 {
-    switch (action) {
-    case ui::DocumentAction::New:
-    case ui::DocumentAction::Delete:
-    case ui::DocumentAction::Submit:
-    case ui::DocumentAction::AddLine:
-    case ui::DocumentAction::RemoveLine:
+    if (ui::MakesOrRemoves(action))
         return false;
-    default:
-        break;
-    }
     // "处理完成，提交" posts the edits being made first.
     if (action == send_)
         return rights().canEdit && !isRunning();

@@ -2,7 +2,7 @@
 -- disposition and the follow-up monitor read or write. A column that receives a copy is as wide
 -- as its source: the order's code (30), the customer's code (30) and name (100), the order's
 -- purchase order number and salesman (50), the customer's audit departments (255); on the line
--- the order line's item code (30), name (50) and unit (30), the item's specification and drawing
+-- the order line's item code (30), name (50) and unit (30), the item's 规格 and drawing
 -- number (100) and its scrap item code (25).
 -- CURRENT_STATE: 'NEW' in entry, '2' audit, '3' approval, '4' approved, '6' disposed.
 ALTER TABLE OM_So_QUIT_Headers ADD COLUMN SOURCE_HEADER_ID INTEGER;

@@ -43,7 +43,7 @@ struct SettlementPeriod {
 QueryStatement SettlementTotals(const SettlementPeriod& period);
 // Per order line delivered in the period (of one customer unless blank): delivered, confirmed
 // and its money, with the line's price, open (notSdQty) and returned quantity taken once per
-// line; ordered by customer, customer order, item code and specification.
+// line; ordered by customer, customer order, item code and 规格.
 QueryStatement SettlementDetails(const SettlementPeriod& period, const QString& customerCode);
 
 // --- Delivery completeness (SOSNDQRY) -----------------------------------------------------------
