@@ -165,7 +165,8 @@ bool TVendorMasterData::LabelUsed(int parentId, const QString& label)
 
 int TVendorMasterData::NewCategory(int parentId, const QString& label, bool child)
 {
-    if (label.trimmed().isEmpty())
+    // Categories change with the edit right only, whatever window asks.
+    if (!dm_.GlobalParams().GetCanEdit() || label.trimmed().isEmpty())
         return 0;
     if (LabelUsed(parentId, label)) {
         Show(CategoryMsg(child ? "MSG11" : "MSG09"));
@@ -182,13 +183,15 @@ int TVendorMasterData::NewCategory(int parentId, const QString& label, bool chil
 
 bool TVendorMasterData::RenameCategory(int id, const QString& label)
 {
-    if (id <= 0 || label.trimmed().isEmpty())
+    if (!dm_.GlobalParams().GetCanEdit() || id <= 0 || label.trimmed().isEmpty())
         return false;
     return dm_.Data_01().exec(QStringLiteral("UPDATE VENDOR_type_New SET label = ? WHERE id = ?"), {label, id}) > 0;
 }
 
 bool TVendorMasterData::DeleteCategory(int id, bool showsChildren)
 {
+    if (!dm_.GlobalParams().GetCanEdit())
+        return false;
     const auto c = id > 0 ? CategoryOf(id) : std::nullopt;
     if (!c) {
         Show(CategoryMsg("MSG13"));

@@ -62,7 +62,7 @@ public:
     void SelectCategory(int id);
     int CurrentCategory() const { return category_; }
 
-    // --- Categories ------------------------------------------------------------------------
+    // --- Categories (each needs the edit right) -----------------------------------------
     // The parent of a new sibling (MSG13 without a category) / child (MSG11 below level 4).
     std::optional<int> SiblingParent(int id);
     std::optional<int> ChildParent(int id);

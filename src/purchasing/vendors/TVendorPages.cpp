@@ -438,10 +438,10 @@ void TVendorPricesPage::setVendor(qint64 vendorId)
     vendorId_ = vendorId > 0 ? vendorId : 0;
     // The price list as the price-list window keeps it; the item's code and name from the item.
     prices_.load(dm_.Data_01(),
-                 QStringLiteral("SELECT p.ID, p.INV_ITEM_ID, i.ITEM_CODE AS INV_ITEM_CODE, i.ITEM_NAME AS INV_ITEM_NAME, "
+                 QStringLiteral("SELECT p.ID, p.INV_ITEM_ID, i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME, "
                                 "i.SPECIFICATION, p.PRICE1, p.Ven_Item_PRICE, p.VenUnitChgeRate FROM VENDOR_items p "
                                 "LEFT JOIN inv_items i ON i.ID = p.INV_ITEM_ID WHERE p.VENDOR_ID = ? "
-                                "ORDER BY i.ITEM_CODE, p.ID"),
+                                "ORDER BY i.CODE, p.ID"),
                  {vendorId_});
     pricesModel_->reload();
     if (prices_.rowCount() > 0)

@@ -72,7 +72,7 @@ TfrmPo_Vendor_New::TfrmPo_Vendor_New(TdmUpdata& dm, QWidget* parent)
     : ui::TreeGridForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm)
 {
     setObjectName(QStringLiteral("frmPo_Vendor_New"));
-    setWindowTitle(QStringLiteral("供应商资料"));
+    setWindowTitle(QStringLiteral("供应商资料维护"));
 
     // The left pane takes the tree's place before the tree moves into it.
     PageControl1 = new QTabWidget(this);

@@ -61,6 +61,12 @@ TEST_F(VendorMaster, CategoryCommandsKeepTheirRules)
     EXPECT_GT(fresh, 6);
     EXPECT_TRUE(data->RenameCategory(fresh, QStringLiteral("改名")));
     EXPECT_EQ(data->CategoryOf(fresh)->label, QStringLiteral("改名"));
+    // Without the edit right nothing changes.
+    dm->GlobalParams().SetCanEdit(false);
+    EXPECT_EQ(data->NewCategory(1, QStringLiteral("另一类"), true), 0);
+    EXPECT_FALSE(data->RenameCategory(fresh, QStringLiteral("再改")));
+    EXPECT_FALSE(data->DeleteCategory(fresh, false));
+    EXPECT_EQ(data->CategoryOf(fresh)->label, QStringLiteral("改名"));
 }
 
 TEST_F(VendorMaster, DeletedLeafHandsItsVendorsToTheParent)
@@ -135,6 +141,7 @@ TEST_F(VendorMaster, VendorsNamedByOrdersStayAndDeletionsAreLogged)
     order(10, QStringLiteral("V01"));
     order(11, QStringLiteral("V02"), true);
     data->SelectCategory(0);
+    op.answerConfirm(true);
     op.answerConfirm(true);
     EXPECT_FALSE(data->DeleteVendor(rowOf(QStringLiteral("V01"))));
     EXPECT_FALSE(data->DeleteVendor(rowOf(QStringLiteral("V02")))) << "subcontract orders count too";

@@ -157,7 +157,7 @@ TEST_F(VendorMasterForm, ExpiringVendorsAreRedAndThePriceListShowsOtherVendors)
     vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), 1);
     vendor(2, QStringLiteral("V02"), QStringLiteral("乙"), 1);
     c().exec(QStringLiteral("UPDATE VENDOR_Detail SET END_DATE = ? WHERE id = 1"), {QDateTime(QDate(2024, 5, 25), QTime())});
-    c().exec(QStringLiteral("INSERT INTO inv_items (ID, ITEM_CODE, ITEM_NAME) VALUES (50, 'P50', '轴承')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME) VALUES (50, 'P50', '轴承')"));
     c().exec(QStringLiteral("INSERT INTO VENDOR_items (ID, VENDOR_ID, INV_ITEM_ID, PRICE1) VALUES (1, 1, 50, 9.5), (2, 2, 50, 9.8)"));
     auto form = open();
     ASSERT_TRUE(form->selectNode(1));
