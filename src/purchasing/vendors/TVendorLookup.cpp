@@ -9,11 +9,11 @@ const QList<VendorLookupColumn>& VendorLookupColumns()
     static const QList<VendorLookupColumn> columns = {
         {QStringLiteral("CODE"), QStringLiteral("供应商编码"), QStringLiteral("MSG07")},
         {QStringLiteral("NAME"), QStringLiteral("供应商名称"), QStringLiteral("MSG01")},
-        {QStringLiteral("SITE"), QStringLiteral("地址"), QStringLiteral("MSG02")},
-        {QStringLiteral("WEBSITE"), QStringLiteral("E-mail/网址"), QStringLiteral("MSG03")},
-        {QStringLiteral("TELEPHONE"), QStringLiteral("电话"), QStringLiteral("MSG04")},
-        {QStringLiteral("FAX"), QStringLiteral("传真"), QStringLiteral("MSG05")},
-        {QStringLiteral("DESCRIPTION"), QStringLiteral("备注"), QStringLiteral("MSG06")},
+        {QStringLiteral("SITE"), QStringLiteral("详细地址"), QStringLiteral("MSG02")},
+        {QStringLiteral("WEBSITE"), QStringLiteral("E_mail/webSite"), QStringLiteral("MSG03")},
+        {QStringLiteral("TELEPHONE"), QStringLiteral("公司电话"), QStringLiteral("MSG04")},
+        {QStringLiteral("FAX"), QStringLiteral("公司传真"), QStringLiteral("MSG05")},
+        {QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), QStringLiteral("MSG06")},
     };
     return columns;
 }

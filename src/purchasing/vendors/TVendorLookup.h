@@ -10,7 +10,7 @@ namespace tarn::db { class Dialect; }
 
 namespace tarn::purchasing {
 
-// A column of the lookup's grid: the field, its title, and the key (section frmVendorQry)
+// A column of the lookup's grid: the field, its title, and the key (section frmVendorInfo)
 // of the caption before the search text when it is the column searched (empty: the caption
 // stays as it was).
 struct VendorLookupColumn {

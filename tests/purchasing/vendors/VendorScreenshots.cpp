@@ -1,7 +1,7 @@
 // Renders the vendor master of the demo company (tarn_admin create-demo) for docs/screenshots:
 //   purchasing_vendors_screenshots <database> <output folder>
 // - vendor_master.png: 供应商资料维护 on the category 0101_轴承及标准件 with V001 current and the page
-//   供应商信息 shown; V007's row below it.
+//   供应商信息 shown; V008, ending within ten days, in red.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "purchasing/vendors/TfrmPo_Vendor_New.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("purchasing_vendors_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.company();
+    TdmUpdata& dm = session.company(true); // the colours count from the clock's date
     dm.GlobalParams().SetSys409001(true); // the whole vendor page
     dm.GlobalParams().SetCanAdd(true);
     const QString& out = session.out();

@@ -36,10 +36,13 @@ TEST_F(DemoVendors, CategoriesHoldNineVendorsWithTheirDepartments)
     QString depts;
     dm->GetVendorDeptRights(QStringLiteral("V005"), QStringLiteral("APPROVE"), depts);
     EXPECT_EQ(depts, QStringLiteral("102,106"));
-    // One vendor has ended, one ends within ten days: both red in the list.
+    // One vendor has ended, one ends within ten days: both red in their lists.
+    data->SelectCategory(2);
+    EXPECT_FALSE(data->Expiring(0));
+    EXPECT_TRUE(data->Expiring(3));
     data->SelectCategory(4);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("V006"), QStringLiteral("V009")}));
-    EXPECT_TRUE(data->Expiring(0));
+    EXPECT_FALSE(data->Expiring(0));
     EXPECT_TRUE(data->Expiring(1));
 }
 
