@@ -4,6 +4,7 @@
 // add right kept to his own vendors, the currency set back, the expiring vendors in red, the
 // price list with the other vendors of an item, the hand-over of ticked vendors and the look-up.
 #include "../../kit/KitFixture.h"
+#include "PriceListStandIn.h"
 #include "VendorFixture.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/ui/DataSetModel.h"
@@ -181,6 +182,26 @@ TEST_F(VendorMasterForm, ImportNeedsACategoryAndTheHandOverOpensThroughTheShell)
     dm->SetShell(&shell);
     form->VenChangeClick();
     EXPECT_TRUE(shell.FindFormInstance(QStringLiteral("TfrmVenChange")));
+    dm->SetShell(nullptr);
+}
+
+TEST_F(VendorMasterForm, QuoteButtonOpensThePriceListOnTheVendor)
+{
+    category(1, 0, QStringLiteral("原材料"));
+    vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), 1);
+    FormRegistry registry;
+    registry.Register(QStringLiteral("VENITEM"), FormOf(QStringLiteral("TfrmVenItemPriceDoc"), [](TdmUpdata&, QWidget* parent) {
+                          return new test::PriceListStandIn(parent);
+                      }));
+    test::FakeShell shell(*dm, registry);
+    dm->SetShell(&shell);
+    auto form = open();
+    ASSERT_TRUE(form->selectNode(1));
+    form->btnPriceClick();
+    auto* prices = qobject_cast<test::PriceListStandIn*>(shell.FormInstance(QStringLiteral("TfrmVenItemPriceDoc")));
+    ASSERT_TRUE(prices);
+    EXPECT_EQ(prices->shownCode, QStringLiteral("V01"));
+    EXPECT_FALSE(prices->shownLocked);
     dm->SetShell(nullptr);
 }
 
