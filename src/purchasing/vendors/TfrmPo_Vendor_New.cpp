@@ -61,11 +61,6 @@ const QSet<QString>& FullPageRows()
     return rows;
 }
 
-QString DeptCaption(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 } // namespace
 
 TfrmPo_Vendor_New::TfrmPo_Vendor_New(TdmUpdata& dm, QWidget* parent)
