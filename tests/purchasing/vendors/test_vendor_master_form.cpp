@@ -205,6 +205,34 @@ TEST_F(VendorMasterForm, QuoteButtonOpensThePriceListOnTheVendor)
     dm->SetShell(nullptr);
 }
 
+TEST_F(VendorMasterForm, OldLogEntriesOnlyShowAndAToDoPicksItsVendor)
+{
+    category(1, 0, QStringLiteral("原材料"));
+    vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), 1);
+    vendor(2, QStringLiteral("V02"), QStringLiteral("乙"), 1);
+    const QDateTime old(QDate(2024, 5, 16), QTime(9, 0));
+    const QDateTime recent(QDate(2024, 5, 17), QTime(9, 0));
+    c().exec(QStringLiteral("INSERT INTO VENDOR_CONTACT (ID, Vendor_ID, LX_DATE, CONTACT_INFO, CREATION_DATE, CREATED_BY) "
+                            "VALUES (1, 1, ?, 'old', ?, 'li'), (2, 1, ?, 'recent', ?, 'li')"),
+             {old, old, recent, recent});
+    c().exec(QStringLiteral("INSERT INTO Vendor_TimeToDo (ID, Vendor_ID, ToDo_DATE, Work_INFO, active_state, CREATED_BY) "
+                            "VALUES (1, 2, ?, 'call', 'Y', 'li')"),
+             {recent});
+    auto form = open();
+    ASSERT_TRUE(form->selectNode(1));
+    purchasing::TVendorLogPage* page = form->tsLog;
+    ASSERT_EQ(page->LogModel->rowCount(), 2);
+    const int info = page->LogModel->columnOf(QStringLiteral("CONTACT_INFO"));
+    EXPECT_FALSE(page->LogModel->flags(page->LogModel->index(0, info)) & Qt::ItemIsEditable) << "four days old";
+    EXPECT_TRUE(page->LogModel->flags(page->LogModel->index(1, info)) & Qt::ItemIsEditable) << "three days old";
+    // The due to-do stands in red; a double click lists its vendor alone.
+    ASSERT_EQ(page->ToDoModel->rowCount(), 1);
+    EXPECT_EQ(page->ToDoModel->data(page->ToDoModel->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    page->wwDBGrid3DblClick(0);
+    ASSERT_EQ(form->Data().rows().rowCount(), 1);
+    EXPECT_EQ(form->Data().rows().value(0, QStringLiteral("CODE")).toString(), QStringLiteral("V02"));
+}
+
 TEST_F(VendorMasterForm, HandOverFormMovesTheTickedVendors)
 {
     vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), QVariant(), QStringLiteral("WANG"));
