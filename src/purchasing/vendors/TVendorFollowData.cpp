@@ -13,12 +13,6 @@ TVendorContactsData::TVendorContactsData(TdmUpdata& dm)
 {
 }
 
-const QStringList& TVendorContactsData::Sexes()
-{
-    static const QStringList sexes = {QStringLiteral("MALE"), QStringLiteral("FEMALE")};
-    return sexes;
-}
-
 QString TVendorContactsData::LoadSql() const
 {
     return QStringLiteral("SELECT * FROM VENDOR_CONTACTOR WHERE VENDOR_ID = ? ORDER BY CONTACTOR");

@@ -11,8 +11,6 @@ namespace tarn::purchasing {
 class TVendorContactsData : public TVendorRowSet {
 public:
     explicit TVendorContactsData(TdmUpdata& dm);
-    // The sexes a contact takes (stored MALE / FEMALE, shown 男 / 女).
-    static const QStringList& Sexes();
 
 protected:
     QString LoadSql() const override;

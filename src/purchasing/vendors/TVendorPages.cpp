@@ -351,7 +351,10 @@ TVendorContactsPage::TVendorContactsPage(TdmUpdata& dm, QWidget* parent)
     using ui::GridColumn;
     Build({GridColumn::text(QStringLiteral("CONTACTOR"), QStringLiteral("联系人"), true),
            GridColumn::text(QStringLiteral("CONTACT_TYPE"), QStringLiteral("联系人类别"), true),
-           GridColumn::text(QStringLiteral("CONTACT_SEX"), QStringLiteral("性别"), true),
+           // Stored MALE / FEMALE, shown 男 / 女.
+           GridColumn::choice(QStringLiteral("CONTACT_SEX"), QStringLiteral("性别"),
+                              {{QStringLiteral("MALE"), QStringLiteral("男")}, {QStringLiteral("FEMALE"), QStringLiteral("女")}},
+                              true),
            GridColumn::text(QStringLiteral("CONTACT_POSITION"), QStringLiteral("职务"), true),
            GridColumn::text(QStringLiteral("CONTACT_TEL"), QStringLiteral("电话"), true),
            GridColumn::text(QStringLiteral("faxNo"), QStringLiteral("传真"), true),
@@ -362,8 +365,6 @@ TVendorContactsPage::TVendorContactsPage(TdmUpdata& dm, QWidget* parent)
           "Grid2", dm.GlobalParams().GetCanEdit());
     SetChoices(Grid, Model, QStringLiteral("CONTACT_TYPE"), CodeListTexts(dm, 44));
     SetChoices(Grid, Model, QStringLiteral("CONTACT_POSITION"), CodeListTexts(dm, 46));
-    SetChoices(Grid, Model, QStringLiteral("CONTACT_SEX"), [] { return TVendorContactsData::Sexes(); });
-    SetHint(QStringLiteral("CONTACT_SEX"), dm.GetMsg(QStringLiteral("frmPo_Vendor_New"), QStringLiteral("MSG11")));
 }
 
 TVendorContactsData& TVendorContactsPage::Data()

@@ -115,7 +115,7 @@ public:
 };
 
 // "联系人": the contact persons (Grid2); type and position from the code lists 44 and 46,
-// sex MALE or FEMALE shown 男 / 女.
+// sex stored MALE or FEMALE and shown 男 / 女.
 class TVendorContactsPage : public TVendorRowsPage {
     Q_OBJECT
 public:

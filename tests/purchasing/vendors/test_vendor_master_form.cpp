@@ -228,6 +228,14 @@ TEST_F(VendorMasterForm, OldLogEntriesOnlyShowAndAToDoPicksItsVendor)
     // The due to-do stands in red; a double click lists its vendor alone.
     ASSERT_EQ(page->ToDoModel->rowCount(), 1);
     EXPECT_EQ(page->ToDoModel->data(page->ToDoModel->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // A contact's sex shows in Chinese and is stored as it was.
+    form->tsContacts->Navigator->Insert();
+    auto* contacts = form->tsContacts->Model;
+    const QModelIndex sex = contacts->index(0, contacts->columnOf(QStringLiteral("CONTACT_SEX")));
+    ASSERT_TRUE(contacts->setData(sex, QStringLiteral("FEMALE"), Qt::EditRole));
+    EXPECT_EQ(sex.data().toString(), QStringLiteral("女"));
+    ASSERT_TRUE(form->tsContacts->Navigator->Post());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONTACT_SEX FROM VENDOR_CONTACTOR WHERE VENDOR_ID = 1")), QStringList{QStringLiteral("FEMALE")});
     page->wwDBGrid3DblClick(0);
     ASSERT_EQ(form->Data().rows().rowCount(), 1);
     EXPECT_EQ(form->Data().rows().value(0, QStringLiteral("CODE")).toString(), QStringLiteral("V02"));
