@@ -36,6 +36,7 @@
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
 #include "DemoUnits.h"
+#include "DemoVendors.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
 #include "platform/db/CompanyDatabase.h"
@@ -81,6 +82,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPersonnel(conn);
     AddDemoFlows(conn);
     AddDemoCustomers(conn); // after the prices' customers and vendors and the flows
+    AddDemoVendors(conn); // after the prices' vendors and the flows; before the vendors' price lists
     AddDemoProcesses(conn); // after the flows' processes and the vendors
     AddDemoItemSides(conn); // after the items of the item master and the warehouses
     AddDemoItemSubstitutes(conn); // after the items of the item master

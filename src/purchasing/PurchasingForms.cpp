@@ -1,11 +1,12 @@
 #include "purchasing/PurchasingForms.h"
+#include "purchasing/vendors/VendorForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::purchasing {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    RegisterVendorForms(registry);
 }
 
 } // namespace tarn::purchasing

@@ -1,0 +1,655 @@
+#include "purchasing/vendors/TfrmPo_Vendor_New.h"
+#include "basedata/CategoryNodes.h"
+#include "basedata/MasterRows.h"
+#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
+#include "platform/ui/RowNavigator.h"
+#include "purchasing/vendors/TVendorPages.h"
+#include "shared/FormKit.h"
+#include "shared/ShellServices.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QColor>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QSplitter>
+#include <QTabWidget>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString VendorCodeField = QStringLiteral("CODE");
+const QString VendorCurrencyField = QStringLiteral("INVOICECURRENCE");
+
+// The flow departments: column and caption.
+constexpr std::pair<const char*, const char*> FlowDeptRows[] = {
+    {"EditInfoDept", "信息编辑部门编码"},   {"OrderInputDept", "定单维护部门编码"},  {"OrderAuditDept", "定单审核部门编码"},
+    {"OrderApproveDept", "定单批准部门编码"}, {"OrderConfirmDept", "定单复核部门编码"}, {"OrderPrintDept", "定单打印部门编码"},
+};
+
+// The rows hidden while the vendor page is kept short (system parameter 409001 off).
+const QSet<QString>& FullPageRows()
+{
+    static const QSet<QString> rows = [] {
+        QSet<QString> s;
+        for (const char* f : {"SHORT_NAME", "POSTCODE", "SITE", "OrderLinkMan", "WEBSITE", "TELEPHONE", "FAX", "SHIPMODE",
+                              "TAXVALUE", "INVOICETYPE", "PAY_TERM", "INVOICECURRENCE", "PAY_TIME_LONG", "BANKNAME",
+                              "BANKCOUNT", "RECEIVER", "TAXCODE", "DESCRIPTION", "COUNTRY", "PROVINCE", "CITY",
+                              "PURCHASE_FLAG", "CHECK_FLAG", "BILLTO", "TEAMBILL", "SHIPTERM", "SHIPTO"})
+            s << QString::fromLatin1(f);
+        for (const auto& [field, caption] : FlowDeptRows)
+            s << QString::fromLatin1(field);
+        return s;
+    }();
+    return rows;
+}
+
+} // namespace
+
+TfrmPo_Vendor_New::TfrmPo_Vendor_New(TdmUpdata& dm, QWidget* parent)
+    : ui::TreeGridForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm)
+{
+    setObjectName(QStringLiteral("frmPo_Vendor_New"));
+    setWindowTitle(QStringLiteral("供应商资料维护"));
+
+    // The left pane takes the tree's place before the tree moves into it.
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    splitter()->replaceWidget(0, PageControl1);
+    BuildLeft();
+    pgCtrl = new QTabWidget(this);
+    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
+    pgCtrl->addTab(BuildVendorPage(), QStringLiteral("供应商信息"));
+    BuildFollowUpPages();
+    setContentWidget(pgCtrl);
+    splitter()->setStretchFactor(0, 0);
+    splitter()->setStretchFactor(1, 1);
+    splitter()->setSizes({300, 880});
+    FormCreate();
+}
+
+TfrmPo_Vendor_New::~TfrmPo_Vendor_New() = default;
+
+void TfrmPo_Vendor_New::BuildLeft()
+{
+    // The tree over the vendor grid and its navigator.
+    auto* treeTab = new QWidget(PageControl1);
+    auto* treeLayout = new QVBoxLayout(treeTab);
+    treeLayout->setContentsMargins(2, 2, 2, 2);
+    auto* treeSplit = new QSplitter(Qt::Vertical, treeTab);
+    treeSplit->setObjectName(QStringLiteral("Splitter1"));
+    tv1 = tree();
+    tv1->setObjectName(QStringLiteral("tv1"));
+    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv1->installEventFilter(this);
+    treeSplit->addWidget(tv1);
+    tv1->show();
+    auto* gridPane = new QWidget(treeSplit);
+    auto* gridLayout = new QVBoxLayout(gridPane);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    Grid1 = grid();
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("供应商编码")),
+                ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("供应商名称"))});
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->horizontalHeader()->setStretchLastSection(true);
+    Grid1->setColumnWidth(0, 80);
+    auto actions = std::make_unique<ui::DataSetRows>(&data_.rows());
+    actions->onInsert = [this] {
+        int row = -1;
+        guarded([&] { row = data_.NewVendor(); });
+        if (row >= 0)
+            pgCtrl->setCurrentIndex(0);
+        return row;
+    };
+    actions->onPost = [this](int row) {
+        cvpVendor->commitPending();
+        bool saved = false;
+        guarded([&] { saved = data_.Post(row); });
+        if (saved)
+            ShowCode(row);
+        return saved;
+    };
+    actions->onDelete = [this](int row) {
+        bool gone = false;
+        guarded([&] { gone = data_.DeleteVendor(row); });
+        return gone;
+    };
+    actions->onCancel = [this] { guarded([this] { data_.SelectCategory(data_.CurrentCategory()); }); };
+    actions->onEnter = [this](int row) {
+        // The follow-up pages write what they hold before the cursor leaves the vendor.
+        if (!PagesSaved())
+            return false;
+        RowEntered(row);
+        return true;
+    };
+    actions->onShown = [this] { RowEntered(CurrentRow()); };
+    DBNavigator1 = ui::NewRowEditor(Grid1, gridModel(), std::move(actions), "DBNavigator1", gridPane).navigator;
+    gridLayout->addWidget(DBNavigator1);
+    gridLayout->addWidget(Grid1, 1);
+    treeSplit->addWidget(gridPane);
+    treeSplit->setStretchFactor(0, 1);
+    treeSplit->setStretchFactor(1, 2);
+    treeLayout->addWidget(treeSplit);
+    PageControl1->addTab(treeTab, QStringLiteral("供应商类别"));
+
+    // The list tab: the search box over the vendors found (code, name, buyer).
+    auto* listTab = new QWidget(PageControl1);
+    auto* listLayout = new QVBoxLayout(listTab);
+    listLayout->setContentsMargins(2, 2, 2, 2);
+    auto* searchBar = new QHBoxLayout;
+    edtSch = new QLineEdit(listTab);
+    edtSch->setObjectName(QStringLiteral("edtSch"));
+    edtSch->setPlaceholderText(QStringLiteral("供应商编码/名称/责任职员"));
+    edtSch->installEventFilter(this);
+    btnSch = new QPushButton(QStringLiteral("查询"), listTab);
+    btnSch->setObjectName(QStringLiteral("btnSch"));
+    searchBar->addWidget(edtSch, 1);
+    searchBar->addWidget(btnSch);
+    listLayout->addLayout(searchBar);
+    schModel_ = new ui::DataSetModel(this);
+    schModel_->setDataSet(&data_.rows());
+    schModel_->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("供应商编码")),
+                           ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("供应商名称")),
+                           ui::GridColumn::text(QStringLiteral("belong_to_op"), QStringLiteral("责任职员"))});
+    gridSch = new ui::GridView(listTab);
+    gridSch->setObjectName(QStringLiteral("gridSch"));
+    gridSch->setSourceModel(schModel_);
+    gridSch->setReadOnly(true);
+    gridSch->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridSch->horizontalHeader()->setStretchLastSection(true);
+    listLayout->addWidget(gridSch, 1);
+    keepLayout(*gridSch);
+    PageControl1->addTab(listTab, QStringLiteral("列表查询"));
+
+    connect(btnSch, &QPushButton::clicked, this, &TfrmPo_Vendor_New::btnSchClick);
+    connect(edtSch, &QLineEdit::returnPressed, this, &TfrmPo_Vendor_New::btnSchClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmPo_Vendor_New::PageControl1Change);
+    // A vendor chosen in the list is the current one of the navigator too.
+    connect(gridSch->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const int row = gridSch->currentSourceRow();
+        if (row >= 0 && row != CurrentRow())
+            Grid1->setCurrentSourceRow(row);
+    });
+}
+
+QList<ui::InspectorRow> TfrmPo_Vendor_New::VendorRows() const
+{
+    using ui::InspectorRow;
+    const QList<QPair<QString, QString>> yesNo{{QStringLiteral("Y"), QStringLiteral("是")}, {QStringLiteral("N"), QStringLiteral("否")}};
+    QList<InspectorRow> rows{
+        InspectorRow::text(QStringLiteral("NAME"), QStringLiteral("供应商名称")),
+        InspectorRow::text(QStringLiteral("NamePy"), QStringLiteral("名称助记"), true),
+        InspectorRow::text(QStringLiteral("SHORT_NAME"), QStringLiteral("简称")),
+        InspectorRow::date(QStringLiteral("END_DATE"), QStringLiteral("终止日期")),
+        InspectorRow::text(QStringLiteral("belong_to_op"), QStringLiteral("责任职员"), true),
+        InspectorRow::text(QStringLiteral("TarnID"), QStringLiteral("TarnERP序列号")),
+        InspectorRow::text(QStringLiteral("COUNTRY"), QStringLiteral("国家")),
+        InspectorRow::text(QStringLiteral("PROVINCE"), QStringLiteral("省")),
+        InspectorRow::text(QStringLiteral("CITY"), QStringLiteral("市（县）")),
+        InspectorRow::text(QStringLiteral("POSTCODE"), QStringLiteral("邮编")),
+        InspectorRow::text(QStringLiteral("SITE"), QStringLiteral("详细地址")),
+        InspectorRow::text(QStringLiteral("OrderLinkMan"), QStringLiteral("采购订单联系人")),
+        InspectorRow::text(QStringLiteral("WEBSITE"), QStringLiteral("E_mail/webSite")),
+        InspectorRow::text(QStringLiteral("TELEPHONE"), QStringLiteral("公司电话")),
+        InspectorRow::text(QStringLiteral("FAX"), QStringLiteral("公司传真")),
+        InspectorRow::choice(QStringLiteral("SHIPMODE"), QStringLiteral("交货方式"),
+                             {{QStringLiteral("Send"), QStringLiteral("Send")}, {QStringLiteral("OneSelf"), QStringLiteral("OneSelf")}}),
+        InspectorRow::number(QStringLiteral("TAXVALUE"), QStringLiteral("税率")),
+        InspectorRow::text(QStringLiteral("INVOICETYPE"), QStringLiteral("发票类型")),
+        InspectorRow::text(QStringLiteral("PAY_TERM"), QStringLiteral("付款方式")),
+        InspectorRow::text(QStringLiteral("INVOICECURRENCE"), QStringLiteral("发票货币"), true),
+        InspectorRow::integer(QStringLiteral("PAY_TIME_LONG"), QStringLiteral("支付期限（天）")),
+        InspectorRow::text(QStringLiteral("BANKNAME"), QStringLiteral("银行名称")),
+        InspectorRow::text(QStringLiteral("BANKCOUNT"), QStringLiteral("银行帐号")),
+        InspectorRow::text(QStringLiteral("RECEIVER"), QStringLiteral("收款单位名称")),
+        InspectorRow::text(QStringLiteral("TAXCODE"), QStringLiteral("发票税号")),
+        InspectorRow::integer(QStringLiteral("UnitPrice_ReceiveBit"), QStringLiteral("单价保留位数")),
+        InspectorRow::choice(QStringLiteral("Print_Order_tax"), QStringLiteral("订单单价不含税"), yesNo),
+    };
+    for (const auto& [field, caption] : FlowDeptRows)
+        rows << InspectorRow::pick(QString::fromLatin1(field), QString::fromUtf8(caption));
+    rows << InspectorRow::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"))
+         << InspectorRow::text(QStringLiteral("PURCHASE_FLAG"), QStringLiteral("采购地点"))
+         << InspectorRow::text(QStringLiteral("CHECK_FLAG"), QStringLiteral("支付地点"))
+         << InspectorRow::text(QStringLiteral("BILLTO"), QStringLiteral("发票去处"))
+         << InspectorRow::text(QStringLiteral("TEAMBILL"), QStringLiteral("成组支付"))
+         << InspectorRow::text(QStringLiteral("SHIPTERM"), QStringLiteral("价格条款"))
+         << InspectorRow::text(QStringLiteral("SHIPTO"), QStringLiteral("交货地点"))
+         << InspectorRow::choice(QStringLiteral("ndCstDecl"), QStringLiteral("需要报关"), yesNo)
+         << InspectorRow::text(QStringLiteral("OutKmCode"), QStringLiteral("外部财务系统核算编号"));
+    if (dm_.GlobalParams().GetSys409001())
+        return rows;
+    QList<InspectorRow> shown;
+    for (const InspectorRow& r : rows)
+        if (!FullPageRows().contains(r.field))
+            shown << r;
+    return shown;
+}
+
+QWidget* TfrmPo_Vendor_New::BuildVendorPage()
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("tsVendor"));
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    // The currency picker and the buttons above the rows.
+    auto* bar = new QHBoxLayout;
+    auto* pickers = new QFormLayout;
+    pickers->setContentsMargins(0, 0, 0, 0);
+    edtCode = new QLineEdit(holder);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    if (context().conn)
+        if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(TVendorMasterData::Table),
+                                                                     VendorCodeField);
+            size > 0)
+            edtCode->setMaxLength(size);
+    pickers->addRow(QStringLiteral("供应商编码："), edtCode);
+    lkpLMnyType = new ui::LookupCombo(holder);
+    lkpLMnyType->setObjectName(QStringLiteral("lkpLMnyType"));
+    lkpLMnyType->setOperator(&dm_.Op());
+    lkpLMnyType->setAllowEmpty(true);
+    if (context().conn)
+        lkpLMnyType->setSource(std::make_shared<ui::LookupSource>(
+            *context().conn, QStringLiteral("SELECT MoneyCode AS ID, MoneyCode AS CODE, MoneyName AS NAME FROM FnMoneyType")));
+    lkpLMnyType->setToolTip(QStringLiteral("如果使用本币，请保持为空，不包括的货币请先在财务基本信息中维护"));
+    pickers->addRow(QStringLiteral("发票货币"), lkpLMnyType);
+    bar->addLayout(pickers, 1);
+    BitBtn1 = new QPushButton(QStringLiteral("导入"), holder);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    bar->addWidget(BitBtn1);
+    layout->addLayout(bar);
+
+    cvpVendor = new ui::RowInspector(holder);
+    cvpVendor->setObjectName(QStringLiteral("cvpVendor"));
+    cvpVendor->setRows(VendorRows());
+    cvpVendor->setModel(gridModel()); // writes through the grid's model: the cursor stays
+    if (context().conn) {
+        cvpVendor->limitTo(context().conn->columnFacts(), QString::fromLatin1(TVendorMasterData::Table));
+        gridModel()->limitTo(context().conn->columnFacts(), QString::fromLatin1(TVendorMasterData::Table));
+    }
+    layout->addWidget(cvpVendor);
+    layout->addStretch(1);
+    scroll->setWidget(holder);
+
+    lkpLMnyType->setVisible(dm_.GlobalParams().GetSys409001());
+    connect(cvpVendor, &ui::RowInspector::edited, this, &TfrmPo_Vendor_New::FieldEdited);
+    connect(edtCode, &QLineEdit::editingFinished, this, &TfrmPo_Vendor_New::edtCodeExit);
+    connect(lkpLMnyType, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& r) {
+        const int row = CurrentRow();
+        if (row < 0 || !rights().canEdit)
+            return;
+        if (gridModel()->setFieldValue(row, VendorCurrencyField, r.code))
+            lkpLMnyTypeExit();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmPo_Vendor_New::BitBtn1Click);
+    return scroll;
+}
+
+void TfrmPo_Vendor_New::BuildFollowUpPages()
+{
+    tsLog = new TVendorLogPage(dm_, pgCtrl);
+    tsLog->setObjectName(QStringLiteral("tsLog"));
+    pgCtrl->addTab(tsLog, QStringLiteral("沟通记录"));
+    tsCredit = new TVendorCreditPage(dm_, pgCtrl);
+    tsCredit->setObjectName(QStringLiteral("tsCredit"));
+    pgCtrl->addTab(tsCredit, QStringLiteral("信用记录"));
+    tsContacts = new TVendorContactsPage(dm_, pgCtrl);
+    tsContacts->setObjectName(QStringLiteral("tsContacts"));
+    pgCtrl->addTab(tsContacts, QStringLiteral("联系人"));
+    tsPrices = new TVendorPricesPage(dm_, pgCtrl);
+    tsPrices->setObjectName(QStringLiteral("tsPrices"));
+    pgCtrl->addTab(tsPrices, QStringLiteral("报价维护"));
+    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsCredit, tsContacts, tsPrices})
+        keepLayouts(*page);
+
+    connect(tsPrices->btnPrice, &QPushButton::clicked, this, &TfrmPo_Vendor_New::btnPriceClick);
+    connect(tsLog, &TVendorLogPage::toDoVendorChosen, this, [this](qint64 vendorId) {
+        if (!PostPending())
+            return;
+        guarded([&] { data_.LoadVendor(vendorId); });
+        ShowVendors(0);
+    });
+}
+
+void TfrmPo_Vendor_New::FormCreate()
+{
+    const bool canEdit = rights().canEdit;
+    const bool canAdd = rights().canAdd;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    tv1NewBig = PopupMenu1->addAction(QStringLiteral("新建同级类别"));
+    tv1NewMid = PopupMenu1->addAction(QStringLiteral("新建子类别"));
+    N1 = PopupMenu1->addAction(QStringLiteral("删除类别"));
+    PopupMenu1->addSeparator();
+    VenChange = PopupMenu1->addAction(QStringLiteral("责任转移"));
+    VenChange->setEnabled(canAdd);
+    // Without the edit right the tree has no pop-up at all.
+    if (canEdit) {
+        tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tv1, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
+    }
+    connect(tv1NewBig, &QAction::triggered, this, &TfrmPo_Vendor_New::tv1NewBigClick);
+    connect(tv1NewMid, &QAction::triggered, this, &TfrmPo_Vendor_New::tv1NewMidClick);
+    connect(N1, &QAction::triggered, this, &TfrmPo_Vendor_New::N1Click);
+    connect(VenChange, &QAction::triggered, this, &TfrmPo_Vendor_New::VenChangeClick);
+    tv1->setNodeMimeType(QStringLiteral("application/x-tarn-vendor-category"));
+    tv1->setAcceptedMimeTypes({rowsMimeType()});
+    Grid1->setDragEnabled(canEdit);
+
+    cvpVendor->setReadOnly(!canEdit);
+    lkpLMnyType->setReadOnly(!canEdit);
+    DBNavigator1->setEnabled(canEdit);
+    BitBtn1->setEnabled(canEdit);
+    tsPrices->btnPrice->setEnabled(canEdit && canAdd);
+    guarded([this] {
+        const QStringList depts = data_.DeptCodes();
+        for (const auto& [field, caption] : FlowDeptRows)
+            cvpVendor->setPickList(QString::fromLatin1(field), depts);
+    });
+    // Vendors that end within ten days stand out.
+    Grid1->setRowColour([this](int row) { return data_.Expiring(row) ? QColor(Qt::red) : QColor(); });
+
+    guarded([this] { treeModel()->loadRoots(); });
+    DBNavigator1->Reload(0);
+    pgCtrl->setCurrentWidget(tsLog);
+    PageControl1->setCurrentIndex(0);
+    resize(1180, 720);
+    Rescale();
+}
+
+int TfrmPo_Vendor_New::CurrentRow() const
+{
+    return Grid1->currentSourceRow();
+}
+
+int TfrmPo_Vendor_New::CurrentCategory() const
+{
+    const QVariant key = currentNode();
+    return key.isNull() ? 0 : key.toInt();
+}
+
+void TfrmPo_Vendor_New::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
+{
+    if (!PostPending())
+        return;
+    const QVariant key = treeModel()->keyOf(current);
+    guarded([&] { data_.SelectCategory(key.isNull() ? 0 : key.toInt()); });
+    loadNodeChildren(current);
+    ShowVendors(0);
+    emit nodeChosen(key);
+}
+
+void TfrmPo_Vendor_New::reloadRows()
+{
+    // Vendors were dragged into another category: the list is read again.
+    PostPending();
+    guarded([this] { data_.SelectCategory(CurrentCategory()); });
+    ShowVendors(0);
+}
+
+void TfrmPo_Vendor_New::ShowVendors(int row)
+{
+    schModel_->reload();
+    DBNavigator1->Reload(row);
+    RowEntered(CurrentRow());
+}
+
+void TfrmPo_Vendor_New::RowEntered(int row)
+{
+    db::DataSet& rows = data_.rows();
+    const bool exists = row >= 0 && row < rows.rowCount();
+    TVendorMasterData::Ownership seen = TVendorMasterData::Ownership::Shown;
+    guarded([&] { seen = data_.EnterVendor(exists ? row : -1); });
+    if (seen == TVendorMasterData::Ownership::Claimed)
+        gridModel()->refreshRow(row);
+    pgCtrl->setVisible(seen != TVendorMasterData::Ownership::Hidden);
+    cvpVendor->bind(&rows, exists ? row : -1);
+    ShowCode(row);
+    {
+        const QSignalBlocker quiet(lkpLMnyType);
+        const QString currency = exists ? rows.value(row, VendorCurrencyField).toString().trimmed() : QString();
+        guarded([&] {
+            if (currency.isEmpty() || !lkpLMnyType->setCode(currency))
+                lkpLMnyType->clear();
+        });
+    }
+    const qint64 vendor = exists && rows.rowState(row) != db::DataSet::RowState::Inserted
+        ? rows.value(row, QStringLiteral("ID")).toLongLong()
+        : 0;
+    if (vendor != shownVendor_) {
+        shownVendor_ = vendor;
+        tsLog->setVendor(vendor);
+        guarded([&] { tsPrices->setVendor(vendor); });
+        tsCredit->setVendor(vendor);
+        tsContacts->setVendor(vendor);
+    }
+}
+
+// A stored code stays as it is (orders name the vendor by it); a row without one takes it.
+void TfrmPo_Vendor_New::ShowCode(int row)
+{
+    const db::DataSet& rows = data_.rows();
+    const bool exists = row >= 0 && row < rows.rowCount();
+    {
+        const QSignalBlocker quiet(edtCode);
+        edtCode->setText(exists ? rows.value(row, VendorCodeField).toString() : QString());
+    }
+    edtCode->setReadOnly(!rights().canEdit || !exists
+                         || (rows.rowState(row) != db::DataSet::RowState::Inserted
+                             && !rows.originalValue(row, rows.columnIndex(VendorCodeField)).toString().trimmed().isEmpty()));
+}
+
+bool TfrmPo_Vendor_New::PagesSaved()
+{
+    for (auto saved : {tsLog->savePending(), tsCredit->savePending(), tsContacts->savePending()})
+        if (!saved)
+            return false;
+    return true;
+}
+
+void TfrmPo_Vendor_New::FieldEdited(const QString& field)
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    if (field.compare(VendorCurrencyField, Qt::CaseInsensitive) == 0)
+        lkpLMnyTypeExit();
+    gridModel()->refreshRow(row);
+}
+
+void TfrmPo_Vendor_New::edtCodeExit()
+{
+    const int row = CurrentRow();
+    if (row < 0 || edtCode->isReadOnly() || data_.rows().value(row, VendorCodeField).toString() == edtCode->text())
+        return;
+    gridModel()->setFieldValue(row, VendorCodeField, edtCode->text());
+}
+
+void TfrmPo_Vendor_New::lkpLMnyTypeExit()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    bool setBack = false;
+    guarded([&] { setBack = data_.CurrencyLeft(row); });
+    if (!setBack)
+        return;
+    gridModel()->refreshRow(row);
+    const QSignalBlocker quiet(lkpLMnyType);
+    guarded([&] { lkpLMnyType->setCode(data_.rows().value(row, VendorCurrencyField).toString().trimmed()); });
+}
+
+void TfrmPo_Vendor_New::BitBtn1Click()
+{
+    const int category = CurrentCategory();
+    if (category <= 0) {
+        dm_.Op().showMessage(QStringLiteral("Please select a type node then try it again!"), TdmUpdata::ProgramTitle());
+        return;
+    }
+    if (!PostPending())
+        return;
+    data_.SetChecksEnabled(false);
+    {
+        basedata::TfrmCostom_Vendor_LoadIn dialog(dm_, nullptr, this);
+        dialog.setWindowTitle(data_.Msg(QStringLiteral("MSG04")));
+        dialog.TargetTable = QString::fromLatin1(TVendorMasterData::Table);
+        dialog.TypeID = category;
+        dialog.ShowImportPage(0);
+        dialog.exec();
+    }
+    data_.SetChecksEnabled(true);
+    reloadRows(); // the vendors imported
+}
+
+void TfrmPo_Vendor_New::VenChangeClick()
+{
+    if (!rights().canAdd)
+        return;
+    dm_.Shell().ShowForm(QString::fromLatin1(HandoverClass), QStringLiteral("责任转移"));
+}
+
+void TfrmPo_Vendor_New::btnPriceClick()
+{
+    const int row = CurrentRow();
+    if (row < 0 || !PostPending())
+        return;
+    const QString code = data_.rows().value(row, VendorCodeField).toString().trimmed();
+    if (code.isEmpty())
+        return;
+    // The price-list window (registered by its own area) opens on the vendor's code and runs
+    // its query; without the add right its code box stays locked.
+    if (!dm_.Shell().OpenFunction(QString::fromLatin1(PriceListMenu)))
+        return;
+    if (QWidget* form = dm_.Shell().FormInstance(QString::fromLatin1(PriceListClass)))
+        QMetaObject::invokeMethod(form, "ShowVendor", Q_ARG(QString, code), Q_ARG(bool, !rights().canAdd));
+}
+
+void TfrmPo_Vendor_New::btnSchClick()
+{
+    if (!PostPending())
+        return;
+    bool searched = false;
+    guarded([&] { searched = data_.Search(edtSch->text()); });
+    if (searched)
+        ShowVendors(0);
+}
+
+void TfrmPo_Vendor_New::edtSchDblClick()
+{
+    edtSch->setText(dm_.GlobalParams().GetUserName());
+}
+
+void TfrmPo_Vendor_New::PageControl1Change()
+{
+    if (PageControl1->currentIndex() != 0)
+        return;
+    // Back on the tree: what the pages hold is written, every vendor of the category read.
+    if (!PostPending())
+        return;
+    guarded([this] { data_.SelectCategory(CurrentCategory()); });
+    ShowVendors(0);
+}
+
+bool TfrmPo_Vendor_New::eventFilter(QObject* watched, QEvent* event)
+{
+    // F2 renames the chosen category.
+    if (watched == tv1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+        && rights().canEdit) {
+        const QModelIndex node = tv1->currentIndex();
+        if (node.isValid())
+            if (const auto label = AskLabel(QStringLiteral("类别名称"), node.data().toString()))
+                tv1Edited(*label);
+        return true;
+    }
+    if (watched == edtSch && event->type() == QEvent::MouseButtonDblClick)
+        edtSchDblClick();
+    return ui::TreeGridForm::eventFilter(watched, event);
+}
+
+std::optional<QString> TfrmPo_Vendor_New::AskLabel(const QString& prompt, const QString& initial)
+{
+    return basedata::AskCategoryLabel(dm_, prompt, initial, QString::fromLatin1(TVendorMasterData::TypeTable),
+                                      QStringLiteral("label"));
+}
+
+void TfrmPo_Vendor_New::NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child)
+{
+    if (!parent)
+        return;
+    const auto label = AskLabel(data_.CategoryMsg("MSG07") + QStringLiteral("\n") + prompt, QString());
+    if (!label)
+        return;
+    int id = 0;
+    guarded([&] { id = data_.NewCategory(*parent, *label, child); });
+    if (id > 0)
+        guarded([&] { basedata::ShowNewCategory(*this, child, id, *label); });
+}
+
+void TfrmPo_Vendor_New::tv1NewBigClick()
+{
+    std::optional<int> parent;
+    guarded([&] { parent = data_.SiblingParent(CurrentCategory()); });
+    NewCategoryUnder(parent, data_.CategoryMsg("MSG08"), false);
+}
+
+void TfrmPo_Vendor_New::tv1NewMidClick()
+{
+    std::optional<int> parent;
+    guarded([&] { parent = data_.ChildParent(CurrentCategory()); });
+    NewCategoryUnder(parent, data_.CategoryMsg("MSG10"), true);
+}
+
+void TfrmPo_Vendor_New::N1Click()
+{
+    const QModelIndex node = tv1->currentIndex();
+    // Only the children the tree shows count: sub-categories never opened stay and show as roots.
+    const bool showsChildren = node.isValid() && treeModel()->isLoaded(node) && treeModel()->rowCount(node) > 0;
+    bool gone = false;
+    guarded([&] { gone = data_.DeleteCategory(CurrentCategory(), showsChildren); });
+    if (gone)
+        basedata::RemoveChosenCategory(*this);
+}
+
+void TfrmPo_Vendor_New::tv1Edited(const QString& label)
+{
+    bool renamed = false;
+    guarded([&] { renamed = data_.RenameCategory(CurrentCategory(), label); });
+    if (renamed)
+        basedata::RenameChosenCategory(*this, label);
+}
+
+bool TfrmPo_Vendor_New::PostPending()
+{
+    cvpVendor->commitPending();
+    return DBNavigator1->PostPending() && PagesSaved();
+}
+
+void TfrmPo_Vendor_New::closeEvent(QCloseEvent* event)
+{
+    PostPending();
+    event->accept();
+}
+
+} // namespace tarn::purchasing

@@ -1,0 +1,110 @@
+// The vendor master (menu VENDOR, a window of its own): on the left the category tree tv1 with
+// the vendor grid Grid1 (vendors ending within ten days in red) and its navigator, and the tab
+// "列表查询" with its search box and list; on the right pgCtrl with the pages "供应商信息" (the
+// vendor's row in an inspector, the currency picker, "导入"), "沟通记录" with the to-dos, "信用记录",
+// "联系人" and "报价维护", which follow the current vendor. The data work is TVendorMasterData; the
+// follow-up pages are classes of their own.
+#pragma once
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/TreeGridForm.h"
+#include "purchasing/vendors/TVendorMasterData.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace tarn {
+
+class TdmUpdata;
+namespace ui { class LookupCombo; class RowInspector; class RowNavigator; }
+
+namespace purchasing {
+
+class TVendorLogPage;
+class TVendorCreditPage;
+class TVendorContactsPage;
+class TVendorPricesPage;
+
+class TfrmPo_Vendor_New : public ui::TreeGridForm {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "VENDOR";
+    static constexpr const char* ClassName = "TfrmPo_Vendor_New";
+    // The handover window the tree's pop-up opens.
+    static constexpr const char* HandoverClass = "TfrmVenChange";
+    // The price-list window "报价维护" opens.
+    static constexpr const char* PriceListMenu = "VENITEM";
+    // Its class; it takes the vendor by its invokable ShowVendor(QString code, bool locked).
+    static constexpr const char* PriceListClass = "TfrmVenItemPriceDoc";
+
+    TfrmPo_Vendor_New(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmPo_Vendor_New() override;
+
+    TVendorMasterData& Data() { return data_; }
+    int CurrentRow() const;
+    int CurrentCategory() const;
+
+    // Handlers (tests call them as a click would).
+    void tv1NewBigClick();                 // "新建同级类别"
+    void tv1NewMidClick();                 // "新建子类别"
+    void N1Click();                        // "删除类别"
+    void tv1Edited(const QString& label);  // the chosen category renamed (F2 asks for the label)
+    void VenChangeClick();                 // "责任转移"
+    void edtCodeExit();                    // a typed code goes into the row
+    void lkpLMnyTypeExit();                // the invoice currency left
+    void BitBtn1Click();                   // "导入"
+    void btnPriceClick();                  // "报价维护"
+    void btnSchClick();                    // "查询" of the list tab
+    void edtSchDblClick();                 // the operator's login name into the search box
+    void PageControl1Change();             // back on the tree tab: every vendor again
+
+    ui::CategoryTreeView* tv1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction *tv1NewBig = nullptr, *tv1NewMid = nullptr, *N1 = nullptr, *VenChange = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    ui::GridView* Grid1 = nullptr;
+    ui::RowNavigator* DBNavigator1 = nullptr;
+    QLineEdit* edtSch = nullptr;
+    QPushButton* btnSch = nullptr;
+    ui::GridView* gridSch = nullptr;
+    QTabWidget* pgCtrl = nullptr;
+    QLineEdit* edtCode = nullptr;
+    ui::RowInspector* cvpVendor = nullptr;
+    ui::LookupCombo* lkpLMnyType = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    TVendorPricesPage* tsPrices = nullptr; // "报价维护"
+    TVendorLogPage* tsLog = nullptr;
+    TVendorCreditPage* tsCredit = nullptr;
+    TVendorContactsPage* tsContacts = nullptr;
+
+protected:
+    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void reloadRows() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildLeft();
+    QWidget* BuildVendorPage();
+    void BuildFollowUpPages();
+    QList<ui::InspectorRow> VendorRows() const;
+    void RowEntered(int row);
+    void FieldEdited(const QString& field);
+    void ShowVendors(int row);
+    void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
+    std::optional<QString> AskLabel(const QString& prompt, const QString& initial);
+    bool PostPending();
+    bool PagesSaved();
+    void ShowCode(int row);
+
+    TdmUpdata& dm_;
+    TVendorMasterData data_;
+    ui::DataSetModel* schModel_ = nullptr;
+    qint64 shownVendor_ = -1;
+};
+
+} // namespace purchasing
+} // namespace tarn
