@@ -6,7 +6,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace tarn::purchasing::VendorPriceList {
@@ -151,6 +150,35 @@ void WriteRow(db::Connection& conn, int rowId, const VendorPriceRow& row)
     conn.exec(QStringLiteral("UPDATE VENDOR_items SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), values);
 }
 
+bool ApplyCellHandler(db::Connection& conn, int rowId, const QString& field, bool autoTax, int priceFactor401010)
+{
+    const auto is = [&field](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (!(is("Ven_Item_PRICE") && autoTax) && !is("Ven_Item_PRICE_Notax") && !is("Ven_LOT_NUM"))
+        return false;
+    db::Query q = conn.query(QStringLiteral("SELECT VENDOR_ID, INV_ITEM_CODE FROM VENDOR_items WHERE ID = ?"), {rowId});
+    if (!q.next())
+        return false;
+    const std::optional<VendorFacts> vendor = ReadVendor(conn, q.value(0).toInt());
+    const std::optional<ItemCopy> item = ReadItem(conn, q.value(1).toString());
+    std::optional<VendorPriceRow> row = ReadRow(conn, rowId);
+    if (!vendor || !row)
+        return false;
+    std::optional<ItemUnitFacts> unit;
+    if (item)
+        unit = item->unit;
+    const VendorPriceCalc calc = vendor->Calc(priceFactor401010);
+    bool changed = false;
+    if (is("Ven_Item_PRICE"))
+        changed = calc.VendorTaxedPriceExit(*row, 0, unit);
+    else if (is("Ven_Item_PRICE_Notax"))
+        changed = calc.VendorUntaxedPriceExit(*row, unit);
+    else
+        changed = calc.VendorLotExit(*row, 0, unit);
+    if (changed)
+        WriteRow(conn, rowId, *row);
+    return changed;
+}
+
 std::optional<double> ParsePercent(const QString& text)
 {
     bool ok = false;
@@ -175,7 +203,7 @@ int ChangePrices(db::Connection& conn, const VendorFacts& vendor, int priceFacto
     db::Query q = conn.query(QStringLiteral("SELECT v.ID, i.ID, i.VenUnitChgeRate, i.Ven_Item_Pay_Unit, i.UNIT_OF_ISSUE, %1 "
                                             "FROM VENDOR_items v LEFT JOIN inv_items i ON i.CODE = v.INV_ITEM_CODE "
                                             "WHERE v.VENDOR_ID = ? AND v.Ven_Item_PRICE > 0 ORDER BY v.ID")
-                                 .arg(VendorPriceRow::Fields().replaceInStrings(QRegularExpression(QStringLiteral("^")), QStringLiteral("v.")).join(QStringLiteral(", "))),
+                                 .arg(QStringLiteral("v.") + VendorPriceRow::Fields().join(QStringLiteral(", v."))),
                              {vendor.id});
     int changed = 0;
     while (q.next()) {

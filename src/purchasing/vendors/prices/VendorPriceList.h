@@ -59,6 +59,12 @@ int InsertRow(db::Connection& conn, int vendorId, const ItemCopy& item, const QS
 std::optional<VendorPriceRow> ReadRow(db::Connection& conn, int rowId);
 void WriteRow(db::Connection& conn, int rowId, const VendorPriceRow& row);
 
+// After the operator wrote a cell of a row: the handler of that column (the taxed vendor
+// price only with "含税单价自动计算", the untaxed vendor price, the vendor lot) works out the
+// row's other prices with the vendor's tax and decimals and writes them. True when the row
+// changed.
+bool ApplyCellHandler(db::Connection& conn, int rowId, const QString& field, bool autoTax, int priceFactor401010);
+
 // The percentage and decimals of the percentage change as typed: nothing when not a number
 // (MSG02), not an integer (MSG06).
 std::optional<double> ParsePercent(const QString& text);
