@@ -36,6 +36,7 @@
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
 #include "DemoUnits.h"
+#include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
 #include "platform/db/CompanyDatabase.h"
@@ -111,6 +112,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
+    AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -89,3 +89,13 @@ ALTER TABLE inv_items_allot ADD COLUMN LAST_UPDATED_BY VARCHAR(50);
 ALTER TABLE inv_items_allot ADD COLUMN LAST_LOGIN_ID INTEGER;
 -- The clean-up finds the quotas of a vendor.
 CREATE INDEX IX_inv_items_allot_vendor ON inv_items_allot (VENDOR_ID, ITEM_ID);
+
+-- Rows kept before: their copies of the item and of the vendor filled in.
+UPDATE VENDOR_items SET INV_ITEM_CODE = (SELECT i.CODE FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID),
+  INV_ITEM_NAME = (SELECT i.NAME FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID),
+  SPECIFICATION = (SELECT i.SPECIFICATION FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID),
+  UNIT_OF_ISSUE = (SELECT i.UNIT_OF_ISSUE FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID),
+  LOT_NUM1 = 1
+WHERE EXISTS (SELECT 1 FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID);
+UPDATE inv_items_allot SET VENDOR_CODE = (SELECT d.CODE FROM VENDOR_Detail d WHERE d.id = inv_items_allot.VENDOR_ID),
+  VENDOR_NAME = (SELECT d.name FROM VENDOR_Detail d WHERE d.id = inv_items_allot.VENDOR_ID);

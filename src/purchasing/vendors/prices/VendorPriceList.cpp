@@ -86,6 +86,18 @@ QHash<QString, ItemCopy> ReadItems(db::Connection& conn)
     return items;
 }
 
+int FillItemCopies(db::Connection& conn)
+{
+    return conn.exec(QStringLiteral(
+        "UPDATE VENDOR_items SET INV_ITEM_CODE = (SELECT i.CODE FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID), "
+        "INV_ITEM_NAME = (SELECT i.NAME FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID), "
+        "SPECIFICATION = (SELECT i.SPECIFICATION FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID), "
+        "UNIT_OF_ISSUE = (SELECT i.UNIT_OF_ISSUE FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID), "
+        "Ven_Item_Pay_Unit = COALESCE(Ven_Item_Pay_Unit, (SELECT i.UNIT_OF_ISSUE FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID)), "
+        "LOT_NUM1 = COALESCE(LOT_NUM1, 1) "
+        "WHERE INV_ITEM_CODE IS NULL AND EXISTS (SELECT 1 FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID)"));
+}
+
 QList<QPair<QString, QVariant>> NewRowValues(int vendorId, const ItemCopy& item, const QString& login, int loginId,
                                              const QDateTime& now)
 {
@@ -279,7 +291,7 @@ int UnpricedRows(db::Connection& conn, int vendorId)
 int DeleteOrphans(db::Connection& conn)
 {
     return conn.exec(QStringLiteral("DELETE FROM VENDOR_items WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM inv_items i WHERE i.CODE = VENDOR_items.INV_ITEM_CODE)"));
+                                    "(SELECT 1 FROM inv_items i WHERE i.ID = VENDOR_items.INV_ITEM_ID)"));
 }
 
 } // namespace tarn::purchasing::VendorPriceList

@@ -48,6 +48,10 @@ std::optional<ItemCopy> ReadItem(db::Connection& conn, const QString& itemCode);
 // Every item by code, for work over many rows.
 QHash<QString, ItemCopy> ReadItems(db::Connection& conn);
 
+// The copies of the item (code, name, 规格, unit) filled in rows that lack them (rows made
+// before the price lists kept them), from the item of INV_ITEM_ID; how many.
+int FillItemCopies(db::Connection& conn);
+
 // The columns and values of a new row of the vendor for the item (without ID): the copy
 // of the item, LOT_NUM1 = 1 and the session's stamps.
 QList<QPair<QString, QVariant>> NewRowValues(int vendorId, const ItemCopy& item, const QString& login, int loginId,
@@ -83,7 +87,7 @@ int DeleteAll(db::Connection& conn, int vendorId, const std::function<void(db::C
 
 // The vendor's rows without an untaxed vendor price (the form does not close over them).
 int UnpricedRows(db::Connection& conn, int vendorId);
-// Rows of items no longer in the item master, deleted; how many.
+// Rows whose item (INV_ITEM_ID) is no longer in the item master, deleted; how many.
 int DeleteOrphans(db::Connection& conn);
 
 } // namespace VendorPriceList
