@@ -35,7 +35,7 @@ void Price(db::Connection& conn, int rowId, const VendorFacts& vendor, int facto
 
 void AddDemoVendorPrices(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = 1")).toInt() > 2)
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE CODE = 'NF-6205'")).toInt() > 0)
         return;
     db::Transaction tx(conn);
     // The vendor master's tax rate, where it has one and it is not set yet.

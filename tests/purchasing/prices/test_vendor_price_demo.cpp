@@ -38,7 +38,7 @@ protected:
 
 TEST_F(DemoVendorPrices, PriceListsWithBreaksInAVendorUnitAndAQuotaToCleanUp)
 {
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = 1")), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = 1 AND CREATED_BY = 'lisi'")), 6);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE INV_ITEM_CODE IS NULL OR "
                                    "COALESCE(Ven_Item_PRICE_Notax, 0) <= 0")),
               0);
@@ -50,7 +50,7 @@ TEST_F(DemoVendorPrices, PriceListsWithBreaksInAVendorUnitAndAQuotaToCleanUp)
                                    "WHERE v.VENDOR_ID = a.VENDOR_ID AND v.INV_ITEM_ID = a.ITEM_ID)")),
               1);
     AddDemoVendorPrices(c());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = 1")), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = 1 AND CREATED_BY = 'lisi'")), 6);
 }
 
 TEST_F(DemoVendorPrices, TheSampleWorkbookImportsIntoV002)

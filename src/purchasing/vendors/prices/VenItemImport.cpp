@@ -97,8 +97,8 @@ VenItemImport::Result VenItemImport::Write(db::Connection& conn, const Plan& pla
                 VendorPriceList::NewRowValues(plan.vendor.id, *item, plan.login, plan.loginId, now);
             values << qMakePair(QStringLiteral("CODE"), row.vendorItemCode.isEmpty() ? QVariant() : QVariant(row.vendorItemCode));
             VendorPriceRow prices;
-            prices.rate = item->unit.rate;
-            prices.payUnit = item->unit.payUnit;
+            // The item's rate and selling unit, else 1 and its stock unit.
+            VendorPriceCalc::ResolveRate(prices, item->unit);
             prices.lot[0] = 1;
             bool ok = false;
             const double lot = row.lot.toDouble(&ok);

@@ -126,9 +126,8 @@ int InsertRow(db::Connection& conn, int vendorId, const ItemCopy& item, const QS
         throw db::DbError(QStringLiteral("VENDOR_items: no key"));
     QList<QPair<QString, QVariant>> values = NewRowValues(vendorId, item, login, loginId, conn.serverNow());
     VendorPriceRow prices;
-    prices.rate = item.unit.rate;
-    prices.payUnit = item.unit.payUnit;
     prices.lot[0] = 1;
+    VendorPriceCalc::ResolveRate(prices, item.unit);
     values += prices.Values();
     QStringList columns{QStringLiteral("ID")};
     QVariantList bound{id};
