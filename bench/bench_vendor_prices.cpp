@@ -32,8 +32,8 @@ const Setup& Prepared(db::Connection& conn)
         Setup s;
         s.vendors = bench::AddVendors(conn);
         conn.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, END_DATE, UnitPrice_ReceiveBit) "
-                                 "VALUES (?, 'VIMPORT', '导入供应商', '2099-12-31 00:00:00', 2)"),
-                  {ImportVendor});
+                                 "VALUES (?, 'VIMPORT', '导入供应商', ?, 2)"),
+                  {ImportVendor, QDateTime(QDate(2099, 12, 31), QTime(0, 0))});
         std::printf("vendors: %d, price rows: %d, quotas: %d (%d stale)\n", s.vendors.vendors, s.vendors.priceRows,
                     s.vendors.quotas, s.vendors.staleQuotas);
         s.plan.vendor = VendorFacts{ImportVendor, QStringLiteral("VIMPORT"), QStringLiteral("导入供应商"), 13, 2};

@@ -5,6 +5,7 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include <QDateTime>
 
 namespace tarn::bench {
 
@@ -26,10 +27,11 @@ RefVendors AddVendors(db::Connection& conn, int vendors)
     RefVendors made;
     db::Transaction tx(conn);
     made.vendors = conn.exec(Numbers() + Pct(QStringLiteral(
-        "INSERT INTO VENDOR_Detail (id, CODE, name, END_DATE, UnitPrice_ReceiveBit) "
-        "SELECT n, 'V' || CAST(n AS VARCHAR(6)), '供应商' || CAST(n AS VARCHAR(6)), "
-        "CASE WHEN n %% 40 = 0 THEN '2020-01-01 00:00:00' ELSE '2099-12-31 00:00:00' END, 2 FROM s")),
+        "INSERT INTO VENDOR_Detail (id, CODE, name, UnitPrice_ReceiveBit) "
+        "SELECT n, 'V' || CAST(n AS VARCHAR(6)), '供应商' || CAST(n AS VARCHAR(6)), 2 FROM s")),
                              {vendors});
+    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET END_DATE = ? WHERE id % 40 <> 0"), {QDateTime(QDate(2099, 12, 31), QTime(0, 0))});
+    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET END_DATE = ? WHERE id % 40 = 0"), {QDateTime(QDate(2020, 1, 1), QTime(0, 0))});
     if (conn.columnFacts().column(QStringLiteral("VENDOR_Detail"), QStringLiteral("TAXVALUE")))
         conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13"));
     const QString k = Numbers(QStringLiteral("k"));
@@ -59,7 +61,7 @@ RefVendors AddVendors(db::Connection& conn, int vendors)
     made.staleQuotas = conn.scalar(QStringLiteral(
         "SELECT COUNT(*) FROM inv_items_allot a WHERE NOT EXISTS (SELECT 1 FROM VENDOR_items v JOIN VENDOR_Detail d "
         "ON d.id = v.VENDOR_ID WHERE v.INV_ITEM_ID = a.ITEM_ID AND v.VENDOR_ID = a.VENDOR_ID "
-        "AND d.END_DATE > '2026-01-01 00:00:00')")).toInt();
+        "AND d.END_DATE > ?)"), {QDateTime(QDate(2026, 1, 1), QTime(0, 0))}).toInt();
     tx.commit();
     return made;
 }
