@@ -35,7 +35,7 @@ void Price(db::Connection& conn, int rowId, const VendorFacts& vendor, int facto
 
 void AddDemoVendorPrices(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE CODE = 'NF-6205'")).toInt() > 0)
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = 2 AND Ven_Item_Pay_Unit = 'BOX'")).toInt() > 0)
         return;
     db::Transaction tx(conn);
     // The vendor master's tax rate, where it has one and it is not set yet.
@@ -79,7 +79,8 @@ void AddDemoVendorPrices(db::Connection& conn)
     if (bearing.next())
         if (const std::optional<ItemCopy> item = VendorPriceList::ReadItem(conn, bearing.value(0).toString())) {
             const int id = VendorPriceList::InsertRow(conn, 2, *item, login, 1);
-            conn.exec(QStringLiteral("UPDATE VENDOR_items SET CODE = 'NF-6205' WHERE ID = ?"), {id});
+            conn.exec(QStringLiteral("UPDATE VENDOR_items SET CODE = ? WHERE ID = ?"),
+                      {QString(QStringLiteral("NF-") + item->specification), id});
             Price(conn, id, *v2, factor, [](VendorPriceRow& row) {
                 row.rate = 0.1;
                 row.payUnit = QStringLiteral("BOX");

@@ -44,7 +44,7 @@ TEST_F(DemoVendorPrices, PriceListsWithBreaksInAVendorUnitAndAQuotaToCleanUp)
               0);
     // Boxes of 10 at 420.4 taxed (13 %): 42.04 a piece, 37.2035 untaxed, from 50 pieces on.
     EXPECT_EQ(cells(QStringLiteral("SELECT Ven_Item_Pay_Unit, LOT_NUM1, LOT_NUM2, LOT_NUM3, PRICE1, PRICE1_tax, PRICE3 "
-                                   "FROM VENDOR_items WHERE VENDOR_ID = 2 AND CODE = 'NF-6205'")),
+                                   "FROM VENDOR_items WHERE VENDOR_ID = 2 AND Ven_Item_Pay_Unit = 'BOX'")),
               QStringList{QStringLiteral("BOX/50/200/500/37.2035/42.04/35.0442")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_allot a WHERE NOT EXISTS (SELECT 1 FROM VENDOR_items v "
                                    "WHERE v.VENDOR_ID = a.VENDOR_ID AND v.INV_ITEM_ID = a.ITEM_ID)")),
