@@ -185,4 +185,27 @@ TEST_F(VendorPriceForms, ImportDialogListsImportedAndSkippedRows)
     EXPECT_EQ(op.lastText(), QStringLiteral("导入的行数不正确，不能导入！"));
 }
 
+TEST_F(VendorPriceForms, ACancelledImportWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v.xlsx"));
+    c().exec(QStringLiteral("DELETE FROM VENDOR_items"));
+    for (int i = 3; i <= 400; ++i)
+        item(i, QStringLiteral("B-%1").arg(i));
+    test::BookRows many;
+    for (int i = 3; i <= 400; ++i)
+        many << QStringList{QStringLiteral("B-%1").arg(i), {}, {}, {}, {}, QStringLiteral("2")};
+    test::WriteBook(path, many);
+    TfrmVenItemLoadIn dialog(*dm, 5);
+    dialog.edtNum->setText(QString::number(many.size() + 1));
+    qint64 at = 0;
+    dialog.Run().setProgressHook(test::BaseCodesTest::CancelPartWay(at));
+    ASSERT_TRUE(dialog.ImportRows(test::ReadBook(path)));
+    ASSERT_TRUE(dialog.Run().wait());
+    EXPECT_EQ(dialog.Run().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_GT(at, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items")), 0);
+    EXPECT_EQ(dialog.Imported(), -1);
+}
+
 } // namespace
