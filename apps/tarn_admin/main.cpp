@@ -37,6 +37,7 @@
 #include "DemoReturnStockIn.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
+#include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
 #include "platform/db/CompanyDatabase.h"
@@ -113,6 +114,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
+    AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

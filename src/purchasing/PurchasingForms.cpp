@@ -1,12 +1,15 @@
 #include "purchasing/PurchasingForms.h"
 #include "purchasing/vendors/VendorForms.h"
+#include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::purchasing {
 
 void RegisterForms(FormRegistry& registry)
 {
+    // Each form of the subsystem is registered here as it is built.
     RegisterVendorForms(registry);
+    RegisterVendorPriceForms(registry);
 }
 
 } // namespace tarn::purchasing
