@@ -17,6 +17,7 @@
 #include "DemoOrderComments.h"
 #include "DemoOrderRelease.h"
 #include "DemoOrderStops.h"
+#include "DemoPlanning.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -111,6 +112,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
+    AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

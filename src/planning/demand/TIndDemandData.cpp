@@ -10,7 +10,7 @@ namespace tarn::planning {
 
 namespace {
 
-ui::DocumentTables Tables()
+ui::DocumentTables IndDemandTables()
 {
     ui::DocumentTables t;
     t.headerTable = QStringLiteral("OM_So_Headers");
@@ -24,7 +24,7 @@ ui::DocumentTables Tables()
     return t;
 }
 
-QString Number(double v)
+QString ShortestNumber(double v)
 {
     return QString::number(v, 'g', 15);
 }
@@ -35,7 +35,7 @@ const QDateTime TimeCutFrom(QDate(2003, 5, 9), QTime(0, 0));
 } // namespace
 
 TIndDemandData::TIndDemandData(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), Tables(),
+    : ui::TableDocument(dm.Data_01(), IndDemandTables(),
                         [&dm](const QString& table) { return QVariant(dm.GetNextID(table, QStringLiteral("ID"))); }),
       dm_(dm)
 {
@@ -118,12 +118,12 @@ QString TIndDemandData::validate()
 
 QString TIndDemandData::SavedLogText(const QString& code, double quantity)
 {
-    return QStringLiteral("增加或修改独立需求:") + code + QStringLiteral(" 数量是：") + Number(quantity);
+    return QStringLiteral("增加或修改独立需求:") + code + QStringLiteral(" 数量是：") + ShortestNumber(quantity);
 }
 
 QString TIndDemandData::DeletedLogText(const QString& code, double quantity)
 {
-    return QStringLiteral("删除独立需求:") + code + QStringLiteral(" 数量是：") + Number(quantity);
+    return QStringLiteral("删除独立需求:") + code + QStringLiteral(" 数量是：") + ShortestNumber(quantity);
 }
 
 QVariant TIndDemandData::CutRequestedDate(const QVariant& value)

@@ -26,14 +26,14 @@ const QString OpenLinesOf = QStringLiteral(
     "FROM OM_So_Headers a JOIN OM_So_Lines b ON a.ID = b.HEADER_ID "
     "WHERE a.ORDER_TYPE = ? AND COALESCE(b.CUR_STATE, '') NOT IN ('CLOSED', 'STOP') ");
 
-double Open(const db::Query& q)
+double OpenQty(const db::Query& q)
 {
     return q.number(QStringLiteral("ORDER_QUANTITY")) - q.number(QStringLiteral("CANCELLED_QUANTITY"))
            - q.number(QStringLiteral("SHIPPED_QUANTITY"));
 }
 
 // 'Y' when the promised date lies more than one day after the requested date.
-QString Urgent(const db::Query& q)
+QString UrgentOf(const db::Query& q)
 {
     const QDateTime promised = q.dateTime(QStringLiteral("PROMISE_DATE"));
     const QDateTime requested = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
@@ -42,7 +42,7 @@ QString Urgent(const db::Query& q)
     return promised.addDays(-1) > requested ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-QVariant Date(const QDateTime& dt)
+QVariant DateOrNull(const QDateTime& dt)
 {
     return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
 }
@@ -156,7 +156,7 @@ void TOmPlanData::AddSalesOrderLines(QList<Line>& out)
             + QStringLiteral(" > 0) f LEFT JOIN inv_items i ON i.id = f.INV_ITEM_ID ORDER BY f.id"),
         {1});
     while (q.next()) {
-        double openQty = Open(q);
+        double openQty = OpenQty(q);
         if (withBack)
             openQty += q.number(QStringLiteral("BACK_QUANTITY"));
         QString cls = q.text(QStringLiteral("ItemClass"));
@@ -184,7 +184,7 @@ void TOmPlanData::AddSalesOrderLines(QList<Line>& out)
         static const char* refs[] = {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"};
         for (int i = 0; i < 6; ++i)
             l.ref[i] = q.value(QString::fromLatin1(refs[i]));
-        l.urgent = Urgent(q);
+        l.urgent = UrgentOf(q);
         out << l;
     }
 }
@@ -210,10 +210,10 @@ void TOmPlanData::AddForecastLines(QList<Line>& out)
         l.unit = q.text(QStringLiteral("UNIT_CODE"));
         l.description = q.text(QStringLiteral("DESCRIPTION"));
         l.sourceQty = q.number(QStringLiteral("ORDER_QUANTITY"));
-        l.scheduleQty = Open(q);
+        l.scheduleQty = OpenQty(q);
         l.asked = l.scheduled = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
         l.ordered = q.dateTime(QStringLiteral("DATE_ORDERED"));
-        l.urgent = Urgent(q);
+        l.urgent = UrgentOf(q);
         out << l;
     }
 }
@@ -228,7 +228,7 @@ void TOmPlanData::AddIndepDemandLines(QList<Line>& out)
     while (q.next()) {
         const int itemId = q.integer(QStringLiteral("INV_ITEM_ID"));
         // An empty class stays empty and nets nothing.
-        const double need = NetClassStock(itemId, q.text(QStringLiteral("ItemClass")), Open(q));
+        const double need = NetClassStock(itemId, q.text(QStringLiteral("ItemClass")), OpenQty(q));
         if (itemId <= 0 || need <= 0)
             continue;
         Line l;
@@ -243,7 +243,7 @@ void TOmPlanData::AddIndepDemandLines(QList<Line>& out)
         l.scheduleQty = need;
         l.asked = l.scheduled = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
         l.ordered = q.dateTime(QStringLiteral("DATE_ORDERED"));
-        l.urgent = Urgent(q);
+        l.urgent = UrgentOf(q);
         out << l;
     }
     conn.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '已安排' WHERE ORDER_TYPE = 2 AND EXISTS "
@@ -296,8 +296,8 @@ void TOmPlanData::WriteLines(int planId, const QList<Line>& lines, bool tickAll)
     int key = first;
     for (const Line& l : lines) {
         conn.exec(sql, {key++, planId, l.sourceType, l.sourceLineId, l.code, l.name, l.itemId, l.mapNo, l.unit,
-                        l.sourceQty, l.scheduleQty, Date(l.asked), Date(l.scheduled), now, user, l.description,
-                        l.ref[0], l.ref[1], l.ref[2], l.ref[3], l.ref[4], l.ref[5], Date(l.ordered), tick,
+                        l.sourceQty, l.scheduleQty, DateOrNull(l.asked), DateOrNull(l.scheduled), now, user, l.description,
+                        l.ref[0], l.ref[1], l.ref[2], l.ref[3], l.ref[4], l.ref[5], DateOrNull(l.ordered), tick,
                         l.urgent});
     }
 }
