@@ -82,8 +82,8 @@ void AddDemoPlanning(db::Connection& conn)
     // The approved orders and forecasts still open wait for planning.
     c.exec(QStringLiteral("UPDATE OM_So_Lines SET NeedPlan = 'Y' WHERE NeedPlan IS NULL "
                           "AND ORDER_QUANTITY - COALESCE(CANCELLED_QUANTITY, 0) - COALESCE(SHIPPED_QUANTITY, 0) > 0 "
-                          "AND HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE ORDER_TYPE IN (1, 10) "
-                          "AND CURRENT_STATE = '4')"));
+                          "AND HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE (ORDER_TYPE = 1 AND CURRENT_STATE = '4') "
+                          "OR (ORDER_TYPE = 10 AND CURRENT_STATE IN ('4', '5')))"));
     planning::TOmPlanData plan(dm);
     plan.ReadPlanFlag();
     const auto made = plan.Generate(QStringLiteral("0"), true);

@@ -47,6 +47,14 @@ QVariant DateOrNull(const QDateTime& dt)
     return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
+// A text of section dmUpdata that is stored as a code: the shipped text where no message
+// file is loaded (tools, the demo company).
+QString SourceType(TdmUpdata& dm, const char* key, const char* shipped)
+{
+    const QString text = dm.GetMsg(QStringLiteral("dmUpdata"), QString::fromLatin1(key));
+    return text.isEmpty() ? QString::fromUtf8(shipped) : text;
+}
+
 } // namespace
 
 struct TOmPlanData::Line {
@@ -255,7 +263,7 @@ void TOmPlanData::AddIndepDemandLines(QList<Line>& out)
 
 void TOmPlanData::AddPersonRequestLines(QList<Line>& out)
 {
-    const QString type = dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG061"));
+    const QString type = SourceType(dm_, "MSG061", "个人领用申请");
     db::Query q = dm_.Data_01().query(QStringLiteral(
         "SELECT b.ID, b.ITEM_ID, b.ITEM_CODE, b.ITEM_NAME, b.QUANTITY, b.NEED_DATE, i.MAP_NO, i.UNIT_OF_ISSUE "
         "FROM person_item_transactions_main a JOIN person_item_transactions_detail b ON b.HEADER_ID = a.ID "
@@ -361,9 +369,9 @@ TOmPlanData::Submitted TOmPlanData::Submit(int planId)
                 "(SELECT b.bom_id FROM inv_items b WHERE b.id = OM_So_Lines_Item_Changes.Fitemid) "
                 "WHERE EXISTS (SELECT 1 FROM inv_items b WHERE b.id = OM_So_Lines_Item_Changes.Fitemid "
                 "AND b.bom_id IS NOT NULL AND b.bom_id <> OM_So_Lines_Item_Changes.BomParentid)"));
-        const QString so = dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG043"));
-        const QString forecast = dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG044"));
-        const QString indep = dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG045"));
+        const QString so = SourceType(dm_, "MSG043", "1");
+        const QString forecast = SourceType(dm_, "MSG044", "10");
+        const QString indep = SourceType(dm_, "MSG045", "2");
         // Sub-item rows belong to sales-document lines: a person request's line id is no such line.
         struct Ticked { int line, item; double qty; };
         QList<Ticked> ticked;
