@@ -37,8 +37,6 @@ struct PlanSession : bench::RefSession {
                         facts.orderLines, facts.forecasts, facts.independent, facts.classedLots);
             said = true;
         }
-        dm.Data_01().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) SELECT 3202, 0 "
-                                         "WHERE NOT EXISTS (SELECT 1 FROM Tarnsys_state WHERE id = 3202)"));
     }
     // Back to no plan, no sub-items and independent demands without state.
     void reset()

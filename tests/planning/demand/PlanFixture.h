@@ -1,5 +1,5 @@
 // Fixture of the order-management plan and independent-demand tests: the base-data session
-// (operator 7 "zhang" with the edit right, session 2024-05-20 09:00), the plan state row, and
+// (operator 7 "zhang" with the edit right, session 2024-05-20 09:00), the plan data object, and
 // helpers that store items, sales documents of a type and state with their lines, stock lots
 // of a quality class and person item requests.
 #pragma once
@@ -17,9 +17,6 @@ protected:
         if (IsSkipped())
             return;
         dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
-        // Seeded by the MRP tables' step; kept here while that step is not on this branch.
-        c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) SELECT 3202, 0 "
-                                "WHERE NOT EXISTS (SELECT 1 FROM Tarnsys_state WHERE id = 3202)"));
         plan = std::make_unique<planning::TOmPlanData>(*dm);
     }
     void item(int id, const QString& code, double factor = 0, double minAddOn = 0)
