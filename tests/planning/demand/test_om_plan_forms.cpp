@@ -143,6 +143,26 @@ TEST_F(PlanForms, ProductInformationOpensTheItemFinderOnTheLinesCode)
     auto* finder = qobject_cast<basedata::TfrmFindItemCode*>(shell->FormInstance(QStringLiteral("TfrmFindItemCode")));
     ASSERT_NE(finder, nullptr);
     EXPECT_EQ(finder->edtInput->text(), QStringLiteral("P1"));
+
+    // 查找: any case, from the first line on; a text found nowhere leaves the line as it was.
+    form->lineSearchBox()->setText(QStringLiteral(" p3 "));
+    ASSERT_TRUE(form->findLine());
+    EXPECT_EQ(form->Docs().lines().value(form->linesGrid()->currentSourceRow(), QStringLiteral("PRODUCT_CODE")).toString(),
+              QStringLiteral("P3"));
+    form->lineSearchBox()->setText(QStringLiteral("'; DELETE FROM OM_SCHEDULE_ITEMS; --"));
+    EXPECT_FALSE(form->findLine());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_SCHEDULE_ITEMS")), 2);
+}
+
+TEST_F(PlanForms, ALineWithoutHeaderIsRefusedWithItsMessage)
+{
+    TARN_REQUIRE_DB();
+    auto form = open<TfrmInddemand>();
+    EXPECT_FALSE(form->hasDocument());
+    op.clear();
+    EXPECT_FALSE(form->wwDBLookupCombo6Exit(0, 1));
+    EXPECT_EQ(op.texts(), QStringList{msg("frmInddemand", "MSG01")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID NOT IN (1, 3)")), 0);
 }
 
 TEST_F(PlanForms, IndependentDemandIsEnteredThroughTheLookupAndSavedWithOk)
