@@ -17,6 +17,7 @@
 #include "DemoOrderComments.h"
 #include "DemoOrderRelease.h"
 #include "DemoOrderStops.h"
+#include "DemoPlanning.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -115,6 +116,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
     AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
+    AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

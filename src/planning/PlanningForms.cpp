@@ -1,11 +1,18 @@
 #include "planning/PlanningForms.h"
+#include "planning/demand/TfrmInddemand.h"
+#include "planning/demand/TfrmOm_Plan.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::planning {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    registry.Register(QString::fromLatin1(TfrmInddemand::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmInddemand::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInddemand(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmOm_Plan::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmOm_Plan::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmOm_Plan(dm, parent); }));
 }
 
 } // namespace tarn::planning

@@ -17,6 +17,7 @@
 #include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,6 +340,21 @@ TEST_F(DocumentOptions, AddedActionsSitAmongTheBasesAndFollowRightsStatesAndEdit
     EXPECT_EQ(form->stateLabel()->text(), QStringLiteral("状态：新建"));
     EXPECT_EQ(form->documentsModel()->index(0, 3).data().toString(), QStringLiteral("新建"));
     EXPECT_TRUE(enabled(submit));
+}
+
+TEST_F(DocumentOptions, AToolWidgetSitsAfterTheAddedActions)
+{
+    TARN_REQUIRE_DB();
+    auto form = Open();
+    auto* box = new QCheckBox(QStringLiteral("全选"), form.get());
+    form->addToolWidget(box);
+    auto* bar = static_cast<QBoxLayout*>(form->navigator()->layout());
+    // 提交, 提交审批, 取消提交, then the widget; 打印 still follows.
+    const int at = bar->indexOf(form->button(A::Submit));
+    EXPECT_EQ(bar->indexOf(box), at + 3);
+    EXPECT_GT(bar->indexOf(form->button(A::Print)), bar->indexOf(box));
+    QApplication::processEvents();
+    EXPECT_TRUE(box->isVisible());
 }
 
 TEST_F(DocumentOptions, WithoutTheEditRightTheAddedActionsAreOff)

@@ -197,6 +197,12 @@ DocumentAction DocumentForm::addAction(const DocumentActionRule& rule)
     return action;
 }
 
+void DocumentForm::addToolWidget(QWidget* widget)
+{
+    auto* bar = static_cast<QBoxLayout*>(navigator_->layout());
+    bar->insertWidget(bar->indexOf(buttons_.value(int(DocumentAction::Submit))) + 1 + toolsAfterSubmit_++, widget);
+}
+
 bool DocumentForm::runAdded(DocumentAction action)
 {
     const auto it = added_.constFind(int(action));

@@ -155,6 +155,9 @@ public:
     // --- Options ------------------------------------------------------------------------------
     // The documents as a grid above the header, with these columns of DocumentData::documentRows.
     void setDocumentColumns(QList<GridColumn> columns);
+    // A widget of the form's own in the tool bar after the added actions (a box that sets
+    // what an action does: a choice, a tick, a text); the form enables it itself.
+    void addToolWidget(QWidget* widget);
     // A page beside the lines (the lines become the first page, "明细"); `refresh` runs with
     // the key of the document shown (null: none) whenever it changes while the page is shown,
     // and when the page is shown after it changed. Grids on the page keep their layouts.

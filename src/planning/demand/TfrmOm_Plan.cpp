@@ -1,0 +1,314 @@
+#include "planning/demand/TfrmOm_Plan.h"
+#include "basedata/items/TfrmFindItemCode.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DocumentList.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormKit.h"
+#include "shared/RefValueColumns.h"
+#include "shared/ShellServices.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+namespace tarn::planning {
+
+namespace {
+
+const QString PlanSection = QStringLiteral("frmOm_Plan");
+constexpr int TakenColumn = 5; // Has_Change_Other in the plans grid
+
+using ui::GridColumn;
+
+// The reference columns of the lines grid, titled and dropped as the company's row says.
+class PlanRefColumns final : public RefValueGrid {
+public:
+    explicit PlanRefColumns(QList<GridColumn>& columns) : columns_(columns) {}
+    void removeColumn(const QString& field) override
+    {
+        columns_.removeIf([&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+    }
+    void setTitle(const QString& field, const QString& title) override
+    {
+        for (GridColumn& c : columns_)
+            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+                c.caption = title;
+    }
+    bool hasField(const QString& field) const override
+    {
+        return std::any_of(columns_.begin(), columns_.end(),
+                           [&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+    }
+
+private:
+    QList<GridColumn>& columns_;
+};
+
+GridColumn PlanEditable(GridColumn c)
+{
+    c.editable = true;
+    return c;
+}
+
+} // namespace
+
+TfrmOm_Plan::TfrmOm_Plan(TdmUpdata& dm, QWidget* parent)
+    : ui::DocumentForm(FormContextOf(dm), docs_, parent), dm_(dm), docs_(dm), plan_(dm)
+{
+    setObjectName(QString::fromLatin1(ClassName));
+    setWindowTitle(QStringLiteral("经营排产计划"));
+    const QList<QPair<QString, QString>> states{{QStringLiteral("N"), QStringLiteral("未转主计划")},
+                                                {QStringLiteral("Y"), QStringLiteral("已转主计划")}};
+    const QList<QPair<QString, QString>> submitted{{QStringLiteral("Y"), QStringLiteral("已提交")}};
+    setDocumentColumns({GridColumn::number(QStringLiteral("id"), QStringLiteral("计划号"), false, true),
+                        GridColumn::dateTime(QStringLiteral("SCHEDULE_DATE"), QStringLiteral("计划日期")),
+                        GridColumn::text(QStringLiteral("CREATED_BY_NAME"), QStringLiteral("制单人")),
+                        GridColumn::text(QStringLiteral("ASKED_BY_NAME"), QStringLiteral("请求人")),
+                        GridColumn::choice(QStringLiteral("CAN_UPDATE_TO_MRP"), QStringLiteral("提交"), submitted),
+                        GridColumn::choice(QStringLiteral("Has_Change_Other"), QStringLiteral("主计划"), states),
+                        GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
+    documentsGrid()->setObjectName(QStringLiteral("Grid2"));
+    // Grid2CalcCellColors: plans not yet taken by a master schedule in red.
+    documentsGrid()->setRowColour([this](int row) {
+        const QString state = documentsModel()->index(row, TakenColumn).data(Qt::EditRole).toString();
+        return state == QLatin1String("N") || state == QLatin1String("未转主计划") ? QColor(255, 0, 0) : QColor();
+    });
+    setHeaderRows({ui::InspectorRow::dateTime(QStringLiteral("SCHEDULE_DATE"), QStringLiteral("计划日期")),
+                   ui::InspectorRow::text(QStringLiteral("CREATED_BY_NAME"), QStringLiteral("制单人")),
+                   ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
+    QList<GridColumn> lines{
+        GridColumn::flag(QStringLiteral("opState"), QStringLiteral("选择"), true),
+        GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源类别")),
+        GridColumn::text(QStringLiteral("PRODUCT_CODE"), QStringLiteral("产品编码")),
+        GridColumn::text(QStringLiteral("PRODUCT_NAME"), QStringLiteral("产品名称")),
+        GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
+        GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
+        GridColumn::number(QStringLiteral("SOURCE_QUANTITY"), QStringLiteral("订单数量")),
+        GridColumn::number(QStringLiteral("SCHEDULE_QUANTITY"), QStringLiteral("计划数量"), true),
+        GridColumn::date(QStringLiteral("ASKED_DATE"), QStringLiteral("要求日期")),
+        PlanEditable(GridColumn::date(QStringLiteral("SCHEDULE_DATE"), QStringLiteral("计划日期"))),
+        GridColumn::flag(QStringLiteral("urgentNeed"), QStringLiteral("紧急")),
+        GridColumn::flag(QStringLiteral("UPDATE_TO_MRP"), QStringLiteral("生成主计划")),
+        GridColumn::date(QStringLiteral("DATE_ORDERED"), QStringLiteral("下单日期")),
+        GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("客户备注")),
+        GridColumn::text(QStringLiteral("CHANGE_BY_NAME"), QStringLiteral("修改人"))};
+    for (const QString& field : RefValueFields())
+        lines << GridColumn::number(field, field);
+    PlanRefColumns refs(lines);
+    guarded([&] { dm.SetupRefValueColumns(refs); });
+    setLineColumns(lines);
+    linesGrid()->setObjectName(QStringLiteral("Grid1"));
+    setStateTexts(states);
+    db::ColumnFacts& facts = dm.Data_01().columnFacts();
+    inspector()->limitTo(facts, QStringLiteral("OM_SCHEDULE_MAIN"));
+    linesModel()->limitTo(facts, QStringLiteral("OM_SCHEDULE_ITEMS"));
+
+    // Plans are made by the generation and passed on by the submission below.
+    for (auto a : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
+                   ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Export})
+        button(a)->hide();
+    requireRights(ui::DocumentAction::New, ui::EditRight | ui::AddRight);
+
+    ui::DocumentActionRule generate;
+    generate.text = QStringLiteral("生成经营排产计划");
+    generate.mode = ui::ActionMode::Idle;
+    generate.run = [this] { QTimer::singleShot(0, this, [this] { BitBtn1Click(); }); };
+    generate_ = addAction(generate);
+    button(generate_)->setObjectName(QStringLiteral("BitBtn1"));
+    ui::DocumentActionRule submit;
+    submit.text = QStringLiteral("提交当前经营计划");
+    submit.states = {QStringLiteral("N")};
+    submit.run = [this] { QTimer::singleShot(0, this, [this] { BitBtn3Click(); }); };
+    submit_ = addAction(submit);
+    button(submit_)->setObjectName(QStringLiteral("BitBtn3"));
+    ui::DocumentActionRule cancel;
+    cancel.text = QStringLiteral("取消");
+    cancel.hint = QStringLiteral("取消尚未转入主计划的经营计划");
+    cancel.mode = ui::ActionMode::Idle;
+    cancel.run = [this] { QTimer::singleShot(0, this, [this] { BitBtn2Click(); }); };
+    cancel_ = addAction(cancel);
+    button(cancel_)->setObjectName(QStringLiteral("BitBtn2"));
+    ui::DocumentActionRule out;
+    out.text = QStringLiteral("输出");
+    out.rights = ui::NoRight;
+    out.mode = ui::ActionMode::Shown;
+    out.run = [this] { BitBtn4Click(); };
+    export_ = addAction(out);
+    button(export_)->setObjectName(QStringLiteral("BitBtn4"));
+
+    chkSel = new QCheckBox(QStringLiteral("全选全不选"), this);
+    chkSel->setObjectName(QStringLiteral("chkSel"));
+    chkSel->setChecked(true);
+    connect(chkSel, &QCheckBox::clicked, this, [this] { chkSelClick(); });
+    addToolWidget(chkSel);
+    cbbPlanType = new QComboBox(this);
+    cbbPlanType->setObjectName(QStringLiteral("cbbPlanType"));
+    cbbPlanType->setEditable(true);
+    cbbPlanType->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    cbbPlanType->setCurrentText(QString::number(dm.GlobalParams().GetSys201004()));
+    cbbPlanType->setToolTip(QStringLiteral("0：全部，1：仅销售预测，2：仅销售订单") + QStringLiteral(",预测在到期前 ")
+                            + QString::number(dm.GlobalParams().GetSys201003()) + QStringLiteral(" 天失效"));
+    cbbPlanType->lineEdit()->setMaxLength(1);
+    connect(cbbPlanType->lineEdit(), &QLineEdit::editingFinished, this, [this] { cbbPlanTypeExit(); });
+    addToolWidget(cbbPlanType);
+
+    // 查找: the first line of the plan shown whose code holds the text, any case.
+    ui::LineSearchRule find;
+    find.field = QStringLiteral("PRODUCT_CODE");
+    find.label = QStringLiteral("产品编码");
+    find.find = [this](const QString& text, const QString&) -> QPair<QVariant, QVariant> {
+        const QString wanted = text.trimmed().toUpper();
+        db::DataSet& l = docs_.lines();
+        for (int r = 0; r < l.rowCount(); ++r)
+            if (l.value(r, QStringLiteral("PRODUCT_CODE")).toString().toUpper().contains(wanted))
+                return {docs_.key(), l.value(r, QStringLiteral("ID"))};
+        return {};
+    };
+    setLineSearch(find);
+    lineSearchBox()->setObjectName(QStringLiteral("edtFind"));
+    lineSearchButton()->setText(QStringLiteral("查找"));
+    lineSearchButton()->setObjectName(QStringLiteral("btnFind"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("查看产品信息"), this, [this] { N3Click(); })->setObjectName(QStringLiteral("N3"));
+    linesGrid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(linesGrid(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(linesGrid()->viewport()->mapToGlobal(at)); });
+
+    setCloseAction(CloseAction::Save);
+    ReadPlanFlag();
+    showNewest();
+}
+
+void TfrmOm_Plan::showNewest()
+{
+    guarded([this] {
+        const QVariantList keys = docs_.documentKeys();
+        if (!keys.isEmpty())
+            openDocuments(keys, int(keys.size()) - 1);
+        else
+            showFirst();
+    });
+}
+
+void TfrmOm_Plan::ReadPlanFlag()
+{
+    guarded([this] { plan_.ReadPlanFlag(); });
+}
+
+bool TfrmOm_Plan::BitBtn1Click()
+{
+    if (!dm_.GlobalParams().GetOmPlanFlag()) {
+        op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG01")));
+        return false;
+    }
+    if (isEditing() && !saveDocument())
+        return false;
+    TOmPlanData::Generated made;
+    if (!guarded([&] { made = plan_.Generate(cbbPlanType->currentText(), chkSel->isChecked()); }))
+        return false;
+    if (made.planId == 0) {
+        op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG01")));
+        return false;
+    }
+    showNewest();
+    return true;
+}
+
+bool TfrmOm_Plan::BitBtn3Click()
+{
+    if (isEditing() && !saveDocument())
+        return false;
+    const int newest = plan_.NewestPlanId();
+    TOmPlanData::Submitted result = TOmPlanData::Submitted::NotPending;
+    if (newest <= 0 || !guarded([&] { result = plan_.Submit(newest); }))
+        return false;
+    if (result == TOmPlanData::Submitted::Empty) {
+        op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG05")));
+        return false;
+    }
+    if (result == TOmPlanData::Submitted::NotPending) {
+        showNewest();
+        return false;
+    }
+    close();
+    return true;
+}
+
+void TfrmOm_Plan::BitBtn2Click()
+{
+    if (isEditing())
+        cancelEdit();
+    if (guarded([this] { plan_.Cancel(); }))
+        close();
+}
+
+void TfrmOm_Plan::BitBtn4Click()
+{
+    const QDateTime date = db::ToDateTime(docs_.header().rowCount() ? docs_.header().value(0, QStringLiteral("SCHEDULE_DATE"))
+                                                                    : QVariant());
+    exportGrid(*linesGrid(), dm_.GetMsg(PlanSection, QStringLiteral("MSG04"))
+                                 + date.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void TfrmOm_Plan::chkSelClick()
+{
+    const QVariant key = docs_.key();
+    if (key.isNull() || !docs_.isEditable() || !rights().canEdit)
+        return;
+    if (isEditing()) {
+        db::DataSet& l = docs_.lines();
+        for (int r = 0; r < l.rowCount(); ++r)
+            l.setValue(r, QStringLiteral("opState"), chkSel->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+        linesModel()->reload();
+        return;
+    }
+    if (guarded([&] { plan_.TickAll(key.toInt(), chkSel->isChecked()); }))
+        showDocument(key);
+    linesGrid()->setCurrentSourceRow(0);
+}
+
+void TfrmOm_Plan::cbbPlanTypeExit()
+{
+    cbbPlanType->setCurrentText(TOmPlanData::NormalisedPlanType(cbbPlanType->currentText()));
+}
+
+void TfrmOm_Plan::N3Click()
+{
+    const int row = linesGrid()->currentSourceRow();
+    if (row < 0 || row >= docs_.lines().rowCount())
+        return;
+    const QString code = docs_.lines().value(row, QStringLiteral("PRODUCT_CODE")).toString();
+    const QString className = QString::fromLatin1(basedata::TfrmFindItemCode::ClassName);
+    if (!dm_.Shell().ShowForm(className, QStringLiteral("查询ITEM编码")))
+        return;
+    if (auto* items = qobject_cast<basedata::TfrmFindItemCode*>(dm_.Shell().FormInstance(className))) {
+        items->Grid1TitleButtonClick(QStringLiteral("CODE"));
+        items->edtInput->setText(code);
+        items->btnFindClick();
+    }
+}
+
+void TfrmOm_Plan::closeEvent(QCloseEvent* event)
+{
+    ui::DocumentForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    guarded([this] {
+        plan_.PurgeOld(plan_.NewestPlanId());
+        dm_.RecountWorkNum(QStringLiteral("OMPLAN"));
+    });
+}
+
+} // namespace tarn::planning
