@@ -83,3 +83,32 @@ TEST_F(ApsEquipment, RunLockIsOneConditionalUpdate)
     aps->ReleaseRunLock();
     EXPECT_TRUE(aps->TakeRunLock());
 }
+
+TEST_F(ApsEquipment, PreparationOfARun)
+{
+    // No standard calendar: Monday to Friday after MSG14; the preparation is logged.
+    op.clear();
+    ASSERT_TRUE(aps->PrepareRun());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG14"))});
+    EXPECT_EQ(aps->StdWeekFlags()[4], QStringLiteral("Y"));
+    EXPECT_EQ(aps->StdWeekFlags()[5], QStringLiteral("N"));
+    EXPECT_EQ(aps->RunDate(), Monday);
+    EXPECT_EQ(aps->LineCodePrefix(), QStringLiteral("AP"));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                         {QString(QStringLiteral("%") + msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG13"))
+                                  + QStringLiteral("%"))}).toInt(), 1);
+    // A missing operation-line rule stops it with MSG09.
+    c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 6"));
+    op.clear();
+    EXPECT_FALSE(aps->PrepareRun());
+    EXPECT_EQ(op.texts().last(), msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG09")));
+}
+
+TEST_F(ApsEquipment, ProposalsAreDeletedWithTheirLines)
+{
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (ID, CUR_State) VALUES (1, '01'), (2, '00'), (3, '5')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (11, 1), (12, 2), (13, 3)"));
+    aps->DeleteProposals();
+    EXPECT_EQ(Count(QStringLiteral("WIP_Main")), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT MAIN_ID FROM WIP_LINES")).toInt(), 3);
+}
