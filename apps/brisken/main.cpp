@@ -5,6 +5,7 @@
 // folder of Brisken.INI, Multi_lang/ and Report/ (default: the program's folder).
 #include "ClientForms.h"
 #include "platform/os/Logging.h"
+#include "planning/scheduling/PlanningModule.h"
 #include "platform/ui/DialogOperator.h"
 #include "shared/FormRegistry.h"
 #include "shell/TClientProgram.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     if (program.Start() != TClientProgram::State::Running)
         return 0;
     op.SetParent(program.MainWindow());
+    // The scheduler's module, once per program start; it goes before the data module.
+    planning::PlanningModule planning(*program.DataModule());
     QObject::connect(program.MainWindow(), &TfrmMain::programEnd, &app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

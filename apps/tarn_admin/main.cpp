@@ -32,6 +32,7 @@
 #include "DemoDeliveryFollowUp.h"
 #include "DemoShipmentWeeks.h"
 #include "DemoOrderProgress.h"
+#include "DemoPromiseDates.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -112,6 +113,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
     AddDemoShipmentWeeks(conn); // after the order history: its deliveries over the weeks, closed orders
     AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
+    AddDemoPromiseDates(conn); // after the equipment, the calendars, the routings and the orders
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales

@@ -45,7 +45,8 @@ RefCompanyFacts RefCompany::Generate()
     for (void (RefCompany::*step)() : {&RefCompany::Categories, &RefCompany::Items, &RefCompany::ProductBoms,
                                        &RefCompany::Warehouses, &RefCompany::Locations, &RefCompany::StockLots,
                                        &RefCompany::ConsumingLines, &RefCompany::WorkOrders,
-                                       &RefCompany::PurchaseOrders, &RefCompany::Processes, &RefCompany::Customers,
+                                       &RefCompany::PurchaseOrders, &RefCompany::Processes, &RefCompany::Calendars,
+                                       &RefCompany::Customers,
                                        &RefCompany::SalesOrders}) {
         db::Transaction tx(conn_);
         (this->*step)();

@@ -95,9 +95,15 @@ public:
     // made item in both routings, the work orders' operation lines named by process with a
     // ticket each, two processes per machine and the standard routings.
     void Processes();
-    static constexpr int RefProcesses = 40;
-    static constexpr int RefOperationsPerItem = 5;
+    static constexpr int RefProcesses = 80;
+    static constexpr int RefOperationsPerItem = 6;
     static constexpr int RefMachines = 120;
+    // RefCompanyCalendars.cpp: the machines (M1 to M120) in four shop departments under one
+    // production department, whose calendar (two shifts, Monday to Friday) is the standard
+    // one; holidays of the production department, overtime Saturdays of a shop and service
+    // windows of every tenth machine.
+    void Calendars();
+    static constexpr int RefProductionDept = 9100;
     // RefCompanySales.cpp: the sales and flow departments and the customers (in categories where
     // the customer master has them) with a credit limit each; sales orders of both entry types
     // in every state, their lines shipped, told to ship and cancelled as far as the state has come.

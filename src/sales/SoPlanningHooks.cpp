@@ -23,10 +23,28 @@ void SoPlanningHooks::ClearOrderLineTechLoad(db::Connection&, int) {}
 
 void SoPlanningHooks::ReopenCapacity() {}
 
+bool SoPlanningHooks::LoadStdDayHours() { return false; }
+
+void SoPlanningHooks::LoadTechCapacity() {}
+
+QDate SoPlanningHooks::CalcOrderLineTechLoad(db::Connection&, int, int, bool, const QDateTime&, double)
+{
+    return {};
+}
+
+namespace {
+SoPlanningHooks* g_registered = nullptr;
+}
+
 SoPlanningHooks& DefaultSoPlanning()
 {
     static SoPlanningHooks hooks;
-    return hooks;
+    return g_registered ? *g_registered : hooks;
+}
+
+void SetSoPlanning(SoPlanningHooks* hooks)
+{
+    g_registered = hooks;
 }
 
 } // namespace tarn::sales

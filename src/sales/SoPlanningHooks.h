@@ -1,7 +1,10 @@
-// What sales asks of planning when order lines go away: their work orders and their booked
-// process load. Planning implements these calls; until it does, the default below removes the
-// line's unreleased work orders and has no load to remove.
+// What sales asks of planning: removing an order line's work orders and booked process load,
+// and booking a line's load for its promise date. Planning implements these calls and the
+// client registers its implementation at start (SetSoPlanning); without it, the default below
+// removes the line's unreleased work orders, has no load to remove and cannot estimate.
 #pragma once
+#include <QDate>
+#include <QDateTime>
 
 namespace tarn::db { class Connection; }
 
@@ -20,9 +23,23 @@ public:
     virtual void ClearOrderLineTechLoad(db::Connection& conn, int lineId);
     // Reopens planning's capacity work table when the entry form opens. The default: nothing.
     virtual void ReopenCapacity();
+    // The promise estimate. Loads the hours per weekday of the standard calendar valid now:
+    // false (after its message) when there is none. The default: false, nothing shown.
+    virtual bool LoadStdDayHours();
+    // Loads the capacity of every process. The default: nothing.
+    virtual void LoadTechCapacity();
+    // Books the process hours of the line's bill node from `start` for `quantity` pieces inside
+    // the caller's transaction on `conn`; the date on which they are finished, or an invalid
+    // date when nothing is made in house there. A booking that cannot be made throws
+    // std::runtime_error with the text to show. The default: an invalid date.
+    virtual QDate CalcOrderLineTechLoad(db::Connection& conn, int lineId, int node, bool made,
+                                        const QDateTime& start, double quantity);
 };
 
-// The default implementation, shared by every user that is given no planning of its own.
+// The planning sales works with: the registered one, else the default.
 SoPlanningHooks& DefaultSoPlanning();
+// Registers planning's implementation (not owned; it outlives every form), or null for the
+// default again.
+void SetSoPlanning(SoPlanningHooks* hooks);
 
 } // namespace tarn::sales

@@ -13,6 +13,8 @@
 #include "sales/orders/TSoOrderDocs.h"
 #include "sales/orders/TSoOrderList_schedule.h"
 #include "sales/orders/TSoSubstitutionPanel.h"
+#include "sales/orders/TfrmOmScheDuleOrderDate.h"
+#include "sales/SoPlanningHooks.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
@@ -111,8 +113,11 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
         cancelRefused_ = cancelRefused_ || result == TSoOrderDocs::CancelResult::Refused;
         return result == TSoOrderDocs::CancelResult::Deleted;
     });
-    // The promise-date estimate comes with planning.
-    estimate_ = exit(QStringLiteral("交期预估"), QString(), {});
+    estimate_ = exit(QStringLiteral("交期预估"), QStringLiteral("按工序产能预估当前行的交货日期"), [this] {
+        LeaveCurrentCell();
+        EstimateLine(linesGrid()->currentSourceRow());
+        return false;   // the order stays open
+    });
 
     // The order is entered, saved and left only through the exits above; the form shows one order.
     for (ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
@@ -426,8 +431,12 @@ void TfrmOm_OrderInput::cellLeft(int row, const QString& field)
     guarded([&] {
         if (field == ItemCodeField)
             changed = orders_.ItemLeft(row, orders_.lines().value(row, ItemCodeField).toString());
-        else if (field == QuantityField)
+        else if (field == QuantityField) {
             orders_.QuantityLeft(row);
+            // With 201030 on a line without promise date is estimated at once.
+            if (dm_.GlobalParams().GetSys201030() && orders_.lines().value(row, QStringLiteral("PROMISE_DATE")).isNull())
+                EstimateLine(row);
+        }
         else if (field == TaxedPriceField)
             orders_.UnitPriceLeft(row);
         else if (field == UntaxedPriceField)
@@ -444,6 +453,43 @@ void TfrmOm_OrderInput::cellLeft(int row, const QString& field)
         RefreshFooter();
     else
         lineShown(row);   // the item's picture
+}
+
+void TfrmOm_OrderInput::EstimateLine(int row)
+{
+    if (row < 0 || row >= orders_.lines().rowCount())
+        return;
+    const db::DataSet& lines = orders_.lines();
+    const QString itemCode = lines.value(row, ItemCodeField).toString().trimmed();
+    if (itemCode.isEmpty())
+        return;
+    const QString schedule = lines.value(row, QStringLiteral("ScheduleState")).toString().trimmed();
+    if (schedule == QLatin1String("FIRMED") || schedule == QLatin1String("OUTML")) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG16"));
+        return;
+    }
+    const int lineId = lines.value(row, QStringLiteral("ID")).toInt();
+    if (lineId <= 0)
+        return;
+    guarded([&] {
+        db::Connection& c = orders_.conn();
+        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM MPS_CRPCALID WHERE id = ?"), {lineId}).toInt() > 0) {
+            dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG22"));
+            return;
+        }
+        const QVariant quantity = lines.value(row, QuantityField);
+        if (quantity.toDouble() == 0)
+            return;
+        TfrmOmScheDuleOrderDate estimator(dm_, c, DefaultSoPlanning());
+        estimator.SetLine(itemCode, quantity.toString(), lines.value(row, QStringLiteral("INV_ITEM_ID")).toInt(), lineId);
+        const std::optional<QDate> promise = estimator.Calculate();
+        if (!promise)
+            return;
+        const QDateTime stored(*promise, QTime(0, 0));
+        orders_.lines().setValue(row, QStringLiteral("REQUESTED_DATE_CUR"), stored);
+        orders_.lines().setValue(row, QStringLiteral("PROMISE_DATE"), stored);
+        linesModel()->refreshRow(row);
+    });
 }
 
 void TfrmOm_OrderInput::LeaveCurrentCell()
@@ -463,8 +509,6 @@ bool TfrmOm_OrderInput::actionAllowed(ui::DocumentAction action) const
     if (action == cancelOrder_ || action == ui::DocumentAction::AddLine || action == ui::DocumentAction::RemoveLine)
         return ui::DocumentForm::actionAllowed(action) && orders_.NewOrderMode()
                && !(action == cancelOrder_ && cancelRefused_);
-    if (action == estimate_)
-        return false;
     return ui::DocumentForm::actionAllowed(action);
 }
 

@@ -58,6 +58,10 @@ public:
     void LeaveCurrentCell();
     // The totals under the lines, again.
     void RefreshFooter();
+    // "交期预估" on a line: refused for a firmed or released line (MSG16) and for a line
+    // estimated before (MSG22); nothing for a line without item, key or quantity. Otherwise
+    // the estimate writes the line's promise and requested dates.
+    void EstimateLine(int row);
 
     ui::LookupCombo* lkpCustomer = nullptr;
     ui::LookupCombo* lkpSalesman = nullptr;

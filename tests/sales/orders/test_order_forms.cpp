@@ -120,7 +120,7 @@ TEST_F(OrderForms, AnOrderIsEnteredSavedEditedAndSubmittedWhileTheListWaitsUnder
     ASSERT_NE(form, nullptr);
     form->show();
     EXPECT_FALSE(form->isEnabled(form->cancelOrderAction()));   // only a new order is cancelled
-    EXPECT_FALSE(form->isEnabled(form->estimateAction()));
+    EXPECT_TRUE(form->isEnabled(form->estimateAction()));
     op.clear();
     op.answerConfirm(true);
     ASSERT_TRUE(form->runAction(form->submitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
