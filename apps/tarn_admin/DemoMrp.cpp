@@ -75,6 +75,8 @@ void AddDemoMrp(db::Connection& conn)
     c.exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, SOURCE_ID, CREATION_DATE, CREATED_BY, CREATED_BY_NAME, COMMENT) "
                           "VALUES (?, ?, 0, ?, 1, 'admin', ?)"),
            {runId, DemoMrpTime, QDateTime(DemoMrpTime.date(), QTime(0, 0)), DemoMrpComment});
+    // The earlier runs had their plans generated; only the new one waits for its computation.
+    c.exec(QStringLiteral("UPDATE MRP_MAIN SET Has_Change_Other = 'Y' WHERE ID < ?"), {runId});
     c.exec(QStringLiteral("DELETE FROM INV_ITEMS_DEMAND"));
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
