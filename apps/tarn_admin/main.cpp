@@ -37,6 +37,7 @@
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
+#include "DemoMrp.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoVendorPrices.h"
@@ -119,6 +120,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
     AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
+    AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
