@@ -110,7 +110,12 @@ TEST_F(VendorPriceForms, PercentageChangeRefusesBadInputAndChangesNothing)
 TEST_F(VendorPriceForms, FindWalksTheVendorsForAnItemCode)
 {
     price(2, 6, 2, QStringLiteral("A-2"), 1);
+    price(3, 6, 1, QStringLiteral("A-1"), 1);
     open();
+    // A vendor's items are listed by code, whatever their keys.
+    ASSERT_TRUE(form->ShowVendor(6));
+    ASSERT_EQ(form->detailRows()->rowCount(), 2);
+    EXPECT_EQ(form->detailRows()->value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("A-1"));
     form->edtFind->setText(QStringLiteral("a-2"));
     ASSERT_TRUE(form->SpeedButton1Click());
     EXPECT_EQ(form->CurrentVendor(), 6);

@@ -102,6 +102,8 @@ TfrmVenItemPriceDoc::TfrmVenItemPriceDoc(TdmUpdata& dm, QWidget* parent)
                ui::GridColumn::text(QStringLiteral("COMMENTS"), QStringLiteral("备注")),
                ui::GridColumn::flag(QStringLiteral("isUpkeep"), QStringLiteral("返修价"))},
               QStringLiteral("SELECT * FROM VENDOR_items WHERE VENDOR_ID = ?"), QStringLiteral("ID"));
+    // A vendor's items by their code.
+    detailRows()->sort(detailRows()->columnOf(QStringLiteral("INV_ITEM_CODE")));
     setDetailEdits(&itemEdits_);
     for (const char* field : {"CODE", "Ven_Item_Pay_Unit", "VenUnitChgeRate", "Ven_LOT_NUM", "Ven_Item_PRICE_Notax",
                               "Ven_Item_PRICE", "FULL_LEAD_TIME", "START_AUTO_LOT_NUMBER", "MIN_PACK_NUMBER", "CanUselevel",
