@@ -23,13 +23,13 @@ public:
         auto& slot = rows_[{itemId, day.toJulianDay()}];
         slot = std::make_unique<BucketRow>();
         slot->itemId = itemId;
-        slot->day = day;
+        slot->periodsDate = day;
         return *slot;
     }
     void moveDay(BucketRow& row, const QDate& day) override
     {
-        auto node = rows_.extract({row.itemId, row.day.toJulianDay()});
-        node.mapped()->day = day;
+        auto node = rows_.extract({row.itemId, row.periodsDate.toJulianDay()});
+        node.mapped()->periodsDate = day;
         node.key() = {row.itemId, day.toJulianDay()};
         rows_.insert(std::move(node));
     }
@@ -78,7 +78,7 @@ TEST(MrpNetting, SafetyStockAndDemand)
     EXPECT_DOUBLE_EQ(b3->porc, 2);
     EXPECT_DOUBLE_EQ(b3->projectedAB, 5);
     EXPECT_TRUE(b3->calculated);
-    EXPECT_EQ(b3->time, QDateTime(Today.addDays(3), QTime(17, 0)));
+    EXPECT_EQ(b3->periodsTime, QDateTime(Today.addDays(3), QTime(17, 0)));
 }
 
 TEST(MrpNetting, HorizonWeekendsAndLeadTime)
@@ -100,7 +100,7 @@ TEST(MrpNetting, HorizonWeekendsAndLeadTime)
     const BucketRow* release = rows.find(7, QDate(2026, 3, 10));
     ASSERT_TRUE(release);
     EXPECT_DOUBLE_EQ(release->por, 9);
-    EXPECT_EQ(release->porReceiveDate, QDate(2026, 3, 16));
+    EXPECT_EQ(release->porReceiveDate.date(), QDate(2026, 3, 16));
     // Saturday's 4 released on Wednesday the 4th.
     EXPECT_DOUBLE_EQ(rows.find(7, QDate(2026, 3, 4))->por, 4);
 
@@ -128,8 +128,8 @@ TEST(MrpNetting, ReceiptsAndLotMinimum)
     };
     const WorkDays days(Week, {}, Now, Today.addDays(30));
     NetItem(item, rows, days, Today, hooks);
-    EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(1))->schlReceipts, 30);
-    EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(2))->schlReceipts, 10);
+    EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(1))->schlReceips, 30);
+    EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(2))->schlReceips, 10);
     EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(2))->netRequirement, 20);
     EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(2))->porc, 100);
     EXPECT_DOUBLE_EQ(rows.find(7, Today.addDays(3))->projectedOH, 50);
@@ -163,15 +163,15 @@ TEST(MrpNetting, MadeParentExplodesBeforeItsRelease)
     const BucketRow* release = rows.find(1, Today.addDays(2));
     ASSERT_TRUE(release);
     EXPECT_DOUBLE_EQ(release->por, 10);
-    EXPECT_EQ(release->time, QDateTime(Today.addDays(2), QTime(11, 0)));
+    EXPECT_EQ(release->periodsTime, QDateTime(Today.addDays(2), QTime(11, 0)));
     // Components are needed the day before the release, at its time.
     const BucketRow* c2 = rows.find(2, Today.addDays(1));
     const BucketRow* c3 = rows.find(3, Today.addDays(1));
     ASSERT_TRUE(c2 && c3);
     EXPECT_DOUBLE_EQ(c2->grossReq, 22);
     EXPECT_DOUBLE_EQ(c3->grossReq, 10);
-    EXPECT_EQ(c2->time, release->time);
-    EXPECT_EQ(c2->soLines, QStringLiteral("55"));
+    EXPECT_EQ(c2->periodsTime, release->periodsTime);
+    EXPECT_EQ(c2->soLineIdStr, QStringLiteral("55"));
     EXPECT_FALSE(c2->calculated);
 }
 

@@ -29,8 +29,8 @@ BucketRow& ComponentRow(const NodeComponent& c, const Explosion& parent, int lin
     BucketRow* row = ctx.rows.find(c.bom.itemId, parent.day);
     if (!row) {
         row = &ctx.rows.append(c.bom.itemId, parent.day);
-        row->sourceLine = line;
-        row->time = parent.day.startOfDay();
+        row->sourceLineId = line;
+        row->periodsTime = parent.day.startOfDay();
         if (ctx.planCode && c.sourceType != QLatin1String("WIP"))
             ctx.planCode(c, *row);
     }
@@ -40,11 +40,11 @@ BucketRow& ComponentRow(const NodeComponent& c, const Explosion& parent, int lin
 void AddDemand(BucketRow& row, const QString& list, double q, const Explosion& parent, ExplodeContext& ctx)
 {
     row.grossReq += q;
-    if (!row.soLines.contains(list) && list != QLatin1String("0"))
-        row.soLines = row.soLines.trimmed().isEmpty() || !ctx.hooks.mergeIds ? list
-                                                                             : ctx.hooks.mergeIds(list, row.soLines);
-    row.time = parent.time;
-    row.urgent = row.urgent || parent.urgent;
+    if (!row.soLineIdStr.contains(list) && list != QLatin1String("0"))
+        row.soLineIdStr = row.soLineIdStr.trimmed().isEmpty() || !ctx.hooks.mergeIds ? list
+                                                                             : ctx.hooks.mergeIds(list, row.soLineIdStr);
+    row.periodsTime = parent.time;
+    MarkUrgent(row, parent.urgent);
 }
 
 } // namespace

@@ -11,7 +11,7 @@ QString Merge(const NettingHooks& hooks, const QString& a, const QString& b)
 
 void Code(const NettingHooks& hooks, const ItemPlan& item, BucketRow& row)
 {
-    if (hooks.planCode && item.sourceType != QLatin1String("WIP") && row.planCode.isEmpty())
+    if (hooks.planCode && item.sourceType != QLatin1String("WIP") && row.wipCode.isEmpty())
         hooks.planCode(item, row);
 }
 
@@ -26,7 +26,7 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
     bool urgent = false;
     if (const BucketRow* first = rows.find(item.itemId, start); first && first->grossReq > 0) {
         g0 = first->grossReq;
-        urgent = first->urgent;
+        urgent = IsUrgent(*first);
     }
     double totalGross = 0;
     double balance = item.onHand;
@@ -38,18 +38,18 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
             if (!days.IsWeekdayWorking(d) && i != 1)
                 continue;
             row = &rows.append(item.itemId, d);
-            row->time = d.startOfDay();
-            row->sourceLine = item.itemLine;
-            row->soLines = item.itemList;
+            row->periodsTime = d.startOfDay();
+            row->sourceLineId = item.itemLine;
+            row->soLineIdStr = item.itemList;
             Code(hooks, item, *row);
         }
         double gross = item.level == 0 ? row->indepDemand : row->indepDemand + row->grossReq;
         if (i == 1)
             gross += g0;
         if (i == 1 ? gross > g0 : gross > 0)
-            urgent = row->urgent;
+            urgent = IsUrgent(*row);
         if (gross > 0)
-            item.receiptList = row->soLines;
+            item.receiptList = row->soLineIdStr;
 
         double receipts = 0;
         const QDate receiptDay = d;
@@ -60,25 +60,25 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
         balance = f.pab;
         totalGross += gross;
         row->grossReq = gross;
-        row->schlReceipts = receipts;
+        row->schlReceips = receipts;
         row->projectedOH = f.poh;
         row->projectedAB = f.pab;
         row->netRequirement = f.net;
         row->porc = f.porc;
-        row->urgent = row->urgent || urgent;
+        MarkUrgent(*row, urgent);
         row->calculated = true;
         if (f.porc > 0)
-            urgent = row->urgent;
-        QString bucketList = row->soLines;
-        if (row->sourceLine >= 1)
-            bucketList = Merge(hooks, bucketList, QString::number(row->sourceLine));
-        item.itemLine = row->sourceLine;
+            urgent = IsUrgent(*row);
+        QString bucketList = row->soLineIdStr;
+        if (row->sourceLineId >= 1)
+            bucketList = Merge(hooks, bucketList, QString::number(row->sourceLineId));
+        item.itemLine = row->sourceLineId;
         Code(hooks, item, *row);
 
-        QDateTime receive = row->time;
+        QDateTime receive = row->periodsTime;
         if (item.level == 0) {
             receive = QDateTime(d, QTime(17, 0));
-            row->time = receive;
+            row->periodsTime = receive;
         }
         // Purchased and other items release by their lead time in working days; made items by
         // their routing. A subcontracted or customer-supplied parent releases at 00:00 of its day.
@@ -96,35 +96,35 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
             BucketRow* release = rows.find(item.itemId, releaseDate);
             if (release) {
                 release->por += f.porc;
-                release->porReceiveDate = d;
+                release->porReceiveDate = d.startOfDay();
                 release->porReceiveTime = receive;
                 if (made) {
                     // The release row of a made item stands on the day before its receipt,
                     // unless another row of the item holds that day already.
                     const QDate before = d.addDays(-1);
-                    if (release->day != before && !rows.find(item.itemId, before))
+                    if (release->periodsDate != before && !rows.find(item.itemId, before))
                         rows.moveDay(*release, before);
-                    release->time = releaseTime;
-                    release->editDeptCleared = true;
+                    release->periodsTime = releaseTime;
+                    release->editDept.clear();
                 }
-                release->urgent = release->urgent || urgent;
-                if (item.level >= 1 && !release->soLines.contains(bucketList)) {
-                    release->soLines = release->soLines.isEmpty() ? bucketList
-                                                                  : Merge(hooks, release->soLines, bucketList);
-                    if (release->sourceLine == 0)
-                        release->sourceLine = item.itemLine;
+                MarkUrgent(*release, urgent);
+                if (item.level >= 1 && !release->soLineIdStr.contains(bucketList)) {
+                    release->soLineIdStr = release->soLineIdStr.isEmpty() ? bucketList
+                                                                  : Merge(hooks, release->soLineIdStr, bucketList);
+                    if (release->sourceLineId == 0)
+                        release->sourceLineId = item.itemLine;
                 }
                 Code(hooks, item, *release);
             } else {
                 BucketRow& added = rows.append(item.itemId, releaseDate);
                 added.por = f.porc;
-                added.porReceiveDate = d;
+                added.porReceiveDate = d.startOfDay();
                 added.porReceiveTime = receive;
-                added.urgent = urgent;
-                added.sourceLine = item.itemLine;
-                added.soLines = item.itemList;
-                added.time = made ? releaseTime : releaseDate.startOfDay();
-                added.editDeptCleared = made;
+                MarkUrgent(added, urgent);
+                added.sourceLineId = item.itemLine;
+                added.soLineIdStr = item.itemList;
+                added.periodsTime = made ? releaseTime : releaseDate.startOfDay();
+                
                 Code(hooks, item, added);
             }
         }

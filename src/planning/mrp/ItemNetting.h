@@ -11,23 +11,33 @@
 
 namespace tarn::mrp {
 
-// The figures of a bucket row (MRP_ITEMS_Calculate) that the loop reads and writes.
+// A bucket row (MRP_ITEMS_Calculate) as the loop reads and writes it; the names are the run
+// store's.
 struct BucketRow {
+    int id = 0;
     int itemId = 0;
-    QDate day;          // Periods_Date
-    QDateTime time;     // Periods_Time
-    double indepDemand = 0, grossReq = 0, schlReceipts = 0;
+    QString itemCode;    // INV_ITEN_CODE
+    QDate periodsDate;   // the bucket's day
+    QDateTime periodsTime;
+    double indepDemand = 0, grossReq = 0, schlReceips = 0;
     double projectedOH = 0, projectedAB = 0, netRequirement = 0, porc = 0, por = 0;
-    QDate porReceiveDate;
+    QDateTime porReceiveDate;
     QDateTime porReceiveTime;
-    bool calculated = false; // MRP_CALCULATED
-    bool urgent = false;     // urgentNeed
-    int sourceLine = 0;      // SOURCE_LINE_id
-    QString soLines;         // SOLine_IDStr
+    bool calculated = false; // MRP_CALCULATED 'Y'
+    QString wipCode;         // plan code
+    int sourceLineId = 0;    // SOURCE_LINE_id
+    QString soLineIdStr;     // SOLine_IDStr
     QString description;
-    QString planCode;        // WIP_CODE
-    bool editDeptCleared = false;
+    QString editDept;
+    QString urgentNeed;      // 'Y' when an urgent demand is behind the bucket
 };
+
+inline bool IsUrgent(const BucketRow& row) { return row.urgentNeed == QLatin1String("Y"); }
+inline void MarkUrgent(BucketRow& row, bool urgent)
+{
+    if (urgent)
+        row.urgentNeed = QStringLiteral("Y");
+}
 
 // The rows of the run, found by (item, day).
 class BucketTable {
