@@ -1,6 +1,8 @@
 // The bucket loop of one item and the explosion of its releases, over a plain table of rows.
 #include "planning/mrp/Explosion.h"
 #include "planning/mrp/ItemNetting.h"
+#include "planning/mrp/RunEnd.h"
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -190,4 +192,69 @@ TEST(MrpNetting, ScheduledReceiptTakesOnlyOpenComponentNeed)
     // All issued: a row with nothing, left for the level's purge.
     ASSERT_TRUE(rows.find(3, Today.addDays(2)));
     EXPECT_DOUBLE_EQ(rows.find(3, Today.addDays(2))->grossReq, 0);
+}
+
+namespace {
+std::vector<BucketRow> Releases(std::initializer_list<std::pair<int, double>> idPor)
+{
+    std::vector<BucketRow> rows;
+    int day = 0;
+    for (auto [id, por] : idPor) {
+        BucketRow r;
+        r.id = id;
+        r.por = por;
+        r.periodsDate = Today.addDays(++day);
+        rows.push_back(r);
+    }
+    return rows;
+}
+std::vector<BucketRow*> Pointers(std::vector<BucketRow>& rows)
+{
+    std::vector<BucketRow*> out;
+    for (BucketRow& r : rows)
+        out.push_back(&r);
+    return out;
+}
+} // namespace
+
+TEST(MrpRunEnd, ReleaseAdjustments)
+{
+    // 3 on day 5 and 4 on day 9 end as 7 on day 5; the day-9 row is left empty.
+    auto merged = Releases({{1, 0}, {2, 3}, {3, 4}});
+    merged[0].grossReq = 1;
+    MergeItemReleases(Pointers(merged));
+    EXPECT_DOUBLE_EQ(merged[1].por, 7);
+    EXPECT_DOUBLE_EQ(merged[2].por, 0);
+    EXPECT_TRUE(IsEmptyBucket(merged[2]));
+    EXPECT_FALSE(IsEmptyBucket(merged[0]));
+    auto single = Releases({{1, 2.5}});
+    MergeItemReleases(Pointers(single));
+    EXPECT_DOUBLE_EQ(single[0].por, 2.5);
+
+    // Purchased releases rounded up: 2.2 gives 3; dust is no unit.
+    auto rounded = Releases({{1, 2.2}, {2, 3.00001}, {3, 0}});
+    RoundUpReleases(Pointers(rounded));
+    EXPECT_DOUBLE_EQ(rounded[0].por, 3);
+    EXPECT_DOUBLE_EQ(rounded[1].por, 3);
+    EXPECT_DOUBLE_EQ(rounded[2].por, 0);
+
+    // The line needs 12 against 10 planned: the release with the smallest id gets 2.
+    auto raised = Releases({{9, 6}, {4, 4}, {2, 0}});
+    EXPECT_TRUE(RaiseReleasesToNeed(Pointers(raised), 12));
+    EXPECT_DOUBLE_EQ(raised[1].por, 6);
+    EXPECT_DOUBLE_EQ(raised[0].por, 6);
+    EXPECT_TRUE(RaiseReleasesToNeed(Pointers(raised), 5));
+    EXPECT_DOUBLE_EQ(raised[1].por, 6);
+    auto none = Releases({{1, 0}});
+    EXPECT_FALSE(RaiseReleasesToNeed(Pointers(none), 3));
+}
+
+TEST(MrpRunEnd, SalesOrderPlanRatio)
+{
+    EXPECT_DOUBLE_EQ(SoPlanRatio(6, 4, 4), 1.5);
+    EXPECT_DOUBLE_EQ(SoPlanRatio(6, 4, 6), 0);   // planned already for the demand
+    EXPECT_DOUBLE_EQ(SoPlanRatio(4, 4, 4), 0);
+    EXPECT_DOUBLE_EQ(SoPlanRatio(6, 0, 0), 0);   // no product row: unchanged
+    // A component's needed 2.5 counts as 2: 2 × 1.5 = 3.
+    EXPECT_DOUBLE_EQ(std::trunc(2.5) * SoPlanRatio(6, 4, 4), 3);
 }
