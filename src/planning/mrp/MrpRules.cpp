@@ -1,22 +1,23 @@
 #include "planning/mrp/MrpRules.h"
+#include "shared/TdmUpdata.h"
 #include <cmath>
 
 namespace tarn::mrp {
 
 double RoundUpWhole(double q)
 {
-    return std::ceil(q - 0.0001);
+    return TdmUpdata::WholeComponentQty(q);
 }
 
 double ComponentQuantity(const BomComponent& row, double parentQty, bool wholeUnits)
 {
-    double q = row.componentQty * row.planningFactor * parentQty;
-    if (row.yieldFactor > 0)
-        q /= row.yieldFactor;
-    // A product quantity within 0.001 of 1 is 1: no division for rounding noise.
-    if (row.productQty > 0 && std::abs(row.productQty - 1) > 0.001)
-        q /= row.productQty;
-    q += row.quantityRelated;
+    TdmUpdata::BomQty b;
+    b.componentQty = row.componentQty;
+    b.planningFactor = row.planningFactor;
+    b.yield = row.yieldFactor;
+    b.productQty = row.productQty;
+    b.related = row.quantityRelated;
+    const double q = TdmUpdata::ComponentQty(b, parentQty);
     return wholeUnits ? RoundUpWhole(q) : q;
 }
 
