@@ -545,6 +545,8 @@ public:
     // Closes lots on locations that hold another item and lowers every open lot to its
     // quantity less what stock-out lines took from it. Set-based; errors reach the caller.
     void FixLotAvailability();
+    // The same on a connection of the caller's own (a run's worker).
+    static void FixLotAvailability(db::Connection& conn);
 
     // Supply records (INV_ITEMS_SUPPLY); errors reach the caller.
     void AddSupplyReceived(int itemId, int headerId, int lineId, const QString& kind, double quantity);
@@ -552,6 +554,7 @@ public:
     bool CountSupply(int itemId, int lineId, const QString& kind);
     // Drops the rows of orders that are not firmed or in work ("5", "6", "7").
     void PurgeClosedSupply();
+    static void PurgeClosedSupply(db::Connection& conn);
 private:
     std::shared_ptr<db::DataSet> qryItem_OneRecode_;
 public:
