@@ -138,6 +138,8 @@ public:
     // Batch codes: the rule of a kind (0), or -1 after the message when there is none; the
     // caller keeps its own counter and formats each code with FormatDocCode.
     int GetCodeRule(int kind, QString& prefix, int& width);
+    // The same on a connection of the caller's own: shows nothing; -1 when there is no rule.
+    int GetCodeRule(db::Connection& conn, int kind, QString& prefix, int& width);
     // code := the code of counter + 1 on `date`; counter is increased by 1. Touches no row.
     void FormatDocCode(const QString& prefix, int width, QString& code, const QDate& date, int& counter);
     // Gives back the code of a cancelled new document when it is still the last one issued:
@@ -306,6 +308,9 @@ public:
     bool LoadStdCalendar(WeekFlags& flags, int& deptId);
     // The exceptions of the top-level departments ordered by date, as the planning runs use them.
     CalendarExceptions LoadCalendarExceptions();
+    // The same two on a connection of the caller's own (a worker of a long run).
+    bool LoadStdCalendar(db::Connection& conn, WeekFlags& flags, int& deptId);
+    CalendarExceptions LoadCalendarExceptions(db::Connection& conn);
     // The exceptions of a data set with the columns EXCEPTION_DATE and EXCEPTION_TYPE.
     static CalendarExceptions CalendarExceptionsFrom(const db::DataSet& dataSet);
     static bool IsWeekdayWorking(const WeekFlags& flags, const QDate& date);
@@ -909,6 +914,14 @@ public:
     class TdmSchdule& Schdule();
 private:
     std::shared_ptr<class TdmSchdule> schdule_;
+public:
+    // The planning data module (shared/Tdm_MRP.h), which the main window creates after the
+    // login; Mrp() throws db::DbError before that.
+    void SetMrp(std::shared_ptr<class Tdm_MRP> mrp) { mrp_ = std::move(mrp); }
+    bool HasMrp() const { return mrp_ != nullptr; }
+    class Tdm_MRP& Mrp();
+private:
+    std::shared_ptr<class Tdm_MRP> mrp_;
 public:
     // END Orders
 

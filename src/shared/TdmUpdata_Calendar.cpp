@@ -36,8 +36,13 @@ bool IsWorkingDay(const TdmUpdata::WeekFlags& flags, const QDate& day,
 
 bool TdmUpdata::LoadStdCalendar(WeekFlags& flags, int& deptId)
 {
+    return LoadStdCalendar(Data_01(), flags, deptId);
+}
+
+bool TdmUpdata::LoadStdCalendar(db::Connection& conn, WeekFlags& flags, int& deptId)
+{
     const QDateTime now = SessionNow();
-    db::Query q = Data_01().query(QStringLiteral("SELECT * FROM WIP_CALENDAR WHERE IS_CRP_STD = 'Y' ORDER BY ID"));
+    db::Query q = conn.query(QStringLiteral("SELECT * FROM WIP_CALENDAR WHERE IS_CRP_STD = 'Y' ORDER BY ID"));
     // The last covering calendar wins.
     std::optional<std::pair<WeekFlags, int>> found;
     static const char* const columns[7] = {"MONWORK", "TUEWORK", "WEDWORK", "THURWORK",
@@ -61,8 +66,13 @@ bool TdmUpdata::LoadStdCalendar(WeekFlags& flags, int& deptId)
 
 TdmUpdata::CalendarExceptions TdmUpdata::LoadCalendarExceptions()
 {
+    return LoadCalendarExceptions(Data_01());
+}
+
+TdmUpdata::CalendarExceptions TdmUpdata::LoadCalendarExceptions(db::Connection& conn)
+{
     db::DataSet ds;
-    ds.load(Data_01(), QStringLiteral("SELECT EXCEPTION_DATE, EXCEPTION_TYPE FROM WIP_CALENDAR_EXCEPTIONS "
+    ds.load(conn, QStringLiteral("SELECT EXCEPTION_DATE, EXCEPTION_TYPE FROM WIP_CALENDAR_EXCEPTIONS "
                                       "WHERE DEPT_ID IN (SELECT ID FROM dept WHERE PARENT = 0) "
                                       "ORDER BY EXCEPTION_DATE"));
     return CalendarExceptionsFrom(ds);

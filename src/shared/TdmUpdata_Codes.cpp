@@ -103,12 +103,18 @@ QString TdmUpdata::NextDocCodeLong(db::Connection& conn, int kind, bool withDate
 
 int TdmUpdata::GetCodeRule(int kind, QString& prefix, int& width)
 {
-    db::Query q = Data_01().query(
-        QStringLiteral("SELECT code_prefix, code_len FROM tblcode_publish WHERE id = ?"), {kind});
-    if (!q.next()) {
+    if (GetCodeRule(Data_01(), kind, prefix, width) < 0) {
         ShowMsg(DmSection(), NoRuleKey);
         return -1;
     }
+    return 0;
+}
+
+int TdmUpdata::GetCodeRule(db::Connection& conn, int kind, QString& prefix, int& width)
+{
+    db::Query q = conn.query(QStringLiteral("SELECT code_prefix, code_len FROM tblcode_publish WHERE id = ?"), {kind});
+    if (!q.next())
+        return -1;
     prefix = q.value(0).toString().trimmed();
     width = q.value(1).toInt();
     return 0;

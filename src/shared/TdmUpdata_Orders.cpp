@@ -11,6 +11,7 @@
 #include "shared/OrderStatements.h"
 #include "shared/StockStatements.h"
 #include "shared/TdmSchdule.h"
+#include "shared/Tdm_MRP.h"
 #include <QLoggingCategory>
 #include <cmath>
 
@@ -455,6 +456,13 @@ void TdmUpdata::PurgeOrphanWipRows()
 void TdmUpdata::tblSoHeaderAfterInsert(db::DataSet& header, int row)
 {
     header.setValue(row, QStringLiteral("ORDER_CODE"), NextDocCode(21));
+}
+
+Tdm_MRP& TdmUpdata::Mrp()
+{
+    if (!mrp_)
+        throw db::DbError(QStringLiteral("the planning data module is created after the login"));
+    return *mrp_;
 }
 
 TdmSchdule& TdmUpdata::Schdule()

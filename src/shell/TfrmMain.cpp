@@ -10,6 +10,7 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TdmFinance.h"
 #include "shared/TdmSchdule.h"
+#include "shared/Tdm_MRP.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include "shell/ClientVersion.h"
@@ -272,7 +273,9 @@ void TfrmMain::PostLoginSetup()
 {
     TGlobalParams& gp = dm_.GlobalParams();
     // The data modules of planning (Tdm_MRP), of the schedules (TdmSchdule) and of finance
-    // (TdmFinance) are created here, in this order, once they exist.
+    // (TdmFinance), in this order.
+    if (!dm_.HasMrp())
+        dm_.SetMrp(std::make_shared<Tdm_MRP>(dm_));
     if (!dm_.HasSchdule())
         dm_.SetSchdule(std::make_shared<TdmSchdule>(dm_));
     if (!dm_.HasFinance())

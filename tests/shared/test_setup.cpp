@@ -109,7 +109,7 @@ TEST_F(Setup, RestoringDefaultsChangesOnlyThePresentIds)
 
 TEST_F(Setup, ActionsNeedTheEditRightAndReportFailures)
 {
-    c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (3201, 1)"));
+    c().exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 1 WHERE id = 3201"));
     EXPECT_FALSE(dm->FreeMrpLock(false));
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frm_sysSetup"), QStringLiteral("MSG11")));
     EXPECT_EQ(count(QStringLiteral("SELECT curState FROM Tarnsys_state WHERE id = 3201")), 1);

@@ -335,6 +335,7 @@ TEST_F(DeliveryForm, PendingMrpBlocksGenerationAndAllDocumentsAreListedWhileOneI
     // A document being prepared for order 2 by someone else.
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
                             "SOURCE_HEADER_ID, INV_DOC_CODE) VALUES (950, 'O', 'SO', 'NEW', 2, 'SOUT-950')"));
+    c().exec(QStringLiteral("DELETE FROM Tarnsys_state WHERE id = 3202"));
     c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (3202, 1)"));
     dm->GlobalParams().SetSys712085(true);
     Open();

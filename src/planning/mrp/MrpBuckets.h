@@ -1,0 +1,128 @@
+// The day buckets of one MRP run (MRP_ITEMS_Calculate) held in memory while the run works:
+// found by (item, day) through a hash, appended with the run's own row counter, given plan
+// codes from per-run counters, and written to the table in one bulk write at the end.
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <array>
+#include <deque>
+#include <vector>
+
+namespace tarn {
+class TdmUpdata;
+namespace db { class Connection; }
+}
+
+namespace tarn::planning {
+
+// One MRP_ITEMS_Calculate row. Columns the run does not write stay empty (NULL).
+struct MrpBucket {
+    int id = 0;
+    int mainId = 0;
+    int itemId = 0;
+    QString itemCode;          // INV_ITEN_CODE
+    QDate periodsDate;         // the bucket's day (saved at 00:00)
+    QDateTime periodsTime;
+    double indepDemand = 0;
+    double grossReq = 0;
+    double schlReceips = 0;
+    double projectedOH = 0;
+    double projectedAB = 0;
+    double netRequirement = 0;
+    double porc = 0;
+    double por = 0;
+    QDateTime porReceiveDate;
+    QDateTime porReceiveTime;
+    bool calculated = false;   // MRP_CALCULATED 'Y'
+    int itemLlc = -1;          // ITEM_LLC; -1: not written
+    QString wipCode;           // plan code
+    QString sourceType;
+    int sourceLineId = 0;
+    std::array<QString, 5> charField;
+    QDateTime creationDate;
+    int createdBy = 0;
+    QString soLineIdStr;       // sales-order line ids joined by commas
+    QString description;
+    QString itemVertion;
+    std::array<double, 6> refValue{}; // refValue11, 12, 21, 22, 31, 32
+    QString engComment;
+    QString editDept;
+    QString urgentNeed;
+};
+
+class MrpBucketStore {
+public:
+    // The buckets of run `mainId`, extracted on `extractionDay`; new rows carry `now` and
+    // `operatorId` as their creation stamp.
+    MrpBucketStore(int mainId, const QDate& extractionDay, const QDateTime& now, int operatorId);
+
+    int MainId() const { return mainId_; }
+    const QDate& ExtractionDay() const { return extractionDay_; }
+
+    // The run's row counter: the last ID given (0 after extraction); NextRowId raises it.
+    int LastRowId() const { return lastRowId_; }
+    void SetLastRowId(int id) { lastRowId_ = id; }
+    int NextRowId() { return ++lastRowId_; }
+
+    // Posts a row: an ID of 0 or less is discarded (nullptr); the day is cut to its date and
+    // the run id set. A row of an existing (item, day) or ID replaces it. The stored row.
+    MrpBucket* Post(MrpBucket row);
+    // A new row of (item, day) with the next row ID, the run and the creation stamp; the
+    // bucket's time is the day at 00:00 until the caller sets it.
+    MrpBucket& Append(int itemId, const QDate& day);
+
+    MrpBucket* Find(int itemId, const QDate& day);
+    const MrpBucket* Find(int itemId, const QDate& day) const;
+    // The buckets of an item in order of day.
+    std::vector<MrpBucket*> ItemBuckets(int itemId);
+    // Every row in order of posting.
+    std::deque<MrpBucket>& Rows() { return rows_; }
+    const std::deque<MrpBucket>& Rows() const { return rows_; }
+    int Count() const { return int(rows_.size()); }
+
+    // Plan codes: rule 2 for purchased items ('PO'), rule 3 for every other item that is not
+    // made in house; manufactured items ('WIP') get none. The counters start at 0 per run.
+    // Reads both rules on the connection; MrpStop when one is missing.
+    void LoadPlanCodeRules(TdmUpdata& dm, db::Connection& conn);
+    bool PlanCodesLoaded() const { return dm_ != nullptr; }
+    // Gives the row a plan code when it has none and its item's source type asks for one.
+    void AssignPlanCode(MrpBucket& row, const QString& itemSourceType);
+    int PlanCodeCounter(int rule) const { return rule == 2 ? po_.counter : other_.counter; }
+
+    // Reads the run's rows from the table (replacing what is held); the row counter becomes
+    // the largest ID read.
+    void Load(db::Connection& conn);
+    // Writes the run: its rows in the table are replaced by the rows held, in batches of
+    // multi-row inserts, inside the caller's transaction (a transaction of its own when there
+    // is none). Errors reach the caller.
+    void Write(db::Connection& conn) const;
+
+    // The column list of the table as the store writes it.
+    static const QStringList& Columns();
+
+private:
+    struct CodeRule {
+        QString prefix;
+        int width = 0;
+        int counter = 0;
+    };
+    static qint64 Key(int itemId, const QDate& day) { return (qint64(itemId) << 32) | quint32(day.toJulianDay()); }
+    void Index(int row);
+
+    int mainId_;
+    QDate extractionDay_;
+    QDateTime now_;
+    int operatorId_;
+    int lastRowId_ = 0;
+    std::deque<MrpBucket> rows_;
+    QHash<qint64, int> byBucket_;
+    QHash<int, int> byId_;
+    QHash<int, std::vector<int>> byItem_;
+    TdmUpdata* dm_ = nullptr;
+    CodeRule po_;
+    CodeRule other_;
+};
+
+} // namespace tarn::planning
