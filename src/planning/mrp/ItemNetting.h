@@ -3,6 +3,7 @@
 // parent's release into its components' gross requirements. Works on any table of bucket rows
 // through BucketTable, so the run's store and the tests' plain table serve alike.
 #pragma once
+#include "planning/mrp/MrpBuckets.h"
 #include "planning/mrp/MrpRules.h"
 #include "planning/mrp/WorkDays.h"
 #include <QString>
@@ -11,26 +12,8 @@
 
 namespace tarn::mrp {
 
-// A bucket row (MRP_ITEMS_Calculate) as the loop reads and writes it; the names are the run
-// store's.
-struct BucketRow {
-    int id = 0;
-    int itemId = 0;
-    QString itemCode;    // INV_ITEN_CODE
-    QDate periodsDate;   // the bucket's day
-    QDateTime periodsTime;
-    double indepDemand = 0, grossReq = 0, schlReceips = 0;
-    double projectedOH = 0, projectedAB = 0, netRequirement = 0, porc = 0, por = 0;
-    QDateTime porReceiveDate;
-    QDateTime porReceiveTime;
-    bool calculated = false; // MRP_CALCULATED 'Y'
-    QString wipCode;         // plan code
-    int sourceLineId = 0;    // SOURCE_LINE_id
-    QString soLineIdStr;     // SOLine_IDStr
-    QString description;
-    QString editDept;
-    QString urgentNeed;      // 'Y' when an urgent demand is behind the bucket
-};
+// A bucket row (MRP_ITEMS_Calculate) of the run's store.
+using BucketRow = planning::MrpBucket;
 
 inline bool IsUrgent(const BucketRow& row) { return row.urgentNeed == QLatin1String("Y"); }
 inline void MarkUrgent(BucketRow& row, bool urgent)
