@@ -29,6 +29,7 @@ BucketRow& ComponentRow(const NodeComponent& c, const Explosion& parent, int lin
     BucketRow* row = ctx.rows.find(c.bom.itemId, parent.day);
     if (!row) {
         row = &ctx.rows.append(c.bom.itemId, parent.day);
+        row->itemCode = c.code;
         row->sourceLineId = line;
         row->periodsTime = parent.day.startOfDay();
         if (ctx.planCode && c.sourceType != QLatin1String("WIP"))

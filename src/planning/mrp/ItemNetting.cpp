@@ -38,6 +38,7 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
             if (!days.IsWeekdayWorking(d) && i != 1)
                 continue;
             row = &rows.append(item.itemId, d);
+            row->itemCode = item.code;
             row->periodsTime = d.startOfDay();
             row->sourceLineId = item.itemLine;
             row->soLineIdStr = item.itemList;
@@ -100,9 +101,9 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
                 release->porReceiveTime = receive;
                 if (made) {
                     // The release row of a made item stands on the day before its receipt,
-                    // unless another row of the item holds that day already.
+                    // unless it is the receipt's own bucket or another row holds that day.
                     const QDate before = d.addDays(-1);
-                    if (release->periodsDate != before && !rows.find(item.itemId, before))
+                    if (release != row && release->periodsDate != before && !rows.find(item.itemId, before))
                         rows.moveDay(*release, before);
                     release->periodsTime = releaseTime;
                     release->editDept.clear();
@@ -117,6 +118,7 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
                 Code(hooks, item, *release);
             } else {
                 BucketRow& added = rows.append(item.itemId, releaseDate);
+                added.itemCode = item.code;
                 added.por = f.porc;
                 added.porReceiveDate = d.startOfDay();
                 added.porReceiveTime = receive;

@@ -118,7 +118,6 @@ MrpRunResult MrpRun::Run()
         RunInput input = LoadRunInput(conn_);
         planning::MrpSupply supply(dm_, now);
         supply.affirmSR = options_.affirmSR;
-        supply.LoadCalendar(conn_);
         TdmUpdata::WeekFlags flags;
         int dept = 0;
         if (!dm_.LoadStdCalendar(conn_, flags, dept))
