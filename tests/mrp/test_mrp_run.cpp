@@ -126,6 +126,23 @@ TEST_F(MrpRunTest, GoldenRunOnAThreeLevelBom)
     EXPECT_EQ(buckets(), before);
 }
 
+TEST_F(MrpRunTest, SalesOrderComponentPlanFollowsTheDemand)
+{
+    // Line 71 needs 4 of A against a demand of 10 (ratio 2.5); line 72 plans its demand already.
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_SubItemAll (soLid, BPID, Itemid, NdQty, PlanQty) VALUES "
+                            "(71, 0, 1, 4, 4), (71, 10, 3, 8, 8), (71, 10, 4, 2.5, 2.5), (72, 0, 2, 5, 5), "
+                            "(72, 30, 3, 5, 1)"));
+    ASSERT_EQ(mrp::MrpRun(*dm, c()).Run().state, mrp::MrpRunResult::State::Done);
+    auto plan = [&](int line, int item) {
+        return c().scalar(QStringLiteral("SELECT PlanQty FROM OM_So_Lines_SubItemAll WHERE soLid = ? AND Itemid = ?"),
+                          {line, item}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(plan(71, 1), 10);
+    EXPECT_DOUBLE_EQ(plan(71, 3), 20);
+    EXPECT_DOUBLE_EQ(plan(71, 4), 5); // 2.5 counts as 2
+    EXPECT_DOUBLE_EQ(plan(72, 3), 1); // unchanged
+}
+
 TEST_F(MrpRunTest, RefusalsAndRollback)
 {
     const QStringList extracted = buckets();

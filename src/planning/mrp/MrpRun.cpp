@@ -7,6 +7,7 @@
 #include "planning/mrp/OtherInComponents.h"
 #include "planning/mrp/RunEnd.h"
 #include "planning/mrp/RunInput.h"
+#include "planning/mrp/SoComponentPlan.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -109,6 +110,9 @@ MrpRunResult MrpRun::Run()
         step = QStringLiteral("FixLotAvailability");
         if (p.GetSys301080() || soMode)
             TdmUpdata::FixLotAvailability(conn_);
+
+        step = QStringLiteral("ScaleSoComponentPlan");
+        const std::vector<SoComponentPlanUpdate> soPlan = ScaleSoComponentPlan(conn_);
 
         step = QStringLiteral("load");
         log(QStringLiteral("10101"), QStringLiteral("MRP开始于：") + now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
@@ -269,6 +273,7 @@ MrpRunResult MrpRun::Run()
         if (rebuildOtherIn)
             RebuildOtherInComponents(conn_, wholeUnits);
         store.Write(conn_);
+        WriteSoComponentPlan(conn_, soPlan);
         if (options_.affirmSR) {
             planning::MrpSupply::AffirmSet wip = supply.cdsWipAll, sc = supply.cdsSCAll, po = supply.cdsPoAll,
                                            inv = supply.cdsInvAll;
