@@ -35,6 +35,7 @@
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
+#include "DemoMrp.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -111,6 +112,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
+    AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
