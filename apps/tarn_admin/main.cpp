@@ -36,6 +36,7 @@
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
 #include "DemoMrp.h"
+#include "DemoMrpRun.h"
 #include "DemoUnits.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -113,6 +114,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
     AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
+    AddDemoMrpRun(conn); // after the extracted run: netted level by level
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

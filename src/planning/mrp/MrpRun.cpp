@@ -95,9 +95,10 @@ MrpRunResult MrpRun::Run()
     QDate extractionDay = main.dateTime(QStringLiteral("CREATION_DATE")).date();
     if (!extractionDay.isValid())
         extractionDay = today;
-    // A run netted whole leaves no row to net: a second start does nothing.
-    if (conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = ? AND MRP_CALCULATED = 'N'"),
-                     {mainId}).toInt() == 0) {
+    // A run is written whole or not at all: one netted row means it is done, and a second
+    // start does nothing (rows for days an item had passed stay un-netted by rule).
+    if (conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = ? AND MRP_CALCULATED = 'Y'"),
+                     {mainId}).toInt() > 0) {
         result.state = MrpRunResult::State::NothingToDo;
         return result;
     }
