@@ -143,6 +143,27 @@ TEST_F(MrpRunTest, SalesOrderComponentPlanFollowsTheDemand)
     EXPECT_DOUBLE_EQ(plan(72, 3), 1); // unchanged
 }
 
+TEST_F(MrpRunTest, ReleasesRaisedToTheSalesOrderNeed)
+{
+    dm->GlobalParams().SetSys301080(true);
+    // Line 71 plans 200 of P1 (stock 10: need 190 against 100 released); line 72 plans 7 of
+    // P3, which has no bucket at all.
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, ITEM_SOURCE_TYPE, LOW_LEVEL_CODE) VALUES (6, 'P3', 'PO', 2)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_SubItemAll (soLid, BPID, Itemid, NdQty, PlanQty) VALUES "
+                            "(71, 10, 4, 200, 200), (72, 30, 6, 7, 7)"));
+    const mrp::MrpRunResult r = mrp::MrpRun(*dm, c()).Run();
+    ASSERT_EQ(r.state, mrp::MrpRunResult::State::Done) << qPrintable(r.message);
+    const QStringList rows = withFigures();
+    // The release row with the smallest id (Monday's, made by A's explosion) takes the 90.
+    EXPECT_TRUE(rows.contains(QStringLiteral("P1 03-09 d0 g90 r0 ab0 porc80 por110 Y"))) << qPrintable(rows.join('\n'));
+    EXPECT_TRUE(rows.contains(QStringLiteral("P1 03-05 d0 g0 r0 ab10 porc0 por80 Y")));
+    // P3 gets a release on the run's first day, keyed after the run's largest id.
+    EXPECT_TRUE(rows.contains(QStringLiteral("P3 03-05 d0 g7 r0 ab0 porc0 por7 Y"))) << qPrintable(rows.join('\n'));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT ID FROM MRP_ITEMS_Calculate WHERE INV_ITEM_ID = 6")).toInt(),
+              c().scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_ITEMS_Calculate")).toInt());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SOURCE_LINE_id FROM MRP_ITEMS_Calculate WHERE INV_ITEM_ID = 6")).toInt(), 71);
+}
+
 TEST_F(MrpRunTest, RefusalsAndRollback)
 {
     const QStringList extracted = buckets();

@@ -7,6 +7,7 @@
 #include "planning/mrp/OtherInComponents.h"
 #include "planning/mrp/RunEnd.h"
 #include "planning/mrp/RunInput.h"
+#include "planning/mrp/SoComponentCheck.h"
 #include "planning/mrp/SoComponentPlan.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -58,6 +59,62 @@ void DropEmptyRows(planning::MrpBucketStore& store, const QDateTime& now, int op
 bool Dropped(const BucketRow& row)
 {
     return !row.calculated && IsEmptyBucket(row);
+}
+
+// The day a missing release of an item goes on: the run's first day for purchased items, else
+// the day before its parent's earliest bucket (today + 1 without a parent item, the first day
+// + 1 when the parent has no bucket).
+QDate MissingReleaseDay(planning::MrpBucketStore& store, const RunInput& input, int itemId, const QDate& firstDay,
+                        const QDate& today)
+{
+    const ItemFacts facts = input.items.value(itemId);
+    if (facts.sourceType == QLatin1String("PO"))
+        return firstDay;
+    int parentItem = 0;
+    for (auto it = input.nodes.constBegin(); it != input.nodes.constEnd() && parentItem == 0; ++it)
+        for (const NodeRow& row : *it)
+            if (row.component.bom.itemId == itemId) {
+                for (auto p = input.items.constBegin(); p != input.items.constEnd(); ++p)
+                    if (p->bomNode == it.key() && p->bomNode > 0) {
+                        parentItem = p.key();
+                        break;
+                    }
+                break;
+            }
+    if (parentItem == 0)
+        return today; // the day before today + 1
+    const std::vector<BucketRow*> parentRows = store.ItemBuckets(parentItem);
+    if (parentRows.empty())
+        return firstDay.addDays(1);
+    return parentRows.front()->periodsDate.addDays(-1);
+}
+
+// Raises releases to the sales-order lines' need; an item without a release gets one.
+void CheckAgainstSoComponents(planning::MrpBucketStore& store, const RunInput& input, const QHash<int, double>& need,
+                              const QDate& today, int firstLine)
+{
+    QDate firstDay;
+    for (const BucketRow& row : store.Rows())
+        if (!firstDay.isValid() || row.periodsDate < firstDay)
+            firstDay = row.periodsDate;
+    for (auto it = need.constBegin(); it != need.constEnd(); ++it) {
+        std::vector<BucketRow*> rows = store.ItemBuckets(it.key());
+        if (RaiseReleasesToNeed(rows, it.value()) || !(it.value() > 0) || !input.items.contains(it.key()))
+            continue;
+        if (!rows.empty()) {
+            rows.front()->por += it.value();
+            continue;
+        }
+        const QDate day = MissingReleaseDay(store, input, it.key(), firstDay.isValid() ? firstDay : today, today);
+        BucketRow& row = store.Append(it.key(), day);
+        row.itemCode = input.items.value(it.key()).code;
+        row.periodsTime = day.startOfDay();
+        row.porReceiveDate = row.porReceiveTime = day.startOfDay();
+        row.grossReq = row.por = it.value();
+        row.calculated = true;
+        row.sourceLineId = firstLine;
+        row.soLineIdStr = QString::number(firstLine);
+    }
 }
 
 } // namespace
@@ -129,6 +186,11 @@ MrpRunResult MrpRun::Run()
             flags = {QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
                      QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("N")};
         const TdmUpdata::CalendarExceptions exceptions = dm_.LoadCalendarExceptions(conn_);
+        OtherInResult otherIn;
+        const bool rebuildOtherIn = p.GetSys301080() && !soMode;
+        const bool checkSo = p.GetSys301080() || soMode;
+        QHash<int, double> soNeed;
+        int firstDemandLine = 0;
         {
             // The supply purge and the confirmed-quantity reset are seen by the load and written
             // with the results: applied here, read, and undone until the write.
@@ -140,10 +202,18 @@ MrpRunResult MrpRun::Run()
                 log(QStringLiteral("10101"), QStringLiteral("重新设置在途供应商的确认数量，如MRP只处理部分订单，则确认数量会少于实际需要数量！（经营计划选择提交的情况）"));
                 supply.ResetAffirmQty(conn_);
             }
+            if (rebuildOtherIn) {
+                step = QStringLiteral("RebuildOtherInComponents");
+                otherIn = RebuildOtherInComponents(conn_, wholeUnits);
+                for (const QString& cycle : otherIn.cycles)
+                    log(dm_.GetMsg(Section, QStringLiteral("MSG_Cycle")), cycle);
+            }
+            if (checkSo) {
+                soNeed = SoComponentNeed(conn_, soMode);
+                firstDemandLine = conn_.scalar(QStringLiteral("SELECT MIN(DEMAND_SOURCE_LINE_id) FROM INV_ITEMS_DEMAND")).toInt();
+            }
             preview.rollback();
         }
-        OtherInResult otherIn;
-        const bool rebuildOtherIn = p.GetSys301080() && !soMode;
 
         const QDate lastDay = today.addDays(horizon + 400);
         const WorkDays days(flags, exceptions, now, lastDay);
@@ -176,14 +246,6 @@ MrpRunResult MrpRun::Run()
             ExplodeScheduledReceipt(e, input.Components(e.bomNode), openNeed ? *openNeed : none, ctx);
         };
 
-        if (rebuildOtherIn) {
-            step = QStringLiteral("RebuildOtherInComponents");
-            db::Transaction preview(conn_);
-            otherIn = RebuildOtherInComponents(conn_, wholeUnits);
-            preview.rollback();
-            for (const QString& cycle : otherIn.cycles)
-                log(dm_.GetMsg(Section, QStringLiteral("MSG_Cycle")), cycle);
-        }
 
         // Level by level: an item's releases are its components' demand before they are netted.
         const int maxLevel = input.maxLevel;
@@ -265,6 +327,10 @@ MrpRunResult MrpRun::Run()
                 RoundUpReleases(*it);
         }
         DropEmptyRows(store, now, operatorId);
+        if (checkSo) {
+            step = QStringLiteral("CheckAgainstSoComponents");
+            CheckAgainstSoComponents(store, input, soNeed, today, firstDemandLine);
+        }
 
         // One write: the buckets, the confirmed quantities, the purge, the other stock-in
         // components and the finished state.
