@@ -183,6 +183,16 @@ TEST_F(MrpRunTest, RefusalsAndRollback)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT curState FROM Tarnsys_state WHERE id = 3202")).toInt(), 1);
     EXPECT_EQ(mrp::MrpRun(*dm, c()).Run().state, mrp::MrpRunResult::State::Done);
 
+    // A node that contains itself stops the run with the path named; nothing changes.
+    c().exec(QStringLiteral("DELETE FROM MRP_ITEMS_Calculate WHERE MRP_CALCULATED = 'Y'"));
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, COMPONENT_QUANTITY) "
+                            "VALUES (22, 20, 1, 1, 1)"));
+    const QStringList beforeCycle = buckets();
+    r = mrp::MrpRun(*dm, c()).Run();
+    EXPECT_EQ(r.state, mrp::MrpRunResult::State::RolledBack);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("A > S > A"))) << qPrintable(r.message);
+    EXPECT_EQ(buckets(), beforeCycle);
+
     c().exec(QStringLiteral("UPDATE MRP_MAIN SET Has_Change_Other = 'Y'"));
     r = mrp::MrpRun(*dm, c()).Run();
     EXPECT_EQ(r.state, mrp::MrpRunResult::State::Refused);

@@ -178,6 +178,8 @@ MrpRunResult MrpRun::Run()
         store.Load(conn_);
         store.LoadPlanCodeRules(dm_, conn_);
         RunInput input = LoadRunInput(conn_);
+        if (const QString cycle = FindNodeCycle(input); !cycle.isEmpty())
+            throw planning::MrpStop(dm_.GetMsg(Section, QStringLiteral("MSG_BomCycle")) + cycle);
         planning::MrpSupply supply(dm_, now);
         supply.affirmSR = options_.affirmSR;
         TdmUpdata::WeekFlags flags;

@@ -1,6 +1,9 @@
 #include "planning/mrp/RunInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include <QStringList>
+#include <algorithm>
+#include <functional>
 
 namespace tarn::mrp {
 
@@ -91,6 +94,40 @@ RunInput LoadRunInput(db::Connection& conn)
         input.openNeedBySoLine[byLine.integer(QStringLiteral("item"))].insert(
             byLine.integer(QStringLiteral("line")), byLine.number(QStringLiteral("qty")));
     return input;
+}
+
+QString FindNodeCycle(const RunInput& input)
+{
+    // Depth first over nodes: 1 while on the path, 2 when done.
+    QHash<int, int> state;
+    QStringList path;
+    std::function<bool(int)> visit = [&](int node) -> bool {
+        state[node] = 1;
+        const auto it = input.nodes.constFind(node);
+        if (it != input.nodes.constEnd())
+            for (const NodeRow& row : *it) {
+                if (row.node <= 0)
+                    continue;
+                path << row.component.code;
+                const int seen = state.value(row.node);
+                if (seen == 1 || (seen == 0 && visit(row.node)))
+                    return true;
+                path.removeLast();
+            }
+        state[node] = 2;
+        return false;
+    };
+    QList<int> ids = input.items.keys();
+    std::sort(ids.begin(), ids.end());
+    for (int id : std::as_const(ids)) {
+        const ItemFacts& item = input.items[id];
+        if (item.bomNode <= 0 || state.value(item.bomNode) != 0)
+            continue;
+        path = {item.code};
+        if (visit(item.bomNode))
+            return path.join(QStringLiteral(" > "));
+    }
+    return {};
 }
 
 double TakeOpenComponentNeedBySoLine(RunInput& input, int componentId, const QString& lines, double q)

@@ -45,6 +45,10 @@ void LoadItemsAndNodes(db::Connection& conn, RunInput& input);
 // Everything.
 RunInput LoadRunInput(db::Connection& conn);
 
+// The first path of item codes on which a made item's node contains the item again ("A > B > A");
+// empty when the product BOMs hold no cycle.
+QString FindNodeCycle(const RunInput& input);
+
 // min(open need of the listed lines, q), taken line by line in list order.
 double TakeOpenComponentNeedBySoLine(RunInput& input, int componentId, const QString& lines, double q);
 
