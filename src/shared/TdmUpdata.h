@@ -7,6 +7,7 @@
 // parameters or a data set includes their headers itself.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -1001,6 +1002,11 @@ public:
     // Splits comma-separated sales-order line ids by whether a released order of the kind
     // ("WIP", "SC", "PO") exists for the item.
     SoLineSplit SplitByKind(int itemId, const QString& lineIds, const QString& kind);
+    // The same rule over released orders loaded once (a run's input): (item, line) pairs.
+    using ReleasedLines = QSet<QPair<int, int>>;
+    static ReleasedLines LoadReleasedLines(db::Connection& conn, const QString& kind);
+    static SoLineSplit SplitByKind(const ReleasedLines& released, int itemId, const QString& lineIds);
+    static SoLineSplit SplitLines(const QVector<int>& lines, const std::function<bool(int)>& released);
     // END Bom
 
     // BEGIN Setup: rules of the routing, sampling and transport-cost datasets and the data

@@ -63,12 +63,16 @@ void ExplodePlannedOrder(const Explosion& parent, const std::vector<NodeComponen
 }
 
 void ExplodeScheduledReceipt(const Explosion& parent, const std::vector<NodeComponent>& components,
-                             OpenNeed& openNeed, ExplodeContext& ctx)
+                             OpenNeed& openNeed, ExplodeContext& ctx,
+                             const std::function<double(int, const QString&, double)>& bySoLine)
 {
     const QString list = TdmUpdata::SplitList(parent.list, QLatin1Char('_'));
     for (const NodeComponent& c : components) {
         double q = ComponentQuantity(c.bom, parent.quantity, false);
-        q = TakeOpenComponentNeed(openNeed, c.bom.itemId, q);
+        if (bySoLine && c.sourceType != QLatin1String("PO"))
+            q = bySoLine(c.bom.itemId, list, q);
+        else
+            q = TakeOpenComponentNeed(openNeed, c.bom.itemId, q);
         AddDemand(ComponentRow(c, parent, parent.line, ctx), list.isEmpty() ? parent.list : list, q, parent, ctx);
     }
 }

@@ -34,7 +34,10 @@ void ExplodePlannedOrder(const Explosion& parent, const std::vector<NodeComponen
                          ExplodeContext& ctx);
 // A scheduled receipt: the components get what the parent's open orders still have to issue,
 // on the receipt day (their rows are made even for 0 and go at the level's end when empty).
+// `bySoLine` (sales-order-specific material): components other than purchased ones take the open
+// need of the listed lines instead, and the normalized list stands for the receipt list.
 void ExplodeScheduledReceipt(const Explosion& parent, const std::vector<NodeComponent>& components,
-                             OpenNeed& openNeed, ExplodeContext& ctx);
+                             OpenNeed& openNeed, ExplodeContext& ctx,
+                             const std::function<double(int, const QString&, double)>& bySoLine = {});
 
 } // namespace tarn::mrp

@@ -178,10 +178,18 @@ MrpRunResult MrpRun::Run()
         store.Load(conn_);
         store.LoadPlanCodeRules(dm_, conn_);
         RunInput input = LoadRunInput(conn_);
+        // Sales-order-specific material: the lines with a released order of each kind, once.
+        QHash<QString, TdmUpdata::ReleasedLines> released;
+        if (soMode) {
+            for (const char* kind : {"WIP", "SC", "PO"})
+                released.insert(QLatin1String(kind), TdmUpdata::LoadReleasedLines(conn_, QLatin1String(kind)));
+        }
         if (const QString cycle = FindNodeCycle(input); !cycle.isEmpty())
             throw planning::MrpStop(dm_.GetMsg(Section, QStringLiteral("MSG_BomCycle")) + cycle);
         planning::MrpSupply supply(dm_, now);
         supply.affirmSR = options_.affirmSR;
+        if (soMode)
+            supply.OpenStockBySoLine(conn_);
         TdmUpdata::WeekFlags flags;
         int dept = 0;
         if (!dm_.LoadStdCalendar(conn_, flags, dept))
@@ -198,8 +206,11 @@ MrpRunResult MrpRun::Run()
             // with the results: applied here, read, and undone until the write.
             db::Transaction preview(conn_);
             TdmUpdata::PurgeClosedSupply(conn_);
-            if (p.GetSys302030())
+            if (p.GetSys302030()) {
                 supply.OpenSupplyTotals(conn_);
+                if (soMode)
+                    supply.OpenSupplyBySoLine(conn_);
+            }
             if (options_.affirmSR) {
                 log(QStringLiteral("10101"), QStringLiteral("重新设置在途供应商的确认数量，如MRP只处理部分订单，则确认数量会少于实际需要数量！（经营计划选择提交的情况）"));
                 supply.ResetAffirmQty(conn_);
@@ -229,7 +240,9 @@ MrpRunResult MrpRun::Run()
             store.AssignPlanCode(row, item.sourceType);
         };
         if (p.GetSys302030())
-            hooks.scheduledReceipts = [&](const ItemPlan& item, double need, int&, QString&) {
+            hooks.scheduledReceipts = [&](const ItemPlan& item, double need, int& line, QString& list) {
+                if (soMode && item.sourceType != QLatin1String("PO"))
+                    return supply.ScheduledReceiptsBySoLine(conn_, item.itemId, line, item.sourceType, need, list);
                 return supply.ScheduledReceipts(conn_, item.itemId, item.sourceType, need);
             };
         hooks.wipRelease = [&](const ItemPlan& item, const QDateTime& receive, double q) {
@@ -245,7 +258,10 @@ MrpRunResult MrpRun::Run()
             hooks.explodePlanned = [&](const Explosion& e) { ExplodePlannedOrder(e, input.Components(e.bomNode), ctx); };
         hooks.explodeReceipt = [&](const Explosion& e) {
             OpenNeed none;
-            ExplodeScheduledReceipt(e, input.Components(e.bomNode), openNeed ? *openNeed : none, ctx);
+            ExplodeScheduledReceipt(e, input.Components(e.bomNode), openNeed ? *openNeed : none, ctx,
+                                    soMode ? [&](int component, const QString& lines, double q) {
+                                        return TakeOpenComponentNeedBySoLine(input, component, lines, q);
+                                    } : std::function<double(int, const QString&, double)>());
         };
 
 
@@ -303,7 +319,18 @@ MrpRunResult MrpRun::Run()
                     log(dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG28")) + facts.code +
                             dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG29")),
                         p.GetUserName());
-                item.onHand = input.stock.value(itemId);
+                if (soMode) {
+                    const TdmUpdata::SoLineSplit split =
+                        TdmUpdata::SplitByKind(released.value(facts.sourceType), itemId, item.itemList);
+                    item.itemList = split.open.isEmpty() ? QStringLiteral("0") : split.open;
+                    if (split.open.isEmpty())
+                        item.itemLine = 0;
+                    item.receiptList = split.released.isEmpty() ? QStringLiteral("0") : split.released;
+                    item.receiptLine = split.firstReleased;
+                }
+                const bool purchased = facts.sourceType == QLatin1String("PO");
+                item.onHand = soMode && !purchased ? supply.OnHandBySoLines(conn_, itemId, item.receiptList)
+                                                   : input.stock.value(itemId);
                 openNeed = soMode ? nullptr : &input.openNeed[itemId];
                 const double gross = NetItem(item, table, days, today, hooks);
                 const double booked = std::min(item.onHand, gross);
