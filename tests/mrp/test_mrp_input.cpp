@@ -47,3 +47,19 @@ TEST_F(MrpInput, ReadsOnceWhatTheRunNeeds)
     EXPECT_DOUBLE_EQ(input.openNeedBySoLine[2].value(501), 3);
     EXPECT_DOUBLE_EQ(mrp::TakeOpenComponentNeedBySoLine(input, 2, QStringLiteral("9,501"), 10), 3);
 }
+
+TEST_F(MrpInput, ReleasedOrdersLoadedOnceSplitAsPerItem)
+{
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, SOURCE_LINE_id, CUR_State, POR) VALUES "
+                            "(1, 2, 501, '6', 5), (2, 2, 502, '1', 5), (3, 3, 503, '5', 5)"));
+    const TdmUpdata::ReleasedLines released = TdmUpdata::LoadReleasedLines(c(), QStringLiteral("WIP"));
+    for (const QString& list : {QStringLiteral("501,502,503"), QStringLiteral("502"), QString()}) {
+        const TdmUpdata::SoLineSplit once = TdmUpdata::SplitByKind(released, 2, list);
+        const TdmUpdata::SoLineSplit asked = dm->SplitByKind(2, list, QStringLiteral("WIP"));
+        EXPECT_EQ(once.released, asked.released) << qPrintable(list);
+        EXPECT_EQ(once.open, asked.open) << qPrintable(list);
+        EXPECT_EQ(once.firstReleased, asked.firstReleased);
+        EXPECT_EQ(once.lastOpen, asked.lastOpen);
+    }
+    EXPECT_EQ(TdmUpdata::SplitByKind(released, 2, QStringLiteral("501,502")).released, QStringLiteral("501"));
+}
