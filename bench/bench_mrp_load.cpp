@@ -14,6 +14,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QElapsedTimer>
 
 using namespace tarn;
 
@@ -52,6 +53,7 @@ const QString PlainSelect = QStringLiteral(
     "UNION ALL SELECT ID, current_Number, NULL, NULL FROM inv_warehouse_LOCATION WHERE current_Number > 0");
 
 struct Loaded {
+    QList<std::pair<const char*, qint64>> stages; // milliseconds of each stage
     long rows = 0;
     long unbooked = 0;
     int buckets = 0;
@@ -61,15 +63,22 @@ struct Loaded {
 Loaded LoadAndBook(TdmUpdata& dm)
 {
     db::Connection& conn = dm.Data_01();
+    Loaded r;
+    QElapsedTimer clock;
+    clock.start();
+    auto stage = [&](const char* name) { r.stages.append({name, clock.restart()}); };
     db::Transaction tx(conn);
     planning::MrpBucketStore store(1, RunTime.date(), RunTime, 1);
     planning::MrpSupply supply(dm, RunTime);
     supply.SetCalendar(WorkingWeek, {});
     supply.LoadIndepDemand(conn, store, Horizon, RunTime.date());
+    stage("demand into buckets");
     supply.OpenSupplyTotals(conn);
     supply.OpenSupplyBySoLine(conn);
     supply.OpenStockBySoLine(conn);
+    stage("supply and stock sets");
     supply.ResetAffirmQty(conn);
+    stage("confirmed supply reset and read");
     supply.affirmSR = true;
     QHash<int, QString> types;
     {
@@ -94,8 +103,9 @@ Loaded LoadAndBook(TdmUpdata& dm)
             if (it.value() > 0)
                 supply.BookAffirm(it.key(), marker, *set, it.value());
     }
+    stage("needs taken and every line booked");
     supply.SaveAffirmQty(conn);
-    Loaded r;
+    stage("confirmed supply written");
     r.buckets = store.Count();
     r.rows = refPlanning.demandRows + long(supply.cdsSR_Tatal.size() + supply.cdsSR_Tatal_SoL.size())
              + long(supply.cdsWipAll.lines.size() + supply.cdsSCAll.lines.size() + supply.cdsPoAll.lines.size()
@@ -109,6 +119,7 @@ Loaded LoadAndBook(TdmUpdata& dm)
                                                ? QStringLiteral("COALESCE(l.POR, 0) - COALESCE(l.QTY_RECEIVED, 0)")
                                                : QStringLiteral("COALESCE(l.QUANTITY, 0) - COALESCE(l.QTY_RECEIVED, 0)")))
                           .toLongLong();
+    stage("check (not part of a run)");
     tx.rollback();
     return r;
 }
@@ -160,6 +171,8 @@ int main(int argc, char** argv)
              bench::PrintRatio(reporter, "rows", "BM_MrpLoad", "BM_PlainSelect", 1, "rows_per_s");
              std::printf("demand rows %d, buckets %d, supply rows %d, open lines not booked whole: %ld\n",
                          refPlanning.demandRows, r.buckets, refPlanning.supplyRows, r.unbooked);
+             for (const auto& [name, ms] : r.stages)
+                 std::printf("  %-36s %6lld ms\n", name, static_cast<long long>(ms));
              faults += r.unbooked != 0;
              faults += r.buckets <= 0;
 

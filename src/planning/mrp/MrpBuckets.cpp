@@ -14,7 +14,7 @@ namespace {
 
 const QString BucketTable = QStringLiteral("MRP_ITEMS_Calculate");
 // Rows per INSERT: well inside both databases' limits on bound values.
-constexpr int BucketBatch = 200;
+constexpr int BucketBatch = 50;
 
 QVariant Text(const QString& s) { return s.isNull() ? QVariant() : QVariant(s); }
 QVariant Time(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }

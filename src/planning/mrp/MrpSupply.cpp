@@ -454,17 +454,16 @@ int MrpSupply::SaveAffirmQty(db::Connection& conn)
                 changed.push_back(&l);
         for (size_t start = 0; start < changed.size(); start += AffirmBatch) {
             const size_t end = std::min(changed.size(), start + AffirmBatch);
-            QString cases;
+            // The first row's casts type the whole list on PostgreSQL.
+            QStringList rows;
             QVariantList values;
-            QVariantList keys;
             for (size_t i = start; i < end; ++i) {
-                cases += QStringLiteral(" WHEN CAST(? AS INTEGER) THEN CAST(? AS DOUBLE PRECISION)");
+                rows << (i == start ? QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION))") : QStringLiteral("(?, ?)"));
                 values << changed[i]->id << changed[i]->mrpAffirmQty;
-                keys << changed[i]->id;
             }
-            conn.exec(QStringLiteral("UPDATE %1 SET MrpAffirmQty = CASE id%2 END WHERE id IN (%3)")
-                          .arg(set->table, cases, db::Placeholders(keys.size())),
-                      values + keys);
+            conn.exec(QStringLiteral("WITH v(id, q) AS (VALUES %2) UPDATE %1 SET MrpAffirmQty = v.q FROM v WHERE %1.id = v.id")
+                          .arg(set->table, rows.join(QStringLiteral(", "))),
+                      values);
         }
         for (AffirmLine* l : changed)
             l->savedAffirmQty = l->mrpAffirmQty;

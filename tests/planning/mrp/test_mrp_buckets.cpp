@@ -107,11 +107,11 @@ TEST_F(MrpBuckets, FoundByItemAndDayAndWrittenBackWhole)
 
 TEST_F(MrpBuckets, ManyRowsInBatches)
 {
-    for (int i = 0; i < 450; ++i)
+    for (int i = 0; i < 470; ++i)
         store.Append(100 + i % 50, March5.addDays(i / 50)).grossReq = i;
     store.Write(c());
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = 7")).toInt(), 450);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SUM(GrossReq) FROM MRP_ITEMS_Calculate")).toDouble(), 449 * 450 / 2);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = 7")).toInt(), 470);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT SUM(GrossReq) FROM MRP_ITEMS_Calculate")).toDouble(), 469 * 470 / 2);
 }
 
 TEST_F(MrpBuckets, PlanCodesPerRuleWithRunCounters)
