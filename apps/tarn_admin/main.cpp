@@ -38,6 +38,7 @@
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
 #include "DemoMrp.h"
+#include "DemoMrpRun.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoVendorPrices.h"
@@ -121,6 +122,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
+    AddDemoMrpRun(conn); // after the extracted run: netted level by level
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -7,6 +7,7 @@
 // parameters or a data set includes their headers itself.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -550,6 +551,8 @@ public:
     // Closes lots on locations that hold another item and lowers every open lot to its
     // quantity less what stock-out lines took from it. Set-based; errors reach the caller.
     void FixLotAvailability();
+    // The same on a connection of the caller's own (a run's worker).
+    static void FixLotAvailability(db::Connection& conn);
 
     // Supply records (INV_ITEMS_SUPPLY); errors reach the caller.
     void AddSupplyReceived(int itemId, int headerId, int lineId, const QString& kind, double quantity);
@@ -557,6 +560,7 @@ public:
     bool CountSupply(int itemId, int lineId, const QString& kind);
     // Drops the rows of orders that are not firmed or in work ("5", "6", "7").
     void PurgeClosedSupply();
+    static void PurgeClosedSupply(db::Connection& conn);
 private:
     std::shared_ptr<db::DataSet> qryItem_OneRecode_;
 public:
@@ -998,6 +1002,11 @@ public:
     // Splits comma-separated sales-order line ids by whether a released order of the kind
     // ("WIP", "SC", "PO") exists for the item.
     SoLineSplit SplitByKind(int itemId, const QString& lineIds, const QString& kind);
+    // The same rule over released orders loaded once (a run's input): (item, line) pairs.
+    using ReleasedLines = QSet<QPair<int, int>>;
+    static ReleasedLines LoadReleasedLines(db::Connection& conn, const QString& kind);
+    static SoLineSplit SplitByKind(const ReleasedLines& released, int itemId, const QString& lineIds);
+    static SoLineSplit SplitLines(const QVector<int>& lines, const std::function<bool(int)>& released);
     // END Bom
 
     // BEGIN Setup: rules of the routing, sampling and transport-cost datasets and the data

@@ -466,25 +466,30 @@ struct ReleasedOrders {
     QString line;
     QString from;
     bool textLine = false;
+    QString item; // the item column; `from` ends with "item = ?"
 };
 
 std::optional<ReleasedOrders> ReleasedOrdersOf(const QString& kind)
 {
     if (kind == QLatin1String("WIP"))
         return ReleasedOrders{QStringLiteral("SOURCE_LINE_id"),
-                              QStringLiteral("FROM WIP_Main WHERE INV_ITEM_ID = ? AND (CUR_State IN ('5', '6', '7') OR "
-                                             "(CUR_State = '8' AND POR <> 0 AND (POR - COALESCE(QTY_ACCEPT, 0)) / POR < 0.001))")};
+                              QStringLiteral("FROM WIP_Main WHERE (CUR_State IN ('5', '6', '7') OR "
+                                             "(CUR_State = '8' AND POR <> 0 AND (POR - COALESCE(QTY_ACCEPT, 0)) / POR < 0.001)) "
+                                             "AND INV_ITEM_ID = ?"),
+                              false, QStringLiteral("INV_ITEM_ID")};
     if (kind == QLatin1String("SC"))
         return ReleasedOrders{QStringLiteral("l.SOURCE_LINE_id"),
                               QStringLiteral("FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID "
-                                             "WHERE l.ITEM_ID = ? AND (h.STATUS_CODE IN ('5', '6', '7') OR "
+                                             "WHERE (h.STATUS_CODE IN ('5', '6', '7') OR "
                                              "(h.STATUS_CODE = '8' AND l.QUANTITY <> 0 AND "
-                                             "(l.QUANTITY - COALESCE(l.QTY_ACCEPT, 0)) / l.QUANTITY < 0.0001))")};
+                                             "(l.QUANTITY - COALESCE(l.QTY_ACCEPT, 0)) / l.QUANTITY < 0.0001)) "
+                                             "AND l.ITEM_ID = ?"),
+                              false, QStringLiteral("l.ITEM_ID")};
     if (kind == QLatin1String("PO"))
         return ReleasedOrders{QStringLiteral("l.SOLine_IDStr"),
                               QStringLiteral("FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h ON h.id = l.HEADER_ID "
-                                             "WHERE l.ITEM_ID = ? AND h.STATUS_CODE IN ('5', '6', '7')"),
-                              true};
+                                             "WHERE h.STATUS_CODE IN ('5', '6', '7') AND l.ITEM_ID = ?"),
+                              true, QStringLiteral("l.ITEM_ID")};
     return std::nullopt;
 }
 
@@ -543,9 +548,14 @@ TdmUpdata::SoLineSplit TdmUpdata::SplitByKind(int itemId, const QString& lineIds
         while (q.next())
             released.insert(db::TrimmedText(q.value(0)).trimmed().toInt());
     }
+    return SplitLines(lines, [&](int line) { return released.contains(line); });
+}
+
+TdmUpdata::SoLineSplit TdmUpdata::SplitLines(const QVector<int>& lines, const std::function<bool(int)>& released)
+{
     SoLineSplit split;
     for (int line : std::as_const(lines)) {
-        if (released.contains(line)) {
+        if (released(line)) {
             if (split.released.isEmpty())
                 split.firstReleased = line;
             AppendTo(split.released, QString::number(line));
@@ -555,6 +565,37 @@ TdmUpdata::SoLineSplit TdmUpdata::SplitByKind(int itemId, const QString& lineIds
         }
     }
     return split;
+}
+
+TdmUpdata::ReleasedLines TdmUpdata::LoadReleasedLines(db::Connection& conn, const QString& kind)
+{
+    ReleasedLines out;
+    const std::optional<ReleasedOrders> orders = ReleasedOrdersOf(kind);
+    if (!orders)
+        return out;
+    // Every released order of the kind at once: the condition without its item.
+    QString from = orders->from;
+    from.chop(QStringLiteral(" AND %1 = ?").arg(orders->item).size());
+    db::Query q = conn.query(QStringLiteral("SELECT DISTINCT %1, %2 %3").arg(orders->item, orders->line, from));
+    while (q.next()) {
+        bool isNumber = false;
+        const int line = db::TrimmedText(q.value(1)).trimmed().toInt(&isNumber);
+        if (isNumber)
+            out.insert({q.value(0).toInt(), line});
+    }
+    return out;
+}
+
+TdmUpdata::SoLineSplit TdmUpdata::SplitByKind(const ReleasedLines& released, int itemId, const QString& lineIds)
+{
+    QVector<int> lines;
+    for (const QString& part : lineIds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int line = part.trimmed().toInt(&isNumber);
+        if (isNumber)
+            lines << line;
+    }
+    return SplitLines(lines, [&](int line) { return released.contains({itemId, line}); });
 }
 
 } // namespace tarn

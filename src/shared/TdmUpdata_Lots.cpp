@@ -260,7 +260,11 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
 
 void TdmUpdata::FixLotAvailability()
 {
-    db::Connection& conn = Data_01();
+    FixLotAvailability(Data_01());
+}
+
+void TdmUpdata::FixLotAvailability(db::Connection& conn)
+{
     // The open stock-in lots with the location they lie on.
     const QString lots = QStringLiteral(
         "FROM inv_material_transactions_Detail d "

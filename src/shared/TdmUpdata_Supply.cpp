@@ -34,7 +34,11 @@ bool TdmUpdata::CountSupply(int itemId, int lineId, const QString& kind)
 
 void TdmUpdata::PurgeClosedSupply()
 {
-    db::Connection& conn = Data_01();
+    PurgeClosedSupply(Data_01());
+}
+
+void TdmUpdata::PurgeClosedSupply(db::Connection& conn)
+{
     static const struct { const char* kind; const char* table; const char* state; } Orders[] = {
         {"PO", "PO_HEADERS_ALL", "STATUS_CODE"},
         {"SC", "SC_HEADERS_ALL", "STATUS_CODE"},
