@@ -24,7 +24,7 @@ namespace {
 // The rows of a vendor list in a grid: a locked row takes no change, an alerted one is red.
 class VendorRowsModel : public ui::DataSetModel {
 public:
-    VendorRowsModel(const TVendorRowSet& rows, QObject* parent) : ui::DataSetModel(parent), rows_(rows) {}
+    VendorRowsModel(const basedata::TPartnerRowSet& rows, QObject* parent) : ui::DataSetModel(parent), rows_(rows) {}
     std::function<bool(int row)> alerted;
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    const TVendorRowSet& rows_;
+    const basedata::TPartnerRowSet& rows_;
 };
 
 // A cell chosen from a list read each time its editor opens (a code list, the grades).
@@ -118,7 +118,7 @@ struct VendorGrid {
     ui::RowNavigator* navigator = nullptr;
 };
 
-VendorGrid NewVendorGrid(TdmUpdata& dm, QWidget* parent, TVendorRowSet& rows, QList<ui::GridColumn> columns,
+VendorGrid NewVendorGrid(TdmUpdata& dm, QWidget* parent, basedata::TPartnerRowSet& rows, QList<ui::GridColumn> columns,
                              const char* gridName, const char* navigatorName, bool editable)
 {
     VendorGrid out;
@@ -266,7 +266,7 @@ void TVendorLogPage::wwDBGrid3DblClick(int sourceRow)
 
 // --- Pages of one list ------------------------------------------------------------------------------
 
-TVendorRowsPage::TVendorRowsPage(TdmUpdata& dm, std::unique_ptr<TVendorRowSet> rows, QWidget* parent)
+TVendorRowsPage::TVendorRowsPage(TdmUpdata& dm, std::unique_ptr<basedata::TPartnerRowSet> rows, QWidget* parent)
     : QWidget(parent), dm_(dm), rows_(std::move(rows))
 {
 }
@@ -282,7 +282,7 @@ TVendorRowsPage::~TVendorRowsPage()
 
 void TVendorRowsPage::Build(QList<ui::GridColumn> columns, const char* gridName, bool editable)
 {
-    rows_->SetVendor(0);
+    rows_->SetPartner(0);
     const VendorGrid g = NewVendorGrid(dm_, this, *rows_, std::move(columns), gridName, "Navigator", editable);
     Grid = g.grid;
     Model = g.model;
@@ -312,7 +312,7 @@ void TVendorRowsPage::SetHint(const QString& field, const QString& hint)
 void TVendorRowsPage::setVendor(qint64 vendorId)
 {
     vendorId_ = vendorId > 0 ? vendorId : 0;
-    rows_->SetVendor(vendorId_);
+    rows_->SetPartner(vendorId_);
     Navigator->Reload(0);
 }
 

@@ -21,11 +21,11 @@ class QLabel;
 class QPushButton;
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::basedata { class TPartnerRowSet; }
 namespace tarn::ui { class GridView; class RowNavigator; }
 
 namespace tarn::purchasing {
 
-class TVendorRowSet;
 class TVendorCreditData;
 class TVendorContactsData;
 class TVendorLogData;
@@ -88,17 +88,17 @@ public:
     QLabel* Hint = nullptr;
 
 protected:
-    TVendorRowsPage(TdmUpdata& dm, std::unique_ptr<TVendorRowSet> rows, QWidget* parent);
+    TVendorRowsPage(TdmUpdata& dm, std::unique_ptr<basedata::TPartnerRowSet> rows, QWidget* parent);
     // The grid (gridName) over the rows with these columns, held to the table's sizes; the
     // grid only shows and the navigator is off when `editable` is false.
     void Build(QList<ui::GridColumn> columns, const char* gridName, bool editable);
     // Entering the column shows the hint.
     void SetHint(const QString& field, const QString& hint);
-    TVendorRowSet& Rows() { return *rows_; }
+    basedata::TPartnerRowSet& Rows() { return *rows_; }
     TdmUpdata& dm_;
 
 private:
-    std::unique_ptr<TVendorRowSet> rows_;
+    std::unique_ptr<basedata::TPartnerRowSet> rows_;
     QString hintField_;
     QString hintText_;
     qint64 vendorId_ = 0;

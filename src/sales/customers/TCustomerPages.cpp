@@ -23,7 +23,7 @@ namespace {
 // The rows of a customer list in a grid: a locked row takes no change, an alerted one is red.
 class CustomerRowsModel : public ui::DataSetModel {
 public:
-    CustomerRowsModel(const TCustomerRowSet& rows, QObject* parent) : ui::DataSetModel(parent), rows_(rows) {}
+    CustomerRowsModel(const basedata::TPartnerRowSet& rows, QObject* parent) : ui::DataSetModel(parent), rows_(rows) {}
     std::function<bool(int row)> alerted;
 
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    const TCustomerRowSet& rows_;
+    const basedata::TPartnerRowSet& rows_;
 };
 
 // A cell chosen from a list read each time its editor opens (a code list, the grades).
@@ -117,7 +117,7 @@ struct CustomerGrid {
     ui::RowNavigator* navigator = nullptr;
 };
 
-CustomerGrid NewCustomerGrid(TdmUpdata& dm, QWidget* parent, TCustomerRowSet& rows, QList<ui::GridColumn> columns,
+CustomerGrid NewCustomerGrid(TdmUpdata& dm, QWidget* parent, basedata::TPartnerRowSet& rows, QList<ui::GridColumn> columns,
                              const char* gridName, const char* navigatorName, bool editable)
 {
     CustomerGrid out;
@@ -265,7 +265,7 @@ void TCustomerLogPage::wwDBGrid3DblClick(int sourceRow)
 
 // --- Pages of one list ------------------------------------------------------------------------------
 
-TCustomerRowsPage::TCustomerRowsPage(TdmUpdata& dm, std::unique_ptr<TCustomerRowSet> rows, QWidget* parent)
+TCustomerRowsPage::TCustomerRowsPage(TdmUpdata& dm, std::unique_ptr<basedata::TPartnerRowSet> rows, QWidget* parent)
     : QWidget(parent), dm_(dm), rows_(std::move(rows))
 {
 }
@@ -281,7 +281,7 @@ TCustomerRowsPage::~TCustomerRowsPage()
 
 void TCustomerRowsPage::Build(QList<ui::GridColumn> columns, const char* gridName, bool editable)
 {
-    rows_->SetCustomer(0);
+    rows_->SetPartner(0);
     const CustomerGrid g = NewCustomerGrid(dm_, this, *rows_, std::move(columns), gridName, "Navigator", editable);
     Grid = g.grid;
     Model = g.model;
@@ -311,7 +311,7 @@ void TCustomerRowsPage::SetHint(const QString& field, const QString& hint)
 void TCustomerRowsPage::setCustomer(qint64 customerId)
 {
     customerId_ = customerId > 0 ? customerId : 0;
-    rows_->SetCustomer(customerId_);
+    rows_->SetPartner(customerId_);
     Navigator->Reload(0);
 }
 

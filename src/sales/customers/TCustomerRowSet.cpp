@@ -1,125 +1,27 @@
 #include "sales/customers/TCustomerRowSet.h"
-#include "basedata/MasterRows.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Query.h"
-#include "shared/FieldSizes.h"
-#include "shared/TdmUpdata.h"
-#include <cmath>
 
 namespace tarn::sales {
 
-TCustomerRowSet::TCustomerRowSet(TdmUpdata& dm, QString table, QStringList keyColumns)
-    : dm_(dm), table_(std::move(table)), keys_(std::move(keyColumns))
+const basedata::TPartnerKind& CustomerKind()
 {
-    setDataSet(&rows_);
-}
-
-TCustomerRowSet::~TCustomerRowSet() = default;
-
-QString TCustomerRowSet::Section() const
-{
-    return QStringLiteral("frmtv_Consumer_Contact");
-}
-
-void TCustomerRowSet::SetCustomer(qint64 customerId)
-{
-    if (rows_.hasChanges() && !PostPending())
-        rows_.cancelUpdates(); // told why; the rows are read again when the customer comes back
-    customerId_ = customerId > 0 ? customerId : 0;
-    Load();
-}
-
-void TCustomerRowSet::Load()
-{
-    rows_.load(dm_.Data_01(), LoadSql(), LoadValues());
-}
-
-bool TCustomerRowSet::PostPending()
-{
-    const int row = ui::PendingRow(rows_);
-    return row < 0 || postRow(row);
-}
-
-int TCustomerRowSet::insertRow()
-{
-    if (customerId_ <= 0 || !PostPending())
-        return -1;
-    const int row = rows_.appendRow();
-    if (!FillNew(row)) {
-        rows_.cancelUpdates();
-        return -1;
-    }
-    return row;
-}
-
-bool TCustomerRowSet::postRow(int row)
-{
-    if (!ui::IsPending(rows_, row))
-        return true;
-    if (Locked(row)) {
-        rows_.cancelUpdates(); // an entry past its open days keeps what it holds
-        return true;
-    }
-    if (!CheckFieldSizes(dm_, table_, rows_))
-        return false;
-    QString refusal;
-    QString error;
-    const basedata::SaveResult result = basedata::ApplyAtOnce(
-        dm_, rows_, table_, keys_, [&] { return CheckSave(row, refusal); }, [&] { AlsoWrite(row); }, &error);
-    switch (result) {
-    case basedata::SaveResult::Saved:
-        Saved(row);
-        return true;
-    case basedata::SaveResult::Refused:
-        if (!refusal.isEmpty())
-            dm_.ShowMsg(Section(), refusal);
-        return false;
-    case basedata::SaveResult::Failed:
-        basedata::ShowWriteFailed(dm_, table_, error);
-        return false;
-    }
-    return false;
-}
-
-bool TCustomerRowSet::deleteRow(int row)
-{
-    if (row < 0 || row >= rows_.rowCount() || Locked(row))
-        return false;
-    rows_.deleteRow(row);
-    QString error;
-    if (basedata::ApplyAtOnce(dm_, rows_, table_, keys_, {}, {}, &error) == basedata::SaveResult::Saved)
-        return true;
-    basedata::ShowWriteFailed(dm_, table_, error);
-    rows_.cancelUpdates();
-    return false;
-}
-
-bool TCustomerRowSet::FillKeyAndStamp(int row, const QString& customerColumn, const QVariant& creator)
-{
-    const int key = dm_.GetNextID(table_, QStringLiteral("ID"));
-    if (key <= 0)
-        return false;
-    rows_.setValue(row, QStringLiteral("ID"), key);
-    rows_.setValue(row, customerColumn, customerId_);
-    rows_.setValue(row, QStringLiteral("CREATION_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("CREATED_BY"), creator);
-    return true;
-}
-
-bool TCustomerRowSet::OutsideOpenDays(const QVariant& when) const
-{
-    const QDateTime at = db::ToDateTime(when);
-    if (when.isNull() || !at.isValid())
-        return false;
-    const qint64 seconds = std::llabs(at.secsTo(dm_.SessionNow()));
-    return seconds > qint64(OpenDays) * 24 * 3600;
-}
-
-QVariant TCustomerRowSet::Stored(int row, const QString& column) const
-{
-    if (rows_.rowState(row) == db::DataSet::RowState::Inserted)
-        return {};
-    return rows_.originalValue(row, rows_.columnIndex(column));
+    static const basedata::TPartnerKind kind = [] {
+        basedata::TPartnerKind k;
+        k.masterTable = QStringLiteral("CONSUMER_Detail");
+        k.rowSection = QStringLiteral("frmtv_Consumer_Contact");
+        k.openDaysByCalendar = false;
+        k.contactsTable = QStringLiteral("CONSUMER_CONTACTOR");
+        k.contactsPartner = QStringLiteral("Consum_ID");
+        k.contactNoName = QStringLiteral("MSG04");
+        k.contactNameTaken = QStringLiteral("MSG02");
+        k.logTable = QStringLiteral("CST_CONSUMER_CONTACT");
+        k.logPartner = QStringLiteral("Consum_ID");
+        k.toDoTable = QStringLiteral("CST_CONSUMER_TimeToDo");
+        k.toDoPartner = QStringLiteral("Consum_ID");
+        k.toDoCodeAlias = QStringLiteral("CstCode");
+        k.toDoNameAlias = QStringLiteral("CstName");
+        return k;
+    }();
+    return kind;
 }
 
 } // namespace tarn::sales
