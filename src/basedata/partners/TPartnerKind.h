@@ -12,6 +12,9 @@ struct TPartnerKind {
     QString masterTable;
     // The message section of the row lists' refusals.
     QString rowSection;
+    // The BUSINESS_TYPE of the operators (detail) who may take over partners: '2' sales,
+    // '1' purchasing.
+    QString staffBusinessType;
     // An entry's open days are counted in calendar days (else as elapsed time).
     bool openDaysByCalendar = false;
 

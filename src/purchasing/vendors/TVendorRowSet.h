@@ -3,11 +3,9 @@
 // vendor's tables, known by the vendor's names.
 #pragma once
 #include "basedata/partners/TPartnerRowSet.h"
+#include "purchasing/vendors/VendorKind.h"
 
 namespace tarn::purchasing {
-
-// The vendor as a trading partner: its tables, message keys and rules.
-const basedata::TPartnerKind& VendorKind();
 
 // Gives a partner list the names the vendor window and its callers use.
 template <class Rows>

@@ -3,11 +3,9 @@
 // (basedata/partners) over the customer's tables, known by the customer's names.
 #pragma once
 #include "basedata/partners/TPartnerRowSet.h"
+#include "sales/customers/CustomerKind.h"
 
 namespace tarn::sales {
-
-// The customer as a trading partner: its tables, message keys and rules.
-const basedata::TPartnerKind& CustomerKind();
 
 // Gives a partner list the names the customer window and its callers use.
 template <class Rows>

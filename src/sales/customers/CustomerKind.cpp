@@ -1,4 +1,4 @@
-#include "sales/customers/TCustomerRowSet.h"
+#include "sales/customers/CustomerKind.h"
 
 namespace tarn::sales {
 
@@ -7,6 +7,7 @@ const basedata::TPartnerKind& CustomerKind()
     static const basedata::TPartnerKind kind = [] {
         basedata::TPartnerKind k;
         k.masterTable = QStringLiteral("CONSUMER_Detail");
+        k.staffBusinessType = QStringLiteral("2");
         k.rowSection = QStringLiteral("frmtv_Consumer_Contact");
         k.openDaysByCalendar = false;
         k.contactsTable = QStringLiteral("CONSUMER_CONTACTOR");

@@ -1,4 +1,4 @@
-#include "purchasing/vendors/TVendorRowSet.h"
+#include "purchasing/vendors/VendorKind.h"
 
 namespace tarn::purchasing {
 
@@ -7,6 +7,7 @@ const basedata::TPartnerKind& VendorKind()
     static const basedata::TPartnerKind kind = [] {
         basedata::TPartnerKind k;
         k.masterTable = QStringLiteral("VENDOR_Detail");
+        k.staffBusinessType = QStringLiteral("1");
         k.rowSection = QStringLiteral("frmPo_Vendor_New");
         // A log entry or credit record of three days ago is open the whole day.
         k.openDaysByCalendar = true;
