@@ -10,6 +10,12 @@ namespace tarn::basedata {
 struct TPartnerKind {
     // The master table (CONSUMER_Detail, VENDOR_Detail).
     QString masterTable;
+    // Its category table (CONSUMER_type_New, VENDOR_type_New).
+    QString typeTable;
+    // The message section of the master window (frmOm_Consumer_New, frmPo_Vendor_New).
+    QString masterSection;
+    // Categories are added, renamed and deleted with the edit right only.
+    bool categoriesNeedEditRight = false;
     // The message section of the row lists' refusals.
     QString rowSection;
     // The BUSINESS_TYPE of the operators (detail) who may take over partners: '2' sales,

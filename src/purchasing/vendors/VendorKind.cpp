@@ -7,6 +7,10 @@ const basedata::TPartnerKind& VendorKind()
     static const basedata::TPartnerKind kind = [] {
         basedata::TPartnerKind k;
         k.masterTable = QStringLiteral("VENDOR_Detail");
+        k.typeTable = QStringLiteral("VENDOR_type_New");
+        k.masterSection = QStringLiteral("frmPo_Vendor_New");
+        // Categories change with the edit right only, whatever window asks.
+        k.categoriesNeedEditRight = true;
         k.staffBusinessType = QStringLiteral("1");
         k.rowSection = QStringLiteral("frmPo_Vendor_New");
         // A log entry or credit record of three days ago is open the whole day.

@@ -7,6 +7,9 @@ const basedata::TPartnerKind& CustomerKind()
     static const basedata::TPartnerKind kind = [] {
         basedata::TPartnerKind k;
         k.masterTable = QStringLiteral("CONSUMER_Detail");
+        k.typeTable = QStringLiteral("CONSUMER_type_New");
+        k.masterSection = QStringLiteral("frmOm_Consumer_New");
+        k.categoriesNeedEditRight = false;
         k.staffBusinessType = QStringLiteral("2");
         k.rowSection = QStringLiteral("frmtv_Consumer_Contact");
         k.openDaysByCalendar = false;
