@@ -40,6 +40,8 @@ public:
     static const QStringList& SearchColumns();
 
     TPartnerMasterData(TdmUpdata& dm, const TPartnerKind& kind);
+    // The kind's category table.
+    const QString& CategoryTable() const { return kind_.typeTable; }
 
     // --- The tree (TreeGridData) -----------------------------------------------------------
     std::vector<ui::CategoryNode> childNodes(const QVariant& parentKey) override;
