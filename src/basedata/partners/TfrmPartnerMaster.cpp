@@ -244,6 +244,24 @@ void TfrmPartnerMaster::tv1Edited(const QString& label)
         RenameChosenCategory(*this, label);
 }
 
+void TfrmPartnerMaster::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
+{
+    if (!PostPending())
+        return;
+    const QVariant key = treeModel()->keyOf(current);
+    guarded([&] { partners_.SelectCategory(key.isNull() ? 0 : key.toInt()); });
+    loadNodeChildren(current);
+    ShowPartners(0);
+    emit nodeChosen(key);
+}
+
+void TfrmPartnerMaster::reloadRows()
+{
+    PostPending();
+    guarded([this] { partners_.SelectCategory(CurrentCategory()); });
+    ShowPartners(0);
+}
+
 bool TfrmPartnerMaster::PostPending()
 {
     CommitInspector();

@@ -57,6 +57,10 @@ protected:
     // Builds the left pane and pgCtrl (empty); called by the side's constructor.
     void BuildLeft(const TPartnerMasterTexts& texts);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Another category: what is pending is written, its partners read.
+    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Partners were dragged into another category: the list is read again.
+    void reloadRows() override;
     // Reads the search list again and moves the navigator to the row.
     void ShowPartners(int row);
     // Writes the pending row and what the pages hold; false when something was refused.

@@ -271,25 +271,6 @@ void TfrmPo_Vendor_New::FormCreate()
     Rescale();
 }
 
-void TfrmPo_Vendor_New::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
-{
-    if (!PostPending())
-        return;
-    const QVariant key = treeModel()->keyOf(current);
-    guarded([&] { data_.SelectCategory(key.isNull() ? 0 : key.toInt()); });
-    loadNodeChildren(current);
-    ShowPartners(0);
-    emit nodeChosen(key);
-}
-
-void TfrmPo_Vendor_New::reloadRows()
-{
-    // Vendors were dragged into another category: the list is read again.
-    PostPending();
-    guarded([this] { data_.SelectCategory(CurrentCategory()); });
-    ShowPartners(0);
-}
-
 int TfrmPo_Vendor_New::NewPartnerRow()
 {
     return data_.NewVendor();

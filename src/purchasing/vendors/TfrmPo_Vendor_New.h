@@ -64,8 +64,6 @@ public:
     TVendorContactsPage* tsContacts = nullptr;
 
 protected:
-    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void reloadRows() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -295,25 +295,6 @@ void TfrmOm_Consumer_New::FormCreate()
     Rescale();
 }
 
-void TfrmOm_Consumer_New::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
-{
-    if (!PostPending())
-        return;
-    const QVariant key = treeModel()->keyOf(current);
-    guarded([&] { data_.SelectCategory(key.isNull() ? 0 : key.toInt()); });
-    loadNodeChildren(current);
-    ShowPartners(0);
-    emit nodeChosen(key);
-}
-
-void TfrmOm_Consumer_New::reloadRows()
-{
-    // Customers were dragged into another category: the list is read again.
-    PostPending();
-    guarded([this] { data_.SelectCategory(CurrentCategory()); });
-    ShowPartners(0);
-}
-
 int TfrmOm_Consumer_New::NewPartnerRow()
 {
     return data_.NewCustomer();

@@ -66,8 +66,6 @@ public:
     TCustomerVendorsPage* tsVendors = nullptr;
 
 protected:
-    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void reloadRows() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
