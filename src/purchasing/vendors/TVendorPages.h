@@ -11,21 +11,13 @@
 // credit and contact grids only show and their navigators are off; without the add right the
 // to-do list holds the operator's own to-dos only ("自己建立的待办事宜" ticked and disabled).
 #pragma once
+#include "basedata/partners/TPartnerPages.h"
 #include "platform/db/DataSet.h"
-#include "platform/ui/DataSetModel.h"
-#include <QWidget>
-#include <memory>
 
-class QCheckBox;
-class QLabel;
 class QPushButton;
-
-namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class GridView; class RowNavigator; }
 
 namespace tarn::purchasing {
 
-class TVendorRowSet;
 class TVendorCreditData;
 class TVendorContactsData;
 class TVendorLogData;
@@ -34,74 +26,30 @@ class TVendorToDoData;
 // "沟通记录": the contact log (wwDBGrid2) above, the to-dos (wwDBGrid3) below with the check
 // boxes "自己建立的待办事宜" (unticked: "全部待办事宜") and "当前客户（选）". A pending to-do due
 // within a day is shown in red.
-class TVendorLogPage : public QWidget {
+class TVendorLogPage : public basedata::TPartnerLogPage {
     Q_OBJECT
 public:
     TVendorLogPage(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TVendorLogPage() override;
-    void setVendor(qint64 vendorId);
-    bool savePending();
-    qint64 vendor() const { return vendorId_; }
-    TVendorLogData& LogData() { return *log_; }
-    TVendorToDoData& ToDoData() { return *toDos_; }
-
-    // The handlers (tests call them as a click would).
-    void ckbxTodoClick();
-    void ckbxCurClick();
-    void wwDBGrid3DblClick(int sourceRow);
-
-    ui::GridView* wwDBGrid2 = nullptr;
-    ui::DataSetModel* LogModel = nullptr;
-    ui::RowNavigator* LogNavigator = nullptr;
-    ui::GridView* wwDBGrid3 = nullptr;
-    ui::DataSetModel* ToDoModel = nullptr;
-    ui::RowNavigator* ToDoNavigator = nullptr;
-    QCheckBox* ckbxTodo = nullptr;
-    QCheckBox* ckbxCur = nullptr;
+    void setVendor(qint64 vendorId) { setPartner(vendorId); }
+    qint64 vendor() const { return partner(); }
+    TVendorLogData& LogData();
+    TVendorToDoData& ToDoData();
 
 signals:
     // A to-do was double-clicked: the window shows that to-do's vendor alone.
     void toDoVendorChosen(qint64 vendorId);
-
-private:
-    void ReloadToDos();
-    TdmUpdata& dm_;
-    std::unique_ptr<TVendorLogData> log_;
-    std::unique_ptr<TVendorToDoData> toDos_;
-    qint64 vendorId_ = 0;
 };
 
 // A page of one list of the vendor's rows (credit, contacts): the grid and
 // its navigator above it, the hint line below.
-class TVendorRowsPage : public QWidget {
+class TVendorRowsPage : public basedata::TPartnerRowsPage {
     Q_OBJECT
 public:
-    ~TVendorRowsPage() override;
-    void setVendor(qint64 vendorId);
-    bool savePending();
-    qint64 vendor() const { return vendorId_; }
-
-    ui::GridView* Grid = nullptr;
-    ui::DataSetModel* Model = nullptr;
-    ui::RowNavigator* Navigator = nullptr;
-    // The hint of the current column (the grade's, the sex's), empty for other columns.
-    QLabel* Hint = nullptr;
+    void setVendor(qint64 vendorId) { setPartner(vendorId); }
+    qint64 vendor() const { return partner(); }
 
 protected:
-    TVendorRowsPage(TdmUpdata& dm, std::unique_ptr<TVendorRowSet> rows, QWidget* parent);
-    // The grid (gridName) over the rows with these columns, held to the table's sizes; the
-    // grid only shows and the navigator is off when `editable` is false.
-    void Build(QList<ui::GridColumn> columns, const char* gridName, bool editable);
-    // Entering the column shows the hint.
-    void SetHint(const QString& field, const QString& hint);
-    TVendorRowSet& Rows() { return *rows_; }
-    TdmUpdata& dm_;
-
-private:
-    std::unique_ptr<TVendorRowSet> rows_;
-    QString hintField_;
-    QString hintText_;
-    qint64 vendorId_ = 0;
+    using TPartnerRowsPage::TPartnerRowsPage;
 };
 
 // "信用记录": the credit records (gridCredit). Rows created more than three days from the session

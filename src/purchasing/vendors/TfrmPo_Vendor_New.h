@@ -3,10 +3,11 @@
 // "列表查询" with its search box and list; on the right pgCtrl with the pages "供应商信息" (the
 // vendor's row in an inspector, the currency picker, "导入"), "沟通记录" with the to-dos, "信用记录",
 // "联系人" and "报价维护", which follow the current vendor. The data work is TVendorMasterData; the
-// follow-up pages are classes of their own.
+// follow-up pages are classes of their own; the left pane, the search and the category commands are
+// the trading-partner window's (basedata/partners/TfrmPartnerMaster).
 #pragma once
+#include "basedata/partners/TfrmPartnerMaster.h"
 #include "platform/ui/RowInspector.h"
-#include "platform/ui/TreeGridForm.h"
 #include "purchasing/vendors/TVendorMasterData.h"
 
 class QAction;
@@ -27,7 +28,7 @@ class TVendorCreditPage;
 class TVendorContactsPage;
 class TVendorPricesPage;
 
-class TfrmPo_Vendor_New : public ui::TreeGridForm {
+class TfrmPo_Vendor_New : public basedata::TfrmPartnerMaster {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "VENDOR";
@@ -43,33 +44,16 @@ public:
     ~TfrmPo_Vendor_New() override;
 
     TVendorMasterData& Data() { return data_; }
-    int CurrentRow() const;
-    int CurrentCategory() const;
 
     // Handlers (tests call them as a click would).
-    void tv1NewBigClick();                 // "新建同级类别"
-    void tv1NewMidClick();                 // "新建子类别"
-    void N1Click();                        // "删除类别"
-    void tv1Edited(const QString& label);  // the chosen category renamed (F2 asks for the label)
     void VenChangeClick();                 // "责任转移"
     void edtCodeExit();                    // a typed code goes into the row
     void lkpLMnyTypeExit();                // the invoice currency left
     void BitBtn1Click();                   // "导入"
     void btnPriceClick();                  // "报价维护"
-    void btnSchClick();                    // "查询" of the list tab
-    void edtSchDblClick();                 // the operator's login name into the search box
-    void PageControl1Change();             // back on the tree tab: every vendor again
 
-    ui::CategoryTreeView* tv1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *tv1NewBig = nullptr, *tv1NewMid = nullptr, *N1 = nullptr, *VenChange = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    ui::GridView* Grid1 = nullptr;
-    ui::RowNavigator* DBNavigator1 = nullptr;
-    QLineEdit* edtSch = nullptr;
-    QPushButton* btnSch = nullptr;
-    ui::GridView* gridSch = nullptr;
-    QTabWidget* pgCtrl = nullptr;
     QLineEdit* edtCode = nullptr;
     ui::RowInspector* cvpVendor = nullptr;
     ui::LookupCombo* lkpLMnyType = nullptr;
@@ -80,29 +64,22 @@ public:
     TVendorContactsPage* tsContacts = nullptr;
 
 protected:
-    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void reloadRows() override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    void BuildLeft();
     QWidget* BuildVendorPage();
     void BuildFollowUpPages();
     QList<ui::InspectorRow> VendorRows() const;
-    void RowEntered(int row);
+    int NewPartnerRow() override;
+    bool DeletePartnerRow(int row) override;
+    void CommitInspector() override;
+    void RowEntered(int row) override;
     void FieldEdited(const QString& field);
-    void ShowVendors(int row);
-    void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
-    std::optional<QString> AskLabel(const QString& prompt, const QString& initial);
-    bool PostPending();
-    bool PagesSaved();
-    void ShowCode(int row);
+    bool PagesSaved() override;
+    void ShowCode(int row) override;
 
-    TdmUpdata& dm_;
     TVendorMasterData data_;
-    ui::DataSetModel* schModel_ = nullptr;
     qint64 shownVendor_ = -1;
 };
 

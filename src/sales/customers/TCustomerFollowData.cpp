@@ -6,12 +6,9 @@
 
 namespace tarn::sales {
 
-// --- Contacts ----------------------------------------------------------------------------------
+// The contacts, the log and the to-dos are the partner lists over the customer's tables.
 
-TCustomerContactsData::TCustomerContactsData(TdmUpdata& dm)
-    : TCustomerRowSet(dm, QStringLiteral("CONSUMER_CONTACTOR"), {QStringLiteral("Consum_ID"), QStringLiteral("CONTACTOR")})
-{
-}
+TCustomerContactsData::TCustomerContactsData(TdmUpdata& dm) : CustomerRows(dm, CustomerKind()) {}
 
 const QStringList& TCustomerContactsData::Sexes()
 {
@@ -19,131 +16,9 @@ const QStringList& TCustomerContactsData::Sexes()
     return sexes;
 }
 
-QString TCustomerContactsData::LoadSql() const
-{
-    return QStringLiteral("SELECT * FROM CONSUMER_CONTACTOR WHERE Consum_ID = ? ORDER BY CONTACTOR");
-}
+TCustomerLogData::TCustomerLogData(TdmUpdata& dm) : CustomerRows(dm, CustomerKind()) {}
 
-bool TCustomerContactsData::FillNew(int row)
-{
-    rows_.setValue(row, QStringLiteral("Consum_ID"), Customer());
-    rows_.setValue(row, QStringLiteral("CONTACTOR"),
-                   QString(QStringLiteral("新联系人") + dm_.SessionNow().date().toString(QStringLiteral("yyyy-MM-dd"))));
-    return true;
-}
-
-bool TCustomerContactsData::CheckSave(int row, QString& refusal)
-{
-    const QString name = rows_.value(row, QStringLiteral("CONTACTOR")).toString().trimmed();
-    if (name.isEmpty()) {
-        refusal = QStringLiteral("MSG04");
-        return false;
-    }
-    // Another contact of the customer under that name (the row's own stored name excepted).
-    const bool renamed = rows_.rowState(row) == db::DataSet::RowState::Inserted ||
-                         Stored(row, QStringLiteral("CONTACTOR")).toString().trimmed() != name;
-    if (!renamed)
-        return true;
-    const int others = dm_.Data_01()
-                           .scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_CONTACTOR WHERE Consum_ID = ? AND "
-                                                  "TRIM(CONTACTOR) = ?"),
-                                   {Customer(), name})
-                           .toInt();
-    if (others > 0) {
-        refusal = QStringLiteral("MSG02");
-        return false;
-    }
-    return true;
-}
-
-// --- Contact log -------------------------------------------------------------------------------
-
-TCustomerLogData::TCustomerLogData(TdmUpdata& dm)
-    : TCustomerRowSet(dm, QStringLiteral("CST_CONSUMER_CONTACT"), {QStringLiteral("ID")})
-{
-}
-
-QString TCustomerLogData::LoadSql() const
-{
-    return QStringLiteral("SELECT * FROM CST_CONSUMER_CONTACT WHERE Consum_ID = ? ORDER BY LX_DATE, ID");
-}
-
-bool TCustomerLogData::Locked(int row) const
-{
-    return OutsideOpenDays(Stored(row, QStringLiteral("CREATION_DATE")));
-}
-
-bool TCustomerLogData::FillNew(int row)
-{
-    if (!FillKeyAndStamp(row, QStringLiteral("Consum_ID"), dm_.GlobalParams().GetUserName()))
-        return false;
-    rows_.setValue(row, QStringLiteral("LX_DATE"), dm_.SessionNow());
-    return true;
-}
-
-// --- To-dos ------------------------------------------------------------------------------------
-
-TCustomerToDoData::TCustomerToDoData(TdmUpdata& dm)
-    : TCustomerRowSet(dm, QStringLiteral("CST_CONSUMER_TimeToDo"), {QStringLiteral("ID")})
-{
-}
-
-void TCustomerToDoData::SetFilter(bool ownOnly, bool currentCustomerOnly)
-{
-    if (rows_.hasChanges() && !PostPending())
-        rows_.cancelUpdates();
-    ownOnly_ = ownOnly;
-    currentOnly_ = currentCustomerOnly;
-    Load();
-}
-
-QString TCustomerToDoData::LoadSql() const
-{
-    // The customer's code and name are shown beside each to-do (never written).
-    QString sql = QStringLiteral("SELECT t.*, c.CODE AS CstCode, c.NAME AS CstName FROM CST_CONSUMER_TimeToDo t "
-                                 "LEFT JOIN CONSUMER_Detail c ON c.ID = t.Consum_ID WHERE 1 = 1");
-    if (ownOnly_)
-        sql += QStringLiteral(" AND t.CREATED_BY = ?");
-    if (currentOnly_)
-        sql += QStringLiteral(" AND t.Consum_ID = ?");
-    return sql + QStringLiteral(" ORDER BY t.ToDo_DATE, t.ID");
-}
-
-QVariantList TCustomerToDoData::LoadValues() const
-{
-    QVariantList values;
-    if (ownOnly_)
-        values << dm_.GlobalParams().GetUserName();
-    if (currentOnly_)
-        values << Customer();
-    return values;
-}
-
-bool TCustomerToDoData::Due(int row) const
-{
-    if (row < 0 || row >= rows_.rowCount())
-        return false;
-    if (rows_.value(row, QStringLiteral("active_state")).toString().trimmed() != QLatin1String("Y"))
-        return false;
-    const QDateTime due = db::ToDateTime(rows_.value(row, QStringLiteral("ToDo_DATE")));
-    return due.isValid() && due < dm_.SessionNow().addDays(1);
-}
-
-qint64 TCustomerToDoData::CustomerOf(int row) const
-{
-    if (row < 0 || row >= rows_.rowCount())
-        return 0;
-    return rows_.value(row, QStringLiteral("Consum_ID")).toLongLong();
-}
-
-bool TCustomerToDoData::FillNew(int row)
-{
-    if (!FillKeyAndStamp(row, QStringLiteral("Consum_ID"), dm_.GlobalParams().GetUserName()))
-        return false;
-    rows_.setValue(row, QStringLiteral("ToDo_DATE"), dm_.SessionNow());
-    rows_.setValue(row, QStringLiteral("active_state"), QStringLiteral("Y"));
-    return true;
-}
+TCustomerToDoData::TCustomerToDoData(TdmUpdata& dm) : CustomerRows(dm, CustomerKind()) {}
 
 int DeleteFinishedToDos(TdmUpdata& dm)
 {

@@ -3,62 +3,34 @@
 // to-dos (CST_CONSUMER_TimeToDo), its delivery and payment terms (CONSUMER_SENDPAY) and the
 // vendors it designates for specific materials (CustVenInfo). Each saved row is written at once.
 #pragma once
+#include "basedata/partners/TPartnerFollowData.h"
 #include "sales/customers/TCustomerRowSet.h"
 
 namespace tarn::sales {
 
-// Contact persons, known by customer and name (Consum_ID, CONTACTOR): a name already used by
-// another contact of the customer is refused (MSG02), so that a save changes one contact.
-class TCustomerContactsData : public TCustomerRowSet {
+// Contact persons (Consum_ID, CONTACTOR): a name already used by another contact of the
+// customer is refused (MSG02), an empty one too (MSG04).
+class TCustomerContactsData : public CustomerRows<basedata::TPartnerContactsData> {
 public:
     explicit TCustomerContactsData(TdmUpdata& dm);
     // The sexes a contact takes.
     static const QStringList& Sexes();
-
-protected:
-    QString LoadSql() const override;
-    // CONTACTOR "新联系人" + the session date (yyyy-MM-dd), the customer.
-    bool FillNew(int row) override;
-    bool CheckSave(int row, QString& refusal) override;
 };
 
-// The contact log, ordered by LX_DATE. An entry created (CREATION_DATE as stored) more than
-// three days from the session date is locked.
-class TCustomerLogData : public TCustomerRowSet {
+// The contact log; an entry created more than three days (elapsed) from the session date is
+// locked.
+class TCustomerLogData : public CustomerRows<basedata::TPartnerLogData> {
 public:
     explicit TCustomerLogData(TdmUpdata& dm);
-    bool Locked(int row) const override;
-
-protected:
-    QString LoadSql() const override;
-    // Key, customer, CREATION_DATE and LX_DATE the session date, CREATED_BY the operator's name.
-    bool FillNew(int row) override;
 };
 
-// The to-dos: the operator's own (CREATED_BY its name) or everyone's, of every customer or of
-// the customer shown only.
-class TCustomerToDoData : public TCustomerRowSet {
+// The salesmen's to-dos.
+class TCustomerToDoData : public CustomerRows<basedata::TPartnerToDoData> {
 public:
     explicit TCustomerToDoData(TdmUpdata& dm);
-    // Both filters; the rows are read again (the pending change written first).
-    void SetFilter(bool ownOnly, bool currentCustomerOnly);
-    bool OwnOnly() const { return ownOnly_; }
     bool CurrentCustomerOnly() const { return currentOnly_; }
-    // Still to do ('Y') and due before the session date-time plus one day.
-    bool Due(int row) const;
     // The customer of a to-do (0 when none).
-    qint64 CustomerOf(int row) const;
-
-protected:
-    QString LoadSql() const override;
-    QVariantList LoadValues() const override;
-    // Key, customer, CREATION_DATE and ToDo_DATE the session date, CREATED_BY the operator's
-    // name, active_state 'Y'.
-    bool FillNew(int row) override;
-
-private:
-    bool ownOnly_ = true;
-    bool currentOnly_ = false;
+    qint64 CustomerOf(int row) const { return PartnerOf(row); }
 };
 
 // Delivery and payment terms. At most one term of a customer is its default (isDefault 'Y'):

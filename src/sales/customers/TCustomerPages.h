@@ -13,19 +13,10 @@
 // credit and contact grids only show and their navigators are off; without the add right the
 // to-do list holds the operator's own to-dos only ("自己建立的待办事宜" ticked and disabled).
 #pragma once
-#include "platform/ui/DataSetModel.h"
-#include <QWidget>
-#include <memory>
-
-class QCheckBox;
-class QLabel;
-
-namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class GridView; class RowNavigator; }
+#include "basedata/partners/TPartnerPages.h"
 
 namespace tarn::sales {
 
-class TCustomerRowSet;
 class TCustomerCreditData;
 class TCustomerContactsData;
 class TCustomerLogData;
@@ -36,74 +27,30 @@ class TCustomerVendorsData;
 // "客户维护记录": the contact log (wwDBGrid2) above, the to-dos (wwDBGrid3) below with the check
 // boxes "自己建立的待办事宜" (unticked: "全部待办事宜") and "当前客户（选）". A pending to-do due
 // within a day is shown in red.
-class TCustomerLogPage : public QWidget {
+class TCustomerLogPage : public basedata::TPartnerLogPage {
     Q_OBJECT
 public:
     TCustomerLogPage(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TCustomerLogPage() override;
-    void setCustomer(qint64 customerId);
-    bool savePending();
-    qint64 customer() const { return customerId_; }
-    TCustomerLogData& LogData() { return *log_; }
-    TCustomerToDoData& ToDoData() { return *toDos_; }
-
-    // The handlers (tests call them as a click would).
-    void ckbxTodoClick();
-    void ckbxCurClick();
-    void wwDBGrid3DblClick(int sourceRow);
-
-    ui::GridView* wwDBGrid2 = nullptr;
-    ui::DataSetModel* LogModel = nullptr;
-    ui::RowNavigator* LogNavigator = nullptr;
-    ui::GridView* wwDBGrid3 = nullptr;
-    ui::DataSetModel* ToDoModel = nullptr;
-    ui::RowNavigator* ToDoNavigator = nullptr;
-    QCheckBox* ckbxTodo = nullptr;
-    QCheckBox* ckbxCur = nullptr;
+    void setCustomer(qint64 customerId) { setPartner(customerId); }
+    qint64 customer() const { return partner(); }
+    TCustomerLogData& LogData();
+    TCustomerToDoData& ToDoData();
 
 signals:
     // A to-do was double-clicked: the window shows that to-do's customer alone.
     void toDoCustomerChosen(qint64 customerId);
-
-private:
-    void ReloadToDos();
-    TdmUpdata& dm_;
-    std::unique_ptr<TCustomerLogData> log_;
-    std::unique_ptr<TCustomerToDoData> toDos_;
-    qint64 customerId_ = 0;
 };
 
 // A page of one list of the customer's rows (credit, contacts, terms, vendors): the grid and
 // its navigator above it, the hint line below.
-class TCustomerRowsPage : public QWidget {
+class TCustomerRowsPage : public basedata::TPartnerRowsPage {
     Q_OBJECT
 public:
-    ~TCustomerRowsPage() override;
-    void setCustomer(qint64 customerId);
-    bool savePending();
-    qint64 customer() const { return customerId_; }
-
-    ui::GridView* Grid = nullptr;
-    ui::DataSetModel* Model = nullptr;
-    ui::RowNavigator* Navigator = nullptr;
-    // The hint of the current column (the grade's, the sex's), empty for other columns.
-    QLabel* Hint = nullptr;
+    void setCustomer(qint64 customerId) { setPartner(customerId); }
+    qint64 customer() const { return partner(); }
 
 protected:
-    TCustomerRowsPage(TdmUpdata& dm, std::unique_ptr<TCustomerRowSet> rows, QWidget* parent);
-    // The grid (gridName) over the rows with these columns, held to the table's sizes; the
-    // grid only shows and the navigator is off when `editable` is false.
-    void Build(QList<ui::GridColumn> columns, const char* gridName, bool editable);
-    // Entering the column shows the hint.
-    void SetHint(const QString& field, const QString& hint);
-    TCustomerRowSet& Rows() { return *rows_; }
-    TdmUpdata& dm_;
-
-private:
-    std::unique_ptr<TCustomerRowSet> rows_;
-    QString hintField_;
-    QString hintText_;
-    qint64 customerId_ = 0;
+    using TPartnerRowsPage::TPartnerRowsPage;
 };
 
 // "信用情况": the credit history (gridCredit). Rows dated more than three days from the session

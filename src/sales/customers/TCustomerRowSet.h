@@ -1,81 +1,29 @@
-// One list of rows that hang off the customer shown in the customer window (its credit history,
-// contacts, contact log, delivery terms, designated vendors), walked by a navigator.
-//
-// The list follows one customer at a time (SetCustomer): the pending change of the customer
-// left is written first (a refused one is dropped after its message), then the new customer's
-// rows are read. Rows are saved one at a time, each written to the database at once in one
-// transaction with what goes with it. A list may lock rows (older entries that may no longer
-// be changed): a locked row takes no change.
+// The lists of rows that hang off the customer shown in the customer window (its credit
+// history, contacts, contact log, delivery terms, designated vendors) are trading-partner lists
+// (basedata/partners) over the customer's tables, known by the customer's names.
 #pragma once
-#include "platform/db/DataSet.h"
-#include "platform/ui/NavigatorRows.h"
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <functional>
-
-namespace tarn { class TdmUpdata; }
+#include "basedata/partners/TPartnerRowSet.h"
+#include "sales/customers/CustomerKind.h"
 
 namespace tarn::sales {
 
-class TCustomerRowSet : public ui::DataSetRows {
+// Gives a partner list the names the customer window and its callers use.
+template <class Rows>
+class CustomerRows : public Rows {
 public:
-    ~TCustomerRowSet() override;
-
+    using Rows::Rows;
     // The customer shown (below 1: none, no rows). Writes the pending change first.
-    void SetCustomer(qint64 customerId);
-    qint64 Customer() const { return customerId_; }
-    // Reads the rows of the customer shown again.
-    virtual void Load();
-    db::DataSet& Rows() { return rows_; }
-    const QString& Table() const { return table_; }
+    void SetCustomer(qint64 customerId) { this->SetPartner(customerId); }
+    qint64 Customer() const { return this->Partner(); }
+};
 
-    // Writes the pending change, if any; false (the operator told why) when it was refused
-    // or failed, the change still pending.
-    bool PostPending();
-    // The row takes no change (its stored date lies too far from the session date).
-    virtual bool Locked(int row) const { (void)row; return false; }
-
-    int insertRow() override;
-    bool postRow(int row) override;
-    bool deleteRow(int row) override;
-    void cancelChanges() override { rows_.cancelUpdates(); }
-
-    // How many days from the session date an entry stays open to changes.
-    static constexpr int OpenDays = 3;
-
+// A customer list of the sales side's own (credit, terms, designated vendors).
+class TCustomerRowSet : public CustomerRows<basedata::TPartnerRowSet> {
 protected:
-    TCustomerRowSet(TdmUpdata& dm, QString table, QStringList keyColumns);
-    // The statement that reads the customer's rows, its one value being the customer's ID.
-    virtual QString LoadSql() const = 0;
-    virtual QVariantList LoadValues() const { return {customerId_}; }
-    // Fills a new row (appended, empty); false drops it.
-    virtual bool FillNew(int row) = 0;
-    // Before the row is written, inside the transaction: false refuses the save (`refusal`
-    // names the message key of the section, shown after the rollback).
-    virtual bool CheckSave(int row, QString& refusal) { (void)row; (void)refusal; return true; }
-    // After the row was written, inside the same transaction.
-    virtual void AlsoWrite(int row) { (void)row; }
-    // After the transaction has committed.
-    virtual void Saved(int row) { (void)row; }
-    // The message section of the refusals.
-    virtual QString Section() const;
-
-    // A new row's key (GetNextID of the table), its customer in `customerColumn`, CREATION_DATE
-    // the session date and CREATED_BY `creator`; false when no key could be reserved.
-    bool FillKeyAndStamp(int row, const QString& customerColumn, const QVariant& creator);
-    // The date-time lies more than OpenDays from the session date (either way).
-    bool OutsideOpenDays(const QVariant& when) const;
-    // The stored (original) value of a row's column.
-    QVariant Stored(int row, const QString& column) const;
-
-    TdmUpdata& dm_;
-    db::DataSet rows_;
-
-private:
-    QString table_;
-    QStringList keys_;
-    qint64 customerId_ = 0;
+    TCustomerRowSet(TdmUpdata& dm, QString table, QStringList keyColumns)
+        : CustomerRows(dm, CustomerKind(), std::move(table), std::move(keyColumns))
+    {
+    }
 };
 
 } // namespace tarn::sales

@@ -1,94 +1,13 @@
 #include "sales/customers/TfrmCstChange.h"
-#include "platform/ui/FilterBar.h"
-#include "platform/ui/GridView.h"
-#include "shared/FormKit.h"
-#include "shared/TdmUpdata.h"
-#include <QComboBox>
-#include <QLineEdit>
-#include <QToolButton>
+#include "sales/customers/CustomerKind.h"
 
 namespace tarn::sales {
 
 TfrmCstChange::TfrmCstChange(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), data_(dm.Data_01())
+    : TfrmPartnerChange(dm, CustomerKind(),
+                        {CstChangeClass, QStringLiteral("客户转移"), QStringLiteral("原业务员"), QStringLiteral("新业务员")},
+                        parent)
 {
-    setObjectName(QString::fromLatin1(CstChangeClass));
-    setWindowTitle(QStringLiteral("客户转移"));
-    resize(560, 460);
-    // The customers follow the old salesman chosen: no filter, print or export.
-    filterBar()->hide();
-    printButton()->hide();
-    exportButton()->hide();
-
-    cbbOld_ = new QComboBox;
-    cbbOld_->setObjectName(QStringLiteral("cbbOld"));
-    cbbOld_->setMinimumWidth(140);
-    cbbNew_ = new QComboBox;
-    cbbNew_->setObjectName(QStringLiteral("cbbNew"));
-    cbbNew_->setMinimumWidth(140);
-    cbbNew_->setEditable(true);          // a name no operator bears may be typed
-    cbbNew_->setInsertPolicy(QComboBox::NoInsert);
-    guarded([&] { cbbNew_->lineEdit()->setMaxLength(data_.NameLength() > 0 ? data_.NameLength() : 32767); });
-    addInput(QStringLiteral("原业务员"), cbbOld_);
-    addInput(QStringLiteral("新业务员"), cbbNew_);
-
-    setColumns({ui::GridColumn::flag(QStringLiteral("opstate"), QStringLiteral("选择")),
-                ui::GridColumn::text(QStringLiteral("code"), QStringLiteral("编码")),
-                ui::GridColumn::text(QStringLiteral("name"), QStringLiteral("名称"))});
-    setEditable(QStringLiteral("opstate"), ui::ListWrite::InWindow);
-    move_ = addButton(QStringLiteral("BitBtn1"), QStringLiteral("转移致新员工"), [this] { BitBtn1Click(); });
-    addButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), [this] { close(); });
-
-    FillNames();
-    cbbOld_->setCurrentIndex(-1);
-    cbbNew_->setCurrentIndex(-1);
-    connect(cbbOld_, &QComboBox::currentTextChanged, this, &TfrmCstChange::cbbOldChange);
-    ShowCustomersOf({});
-}
-
-void TfrmCstChange::FillNames()
-{
-    QStringList salesmen;
-    QStringList offered;
-    if (!guarded([&] {
-            salesmen = data_.Salesmen();
-            offered = data_.NewSalesmen(salesmen);
-        }))
-        return;
-    const QString oldName = cbbOld_->currentText();
-    const QString newName = cbbNew_->currentText();
-    const QSignalBlocker quiet(cbbOld_);
-    cbbOld_->clear();
-    cbbOld_->addItems(salesmen);
-    cbbOld_->setCurrentIndex(cbbOld_->findText(oldName));
-    cbbNew_->clear();
-    cbbNew_->addItems(offered);
-    cbbNew_->setCurrentText(newName);
-}
-
-void TfrmCstChange::cbbOldChange()
-{
-    if (cbbOld_->currentText() != shownOld_)
-        ShowCustomersOf(cbbOld_->currentText());
-}
-
-void TfrmCstChange::ShowCustomersOf(const QString& salesman)
-{
-    shownOld_ = salesman;
-    setListQuery(TCustomerHandover::CustomersOf(), {salesman}, QStringLiteral("id"));
-    runQuery();
-}
-
-int TfrmCstChange::BitBtn1Click()
-{
-    const QVariantList ticked = keysTickedInWindow(QStringLiteral("opstate"));
-    int moved = 0;
-    if (!guarded([&] { moved = data_.Move(ticked, shownOld_, cbbNew_->currentText()); }) || moved == 0)
-        return moved;
-    // The customers moved are no longer the old salesman's; a typed name is a salesman now.
-    FillNames();
-    ShowCustomersOf(shownOld_);
-    return moved;
 }
 
 } // namespace tarn::sales

@@ -68,18 +68,13 @@ QString DeptCaption(const char* text)
 } // namespace
 
 TfrmOm_Consumer_New::TfrmOm_Consumer_New(TdmUpdata& dm, QWidget* parent)
-    : ui::TreeGridForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm)
+    : TfrmPartnerMaster(dm, data_, parent), data_(dm)
 {
     setObjectName(QStringLiteral("frmOm_Consumer_New"));
     setWindowTitle(QStringLiteral("客户资料维护"));
 
-    // The left pane takes the tree's place before the tree moves into it.
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    splitter()->replaceWidget(0, PageControl1);
-    BuildLeft();
-    pgCtrl = new QTabWidget(this);
-    pgCtrl->setObjectName(QStringLiteral("pgCtrl"));
+    BuildLeft({QStringLiteral("客户编码"), QStringLiteral("客户名称"), QStringLiteral("业务员"), QStringLiteral("客户类别"),
+               QStringLiteral("客户编码/名称/业务员")});
     pgCtrl->addTab(BuildCustomerPage(), QStringLiteral("客户信息"));
     BuildFollowUpPages();
     setContentWidget(pgCtrl);
@@ -90,109 +85,6 @@ TfrmOm_Consumer_New::TfrmOm_Consumer_New(TdmUpdata& dm, QWidget* parent)
 }
 
 TfrmOm_Consumer_New::~TfrmOm_Consumer_New() = default;
-
-void TfrmOm_Consumer_New::BuildLeft()
-{
-    // The tree over the customer grid and its navigator.
-    auto* treeTab = new QWidget(PageControl1);
-    auto* treeLayout = new QVBoxLayout(treeTab);
-    treeLayout->setContentsMargins(2, 2, 2, 2);
-    auto* treeSplit = new QSplitter(Qt::Vertical, treeTab);
-    treeSplit->setObjectName(QStringLiteral("Splitter1"));
-    tv1 = tree();
-    tv1->setObjectName(QStringLiteral("tv1"));
-    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tv1->installEventFilter(this);
-    treeSplit->addWidget(tv1);
-    tv1->show();
-    auto* gridPane = new QWidget(treeSplit);
-    auto* gridLayout = new QVBoxLayout(gridPane);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    Grid1 = grid();
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("客户编码")),
-                ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("客户名称"))});
-    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid1->horizontalHeader()->setStretchLastSection(true);
-    Grid1->setColumnWidth(0, 80);
-    auto actions = std::make_unique<ui::DataSetRows>(&data_.rows());
-    actions->onInsert = [this] {
-        int row = -1;
-        guarded([&] { row = data_.NewCustomer(); });
-        if (row >= 0)
-            pgCtrl->setCurrentIndex(0);
-        return row;
-    };
-    actions->onPost = [this](int row) {
-        cvpConsum->commitPending();
-        bool saved = false;
-        guarded([&] { saved = data_.Post(row); });
-        if (saved)
-            ShowCode(row);
-        return saved;
-    };
-    actions->onDelete = [this](int row) {
-        bool gone = false;
-        guarded([&] { gone = data_.DeleteCustomer(row); });
-        return gone;
-    };
-    actions->onCancel = [this] { guarded([this] { data_.SelectCategory(data_.CurrentCategory()); }); };
-    actions->onEnter = [this](int row) {
-        // The follow-up pages write what they hold before the cursor leaves the customer.
-        if (!PagesSaved())
-            return false;
-        RowEntered(row);
-        return true;
-    };
-    actions->onShown = [this] { RowEntered(CurrentRow()); };
-    DBNavigator1 = ui::NewRowEditor(Grid1, gridModel(), std::move(actions), "DBNavigator1", gridPane).navigator;
-    gridLayout->addWidget(DBNavigator1);
-    gridLayout->addWidget(Grid1, 1);
-    treeSplit->addWidget(gridPane);
-    treeSplit->setStretchFactor(0, 1);
-    treeSplit->setStretchFactor(1, 2);
-    treeLayout->addWidget(treeSplit);
-    PageControl1->addTab(treeTab, QStringLiteral("客户类别"));
-
-    // The list tab: the search box over the customers found (code, name, salesman).
-    auto* listTab = new QWidget(PageControl1);
-    auto* listLayout = new QVBoxLayout(listTab);
-    listLayout->setContentsMargins(2, 2, 2, 2);
-    auto* searchBar = new QHBoxLayout;
-    edtSch = new QLineEdit(listTab);
-    edtSch->setObjectName(QStringLiteral("edtSch"));
-    edtSch->setPlaceholderText(QStringLiteral("客户编码/名称/业务员"));
-    edtSch->installEventFilter(this);
-    btnSch = new QPushButton(QStringLiteral("查询"), listTab);
-    btnSch->setObjectName(QStringLiteral("btnSch"));
-    searchBar->addWidget(edtSch, 1);
-    searchBar->addWidget(btnSch);
-    listLayout->addLayout(searchBar);
-    schModel_ = new ui::DataSetModel(this);
-    schModel_->setDataSet(&data_.rows());
-    schModel_->setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("客户编码")),
-                           ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("客户名称")),
-                           ui::GridColumn::text(QStringLiteral("belong_to_op"), QStringLiteral("业务员"))});
-    gridSch = new ui::GridView(listTab);
-    gridSch->setObjectName(QStringLiteral("gridSch"));
-    gridSch->setSourceModel(schModel_);
-    gridSch->setReadOnly(true);
-    gridSch->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridSch->horizontalHeader()->setStretchLastSection(true);
-    listLayout->addWidget(gridSch, 1);
-    keepLayout(*gridSch);
-    PageControl1->addTab(listTab, QStringLiteral("列表查询"));
-
-    connect(btnSch, &QPushButton::clicked, this, &TfrmOm_Consumer_New::btnSchClick);
-    connect(edtSch, &QLineEdit::returnPressed, this, &TfrmOm_Consumer_New::btnSchClick);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmOm_Consumer_New::PageControl1Change);
-    // A customer chosen in the list is the current one of the navigator too.
-    connect(gridSch->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        const int row = gridSch->currentSourceRow();
-        if (row >= 0 && row != CurrentRow())
-            Grid1->setCurrentSourceRow(row);
-    });
-}
 
 QList<ui::InspectorRow> TfrmOm_Consumer_New::CustomerRows() const
 {
@@ -348,7 +240,7 @@ void TfrmOm_Consumer_New::BuildFollowUpPages()
         if (!PostPending())
             return;
         guarded([&] { data_.LoadCustomer(customerId); });
-        ShowCustomers(0);
+        ShowPartners(0);
     });
 }
 
@@ -403,41 +295,19 @@ void TfrmOm_Consumer_New::FormCreate()
     Rescale();
 }
 
-int TfrmOm_Consumer_New::CurrentRow() const
+int TfrmOm_Consumer_New::NewPartnerRow()
 {
-    return Grid1->currentSourceRow();
+    return data_.NewCustomer();
 }
 
-int TfrmOm_Consumer_New::CurrentCategory() const
+bool TfrmOm_Consumer_New::DeletePartnerRow(int row)
 {
-    const QVariant key = currentNode();
-    return key.isNull() ? 0 : key.toInt();
+    return data_.DeleteCustomer(row);
 }
 
-void TfrmOm_Consumer_New::currentNodeChanged(const QModelIndex& current, const QModelIndex&)
+void TfrmOm_Consumer_New::CommitInspector()
 {
-    if (!PostPending())
-        return;
-    const QVariant key = treeModel()->keyOf(current);
-    guarded([&] { data_.SelectCategory(key.isNull() ? 0 : key.toInt()); });
-    loadNodeChildren(current);
-    ShowCustomers(0);
-    emit nodeChosen(key);
-}
-
-void TfrmOm_Consumer_New::reloadRows()
-{
-    // Customers were dragged into another category: the list is read again.
-    PostPending();
-    guarded([this] { data_.SelectCategory(CurrentCategory()); });
-    ShowCustomers(0);
-}
-
-void TfrmOm_Consumer_New::ShowCustomers(int row)
-{
-    schModel_->reload();
-    DBNavigator1->Reload(row);
-    RowEntered(CurrentRow());
+    cvpConsum->commitPending();
 }
 
 void TfrmOm_Consumer_New::RowEntered(int row)
@@ -576,106 +446,6 @@ void TfrmOm_Consumer_New::CstChangeClick()
     if (!rights().canAdd)
         return;
     dm_.Shell().ShowForm(QString::fromLatin1(HandoverClass), QStringLiteral("客户转移"));
-}
-
-void TfrmOm_Consumer_New::btnSchClick()
-{
-    if (!PostPending())
-        return;
-    bool searched = false;
-    guarded([&] { searched = data_.Search(edtSch->text()); });
-    if (searched)
-        ShowCustomers(0);
-}
-
-void TfrmOm_Consumer_New::edtSchDblClick()
-{
-    edtSch->setText(dm_.GlobalParams().GetUserName());
-}
-
-void TfrmOm_Consumer_New::PageControl1Change()
-{
-    if (PageControl1->currentIndex() != 0)
-        return;
-    // Back on the tree: what the pages hold is written, every customer of the category read.
-    if (!PostPending())
-        return;
-    guarded([this] { data_.SelectCategory(CurrentCategory()); });
-    ShowCustomers(0);
-}
-
-bool TfrmOm_Consumer_New::eventFilter(QObject* watched, QEvent* event)
-{
-    // F2 renames the chosen category.
-    if (watched == tv1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
-        && rights().canEdit) {
-        const QModelIndex node = tv1->currentIndex();
-        if (node.isValid())
-            if (const auto label = AskLabel(QStringLiteral("类别名称"), node.data().toString()))
-                tv1Edited(*label);
-        return true;
-    }
-    if (watched == edtSch && event->type() == QEvent::MouseButtonDblClick)
-        edtSchDblClick();
-    return ui::TreeGridForm::eventFilter(watched, event);
-}
-
-std::optional<QString> TfrmOm_Consumer_New::AskLabel(const QString& prompt, const QString& initial)
-{
-    return basedata::AskCategoryLabel(dm_, prompt, initial, QString::fromLatin1(TCustomerMasterData::TypeTable),
-                                      QStringLiteral("label"));
-}
-
-void TfrmOm_Consumer_New::NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child)
-{
-    if (!parent)
-        return;
-    const auto label = AskLabel(data_.CategoryMsg("MSG07") + QStringLiteral("\n") + prompt, QString());
-    if (!label)
-        return;
-    int id = 0;
-    guarded([&] { id = data_.NewCategory(*parent, *label, child); });
-    if (id > 0)
-        guarded([&] { basedata::ShowNewCategory(*this, child, id, *label); });
-}
-
-void TfrmOm_Consumer_New::tv1NewBigClick()
-{
-    std::optional<int> parent;
-    guarded([&] { parent = data_.SiblingParent(CurrentCategory()); });
-    NewCategoryUnder(parent, data_.CategoryMsg("MSG08"), false);
-}
-
-void TfrmOm_Consumer_New::tv1NewMidClick()
-{
-    std::optional<int> parent;
-    guarded([&] { parent = data_.ChildParent(CurrentCategory()); });
-    NewCategoryUnder(parent, data_.CategoryMsg("MSG10"), true);
-}
-
-void TfrmOm_Consumer_New::N1Click()
-{
-    const QModelIndex node = tv1->currentIndex();
-    // Only the children the tree shows count: sub-categories never opened stay and show as roots.
-    const bool showsChildren = node.isValid() && treeModel()->isLoaded(node) && treeModel()->rowCount(node) > 0;
-    bool gone = false;
-    guarded([&] { gone = data_.DeleteCategory(CurrentCategory(), showsChildren); });
-    if (gone)
-        basedata::RemoveChosenCategory(*this);
-}
-
-void TfrmOm_Consumer_New::tv1Edited(const QString& label)
-{
-    bool renamed = false;
-    guarded([&] { renamed = data_.RenameCategory(CurrentCategory(), label); });
-    if (renamed)
-        basedata::RenameChosenCategory(*this, label);
-}
-
-bool TfrmOm_Consumer_New::PostPending()
-{
-    cvpConsum->commitPending();
-    return DBNavigator1->PostPending() && PagesSaved();
 }
 
 void TfrmOm_Consumer_New::closeEvent(QCloseEvent* event)

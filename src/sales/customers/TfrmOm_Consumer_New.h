@@ -3,10 +3,11 @@
 // list; on the right pgCtrl with the pages "客户信息" (the customer's row in an inspector, the
 // currency picker, "更新结算货币"), "客户维护记录", "报价及维护", "信用情况", "客户联系人", "送货相关" and
 // "特定物料供应商", which follow the current customer. The data work is TCustomerMasterData; the
-// follow-up pages are classes of their own.
+// follow-up pages are classes of their own; the left pane, the search and the category commands are
+// the trading-partner window's (basedata/partners/TfrmPartnerMaster).
 #pragma once
+#include "basedata/partners/TfrmPartnerMaster.h"
 #include "platform/ui/RowInspector.h"
-#include "platform/ui/TreeGridForm.h"
 #include "sales/customers/TCustomerMasterData.h"
 
 class QAction;
@@ -29,7 +30,7 @@ class TCustomerSendPayPage;
 class TCustomerVendorsPage;
 class TCustomerPricesPage;
 
-class TfrmOm_Consumer_New : public ui::TreeGridForm {
+class TfrmOm_Consumer_New : public basedata::TfrmPartnerMaster {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "CONSUMER";
@@ -41,33 +42,16 @@ public:
     ~TfrmOm_Consumer_New() override;
 
     TCustomerMasterData& Data() { return data_; }
-    int CurrentRow() const;
-    int CurrentCategory() const;
 
     // Handlers (tests call them as a click would).
-    void tv1NewBigClick();                 // "新建同级类别"
-    void tv1NewMidClick();                 // "新建子类别"
-    void N1Click();                        // "删除类别"
-    void tv1Edited(const QString& label);  // the chosen category renamed (F2 asks for the label)
     void CstChangeClick();                 // "客户转移"
     void edtCodeExit();                    // a typed code goes into the row
     void lkpLMnyTypeExit();                // the invoice currency left
     void BitBtn2Click();                   // "更新结算货币"
     void BitBtn1Click();                   // "导入数据"
-    void btnSchClick();                    // "查询" of the list tab
-    void edtSchDblClick();                 // the operator's own customers
-    void PageControl1Change();             // back on the tree tab: every customer again
 
-    ui::CategoryTreeView* tv1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction *tv1NewBig = nullptr, *tv1NewMid = nullptr, *N1 = nullptr, *CstChange = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    ui::GridView* Grid1 = nullptr;
-    ui::RowNavigator* DBNavigator1 = nullptr;
-    QLineEdit* edtSch = nullptr;
-    QPushButton* btnSch = nullptr;
-    ui::GridView* gridSch = nullptr;
-    QTabWidget* pgCtrl = nullptr;
     QLineEdit* edtCode = nullptr;
     ui::RowInspector* cvpConsum = nullptr;
     ui::LookupCombo* lkpLMnyType = nullptr;
@@ -82,30 +66,23 @@ public:
     TCustomerVendorsPage* tsVendors = nullptr;
 
 protected:
-    void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void reloadRows() override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
-    void BuildLeft();
     QWidget* BuildCustomerPage();
     void BuildFollowUpPages();
     QList<ui::InspectorRow> CustomerRows() const;
-    void RowEntered(int row);
+    int NewPartnerRow() override;
+    bool DeletePartnerRow(int row) override;
+    void CommitInspector() override;
+    void RowEntered(int row) override;
     void FieldEdited(const QString& field);
-    void ShowCustomers(int row);
-    void NewCategoryUnder(std::optional<int> parent, const QString& prompt, bool child);
-    std::optional<QString> AskLabel(const QString& prompt, const QString& initial);
-    bool PostPending();
-    bool PagesSaved();
-    void ShowCode(int row);
+    bool PagesSaved() override;
+    void ShowCode(int row) override;
     void TakeStored(qint64 customerId, const QString& column, const QVariant& value);
 
-    TdmUpdata& dm_;
     TCustomerMasterData data_;
-    ui::DataSetModel* schModel_ = nullptr;
     qint64 shownCustomer_ = -1;
 };
 
