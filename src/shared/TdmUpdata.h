@@ -335,6 +335,8 @@ public:
     // one; a recount replaces a counter by the true count. Database errors reach the caller.
     // `count`: the work a pass added at once (raised in one statement; 0 or less: nothing).
     void IncMenuWorkNum(const QString& code, int count = 1);
+    // The same on a connection of the caller's own (a worker of a long run).
+    void IncMenuWorkNum(db::Connection& conn, const QString& code, int count = 1);
     // WORK_NUM := count, LAST_OP_BY := login name, LAST_OP_DATE := session date-time.
     void SetMenuWorkNum(const QString& code, int count);
     // +count on the department's row (stamped with the server time and the login name); a
@@ -979,6 +981,12 @@ public:
     // One sub-item row with NdQty = PlanQty = qty; false when the insert failed.
     bool InsertSoSubItem(int soLineId, int parentNodeId, int itemNodeId, double qty, const QString& sourceType,
                          int itemId);
+    // The same three on a connection of the caller's own (a worker of a long run), inside its
+    // transaction; they show nothing, so another thread may call them.
+    bool EnsureSoSubItems(db::Connection& conn, int soLineId, int productItemId, double lineQty);
+    bool ExplodeSoSubItems(db::Connection& conn, int soLineId, int nodeId, double qty);
+    bool InsertSoSubItem(db::Connection& conn, int soLineId, int parentNodeId, int itemNodeId, double qty,
+                         const QString& sourceType, int itemId);
     // The line's change of the item under the node: the item becomes New_Item_id when above 0,
     // the quantity qty x NdChgeToNum / Need_QUANTITY when Need_QUANTITY is above 0. False only
     // when the change table cannot be read.

@@ -332,7 +332,11 @@ double TdmUpdata::GetBomLineWithChanges(int soLineId, int bomRowId)
 
 bool TdmUpdata::EnsureSoSubItems(int soLineId, int productItemId, double lineQty)
 {
-    db::Connection& conn = Data_01();
+    return EnsureSoSubItems(Data_01(), soLineId, productItemId, lineQty);
+}
+
+bool TdmUpdata::EnsureSoSubItems(db::Connection& conn, int soLineId, int productItemId, double lineQty)
+{
     if (conn.scalar(QStringLiteral("SELECT COALESCE(SUM(Itemid), 0) FROM OM_So_Lines_SubItemAll WHERE soLid = ?"),
                     {soLineId})
             .toDouble() > 0)
@@ -345,8 +349,8 @@ bool TdmUpdata::EnsureSoSubItems(int soLineId, int productItemId, double lineQty
     const QString source = item.text(QStringLiteral("ITEM_SOURCE_TYPE"));
     db::Transaction tx(conn);
     // A product without a product BOM node gets its own row only.
-    if (!InsertSoSubItem(soLineId, 0, node, lineQty, source, productItemId)
-        || (node > 0 && !ExplodeSoSubItems(soLineId, node, lineQty)))
+    if (!InsertSoSubItem(conn, soLineId, 0, node, lineQty, source, productItemId)
+        || (node > 0 && !ExplodeSoSubItems(conn, soLineId, node, lineQty)))
         return false; // rolled back: the line keeps no part of its tree
     tx.commit();
     return true;
@@ -354,7 +358,11 @@ bool TdmUpdata::EnsureSoSubItems(int soLineId, int productItemId, double lineQty
 
 bool TdmUpdata::ExplodeSoSubItems(int soLineId, int nodeId, double qty)
 {
-    db::Connection& conn = Data_01();
+    return ExplodeSoSubItems(Data_01(), soLineId, nodeId, qty);
+}
+
+bool TdmUpdata::ExplodeSoSubItems(db::Connection& conn, int soLineId, int nodeId, double qty)
+{
     const bool whole = GlobalParams().GetSys711901() == 0;
     return db::TryStatement(conn, [&] {
         QHash<QPair<int, int>, SoChange> changes;
@@ -398,7 +406,12 @@ bool TdmUpdata::ExplodeSoSubItems(int soLineId, int nodeId, double qty)
 bool TdmUpdata::InsertSoSubItem(int soLineId, int parentNodeId, int itemNodeId, double qty, const QString& sourceType,
                                 int itemId)
 {
-    db::Connection& conn = Data_01();
+    return InsertSoSubItem(Data_01(), soLineId, parentNodeId, itemNodeId, qty, sourceType, itemId);
+}
+
+bool TdmUpdata::InsertSoSubItem(db::Connection& conn, int soLineId, int parentNodeId, int itemNodeId, double qty,
+                                const QString& sourceType, int itemId)
+{
     return db::TryStatement(conn, [&] {
         InsertSubItemRows(conn, soLineId, {{parentNodeId, itemId, sourceType, qty, itemNodeId}});
     });

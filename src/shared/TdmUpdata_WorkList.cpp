@@ -510,9 +510,14 @@ int RunCount(db::Connection& conn, const Count& count)
 
 void TdmUpdata::IncMenuWorkNum(const QString& code, int count)
 {
+    IncMenuWorkNum(Data_01(), code, count);
+}
+
+void TdmUpdata::IncMenuWorkNum(db::Connection& conn, const QString& code, int count)
+{
     if (IsBlank(code) || count <= 0)
         return;
-    Data_01().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + ? WHERE ") + MatchCode, {count, code});
+    conn.exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + ? WHERE ") + MatchCode, {count, code});
 }
 
 void TdmUpdata::SetMenuWorkNum(const QString& code, int count)

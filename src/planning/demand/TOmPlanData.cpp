@@ -1,4 +1,5 @@
 #include "planning/demand/TOmPlanData.h"
+#include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -101,8 +102,12 @@ int TOmPlanData::NewestPlanId()
 
 bool TOmPlanData::PlanPending()
 {
-    return dm_.Data_01()
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM OM_SCHEDULE_MAIN WHERE id = "
+    return PlanPending(dm_.Data_01());
+}
+
+bool TOmPlanData::PlanPending(db::Connection& conn)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_SCHEDULE_MAIN WHERE id = "
                                       "(SELECT MAX(id) FROM OM_SCHEDULE_MAIN) AND Has_Change_Other = 'N'"))
                .toInt()
            > 0;
@@ -121,10 +126,10 @@ void TOmPlanData::TickAll(int planId, bool tick)
                        {tick ? QStringLiteral("Y") : QStringLiteral("N"), planId});
 }
 
-void TOmPlanData::LoadClassStock()
+void TOmPlanData::LoadClassStock(db::Connection& conn)
 {
     classStock_.clear();
-    db::Query q = dm_.Data_01().query(QStringLiteral(
+    db::Query q = conn.query(QStringLiteral(
         "SELECT ITEM_ID, ItemClass, SUM(Qty_LotCanUse) AS Qty FROM inv_material_transactions_Detail "
         "WHERE ItemClass IS NOT NULL AND ItemClass NOT IN ('', '1') AND Qty_LotCanUse > 0 "
         "GROUP BY ITEM_ID, ItemClass"));
@@ -134,10 +139,10 @@ void TOmPlanData::LoadClassStock()
     classStockLoaded_ = true;
 }
 
-double TOmPlanData::NetClassStock(int itemId, const QString& itemClass, double need)
+double TOmPlanData::NetClassStock(db::Connection& conn, int itemId, const QString& itemClass, double need)
 {
     if (!classStockLoaded_)
-        LoadClassStock();
+        LoadClassStock(conn);
     auto it = classStock_.find({itemId, itemClass});
     if (it == classStock_.end() || need <= 0 || *it <= 0)
         return need;
@@ -150,14 +155,13 @@ double TOmPlanData::NetClassStock(int itemId, const QString& itemClass, double n
     return need;
 }
 
-void TOmPlanData::AddSalesOrderLines(QList<Line>& out)
+void TOmPlanData::AddSalesOrderLines(db::Connection& conn, QList<Line>& out)
 {
     TGlobalParams& gp = dm_.GlobalParams();
     const bool withBack = gp.GetSys201055();
     const bool withSurplus = gp.GetSys201075();
     const QString open = withBack ? QStringLiteral("b.ORDER_QUANTITY - b.CANCELLED_QUANTITY - b.SHIPPED_QUANTITY + COALESCE(b.BACK_QUANTITY, 0)")
                                   : QStringLiteral("b.ORDER_QUANTITY - b.CANCELLED_QUANTITY - b.SHIPPED_QUANTITY");
-    db::Connection& conn = dm_.Data_01();
     db::Query q = conn.query(
         QStringLiteral("SELECT f.*, i.PLAN_FACTOR_OM, i.Om_SoPlanAddMinQty FROM (") + OpenLinesOf
             + QStringLiteral("AND a.CURRENT_STATE IN ('4', '5') AND b.NeedPlan = 'Y' AND ") + open
@@ -183,7 +187,7 @@ void TOmPlanData::AddSalesOrderLines(QList<Line>& out)
         l.unit = q.text(QStringLiteral("UNIT_CODE"));
         l.description = q.text(QStringLiteral("DESCRIPTION"));
         l.sourceQty = q.number(QStringLiteral("ORDER_QUANTITY"));
-        l.scheduleQty = NetClassStock(l.itemId, cls, openQty + surplus);
+        l.scheduleQty = NetClassStock(conn, l.itemId, cls, openQty + surplus);
         l.asked = q.dateTime(QStringLiteral("REQUESTED_DATE_CUR"));
         // The date promised to the customer is the one to meet; the requested one without it.
         const QDateTime promised = q.dateTime(QStringLiteral("PROMISE_DATE"));
@@ -197,11 +201,11 @@ void TOmPlanData::AddSalesOrderLines(QList<Line>& out)
     }
 }
 
-void TOmPlanData::AddForecastLines(QList<Line>& out)
+void TOmPlanData::AddForecastLines(db::Connection& conn, QList<Line>& out)
 {
     const int days = ForecastLapseDays(dm_.GlobalParams().GetSys201003());
     const QDateTime after(dm_.TodayDateOnly().addDays(days), QTime(0, 0));
-    db::Query q = dm_.Data_01().query(
+    db::Query q = conn.query(
         OpenLinesOf
             + QStringLiteral("AND a.CURRENT_STATE IN ('4', '5') AND b.NeedPlan = 'Y' "
                              "AND b.ORDER_QUANTITY - b.CANCELLED_QUANTITY - b.SHIPPED_QUANTITY > 0 "
@@ -226,9 +230,8 @@ void TOmPlanData::AddForecastLines(QList<Line>& out)
     }
 }
 
-void TOmPlanData::AddIndepDemandLines(QList<Line>& out)
+void TOmPlanData::AddIndepDemandLines(db::Connection& conn, QList<Line>& out)
 {
-    db::Connection& conn = dm_.Data_01();
     const QString open = QStringLiteral("AND b.ORDER_QUANTITY - b.CANCELLED_QUANTITY - b.SHIPPED_QUANTITY > 0 "
                                         "AND b.REQUESTED_DATE_CUR > ? ");
     const QDateTime now = dm_.SessionNow();
@@ -236,7 +239,7 @@ void TOmPlanData::AddIndepDemandLines(QList<Line>& out)
     while (q.next()) {
         const int itemId = q.integer(QStringLiteral("INV_ITEM_ID"));
         // An empty class stays empty and nets nothing.
-        const double need = NetClassStock(itemId, q.text(QStringLiteral("ItemClass")), OpenQty(q));
+        const double need = NetClassStock(conn, itemId, q.text(QStringLiteral("ItemClass")), OpenQty(q));
         if (itemId <= 0 || need <= 0)
             continue;
         Line l;
@@ -261,10 +264,10 @@ void TOmPlanData::AddIndepDemandLines(QList<Line>& out)
               {now});
 }
 
-void TOmPlanData::AddPersonRequestLines(QList<Line>& out)
+void TOmPlanData::AddPersonRequestLines(db::Connection& conn, QList<Line>& out)
 {
     const QString type = SourceType(dm_, "MSG061", "个人领用申请");
-    db::Query q = dm_.Data_01().query(QStringLiteral(
+    db::Query q = conn.query(QStringLiteral(
         "SELECT b.ID, b.ITEM_ID, b.ITEM_CODE, b.ITEM_NAME, b.QUANTITY, b.NEED_DATE, i.MAP_NO, i.UNIT_OF_ISSUE "
         "FROM person_item_transactions_main a JOIN person_item_transactions_detail b ON b.HEADER_ID = a.ID "
         "LEFT JOIN inv_items i ON i.id = b.ITEM_ID "
@@ -284,11 +287,11 @@ void TOmPlanData::AddPersonRequestLines(QList<Line>& out)
     }
 }
 
-void TOmPlanData::WriteLines(int planId, const QList<Line>& lines, bool tickAll)
+void TOmPlanData::WriteLines(db::Connection& conn, int planId, const QList<Line>& lines, bool tickAll,
+                             ui::RunContext* ctx)
 {
     if (lines.isEmpty())
         return;
-    db::Connection& conn = dm_.Data_01();
     const int first = ReserveKeyBlock(conn, PlanLines, QStringLiteral("ID"), int(lines.size()));
     if (first <= 0)
         throw db::DbError(QStringLiteral("no keys of OM_SCHEDULE_ITEMS"));
@@ -302,7 +305,9 @@ void TOmPlanData::WriteLines(int planId, const QList<Line>& lines, bool tickAll)
         "refValue32, DATE_ORDERED, opState, urgentNeed) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     int key = first;
+    const qint64 total = lines.size();
     for (const Line& l : lines) {
+        basedata::RunStep(ctx, key - first, total);
         conn.exec(sql, {key++, planId, l.sourceType, l.sourceLineId, l.code, l.name, l.itemId, l.mapNo, l.unit,
                         l.sourceQty, l.scheduleQty, DateOrNull(l.asked), DateOrNull(l.scheduled), now, user, l.description,
                         l.ref[0], l.ref[1], l.ref[2], l.ref[3], l.ref[4], l.ref[5], DateOrNull(l.ordered), tick,
@@ -312,16 +317,21 @@ void TOmPlanData::WriteLines(int planId, const QList<Line>& lines, bool tickAll)
 
 TOmPlanData::Generated TOmPlanData::Generate(const QString& planTypeText, bool tickAll)
 {
-    db::Connection& conn = dm_.Data_01();
+    const Generated result = Generate(dm_.Data_01(), planTypeText, tickAll);
+    dm_.GlobalParams().SetOmPlanFlag(false);
+    return result;
+}
+
+TOmPlanData::Generated TOmPlanData::Generate(db::Connection& conn, const QString& planTypeText, bool tickAll,
+                                             ui::RunContext* ctx)
+{
     Generated result;
     db::Transaction tx(conn); // SQLite: an immediate transaction, the write lock taken here
     // PostgreSQL: the row of the plan state serialises generations of every client.
     conn.query(QStringLiteral("SELECT curState FROM Tarnsys_state WHERE id = ?") + conn.dialect().forUpdate(),
                {PlanPendingState});
-    if (PlanPending()) {
-        dm_.GlobalParams().SetOmPlanFlag(false);
+    if (PlanPending(conn))
         return result;
-    }
     const int planId = dm_.GetNextID(conn, Plans, QStringLiteral("ID"));
     if (planId <= 0)
         throw db::DbError(QStringLiteral("no key of OM_SCHEDULE_MAIN"));
@@ -333,17 +343,21 @@ TOmPlanData::Generated TOmPlanData::Generate(const QString& planTypeText, bool t
     classStockLoaded_ = false; // each generation nets against the stock as it is now
     QList<Line> lines;
     const int type = PlanTypeOf(planTypeText);
+    // The demand is gathered before any line is written: the bar moves without a total.
     if (type == AllDemand || type == OrdersOnly)
-        AddSalesOrderLines(lines);
+        AddSalesOrderLines(conn, lines);
+    basedata::RunStep(ctx, 0, 0);
     if (type == AllDemand || type == ForecastsOnly)
-        AddForecastLines(lines);
-    AddIndepDemandLines(lines);
-    AddPersonRequestLines(lines);
-    WriteLines(planId, lines, tickAll);
+        AddForecastLines(conn, lines);
+    basedata::RunStep(ctx, 0, 0);
+    AddIndepDemandLines(conn, lines);
+    AddPersonRequestLines(conn, lines);
+    WriteLines(conn, planId, lines, tickAll, ctx);
     dm_.LogOperation(conn, 10104, dm_.GetMsg(QStringLiteral("frmOm_Plan"), QStringLiteral("MSG03")));
     conn.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 1 WHERE id = ?"), {PlanPendingState});
+    // The last chance to cancel: every row is written, none committed.
+    basedata::RunStep(ctx, lines.size(), lines.size());
     tx.commit();
-    gp.SetOmPlanFlag(false);
     result.planId = planId;
     result.lines = int(lines.size());
     return result;
@@ -351,7 +365,20 @@ TOmPlanData::Generated TOmPlanData::Generate(const QString& planTypeText, bool t
 
 TOmPlanData::Submitted TOmPlanData::Submit(int planId)
 {
-    db::Connection& conn = dm_.Data_01();
+    const Submitted result = Submit(dm_.Data_01(), planId);
+    if (result == Submitted::Done)
+        AfterSubmit();
+    return result;
+}
+
+void TOmPlanData::AfterSubmit()
+{
+    dm_.RecountWorkNum(QStringLiteral("OMPLAN"));
+    dm_.PurgeClosedSupply();
+}
+
+TOmPlanData::Submitted TOmPlanData::Submit(db::Connection& conn, int planId, ui::RunContext* ctx)
+{
     {
         db::Transaction tx(conn);
         // One statement decides: a plan submitted or taken meanwhile is left as it is.
@@ -381,19 +408,22 @@ TOmPlanData::Submitted TOmPlanData::Submit(int planId)
         while (q.next())
             ticked.append({q.integer(QStringLiteral("SOURCE_line_ID")), q.integer(QStringLiteral("INV_ITEM_ID")),
                            q.number(QStringLiteral("SOURCE_QUANTITY"))});
-        for (const Ticked& t : ticked)
-            if (!dm_.EnsureSoSubItems(t.line, t.item, t.qty))
+        const qint64 total = ticked.size();
+        for (qint64 i = 0; i < total; ++i) {
+            basedata::RunStep(ctx, i, total);
+            const Ticked& t = ticked[i];
+            if (!dm_.EnsureSoSubItems(conn, t.line, t.item, t.qty))
                 throw db::DbError(QStringLiteral("sub-items of sales line %1 could not be built").arg(t.line));
+        }
         conn.exec(QStringLiteral("UPDATE OM_So_Lines SET OP_STATE = 'OM_PLAN', CUR_STATE = 'PLAN' WHERE EXISTS "
                                  "(SELECT 1 FROM OM_SCHEDULE_ITEMS p WHERE p.MAIN_ID = ? AND p.SOURCE_line_ID = OM_So_Lines.id "
                                  "AND p.SOURCE_TYPE IN (?, ?, ?))"),
                   {planId, so, forecast, indep});
         dm_.LogOperation(conn, 10105, dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("MSG046")));
-        dm_.IncMenuWorkNum(QStringLiteral("PlanMake"));
+        dm_.IncMenuWorkNum(conn, QStringLiteral("PlanMake"));
+        basedata::RunStep(ctx, total, total);
         tx.commit();
     }
-    dm_.RecountWorkNum(QStringLiteral("OMPLAN"));
-    dm_.PurgeClosedSupply();
     return Submitted::Done;
 }
 

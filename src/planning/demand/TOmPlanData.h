@@ -1,13 +1,16 @@
 // The order-management plan without a widget: generation of a plan from the open demand
 // (sales-order lines, forecasts, independent demands, person item requests), its submission
 // to the master schedule, cancellation and the purge of old plans. Every operation is one
-// transaction on the module's connection.
+// transaction; generation and submission also run on a connection of their own (the worker of
+// the form's long run), with progress and cancel.
 #pragma once
 #include <QHash>
 #include <QPair>
 #include <QString>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
+namespace tarn::ui { class RunContext; }
 
 namespace tarn::planning {
 
@@ -39,13 +42,23 @@ public:
     // operation log and row 3202 := 1. Refused while the newest plan is not yet taken by a
     // master schedule. Throws db::DbError (then nothing is written).
     Generated Generate(const QString& planTypeText, bool tickAll);
+    // The same on the caller's connection, its progress per line to ctx and a cancel there
+    // rolling everything back; the session flag is left to the caller (it belongs to the
+    // window's thread).
+    Generated Generate(db::Connection& conn, const QString& planTypeText, bool tickAll, ui::RunContext* ctx = nullptr);
 
     enum class Submitted { Done, Empty, NotPending };
     // Submits the plan in one transaction: item changes repointed (201040), sub-item rows
     // of the ticked order lines, the sales lines marked planned, the log. A plan already
     // submitted (by another client meanwhile) or taken is not submitted again. Throws
-    // db::DbError (nothing written).
+    // db::DbError (nothing written). Then AfterSubmit.
     Submitted Submit(int planId);
+    // The transaction of Submit on the caller's connection, its progress per ticked line to ctx
+    // and a cancel there rolling everything back.
+    Submitted Submit(db::Connection& conn, int planId, ui::RunContext* ctx = nullptr);
+    // What follows a submission done, on the module's connection: the work list recounted and
+    // closed supply purged.
+    void AfterSubmit();
     // Deletes every plan not yet taken by a master schedule and its lines; row 3202 := 0.
     void Cancel();
     // Keeps the current plan and the four keys before it; lines without plan go.
@@ -61,13 +74,14 @@ public:
 
 private:
     struct Line;
-    double NetClassStock(int itemId, const QString& itemClass, double need);
-    void LoadClassStock();
-    void AddSalesOrderLines(QList<Line>& out);
-    void AddForecastLines(QList<Line>& out);
-    void AddIndepDemandLines(QList<Line>& out);
-    void AddPersonRequestLines(QList<Line>& out);
-    void WriteLines(int planId, const QList<Line>& lines, bool tickAll);
+    static bool PlanPending(db::Connection& conn);
+    double NetClassStock(db::Connection& conn, int itemId, const QString& itemClass, double need);
+    void LoadClassStock(db::Connection& conn);
+    void AddSalesOrderLines(db::Connection& conn, QList<Line>& out);
+    void AddForecastLines(db::Connection& conn, QList<Line>& out);
+    void AddIndepDemandLines(db::Connection& conn, QList<Line>& out);
+    void AddPersonRequestLines(db::Connection& conn, QList<Line>& out);
+    void WriteLines(db::Connection& conn, int planId, const QList<Line>& lines, bool tickAll, ui::RunContext* ctx);
 
     TdmUpdata& dm_;
     QHash<QPair<int, QString>, double> classStock_; // cdsClsQty: doneQty per item and class

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace tarn::planning {
 
@@ -186,6 +187,8 @@ TfrmOm_Plan::TfrmOm_Plan(TdmUpdata& dm, QWidget* parent)
     connect(linesGrid(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(linesGrid()->viewport()->mapToGlobal(at)); });
 
+    connect(&longRun(), &ui::LongRun::finished, this, [this](ui::RunOutcome outcome) { RunEnded(outcome); });
+
     setCloseAction(CloseAction::Save);
     ReadPlanFlag();
     showNewest();
@@ -209,45 +212,85 @@ void TfrmOm_Plan::ReadPlanFlag()
 
 bool TfrmOm_Plan::BitBtn1Click()
 {
+    if (isRunning())
+        return false;
     if (!dm_.GlobalParams().GetOmPlanFlag()) {
         op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG01")));
         return false;
     }
     if (isEditing() && !saveDocument())
         return false;
-    TOmPlanData::Generated made;
-    if (!guarded([&] { made = plan_.Generate(cbbPlanType->currentText(), chkSel->isChecked()); }))
-        return false;
-    if (made.planId == 0) {
-        op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG01")));
-        return false;
-    }
-    showNewest();
-    return true;
+    const QString planType = cbbPlanType->currentText();
+    const bool tickAll = chkSel->isChecked();
+    TdmUpdata* dm = &dm_;
+    job_ = Job::Generate;
+    generated_ = {};
+    // A data object of the worker's own: the form's one stays with the window's thread.
+    const bool started = longRun().start<TOmPlanData::Generated>(
+        button(generate_)->text(), ui::RunAccess::Write,
+        [dm, planType, tickAll](ui::RunContext& ctx) {
+            return TOmPlanData(*dm).Generate(ctx.conn(), planType, tickAll, &ctx);
+        },
+        [this](TOmPlanData::Generated& made) { generated_ = made; });
+    if (!started)
+        job_ = Job::None;
+    return started;
 }
 
 bool TfrmOm_Plan::BitBtn3Click()
 {
+    if (isRunning())
+        return false;
     if (isEditing() && !saveDocument())
         return false;
-    const int newest = plan_.NewestPlanId();
-    TOmPlanData::Submitted result = TOmPlanData::Submitted::NotPending;
-    if (newest <= 0 || !guarded([&] { result = plan_.Submit(newest); }))
+    int newest = 0;
+    if (!guarded([&] { newest = plan_.NewestPlanId(); }) || newest <= 0)
         return false;
-    if (result == TOmPlanData::Submitted::Empty) {
-        op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG05")));
-        return false;
-    }
-    if (result == TOmPlanData::Submitted::NotPending) {
+    TdmUpdata* dm = &dm_;
+    job_ = Job::Submit;
+    submitted_ = TOmPlanData::Submitted::NotPending;
+    const bool started = longRun().start<TOmPlanData::Submitted>(
+        button(submit_)->text(), ui::RunAccess::Write,
+        [dm, newest](ui::RunContext& ctx) { return TOmPlanData(*dm).Submit(ctx.conn(), newest, &ctx); },
+        [this](TOmPlanData::Submitted& result) { submitted_ = result; });
+    if (!started)
+        job_ = Job::None;
+    return started;
+}
+
+void TfrmOm_Plan::RunEnded(ui::RunOutcome outcome)
+{
+    const Job job = std::exchange(job_, Job::None);
+    // Cancelled: rolled back, nothing to show; failed: the run has shown its error.
+    if (job == Job::None || outcome != ui::RunOutcome::Done)
+        return;
+    if (job == Job::Generate) {
+        dm_.GlobalParams().SetOmPlanFlag(false);
+        if (generated_.planId == 0) {
+            op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG01")));
+            return;
+        }
         showNewest();
-        return false;
+        return;
     }
-    close();
-    return true;
+    switch (submitted_) {
+    case TOmPlanData::Submitted::Empty:
+        op().showMessage(dm_.GetMsg(PlanSection, QStringLiteral("MSG05")));
+        return;
+    case TOmPlanData::Submitted::NotPending:
+        showNewest();
+        return;
+    case TOmPlanData::Submitted::Done:
+        guarded([this] { plan_.AfterSubmit(); });
+        close();
+        return;
+    }
 }
 
 void TfrmOm_Plan::BitBtn2Click()
 {
+    if (isRunning())
+        return;
     if (isEditing())
         cancelEdit();
     if (guarded([this] { plan_.Cancel(); }))
@@ -265,7 +308,7 @@ void TfrmOm_Plan::BitBtn4Click()
 void TfrmOm_Plan::chkSelClick()
 {
     const QVariant key = docs_.key();
-    if (key.isNull() || !docs_.isEditable() || !rights().canEdit)
+    if (isRunning() || key.isNull() || !docs_.isEditable() || !rights().canEdit)
         return;
     if (isEditing()) {
         db::DataSet& l = docs_.lines();

@@ -60,6 +60,12 @@ protected:
         QApplication::processEvents();
         return form;
     }
+    // Generation and submission run on the form's long run: waits for it to end.
+    static bool finish(TfrmOm_Plan& form) { return !form.isRunning() || form.longRun().wait(); }
+    static bool ran(TfrmOm_Plan& form, bool started)
+    {
+        return started && finish(form) && form.longRun().lastOutcome() == ui::RunOutcome::Done;
+    }
     FormRegistry forms;
     std::unique_ptr<test::FakeShell> shell;
 };
@@ -72,7 +78,7 @@ TEST_F(PlanForms, GenerationShowsTheNewPlanInRedAndRefusesASecond)
     EXPECT_EQ(form->cbbPlanType->currentText(), QStringLiteral("0"));
     EXPECT_TRUE(form->cbbPlanType->toolTip().endsWith(QStringLiteral(",预测在到期前 -8 天失效")));
     EXPECT_TRUE(form->isEnabled(form->generateAction()));
-    ASSERT_TRUE(form->BitBtn1Click());
+    ASSERT_TRUE(ran(*form, form->BitBtn1Click()));
     EXPECT_EQ(form->documentsModel()->rowCount(), 1);
     EXPECT_EQ(form->linesModel()->rowCount(), 2);
     EXPECT_EQ(form->documentsGrid()->objectName(), QStringLiteral("Grid2"));
@@ -94,14 +100,14 @@ TEST_F(PlanForms, UntickingEveryLineThenSubmittingAndCancelling)
 {
     TARN_REQUIRE_DB();
     auto form = open<TfrmOm_Plan>();
-    ASSERT_TRUE(form->BitBtn1Click());
+    ASSERT_TRUE(ran(*form, form->BitBtn1Click()));
     form->chkSel->setChecked(false);
     form->chkSelClick();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_SCHEDULE_ITEMS WHERE opState = 'N'")), 2);
     form->BitBtn4Click();
     ASSERT_EQ(shell->exports.size(), 1u);
     EXPECT_EQ(shell->exports[0].title, msg("frmOm_Plan", "MSG04") + QStringLiteral("2024-05-20 09:00:00"));
-    ASSERT_TRUE(form->BitBtn3Click());
+    ASSERT_TRUE(ran(*form, form->BitBtn3Click()));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE OP_STATE = 'OM_PLAN'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_SubItemAll")), 0); // nothing ticked
     EXPECT_FALSE(form->isVisible());
@@ -114,16 +120,50 @@ TEST_F(PlanForms, UntickingEveryLineThenSubmittingAndCancelling)
     EXPECT_TRUE(dm->GlobalParams().GetOmPlanFlag());
 }
 
+TEST_F(PlanForms, ACancelledGenerationOrSubmissionLeavesNothing)
+{
+    TARN_REQUIRE_DB();
+    const auto snapshot = [this] {
+        return rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM OM_SCHEDULE_MAIN), (SELECT COUNT(*) FROM OM_SCHEDULE_ITEMS), "
+                                   "(SELECT COUNT(*) FROM OM_So_Lines WHERE OP_STATE = 'OM_PLAN'), "
+                                   "(SELECT COUNT(*) FROM OM_So_Lines_SubItemAll), (SELECT COUNT(*) FROM LoginLogDetail)"));
+    };
+    auto form = open<TfrmOm_Plan>();
+    const QStringList before = snapshot();
+    // Cancelled at its last step: every row written, none committed.
+    form->longRun().setProgressHook([](qint64 done, qint64 total) { return total > 0 && done == total; });
+    ASSERT_TRUE(form->BitBtn1Click());
+    EXPECT_FALSE(form->isEnabled(form->generateAction())); // held while it runs
+    ASSERT_TRUE(finish(*form));
+    EXPECT_EQ(form->longRun().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(pendingState(), 0);
+    EXPECT_TRUE(dm->GlobalParams().GetOmPlanFlag()); // a new plan may still be generated
+    EXPECT_EQ(form->documentsModel()->rowCount(), 0);
+
+    form->longRun().setProgressHook({});
+    ASSERT_TRUE(ran(*form, form->BitBtn1Click()));
+    const QStringList generated = snapshot();
+    form->longRun().setProgressHook([](qint64 done, qint64 total) { return total > 0 && done == total; });
+    ASSERT_TRUE(form->BitBtn3Click());
+    ASSERT_TRUE(finish(*form));
+    EXPECT_EQ(form->longRun().lastOutcome(), ui::RunOutcome::Cancelled);
+    EXPECT_EQ(snapshot(), generated);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_SCHEDULE_MAIN WHERE CAN_UPDATE_TO_MRP = 'Y'")), 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(PlanForms, AnEmptyPlanIsRefusedAndWithoutTheEditRightNothingRuns)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("DELETE FROM OM_So_Lines"));
     {
         auto form = open<TfrmOm_Plan>();
-        ASSERT_TRUE(form->BitBtn1Click());
+        ASSERT_TRUE(ran(*form, form->BitBtn1Click()));
         op.clear();
-        EXPECT_FALSE(form->BitBtn3Click());
+        ASSERT_TRUE(ran(*form, form->BitBtn3Click()));
         EXPECT_EQ(op.texts(), QStringList{msg("frmOm_Plan", "MSG05")});
+        EXPECT_TRUE(form->isVisible()); // the empty plan stays, unsubmitted
     }
     dm->GlobalParams().SetCanEdit(false);
     auto form = open<TfrmOm_Plan>();
@@ -137,7 +177,7 @@ TEST_F(PlanForms, ProductInformationOpensTheItemFinderOnTheLinesCode)
 {
     TARN_REQUIRE_DB();
     auto form = open<TfrmOm_Plan>();
-    ASSERT_TRUE(form->BitBtn1Click());
+    ASSERT_TRUE(ran(*form, form->BitBtn1Click()));
     form->linesGrid()->setCurrentSourceRow(0);
     form->N3Click();
     auto* finder = qobject_cast<basedata::TfrmFindItemCode*>(shell->FormInstance(QStringLiteral("TfrmFindItemCode")));
