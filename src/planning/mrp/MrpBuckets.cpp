@@ -141,6 +141,26 @@ void MrpBucketStore::LoadPlanCodeRules(TdmUpdata& dm, db::Connection& conn)
             throw MrpStop(dm.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012")));
         rule->counter = 0;
     }
+    CountCodesHeld();
+}
+
+void MrpBucketStore::CountCodesHeld()
+{
+    if (!dm_)
+        return;
+    const QString day = extractionDay_.toString(dm_->GlobalParams().GetSys710001() ? QStringLiteral("yyMMdd")
+                                                                                    : QStringLiteral("yyyyMMdd"));
+    for (CodeRule* rule : {&po_, &other_}) {
+        const QString head = rule->prefix.trimmed() + day;
+        for (const MrpBucket& row : rows_) {
+            if (!row.wipCode.startsWith(head))
+                continue;
+            bool number = false;
+            const int n = QStringView(row.wipCode).mid(head.size()).toInt(&number);
+            if (number && n > rule->counter)
+                rule->counter = n;
+        }
+    }
 }
 
 void MrpBucketStore::AssignPlanCode(MrpBucket& row, const QString& itemSourceType)
@@ -208,6 +228,7 @@ void MrpBucketStore::Load(db::Connection& conn)
         lastRowId_ = std::max(lastRowId_, r.id);
         Post(std::move(r));
     }
+    CountCodesHeld();
 }
 
 void MrpBucketStore::Write(db::Connection& conn) const

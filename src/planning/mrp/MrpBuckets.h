@@ -83,7 +83,9 @@ public:
     int Count() const { return int(rows_.size()); }
 
     // Plan codes: rule 2 for purchased items ('PO'), rule 3 for every other item that is not
-    // made in house; manufactured items ('WIP') get none. The counters start at 0 per run.
+    // made in house; manufactured items ('WIP') get none. The counters start at 0 per run;
+    // rows of the run already held or loaded later count, so a run read back (the netting
+    // after the extraction) goes on after the codes the extraction gave.
     // Reads both rules on the connection; MrpStop when one is missing.
     void LoadPlanCodeRules(TdmUpdata& dm, db::Connection& conn);
     bool PlanCodesLoaded() const { return dm_ != nullptr; }
@@ -108,6 +110,8 @@ private:
         int width = 0;
         int counter = 0;
     };
+    // Raises each rule's counter past the codes of its form among the rows held.
+    void CountCodesHeld();
     static qint64 Key(int itemId, const QDate& day) { return (qint64(itemId) << 32) | quint32(day.toJulianDay()); }
     void Index(int row);
 

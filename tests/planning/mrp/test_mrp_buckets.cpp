@@ -138,6 +138,18 @@ TEST_F(MrpBuckets, PlanCodesPerRuleWithRunCounters)
     EXPECT_EQ(coded.wipCode, QStringLiteral("KEEP"));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT last_code_num FROM tblcode_publish WHERE id = 2")).toInt(), 40);
 
+    // The run read back (the netting after the extraction) goes on after the codes given.
+    store.Write(c());
+    MrpBucketStore again(7, March5, QDateTime(March5, QTime(11, 0)), 2);
+    again.LoadPlanCodeRules(*dm, c());
+    again.Load(c());
+    MrpBucket& next = again.Append(2, March5);
+    again.AssignPlanCode(next, QStringLiteral("PO"));
+    EXPECT_EQ(next.wipCode, QStringLiteral("MP202603050003"));
+    MrpBucket& nextOther = again.Append(3, March5);
+    again.AssignPlanCode(nextOther, QStringLiteral("SC"));
+    EXPECT_EQ(nextOther.wipCode, QStringLiteral("MW20260305003"));
+
     c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 3"));
     MrpBucketStore other(8, March5, QDateTime(March5, QTime(10, 0)), 2);
     EXPECT_THROW(other.LoadPlanCodeRules(*dm, c()), planning::MrpStop);
