@@ -7,6 +7,7 @@
 // BOM that contains itself stops them with BomCycleError instead of looping.
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/SoItemChange.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
@@ -142,20 +143,12 @@ void AppendTo(QString& list, const QString& part)
     list += part;
 }
 
-struct SoChange {
-    int newItem = 0;
-    double need = 0;
-    double changeTo = 0;
-};
+using SoChange = SoItemChange;
 
 // Applies a line's change to a component: a change with Need_QUANTITY 0 or below is ignored.
 void ApplyChange(const SoChange& change, double& qty, int& itemId)
 {
-    if (change.need <= 0)
-        return;
-    if (change.newItem > 0)
-        itemId = change.newItem;
-    qty = qty * change.changeTo / change.need;
+    change.apply(qty, itemId);
 }
 
 struct SubItemRow {

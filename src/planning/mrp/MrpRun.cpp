@@ -253,7 +253,10 @@ MrpRunResult MrpRun::Run()
                            [&](const NodeComponent& c, BucketRow& row) {
                                row.itemCode = c.code;
                                store.AssignPlanCode(row, c.sourceType.isEmpty() ? QStringLiteral("PO") : c.sourceType);
-                           }};
+                           },
+                           // Sales-order-specific material diverts components to the lines' substitutes.
+                           soMode ? &input.substitutions : nullptr,
+                           [&](int itemId) { return input.Describe(itemId); }};
         if (!p.GetSys302035())
             hooks.explodePlanned = [&](const Explosion& e) { ExplodePlannedOrder(e, input.Components(e.bomNode), ctx); };
         hooks.explodeReceipt = [&](const Explosion& e) {

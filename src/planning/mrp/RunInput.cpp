@@ -17,6 +17,16 @@ std::vector<NodeComponent> RunInput::Components(int node) const
     return out;
 }
 
+NodeComponent RunInput::Describe(int itemId) const
+{
+    const ItemFacts f = items.value(itemId);
+    NodeComponent c;
+    c.bom.itemId = itemId;
+    c.code = f.code;
+    c.sourceType = f.sourceType;
+    return c;
+}
+
 void LoadItemsAndNodes(db::Connection& conn, RunInput& input)
 {
     db::Query items = conn.query(QStringLiteral(
@@ -93,6 +103,24 @@ RunInput LoadRunInput(db::Connection& conn)
     while (byLine.next())
         input.openNeedBySoLine[byLine.integer(QStringLiteral("item"))].insert(
             byLine.integer(QStringLiteral("line")), byLine.number(QStringLiteral("qty")));
+
+    // Substitutions with something left to plan; the first row of a line and component holds.
+    db::Query subs = conn.query(QStringLiteral(
+        "SELECT SUB_ITEM_ID, SOLINEID, New_Item_id, Need_QUANTITY, NdChgeToNum, NdChgeToQty, HaveChgeToQty "
+        "FROM OM_So_Lines_Item_Changes WHERE COALESCE(NdChgeToQty, 0) > COALESCE(HaveChgeToQty, 0) "
+        "ORDER BY SUB_ITEM_ID, SOLINEID, ID"));
+    while (subs.next()) {
+        auto& byLine = input.substitutions[subs.integer(QStringLiteral("SUB_ITEM_ID"))];
+        const int line = subs.integer(QStringLiteral("SOLINEID"));
+        if (byLine.contains(line))
+            continue;
+        ItemSubstitution s;
+        s.change = {subs.integer(QStringLiteral("New_Item_id")), subs.number(QStringLiteral("Need_QUANTITY")),
+                    subs.number(QStringLiteral("NdChgeToNum"))};
+        s.toPlan = subs.number(QStringLiteral("NdChgeToQty"));
+        s.planned = subs.number(QStringLiteral("HaveChgeToQty"));
+        byLine.insert(line, s);
+    }
     return input;
 }
 

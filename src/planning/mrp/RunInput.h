@@ -34,8 +34,11 @@ struct RunInput {
     QHash<int, double> stock;                            // usable stock-in lots per item, above 0
     QHash<int, OpenNeed> openNeed;                       // per parent item: component -> open need
     QHash<int, QHash<int, double>> openNeedBySoLine;     // per component: line -> open need
+    ItemSubstitutions substitutions;                     // still to be planned
     int maxLevel = 0;
 
+    // An item as a component row describes it (code and type only).
+    NodeComponent Describe(int itemId) const;
     // The component rows of a node as the explosion takes them.
     std::vector<NodeComponent> Components(int node) const;
 };

@@ -63,3 +63,23 @@ TEST_F(MrpInput, ReleasedOrdersLoadedOnceSplitAsPerItem)
     }
     EXPECT_EQ(TdmUpdata::SplitByKind(released, 2, QStringLiteral("501,502")).released, QStringLiteral("501"));
 }
+
+TEST_F(MrpInput, SubstitutionsStillToPlan)
+{
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, BomParentid, SUB_ITEM_ID, New_Item_id, "
+                            "Need_QUANTITY, NdChgeToNum, NdChgeToQty, HaveChgeToQty) VALUES "
+                            "(1, 71, 10, 4, 5, 1, 2, 10, 3), (2, 71, 20, 4, 6, 1, 1, 50, 0), "
+                            "(3, 72, 10, 4, 5, 1, 2, 5, 5), (5, 73, 10, 4, 0, 0, 2, 8, 0)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, SUB_ITEM_ID, NdChgeToQty, "
+                            "HaveChgeToQty) VALUES (4, 74, 4, 6, NULL)"));
+    const mrp::RunInput input = mrp::LoadRunInput(c());
+    const auto subs = input.substitutions.value(4);
+    ASSERT_EQ(subs.size(), 3); // line 72 has nothing left to plan
+    const mrp::ItemSubstitution first = subs.value(71); // the first row of a line and component
+    EXPECT_EQ(first.change.newItem, 5);
+    EXPECT_DOUBLE_EQ(first.change.convert(3), 6);
+    EXPECT_DOUBLE_EQ(first.toPlan, 10);
+    EXPECT_DOUBLE_EQ(first.planned, 3);
+    EXPECT_FALSE(subs.value(73).change.usable());
+    EXPECT_DOUBLE_EQ(subs.value(74).planned, 0);
+}

@@ -154,7 +154,7 @@ TEST(MrpNetting, MadeParentExplodesBeforeItsRelease)
     components[1].sourceType = QStringLiteral("WIP");
     NettingHooks hooks;
     hooks.mergeIds = [](const QString& a, const QString& b) { return a.isEmpty() ? b : a + "," + b; };
-    ExplodeContext ctx{rows, hooks, true, {}};
+    ExplodeContext ctx{rows, hooks, true, {}, nullptr, {}};
     hooks.wipRelease = [&](const ItemPlan&, const QDateTime& receive, double q) {
         return WipReleaseDate({{3600, 1}}, receive, 8, q, Now); // 10 h: a day and a quarter
     };
@@ -185,13 +185,68 @@ TEST(MrpNetting, ScheduledReceiptTakesOnlyOpenComponentNeed)
     components[1].bom = {3, 1, 1, 1, 0, 0};
     OpenNeed open{{2, 5}};
     NettingHooks hooks;
-    ExplodeContext ctx{rows, hooks, true, {}};
+    ExplodeContext ctx{rows, hooks, true, {}, nullptr, {}};
     ExplodeScheduledReceipt({1, 100, 4, false, 9, QStringLiteral("9"), Today.addDays(2), {}}, components, open, ctx);
     EXPECT_DOUBLE_EQ(rows.find(2, Today.addDays(2))->grossReq, 5);
     EXPECT_DOUBLE_EQ(open[2], 0);
     // All issued: a row with nothing, left for the level's purge.
     ASSERT_TRUE(rows.find(3, Today.addDays(2)));
     EXPECT_DOUBLE_EQ(rows.find(3, Today.addDays(2))->grossReq, 0);
+}
+
+// Substitutions of two sales-order lines for component 2 (substitute 9), applied while a planned
+// order of 10 of the parent explodes for lines 55 and 56.
+TEST(MrpNetting, SubstitutionsDivertComponentDemand)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, ItemSubstitution>> lines; // line -> substitution
+        double component, substitute;                        // gross requirements after
+        double planned55, planned56;                         // HaveChgeToQty after
+    };
+    const Case cases[] = {
+        // 1 of 2 becomes 2 of 9: line 55 has 8 open (4 of 2), line 56 takes the other 6 of 2 as 12.
+        {"open quantity spills to the next line",
+         {{55, {{9, 1, 2}, 8, 0}}, {56, {{9, 1, 2}, 100, 0}}}, 0, 20, 8, 12},
+        // Only 4 of 9 still open on line 56: the remaining 6 stay on component 2.
+        {"what no line takes stays on the component", {{56, {{9, 1, 1}, 5, 1}}}, 6, 4, 0, 5},
+        // Line 55 has no quantity to convert from: skipped, not a factor of 0 swallowing the demand.
+        {"a row without a component quantity is skipped",
+         {{55, {{9, 0, 5}, 100, 0}}, {56, {{9, 1, 1}, 4, 0}}}, 6, 4, 0, 4},
+        {"only such a row diverts nothing", {{55, {{9, -1, 5}, 100, 0}}}, 10, 0, 0, 0},
+        // New_Item_id 0: the component itself in another quantity (2 of it for every 1).
+        {"a quantity change of the component itself", {{56, {{0, 1, 2}, 100, 0}}}, 20, 0, 0, 20},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PlainTable rows;
+        std::vector<NodeComponent> components(1);
+        components[0].bom = {2, 1, 1, 1, 0, 0};
+        ItemSubstitutions subs;
+        for (const auto& [line, s] : k.lines)
+            subs[2].insert(line, s);
+        NettingHooks hooks;
+        hooks.mergeIds = [](const QString& a, const QString& b) -> QString { return b + "," + a; };
+        ExplodeContext ctx{rows, hooks, true, {}, &subs, [](int id) {
+                               NodeComponent c;
+                               c.code = QStringLiteral("I%1").arg(id);
+                               return c;
+                           }};
+        const QDateTime release(Today.addDays(3), QTime(9, 0));
+        ExplodePlannedOrder({1, 100, 10, false, 0, QStringLiteral("55_56"), Today.addDays(2), release}, components,
+                            ctx);
+        const BucketRow* c2 = rows.find(2, Today.addDays(2));
+        EXPECT_DOUBLE_EQ(c2 ? c2->grossReq : 0, k.component);
+        const BucketRow* s9 = rows.find(9, Today.addDays(2));
+        EXPECT_DOUBLE_EQ(s9 ? s9->grossReq : 0, k.substitute);
+        if (s9) {
+            EXPECT_EQ(s9->itemCode, QStringLiteral("I9"));
+            EXPECT_EQ(s9->periodsTime, release);
+            EXPECT_EQ(s9->sourceLineId, 55); // the parent's line, the first of its list
+        }
+        EXPECT_DOUBLE_EQ(subs[2].value(55).planned, k.planned55);
+        EXPECT_DOUBLE_EQ(subs[2].value(56).planned, k.planned56);
+    }
 }
 
 namespace {

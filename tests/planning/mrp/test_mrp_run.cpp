@@ -126,6 +126,43 @@ TEST_F(MrpRunTest, GoldenRunOnAThreeLevelBom)
     EXPECT_EQ(buckets(), before);
 }
 
+TEST_F(MrpRunTest, SubstitutesOfASalesOrderLine)
+{
+    // Sales-order-specific material: line 71 (A) takes P3, 2 for every P1, of which 6 are still to
+    // plan; line 72 (B) has a substitution of P2 without a P2 quantity, which must not swallow it.
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, ITEM_SOURCE_TYPE, BOM_ID, LOW_LEVEL_CODE, FULL_LEAD_TIME, "
+                            "MRP_MIN_STOCK_NUM, START_AUTO_LOT_NUMBER) VALUES (6, 'P3', 'PO', 0, 2, 0, 0, 0)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, BomParentid, SUB_ITEM_ID, New_Item_id, "
+                            "Need_QUANTITY, NdChgeToNum, NdChgeToQty, HaveChgeToQty) VALUES "
+                            "(1, 71, 10, 4, 6, 1, 2, 6, 0), (2, 72, 30, 5, 6, 0, 3, 30, 0)"));
+    mrp::MrpRun run(*dm, c());
+    const mrp::MrpRunResult result = run.Run();
+    ASSERT_EQ(result.state, mrp::MrpRunResult::State::Done) << qPrintable(result.message);
+    // A's 10 of P1 would be 20 of P3: 6 go to P3, the other 14 of P3 are 7 of P1 again, beside
+    // S's 80. B's 15 of P2 stay as they were.
+    const QStringList expected = {
+        QStringLiteral("A 03-10 d10 g10 r0 ab0 porc10 por10 Y"),
+        QStringLiteral("B 03-12 d5 g5 r0 ab0 porc5 por5 Y"),
+        QStringLiteral("S 03-09 d0 g20 r0 ab0 porc20 por0 Y"),
+        QStringLiteral("S 03-10 d0 g0 r0 ab0 porc0 por20 Y"),
+        QStringLiteral("S 03-11 d0 g5 r0 ab0 porc5 por0 Y"),
+        QStringLiteral("S 03-12 d0 g0 r0 ab0 porc0 por5 Y"),
+        QStringLiteral("P1 03-05 d0 g0 r0 ab10 porc0 por77 Y"),
+        QStringLiteral("P1 03-09 d0 g87 r0 ab0 porc77 por20 Y"),
+        QStringLiteral("P1 03-11 d0 g20 r0 ab0 porc20 por0 Y"),
+        QStringLiteral("P2 03-10 d0 g0 r0 ab0 porc0 por50 Y"),
+        QStringLiteral("P2 03-11 d0 g15 r5 ab40 porc50 por0 Y"),
+        QStringLiteral("P3 03-09 d0 g6 r0 ab0 porc6 por6 Y"),
+    };
+    EXPECT_EQ(withFigures(), expected);
+    db::Query p3 = c().query(QStringLiteral("SELECT SOLine_IDStr, WIP_CODE FROM MRP_ITEMS_Calculate "
+                                            "WHERE MAIN_ID = 1 AND INV_ITEM_ID = 6 AND GrossReq > 0"));
+    ASSERT_TRUE(p3.next());
+    EXPECT_EQ(p3.text(QStringLiteral("SOLine_IDStr")).trimmed(), QStringLiteral("71"));
+    EXPECT_FALSE(p3.text(QStringLiteral("WIP_CODE")).trimmed().isEmpty()); // a purchase plan code
+}
+
 TEST_F(MrpRunTest, SalesOrderComponentPlanFollowsTheDemand)
 {
     // Line 71 needs 4 of A against a demand of 10 (ratio 2.5); line 72 plans its demand already.
