@@ -251,6 +251,23 @@ QAction* TfrmPartnerMaster::SetUpForm(const QString& handoverCaption, const QStr
     return handover;
 }
 
+void TfrmPartnerMaster::AddPage(QWidget* page, const char* objectName, const QString& caption)
+{
+    page->setObjectName(QString::fromLatin1(objectName));
+    pgCtrl->addTab(page, caption);
+    keepLayouts(*page);
+}
+
+void TfrmPartnerMaster::FillDeptPickLists()
+{
+    guarded([this] {
+        const QStringList depts = partners_.DeptCodes();
+        for (const char* field : {"EditInfoDept", "OrderInputDept", "OrderAuditDept", "OrderApproveDept", "OrderConfirmDept",
+                                  "OrderPrintDept"})
+            inspector_->setPickList(QString::fromLatin1(field), depts);
+    });
+}
+
 void TfrmPartnerMaster::ShowFirst(QWidget* page)
 {
     guarded([this] { treeModel()->loadRoots(); });

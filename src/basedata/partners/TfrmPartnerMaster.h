@@ -94,6 +94,16 @@ protected:
     // Lays out the window and builds the tree's pop-up (the category commands and the
     // handover `handoverCaption`, the action returned), the drag and drop and the rights.
     QAction* SetUpForm(const QString& handoverCaption, const QString& categoryMime);
+    // A follow-up page on pgCtrl: named, its tab added, its layout kept.
+    template <class Page>
+    Page* AddFollowUpPage(const char* objectName, const QString& caption)
+    {
+        auto* page = new Page(dm_, pgCtrl);
+        AddPage(page, objectName, caption);
+        return page;
+    }
+    // The flow departments' rows (EditInfoDept … OrderPrintDept) pick from the department codes.
+    void FillDeptPickLists();
     // Reads the tree and the first partners; `page` is the right side's first page.
     void ShowFirst(QWidget* page);
     // Reads the search list again and moves the navigator to the row.
@@ -115,6 +125,7 @@ protected:
     ui::DataSetModel* schModel_ = nullptr;
 
 private:
+    void AddPage(QWidget* page, const char* objectName, const QString& caption);
     void RowEntered(int row);
     void ShowCode(int row);
     void FieldEdited(const QString& field);

@@ -120,20 +120,10 @@ QList<ui::InspectorRow> TfrmPo_Vendor_New::VendorRows() const
 
 void TfrmPo_Vendor_New::BuildFollowUpPages()
 {
-    tsLog = new TVendorLogPage(dm_, pgCtrl);
-    tsLog->setObjectName(QStringLiteral("tsLog"));
-    pgCtrl->addTab(tsLog, QStringLiteral("沟通记录"));
-    tsCredit = new TVendorCreditPage(dm_, pgCtrl);
-    tsCredit->setObjectName(QStringLiteral("tsCredit"));
-    pgCtrl->addTab(tsCredit, QStringLiteral("信用记录"));
-    tsContacts = new TVendorContactsPage(dm_, pgCtrl);
-    tsContacts->setObjectName(QStringLiteral("tsContacts"));
-    pgCtrl->addTab(tsContacts, QStringLiteral("联系人"));
-    tsPrices = new TVendorPricesPage(dm_, pgCtrl);
-    tsPrices->setObjectName(QStringLiteral("tsPrices"));
-    pgCtrl->addTab(tsPrices, QStringLiteral("报价维护"));
-    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsCredit, tsContacts, tsPrices})
-        keepLayouts(*page);
+    tsLog = AddFollowUpPage<TVendorLogPage>("tsLog", QStringLiteral("沟通记录"));
+    tsCredit = AddFollowUpPage<TVendorCreditPage>("tsCredit", QStringLiteral("信用记录"));
+    tsContacts = AddFollowUpPage<TVendorContactsPage>("tsContacts", QStringLiteral("联系人"));
+    tsPrices = AddFollowUpPage<TVendorPricesPage>("tsPrices", QStringLiteral("报价维护"));
 
     connect(tsPrices->btnPrice, &QPushButton::clicked, this, &TfrmPo_Vendor_New::btnPriceClick);
     connect(tsLog, &TVendorLogPage::toDoVendorChosen, this, &TfrmPo_Vendor_New::ShowPartner);
@@ -146,11 +136,7 @@ void TfrmPo_Vendor_New::FormCreate()
     VenChange = SetUpForm(QStringLiteral("责任转移"), QStringLiteral("application/x-tarn-vendor-category"));
     connect(VenChange, &QAction::triggered, this, &TfrmPo_Vendor_New::VenChangeClick);
     tsPrices->btnPrice->setEnabled(canEdit && canAdd);
-    guarded([this] {
-        const QStringList depts = data_.DeptCodes();
-        for (const auto& [field, caption] : FlowDeptRows)
-            cvpVendor->setPickList(QString::fromLatin1(field), depts);
-    });
+    FillDeptPickLists();
     // Vendors that end within ten days stand out.
     Grid1->setRowColour([this](int row) { return data_.Expiring(row) ? QColor(Qt::red) : QColor(); });
 

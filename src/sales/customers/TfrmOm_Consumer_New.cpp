@@ -133,30 +133,14 @@ QList<ui::InspectorRow> TfrmOm_Consumer_New::CustomerRows() const
 
 void TfrmOm_Consumer_New::BuildFollowUpPages()
 {
-    tsLog = new TCustomerLogPage(dm_, pgCtrl);
-    tsLog->setObjectName(QStringLiteral("tsLog"));
-    pgCtrl->addTab(tsLog, QStringLiteral("客户维护记录"));
-
+    tsLog = AddFollowUpPage<TCustomerLogPage>("tsLog", QStringLiteral("客户维护记录"));
     // The prices in use, kept by the customer price lists.
-    tsPrices = new TCustomerPricesPage(dm_, pgCtrl);
-    tsPrices->setObjectName(QStringLiteral("tsPrices"));
+    tsPrices = AddFollowUpPage<TCustomerPricesPage>("tsPrices", QStringLiteral("报价及维护"));
     wwDBGrid5 = tsPrices->wwDBGrid5;
-    pgCtrl->addTab(tsPrices, QStringLiteral("报价及维护"));
-
-    tsCredit = new TCustomerCreditPage(dm_, pgCtrl);
-    tsCredit->setObjectName(QStringLiteral("tsCredit"));
-    pgCtrl->addTab(tsCredit, QStringLiteral("信用情况"));
-    tsContacts = new TCustomerContactsPage(dm_, pgCtrl);
-    tsContacts->setObjectName(QStringLiteral("tsContacts"));
-    pgCtrl->addTab(tsContacts, QStringLiteral("客户联系人"));
-    tsSendPay = new TCustomerSendPayPage(dm_, pgCtrl);
-    tsSendPay->setObjectName(QStringLiteral("tsSendPay"));
-    pgCtrl->addTab(tsSendPay, QStringLiteral("送货相关"));
-    tsVendors = new TCustomerVendorsPage(dm_, pgCtrl);
-    tsVendors->setObjectName(QStringLiteral("tsVendors"));
-    pgCtrl->addTab(tsVendors, QStringLiteral("特定物料供应商"));
-    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsPrices, tsCredit, tsContacts, tsSendPay, tsVendors})
-        keepLayouts(*page);
+    tsCredit = AddFollowUpPage<TCustomerCreditPage>("tsCredit", QStringLiteral("信用情况"));
+    tsContacts = AddFollowUpPage<TCustomerContactsPage>("tsContacts", QStringLiteral("客户联系人"));
+    tsSendPay = AddFollowUpPage<TCustomerSendPayPage>("tsSendPay", QStringLiteral("送货相关"));
+    tsVendors = AddFollowUpPage<TCustomerVendorsPage>("tsVendors", QStringLiteral("特定物料供应商"));
 
     connect(tsCredit, &TCustomerCreditPage::creditGradeChanged, this,
             [this](qint64 customerId, const QString& grade) { TakeStored(customerId, QStringLiteral("CREDIT_DEGREE"), grade); });
@@ -168,10 +152,8 @@ void TfrmOm_Consumer_New::FormCreate()
     CstChange = SetUpForm(QStringLiteral("客户转移"), QStringLiteral("application/x-tarn-customer-category"));
     connect(CstChange, &QAction::triggered, this, &TfrmOm_Consumer_New::CstChangeClick);
     BitBtn2->setEnabled(rights().canEdit);
+    FillDeptPickLists();
     guarded([this] {
-        const QStringList depts = data_.DeptCodes();
-        for (const auto& [field, caption] : FlowDeptRows)
-            cvpConsum->setPickList(QString::fromLatin1(field), depts);
         QStringList modes;
         db::Query q = dm_.Data_01().query(
             QStringLiteral("SELECT DISTINCT Xmnr FROM DMXM WHERE Main_id = 26 AND Xmnr IS NOT NULL ORDER BY Xmnr"));
