@@ -42,6 +42,8 @@ public:
     TPartnerMasterData(TdmUpdata& dm, const TPartnerKind& kind);
     // The kind's category table.
     const QString& CategoryTable() const { return kind_.typeTable; }
+    // The kind's master table.
+    const QString& MasterTable() const { return kind_.masterTable; }
 
     // --- The tree (TreeGridData) -----------------------------------------------------------
     std::vector<ui::CategoryNode> childNodes(const QVariant& parentKey) override;
@@ -84,6 +86,10 @@ public:
     // The partner of a to-do alone.
     void LoadPartner(qint64 id);
     int RowOfPartner(qint64 id) const;
+
+    // The invoice currency left: each side's rule on the currency its orders use. True when
+    // the row's currency was set back.
+    virtual bool CurrencyLeft(int row) { (void)row; return false; }
 
     // The distinct department codes (the flow departments' pick list).
     QStringList DeptCodes();

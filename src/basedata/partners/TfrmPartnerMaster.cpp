@@ -1,20 +1,38 @@
 #include "basedata/partners/TfrmPartnerMaster.h"
 #include "basedata/CategoryNodes.h"
+#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QAction>
 #include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 
 namespace tarn::basedata {
+
+namespace {
+
+const QString CodeField = QStringLiteral("CODE");
+const QString CurrencyField = QStringLiteral("INVOICECURRENCE");
+
+} // namespace
 
 TfrmPartnerMaster::TfrmPartnerMaster(TdmUpdata& dm, TPartnerMasterData& data, QWidget* parent)
     : ui::TreeGridForm(FormContextOf(dm), data, parent), dm_(dm), partners_(data)
@@ -63,7 +81,7 @@ void TfrmPartnerMaster::BuildLeft(const TPartnerMasterTexts& texts)
         return row;
     };
     actions->onPost = [this](int row) {
-        CommitInspector();
+        inspector_->commitPending();
         bool saved = false;
         guarded([&] { saved = partners_.Post(row); });
         if (saved)
@@ -131,6 +149,243 @@ void TfrmPartnerMaster::BuildLeft(const TPartnerMasterTexts& texts)
         if (row >= 0 && row != CurrentRow())
             Grid1->setCurrentSourceRow(row);
     });
+}
+
+ui::RowInspector* TfrmPartnerMaster::BuildPartnerPage(const TPartnerPageTexts& texts,
+                                                     const QList<ui::InspectorRow>& rows)
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(texts.objectName);
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    // The code box and the currency picker, the buttons beside them, above the rows.
+    partnerBar_ = new QHBoxLayout;
+    auto* pickers = new QFormLayout;
+    pickers->setContentsMargins(0, 0, 0, 0);
+    const QString& table = partners_.MasterTable();
+    edtCode = new QLineEdit(holder);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    if (context().conn)
+        if (const int size = context().conn->columnFacts().maxLength(table, CodeField); size > 0)
+            edtCode->setMaxLength(size);
+    pickers->addRow(texts.codeLabel, edtCode);
+    lkpLMnyType = new ui::LookupCombo(holder);
+    lkpLMnyType->setObjectName(QStringLiteral("lkpLMnyType"));
+    lkpLMnyType->setOperator(&dm_.Op());
+    lkpLMnyType->setAllowEmpty(true);
+    if (context().conn)
+        lkpLMnyType->setSource(std::make_shared<ui::LookupSource>(
+            *context().conn, QStringLiteral("SELECT MoneyCode AS ID, MoneyCode AS CODE, MoneyName AS NAME FROM FnMoneyType")));
+    if (!texts.currencyTip.isEmpty())
+        lkpLMnyType->setToolTip(texts.currencyTip);
+    pickers->addRow(texts.currencyLabel, lkpLMnyType);
+    partnerBar_->addLayout(pickers, 1);
+    BitBtn1 = new QPushButton(texts.importCaption, holder);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    partnerBar_->addWidget(BitBtn1);
+    layout->addLayout(partnerBar_);
+
+    inspector_ = new ui::RowInspector(holder);
+    inspector_->setObjectName(texts.inspectorName);
+    inspector_->setRows(rows);
+    inspector_->setModel(gridModel()); // writes through the grid's model: the cursor stays
+    if (context().conn) {
+        inspector_->limitTo(context().conn->columnFacts(), table);
+        gridModel()->limitTo(context().conn->columnFacts(), table);
+    }
+    layout->addWidget(inspector_);
+    layout->addStretch(1);
+    scroll->setWidget(holder);
+    pgCtrl->addTab(scroll, texts.caption);
+
+    lkpLMnyType->setVisible(texts.fullPage);
+    connect(inspector_, &ui::RowInspector::edited, this, &TfrmPartnerMaster::FieldEdited);
+    connect(edtCode, &QLineEdit::editingFinished, this, &TfrmPartnerMaster::edtCodeExit);
+    connect(lkpLMnyType, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& r) {
+        const int row = CurrentRow();
+        if (row < 0 || !rights().canEdit)
+            return;
+        if (gridModel()->setFieldValue(row, CurrencyField, r.code))
+            lkpLMnyTypeExit();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TfrmPartnerMaster::BitBtn1Click);
+    return inspector_;
+}
+
+QAction* TfrmPartnerMaster::SetUpForm(const QString& handoverCaption, const QString& categoryMime)
+{
+    setContentWidget(pgCtrl);
+    splitter()->setStretchFactor(0, 0);
+    splitter()->setStretchFactor(1, 1);
+    splitter()->setSizes({300, 880});
+
+    const bool canEdit = rights().canEdit;
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    tv1NewBig = PopupMenu1->addAction(QStringLiteral("新建同级类别"));
+    tv1NewMid = PopupMenu1->addAction(QStringLiteral("新建子类别"));
+    N1 = PopupMenu1->addAction(QStringLiteral("删除类别"));
+    PopupMenu1->addSeparator();
+    QAction* handover = PopupMenu1->addAction(handoverCaption);
+    handover->setEnabled(rights().canAdd);
+    // Without the edit right the tree has no pop-up at all.
+    if (canEdit) {
+        tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tv1, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
+    }
+    connect(tv1NewBig, &QAction::triggered, this, &TfrmPartnerMaster::tv1NewBigClick);
+    connect(tv1NewMid, &QAction::triggered, this, &TfrmPartnerMaster::tv1NewMidClick);
+    connect(N1, &QAction::triggered, this, &TfrmPartnerMaster::N1Click);
+    tv1->setNodeMimeType(categoryMime);
+    tv1->setAcceptedMimeTypes({rowsMimeType()});
+    Grid1->setDragEnabled(canEdit);
+
+    inspector_->setReadOnly(!canEdit);
+    lkpLMnyType->setReadOnly(!canEdit);
+    DBNavigator1->setEnabled(canEdit);
+    BitBtn1->setEnabled(canEdit);
+    return handover;
+}
+
+void TfrmPartnerMaster::AddPage(QWidget* page, const char* objectName, const QString& caption)
+{
+    page->setObjectName(QString::fromLatin1(objectName));
+    pgCtrl->addTab(page, caption);
+    keepLayouts(*page);
+}
+
+void TfrmPartnerMaster::FillDeptPickLists()
+{
+    guarded([this] {
+        const QStringList depts = partners_.DeptCodes();
+        for (const char* field : {"EditInfoDept", "OrderInputDept", "OrderAuditDept", "OrderApproveDept", "OrderConfirmDept",
+                                  "OrderPrintDept"})
+            inspector_->setPickList(QString::fromLatin1(field), depts);
+    });
+}
+
+void TfrmPartnerMaster::ShowFirst(QWidget* page)
+{
+    guarded([this] { treeModel()->loadRoots(); });
+    DBNavigator1->Reload(0);
+    pgCtrl->setCurrentWidget(page);
+    PageControl1->setCurrentIndex(0);
+    resize(1180, 720);
+    Rescale();
+}
+
+void TfrmPartnerMaster::RowEntered(int row)
+{
+    db::DataSet& rows = partners_.rows();
+    const bool exists = row >= 0 && row < rows.rowCount();
+    TPartnerMasterData::Ownership seen = TPartnerMasterData::Ownership::Shown;
+    guarded([&] { seen = partners_.EnterPartner(exists ? row : -1); });
+    if (seen == TPartnerMasterData::Ownership::Claimed)
+        gridModel()->refreshRow(row);
+    pgCtrl->setVisible(seen != TPartnerMasterData::Ownership::Hidden);
+    inspector_->bind(&rows, exists ? row : -1);
+    ShowCode(row);
+    {
+        const QSignalBlocker quiet(lkpLMnyType);
+        const QString currency = exists ? rows.value(row, CurrencyField).toString().trimmed() : QString();
+        guarded([&] {
+            if (currency.isEmpty() || !lkpLMnyType->setCode(currency))
+                lkpLMnyType->clear();
+        });
+    }
+    const qint64 partner = exists && rows.rowState(row) != db::DataSet::RowState::Inserted
+        ? rows.value(row, QStringLiteral("ID")).toLongLong()
+        : 0;
+    if (partner != shownPartner_) {
+        shownPartner_ = partner;
+        ShowFollowUp(partner);
+    }
+}
+
+// A stored code stays as it is (orders name the partner by it); a row without one takes it.
+void TfrmPartnerMaster::ShowCode(int row)
+{
+    const db::DataSet& rows = partners_.rows();
+    const bool exists = row >= 0 && row < rows.rowCount();
+    {
+        const QSignalBlocker quiet(edtCode);
+        edtCode->setText(exists ? rows.value(row, CodeField).toString() : QString());
+    }
+    edtCode->setReadOnly(!rights().canEdit || !exists
+                         || (rows.rowState(row) != db::DataSet::RowState::Inserted
+                             && !rows.originalValue(row, rows.columnIndex(CodeField)).toString().trimmed().isEmpty()));
+}
+
+void TfrmPartnerMaster::FieldEdited(const QString& field)
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    if (field.compare(CurrencyField, Qt::CaseInsensitive) == 0)
+        lkpLMnyTypeExit();
+    gridModel()->refreshRow(row);
+}
+
+void TfrmPartnerMaster::edtCodeExit()
+{
+    const int row = CurrentRow();
+    if (row < 0 || edtCode->isReadOnly() || partners_.rows().value(row, CodeField).toString() == edtCode->text())
+        return;
+    gridModel()->setFieldValue(row, CodeField, edtCode->text());
+}
+
+void TfrmPartnerMaster::lkpLMnyTypeExit()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    bool setBack = false;
+    guarded([&] { setBack = partners_.CurrencyLeft(row); });
+    if (!setBack)
+        return;
+    gridModel()->refreshRow(row);
+    const QSignalBlocker quiet(lkpLMnyType);
+    guarded([&] { lkpLMnyType->setCode(partners_.rows().value(row, CurrencyField).toString().trimmed()); });
+}
+
+void TfrmPartnerMaster::BitBtn1Click()
+{
+    const int category = CurrentCategory();
+    if (category <= 0) {
+        dm_.Op().showMessage(QStringLiteral("Please select a type node then try it again!"), TdmUpdata::ProgramTitle());
+        return;
+    }
+    if (!PostPending())
+        return;
+    partners_.SetChecksEnabled(false);
+    {
+        TfrmCostom_Vendor_LoadIn dialog(dm_, nullptr, this);
+        dialog.setWindowTitle(partners_.Msg(QStringLiteral("MSG04")));
+        dialog.TargetTable = partners_.MasterTable();
+        dialog.TypeID = category;
+        dialog.ShowImportPage(0);
+        dialog.exec();
+    }
+    partners_.SetChecksEnabled(true);
+    reloadRows(); // the partners imported
+}
+
+void TfrmPartnerMaster::ShowPartner(qint64 id)
+{
+    if (!PostPending())
+        return;
+    guarded([&] { partners_.LoadPartner(id); });
+    ShowPartners(0);
+}
+
+void TfrmPartnerMaster::closeEvent(QCloseEvent* event)
+{
+    PostPending();
+    event->accept();
 }
 
 int TfrmPartnerMaster::CurrentRow() const
@@ -264,7 +519,7 @@ void TfrmPartnerMaster::reloadRows()
 
 bool TfrmPartnerMaster::PostPending()
 {
-    CommitInspector();
+    inspector_->commitPending();
     return DBNavigator1->PostPending() && PagesSaved();
 }
 

@@ -28,7 +28,7 @@ public:
     Ownership EnterVendor(int row) { return EnterPartner(row); }
     // Leaving the currency: when lines of the vendor's purchase orders carry a currency, MSG05
     // is shown and the row's INVOICECURRENCE set back to it. True when it was set back.
-    bool CurrencyLeft(int row);
+    bool CurrencyLeft(int row) override;
     // The vendor ends (END_DATE) before the session date + ExpiryWarningDays.
     bool Expiring(int row) const;
     // The vendor of a to-do alone.

@@ -1,15 +1,7 @@
 #include "purchasing/vendors/TfrmPo_Vendor_New.h"
-#include "basedata/CategoryNodes.h"
-#include "basedata/MasterRows.h"
-#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
-#include "platform/db/ColumnFacts.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/LookupCombo.h"
-#include "platform/ui/LookupSource.h"
 #include "platform/ui/RowNavigator.h"
 #include "purchasing/vendors/TVendorPages.h"
 #include "shared/FormKit.h"
@@ -17,26 +9,16 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QAction>
-#include <QBoxLayout>
-#include <QCloseEvent>
 #include <QColor>
-#include <QFormLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
-#include <QSplitter>
-#include <QTabWidget>
 
 namespace tarn::purchasing {
 
 namespace {
 
 const QString VendorCodeField = QStringLiteral("CODE");
-const QString VendorCurrencyField = QStringLiteral("INVOICECURRENCE");
 
 // The flow departments: column and caption.
 constexpr std::pair<const char*, const char*> FlowDeptRows[] = {
@@ -71,12 +53,12 @@ TfrmPo_Vendor_New::TfrmPo_Vendor_New(TdmUpdata& dm, QWidget* parent)
 
     BuildLeft({QStringLiteral("供应商编码"), QStringLiteral("供应商名称"), QStringLiteral("责任职员"), QStringLiteral("供应商类别"),
                QStringLiteral("供应商编码/名称/责任职员")});
-    pgCtrl->addTab(BuildVendorPage(), QStringLiteral("供应商信息"));
+    cvpVendor = BuildPartnerPage({QStringLiteral("供应商信息"), QStringLiteral("tsVendor"), QStringLiteral("cvpVendor"),
+                                  QStringLiteral("供应商编码："), QStringLiteral("发票货币"),
+                                  QStringLiteral("如果使用本币，请保持为空，不包括的货币请先在财务基本信息中维护"),
+                                  QStringLiteral("导入"), dm_.GlobalParams().GetSys409001()},
+                                 VendorRows());
     BuildFollowUpPages();
-    setContentWidget(pgCtrl);
-    splitter()->setStretchFactor(0, 0);
-    splitter()->setStretchFactor(1, 1);
-    splitter()->setSizes({300, 880});
     FormCreate();
 }
 
@@ -136,139 +118,29 @@ QList<ui::InspectorRow> TfrmPo_Vendor_New::VendorRows() const
     return shown;
 }
 
-QWidget* TfrmPo_Vendor_New::BuildVendorPage()
-{
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("tsVendor"));
-    scroll->setWidgetResizable(true);
-    auto* holder = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(2, 2, 2, 2);
-
-    // The currency picker and the buttons above the rows.
-    auto* bar = new QHBoxLayout;
-    auto* pickers = new QFormLayout;
-    pickers->setContentsMargins(0, 0, 0, 0);
-    edtCode = new QLineEdit(holder);
-    edtCode->setObjectName(QStringLiteral("edtCode"));
-    if (context().conn)
-        if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(TVendorMasterData::Table),
-                                                                     VendorCodeField);
-            size > 0)
-            edtCode->setMaxLength(size);
-    pickers->addRow(QStringLiteral("供应商编码："), edtCode);
-    lkpLMnyType = new ui::LookupCombo(holder);
-    lkpLMnyType->setObjectName(QStringLiteral("lkpLMnyType"));
-    lkpLMnyType->setOperator(&dm_.Op());
-    lkpLMnyType->setAllowEmpty(true);
-    if (context().conn)
-        lkpLMnyType->setSource(std::make_shared<ui::LookupSource>(
-            *context().conn, QStringLiteral("SELECT MoneyCode AS ID, MoneyCode AS CODE, MoneyName AS NAME FROM FnMoneyType")));
-    lkpLMnyType->setToolTip(QStringLiteral("如果使用本币，请保持为空，不包括的货币请先在财务基本信息中维护"));
-    pickers->addRow(QStringLiteral("发票货币"), lkpLMnyType);
-    bar->addLayout(pickers, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("导入"), holder);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    bar->addWidget(BitBtn1);
-    layout->addLayout(bar);
-
-    cvpVendor = new ui::RowInspector(holder);
-    cvpVendor->setObjectName(QStringLiteral("cvpVendor"));
-    cvpVendor->setRows(VendorRows());
-    cvpVendor->setModel(gridModel()); // writes through the grid's model: the cursor stays
-    if (context().conn) {
-        cvpVendor->limitTo(context().conn->columnFacts(), QString::fromLatin1(TVendorMasterData::Table));
-        gridModel()->limitTo(context().conn->columnFacts(), QString::fromLatin1(TVendorMasterData::Table));
-    }
-    layout->addWidget(cvpVendor);
-    layout->addStretch(1);
-    scroll->setWidget(holder);
-
-    lkpLMnyType->setVisible(dm_.GlobalParams().GetSys409001());
-    connect(cvpVendor, &ui::RowInspector::edited, this, &TfrmPo_Vendor_New::FieldEdited);
-    connect(edtCode, &QLineEdit::editingFinished, this, &TfrmPo_Vendor_New::edtCodeExit);
-    connect(lkpLMnyType, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& r) {
-        const int row = CurrentRow();
-        if (row < 0 || !rights().canEdit)
-            return;
-        if (gridModel()->setFieldValue(row, VendorCurrencyField, r.code))
-            lkpLMnyTypeExit();
-    });
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmPo_Vendor_New::BitBtn1Click);
-    return scroll;
-}
-
 void TfrmPo_Vendor_New::BuildFollowUpPages()
 {
-    tsLog = new TVendorLogPage(dm_, pgCtrl);
-    tsLog->setObjectName(QStringLiteral("tsLog"));
-    pgCtrl->addTab(tsLog, QStringLiteral("沟通记录"));
-    tsCredit = new TVendorCreditPage(dm_, pgCtrl);
-    tsCredit->setObjectName(QStringLiteral("tsCredit"));
-    pgCtrl->addTab(tsCredit, QStringLiteral("信用记录"));
-    tsContacts = new TVendorContactsPage(dm_, pgCtrl);
-    tsContacts->setObjectName(QStringLiteral("tsContacts"));
-    pgCtrl->addTab(tsContacts, QStringLiteral("联系人"));
-    tsPrices = new TVendorPricesPage(dm_, pgCtrl);
-    tsPrices->setObjectName(QStringLiteral("tsPrices"));
-    pgCtrl->addTab(tsPrices, QStringLiteral("报价维护"));
-    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsCredit, tsContacts, tsPrices})
-        keepLayouts(*page);
+    tsLog = AddFollowUpPage<TVendorLogPage>("tsLog", QStringLiteral("沟通记录"));
+    tsCredit = AddFollowUpPage<TVendorCreditPage>("tsCredit", QStringLiteral("信用记录"));
+    tsContacts = AddFollowUpPage<TVendorContactsPage>("tsContacts", QStringLiteral("联系人"));
+    tsPrices = AddFollowUpPage<TVendorPricesPage>("tsPrices", QStringLiteral("报价维护"));
 
     connect(tsPrices->btnPrice, &QPushButton::clicked, this, &TfrmPo_Vendor_New::btnPriceClick);
-    connect(tsLog, &TVendorLogPage::toDoVendorChosen, this, [this](qint64 vendorId) {
-        if (!PostPending())
-            return;
-        guarded([&] { data_.LoadVendor(vendorId); });
-        ShowPartners(0);
-    });
+    connect(tsLog, &TVendorLogPage::toDoVendorChosen, this, &TfrmPo_Vendor_New::ShowPartner);
 }
 
 void TfrmPo_Vendor_New::FormCreate()
 {
     const bool canEdit = rights().canEdit;
     const bool canAdd = rights().canAdd;
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    tv1NewBig = PopupMenu1->addAction(QStringLiteral("新建同级类别"));
-    tv1NewMid = PopupMenu1->addAction(QStringLiteral("新建子类别"));
-    N1 = PopupMenu1->addAction(QStringLiteral("删除类别"));
-    PopupMenu1->addSeparator();
-    VenChange = PopupMenu1->addAction(QStringLiteral("责任转移"));
-    VenChange->setEnabled(canAdd);
-    // Without the edit right the tree has no pop-up at all.
-    if (canEdit) {
-        tv1->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tv1, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
-    }
-    connect(tv1NewBig, &QAction::triggered, this, &TfrmPo_Vendor_New::tv1NewBigClick);
-    connect(tv1NewMid, &QAction::triggered, this, &TfrmPo_Vendor_New::tv1NewMidClick);
-    connect(N1, &QAction::triggered, this, &TfrmPo_Vendor_New::N1Click);
+    VenChange = SetUpForm(QStringLiteral("责任转移"), QStringLiteral("application/x-tarn-vendor-category"));
     connect(VenChange, &QAction::triggered, this, &TfrmPo_Vendor_New::VenChangeClick);
-    tv1->setNodeMimeType(QStringLiteral("application/x-tarn-vendor-category"));
-    tv1->setAcceptedMimeTypes({rowsMimeType()});
-    Grid1->setDragEnabled(canEdit);
-
-    cvpVendor->setReadOnly(!canEdit);
-    lkpLMnyType->setReadOnly(!canEdit);
-    DBNavigator1->setEnabled(canEdit);
-    BitBtn1->setEnabled(canEdit);
     tsPrices->btnPrice->setEnabled(canEdit && canAdd);
-    guarded([this] {
-        const QStringList depts = data_.DeptCodes();
-        for (const auto& [field, caption] : FlowDeptRows)
-            cvpVendor->setPickList(QString::fromLatin1(field), depts);
-    });
+    FillDeptPickLists();
     // Vendors that end within ten days stand out.
     Grid1->setRowColour([this](int row) { return data_.Expiring(row) ? QColor(Qt::red) : QColor(); });
 
-    guarded([this] { treeModel()->loadRoots(); });
-    DBNavigator1->Reload(0);
-    pgCtrl->setCurrentWidget(tsLog);
-    PageControl1->setCurrentIndex(0);
-    resize(1180, 720);
-    Rescale();
+    ShowFirst(tsLog);
 }
 
 int TfrmPo_Vendor_New::NewPartnerRow()
@@ -281,54 +153,12 @@ bool TfrmPo_Vendor_New::DeletePartnerRow(int row)
     return data_.DeleteVendor(row);
 }
 
-void TfrmPo_Vendor_New::CommitInspector()
+void TfrmPo_Vendor_New::ShowFollowUp(qint64 vendor)
 {
-    cvpVendor->commitPending();
-}
-
-void TfrmPo_Vendor_New::RowEntered(int row)
-{
-    db::DataSet& rows = data_.rows();
-    const bool exists = row >= 0 && row < rows.rowCount();
-    TVendorMasterData::Ownership seen = TVendorMasterData::Ownership::Shown;
-    guarded([&] { seen = data_.EnterVendor(exists ? row : -1); });
-    if (seen == TVendorMasterData::Ownership::Claimed)
-        gridModel()->refreshRow(row);
-    pgCtrl->setVisible(seen != TVendorMasterData::Ownership::Hidden);
-    cvpVendor->bind(&rows, exists ? row : -1);
-    ShowCode(row);
-    {
-        const QSignalBlocker quiet(lkpLMnyType);
-        const QString currency = exists ? rows.value(row, VendorCurrencyField).toString().trimmed() : QString();
-        guarded([&] {
-            if (currency.isEmpty() || !lkpLMnyType->setCode(currency))
-                lkpLMnyType->clear();
-        });
-    }
-    const qint64 vendor = exists && rows.rowState(row) != db::DataSet::RowState::Inserted
-        ? rows.value(row, QStringLiteral("ID")).toLongLong()
-        : 0;
-    if (vendor != shownVendor_) {
-        shownVendor_ = vendor;
-        tsLog->setVendor(vendor);
-        guarded([&] { tsPrices->setVendor(vendor); });
-        tsCredit->setVendor(vendor);
-        tsContacts->setVendor(vendor);
-    }
-}
-
-// A stored code stays as it is (orders name the vendor by it); a row without one takes it.
-void TfrmPo_Vendor_New::ShowCode(int row)
-{
-    const db::DataSet& rows = data_.rows();
-    const bool exists = row >= 0 && row < rows.rowCount();
-    {
-        const QSignalBlocker quiet(edtCode);
-        edtCode->setText(exists ? rows.value(row, VendorCodeField).toString() : QString());
-    }
-    edtCode->setReadOnly(!rights().canEdit || !exists
-                         || (rows.rowState(row) != db::DataSet::RowState::Inserted
-                             && !rows.originalValue(row, rows.columnIndex(VendorCodeField)).toString().trimmed().isEmpty()));
+    tsLog->setVendor(vendor);
+    guarded([&] { tsPrices->setVendor(vendor); });
+    tsCredit->setVendor(vendor);
+    tsContacts->setVendor(vendor);
 }
 
 bool TfrmPo_Vendor_New::PagesSaved()
@@ -337,60 +167,6 @@ bool TfrmPo_Vendor_New::PagesSaved()
         if (!saved)
             return false;
     return true;
-}
-
-void TfrmPo_Vendor_New::FieldEdited(const QString& field)
-{
-    const int row = CurrentRow();
-    if (row < 0)
-        return;
-    if (field.compare(VendorCurrencyField, Qt::CaseInsensitive) == 0)
-        lkpLMnyTypeExit();
-    gridModel()->refreshRow(row);
-}
-
-void TfrmPo_Vendor_New::edtCodeExit()
-{
-    const int row = CurrentRow();
-    if (row < 0 || edtCode->isReadOnly() || data_.rows().value(row, VendorCodeField).toString() == edtCode->text())
-        return;
-    gridModel()->setFieldValue(row, VendorCodeField, edtCode->text());
-}
-
-void TfrmPo_Vendor_New::lkpLMnyTypeExit()
-{
-    const int row = CurrentRow();
-    if (row < 0)
-        return;
-    bool setBack = false;
-    guarded([&] { setBack = data_.CurrencyLeft(row); });
-    if (!setBack)
-        return;
-    gridModel()->refreshRow(row);
-    const QSignalBlocker quiet(lkpLMnyType);
-    guarded([&] { lkpLMnyType->setCode(data_.rows().value(row, VendorCurrencyField).toString().trimmed()); });
-}
-
-void TfrmPo_Vendor_New::BitBtn1Click()
-{
-    const int category = CurrentCategory();
-    if (category <= 0) {
-        dm_.Op().showMessage(QStringLiteral("Please select a type node then try it again!"), TdmUpdata::ProgramTitle());
-        return;
-    }
-    if (!PostPending())
-        return;
-    data_.SetChecksEnabled(false);
-    {
-        basedata::TfrmCostom_Vendor_LoadIn dialog(dm_, nullptr, this);
-        dialog.setWindowTitle(data_.Msg(QStringLiteral("MSG04")));
-        dialog.TargetTable = QString::fromLatin1(TVendorMasterData::Table);
-        dialog.TypeID = category;
-        dialog.ShowImportPage(0);
-        dialog.exec();
-    }
-    data_.SetChecksEnabled(true);
-    reloadRows(); // the vendors imported
 }
 
 void TfrmPo_Vendor_New::VenChangeClick()
@@ -414,12 +190,6 @@ void TfrmPo_Vendor_New::btnPriceClick()
         return;
     if (QWidget* form = dm_.Shell().FormInstance(QString::fromLatin1(PriceListClass)))
         QMetaObject::invokeMethod(form, "ShowVendor", Q_ARG(QString, code), Q_ARG(bool, !rights().canAdd));
-}
-
-void TfrmPo_Vendor_New::closeEvent(QCloseEvent* event)
-{
-    PostPending();
-    event->accept();
 }
 
 } // namespace tarn::purchasing

@@ -3,8 +3,8 @@
 // "列表查询" with its search box and list; on the right pgCtrl with the pages "供应商信息" (the
 // vendor's row in an inspector, the currency picker, "导入"), "沟通记录" with the to-dos, "信用记录",
 // "联系人" and "报价维护", which follow the current vendor. The data work is TVendorMasterData; the
-// follow-up pages are classes of their own; the left pane, the search and the category commands are
-// the trading-partner window's (basedata/partners/TfrmPartnerMaster).
+// follow-up pages are classes of their own; the left pane, the vendor page, the search and the
+// category commands are the trading-partner window's (basedata/partners/TfrmPartnerMaster).
 #pragma once
 #include "basedata/partners/TfrmPartnerMaster.h"
 #include "platform/ui/RowInspector.h"
@@ -47,40 +47,25 @@ public:
 
     // Handlers (tests call them as a click would).
     void VenChangeClick();                 // "责任转移"
-    void edtCodeExit();                    // a typed code goes into the row
-    void lkpLMnyTypeExit();                // the invoice currency left
-    void BitBtn1Click();                   // "导入"
     void btnPriceClick();                  // "报价维护"
 
-    QMenu* PopupMenu1 = nullptr;
-    QAction *tv1NewBig = nullptr, *tv1NewMid = nullptr, *N1 = nullptr, *VenChange = nullptr;
-    QLineEdit* edtCode = nullptr;
+    QAction* VenChange = nullptr;
     ui::RowInspector* cvpVendor = nullptr;
-    ui::LookupCombo* lkpLMnyType = nullptr;
-    QPushButton* BitBtn1 = nullptr;
     TVendorPricesPage* tsPrices = nullptr; // "报价维护"
     TVendorLogPage* tsLog = nullptr;
     TVendorCreditPage* tsCredit = nullptr;
     TVendorContactsPage* tsContacts = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void FormCreate();
-    QWidget* BuildVendorPage();
     void BuildFollowUpPages();
     QList<ui::InspectorRow> VendorRows() const;
     int NewPartnerRow() override;
     bool DeletePartnerRow(int row) override;
-    void CommitInspector() override;
-    void RowEntered(int row) override;
-    void FieldEdited(const QString& field);
+    void ShowFollowUp(qint64 vendorId) override;
     bool PagesSaved() override;
-    void ShowCode(int row) override;
 
     TVendorMasterData data_;
-    qint64 shownVendor_ = -1;
 };
 
 } // namespace purchasing

@@ -27,7 +27,7 @@ public:
     Ownership EnterCustomer(int row) { return EnterPartner(row); }
     // Leaving the currency: when the customer's orders carry a currency, MSG05 + it + MSG06 is
     // shown and the row's INVOICECURRENCE set back to it. True when it was set back.
-    bool CurrencyLeft(int row);
+    bool CurrencyLeft(int row) override;
     // "更新结算货币": after MSG36 the customer's price lists take its currency (and its export
     // flag where the lists have one), then MSG07. The lists changed, -1 when not asked for.
     int WriteCurrencyToPriceLists(int row);

@@ -1,15 +1,9 @@
 #include "sales/customers/TfrmOm_Consumer_New.h"
-#include "basedata/CategoryNodes.h"
 #include "basedata/MasterRows.h"
-#include "basedata/routings/TfrmCostom_Vendor_LoadIn.h"
-#include "platform/db/ColumnFacts.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/LookupCombo.h"
-#include "platform/ui/LookupSource.h"
 #include "platform/ui/RowNavigator.h"
 #include "sales/customers/TCustomerPages.h"
 #include "sales/prices/TCustomerPricesPage.h"
@@ -20,23 +14,14 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSet>
-#include <QSplitter>
-#include <QTabWidget>
 
 namespace tarn::sales {
 
 namespace {
 
-const QString ConsumerCodeField = QStringLiteral("CODE");
-const QString ConsumerCurrencyField = QStringLiteral("INVOICECURRENCE");
 
 // The flow departments: column and caption.
 constexpr std::pair<const char*, const char*> FlowDeptRows[] = {
@@ -75,12 +60,18 @@ TfrmOm_Consumer_New::TfrmOm_Consumer_New(TdmUpdata& dm, QWidget* parent)
 
     BuildLeft({QStringLiteral("客户编码"), QStringLiteral("客户名称"), QStringLiteral("业务员"), QStringLiteral("客户类别"),
                QStringLiteral("客户编码/名称/业务员")});
-    pgCtrl->addTab(BuildCustomerPage(), QStringLiteral("客户信息"));
+    const bool fullPage = dm_.GlobalParams().GetSys209001();
+    cvpConsum = BuildPartnerPage({QStringLiteral("客户信息"), QStringLiteral("tsConsumer"), QStringLiteral("cvpConsum"),
+                                  QStringLiteral("客户编码："), QStringLiteral("选择结算货币"), QString(),
+                                  QStringLiteral("导入数据"), fullPage},
+                                 CustomerRows());
+    // "更新结算货币" stands before the import, with the currency picker.
+    BitBtn2 = new QPushButton(QStringLiteral("更新结算货币"), BitBtn1->parentWidget());
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    PartnerBar()->insertWidget(PartnerBar()->indexOf(BitBtn1), BitBtn2);
+    BitBtn2->setVisible(fullPage);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfrmOm_Consumer_New::BitBtn2Click);
     BuildFollowUpPages();
-    setContentWidget(pgCtrl);
-    splitter()->setStretchFactor(0, 0);
-    splitter()->setStretchFactor(1, 1);
-    splitter()->setSizes({300, 880});
     FormCreate();
 }
 
@@ -140,145 +131,29 @@ QList<ui::InspectorRow> TfrmOm_Consumer_New::CustomerRows() const
     return shown;
 }
 
-QWidget* TfrmOm_Consumer_New::BuildCustomerPage()
-{
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("tsConsumer"));
-    scroll->setWidgetResizable(true);
-    auto* holder = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(2, 2, 2, 2);
-
-    // The currency picker and the buttons above the rows.
-    auto* bar = new QHBoxLayout;
-    auto* pickers = new QFormLayout;
-    pickers->setContentsMargins(0, 0, 0, 0);
-    edtCode = new QLineEdit(holder);
-    edtCode->setObjectName(QStringLiteral("edtCode"));
-    if (context().conn)
-        if (const int size = context().conn->columnFacts().maxLength(QString::fromLatin1(TCustomerMasterData::Table),
-                                                                     ConsumerCodeField);
-            size > 0)
-            edtCode->setMaxLength(size);
-    pickers->addRow(QStringLiteral("客户编码："), edtCode);
-    lkpLMnyType = new ui::LookupCombo(holder);
-    lkpLMnyType->setObjectName(QStringLiteral("lkpLMnyType"));
-    lkpLMnyType->setOperator(&dm_.Op());
-    lkpLMnyType->setAllowEmpty(true);
-    if (context().conn)
-        lkpLMnyType->setSource(std::make_shared<ui::LookupSource>(
-            *context().conn, QStringLiteral("SELECT MoneyCode AS ID, MoneyCode AS CODE, MoneyName AS NAME FROM FnMoneyType")));
-    pickers->addRow(QStringLiteral("选择结算货币"), lkpLMnyType);
-    bar->addLayout(pickers, 1);
-    BitBtn2 = new QPushButton(QStringLiteral("更新结算货币"), holder);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(QStringLiteral("导入数据"), holder);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    bar->addWidget(BitBtn2);
-    bar->addWidget(BitBtn1);
-    layout->addLayout(bar);
-
-    cvpConsum = new ui::RowInspector(holder);
-    cvpConsum->setObjectName(QStringLiteral("cvpConsum"));
-    cvpConsum->setRows(CustomerRows());
-    cvpConsum->setModel(gridModel()); // writes through the grid's model: the cursor stays
-    if (context().conn) {
-        cvpConsum->limitTo(context().conn->columnFacts(), QString::fromLatin1(TCustomerMasterData::Table));
-        gridModel()->limitTo(context().conn->columnFacts(), QString::fromLatin1(TCustomerMasterData::Table));
-    }
-    layout->addWidget(cvpConsum);
-    layout->addStretch(1);
-    scroll->setWidget(holder);
-
-    const bool fullPage = dm_.GlobalParams().GetSys209001();
-    lkpLMnyType->setVisible(fullPage);
-    BitBtn2->setVisible(fullPage);
-    connect(cvpConsum, &ui::RowInspector::edited, this, &TfrmOm_Consumer_New::FieldEdited);
-    connect(edtCode, &QLineEdit::editingFinished, this, &TfrmOm_Consumer_New::edtCodeExit);
-    connect(lkpLMnyType, &ui::LookupCombo::rowChosen, this, [this](const ui::LookupRow& r) {
-        const int row = CurrentRow();
-        if (row < 0 || !rights().canEdit)
-            return;
-        if (gridModel()->setFieldValue(row, ConsumerCurrencyField, r.code))
-            lkpLMnyTypeExit();
-    });
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmOm_Consumer_New::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfrmOm_Consumer_New::BitBtn2Click);
-    return scroll;
-}
-
 void TfrmOm_Consumer_New::BuildFollowUpPages()
 {
-    tsLog = new TCustomerLogPage(dm_, pgCtrl);
-    tsLog->setObjectName(QStringLiteral("tsLog"));
-    pgCtrl->addTab(tsLog, QStringLiteral("客户维护记录"));
-
+    tsLog = AddFollowUpPage<TCustomerLogPage>("tsLog", QStringLiteral("客户维护记录"));
     // The prices in use, kept by the customer price lists.
-    tsPrices = new TCustomerPricesPage(dm_, pgCtrl);
-    tsPrices->setObjectName(QStringLiteral("tsPrices"));
+    tsPrices = AddFollowUpPage<TCustomerPricesPage>("tsPrices", QStringLiteral("报价及维护"));
     wwDBGrid5 = tsPrices->wwDBGrid5;
-    pgCtrl->addTab(tsPrices, QStringLiteral("报价及维护"));
-
-    tsCredit = new TCustomerCreditPage(dm_, pgCtrl);
-    tsCredit->setObjectName(QStringLiteral("tsCredit"));
-    pgCtrl->addTab(tsCredit, QStringLiteral("信用情况"));
-    tsContacts = new TCustomerContactsPage(dm_, pgCtrl);
-    tsContacts->setObjectName(QStringLiteral("tsContacts"));
-    pgCtrl->addTab(tsContacts, QStringLiteral("客户联系人"));
-    tsSendPay = new TCustomerSendPayPage(dm_, pgCtrl);
-    tsSendPay->setObjectName(QStringLiteral("tsSendPay"));
-    pgCtrl->addTab(tsSendPay, QStringLiteral("送货相关"));
-    tsVendors = new TCustomerVendorsPage(dm_, pgCtrl);
-    tsVendors->setObjectName(QStringLiteral("tsVendors"));
-    pgCtrl->addTab(tsVendors, QStringLiteral("特定物料供应商"));
-    for (QWidget* page : std::initializer_list<QWidget*>{tsLog, tsPrices, tsCredit, tsContacts, tsSendPay, tsVendors})
-        keepLayouts(*page);
+    tsCredit = AddFollowUpPage<TCustomerCreditPage>("tsCredit", QStringLiteral("信用情况"));
+    tsContacts = AddFollowUpPage<TCustomerContactsPage>("tsContacts", QStringLiteral("客户联系人"));
+    tsSendPay = AddFollowUpPage<TCustomerSendPayPage>("tsSendPay", QStringLiteral("送货相关"));
+    tsVendors = AddFollowUpPage<TCustomerVendorsPage>("tsVendors", QStringLiteral("特定物料供应商"));
 
     connect(tsCredit, &TCustomerCreditPage::creditGradeChanged, this,
             [this](qint64 customerId, const QString& grade) { TakeStored(customerId, QStringLiteral("CREDIT_DEGREE"), grade); });
-    connect(tsLog, &TCustomerLogPage::toDoCustomerChosen, this, [this](qint64 customerId) {
-        if (!PostPending())
-            return;
-        guarded([&] { data_.LoadCustomer(customerId); });
-        ShowPartners(0);
-    });
+    connect(tsLog, &TCustomerLogPage::toDoCustomerChosen, this, &TfrmOm_Consumer_New::ShowPartner);
 }
 
 void TfrmOm_Consumer_New::FormCreate()
 {
-    const bool canEdit = rights().canEdit;
-    const bool canAdd = rights().canAdd;
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    tv1NewBig = PopupMenu1->addAction(QStringLiteral("新建同级类别"));
-    tv1NewMid = PopupMenu1->addAction(QStringLiteral("新建子类别"));
-    N1 = PopupMenu1->addAction(QStringLiteral("删除类别"));
-    PopupMenu1->addSeparator();
-    CstChange = PopupMenu1->addAction(QStringLiteral("客户转移"));
-    CstChange->setEnabled(canAdd);
-    // Without the edit right the tree has no pop-up at all.
-    if (canEdit) {
-        tv1->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(tv1, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& at) { PopupMenu1->popup(tv1->viewport()->mapToGlobal(at)); });
-    }
-    connect(tv1NewBig, &QAction::triggered, this, &TfrmOm_Consumer_New::tv1NewBigClick);
-    connect(tv1NewMid, &QAction::triggered, this, &TfrmOm_Consumer_New::tv1NewMidClick);
-    connect(N1, &QAction::triggered, this, &TfrmOm_Consumer_New::N1Click);
+    CstChange = SetUpForm(QStringLiteral("客户转移"), QStringLiteral("application/x-tarn-customer-category"));
     connect(CstChange, &QAction::triggered, this, &TfrmOm_Consumer_New::CstChangeClick);
-    tv1->setNodeMimeType(QStringLiteral("application/x-tarn-customer-category"));
-    tv1->setAcceptedMimeTypes({rowsMimeType()});
-    Grid1->setDragEnabled(canEdit);
-
-    cvpConsum->setReadOnly(!canEdit);
-    lkpLMnyType->setReadOnly(!canEdit);
-    DBNavigator1->setEnabled(canEdit);
-    BitBtn1->setEnabled(canEdit);
-    BitBtn2->setEnabled(canEdit);
+    BitBtn2->setEnabled(rights().canEdit);
+    FillDeptPickLists();
     guarded([this] {
-        const QStringList depts = data_.DeptCodes();
-        for (const auto& [field, caption] : FlowDeptRows)
-            cvpConsum->setPickList(QString::fromLatin1(field), depts);
         QStringList modes;
         db::Query q = dm_.Data_01().query(
             QStringLiteral("SELECT DISTINCT Xmnr FROM DMXM WHERE Main_id = 26 AND Xmnr IS NOT NULL ORDER BY Xmnr"));
@@ -286,13 +161,7 @@ void TfrmOm_Consumer_New::FormCreate()
             modes << q.value(0).toString();
         cvpConsum->setPickList(QStringLiteral("SHIPMODE"), modes);
     });
-
-    guarded([this] { treeModel()->loadRoots(); });
-    DBNavigator1->Reload(0);
-    pgCtrl->setCurrentWidget(tsLog);
-    PageControl1->setCurrentIndex(0);
-    resize(1180, 720);
-    Rescale();
+    ShowFirst(tsLog);
 }
 
 int TfrmOm_Consumer_New::NewPartnerRow()
@@ -305,56 +174,14 @@ bool TfrmOm_Consumer_New::DeletePartnerRow(int row)
     return data_.DeleteCustomer(row);
 }
 
-void TfrmOm_Consumer_New::CommitInspector()
+void TfrmOm_Consumer_New::ShowFollowUp(qint64 customer)
 {
-    cvpConsum->commitPending();
-}
-
-void TfrmOm_Consumer_New::RowEntered(int row)
-{
-    db::DataSet& rows = data_.rows();
-    const bool exists = row >= 0 && row < rows.rowCount();
-    TCustomerMasterData::Ownership seen = TCustomerMasterData::Ownership::Shown;
-    guarded([&] { seen = data_.EnterCustomer(exists ? row : -1); });
-    if (seen == TCustomerMasterData::Ownership::Claimed)
-        gridModel()->refreshRow(row);
-    pgCtrl->setVisible(seen != TCustomerMasterData::Ownership::Hidden);
-    cvpConsum->bind(&rows, exists ? row : -1);
-    ShowCode(row);
-    {
-        const QSignalBlocker quiet(lkpLMnyType);
-        const QString currency = exists ? rows.value(row, ConsumerCurrencyField).toString().trimmed() : QString();
-        guarded([&] {
-            if (currency.isEmpty() || !lkpLMnyType->setCode(currency))
-                lkpLMnyType->clear();
-        });
-    }
-    const qint64 customer = exists && rows.rowState(row) != db::DataSet::RowState::Inserted
-        ? rows.value(row, QStringLiteral("ID")).toLongLong()
-        : 0;
-    if (customer != shownCustomer_) {
-        shownCustomer_ = customer;
-        tsLog->setCustomer(customer);
-        guarded([&] { tsPrices->setCustomer(customer); });
-        tsCredit->setCustomer(customer);
-        tsContacts->setCustomer(customer);
-        tsSendPay->setCustomer(customer);
-        tsVendors->setCustomer(customer);
-    }
-}
-
-// A stored code stays as it is (orders name the customer by it); a row without one takes it.
-void TfrmOm_Consumer_New::ShowCode(int row)
-{
-    const db::DataSet& rows = data_.rows();
-    const bool exists = row >= 0 && row < rows.rowCount();
-    {
-        const QSignalBlocker quiet(edtCode);
-        edtCode->setText(exists ? rows.value(row, ConsumerCodeField).toString() : QString());
-    }
-    edtCode->setReadOnly(!rights().canEdit || !exists
-                         || (rows.rowState(row) != db::DataSet::RowState::Inserted
-                             && !rows.originalValue(row, rows.columnIndex(ConsumerCodeField)).toString().trimmed().isEmpty()));
+    tsLog->setCustomer(customer);
+    guarded([&] { tsPrices->setCustomer(customer); });
+    tsCredit->setCustomer(customer);
+    tsContacts->setCustomer(customer);
+    tsSendPay->setCustomer(customer);
+    tsVendors->setCustomer(customer);
 }
 
 bool TfrmOm_Consumer_New::PagesSaved()
@@ -364,16 +191,6 @@ bool TfrmOm_Consumer_New::PagesSaved()
         if (!saved)
             return false;
     return true;
-}
-
-void TfrmOm_Consumer_New::FieldEdited(const QString& field)
-{
-    const int row = CurrentRow();
-    if (row < 0)
-        return;
-    if (field.compare(ConsumerCurrencyField, Qt::CaseInsensitive) == 0)
-        lkpLMnyTypeExit();
-    gridModel()->refreshRow(row);
 }
 
 // A follow-up page wrote a column of the customer: the row shows it without a change to save.
@@ -390,55 +207,11 @@ void TfrmOm_Consumer_New::TakeStored(qint64 customerId, const QString& column, c
     gridModel()->refreshRow(row);
 }
 
-void TfrmOm_Consumer_New::edtCodeExit()
-{
-    const int row = CurrentRow();
-    if (row < 0 || edtCode->isReadOnly() || data_.rows().value(row, ConsumerCodeField).toString() == edtCode->text())
-        return;
-    gridModel()->setFieldValue(row, ConsumerCodeField, edtCode->text());
-}
-
-void TfrmOm_Consumer_New::lkpLMnyTypeExit()
-{
-    const int row = CurrentRow();
-    if (row < 0)
-        return;
-    bool setBack = false;
-    guarded([&] { setBack = data_.CurrencyLeft(row); });
-    if (!setBack)
-        return;
-    gridModel()->refreshRow(row);
-    const QSignalBlocker quiet(lkpLMnyType);
-    guarded([&] { lkpLMnyType->setCode(data_.rows().value(row, ConsumerCurrencyField).toString().trimmed()); });
-}
-
 void TfrmOm_Consumer_New::BitBtn2Click()
 {
     if (!PostPending())
         return;
     guarded([this] { data_.WriteCurrencyToPriceLists(CurrentRow()); });
-}
-
-void TfrmOm_Consumer_New::BitBtn1Click()
-{
-    const int category = CurrentCategory();
-    if (category <= 0) {
-        dm_.Op().showMessage(QStringLiteral("Please select a type node then try it again!"), TdmUpdata::ProgramTitle());
-        return;
-    }
-    if (!PostPending())
-        return;
-    data_.SetChecksEnabled(false);
-    {
-        basedata::TfrmCostom_Vendor_LoadIn dialog(dm_, nullptr, this);
-        dialog.setWindowTitle(data_.Msg(QStringLiteral("MSG04")));
-        dialog.TargetTable = QString::fromLatin1(TCustomerMasterData::Table);
-        dialog.TypeID = category;
-        dialog.ShowImportPage(0);
-        dialog.exec();
-    }
-    data_.SetChecksEnabled(true);
-    reloadRows(); // the customers imported
 }
 
 void TfrmOm_Consumer_New::CstChangeClick()

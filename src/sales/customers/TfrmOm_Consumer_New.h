@@ -3,8 +3,8 @@
 // list; on the right pgCtrl with the pages "客户信息" (the customer's row in an inspector, the
 // currency picker, "更新结算货币"), "客户维护记录", "报价及维护", "信用情况", "客户联系人", "送货相关" and
 // "特定物料供应商", which follow the current customer. The data work is TCustomerMasterData; the
-// follow-up pages are classes of their own; the left pane, the search and the category commands are
-// the trading-partner window's (basedata/partners/TfrmPartnerMaster).
+// follow-up pages are classes of their own; the left pane, the customer page, the search and the
+// category commands are the trading-partner window's (basedata/partners/TfrmPartnerMaster).
 #pragma once
 #include "basedata/partners/TfrmPartnerMaster.h"
 #include "platform/ui/RowInspector.h"
@@ -45,17 +45,10 @@ public:
 
     // Handlers (tests call them as a click would).
     void CstChangeClick();                 // "客户转移"
-    void edtCodeExit();                    // a typed code goes into the row
-    void lkpLMnyTypeExit();                // the invoice currency left
     void BitBtn2Click();                   // "更新结算货币"
-    void BitBtn1Click();                   // "导入数据"
 
-    QMenu* PopupMenu1 = nullptr;
-    QAction *tv1NewBig = nullptr, *tv1NewMid = nullptr, *N1 = nullptr, *CstChange = nullptr;
-    QLineEdit* edtCode = nullptr;
+    QAction* CstChange = nullptr;
     ui::RowInspector* cvpConsum = nullptr;
-    ui::LookupCombo* lkpLMnyType = nullptr;
-    QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
     ui::GridView* wwDBGrid5 = nullptr; // prices in use (filled by the price lists)
     TCustomerPricesPage* tsPrices = nullptr; // "报价及维护"
@@ -70,20 +63,15 @@ protected:
 
 private:
     void FormCreate();
-    QWidget* BuildCustomerPage();
     void BuildFollowUpPages();
     QList<ui::InspectorRow> CustomerRows() const;
     int NewPartnerRow() override;
     bool DeletePartnerRow(int row) override;
-    void CommitInspector() override;
-    void RowEntered(int row) override;
-    void FieldEdited(const QString& field);
+    void ShowFollowUp(qint64 customerId) override;
     bool PagesSaved() override;
-    void ShowCode(int row) override;
     void TakeStored(qint64 customerId, const QString& column, const QVariant& value);
 
     TCustomerMasterData data_;
-    qint64 shownCustomer_ = -1;
 };
 
 } // namespace sales
