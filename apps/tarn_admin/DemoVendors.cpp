@@ -32,11 +32,11 @@ void AddVendors(db::Connection& conn)
         const char* currency; const char* end;
     };
     const Vendor vendors[] = {
-        {"V003", "常州华达钢材贸易有限公司", 1, "常州", "LISI", 13, "RMB", "2025-12-31 00:00:00"},
-        {"V004", "无锡精工热处理厂", 3, "无锡", "LISI", 6, "RMB", "2025-12-31 00:00:00"},
-        {"V005", "昆山永信电镀有限公司", 3, "昆山", "", 6, "RMB", "2025-12-31 00:00:00"},
-        {"V006", "苏州恒远包装材料厂", 4, "苏州", "ADMIN", 13, "RMB", "2025-12-31 00:00:00"},
-        {"V007", "SKF Trading (Shanghai) Co., Ltd.", 2, "上海", "ADMIN", 13, "USD", "2025-12-31 00:00:00"},
+        {"V003", "常州华达钢材贸易有限公司", 1, "常州", "LISI", 13, "RMB", "2030-12-31 00:00:00"},
+        {"V004", "无锡精工热处理厂", 3, "无锡", "LISI", 6, "RMB", "2030-12-31 00:00:00"},
+        {"V005", "昆山永信电镀有限公司", 3, "昆山", "", 6, "RMB", "2030-12-31 00:00:00"},
+        {"V006", "苏州恒远包装材料厂", 4, "苏州", "ADMIN", 13, "RMB", "2030-12-31 00:00:00"},
+        {"V007", "SKF Trading (Shanghai) Co., Ltd.", 2, "上海", "ADMIN", 13, "USD", "2030-12-31 00:00:00"},
         {"V008", "宁波东升紧固件有限公司", 2, "宁波", "", 13, "RMB", "2024-05-24 00:00:00"},
         {"V009", "温州老城五金店", 4, "温州", "LISI", 3, "RMB", "2024-05-08 00:00:00"},
     };
@@ -47,11 +47,11 @@ void AddVendors(db::Connection& conn)
                                  "FROM VENDOR_Detail"),
                   {U(v.code), U(v.name), v.type, U(v.city), U("中国"), *v.owner ? QVariant(U(v.owner)) : QVariant(), v.tax,
                    U(v.currency), U(v.end), VendorsCreated});
-    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = '2025-12-31 00:00:00', "
+    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = '2030-12-31 00:00:00', "
                              "belong_to_op = 'LISI', CITY = ?, PAY_TIME_LONG = 30, SHIPMODE = 'Send', TELEPHONE = ?, "
                              "SITE = ?, PARENT = -1 WHERE CODE = 'V001'"),
               {U("上海"), QStringLiteral("021-58881234"), U("上海市嘉定区安亭镇墨玉路 66 号")});
-    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = '2025-12-31 00:00:00', "
+    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = '2030-12-31 00:00:00', "
                              "belong_to_op = 'LISI', CITY = ?, PAY_TIME_LONG = 45, SHIPMODE = 'OneSelf', PARENT = -1 "
                              "WHERE CODE = 'V002'"),
               {U("广州")});
