@@ -9,13 +9,13 @@ void SoPlanningHooks::DeleteOrderLineWip(db::Connection& conn, int lineId)
     // ones stay (they are the shop's; a line with issued material is refused before this).
     const QString unreleased = QStringLiteral(
         "SELECT id FROM WIP_Main WHERE SOURCE_TYPE = 'OM' AND SOURCE_LINE_id = ? "
-        "AND (CUR_State IS NULL OR CUR_State IN ('00', '01', 'NEW', '3', '4'))");
+        "AND (CUR_State IS NULL OR CUR_State IN ('00', '01', 'NEW', '2', '3', '4'))");
     conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE WIP_ID IN (") + unreleased + QStringLiteral(")"),
               {lineId});
     conn.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE MAIN_ID IN (") + unreleased + QStringLiteral(")"),
               {lineId});
     conn.exec(QStringLiteral("DELETE FROM WIP_Main WHERE SOURCE_TYPE = 'OM' AND SOURCE_LINE_id = ? "
-                             "AND (CUR_State IS NULL OR CUR_State IN ('00', '01', 'NEW', '3', '4'))"),
+                             "AND (CUR_State IS NULL OR CUR_State IN ('00', '01', 'NEW', '2', '3', '4'))"),
               {lineId});
 }
 

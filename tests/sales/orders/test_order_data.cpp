@@ -209,15 +209,18 @@ TEST_F(OrderEntry, ADeletedLineTakesItsUnreleasedWorkOrdersAlongWhenWritten)
     line(102, 1, 12, 10, 50);
     workOrder(901, 101, QStringLiteral("NEW"));
     workOrder(902, 101, QStringLiteral("01"));
+    workOrder(904, 101, QStringLiteral("2"));
+    workOrder(905, 101, QStringLiteral("5"));
     workOrder(903, 102, QStringLiteral("NEW"));
     c().exec(QStringLiteral("INSERT INTO MPS_CRPCALID (id) VALUES (101), (102)"));
     open(1);
     ASSERT_TRUE(docs->DeleteLine(0));
     // Nothing goes before the write.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE SOURCE_LINE_id = 101")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE SOURCE_LINE_id = 101")), 4);
     docs->save();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE ID = 101")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE SOURCE_LINE_id = 101")), 0);
+    // A work order already released ('5') is the shop's and stays.
+    EXPECT_EQ(rows(QStringLiteral("SELECT id FROM WIP_Main WHERE SOURCE_LINE_id = 101")), QStringList{QStringLiteral("905")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE MAIN_ID IN (901, 902)")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID IN (901, 902)")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 903")), 1);
