@@ -3,6 +3,7 @@
 #include "KitFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include <QSplitter>
 
 using namespace tarn;
 
@@ -35,6 +36,23 @@ TEST_F(ListDetailValues, TheFormsValuesAreBoundAtEveryReadOfTheLines)
     list.setDetailValues({});
     list.grid()->setCurrentSourceRow(list.rowOfKey(2));
     ASSERT_EQ(list.detailModel()->rowCount(), 0);
+}
+
+TEST_F(ListDetailValues, TheDetailStandsUnderOrBesideTheList)
+{
+    TARN_REQUIRE_DB();
+    example::TfrmExampleInDocLots list(*dm);
+    list.setDetail({ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
+                   QStringLiteral("SELECT id, ITEM_CODE FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+                   QStringLiteral("id"));
+    auto* split = qobject_cast<QSplitter*>(list.detailGrid()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->orientation(), Qt::Vertical);
+    list.setDetailBeside(true);
+    EXPECT_EQ(split->orientation(), Qt::Horizontal);
+    EXPECT_EQ(split->indexOf(list.detailGrid()), 1);   // right of the list
+    list.grid()->setCurrentSourceRow(list.rowOfKey(3));
+    EXPECT_GT(list.detailModel()->rowCount(), 0);
 }
 
 } // namespace

@@ -315,6 +315,11 @@ void ListForm::followRow()
     }
 }
 
+void ListForm::setDetailBeside(bool beside)
+{
+    split_->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+}
+
 void ListForm::setDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn)
 {
     if (!context().conn)

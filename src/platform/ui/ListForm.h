@@ -113,6 +113,9 @@ public:
     // The column of the current row bound to the detail's '?' instead of the list's key (a list
     // keyed by its row numbers whose detail follows a column of its rows).
     void setDetailParameter(const QString& field) { detailField_ = field; }
+    // The detail grid right of the list instead of under it (a list of codes whose lines are
+    // wide, as items and their vendors' shares).
+    void setDetailBeside(bool beside);
     GridView* detailGrid() const { return detail_; }
     PagedQueryModel* detailModel() const { return detailRows_; }
     ListRowsModel* detailRows() const { return detailRows_; }

@@ -70,6 +70,8 @@ TfrmVenItem_codeBase1::TfrmVenItem_codeBase1(TdmUpdata& dm, QWidget* parent)
         filterBar()->setTextCaption(name ? QStringLiteral("物料名称") : QStringLiteral("物料编码"));
     });
 
+    // The items left, their vendors' shares right.
+    setDetailBeside(true);
     setDetail({ui::GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
                ui::GridColumn::text(QStringLiteral("VENDOR_NAME"), QStringLiteral("供应商名称")),
                ui::GridColumn::number(QStringLiteral("ALLOT_proportion"), QStringLiteral("分配%")),
