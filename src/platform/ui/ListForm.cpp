@@ -318,6 +318,16 @@ void ListForm::followRow()
 void ListForm::setDetailBeside(bool beside)
 {
     split_->setOrientation(beside ? Qt::Horizontal : Qt::Vertical);
+    if (detail_)
+        ShareSplit();
+}
+
+void ListForm::ShareSplit()
+{
+    // Under the list the lines take two fifths; beside it, a list of codes takes one third.
+    const bool beside = split_->orientation() == Qt::Horizontal;
+    split_->setStretchFactor(0, beside ? 1 : 3);
+    split_->setStretchFactor(1, 2);
 }
 
 void ListForm::setDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn)
@@ -329,8 +339,7 @@ void ListForm::setDetail(QList<GridColumn> columns, const QString& select, const
         detail_->setObjectName(QStringLiteral("gridDetail"));
         detail_->setReadOnly(true);
         split_->addWidget(detail_);
-        split_->setStretchFactor(0, 3);
-        split_->setStretchFactor(1, 2);
+        ShareSplit();
         detailRows_ = new ListRowsModel(*context().conn, this);
         connect(detailRows_, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
         detailRows_->setWriter([this](int row, const QString& field, const QVariant& value) {

@@ -280,6 +280,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The stretch of the list and the detail grid, by where the detail stands.
+    void ShareSplit();
     struct Page {
         QWidget* widget = nullptr;
         RowShown showRow;
