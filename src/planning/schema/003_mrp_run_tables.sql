@@ -3,7 +3,7 @@
 -- requisitions the run leaves for the purchase, subcontract, customer-supplied and
 -- manufacturing plans. The landed first shapes of MRP_MAIN and of four requisition tables are
 -- built anew with their rows (a key and a default cannot be changed in place on SQLite).
--- Copies of item texts (drawing number, specification) are as wide as the item master's;
+-- Copies of item texts (drawing number, 规格) are as wide as the item master's;
 -- merged sales-order line lists and remarks are unbounded.
 
 CREATE TABLE MRP_MAIN_new (
