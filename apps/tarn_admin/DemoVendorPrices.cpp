@@ -79,7 +79,7 @@ void AddDemoVendorPrices(db::Connection& conn)
         if (const std::optional<ItemCopy> item = VendorPriceList::ReadItem(conn, bearing.value(0).toString())) {
             const int id = VendorPriceList::InsertRow(conn, 2, *item, login, 1);
             conn.exec(QStringLiteral("UPDATE VENDOR_items SET CODE = ? WHERE ID = ?"),
-                      {QString(QStringLiteral("NF-") + item->specification), id});
+                      {QString(QStringLiteral("NF-") + item->guige), id});
             Price(conn, id, *v2, factor, [](VendorPriceRow& row) {
                 row.rate = 0.1;
                 row.payUnit = QStringLiteral("BOX");

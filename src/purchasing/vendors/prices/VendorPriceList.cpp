@@ -22,7 +22,7 @@ ItemCopy ItemOf(const db::Query& q)
     item.id = q.value(0).toInt();
     item.code = q.value(1).toString();
     item.name = q.value(2).toString();
-    item.specification = q.value(3).toString();
+    item.guige = q.value(3).toString();
     item.unitOfIssue = q.value(4).toString();
     item.unit = {q.value(5).toDouble(), q.value(6).toString(), q.value(7).toString()};
     const int lot = q.value(8).toInt();
@@ -97,7 +97,7 @@ QList<QPair<QString, QVariant>> NewRowValues(int vendorId, const ItemCopy& item,
             {QStringLiteral("INV_ITEM_ID"), item.id},
             {QStringLiteral("INV_ITEM_CODE"), text(item.code)},
             {QStringLiteral("INV_ITEM_NAME"), text(item.name)},
-            {QStringLiteral("SPECIFICATION"), text(item.specification)},
+            {QStringLiteral("SPECIFICATION"), text(item.guige)},
             {QStringLiteral("UNIT_OF_ISSUE"), text(item.unitOfIssue)},
             {QStringLiteral("START_AUTO_LOT_NUMBER"), item.startLot},
             {QStringLiteral("MIN_PACK_NUMBER"), item.minPack},

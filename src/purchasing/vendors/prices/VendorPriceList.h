@@ -32,7 +32,7 @@ struct VendorFacts {
 // The item's columns that a new price-list row copies.
 struct ItemCopy {
     int id = 0;
-    QString code, name, specification, unitOfIssue;
+    QString code, name, guige, unitOfIssue; // guige: the item's 规格
     ItemUnitFacts unit;
     int startLot = 1; // the item's START_AUTO_LOT_NUMBER when above 0, else 1
     QVariant minPack, inCheck, leadTime;
