@@ -322,7 +322,9 @@ TEST_F(DocumentOptions, AddedActionsSitAmongTheBasesAndFollowRightsStatesAndEdit
     EXPECT_FALSE(form->runAction(submit));
     EXPECT_EQ(form->data().state(), QStringLiteral("NEW"));
     op.answerConfirm(true);
+    form->linesGrid()->setCurrentSourceRow(0);
     ASSERT_TRUE(form->runAction(submit));
+    EXPECT_EQ(form->linesGrid()->currentSourceRow(), 0); // the lines shown again keep their cursor
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = 1")).toString(),
               QStringLiteral("A"));
     EXPECT_EQ(form->stateLabel()->text(), QStringLiteral("状态：待审批"));

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
+        if (IsSkipped())
+            return;
         item(P, "P", "WIP", 100);
         item(A, "A", "WIP", 101);
         item(B, "B", "PO", 0);

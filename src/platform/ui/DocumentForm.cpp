@@ -412,10 +412,18 @@ bool DocumentForm::showAt(int index)
 void DocumentForm::showCurrent()
 {
     inspector_->bind(hasDocument() ? &data_.header() : nullptr, hasDocument() ? 0 : -1);
-    if (linesModel_->dataSet() != &data_.lines())
+    if (linesModel_->dataSet() != &data_.lines()) {
         linesModel_->setDataSet(&data_.lines());
-    else
+    } else {
+        // The same document shown again (after an action on it): the cursor stays on its line.
+        const bool same = hasDocument() && shownKey_.isValid() && shownKey_ == data_.key();
+        const int row = same ? lines_->currentSourceRow() : -1;
+        const int column = lines_->currentIndex().column();
         linesModel_->reload();
+        if (row >= 0 && linesModel_->rowCount() > 0)
+            lines_->setCurrentSourceRow(std::min(row, linesModel_->rowCount() - 1), column);
+    }
+    shownKey_ = hasDocument() ? data_.key() : QVariant();
     const QString state = data_.state();
     QString stateText = state;
     for (const auto& [code, text] : std::as_const(stateTexts_))

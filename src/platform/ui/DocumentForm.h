@@ -285,6 +285,7 @@ private:
     RowInspector* inspector_ = nullptr;
     GridView* lines_ = nullptr;
     DataSetModel* linesModel_ = nullptr;
+    QVariant shownKey_;   // the document last shown, whose line cursor a reload keeps
     QLabel* stateLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
     QSplitter* split_ = nullptr;

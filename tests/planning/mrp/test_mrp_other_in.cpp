@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
+        if (IsSkipped())
+            return;
         // A (made, node 10) = 2 B (made, node 20) + 1 P; B = 3 P + 1 Q (customer-supplied: skipped).
         c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, ITEM_SOURCE_TYPE, BOM_ID) VALUES "
                                 "(1, 'A', 'WIP', 10), (2, 'B', 'sc', 20), (3, 'P', 'PO', 0), (4, 'Q', 'CSM', 0), "

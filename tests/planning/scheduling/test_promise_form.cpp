@@ -89,6 +89,7 @@ TEST_F(PromiseForm, EstimateOnceFromTheLongestLeadTime)
     op.clear();
     form->runAction(form->estimateAction());
     EXPECT_EQ(op.texts(), QStringList());
+    EXPECT_EQ(form->linesGrid()->currentSourceRow(), row);   // the cursor stays on the line
     // Today 2024-05-20 + 10 days: 1 h on Friday 05-31, finished by 06-01; + 3 buffer days.
     const QDate promise(2024, 6, 4);
     EXPECT_EQ(dateOf(*form, row, "PROMISE_DATE"), promise);
@@ -100,7 +101,6 @@ TEST_F(PromiseForm, EstimateOnceFromTheLongestLeadTime)
 
     // Again: refused, the dates stay, nothing more booked.
     form->Orders().lines().setValue(row, QStringLiteral("REQUESTED_DATE_CUR"), QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
-    form->linesGrid()->setCurrentSourceRow(row, 0);
     op.clear();
     form->runAction(form->estimateAction());
     EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG22"))});
