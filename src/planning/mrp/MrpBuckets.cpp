@@ -205,6 +205,61 @@ void MrpBucketStore::AssignPlanCode(MrpBucket& row, const QString& itemSourceTyp
     dm_->FormatDocCode(rule.prefix, rule.width, row.wipCode, extractionDay_, rule.counter);
 }
 
+MrpBucket MrpBucketStore::FromRow(const db::Query& q)
+{
+    MrpBucket r;
+    int i = 0;
+    auto next = [&] { return q.value(i++); };
+    auto text = [&] { return db::TrimmedText(next()); };
+    auto time = [&] { return db::ToDateTime(next()); };
+    auto num = [&] { return next().toDouble(); };
+    r.id = next().toInt();
+    r.mainId = next().toInt();
+    r.itemId = next().toInt();
+    r.itemCode = text();
+    r.periodsDate = time().date();
+    r.periodsTime = time();
+    r.indepDemand = num();
+    r.grossReq = num();
+    r.schlReceips = num();
+    r.projectedOH = num();
+    r.projectedAB = num();
+    r.netRequirement = num();
+    r.porc = num();
+    r.por = num();
+    r.porReceiveDate = time();
+    r.porReceiveTime = time();
+    r.calculated = text() == QLatin1String("Y");
+    const QVariant llc = next();
+    r.itemLlc = llc.isNull() ? -1 : llc.toInt();
+    r.wipCode = text();
+    r.sourceType = text();
+    r.sourceLineId = next().toInt();
+    for (QString& c : r.charField)
+        c = text();
+    r.creationDate = time();
+    r.createdBy = next().toInt();
+    r.soLineIdStr = text();
+    r.description = next().toString();
+    r.itemVertion = text();
+    for (double& d : r.refValue)
+        d = num();
+    r.engComment = text();
+    r.editDept = text();
+    r.urgentNeed = text();
+    return r;
+}
+
+void MrpBucketStore::BindRow(QVariantList& values, const MrpBucket& row)
+{
+    Bind(values, row);
+}
+
+QString MrpBucketStore::InsertSql(int rows)
+{
+    return planning::InsertSql(rows);
+}
+
 void MrpBucketStore::Load(db::Connection& conn)
 {
     rows_.clear();
@@ -216,46 +271,7 @@ void MrpBucketStore::Load(db::Connection& conn)
                                  .arg(Columns().join(QStringLiteral(", ")), BucketTable),
                              {mainId_});
     while (q.next()) {
-        MrpBucket r;
-        int i = 0;
-        auto next = [&] { return q.value(i++); };
-        auto text = [&] { return db::TrimmedText(next()); };
-        auto time = [&] { return db::ToDateTime(next()); };
-        auto num = [&] { return next().toDouble(); };
-        r.id = next().toInt();
-        r.mainId = next().toInt();
-        r.itemId = next().toInt();
-        r.itemCode = text();
-        r.periodsDate = time().date();
-        r.periodsTime = time();
-        r.indepDemand = num();
-        r.grossReq = num();
-        r.schlReceips = num();
-        r.projectedOH = num();
-        r.projectedAB = num();
-        r.netRequirement = num();
-        r.porc = num();
-        r.por = num();
-        r.porReceiveDate = time();
-        r.porReceiveTime = time();
-        r.calculated = text() == QLatin1String("Y");
-        const QVariant llc = next();
-        r.itemLlc = llc.isNull() ? -1 : llc.toInt();
-        r.wipCode = text();
-        r.sourceType = text();
-        r.sourceLineId = next().toInt();
-        for (QString& c : r.charField)
-            c = text();
-        r.creationDate = time();
-        r.createdBy = next().toInt();
-        r.soLineIdStr = text();
-        r.description = next().toString();
-        r.itemVertion = text();
-        for (double& d : r.refValue)
-            d = num();
-        r.engComment = text();
-        r.editDept = text();
-        r.urgentNeed = text();
+        MrpBucket r = FromRow(q);
         lastRowId_ = std::max(lastRowId_, r.id);
         Post(std::move(r));
     }
@@ -267,14 +283,14 @@ void MrpBucketStore::Write(db::Connection& conn) const
     db::Transaction tx(conn);
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE MAIN_ID = ?").arg(BucketTable), {mainId_});
     const int n = int(rows_.size());
-    const QString full = InsertSql(BucketBatch);
+    const QString full = planning::InsertSql(BucketBatch);
     QVariantList values;
     for (int start = 0; start < n; start += BucketBatch) {
         const int count = std::min(BucketBatch, n - start);
         values.clear();
         for (int i = start; i < start + count; ++i)
             Bind(values, rows_[i]);
-        conn.exec(count == BucketBatch ? full : InsertSql(count), values);
+        conn.exec(count == BucketBatch ? full : planning::InsertSql(count), values);
     }
     tx.commit();
 }

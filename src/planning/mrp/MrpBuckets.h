@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <deque>
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace tarn {
 class TdmUpdata;
-namespace db { class Connection; }
+namespace db { class Connection; class Query; }
 }
 
 namespace tarn::planning {
@@ -111,6 +112,11 @@ public:
 
     // The column list of the table as the store writes it.
     static const QStringList& Columns();
+    // A row read by a statement selecting Columns() in order; its values bound for an INSERT
+    // of Columns(); that INSERT for `rows` rows.
+    static MrpBucket FromRow(const db::Query& q);
+    static void BindRow(QVariantList& values, const MrpBucket& row);
+    static QString InsertSql(int rows);
 
 private:
     struct CodeRule {

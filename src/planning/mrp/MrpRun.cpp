@@ -14,6 +14,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QElapsedTimer>
 #include <algorithm>
 #include <map>
 
@@ -123,6 +124,8 @@ MrpRun::MrpRun(TdmUpdata& dm, db::Connection& conn, MrpRunOptions options, MrpRu
 MrpRunResult MrpRun::Run()
 {
     MrpRunResult result;
+    QElapsedTimer clock;
+    clock.start();
     TGlobalParams& p = dm_.GlobalParams();
     const QDateTime now = dm_.SessionNow();
     const QDate today = now.date();
@@ -270,6 +273,7 @@ MrpRunResult MrpRun::Run()
         };
 
 
+        result.phases.loadMs = clock.restart();
         // Level by level: an item's releases are its components' demand before they are netted.
         const int maxLevel = input.maxLevel;
         for (int level = 0; level <= maxLevel; ++level) {
@@ -347,6 +351,7 @@ MrpRunResult MrpRun::Run()
             result.levels = level + 1;
         }
 
+        result.phases.netMs = clock.restart();
         // End of the run: releases merged, purchased releases rounded up.
         step = QStringLiteral("FinishRun");
         QHash<int, std::vector<BucketRow*>> byItem;
@@ -370,6 +375,7 @@ MrpRunResult MrpRun::Run()
 
         // One write: the buckets, the confirmed quantities, the purge, the other stock-in
         // components and the finished state.
+        result.phases.endMs = clock.restart();
         step = QStringLiteral("write");
         db::Transaction tx(conn_);
         TdmUpdata::PurgeClosedSupply(conn_);
@@ -390,6 +396,7 @@ MrpRunResult MrpRun::Run()
         conn_.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 0 WHERE id = 3202"));
         dm_.LogOperation(conn_, 10101, dm_.GetMsg(Section, QStringLiteral("MSG04")));
         tx.commit();
+        result.phases.writeMs = clock.restart();
         result.rows = store.Count();
         log(QStringLiteral("10101"), QStringLiteral("MRP结束于：") + dm_.SessionNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         // The automatic run goes on to the executable plans at once, without their question
