@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include <QSet>
 #include <QVariantList>
 #include <algorithm>
 
@@ -74,14 +75,31 @@ void MrpBucketStore::Index(int row)
     byItem_[r.itemId].push_back(row);
 }
 
-void MrpBucketStore::Reindex()
+QDateTime BucketDayAt(const QDate& day, int hour)
 {
-    byBucket_.clear();
-    byId_.clear();
-    byItem_.clear();
-    byBucket_.reserve(qsizetype(rows_.size()));
-    byId_.reserve(qsizetype(rows_.size()));
-    for (int i = 0; i < int(rows_.size()); ++i)
+    thread_local QHash<qint64, QDateTime> known;
+    const qint64 key = day.toJulianDay() * 32 + hour;
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, QDateTime(day, QTime(hour, 0)));
+    return *it;
+}
+
+QDateTime BucketDay(const QDate& day)
+{
+    return BucketDayAt(day, 0);
+}
+
+void MrpBucketStore::Reindex(int from)
+{
+    if (from == 0) {
+        byBucket_.clear();
+        byId_.clear();
+        byItem_.clear();
+        byBucket_.reserve(qsizetype(rows_.size()));
+        byId_.reserve(qsizetype(rows_.size()));
+    }
+    for (int i = from; i < int(rows_.size()); ++i)
         Index(i);
 }
 
@@ -90,18 +108,36 @@ void MrpBucketStore::Remove(const MrpBucket& row)
     const int at = byId_.value(row.id, -1);
     if (at < 0 || &rows_[at] != &row)
         return;
-    rows_.erase(rows_.begin() + at);
-    Reindex();
+    RemoveIf([&row](const MrpBucket& r) { return &r == &row; }, at);
 }
 
-int MrpBucketStore::RemoveIf(const std::function<bool(const MrpBucket&)>& pred)
+int MrpBucketStore::RemoveIf(const std::function<bool(const MrpBucket&)>& pred, int from)
 {
-    const auto kept = std::remove_if(rows_.begin(), rows_.end(), pred);
-    const int dropped = int(rows_.end() - kept);
-    if (dropped == 0)
+    from = std::clamp(from, 0, int(rows_.size()));
+    const auto begin = rows_.begin() + from;
+    if (std::none_of(begin, rows_.end(), pred))
         return 0;
+    if (from > 0) {
+        // The rows from `from` on leave the indexes and come back at their new positions.
+        QSet<int> items;
+        for (auto it = begin; it != rows_.end(); ++it) {
+            if (byBucket_.value(Key(it->itemId, it->periodsDate), -1) >= from)
+                byBucket_.remove(Key(it->itemId, it->periodsDate));
+            if (byId_.value(it->id, -1) >= from)
+                byId_.remove(it->id);
+            items.insert(it->itemId);
+        }
+        for (int item : items) {
+            auto found = byItem_.find(item);
+            if (found == byItem_.end())
+                continue;
+            std::erase_if(*found, [from](int at) { return at >= from; });
+        }
+    }
+    const auto kept = std::remove_if(begin, rows_.end(), pred);
+    const int dropped = int(rows_.end() - kept);
     rows_.erase(kept, rows_.end());
-    Reindex();
+    Reindex(from);
     return dropped;
 }
 
@@ -135,7 +171,7 @@ MrpBucket& MrpBucketStore::Append(int itemId, const QDate& day)
     row.id = NextRowId();
     row.itemId = itemId;
     row.periodsDate = day;
-    row.periodsTime = QDateTime(day, QTime(0, 0));
+    row.periodsTime = BucketDay(day);
     row.creationDate = now_;
     row.createdBy = operatorId_;
     return *Post(std::move(row));

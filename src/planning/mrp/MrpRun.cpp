@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/LocalLogEntries.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QElapsedTimer>
@@ -130,9 +131,20 @@ MrpRunResult MrpRun::Run()
     const QDateTime now = dm_.SessionNow();
     const QDate today = now.date();
     const int operatorId = p.GetUserID();
-    // Each entry goes to this computer's local log at once and is handed to the caller too.
+    // The entries go to this computer's local log (a few at a time: at the start, after the
+    // levels, at the end or the rollback) and are handed to the caller too.
+    struct PendingLog {
+        TdmUpdata& dm;
+        QList<LocalLogEntry> entries;
+        void Write()
+        {
+            WriteLocalLogEntries(dm, entries);
+            entries.clear();
+        }
+        ~PendingLog() { Write(); }
+    } pending{dm_, {}};
     auto log = [&](const QString& key, const QString& value) {
-        dm_.WriteLocalLog(key, value);
+        pending.entries.append({key, value});
         result.log << key + QLatin1Char('=') + value;
     };
     if (callbacks_.autoRunState)
@@ -232,6 +244,7 @@ MrpRunResult MrpRun::Run()
             }
             preview.rollback();
         }
+        pending.Write();
 
         const QDate lastDay = today.addDays(horizon + 400);
         const WorkDays days(flags, exceptions, now, lastDay);
@@ -341,7 +354,13 @@ MrpRunResult MrpRun::Run()
                 item.onHand = soMode && !purchased ? supply.OnHandBySoLines(conn_, itemId, item.receiptList)
                                                    : input.stock.value(itemId);
                 openNeed = soMode ? nullptr : &input.openNeed[itemId];
+                const int appendedFrom = store.Count();
                 const double gross = NetItem(item, table, days, today, hooks);
+                // The item's own new rows left with nothing would go at the level's end; nothing
+                // of this level or a later one touches the item again, so they go now and their
+                // memory serves the next item.
+                store.RemoveIf([itemId](const BucketRow& r) { return r.itemId == itemId && r.calculated && IsEmptyBucket(r); },
+                               appendedFrom);
                 const double booked = std::min(item.onHand, gross);
                 if (booked > 0 && options_.affirmSR)
                     supply.BookStockAffirm(itemId, booked);
@@ -351,6 +370,7 @@ MrpRunResult MrpRun::Run()
             result.levels = level + 1;
         }
 
+        pending.Write();
         result.phases.netMs = clock.restart();
         // End of the run: releases merged, purchased releases rounded up.
         step = QStringLiteral("FinishRun");
