@@ -218,7 +218,7 @@ RowByRowResult RunMrpRowByRow(TdmUpdata& dm, db::Connection& conn)
     mrp::LoadItemsAndNodes(conn, input);
     db::Query stock = conn.query(QStringLiteral(
         "SELECT d.ITEM_ID, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d "
-        "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+        "WHERE d.doc_ID IN (SELECT m.id FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I') "
         "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0"));
     while (stock.next())
         input.stock.insert(stock.integer(QStringLiteral("ITEM_ID")), stock.number(QStringLiteral("qty")));
