@@ -188,6 +188,8 @@ void BM_MrpRun(benchmark::State& state)
         const Round r = RunOnce(s.dm);
         state.counters["run_ms"] = double(r.runMs);
         state.counters["io_ms"] = double(r.ioMs);
+        state.counters["statements"] = double(r.statements);
+        state.counters["rows"] = double(r.rows);
     }
 }
 
