@@ -12,8 +12,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/LocalLogEntries.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QElapsedTimer>
 #include <algorithm>
 #include <map>
 
@@ -41,18 +43,6 @@ public:
 private:
     planning::MrpBucketStore& store_;
 };
-
-// The store without the rows that hold nothing (ids and counter kept); their level's end would
-// have deleted them.
-void DropEmptyRows(planning::MrpBucketStore& store, const QDateTime& now, int operatorId)
-{
-    planning::MrpBucketStore kept(store.MainId(), store.ExtractionDay(), now, operatorId);
-    for (const BucketRow& row : store.Rows())
-        if (!IsEmptyBucket(row))
-            kept.Post(row);
-    kept.SetLastRowId(store.LastRowId());
-    store = std::move(kept);
-}
 
 // A row of a later level left with nothing: deleted at the end of the level that made it, so it
 // neither starts nor lists its item.
@@ -119,6 +109,14 @@ void CheckAgainstSoComponents(planning::MrpBucketStore& store, const RunInput& i
 
 } // namespace
 
+QString AutoRunQuestion(const TdmUpdata& dm, const MrpRunOptions& options)
+{
+    if (!options.autoRun || dm.SessionNow().time().hour() >= options.autoRunHour)
+        return {};
+    return QStringLiteral("您希望现在执行MRP计算，还是等到") + QString::number(options.autoRunHour) +
+           QStringLiteral("点后系统自动运行，现在运行？");
+}
+
 MrpRun::MrpRun(TdmUpdata& dm, db::Connection& conn, MrpRunOptions options, MrpRunCallbacks callbacks)
     : dm_(dm), conn_(conn), options_(options), callbacks_(std::move(callbacks))
 {
@@ -127,11 +125,30 @@ MrpRun::MrpRun(TdmUpdata& dm, db::Connection& conn, MrpRunOptions options, MrpRu
 MrpRunResult MrpRun::Run()
 {
     MrpRunResult result;
+    QElapsedTimer clock;
+    clock.start();
     TGlobalParams& p = dm_.GlobalParams();
     const QDateTime now = dm_.SessionNow();
     const QDate today = now.date();
     const int operatorId = p.GetUserID();
-    auto log = [&](const QString& key, const QString& value) { result.log << key + QLatin1Char('=') + value; };
+    // The entries go to this computer's local log (a few at a time: at the start, after the
+    // levels, at the end or the rollback) and are handed to the caller too.
+    struct PendingLog {
+        TdmUpdata& dm;
+        QList<LocalLogEntry> entries;
+        void Write()
+        {
+            WriteLocalLogEntries(dm, entries);
+            entries.clear();
+        }
+        ~PendingLog() { Write(); }
+    } pending{dm_, {}};
+    auto log = [&](const QString& key, const QString& value) {
+        pending.entries.append({key, value});
+        result.log << key + QLatin1Char('=') + value;
+    };
+    if (callbacks_.autoRunState)
+        callbacks_.autoRunState(AutoRunState::Running);
     log(dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG26")), p.GetUserName());
 
     const int horizon = p.GetSys302001();
@@ -227,6 +244,7 @@ MrpRunResult MrpRun::Run()
             }
             preview.rollback();
         }
+        pending.Write();
 
         const QDate lastDay = today.addDays(horizon + 400);
         const WorkDays days(flags, exceptions, now, lastDay);
@@ -268,6 +286,7 @@ MrpRunResult MrpRun::Run()
         };
 
 
+        result.phases.loadMs = clock.restart();
         // Level by level: an item's releases are its components' demand before they are netted.
         const int maxLevel = input.maxLevel;
         for (int level = 0; level <= maxLevel; ++level) {
@@ -335,14 +354,24 @@ MrpRunResult MrpRun::Run()
                 item.onHand = soMode && !purchased ? supply.OnHandBySoLines(conn_, itemId, item.receiptList)
                                                    : input.stock.value(itemId);
                 openNeed = soMode ? nullptr : &input.openNeed[itemId];
+                const int appendedFrom = store.Count();
                 const double gross = NetItem(item, table, days, today, hooks);
+                // The item's own new rows left with nothing would go at the level's end; nothing
+                // of this level or a later one touches the item again, so they go now and their
+                // memory serves the next item.
+                store.RemoveIf([itemId](const BucketRow& r) { return r.itemId == itemId && r.calculated && IsEmptyBucket(r); },
+                               appendedFrom);
                 const double booked = std::min(item.onHand, gross);
                 if (booked > 0 && options_.affirmSR)
                     supply.BookStockAffirm(itemId, booked);
             }
+            // The level's end deletes the rows that hold nothing; they are never written.
+            store.RemoveIf(IsEmptyBucket);
             result.levels = level + 1;
         }
 
+        pending.Write();
+        result.phases.netMs = clock.restart();
         // End of the run: releases merged, purchased releases rounded up.
         step = QStringLiteral("FinishRun");
         QHash<int, std::vector<BucketRow*>> byItem;
@@ -358,7 +387,7 @@ MrpRunResult MrpRun::Run()
             if (p.GetSys302025() && (type.isEmpty() || type == QLatin1String("PO")))
                 RoundUpReleases(*it);
         }
-        DropEmptyRows(store, now, operatorId);
+        store.RemoveIf(IsEmptyBucket);
         if (checkSo) {
             step = QStringLiteral("CheckAgainstSoComponents");
             CheckAgainstSoComponents(store, input, soNeed, today, firstDemandLine);
@@ -366,6 +395,7 @@ MrpRunResult MrpRun::Run()
 
         // One write: the buckets, the confirmed quantities, the purge, the other stock-in
         // components and the finished state.
+        result.phases.endMs = clock.restart();
         step = QStringLiteral("write");
         db::Transaction tx(conn_);
         TdmUpdata::PurgeClosedSupply(conn_);
@@ -386,8 +416,13 @@ MrpRunResult MrpRun::Run()
         conn_.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 0 WHERE id = 3202"));
         dm_.LogOperation(conn_, 10101, dm_.GetMsg(Section, QStringLiteral("MSG04")));
         tx.commit();
+        result.phases.writeMs = clock.restart();
         result.rows = store.Count();
         log(QStringLiteral("10101"), QStringLiteral("MRP结束于：") + dm_.SessionNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        // The automatic run goes on to the executable plans at once, without their question
+        // while the explosion of planned releases is on.
+        result.startExecutablePlans = options_.autoRun;
+        result.executablePlansUnasked = options_.autoRun && !p.GetSys302035();
         return result;
     } catch (const Cancelled&) {
         result.state = MrpRunResult::State::RolledBack;
