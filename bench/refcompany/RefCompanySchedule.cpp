@@ -35,14 +35,21 @@ RefScheduleFacts AddMasterSchedulePlan(db::Connection& conn, int items, const QD
     const int held = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY")).toInt();
     const int poLines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL")).toInt();
     if (held < supplyRows && poLines > 0) {
+        // More purchase lines like the company's (each supply row belongs to a line of its own),
+        // with their supply rows.
+        const int lineBase = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM PO_LINE_ALL")).toInt();
         const int supplyBase = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM INV_ITEMS_SUPPLY")).toInt();
         conn.exec(Numbers()
-                      + QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, "
-                                       "SUPPLY_LINE_ID, QUANTITY, QTY_RECEIVED, QTY_ALLOCATED, SoLineID, NEED_BY_DATE) "
-                                       "SELECT ? + s.n, l.ITEM_ID, 'PO', l.HEADER_ID, l.id, l.QUANTITY, 0, 0, 0, ? FROM s "
+                      + QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, QTY_RECEIVED, POR_RECEIVE_DATE) "
+                                       "SELECT ? + s.n, l.HEADER_ID, l.ITEM_ID, l.QUANTITY, 0, ? FROM s "
                                        "JOIN (SELECT id, ITEM_ID, HEADER_ID, QUANTITY, ROW_NUMBER() OVER (ORDER BY id) AS rn "
                                        "FROM PO_LINE_ALL) l ON l.rn = ((s.n - 1) % ?) + 1"),
-                  {supplyRows - held, supplyBase, today.addDays(5).startOfDay(), poLines});
+                  {supplyRows - held, lineBase, today.addDays(5).startOfDay(), poLines});
+        conn.exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                 "QUANTITY, QTY_RECEIVED, QTY_ALLOCATED, SoLineID, NEED_BY_DATE) "
+                                 "SELECT ? + id - ?, ITEM_ID, 'PO', HEADER_ID, id, QUANTITY, 0, 0, 0, POR_RECEIVE_DATE "
+                                 "FROM PO_LINE_ALL WHERE id > ?"),
+                  {supplyBase, lineBase, lineBase});
     }
     // Every seventh purchase line has received a part its supply rows do not know of yet.
     conn.exec(QStringLiteral("UPDATE PO_LINE_ALL SET QTY_RECEIVED = 1 WHERE id % 7 = 0 AND COALESCE(QTY_RECEIVED, 0) = 0"));
