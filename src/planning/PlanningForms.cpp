@@ -1,5 +1,6 @@
 #include "planning/PlanningForms.h"
 #include "planning/demand/TfrmInddemand.h"
+#include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
 #include "shared/FormRegistry.h"
 
@@ -13,6 +14,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmOm_Plan::MenuCode),
                       FormOf(QString::fromLatin1(TfrmOm_Plan::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmOm_Plan(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmMps_plan_Multi::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMps_plan_Multi::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMps_plan_Multi(dm, parent); }));
 }
 
 } // namespace tarn::planning
