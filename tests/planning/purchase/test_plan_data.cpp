@@ -1,7 +1,7 @@
 // The purchase plan on both databases: suggestions written with their copies and numbers, the
 // run stamped, the 60-day history by the server's clock, a line taken meanwhile, the reorder
 // point and the hand line.
-#include "PlanFixture.h"
+#include "PurchasePlanFixture.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Tdm_MRP.h"
 
