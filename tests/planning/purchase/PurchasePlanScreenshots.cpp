@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     test::DemoScreenshots session("planning_purchase_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
-    TdmUpdata& dm = session.company();
+    TdmUpdata& dm = session.company(true); // red: lines due by the day after the clock's date
     const QString& out = session.out();
     dm.GlobalParams().SetCanEdit(true);
 
