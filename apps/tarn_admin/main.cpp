@@ -39,6 +39,7 @@
 #include "DemoReturnStockIn.h"
 #include "DemoMrp.h"
 #include "DemoMrpRun.h"
+#include "DemoPurchasePlan.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoVendorPrices.h"
@@ -123,6 +124,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the plan: its master schedule released and extracted into a run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

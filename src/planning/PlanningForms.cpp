@@ -2,6 +2,7 @@
 #include "planning/demand/TfrmInddemand.h"
 #include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
+#include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::planning {
@@ -17,6 +18,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmMps_plan_Multi::MenuCode),
                       FormOf(QString::fromLatin1(TfrmMps_plan_Multi::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmMps_plan_Multi(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_MRP_PO_PLAN::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_MRP_PO_PLAN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MRP_PO_PLAN(dm, parent); }));
 }
 
 } // namespace tarn::planning
