@@ -19,25 +19,25 @@ namespace tarn::planning {
 
 namespace {
 
-const QString Reqs = QStringLiteral("MRP_WIP_Requisition_ALL");
-const QString Lines = QStringLiteral("MRP_WIP_Requisition_LINES");
-const QString Yes = QStringLiteral("Y");
-const QString No = QStringLiteral("N");
+const QString CrpReqTable = QStringLiteral("MRP_WIP_Requisition_ALL");
+const QString CrpLineTable = QStringLiteral("MRP_WIP_Requisition_LINES");
+const QString CrpYes = QStringLiteral("Y");
+const QString CrpNo = QStringLiteral("N");
 
 // Open work-order hours of a line: what is not yet reported back of its planned hours.
-const QString OpenOrderHours = QStringLiteral(
+const QString CrpOpenOrderHours = QStringLiteral(
     "CASE WHEN l.QtyComeIn IS NULL THEN l.TIME_NEED_IN_HOUR "
     "ELSE l.TIME_NEED_IN_HOUR * (1 - l.QtyComeIn / l.QTY_ACTUAL) END");
-const QString OpenOrderLines = QStringLiteral(
+const QString CrpOpenOrderLines = QStringLiteral(
     "FROM WIP_LINES l JOIN WIP_Main m ON m.ID = l.MAIN_ID "
     "WHERE COALESCE(m.CUR_State, '') NOT IN ('00', '01', '7', '8') AND l.QTY_ACTUAL > 0 ");
 // Requirement lines made in house: neither the requirement nor the line sent out.
-const QString InHouseLines = QStringLiteral(
+const QString CrpInHouseLines = QStringLiteral(
     "FROM MRP_WIP_Requisition_LINES l JOIN MRP_WIP_Requisition_ALL r ON r.ID = l.MAIN_ID "
     "WHERE COALESCE(r.ndSendOut, 'N') = 'N' AND COALESCE(l.ndSendOut, 'N') <> 'Y' ");
 
 
-QString Left(const QString& text, int width) { return text.left(width); }
+QString CrpLeft(const QString& text, int width) { return text.left(width); }
 
 } // namespace
 
@@ -129,13 +129,13 @@ void TCrpData::CalcAllLoads(db::Connection& conn, QList<TechLoad>& techs, const 
 {
     const QVariantList window{WindowStart(first), WindowEnd(last)};
     QHash<QString, double> need, used;
-    db::Query n = conn.query(QStringLiteral("SELECT l.TechCODE, SUM(l.TIME_NEED_IN_HOUR) AS h ") + InHouseLines
+    db::Query n = conn.query(QStringLiteral("SELECT l.TechCODE, SUM(l.TIME_NEED_IN_HOUR) AS h ") + CrpInHouseLines
                                  + QStringLiteral("AND l.DATE_PLAN_START >= ? AND l.DATE_PLAN_START <= ? GROUP BY l.TechCODE"),
                              window);
     while (n.next())
         need.insert(n.text(QStringLiteral("TechCODE")), n.number(QStringLiteral("h")));
-    db::Query u = conn.query(QStringLiteral("SELECT l.TechCODE, SUM(") + OpenOrderHours + QStringLiteral(") AS h ")
-                                 + OpenOrderLines
+    db::Query u = conn.query(QStringLiteral("SELECT l.TechCODE, SUM(") + CrpOpenOrderHours + QStringLiteral(") AS h ")
+                                 + CrpOpenOrderLines
                                  + QStringLiteral("AND l.DATE_PLAN_START >= ? AND l.DATE_PLAN_START <= ? GROUP BY l.TechCODE"),
                              window);
     while (u.next())
@@ -154,10 +154,10 @@ void TCrpData::CalcTechLoad(db::Connection& conn, TechLoad& t, const QDate& firs
 {
     const QVariantList args{t.code, WindowStart(first), WindowEnd(last)};
     const QString inWindow = QStringLiteral("AND l.TechCODE = ? AND l.DATE_PLAN_START >= ? AND l.DATE_PLAN_START <= ?");
-    const double need = conn.scalar(QStringLiteral("SELECT SUM(l.TIME_NEED_IN_HOUR) ") + InHouseLines + inWindow, args)
+    const double need = conn.scalar(QStringLiteral("SELECT SUM(l.TIME_NEED_IN_HOUR) ") + CrpInHouseLines + inWindow, args)
                             .toDouble();
     const double used =
-        conn.scalar(QStringLiteral("SELECT SUM(") + OpenOrderHours + QStringLiteral(") ") + OpenOrderLines + inWindow, args)
+        conn.scalar(QStringLiteral("SELECT SUM(") + CrpOpenOrderHours + QStringLiteral(") ") + CrpOpenOrderLines + inWindow, args)
             .toDouble();
     t.allHours = RoundTo(windowHours * t.techQty, 2);
     t.needHours = RoundTo(need, 2);
@@ -176,10 +176,10 @@ QList<DayLoad> TCrpData::DailyLoad(db::Connection& conn, const QString& code, do
                 days[at.date()] += q.number(QStringLiteral("h"));
         }
     };
-    add(conn.query(QStringLiteral("SELECT l.DATE_PLAN_START, l.TIME_NEED_IN_HOUR AS h ") + InHouseLines
+    add(conn.query(QStringLiteral("SELECT l.DATE_PLAN_START, l.TIME_NEED_IN_HOUR AS h ") + CrpInHouseLines
                        + QStringLiteral("AND l.TechCODE = ?"),
                    {code}));
-    add(conn.query(QStringLiteral("SELECT l.DATE_PLAN_START, ") + OpenOrderHours + QStringLiteral(" AS h ") + OpenOrderLines
+    add(conn.query(QStringLiteral("SELECT l.DATE_PLAN_START, ") + CrpOpenOrderHours + QStringLiteral(" AS h ") + CrpOpenOrderLines
                        + QStringLiteral("AND l.TechCODE = ?"),
                    {code}));
     const double capacity = techQty * HoursPerDay(dm_.GlobalParams().GetSys201026());
@@ -252,7 +252,7 @@ void TCrpData::RecalcRequisitionTimes(db::Connection& conn, int requisitionId, c
                              {requisitionId});
     while (q.next())
         lines.append({q.integer(QStringLiteral("ID")), q.dateTime(QStringLiteral("Periods_Date")),
-                      q.text(QStringLiteral("ndSendOut")) == Yes, q.number(QStringLiteral("TIME_NEED_IN_HOUR")),
+                      q.text(QStringLiteral("ndSendOut")) == CrpYes, q.number(QStringLiteral("TIME_NEED_IN_HOUR")),
                       q.number(QStringLiteral("OutDOHours")), q.number(QStringLiteral("TECHQTY")),
                       q.number(QStringLiteral("TechFlowMinite")), q.integer(QStringLiteral("WIP_SameNum"))});
     if (lines.isEmpty() || !lines.first().periods.isValid())
@@ -340,7 +340,7 @@ TCrpData::SendOut TCrpData::SendOutRequirement(int requisitionId)
                              {requisitionId});
     if (!q.next())
         return SendOut::NotFound;
-    if (q.text(QStringLiteral("ndSendOut")) == Yes)
+    if (q.text(QStringLiteral("ndSendOut")) == CrpYes)
         return SendOut::AlreadyOut;
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SOLINE_WIP_TO_SC WHERE SOLINEID = ?"), {requisitionId}).toInt() > 0)
         return SendOut::Listed;
@@ -365,7 +365,7 @@ TCrpData::SendOut TCrpData::TakeBackRequirement(int requisitionId)
                              {requisitionId});
     if (!q.next())
         return SendOut::NotFound;
-    if (q.text(QStringLiteral("ndSendOut")) != Yes)
+    if (q.text(QStringLiteral("ndSendOut")) != CrpYes)
         return SendOut::NotOut;
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SOLINE_WIP_TO_SC WHERE SOLINEID = ? AND CURState = 'PLAN'"),
                     {requisitionId})
@@ -397,7 +397,7 @@ TCrpData::LineOut TCrpData::SetLineOut(int lineId, bool out)
                == 0) {
         return LineOut::NoEquipment;
     }
-    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET ndSendOut = ? WHERE ID = ?"), {out ? Yes : No, lineId});
+    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET ndSendOut = ? WHERE ID = ?"), {out ? CrpYes : CrpNo, lineId});
     return LineOut::Done;
 }
 
@@ -446,7 +446,7 @@ void TCrpData::DeleteAllLoad()
 
 namespace {
 
-struct Demand {
+struct CrpDemand {
     int id = 0, itemId = 0, sourceLine = 0;
     QString urgent, soLines, sourceType;
     QDateTime start;
@@ -478,7 +478,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
             reqs.append({q.integer(QStringLiteral("ID")), item, false});
         }
     }
-    QList<Demand> demands;
+    QList<CrpDemand> demands;
     {
         db::Query q = conn.query(QStringLiteral(
             "SELECT ID, INV_ITEM_ID, SOURCE_LINE_id, urgentNeed, SOLine_IDStr, SOURCE_TYPE, Periods_Time, PLAN_POR "
@@ -538,7 +538,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
     const auto weightOf = [&](const Item& item) {
         auto it = weights.find(item.id);
         if (it == weights.end()) {
-            int w = item.keyItem == Yes ? 1 : 0;
+            int w = item.keyItem == CrpYes ? 1 : 0;
             if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT a JOIN inv_items b "
                                            "ON a.INV_ITEM_ID = b.ID WHERE a.PARENT = ? AND b.KEYITEM = 'Y'"),
                             {item.bomId})
@@ -551,13 +551,13 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
     };
 
     // New requirements and their lines, written after the walk with keys reserved as blocks.
-    struct NewReq { Demand d; int item; double pieces; };
+    struct NewReq { CrpDemand d; int item; double pieces; };
     QList<NewReq> made;
     int madeLines = 0;
     const qint64 total = demands.size();
     for (qint64 i = 0; i < total; ++i) {
         basedata::RunStep(ctx, i, total);
-        const Demand& d = demands[i];
+        const CrpDemand& d = demands[i];
         if (d.qty <= 0)
             continue;
         const Item& item = itemOf(d.itemId);
@@ -572,7 +572,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
         if (replace >= 0) {
             Req& r = reqs[replace];
             r.enabled = true;
-            const QVariant urgent = d.urgent == Yes ? QVariant(Yes) : QVariant(QMetaType(QMetaType::QString));
+            const QVariant urgent = d.urgent == CrpYes ? QVariant(CrpYes) : QVariant(QMetaType(QMetaType::QString));
             conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR = ?, PLAN_POR = ?, Periods_Date = ?, "
                                      "Periods_Time = ?, PLAN_DATE = ?, SOURCE_LINE_id = ?, SOURCE_TYPE = ?, SOLine_IDStr = ?, "
                                      "urgentNeed = COALESCE(?, urgentNeed), ENABLE_TO_NEXT = 'Y' WHERE ID = ?"),
@@ -608,8 +608,8 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
         reqs.append({0, d.itemId, true});
     }
     if (!made.isEmpty()) {
-        int reqKey = ReserveKeyBlock(conn, Reqs, QStringLiteral("id"), int(made.size()));
-        int lineKey = madeLines > 0 ? ReserveKeyBlock(conn, Lines, QStringLiteral("id"), madeLines) : 0;
+        int reqKey = ReserveKeyBlock(conn, CrpReqTable, QStringLiteral("id"), int(made.size()));
+        int lineKey = madeLines > 0 ? ReserveKeyBlock(conn, CrpLineTable, QStringLiteral("id"), madeLines) : 0;
         if (reqKey <= 0 || (madeLines > 0 && lineKey <= 0))
             throw db::DbError(QStringLiteral("no keys of the manufacturing requirements"));
         const QVariant now = dm_.SessionNow();
@@ -618,7 +618,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
             if (ctx)
                 ctx->throwIfCancelled();
             const Item& item = itemOf(n.item);
-            const Demand& d = n.d;
+            const CrpDemand& d = n.d;
             const int id = reqKey++;
             const int w = item.found ? weightOf(item) : 0;
             double offset = 0;
@@ -626,7 +626,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
                 for (const Op& op : routingOf(item.bomId)) {
                     const QDateTime at = AddDays(d.start, offset);
                     const double hours = CrpTiming::Hours(n.pieces, op.sameNum, op.seconds);
-                    const int imp = std::min(9, w + (op.secrecy == Yes ? 1 : 0));
+                    const int imp = std::min(9, w + (op.secrecy == CrpYes ? 1 : 0));
                     conn.exec(QStringLiteral(
                                   "INSERT INTO MRP_WIP_Requisition_LINES (ID, MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, "
                                   "INV_ITEN_CODE, MAP_NO, Periods_Date, DATE_PLAN_START, TechNAME, TechCODE, TechUNIT, "
@@ -634,7 +634,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
                                   "TECH_IMP_Value, SN_NUM, TECHQTY, TechFlowMinite, WIP_SameNum, CREATION_DATE, CREATED_BY) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                               {lineKey++, id, item.id, item.name, item.code, item.mapNo, at, at, op.name, op.code,
-                               op.unit, d.qty, hours, Left(op.longest, 10), Left(op.sendOut, 1), op.minHours,
+                               op.unit, d.qty, hours, CrpLeft(op.longest, 10), CrpLeft(op.sendOut, 1), op.minHours,
                                QString::number(imp), op.sn, op.seconds, op.flow, op.sameNum, now, user});
                     offset += t.flow ? t.PieceTime(op.seconds, op.flow) : t.Length(hours);
                     ++result.lines;
@@ -651,7 +651,7 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
             ++result.created;
         }
     }
-    for (const Demand& d : demands)
+    for (const CrpDemand& d : demands)
         conn.exec(QStringLiteral("UPDATE MRP_WIP_NEW_Requisition SET UPDATE_TO_NEXT = 'Y' WHERE ID = ?"), {d.id});
     basedata::RunStep(ctx, total, total);
     result.constraints = BuildConstraints(conn);
@@ -667,7 +667,7 @@ namespace {
 
 // Component requirements of each requirement: of its item's product-BOM components, and of the
 // substitutes that its own sales line puts in place of a component.
-const QString PossibleOf = QStringLiteral(
+const QString CrpPossibleOf = QStringLiteral(
     "SELECT R.ID AS rid, S.ID AS sid, S.INV_ITEM_ID, S.INV_ITEN_CODE, S.INV_ITEM_NAME, S.PLAN_POR, S.Periods_Time, "
     "S.POR_RECEIVE_Time FROM MRP_WIP_Requisition_ALL R JOIN inv_items i ON i.ID = R.INV_ITEM_ID "
     "JOIN BOM_BILL_OF_MATERIALS_PDT b ON b.PARENT = i.BOM_ID AND b.Ptype = 1 "
@@ -683,7 +683,7 @@ const QString PossibleOf = QStringLiteral(
 QList<TCrpData::Possible> TCrpData::PossibleConstraints(db::Connection& conn, int requisitionId)
 {
     QList<Possible> out;
-    db::Query q = conn.query(QString(PossibleOf).arg(QStringLiteral("AND R.ID = ?")) + QStringLiteral(" ORDER BY 3, 7, 2"),
+    db::Query q = conn.query(QString(CrpPossibleOf).arg(QStringLiteral("AND R.ID = ?")) + QStringLiteral(" ORDER BY 3, 7, 2"),
                              {requisitionId, requisitionId});
     while (q.next())
         out.append({q.integer(QStringLiteral("sid")), q.integer(QStringLiteral("INV_ITEM_ID")),
@@ -721,7 +721,7 @@ int TCrpData::BuildConstraints(db::Connection& conn)
     conn.exec(QStringLiteral("DELETE FROM MRP_WIP_Req_Depend"));
     const int added = conn.exec(QStringLiteral("INSERT INTO MRP_WIP_Req_Depend (wipRID, subWipRID, ItemID, ItemCode, ItemName, "
                                                "SubQty, ActbeginDate, ActendDate) ")
-                                + QString(PossibleOf).arg(QString()));
+                                + QString(CrpPossibleOf).arg(QString()));
     // Each parent starts after its components' latest start, plus a tenth of their span.
     struct Move { int id; QDateTime begin, end, start, due; };
     QList<Move> moves;

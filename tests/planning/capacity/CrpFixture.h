@@ -16,12 +16,6 @@ protected:
         if (IsSkipped())
             return;
         crp = std::make_unique<planning::TCrpData>(*dm);
-        if (!c().tableExists(QStringLiteral("SOLINE_WIP_TO_SC")))
-            c().execScript(QStringLiteral(
-                "CREATE TABLE SOLINE_WIP_TO_SC (SOLINEID INTEGER, ITEM_ID INTEGER, ITEM_CODE VARCHAR(30), "
-                "ITEM_NAME VARCHAR(50), NEED_HOURS DOUBLE PRECISION, CURState VARCHAR(10) DEFAULT 'NEW', "
-                "CREATION_DATE TIMESTAMP, CREATED_BY INTEGER, LAST_UPDATE_DATE TIMESTAMP, LAST_UPDATED_BY INTEGER, "
-                "LAST_LOGIN_ID INTEGER, COMMENT VARCHAR(100))"));
         dm->GlobalParams().SetSys201025(5);
         dm->GlobalParams().SetSys201026(8);
         dm->GlobalParams().SetSys302601(false);
