@@ -168,6 +168,7 @@ void TfrmCrpCalculate::FormCreate()
     layout->addWidget(PageControl1);
     resize(1200, 760);
 
+    ready_ = true;
     // What passed is purged before anything is shown (a writer's work only).
     if (CanWrite(false))
         guarded([this] { data_.Purge(dm_.Data_01()); });
@@ -539,6 +540,8 @@ void TfrmCrpCalculate::ReloadLists()
 
 void TfrmCrpCalculate::cdsTechAfterScroll()
 {
+    if (!ready_)
+        return;
     const QString code = CurrentTech();
     if (PageControl2->currentIndex() == 1) {
         LoadWltech();
@@ -585,6 +588,8 @@ void TfrmCrpCalculate::LoadLinesOf(int requirement)
 
 void TfrmCrpCalculate::cdsWipItemsAfterScroll()
 {
+    if (!ready_)
+        return;
     const int id = CurrentRequirement();
     LoadLinesOf(id);
     // The line of the selected process.
@@ -625,6 +630,8 @@ void TfrmCrpCalculate::cdsWipItemsAfterScroll()
 
 void TfrmCrpCalculate::ShowSelectedLine()
 {
+    if (!ready_)
+        return;
     const int row = gridWipLine->currentSourceRow();
     const bool has = row >= 0 && row < cdsWipLine_.rowCount();
     dbedtSendOut->setChecked(has && cdsWipLine_.value(row, QStringLiteral("ndSendOut")).toString().trimmed() == QLatin1String("Y"));
@@ -973,6 +980,8 @@ void TfrmCrpCalculate::DrawLoadChart()
 
 void TfrmCrpCalculate::PageControl1Change()
 {
+    if (!ready_)
+        return;
     if (PageControl1->currentIndex() == 1)
         DrawLoadChart();
 }

@@ -132,6 +132,7 @@ private:
     TCrpData data_;
     QList<TechLoad> techs_;
     double windowHours_ = 0;
+    bool ready_ = false; // the page signals wait until every page is built
     bool itemReminder_ = true;
     bool lineReminder_ = true;
     db::DataSet cdsTech_, cdsWipItems_, cdsWipLine_, cdsNewWip_, cdsSubNd_, qrySubAll_, qryWltechAll_, cdaWipToSc_;
