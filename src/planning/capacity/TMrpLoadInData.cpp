@@ -16,6 +16,12 @@ namespace tarn::planning {
 
 TMrpLoadInData::TMrpLoadInData(TdmUpdata& dm) : dm_(dm) {}
 
+QString TMrpLoadInData::Text(const char* key, const char* shipped) const
+{
+    const QString text = dm_.GetMsg(QStringLiteral("frmMrpLoadIn"), QString::fromLatin1(key));
+    return text.isEmpty() ? QString::fromUtf8(shipped) : text;
+}
+
 std::vector<LoadInRow> TMrpLoadInData::ReadRows(const sheet::Sheet& sheet, int lastRow)
 {
     std::vector<LoadInRow> rows;
@@ -53,15 +59,15 @@ QString TMrpLoadInData::Check(db::Connection& conn, const std::vector<LoadInRow>
     const QDateTime earliest(tomorrow, QTime(0, 0));
     for (const LoadInRow& row : rows) {
         if (row.code.isEmpty())
-            return QStringLiteral("物料编码不能为空");
+            return Text("MSG01", "物料编码不能为空");
         if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE CODE = ?"), {row.code}).toInt() == 0)
-            return QStringLiteral("物料编码") + row.code + QStringLiteral(" 不存在!");
+            return Text("MSG02", "物料编码") + row.code + Text("MSG03", " 不存在!");
         double qty = 0;
         if (!CellNumber(row.qty, qty) || qty <= 0)
-            return row.code + QStringLiteral("的加工数量不正确！");
+            return row.code + Text("MSG04", "的加工数量不正确！");
         const QDateTime at = CellDate(row.date);
         if (!at.isValid() || at < earliest)
-            return row.code + QStringLiteral("的待加工日期不正确");
+            return row.code + Text("MSG05", "的待加工日期不正确");
     }
     return {};
 }
@@ -85,19 +91,19 @@ std::vector<LoadInResult> TMrpLoadInData::Write(db::Connection& conn, const std:
                                                 "FROM inv_items WHERE CODE = ? ORDER BY ID LIMIT 1"),
                                  {row.code});
         if (!q.next())
-            throw db::DbError(QStringLiteral("物料编码") + row.code + QStringLiteral(" 不存在!"));
+            throw db::DbError(Text("MSG02", "物料编码") + row.code + Text("MSG03", " 不存在!"));
         QString text;
         if (q.text(QStringLiteral("ITEM_SOURCE_TYPE")) != QLatin1String("WIP")) {
-            text = QStringLiteral("非制造件");
+            text = Text("MSG06", "非制造件");
         } else if (q.integer(QStringLiteral("BOM_ID")) <= 0) {
-            text = QStringLiteral("未设置分解标准");
+            text = Text("MSG07", "未设置分解标准");
         } else {
             double qty = 0;
             CellNumber(row.qty, qty);
             made.push_back({q.integer(QStringLiteral("ID")), q.text(QStringLiteral("CODE")), q.text(QStringLiteral("NAME")),
                             q.text(QStringLiteral("SPECIFICATION")), q.text(QStringLiteral("MAP_NO")), qty,
                             CellDate(row.date)});
-            text = QStringLiteral("已导入");
+            text = Text("MSG08", "已导入");
         }
         results.push_back({row.sheetRow, row.code, text});
     }

@@ -56,6 +56,9 @@ public:
                                    const std::vector<LoadInResult>& results, QString* error = nullptr);
 
 private:
+    // A text of section frmMrpLoadIn, the shipped one where no message file is loaded.
+    QString Text(const char* key, const char* shipped) const;
+
     TdmUpdata& dm_;
 };
 

@@ -122,7 +122,7 @@ static ui::GridView* CrpReadGrid(QWidget* parent, const char* name, ui::DataSetM
 void TfrmCrpCalculate::FormCreate()
 {
     setObjectName(QStringLiteral("frmCrpCalculate"));
-    setWindowTitle(CrpText("产能负荷分析"));
+    setWindowTitle(CrpText("能力需求计划"));
     const QDate today = dm_.TodayDateOnly();
 
     DateTimePicker1 = new QDateEdit(today, this);

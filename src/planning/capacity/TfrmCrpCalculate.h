@@ -1,4 +1,4 @@
-// 产能负荷 (menu codes CRPPLAN and TECHPLAN): per process the hours its equipment offer in a
+// 能力需求计划 (menu codes CRPPLAN and TECHPLAN): per process the hours its equipment offer in a
 // date window against the hours open work orders occupy and the manufacturing requirements
 // need; below, the requirements and operations of the selected process, which can be sent out
 // to subcontractors whole or by operation; the load chart; the new processing demands, their
