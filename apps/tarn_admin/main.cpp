@@ -4,6 +4,7 @@
 #include "DemoBoms.h"
 #include "DemoCalendars.h"
 #include "DemoCompany.h"
+#include "DemoCrp.h"
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
@@ -123,6 +124,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

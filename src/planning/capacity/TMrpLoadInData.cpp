@@ -61,7 +61,7 @@ QString TMrpLoadInData::Check(db::Connection& conn, const std::vector<LoadInRow>
         if (row.code.isEmpty())
             return Text("MSG01", "物料编码不能为空");
         if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE CODE = ?"), {row.code}).toInt() == 0)
-            return Text("MSG02", "物料编码") + row.code + Text("MSG03", " 不存在!");
+            return Text("MSG02", "物料编码") + row.code + QLatin1Char(' ') + Text("MSG03", "不存在!");
         double qty = 0;
         if (!CellNumber(row.qty, qty) || qty <= 0)
             return row.code + Text("MSG04", "的加工数量不正确！");
@@ -91,7 +91,7 @@ std::vector<LoadInResult> TMrpLoadInData::Write(db::Connection& conn, const std:
                                                 "FROM inv_items WHERE CODE = ? ORDER BY ID LIMIT 1"),
                                  {row.code});
         if (!q.next())
-            throw db::DbError(Text("MSG02", "物料编码") + row.code + Text("MSG03", " 不存在!"));
+            throw db::DbError(Text("MSG02", "物料编码") + row.code + QLatin1Char(' ') + Text("MSG03", "不存在!"));
         QString text;
         if (q.text(QStringLiteral("ITEM_SOURCE_TYPE")) != QLatin1String("WIP")) {
             text = Text("MSG06", "非制造件");
