@@ -131,6 +131,8 @@ void TfrmCrpCalculate::FormCreate()
     DateTimePicker2 = new QDateEdit(today.addDays(30), this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     DateTimePicker2->setCalendarPopup(true);
+    for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2})
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtHours = new QLineEdit(this);
     edtHours->setObjectName(QStringLiteral("edtHours"));
     edtHours->setReadOnly(true);

@@ -194,6 +194,19 @@ TEST(CrpImportCells, DatesAndNumbers)
     EXPECT_FALSE(TMrpLoadInData::CellNumber(QVariant(), v));
 }
 
+TEST(CrpImportCells, TheSampleWorkbookReadsFourRows)
+{
+    sheet::WorkbookReader book;
+    ASSERT_TRUE(book.open(qEnvironmentVariable("TARN_SOURCE_DIR") + QStringLiteral("/docs/samples/processing_demands.xlsx")));
+    const std::vector<LoadInRow> rows = TMrpLoadInData::ReadRows(book.sheet(0), 5);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].code, QStringLiteral("30110002"));
+    EXPECT_EQ(TMrpLoadInData::CellDate(rows[0].date), QDateTime(QDate(2024, 5, 27), QTime(0, 0)));
+    double qty = 0;
+    EXPECT_TRUE(TMrpLoadInData::CellNumber(rows[3].qty, qty));
+    EXPECT_DOUBLE_EQ(qty, 5);
+}
+
 class CrpImport : public CrpForms {
 protected:
     void SetUp() override
