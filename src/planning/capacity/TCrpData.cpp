@@ -231,35 +231,38 @@ TCrpData::Item TCrpData::LoadItem(db::Connection& conn, int itemId)
 
 // --- Re-timing ------------------------------------------------------------------------------
 
-void TCrpData::RecalcRequisitionTimes(db::Connection& conn, int requisitionId, const CrpTiming& t)
+namespace {
+
+// One operation line as the re-timing reads it.
+struct RetimeLine {
+    int id = 0;
+    QDateTime periods;
+    bool out = false;
+    double stored = 0, outHours = 0, seconds = 0, flow = 0;
+    int sameNum = 0;
+};
+
+const QString RetimeLineColumns = QStringLiteral(
+    "SELECT MAIN_ID, ID, Periods_Date, ndSendOut, TIME_NEED_IN_HOUR, OutDOHours, TECHQTY, TechFlowMinite, WIP_SameNum "
+    "FROM MRP_WIP_Requisition_LINES ");
+
+RetimeLine ReadRetimeLine(const db::Query& q)
 {
-    db::Query r = conn.query(QStringLiteral("SELECT r.PLAN_POR, r.INV_ITEM_ID, i.ID AS item, i.UNIT_OF_ISSUE_TYPE, "
-                                            "i.UNIT_OF_ISSUE FROM MRP_WIP_Requisition_ALL r "
-                                            "LEFT JOIN inv_items i ON i.ID = r.INV_ITEM_ID WHERE r.ID = ?"),
-                             {requisitionId});
-    if (!r.next())
-        return;
-    const double f = r.integer(QStringLiteral("item")) > 0
-                         ? PiecesFactor(conn, r.text(QStringLiteral("UNIT_OF_ISSUE_TYPE")),
-                                        r.text(QStringLiteral("UNIT_OF_ISSUE")), false)
-                         : 1.0;
-    const double pieces = r.number(QStringLiteral("PLAN_POR")) * f;
-    struct L { int id; QDateTime periods; bool out; double stored, outHours, seconds, flow; int sameNum; };
-    QList<L> lines;
-    db::Query q = conn.query(QStringLiteral("SELECT ID, Periods_Date, ndSendOut, TIME_NEED_IN_HOUR, OutDOHours, TECHQTY, "
-                                            "TechFlowMinite, WIP_SameNum FROM MRP_WIP_Requisition_LINES "
-                                            "WHERE MAIN_ID = ? ORDER BY SN_NUM, ID"),
-                             {requisitionId});
-    while (q.next())
-        lines.append({q.integer(QStringLiteral("ID")), q.dateTime(QStringLiteral("Periods_Date")),
-                      q.text(QStringLiteral("ndSendOut")) == CrpYes, q.number(QStringLiteral("TIME_NEED_IN_HOUR")),
-                      q.number(QStringLiteral("OutDOHours")), q.number(QStringLiteral("TECHQTY")),
-                      q.number(QStringLiteral("TechFlowMinite")), q.integer(QStringLiteral("WIP_SameNum"))});
+    return {q.integer(QStringLiteral("ID")), q.dateTime(QStringLiteral("Periods_Date")),
+            q.text(QStringLiteral("ndSendOut")) == CrpYes, q.number(QStringLiteral("TIME_NEED_IN_HOUR")),
+            q.number(QStringLiteral("OutDOHours")), q.number(QStringLiteral("TECHQTY")),
+            q.number(QStringLiteral("TechFlowMinite")), q.integer(QStringLiteral("WIP_SameNum"))};
+}
+
+// The lines from the first one's date, one after the other; the requirement's due date and
+// its in-house hours as they stood.
+void Retime(db::Connection& conn, int requisitionId, double pieces, const QList<RetimeLine>& lines, const CrpTiming& t)
+{
     if (lines.isEmpty() || !lines.first().periods.isValid())
         return;
     const QDateTime s = lines.first().periods;
     double offset = 0, inHouse = 0;
-    for (const L& l : lines) {
+    for (const RetimeLine& l : lines) {
         const QDateTime at = AddDays(s, offset);
         double hours;
         if (l.out) {
@@ -279,18 +282,61 @@ void TCrpData::RecalcRequisitionTimes(db::Connection& conn, int requisitionId, c
               {due, due, inHouse, requisitionId});
 }
 
+const QString RetimeRequirements = QStringLiteral(
+    "SELECT r.ID, r.PLAN_POR, i.ID AS item, i.UNIT_OF_ISSUE_TYPE, i.UNIT_OF_ISSUE FROM MRP_WIP_Requisition_ALL r "
+    "LEFT JOIN inv_items i ON i.ID = r.INV_ITEM_ID ");
+
+} // namespace
+
+void TCrpData::RecalcRequisitionTimes(db::Connection& conn, int requisitionId, const CrpTiming& t)
+{
+    db::Query r = conn.query(RetimeRequirements + QStringLiteral("WHERE r.ID = ?"), {requisitionId});
+    if (!r.next())
+        return;
+    const double f = r.integer(QStringLiteral("item")) > 0
+                         ? PiecesFactor(conn, r.text(QStringLiteral("UNIT_OF_ISSUE_TYPE")),
+                                        r.text(QStringLiteral("UNIT_OF_ISSUE")), false)
+                         : 1.0;
+    QList<RetimeLine> lines;
+    db::Query q = conn.query(RetimeLineColumns + QStringLiteral("WHERE MAIN_ID = ? ORDER BY SN_NUM, ID"), {requisitionId});
+    while (q.next())
+        lines << ReadRetimeLine(q);
+    Retime(conn, requisitionId, r.number(QStringLiteral("PLAN_POR")) * f, lines, t);
+}
+
 void TCrpData::RecalcAllRequisitions(db::Connection& conn, ui::RunContext* ctx)
 {
     const CrpTiming t = Timing();
     db::Transaction tx(conn);
-    QList<int> ids;
-    db::Query q = conn.query(QStringLiteral("SELECT ID FROM MRP_WIP_Requisition_ALL ORDER BY ID"));
-    while (q.next())
-        ids << q.integer(QStringLiteral("ID"));
-    const qint64 total = ids.size();
+    // Every requirement and every line read at once; the unit factors once per unit.
+    struct R { int id; double pieces; };
+    QList<R> reqs;
+    QHash<QString, double> factors;
+    {
+        db::Query q = conn.query(RetimeRequirements + QStringLiteral("ORDER BY r.ID"));
+        while (q.next()) {
+            double f = 1;
+            if (q.integer(QStringLiteral("item")) > 0) {
+                const QString type = q.text(QStringLiteral("UNIT_OF_ISSUE_TYPE")), unit = q.text(QStringLiteral("UNIT_OF_ISSUE"));
+                const QString key = type + QChar(0) + unit;
+                auto it = factors.find(key);
+                if (it == factors.end())
+                    it = factors.insert(key, PiecesFactor(conn, type, unit, false));
+                f = *it;
+            }
+            reqs.append({q.integer(QStringLiteral("ID")), q.number(QStringLiteral("PLAN_POR")) * f});
+        }
+    }
+    QHash<int, QList<RetimeLine>> lines;
+    {
+        db::Query q = conn.query(RetimeLineColumns + QStringLiteral("ORDER BY MAIN_ID, SN_NUM, ID"));
+        while (q.next())
+            lines[q.integer(QStringLiteral("MAIN_ID"))] << ReadRetimeLine(q);
+    }
+    const qint64 total = reqs.size();
     for (qint64 i = 0; i < total; ++i) {
         basedata::RunStep(ctx, i, total);
-        RecalcRequisitionTimes(conn, ids[i], t);
+        Retime(conn, reqs[i].id, reqs[i].pieces, lines.value(reqs[i].id), t);
     }
     basedata::RunStep(ctx, total, total);
     tx.commit();
