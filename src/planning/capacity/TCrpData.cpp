@@ -490,16 +490,13 @@ void TCrpData::DeleteAllLoad()
 
 // --- Take-over ------------------------------------------------------------------------------
 
-namespace {
-
-struct CrpDemand {
+// One new processing demand as the take-over reads it.
+struct TCrpData::Demand {
     int id = 0, itemId = 0, sourceLine = 0;
     QString urgent, soLines, sourceType;
     QDateTime start;
     double qty = 0;
 };
-
-} // namespace
 
 // A requirement of the list the take-over walks, in Periods_Time order.
 struct TCrpData::Req {
@@ -507,24 +504,187 @@ struct TCrpData::Req {
     bool enabled = false;
 };
 
-TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSame, ui::RunContext* ctx)
-{
-    TakeOverResult result;
-    const CrpTiming t = Timing();
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET ENABLE_TO_NEXT = 'N'"));
+// What one take-over has at hand: the requirements in order, the items, routings and weights
+// read so far, and the demands that become new requirements once their keys are reserved.
+struct TCrpData::TakeOverWork {
+    db::Connection& conn;
+    CrpTiming timing;
+    bool replaceSame = false;
     QList<Req> reqs;
     QHash<int, int> firstOfItem; // item -> position of its first requirement in reqs
+    QHash<int, Item> items;
+    QHash<int, double> factors;
+    QHash<int, QList<Op>> routings;
+    QHash<int, int> weights;
+    struct Made { Demand d; double pieces; };
+    QList<Made> made;
+    int madeLines = 0;
+    TakeOverResult result;
+};
+
+const TCrpData::Item& TCrpData::ItemOf(TakeOverWork& w, int itemId)
+{
+    auto it = w.items.find(itemId);
+    if (it == w.items.end())
+        it = w.items.insert(itemId, LoadItem(w.conn, itemId));
+    return *it;
+}
+
+const QList<TCrpData::Op>& TCrpData::RoutingOf(TakeOverWork& w, int node)
+{
+    auto it = w.routings.find(node);
+    if (it == w.routings.end()) {
+        QList<Op> ops;
+        db::Query q = w.conn.query(QStringLiteral("SELECT SN_NUM, NAME, CODE, UNIT_NAME, QUANTITY, longestTech, ndSendOut, "
+                                                  "MinHours, SecrecyTECH, TechFlowMinite, WIP_SameNum "
+                                                  "FROM BOM_PDT_items_Technics WHERE BOM_PDT_ID = ? ORDER BY SN_NUM, id"),
+                                   {node});
+        while (q.next()) {
+            Op op;
+            op.sn = q.integer(QStringLiteral("SN_NUM"));
+            op.name = q.text(QStringLiteral("NAME"));
+            op.code = q.text(QStringLiteral("CODE"));
+            op.unit = q.text(QStringLiteral("UNIT_NAME"));
+            op.seconds = q.number(QStringLiteral("QUANTITY"));
+            op.longest = q.text(QStringLiteral("longestTech"));
+            op.sendOut = q.text(QStringLiteral("ndSendOut"));
+            op.minHours = q.number(QStringLiteral("MinHours"));
+            op.secrecy = q.text(QStringLiteral("SecrecyTECH"));
+            op.flow = q.number(QStringLiteral("TechFlowMinite"));
+            op.sameNum = q.integer(QStringLiteral("WIP_SameNum"));
+            ops << op;
+        }
+        it = w.routings.insert(node, ops);
+    }
+    return *it;
+}
+
+void TCrpData::AddProcessingTask(TakeOverWork& w, const Demand& d)
+{
+    if (d.qty <= 0)
+        return;
+    const Item& item = ItemOf(w, d.itemId);
+    double f = 1;
+    if (item.found) {
+        auto it = w.factors.find(item.id);
+        if (it == w.factors.end())
+            it = w.factors.insert(item.id, PiecesFactor(w.conn, item.unitType, item.unit, true));
+        f = *it;
+    }
+    const double pieces = d.qty * f;
+    // The item's first requirement and those directly after it: the first not yet taken.
+    if (w.replaceSame && w.firstOfItem.contains(d.itemId))
+        for (int p = w.firstOfItem.value(d.itemId); p < w.reqs.size() && w.reqs[p].itemId == d.itemId; ++p)
+            if (!w.reqs[p].enabled) {
+                w.reqs[p].enabled = true;
+                ReplaceRequisition(w, w.reqs[p].id, d, pieces);
+                ++w.result.replaced;
+                return;
+            }
+    w.made.append({d, pieces});
+    w.madeLines += item.found && item.bomId > 0 ? int(RoutingOf(w, item.bomId).size()) : 0;
+    // A requirement made here is taken by this take-over: a later demand does not replace it.
+    if (!w.firstOfItem.contains(d.itemId))
+        w.firstOfItem.insert(d.itemId, int(w.reqs.size()));
+    w.reqs.append({0, d.itemId, true});
+}
+
+void TCrpData::ReplaceRequisition(TakeOverWork& w, int requisitionId, const Demand& d, double pieces)
+{
+    db::Connection& conn = w.conn;
+    const QVariant urgent = d.urgent == CrpYes ? QVariant(CrpYes) : QVariant(QMetaType(QMetaType::QString));
+    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR = ?, PLAN_POR = ?, Periods_Date = ?, "
+                             "Periods_Time = ?, PLAN_DATE = ?, SOURCE_LINE_id = ?, SOURCE_TYPE = ?, SOLine_IDStr = ?, "
+                             "urgentNeed = COALESCE(?, urgentNeed), ENABLE_TO_NEXT = 'Y' WHERE ID = ?"),
+              {d.qty, d.qty, d.start, d.start, d.start, d.sourceLine, d.sourceType, d.soLines, urgent, requisitionId});
+    struct L { int id; double seconds, flow; int same; };
+    QList<L> ls;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT ID, TECHQTY, TechFlowMinite, WIP_SameNum FROM "
+                                                "MRP_WIP_Requisition_LINES WHERE MAIN_ID = ? ORDER BY SN_NUM, ID"),
+                                 {requisitionId});
+        while (q.next())
+            ls.append({q.integer(QStringLiteral("ID")), q.number(QStringLiteral("TECHQTY")),
+                       q.number(QStringLiteral("TechFlowMinite")), q.integer(QStringLiteral("WIP_SameNum"))});
+    }
+    double offset = 0;
+    for (const L& l : ls) {
+        const QDateTime at = AddDays(d.start, offset);
+        const double hours = CrpTiming::Hours(pieces, l.same, l.seconds);
+        conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET Periods_Date = ?, DATE_PLAN_START = ?, "
+                                 "QTY_PLAN = ?, WIP_TECH_CODE = 'Y', TIME_NEED_IN_HOUR = ? WHERE ID = ?"),
+                  {at, at, d.qty, hours, l.id});
+        offset += w.timing.flow ? w.timing.PieceTime(l.seconds, l.flow) : w.timing.Length(hours);
+    }
+    const QDateTime due = AddDays(d.start, offset);
+    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR_RECEIVE_DATE = ?, POR_RECEIVE_Time = ? WHERE ID = ?"),
+              {due, due, requisitionId});
+}
+
+void TCrpData::CreateRequisitionFromRouting(TakeOverWork& w, int requisitionId, int& lineKey, const Demand& d,
+                                            double pieces, const QVariant& now, const QVariant& user)
+{
+    db::Connection& conn = w.conn;
+    const Item& item = ItemOf(w, d.itemId);
+    // Key items weigh in the importance of their operations: the item itself and a key component.
+    int weight = 0;
+    if (item.found) {
+        auto it = w.weights.find(item.id);
+        if (it == w.weights.end()) {
+            int v = item.keyItem == CrpYes ? 1 : 0;
+            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT a JOIN inv_items b "
+                                           "ON a.INV_ITEM_ID = b.ID WHERE a.PARENT = ? AND b.KEYITEM = 'Y'"),
+                            {item.bomId})
+                    .toInt()
+                > 0)
+                ++v;
+            it = w.weights.insert(item.id, v);
+        }
+        weight = *it;
+    }
+    double offset = 0;
+    if (item.found && item.bomId > 0)
+        for (const Op& op : RoutingOf(w, item.bomId)) {
+            const QDateTime at = AddDays(d.start, offset);
+            const double hours = CrpTiming::Hours(pieces, op.sameNum, op.seconds);
+            const int imp = std::min(9, weight + (op.secrecy == CrpYes ? 1 : 0));
+            conn.exec(QStringLiteral("INSERT INTO MRP_WIP_Requisition_LINES (ID, MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, "
+                                     "INV_ITEN_CODE, MAP_NO, Periods_Date, DATE_PLAN_START, TechNAME, TechCODE, TechUNIT, "
+                                     "QTY_PLAN, WIP_TECH_CODE, TIME_NEED_IN_HOUR, longestTech, ndSendOut, OutDOHours, "
+                                     "TECH_IMP_Value, SN_NUM, TECHQTY, TechFlowMinite, WIP_SameNum, CREATION_DATE, CREATED_BY) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {lineKey++, requisitionId, item.id, item.name, item.code, item.mapNo, at, at, op.name, op.code,
+                       op.unit, d.qty, hours, CrpLeft(op.longest, 10), CrpLeft(op.sendOut, 1), op.minHours,
+                       QString::number(imp), op.sn, op.seconds, op.flow, op.sameNum, now, user});
+            offset += w.timing.flow ? w.timing.PieceTime(op.seconds, op.flow) : w.timing.Length(hours);
+            ++w.result.lines;
+        }
+    const QDateTime due = AddDays(d.start, offset);
+    conn.exec(QStringLiteral("INSERT INTO MRP_WIP_Requisition_ALL (ID, MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, INV_ITEN_CODE, "
+                             "MAP_NO, SPECIFICATION, POR, PLAN_POR, Periods_Date, Periods_Time, PLAN_DATE, POR_RECEIVE_DATE, "
+                             "POR_RECEIVE_Time, ndSendOut, SOURCE_LINE_id, SOURCE_TYPE, SOLine_IDStr, urgentNeed, "
+                             "ENABLE_TO_NEXT, LAST_UPDATE_DATE, LAST_UPDATED_BY) "
+                             "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, 'Y', ?, ?)"),
+              {requisitionId, d.itemId, item.name, item.code, item.mapNo, item.spec, d.qty, d.qty, d.start, d.start, d.start,
+               due, due, d.sourceLine, d.sourceType, d.soLines, d.urgent, now, user});
+    ++w.result.created;
+}
+
+TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSame, ui::RunContext* ctx)
+{
+    TakeOverWork w{conn, Timing(), replaceSame};
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET ENABLE_TO_NEXT = 'N'"));
     {
         db::Query q = conn.query(QStringLiteral("SELECT ID, INV_ITEM_ID FROM MRP_WIP_Requisition_ALL ORDER BY Periods_Time, ID"));
         while (q.next()) {
             const int item = q.integer(QStringLiteral("INV_ITEM_ID"));
-            if (!firstOfItem.contains(item))
-                firstOfItem.insert(item, int(reqs.size()));
-            reqs.append({q.integer(QStringLiteral("ID")), item, false});
+            if (!w.firstOfItem.contains(item))
+                w.firstOfItem.insert(item, int(w.reqs.size()));
+            w.reqs.append({q.integer(QStringLiteral("ID")), item, false});
         }
     }
-    QList<CrpDemand> demands;
+    QList<Demand> demands;
     {
         db::Query q = conn.query(QStringLiteral(
             "SELECT ID, INV_ITEM_ID, SOURCE_LINE_id, urgentNeed, SOLine_IDStr, SOURCE_TYPE, Periods_Time, PLAN_POR "
@@ -535,176 +695,42 @@ TCrpData::TakeOverResult TCrpData::TakeOver(db::Connection& conn, bool replaceSa
                             q.text(QStringLiteral("SOLine_IDStr")), q.text(QStringLiteral("SOURCE_TYPE")),
                             q.dateTime(QStringLiteral("Periods_Time")), q.number(QStringLiteral("PLAN_POR"))});
     }
-    QHash<int, Item> items;
-    QHash<int, double> factors;
-    QHash<int, QList<Op>> routings;
-    QHash<int, int> weights;
-    const auto itemOf = [&](int id) -> const Item& {
-        auto it = items.find(id);
-        if (it == items.end())
-            it = items.insert(id, LoadItem(conn, id));
-        return *it;
-    };
-    const auto factorOf = [&](const Item& item) {
-        if (!item.found)
-            return 1.0;
-        auto it = factors.find(item.id);
-        if (it == factors.end())
-            it = factors.insert(item.id, PiecesFactor(conn, item.unitType, item.unit, true));
-        return *it;
-    };
-    const auto routingOf = [&](int node) -> const QList<Op>& {
-        auto it = routings.find(node);
-        if (it == routings.end()) {
-            QList<Op> ops;
-            db::Query q = conn.query(QStringLiteral("SELECT SN_NUM, NAME, CODE, UNIT_NAME, QUANTITY, longestTech, ndSendOut, "
-                                                    "MinHours, SecrecyTECH, TechFlowMinite, WIP_SameNum "
-                                                    "FROM BOM_PDT_items_Technics WHERE BOM_PDT_ID = ? ORDER BY SN_NUM, id"),
-                                     {node});
-            while (q.next()) {
-                Op op;
-                op.sn = q.integer(QStringLiteral("SN_NUM"));
-                op.name = q.text(QStringLiteral("NAME"));
-                op.code = q.text(QStringLiteral("CODE"));
-                op.unit = q.text(QStringLiteral("UNIT_NAME"));
-                op.seconds = q.number(QStringLiteral("QUANTITY"));
-                op.longest = q.text(QStringLiteral("longestTech"));
-                op.sendOut = q.text(QStringLiteral("ndSendOut"));
-                op.minHours = q.number(QStringLiteral("MinHours"));
-                op.secrecy = q.text(QStringLiteral("SecrecyTECH"));
-                op.flow = q.number(QStringLiteral("TechFlowMinite"));
-                op.sameNum = q.integer(QStringLiteral("WIP_SameNum"));
-                ops << op;
-            }
-            it = routings.insert(node, ops);
-        }
-        return *it;
-    };
-    // Key items weigh in the importance of their operations: the item itself and a key component.
-    const auto weightOf = [&](const Item& item) {
-        auto it = weights.find(item.id);
-        if (it == weights.end()) {
-            int w = item.keyItem == CrpYes ? 1 : 0;
-            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT a JOIN inv_items b "
-                                           "ON a.INV_ITEM_ID = b.ID WHERE a.PARENT = ? AND b.KEYITEM = 'Y'"),
-                            {item.bomId})
-                    .toInt()
-                > 0)
-                ++w;
-            it = weights.insert(item.id, w);
-        }
-        return *it;
-    };
-
-    // New requirements and their lines, written after the walk with keys reserved as blocks.
-    struct NewReq { CrpDemand d; int item; double pieces; };
-    QList<NewReq> made;
-    int madeLines = 0;
     const qint64 total = demands.size();
     for (qint64 i = 0; i < total; ++i) {
         basedata::RunStep(ctx, i, total);
-        const CrpDemand& d = demands[i];
-        if (d.qty <= 0)
-            continue;
-        const Item& item = itemOf(d.itemId);
-        const double pieces = d.qty * factorOf(item);
-        int replace = -1;
-        if (replaceSame && firstOfItem.contains(d.itemId))
-            for (int p = firstOfItem.value(d.itemId); p < reqs.size() && reqs[p].itemId == d.itemId; ++p)
-                if (!reqs[p].enabled) {
-                    replace = p;
-                    break;
-                }
-        if (replace >= 0) {
-            Req& r = reqs[replace];
-            r.enabled = true;
-            const QVariant urgent = d.urgent == CrpYes ? QVariant(CrpYes) : QVariant(QMetaType(QMetaType::QString));
-            conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR = ?, PLAN_POR = ?, Periods_Date = ?, "
-                                     "Periods_Time = ?, PLAN_DATE = ?, SOURCE_LINE_id = ?, SOURCE_TYPE = ?, SOLine_IDStr = ?, "
-                                     "urgentNeed = COALESCE(?, urgentNeed), ENABLE_TO_NEXT = 'Y' WHERE ID = ?"),
-                      {d.qty, d.qty, d.start, d.start, d.start, d.sourceLine, d.sourceType, d.soLines, urgent, r.id});
-            double offset = 0;
-            db::Query q = conn.query(QStringLiteral("SELECT ID, TECHQTY, TechFlowMinite, WIP_SameNum FROM "
-                                                    "MRP_WIP_Requisition_LINES WHERE MAIN_ID = ? ORDER BY SN_NUM, ID"),
-                                     {r.id});
-            struct L { int id; double seconds, flow; int same; };
-            QList<L> ls;
-            while (q.next())
-                ls.append({q.integer(QStringLiteral("ID")), q.number(QStringLiteral("TECHQTY")),
-                           q.number(QStringLiteral("TechFlowMinite")), q.integer(QStringLiteral("WIP_SameNum"))});
-            for (const L& l : ls) {
-                const QDateTime at = AddDays(d.start, offset);
-                const double hours = CrpTiming::Hours(pieces, l.same, l.seconds);
-                conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET Periods_Date = ?, DATE_PLAN_START = ?, "
-                                         "QTY_PLAN = ?, WIP_TECH_CODE = 'Y', TIME_NEED_IN_HOUR = ? WHERE ID = ?"),
-                          {at, at, d.qty, hours, l.id});
-                offset += t.flow ? t.PieceTime(l.seconds, l.flow) : t.Length(hours);
-            }
-            const QDateTime due = AddDays(d.start, offset);
-            conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR_RECEIVE_DATE = ?, POR_RECEIVE_Time = ? WHERE ID = ?"),
-                      {due, due, r.id});
-            ++result.replaced;
-            continue;
-        }
-        made.append({d, d.itemId, pieces});
-        madeLines += item.found && item.bomId > 0 ? int(routingOf(item.bomId).size()) : 0;
-        // A requirement made here is taken by this take-over: a later demand does not replace it.
-        if (!firstOfItem.contains(d.itemId))
-            firstOfItem.insert(d.itemId, int(reqs.size()));
-        reqs.append({0, d.itemId, true});
+        AddProcessingTask(w, demands[i]);
     }
-    if (!made.isEmpty()) {
-        int reqKey = ReserveKeyBlock(conn, CrpReqTable, QStringLiteral("id"), int(made.size()));
-        int lineKey = madeLines > 0 ? ReserveKeyBlock(conn, CrpLineTable, QStringLiteral("id"), madeLines) : 0;
-        if (reqKey <= 0 || (madeLines > 0 && lineKey <= 0))
+    // The new requirements and their lines, on keys reserved as two blocks.
+    if (!w.made.isEmpty()) {
+        int reqKey = ReserveKeyBlock(conn, CrpReqTable, QStringLiteral("id"), int(w.made.size()));
+        int lineKey = w.madeLines > 0 ? ReserveKeyBlock(conn, CrpLineTable, QStringLiteral("id"), w.madeLines) : 0;
+        if (reqKey <= 0 || (w.madeLines > 0 && lineKey <= 0))
             throw db::DbError(QStringLiteral("no keys of the manufacturing requirements"));
         const QVariant now = dm_.SessionNow();
         const QVariant user = dm_.GlobalParams().GetUserID();
-        for (const NewReq& n : made) {
+        for (const TakeOverWork::Made& m : w.made) {
             if (ctx)
                 ctx->throwIfCancelled();
-            const Item& item = itemOf(n.item);
-            const CrpDemand& d = n.d;
-            const int id = reqKey++;
-            const int w = item.found ? weightOf(item) : 0;
-            double offset = 0;
-            if (item.found && item.bomId > 0)
-                for (const Op& op : routingOf(item.bomId)) {
-                    const QDateTime at = AddDays(d.start, offset);
-                    const double hours = CrpTiming::Hours(n.pieces, op.sameNum, op.seconds);
-                    const int imp = std::min(9, w + (op.secrecy == CrpYes ? 1 : 0));
-                    conn.exec(QStringLiteral(
-                                  "INSERT INTO MRP_WIP_Requisition_LINES (ID, MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, "
-                                  "INV_ITEN_CODE, MAP_NO, Periods_Date, DATE_PLAN_START, TechNAME, TechCODE, TechUNIT, "
-                                  "QTY_PLAN, WIP_TECH_CODE, TIME_NEED_IN_HOUR, longestTech, ndSendOut, OutDOHours, "
-                                  "TECH_IMP_Value, SN_NUM, TECHQTY, TechFlowMinite, WIP_SameNum, CREATION_DATE, CREATED_BY) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              {lineKey++, id, item.id, item.name, item.code, item.mapNo, at, at, op.name, op.code,
-                               op.unit, d.qty, hours, CrpLeft(op.longest, 10), CrpLeft(op.sendOut, 1), op.minHours,
-                               QString::number(imp), op.sn, op.seconds, op.flow, op.sameNum, now, user});
-                    offset += t.flow ? t.PieceTime(op.seconds, op.flow) : t.Length(hours);
-                    ++result.lines;
-                }
-            const QDateTime due = AddDays(d.start, offset);
-            conn.exec(QStringLiteral(
-                          "INSERT INTO MRP_WIP_Requisition_ALL (ID, MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, INV_ITEN_CODE, "
-                          "MAP_NO, SPECIFICATION, POR, PLAN_POR, Periods_Date, Periods_Time, PLAN_DATE, POR_RECEIVE_DATE, "
-                          "POR_RECEIVE_Time, ndSendOut, SOURCE_LINE_id, SOURCE_TYPE, SOLine_IDStr, urgentNeed, "
-                          "ENABLE_TO_NEXT, LAST_UPDATE_DATE, LAST_UPDATED_BY) "
-                          "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, 'Y', ?, ?)"),
-                      {id, d.itemId, item.name, item.code, item.mapNo, item.spec, d.qty, d.qty, d.start, d.start, d.start,
-                       due, due, d.sourceLine, d.sourceType, d.soLines, d.urgent, now, user});
-            ++result.created;
+            CreateRequisitionFromRouting(w, reqKey++, lineKey, m.d, m.pieces, now, user);
         }
     }
-    for (const CrpDemand& d : demands)
+    for (const Demand& d : demands)
         conn.exec(QStringLiteral("UPDATE MRP_WIP_NEW_Requisition SET UPDATE_TO_NEXT = 'Y' WHERE ID = ?"), {d.id});
     basedata::RunStep(ctx, total, total);
-    result.constraints = BuildConstraints(conn);
+    w.result.constraints = BuildConstraints(conn);
     // The last chance to cancel: every row is written, none committed.
     basedata::RunStep(ctx, total, total);
     tx.commit();
-    return result;
+    return w.result;
+}
+
+int TCrpData::RebuildConstraints()
+{
+    db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
+    const int count = BuildConstraints(conn);
+    tx.commit();
+    return count;
 }
 
 // --- Constraints ----------------------------------------------------------------------------

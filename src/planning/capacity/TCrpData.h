@@ -127,6 +127,8 @@ public:
     // Rebuilds every constraint (parents and components, then through subcontracted
     // components) and moves the parents' times after their components; the caller's transaction.
     int BuildConstraints(db::Connection& conn);
+    // The same in a transaction of its own on the module's connection (2.建立约束信息).
+    int RebuildConstraints();
 
     // Possible constraints of a requirement: requirements of its item's components and of the
     // substitutes on its own sales line.
@@ -148,7 +150,17 @@ private:
     struct Item;
     struct Op;
     struct Req;
+    struct Demand;
+    struct TakeOverWork;
     Item LoadItem(db::Connection& conn, int itemId);
+    const Item& ItemOf(TakeOverWork& w, int itemId);
+    const QList<Op>& RoutingOf(TakeOverWork& w, int node);
+    // One demand of a take-over: it replaces a requirement of its item now, or waits for
+    // CreateRequisitionFromRouting once the keys of all new requirements are reserved.
+    void AddProcessingTask(TakeOverWork& w, const Demand& d);
+    void ReplaceRequisition(TakeOverWork& w, int requisitionId, const Demand& d, double pieces);
+    void CreateRequisitionFromRouting(TakeOverWork& w, int requisitionId, int& lineKey, const Demand& d, double pieces,
+                                      const QVariant& now, const QVariant& user);
     double PiecesFactor(db::Connection& conn, const QString& unitType, const QString& unit, bool pcsIsOne);
     void AddSubcontractConstraints(db::Connection& conn);
 

@@ -178,7 +178,7 @@ void TfrmCrpCalculate::FormCreate()
         techs_ = data_.Processes(dm_.Data_01());
         FillTechRows();
     });
-    ReloadLists();
+    ReloadRequisitions();
     for (QWidget* w : std::initializer_list<QWidget*>{BitBtn3, BitBtn4, BitBtn6, btnTechOut, btnNoOut, dbedtSendOut,
                                                       btnSetOutT, btnToFuHe, spbtnInsert, SpeedButton1, SpeedButton2,
                                                       SpeedButton4})
@@ -522,13 +522,13 @@ bool TfrmCrpCalculate::btnCalculateClick()
             techs_ = std::move(techs);
             FillTechRows();
             DrawLoadChart();
-            ReloadLists();
+            ReloadRequisitions();
             if (!techs_.isEmpty())
                 wwDBGrid1->setCurrentSourceRow(0);
         });
 }
 
-void TfrmCrpCalculate::ReloadLists()
+void TfrmCrpCalculate::ReloadRequisitions()
 {
     guarded([this] {
         db::Connection& c = dm_.Data_01();
@@ -704,7 +704,7 @@ void TfrmCrpCalculate::BitBtn3Click()
     QStringList codes;
     guarded([&] { codes = data_.ProcessesOf(id); });
     const int keep = CurrentTechRow();
-    ReloadLists();
+    ReloadRequisitions();
     RecalcProcesses(codes);
     if (keep >= 0)
         wwDBGrid1->setCurrentSourceRow(keep);
@@ -728,7 +728,7 @@ void TfrmCrpCalculate::BitBtn4Click()
     }
     QStringList codes;
     guarded([&] { codes = data_.ProcessesOf(id); });
-    ReloadLists();
+    ReloadRequisitions();
     RecalcProcesses(codes);
 }
 
@@ -743,7 +743,7 @@ void TfrmCrpCalculate::BitBtn6Click()
     guarded([&] { codes = data_.ProcessesOf(id); });
     if (!guarded([&] { data_.DeleteRequirement(id); }))
         return;
-    ReloadLists();
+    ReloadRequisitions();
     RecalcProcesses(codes);
 }
 
@@ -858,9 +858,17 @@ bool TfrmCrpCalculate::btnToFuHeClick()
         CrpText("提取加工任务"), ui::RunAccess::Write,
         [data, replaceSame](ui::RunContext& ctx) { return data->TakeOver(ctx.conn(), replaceSame, &ctx); },
         [this](TCrpData::TakeOverResult&) {
-            ReloadLists();
+            ReloadRequisitions();
             PageControl1->setCurrentIndex(0);
         });
+}
+
+void TfrmCrpCalculate::btnConnectClick()
+{
+    if (!CanWrite())
+        return;
+    guarded([this] { data_.RebuildConstraints(); });
+    ReloadRequisitions();
 }
 
 void TfrmCrpCalculate::spbtnInsertClick()
@@ -877,7 +885,7 @@ void TfrmCrpCalculate::spbtnInsertClick()
     }
     TfrmMrpLoadIn dialog(dm_, type, replace, this);
     dialog.exec();
-    ReloadLists();
+    ReloadRequisitions();
 }
 
 void TfrmCrpCalculate::SpeedButton1Click()
@@ -926,7 +934,7 @@ void TfrmCrpCalculate::SpeedButton4Click()
         return;
     if (!guarded([&] { data_.DeleteAllLoad(); }))
         return;
-    ReloadLists();
+    ReloadRequisitions();
     QStringList all;
     for (const TechLoad& t : techs_)
         all << t.code;

@@ -52,6 +52,7 @@ public:
     void btnNoOutClick();      // 取消外协 (operation)
     void btnSetOutTClick();    // by importance
     bool btnToFuHeClick();     // 提取加工任务
+    void btnConnectClick();    // 2.建立约束信息 (the take-over runs it itself)
     void spbtnInsertClick();   // the import dialog
     void SpeedButton1Click();  // adds the selected possible constraint
     void SpeedButton2Click();  // deletes the selected constraint
@@ -59,7 +60,7 @@ public:
     void SpeedButton4Click();  // 删除所有负荷
     void DrawLoadChart();
     // Reloads the requirement and demand lists as they are stored.
-    void ReloadLists();
+    void ReloadRequisitions();
 
     QDateEdit* DateTimePicker1 = nullptr;
     QDateEdit* DateTimePicker2 = nullptr;

@@ -350,6 +350,8 @@ TEST_F(CrpTakeOver, ConstraintsMoveParentsAfterTheirComponents)
     EXPECT_EQ(TimeOf(QStringLiteral("MRP_WIP_Requisition_LINES"), QStringLiteral("DATE_PLAN_START"), 11), b.addDays(1));
     EXPECT_EQ(TimeOf(QStringLiteral("MRP_WIP_Requisition_LINES"), QStringLiteral("DATE_PLAN_END"), 11), b.addDays(10));
 
+    // Rebuilt on its own: the same rows.
+    EXPECT_EQ(crp->RebuildConstraints(), 4);
     // By hand: an existing one only once; deleted again.
     EXPECT_FALSE(crp->AddConstraint(1, 2));
     crp->DeleteConstraint(1, 2);
