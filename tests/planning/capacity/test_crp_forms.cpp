@@ -175,6 +175,44 @@ TEST_F(CrpForms, TakeOverMakesRequirementsAndClosingRecountsTheWorkList)
     EXPECT_TRUE(form->close());
 }
 
+TEST_F(CrpForms, ConstraintsByHandAndDeletionsAskFirst)
+{
+    TARN_REQUIRE_DB();
+    // Requirement 2 of a component of requirement 1's item.
+    Item(1, QStringLiteral("WIP"), 100);
+    Item(2, QStringLiteral("WIP"), 200);
+    Node(101, 100, 2);
+    const QDateTime s = At(Monday.addDays(2), 8);
+    Requirement(2, 2, 10, s);
+    Line(21, 2, 1, QStringLiteral("T1"), s, 1);
+    auto form = open();
+    ASSERT_TRUE(ran(*form, form->btnCalculateClick()));
+    for (int r = 0; r < form->cdsWipItems().rowCount(); ++r)
+        if (form->cdsWipItems().value(r, QStringLiteral("ID")).toInt() == 1)
+            form->gridWipItems->setCurrentSourceRow(r);
+    ASSERT_EQ(form->qrySubAll().rowCount(), 1);
+    form->wwDBGrid5->setCurrentSourceRow(0);
+    form->SpeedButton1Click();
+    form->SpeedButton1Click(); // already there: only moves on
+    EXPECT_EQ(form->cdsSubNd().rowCount(), 1);
+    form->wwDBGrid6->setCurrentSourceRow(0);
+    form->SpeedButton2Click();
+    EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Req_Depend")), 0);
+
+    op.answerConfirm(false);
+    form->BitBtn6Click();
+    EXPECT_EQ(op.lastText(), QStringLiteral("确定要删除当前加工件吗？"));
+    EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Requisition_ALL")), 2);
+    op.answerConfirm(true);
+    form->BitBtn6Click();
+    EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Requisition_ALL")), 1);
+    EXPECT_EQ(Cell(QStringLiteral("MRP_WIP_Requisition_LINES"), QStringLiteral("MAIN_ID"), 11), QVariant());
+    op.answerConfirm(true);
+    form->SpeedButton4Click();
+    EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Requisition_ALL")), 0);
+    EXPECT_EQ(Count(QStringLiteral("MRP_WIP_Requisition_LINES")), 0);
+}
+
 // --- Import -----------------------------------------------------------------------------------
 
 TEST(CrpImportCells, DatesAndNumbers)
