@@ -254,9 +254,83 @@ RetimeLine ReadRetimeLine(const db::Query& q)
             q.number(QStringLiteral("TechFlowMinite")), q.integer(QStringLiteral("WIP_SameNum"))};
 }
 
+// The updates of a re-timing. On PostgreSQL they go as one statement per few hundred rows
+// (each statement a round trip); SQLite, in the same process, takes them one by one.
+class RetimeWriter {
+public:
+    explicit RetimeWriter(db::Connection& conn) : conn_(conn), batched_(conn.dialect().isPostgres()) {}
+    ~RetimeWriter() = default;
+    void line(int id, const QDateTime& at, double hours)
+    {
+        if (!batched_) {
+            conn_.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET Periods_Date = ?, DATE_PLAN_START = ?, "
+                                      "WIP_TECH_CODE = 'Y', TIME_NEED_IN_HOUR = ? WHERE ID = ?"),
+                       {at, at, hours, id});
+            return;
+        }
+        lines_ << id << at << hours;
+        if (lines_.size() >= Chunk * 3)
+            flushLines();
+    }
+    void requirement(int id, const QDateTime& due, double inHouse)
+    {
+        if (!batched_) {
+            conn_.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR_RECEIVE_DATE = ?, POR_RECEIVE_Time = ?, "
+                                      "StdNdHours = ? WHERE ID = ?"),
+                       {due, due, inHouse, id});
+            return;
+        }
+        reqs_ << id << due << inHouse;
+        if (reqs_.size() >= Chunk * 3)
+            flushRequirements();
+    }
+    // Writes what is buffered; before the transaction commits.
+    void flush()
+    {
+        flushLines();
+        flushRequirements();
+    }
+
+private:
+    static constexpr int Chunk = 250;
+    static QString Values(qsizetype rows)
+    {
+        QStringList v;
+        for (qsizetype i = 0; i < rows; ++i)
+            v << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS TIMESTAMP), CAST(? AS DOUBLE PRECISION))");
+        return v.join(QLatin1Char(','));
+    }
+    void flushLines()
+    {
+        if (lines_.isEmpty())
+            return;
+        conn_.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET Periods_Date = v.at, DATE_PLAN_START = v.at, "
+                                  "WIP_TECH_CODE = 'Y', TIME_NEED_IN_HOUR = v.h FROM (VALUES ")
+                       + Values(lines_.size() / 3)
+                       + QStringLiteral(") AS v(id, at, h) WHERE MRP_WIP_Requisition_LINES.ID = v.id"),
+                   lines_);
+        lines_.clear();
+    }
+    void flushRequirements()
+    {
+        if (reqs_.isEmpty())
+            return;
+        conn_.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR_RECEIVE_DATE = v.at, POR_RECEIVE_Time = v.at, "
+                                  "StdNdHours = v.h FROM (VALUES ")
+                       + Values(reqs_.size() / 3)
+                       + QStringLiteral(") AS v(id, at, h) WHERE MRP_WIP_Requisition_ALL.ID = v.id"),
+                   reqs_);
+        reqs_.clear();
+    }
+
+    db::Connection& conn_;
+    bool batched_;
+    QVariantList lines_, reqs_;
+};
+
 // The lines from the first one's date, one after the other; the requirement's due date and
 // its in-house hours as they stood.
-void Retime(db::Connection& conn, int requisitionId, double pieces, const QList<RetimeLine>& lines, const CrpTiming& t)
+void Retime(RetimeWriter& out, int requisitionId, double pieces, const QList<RetimeLine>& lines, const CrpTiming& t)
 {
     if (lines.isEmpty() || !lines.first().periods.isValid())
         return;
@@ -271,15 +345,10 @@ void Retime(db::Connection& conn, int requisitionId, double pieces, const QList<
             inHouse += l.stored;
             hours = CrpTiming::Hours(pieces, l.sameNum, l.seconds);
         }
-        conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET Periods_Date = ?, DATE_PLAN_START = ?, "
-                                 "WIP_TECH_CODE = 'Y', TIME_NEED_IN_HOUR = ? WHERE ID = ?"),
-                  {at, at, hours, l.id});
+        out.line(l.id, at, hours);
         offset += !l.out && t.flow ? t.PieceTime(l.seconds, l.flow) : t.Length(hours);
     }
-    const QDateTime due = AddDays(s, offset);
-    conn.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET POR_RECEIVE_DATE = ?, POR_RECEIVE_Time = ?, "
-                             "StdNdHours = ? WHERE ID = ?"),
-              {due, due, inHouse, requisitionId});
+    out.requirement(requisitionId, AddDays(s, offset), inHouse);
 }
 
 const QString RetimeRequirements = QStringLiteral(
@@ -301,7 +370,9 @@ void TCrpData::RecalcRequisitionTimes(db::Connection& conn, int requisitionId, c
     db::Query q = conn.query(RetimeLineColumns + QStringLiteral("WHERE MAIN_ID = ? ORDER BY SN_NUM, ID"), {requisitionId});
     while (q.next())
         lines << ReadRetimeLine(q);
-    Retime(conn, requisitionId, r.number(QStringLiteral("PLAN_POR")) * f, lines, t);
+    RetimeWriter out(conn);
+    Retime(out, requisitionId, r.number(QStringLiteral("PLAN_POR")) * f, lines, t);
+    out.flush();
 }
 
 void TCrpData::RecalcAllRequisitions(db::Connection& conn, ui::RunContext* ctx)
@@ -334,10 +405,12 @@ void TCrpData::RecalcAllRequisitions(db::Connection& conn, ui::RunContext* ctx)
             lines[q.integer(QStringLiteral("MAIN_ID"))] << ReadRetimeLine(q);
     }
     const qint64 total = reqs.size();
+    RetimeWriter out(conn);
     for (qint64 i = 0; i < total; ++i) {
         basedata::RunStep(ctx, i, total);
-        Retime(conn, reqs[i].id, reqs[i].pieces, lines.value(reqs[i].id), t);
+        Retime(out, reqs[i].id, reqs[i].pieces, lines.value(reqs[i].id), t);
     }
+    out.flush();
     basedata::RunStep(ctx, total, total);
     tx.commit();
 }
