@@ -4,6 +4,7 @@
 #include "DemoBoms.h"
 #include "DemoCalendars.h"
 #include "DemoCompany.h"
+#include "DemoCrp.h"
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
@@ -125,6 +126,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMrp(conn); // after the plan: its master schedule released and extracted into a run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
+    AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

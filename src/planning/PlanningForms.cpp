@@ -1,4 +1,5 @@
 #include "planning/PlanningForms.h"
+#include "planning/capacity/TfrmCrpCalculate.h"
 #include "planning/demand/TfrmInddemand.h"
 #include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
@@ -21,6 +22,11 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_MRP_PO_PLAN::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_MRP_PO_PLAN::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MRP_PO_PLAN(dm, parent); }));
+    // One form for the capacity load and the processing work list.
+    for (const char* code : {TfrmCrpCalculate::MenuCode, TfrmCrpCalculate::TechMenuCode})
+        registry.Register(QString::fromLatin1(code),
+                          FormOf(QString::fromLatin1(TfrmCrpCalculate::ClassName),
+                                 [](TdmUpdata& dm, QWidget* parent) { return new TfrmCrpCalculate(dm, parent); }));
 }
 
 } // namespace tarn::planning
