@@ -343,6 +343,8 @@ public:
     // department without a row gets one copied from the Menu row with that count and the
     // comment (dmUpdata, MSG059) + department code + (dmUpdata, MSG060).
     void IncDeptWorkNum(const QString& code, const QString& deptCode, int count = 1);
+    // The same on a connection of the caller's own (a worker of a long run).
+    void IncDeptWorkNum(db::Connection& conn, const QString& code, const QString& deptCode, int count = 1);
     // WORK_NUM := count on the department's row, stamped; a missing row is not created.
     void SetDeptWorkNum(const QString& code, const QString& deptCode, int count);
     // Recounts a function from the states of its documents. For a function with a department

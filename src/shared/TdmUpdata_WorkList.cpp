@@ -530,9 +530,13 @@ void TdmUpdata::SetMenuWorkNum(const QString& code, int count)
 
 void TdmUpdata::IncDeptWorkNum(const QString& code, const QString& deptCode, int count)
 {
+    IncDeptWorkNum(Data_01(), code, deptCode, count);
+}
+
+void TdmUpdata::IncDeptWorkNum(db::Connection& conn, const QString& code, const QString& deptCode, int count)
+{
     if (IsBlank(code) || count <= 0)
         return;
-    db::Connection& conn = Data_01();
     const QString now = conn.dialect().now();
     const QString user = GlobalParams().GetUserName();
     const int raised = conn.exec(QStringLiteral("UPDATE Menu_dept SET WORK_NUM = COALESCE(WORK_NUM, 0) + ?, "

@@ -45,6 +45,39 @@ void Tdm_MRP::OpenTech(db::Connection& conn, int pdtId)
                  {pdtId});
 }
 
+void Tdm_MRP::OpenItemAllot(db::Connection& conn)
+{
+    qryItemAllot.load(
+        conn, QStringLiteral(
+                  "SELECT DISTINCT a.ITEM_ID, a.VENDOR_ID, d.CODE AS VENDOR_CODE, d.name AS VENDOR_NAME, a.ALLOT_proportion, "
+                  "c.START_AUTO_LOT_NUMBER, c.MIN_PACK_NUMBER, c.CODE AS VENDOR_ITEM_CODE, c.NAME AS VENDOR_ITEM_NAME, "
+                  "c.CanUselevel, b.FULL_LEAD_TIME, c.LOT_NUM1, c.LOT_NUM2, c.LOT_NUM3, c.LOT_NUM4, c.LOT_NUM5, "
+                  "c.PRICE1, c.PRICE2, c.PRICE3, c.PRICE4, c.PRICE5, c.PRICE1_tax, c.PRICE2_tax, c.PRICE3_tax, "
+                  "c.PRICE4_tax, c.PRICE5_tax, c.Ven_Item_PRICE, c.Ven_Item_PRICE2, c.Ven_Item_PRICE3, c.Ven_Item_PRICE4, "
+                  "c.Ven_Item_PRICE5, c.Ven_Item_PRICE_Notax, b.Ven_Item_Pay_Unit, b.VenUnitChgeRate, d.END_DATE "
+                  "FROM inv_items_allot a JOIN inv_items b ON b.ID = a.ITEM_ID "
+                  "JOIN VENDOR_items c ON c.VENDOR_ID = a.VENDOR_ID AND c.INV_ITEM_ID = a.ITEM_ID "
+                  "JOIN VENDOR_Detail d ON d.id = a.VENDOR_ID "
+                  "ORDER BY a.ITEM_ID, a.ALLOT_proportion DESC, a.VENDOR_ID"));
+}
+
+QString Tdm_MRP::HistorySql(db::Connection& conn, const QString& headerTable, const QString& lineTable, bool byVendor)
+{
+    const QString vendor = QStringLiteral("UPPER(TRIM(h.VENDOR_CODE))");
+    return QStringLiteral("SELECT l.ITEM_ID%1, SUM(COALESCE(l.QUANTITY, 0)) AS QTY FROM %2 l JOIN %3 h ON h.id = l.HEADER_ID "
+                          "WHERE h.FIRM_DATE > %4 GROUP BY l.ITEM_ID%5")
+        .arg(byVendor ? QStringLiteral(", ") + vendor + QStringLiteral(" AS VENDOR_CODE") : QString(), lineTable,
+             headerTable, conn.dialect().addDays(conn.dialect().now(), QStringLiteral("-60")),
+             byVendor ? QStringLiteral(", ") + vendor : QString());
+}
+
+void Tdm_MRP::OpenPoHistory(db::Connection& conn)
+{
+    const QString h = QStringLiteral("PO_HEADERS_ALL"), l = QStringLiteral("PO_LINE_ALL");
+    qry_PO_before.load(conn, HistorySql(conn, h, l, false));
+    qry_PO_VEN_bef.load(conn, HistorySql(conn, h, l, true));
+}
+
 QString Tdm_MRP::ComputerName() const
 {
     return dm_.GlobalParams().GetComputerName().trimmed();

@@ -42,6 +42,21 @@ public:
     db::DataSet qryTech;
     void OpenTech(db::Connection& conn, int pdtId);
 
+    // Purchase quotas with the vendor's item data: every inv_items_allot row that has a
+    // VENDOR_items row of its vendor and item, with the vendor's code, name and END_DATE, the
+    // minimum lot, pack size, usable level, price breaks and the item's lead time and vendor
+    // unit; ordered by item, then proportion descending.
+    db::DataSet qryItemAllot;
+    void OpenItemAllot(db::Connection& conn);
+    // Purchases of the last 60 days by the server's clock (order headers confirmed since):
+    // per item (ITEM_ID, QTY) and per item and vendor code upper-cased (ITEM_ID, VENDOR_CODE, QTY).
+    db::DataSet qry_PO_before;
+    db::DataSet qry_PO_VEN_bef;
+    void OpenPoHistory(db::Connection& conn);
+    // The history statement over an order table pair (PO_... or SC_...), per item or per item
+    // and vendor.
+    static QString HistorySql(db::Connection& conn, const QString& headerTable, const QString& lineTable, bool byVendor);
+
     // --- The MRP form's lock ------------------------------------------------------------------
     // Takes row 3201 for this computer with the server time, in one conditional statement:
     // when it is free, or held since at least a day before the session time (a client that

@@ -1,0 +1,181 @@
+#include "purchasing/orders/PoFlow.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString Prepare = QStringLiteral("PREPARE");
+
+// The department column and work-list code of a state reached by a continue.
+PoTarget ContinueTarget(const QString& state)
+{
+    if (state == u"2")
+        return {state, QStringLiteral("OrderAuditDept"), QStringLiteral("POApprove")};
+    if (state == u"3")
+        return {state, QStringLiteral("OrderApproveDept"), QStringLiteral("POApprove2")};
+    if (state == u"4")
+        return {state, QStringLiteral("OrderConfirmDept"), QStringLiteral("POFirm")};
+    return PoFlow::ReturnTarget();
+}
+
+bool IsDeptColumn(const QString& column)
+{
+    static const QStringList known{QStringLiteral("OrderInputDept"), QStringLiteral("OrderAuditDept"),
+                                   QStringLiteral("OrderApproveDept"), QStringLiteral("OrderConfirmDept"),
+                                   QStringLiteral("OrderPrintDept")};
+    return known.contains(column);
+}
+
+} // namespace
+
+PoFlow::PoFlow(TdmUpdata& dm, db::Connection& conn) : dm_(dm), conn_(conn) {}
+
+PoTarget PoFlow::ReturnTarget()
+{
+    return {Prepare, QStringLiteral("OrderInputDept"), QStringLiteral("POPrepare")};
+}
+
+PoTarget PoFlow::NextTarget(const QString& doneLetter, PoMoveKind kind, int headerId)
+{
+    if (kind == PoMoveKind::Return)
+        return ReturnTarget();
+    if (kind == PoMoveKind::Approve)
+        return ApproveTarget(headerId);
+    PoTarget target = ContinueTarget(dm_.NextPoState(doneLetter).state);
+    // The audit continue into 4 is held like an approval; the preparation continue is not.
+    if (target.state == u"4" && doneLetter.trimmed().toUpper() == u"B" && HoldsForQuantity(headerId)) {
+        target.state = QStringLiteral("31");
+        target.workCode = QStringLiteral("CTRLPOQTY");
+        target.held = true;
+        target.firmToo = true;
+    }
+    return target;
+}
+
+PoTarget PoFlow::ApproveTarget(int headerId, bool release)
+{
+    PoTarget target{QStringLiteral("4"), QStringLiteral("OrderPrintDept"), QStringLiteral("POFirm")};
+    if (!release && HoldsForQuantity(headerId)) {
+        target.state = QStringLiteral("31");
+        target.workCode = QStringLiteral("CTRLPOQTY");
+        target.held = true;
+    }
+    return target;
+}
+
+bool PoFlow::HoldsForQuantity(int headerId)
+{
+    if (!dm_.GlobalParams().GetSys401025())
+        return false;
+    return conn_
+        .query(QStringLiteral("SELECT 1 FROM PO_HEADERS_ALL h WHERE h.id = ? AND (h.FROM_TYPE_LOOKUP_CODE = 'HAND' "
+                              "OR EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.id "
+                              "AND COALESCE(l.MRP_POR_ALLot, 0) < COALESCE(l.QUANTITY_COMMITTED, 0)))"),
+               {headerId})
+        .next();
+}
+
+QString PoFlow::VendorDept(int vendorId, const QString& deptColumn)
+{
+    if (!IsDeptColumn(deptColumn))
+        return {};
+    return db::TrimmedText(
+        conn_.scalar(QStringLiteral("SELECT %1 FROM VENDOR_Detail WHERE id = ?").arg(deptColumn), {vendorId}));
+}
+
+bool PoFlow::Move(int headerId, const QString& fromState, const PoTarget& target)
+{
+    if (!IsDeptColumn(target.deptColumn))
+        return false;
+    db::Transaction tx(conn_);
+    const int moved = conn_.exec(
+        QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = ?, EditDept = (SELECT d.%1 FROM VENDOR_Detail d "
+                       "WHERE d.id = PO_HEADERS_ALL.VENDOR_ID) WHERE id = ? AND STATUS_CODE = ?")
+            .arg(target.deptColumn),
+        {target.state, headerId, fromState});
+    if (moved != 1)
+        return false;
+    const QString dept =
+        db::TrimmedText(conn_.scalar(QStringLiteral("SELECT EditDept FROM PO_HEADERS_ALL WHERE id = ?"), {headerId}));
+    if (target.held) {
+        // The quantity control is one desk: always the global counter.
+        dm_.IncMenuWorkNum(conn_, QStringLiteral("CTRLPOQTY"));
+        if (target.firmToo)
+            RaiseWork(QStringLiteral("POFirm"), dept);
+    } else {
+        RaiseWork(target.workCode, dept);
+    }
+    tx.commit();
+    return true;
+}
+
+void PoFlow::RaiseWork(const QString& code, const QString& dept, int count)
+{
+    if (dm_.GlobalParams().GetSys400001() && !dept.trimmed().isEmpty())
+        dm_.IncDeptWorkNum(conn_, code, dept.trimmed(), count);
+    else
+        dm_.IncMenuWorkNum(conn_, code, count);
+}
+
+int PoFlow::LatestRun()
+{
+    return conn_.scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt();
+}
+
+PoCondition PoFlow::RunScope()
+{
+    return {QStringLiteral("(h.MRP_ID = ? OR h.FROM_TYPE_LOOKUP_CODE = 'HAND')"), {LatestRun()}};
+}
+
+PoCondition PoFlow::DeptScope(bool forList)
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QString dept = gp.GetDeptCode().trimmed();
+    if (!gp.GetSys400001() || dept.isEmpty() || (forList && gp.GetCanAdd()))
+        return {QStringLiteral("1=1"), {}};
+    return {QStringLiteral("h.EditDept = ?"), {dept}};
+}
+
+double PoFlow::TaxPrice(double price, double taxPercent)
+{
+    return price * (1.0 + taxPercent / 100.0);
+}
+
+int PoFlow::FillTaxPrices(int headerId)
+{
+    return conn_.exec(QStringLiteral("UPDATE PO_LINE_ALL SET UNIT_PRICE_TAX = UNIT_PRICE * (1 + COALESCE((SELECT h.TAXVALUE "
+                                     "FROM PO_HEADERS_ALL h WHERE h.id = PO_LINE_ALL.HEADER_ID), 0) / 100.0) "
+                                     "WHERE HEADER_ID = ? AND COALESCE(UNIT_PRICE_TAX, 0) = 0 AND UNIT_PRICE IS NOT NULL"),
+                      {headerId});
+}
+
+int PoFlow::DeleteEmptyPurchaseOrders()
+{
+    const QDateTime day = TdmUpdata::StartOfDay(dm_.Today());
+    return conn_.exec(QStringLiteral("DELETE FROM PO_HEADERS_ALL WHERE NOT EXISTS (SELECT 1 FROM PO_LINE_ALL l "
+                                     "WHERE l.HEADER_ID = PO_HEADERS_ALL.id) AND NOT (COALESCE(FROM_TYPE_LOOKUP_CODE, '') = 'HAND' "
+                                     "AND COALESCE(STATUS_CODE, '') = 'PREPARE' AND CREATION_DATE IS NOT NULL "
+                                     "AND CREATION_DATE >= ? AND CREATION_DATE < ?)"),
+                      {day, day.addDays(1)});
+}
+
+int PoFlow::CleanUpForConfirmation()
+{
+    if (dm_.GlobalParams().GetViaInternet())
+        return 0;
+    db::Transaction tx(conn_);
+    int n = conn_.exec(QStringLiteral("DELETE FROM PO_LINE_ALL WHERE COALESCE(QUANTITY_COMMITTED, 0) = 0 AND EXISTS "
+                                      "(SELECT 1 FROM PO_HEADERS_ALL h WHERE h.id = PO_LINE_ALL.HEADER_ID AND h.STATUS_CODE = '4')"));
+    n += conn_.exec(QStringLiteral("DELETE FROM PO_HEADERS_ALL WHERE STATUS_CODE = '4' AND NOT EXISTS "
+                                   "(SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = PO_HEADERS_ALL.id)"));
+    tx.commit();
+    return n;
+}
+
+} // namespace tarn::purchasing
