@@ -52,12 +52,19 @@ std::optional<Vendor> ReadVendor(db::Connection& conn, const QString& code)
     return v;
 }
 
+struct PriceRow {
+    PlanLinePriceInput::Row prices;
+    double rate = 0; // the row's own VenUnitChgeRate (0: none, the item's counts)
+    QString payUnit;
+};
+
 // The vendor's price row of each item it has a quota for (the first row of an item).
-QHash<int, PlanLinePriceInput::Row> ReadPriceRows(db::Connection& conn, int vendorId)
+QHash<int, PriceRow> ReadPriceRows(db::Connection& conn, int vendorId)
 {
-    QHash<int, PlanLinePriceInput::Row> rows;
+    QHash<int, PriceRow> rows;
     db::Query q = conn.query(QStringLiteral("SELECT c.INV_ITEM_ID, c.PRICE1, c.PRICE1_tax, c.Ven_Item_PRICE, "
-                                            "c.Ven_Item_PRICE_Notax FROM inv_items_allot a JOIN VENDOR_items c "
+                                            "c.Ven_Item_PRICE_Notax, c.VenUnitChgeRate, c.Ven_Item_Pay_Unit "
+                                            "FROM inv_items_allot a JOIN VENDOR_items c "
                                             "ON c.VENDOR_ID = a.VENDOR_ID AND c.INV_ITEM_ID = a.ITEM_ID "
                                             "WHERE a.VENDOR_ID = ? ORDER BY c.INV_ITEM_ID, c.ID"),
                              {vendorId});
@@ -65,8 +72,10 @@ QHash<int, PlanLinePriceInput::Row> ReadPriceRows(db::Connection& conn, int vend
         const int item = q.integer(QStringLiteral("INV_ITEM_ID"));
         if (rows.contains(item))
             continue;
-        rows.insert(item, {q.number(QStringLiteral("PRICE1")), q.number(QStringLiteral("PRICE1_tax")),
-                           q.number(QStringLiteral("Ven_Item_PRICE")), q.number(QStringLiteral("Ven_Item_PRICE_Notax"))});
+        rows.insert(item, {{q.number(QStringLiteral("PRICE1")), q.number(QStringLiteral("PRICE1_tax")),
+                            q.number(QStringLiteral("Ven_Item_PRICE")), q.number(QStringLiteral("Ven_Item_PRICE_Notax"))},
+                           q.number(QStringLiteral("VenUnitChgeRate")),
+                           q.text(QStringLiteral("Ven_Item_Pay_Unit"))});
     }
     return rows;
 }
@@ -198,7 +207,7 @@ PoFromPlan::Result PoFromPlan::Generate(db::Connection& conn, int runId, ui::Run
         ++result.orders;
 
         const double multiplier = VendorMultiplier(vendor->receiveBit, priceFactor_);
-        const QHash<int, PlanLinePriceInput::Row> prices = ReadPriceRows(conn, vendor->id);
+        const QHash<int, PriceRow> prices = ReadPriceRows(conn, vendor->id);
         const QList<Suggestion> lines = ReadSuggestions(conn, runId, vendor->id);
         const int firstKey = lines.isEmpty()
                                  ? 0
@@ -221,9 +230,13 @@ PoFromPlan::Result PoFromPlan::Generate(db::Connection& conn, int runId, ui::Run
             in.taxPercent = vendor->tax;
             in.multiplier = multiplier;
             in.item = {s.rate, s.payUnit, s.unit};
-            if (prices.contains(s.itemId))
-                in.row = prices.value(s.itemId);
-            else
+            if (const auto found = prices.constFind(s.itemId); found != prices.constEnd()) {
+                in.row = found->prices;
+                // The row's vendor unit and rate where it has its own (the price list's rule):
+                // its prices are per that unit.
+                if (found->rate > 0)
+                    in.item = {found->rate, found->payUnit, s.unit};
+            } else
                 result.itemsWithoutPrice << s.itemCode;
             const PoLinePrices p = PricePlanLine(in);
             try {

@@ -16,16 +16,16 @@ protected:
             menu(QString::fromLatin1(code));
         dm->GlobalParams().SetUserName(QStringLiteral("王采购"));
     }
-    // A quota of the vendor for the item with its price row.
+    // A quota of the vendor for the item with its price row; a row rate of 0 leaves the item's.
     void quota(int priceId, int vendorId, int itemId, const QString& itemCode, double price1, double price1Tax = 0,
-               double venPrice = 0, double venPriceNotax = 0)
+               double venPrice = 0, double venPriceNotax = 0, double rowRate = 0, const QString& rowUnit = {})
     {
         c().exec(QStringLiteral("INSERT INTO inv_items_allot (ITEM_ID, VENDOR_ID, ALLOT_proportion) VALUES (?, ?, 100)"),
                  {itemId, vendorId});
         price(priceId, vendorId, itemId, itemCode, venPrice);
         c().exec(QStringLiteral("UPDATE VENDOR_items SET PRICE1 = ?, PRICE1_tax = ?, Ven_Item_PRICE_Notax = ?, "
-                                "CODE = ?, NAME = ? WHERE ID = ?"),
-                 {price1, price1Tax, venPriceNotax, QString(QStringLiteral("V-") + itemCode), QString(QStringLiteral("供方") + itemCode),
+                                "VenUnitChgeRate = ?, Ven_Item_Pay_Unit = ?, CODE = ?, NAME = ? WHERE ID = ?"),
+                 {price1, price1Tax, venPriceNotax, rowRate, rowUnit.isEmpty() ? QVariant() : QVariant(rowUnit), QString(QStringLiteral("V-") + itemCode), QString(QStringLiteral("供方") + itemCode),
                   priceId});
     }
     // A suggested line of the run for the vendor.

@@ -118,6 +118,20 @@ TEST_F(PoFromPlanTest, HeaderAndLineFromVendorItemAndSuggestion)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail")), 1);
 }
 
+TEST_F(PoFromPlanTest, PriceRowWithAVendorUnitOfItsOwn)
+{
+    // A bearing sold in boxes of 10 (0.1 box a piece) by a row of its own; the item has no
+    // vendor unit: 120 pieces are 12 boxes at the box's price.
+    item(4, QStringLiteral("C-1"));
+    quota(4, 5, 4, QStringLiteral("C-1"), 37.2035, 42.04, 420.4, 372.0354, 0.1, QStringLiteral("BOX"));
+    suggestion(2, 1, 5, QStringLiteral("VA"), 4, QStringLiteral("C-1"), 120);
+    generate();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Ven_Item_Pay_Unit, VenUnitChgeRate, Ven_Unit_Qty, Ven_Unit_PRICE FROM PO_LINE_ALL")),
+              QStringList({"BOX/0.1/12/420.4"}));
+    EXPECT_NEAR(value(QStringLiteral("SELECT UNIT_PRICE FROM PO_LINE_ALL")), 37.20354, 1e-9);
+    EXPECT_NEAR(value(QStringLiteral("SELECT UNIT_PRICE_TAX FROM PO_LINE_ALL")), 42.04, 1e-9);
+}
+
 TEST_F(PoFromPlanTest, ToleranceFromTheParameter)
 {
     struct Case { int parameter; QVariant tolerance; };
