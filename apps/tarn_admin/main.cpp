@@ -33,6 +33,7 @@
 #include "DemoShipmentWeeks.h"
 #include "DemoOrderProgress.h"
 #include "DemoPromiseDates.h"
+#include "DemoPurchaseOrders.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -123,6 +124,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

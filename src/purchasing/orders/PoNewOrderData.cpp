@@ -42,7 +42,9 @@ PoNewOrderData::PoNewOrderData(TdmUpdata& dm, db::Connection& conn)
 
 QString PoNewOrderData::Msg(const char* key) const
 {
-    return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+    // A refusal is never empty, also where the message file lacks the key.
+    const QString text = dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+    return text.isEmpty() ? QString::fromLatin1(Section) + QLatin1Char('.') + QString::fromLatin1(key) : text;
 }
 
 QVariantList PoNewOrderData::documentKeys()
