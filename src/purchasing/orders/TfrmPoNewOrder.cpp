@@ -5,10 +5,10 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
-#include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
+#include <QLabel>
 #include <QToolButton>
 
 namespace tarn::purchasing {
@@ -63,12 +63,14 @@ TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, QWidget* parent)
     });
 
     // A dialog of one order: no navigator, no document actions but the lines' own.
-    navigator()->hide();
     for (const ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
                                        ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                       ui::DocumentAction::Print, ui::DocumentAction::Export})
+                                       ui::DocumentAction::Print, ui::DocumentAction::Export, ui::DocumentAction::First,
+                                       ui::DocumentAction::Prior, ui::DocumentAction::Next, ui::DocumentAction::Last})
         if (QToolButton* b = button(a))
             b->hide();
+    if (positionLabel())
+        positionLabel()->hide();
     ui::DocumentActionRule save;
     save.text = QStringLiteral("保存退出");
     save.mode = ui::ActionMode::Editing;
