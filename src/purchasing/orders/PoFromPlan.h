@@ -45,6 +45,7 @@ private:
     bool deptScope_ = false; // 400001
     int priceFactor_ = 0;    // 401010
     int tolerance_ = 0;      // 711045
+    QString lineFailed_, lineFailedEnd_, codeMissing_, done_;
 };
 
 } // namespace tarn::purchasing
