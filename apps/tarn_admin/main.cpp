@@ -40,6 +40,7 @@
 #include "DemoReturnStockIn.h"
 #include "DemoMrp.h"
 #include "DemoMrpRun.h"
+#include "DemoPurchasePlan.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoVendorPrices.h"
@@ -124,6 +125,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
 }
 

@@ -49,3 +49,6 @@ ALTER TABLE PO_Requisition_ALL_new RENAME TO PO_Requisition_ALL;
 -- The orders-from-plan form takes a run's open lines vendor by vendor.
 CREATE INDEX IX_PO_Requisition_ALL_run ON PO_Requisition_ALL (MRP_MAIN_ID, VENDOR_ID, UPDATE_TO_NEXT);
 CREATE INDEX IX_PO_Requisition_ALL_item ON PO_Requisition_ALL (INV_ITEM_ID);
+
+-- The reorder point looks for an item's requirement line in any run.
+CREATE INDEX IX_MRP_PO_Requisition_ALL_item_any ON MRP_PO_Requisition_ALL (INV_ITEM_ID);

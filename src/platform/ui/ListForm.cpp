@@ -395,11 +395,46 @@ void ListForm::addPage(QWidget* page, const QString& caption, RowShown showRow)
     showCurrentRow();
 }
 
+void ListForm::setPagesFollowDetail(bool follow)
+{
+    if (!detail_ || pagesFollowDetail_ == follow)
+        return;
+    pagesFollowDetail_ = follow;
+    auto showForLine = [this](bool force) {
+        if (pagesFollowDetail_ && pages_)
+            showPage(pages_->currentIndex(), force);
+    };
+    connect(detail_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [showForLine] { showForLine(false); });
+    connect(detailRows_, &QAbstractItemModel::modelReset, this, [this, showForLine] {
+        if (!pagesFollowDetail_)
+            return;
+        if (detailRows_->rowCount() > 0 && detail_->currentSourceRow() < 0)
+            detail_->setCurrentSourceRow(detail_->sourceRow(0));
+        showForLine(true);
+    });
+}
+
+int ListForm::detailCurrentRow() const
+{
+    return detail_ ? detail_->currentSourceRow() : -1;
+}
+
 void ListForm::showPage(int index, bool force)
 {
     if (index < 0 || index >= int(pageList_.size()))
         return;
     Page& page = pageList_[size_t(index)];
+    if (pagesFollowDetail_) {
+        const int line = detailCurrentRow();
+        const QVariant lineKey = line < 0 ? QVariant() : detailRows_->value(line, detailKeyColumn_);
+        if (!force && page.shown && page.shownKey == lineKey && page.shownKey.isNull() == lineKey.isNull())
+            return;
+        page.shown = true;
+        page.shownKey = lineKey;
+        if (page.showRow)
+            guarded([&] { page.showRow(line); });
+        return;
+    }
     const int row = shownRow();
     // The rows of the two result pages are told apart by the page.
     const QVariant key = results_ ? QVariant(QVariantList{resultPageShown(), valueOfShownRow(row, resultPageShown()

@@ -176,6 +176,11 @@ public:
     using RowShown = std::function<void(int sourceRow)>;
     void addPage(QWidget* page, const QString& caption, RowShown showRow);
     QTabWidget* pages() const { return pages_; }
+    // The pages follow the current line of the detail instead (the picture of a line's item):
+    // their callbacks get the detail's source row (-1: none); after every read of the lines
+    // the first line is current. Call after setDetail.
+    void setPagesFollowDetail(bool follow);
+    int detailCurrentRow() const;
 
     // An input of the form (a choice, a text) with its caption, in a row of inputs above the
     // grid, after those added before. The form connects it; the row shows once it has one.
@@ -386,6 +391,7 @@ private:
     std::vector<ResultWidget> resultWidgets_;
     int lastRow_ = -2;
     bool rowsStale_ = true;
+    bool pagesFollowDetail_ = false;
 };
 
 } // namespace tarn::ui

@@ -138,8 +138,8 @@ TEST_F(VendorMasterForm, WithoutTheEditRightThePageOnlyShows)
 TEST_F(VendorMasterForm, CurrencyIsSetBackToTheOneOfTheOrderLines)
 {
     dm->GlobalParams().SetSys409001(true);
-    c().exec(QStringLiteral("ALTER TABLE PO_LINE_ALL ADD COLUMN Currency VARCHAR(10)"));
-    c().columnFacts().clear();
+    // The order lines' currency comes with the complete order tables.
+    ASSERT_TRUE(c().columnFacts().column(QStringLiteral("PO_LINE_ALL"), QStringLiteral("Currency")));
     c().exec(QStringLiteral("INSERT INTO FnMoneyType (MoneyCode, MoneyName) VALUES ('USD', '美元'), ('EUR', '欧元')"));
     category(1, 0, QStringLiteral("原材料"));
     vendor(1, QStringLiteral("V01"), QStringLiteral("甲"), 1);
