@@ -116,6 +116,13 @@ TEST_F(PoMakingForms, PreparationContinuesTheTickedOrders)
     EXPECT_EQ(state(first), QStringLiteral("2/AUD"));
     EXPECT_EQ(form.rowCount(), 1);
     EXPECT_TRUE(form.detailGrid()->isReadOnly());
+
+    // Closing deletes orders left without lines and recounts the function's work.
+    c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 9 WHERE UPPER(Btn_lab) = 'POPREPARE'"));
+    order(70, 5, QStringLiteral("PREPARE"), 2);
+    form.close();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE id = 70")), 0);
+    EXPECT_NE(workNum(QStringLiteral("POPREPARE")), 9);
 }
 
 TEST_F(PoMakingForms, ManualOrderEnteredInTheDialog)
