@@ -34,6 +34,7 @@
 #include "DemoShipmentWeeks.h"
 #include "DemoOrderProgress.h"
 #include "DemoPromiseDates.h"
+#include "DemoPurchaseOrders.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -127,6 +128,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
+    AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -1,4 +1,5 @@
 #include "purchasing/PurchasingForms.h"
+#include "purchasing/orders/OrderForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -10,6 +11,7 @@ void RegisterForms(FormRegistry& registry)
     // Each form of the subsystem is registered here as it is built.
     RegisterVendorForms(registry);
     RegisterVendorPriceForms(registry);
+    RegisterOrderMakingForms(registry);
 }
 
 } // namespace tarn::purchasing

@@ -1,0 +1,53 @@
+// The data work of order preparation: the orders listed (in preparation or without a state,
+// of the latest run or entered by hand, in the operator's department where 400001 asks), the
+// line totals, the ordered quantity of a line, and "继续采购流程处理", which passes the ticked
+// orders on to the next state of the approval flow.
+#pragma once
+#include "platform/ui/ListEdits.h"
+#include <QString>
+#include <QVariantList>
+
+namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
+
+namespace tarn::purchasing {
+
+class PoPrepare {
+public:
+    static constexpr const char* Section = "frmPO_Prepare";
+
+    explicit PoPrepare(TdmUpdata& dm) : dm_(dm) {}
+
+    // The header list: one SELECT of PO_HEADERS_ALL (alias h) and its bound values.
+    QPair<QString, QVariantList> ListQuery(db::Connection& conn, const QStringList& states) const;
+
+    struct Totals {
+        double untaxed = 0; // sum of Ven_Unit_Qty x Ven_Unit_PRICE_Notax
+        double taxed = 0;   // sum of Ven_Unit_Qty x Ven_Unit_PRICE
+    };
+    Totals LineTotals(db::Connection& conn, int headerId) const;
+
+    // Moves the orders ticked in PREPARE (of the run scope, in the operator's department when
+    // 400001 is on and the operator has one) to the flow's next state in one transaction: an
+    // order is taken only while it is still ticked in PREPARE, locked while it moves. Each
+    // moved order gets the operator as BuyerName; log 10006; orders without lines are deleted.
+    // Returns the orders moved. Throws db::DbError with nothing changed.
+    int Continue(db::Connection& conn);
+
+    // The lines' editable cells; the ordered quantity also sets the vendor-unit quantity.
+    class LineEdits : public ui::TableListEdits {
+    public:
+        LineEdits() : ui::TableListEdits(QStringLiteral("PO_LINE_ALL"), QStringLiteral("ID")) {}
+        void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+    };
+    // The headers' editable cells (the tick and the free fields).
+    class HeaderEdits : public ui::TableListEdits {
+    public:
+        HeaderEdits() : ui::TableListEdits(QStringLiteral("PO_HEADERS_ALL"), QStringLiteral("ID")) {}
+    };
+
+private:
+    TdmUpdata& dm_;
+};
+
+} // namespace tarn::purchasing
