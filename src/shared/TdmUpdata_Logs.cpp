@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QUrl>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -97,6 +98,9 @@ void TdmUpdata::LogOperationText(db::Connection& conn, const QString& text)
 void TdmUpdata::WriteLocalLog(const QString& key, const QString& value)
 {
     const QString k = key.trimmed().isEmpty() ? QStringLiteral("20100") : OneLine(key.trimmed());
+    // Long runs write from their worker thread while the window may write too.
+    static QMutex writing;
+    const QMutexLocker lock(&writing);
     localLog_->load(); // other programs on this computer may have written since
     localLog_->writeString(FormatLongDateTime(SessionNow()), k, OneLine(value));
     if (!localLog_->save())

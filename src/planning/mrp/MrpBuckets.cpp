@@ -74,6 +74,37 @@ void MrpBucketStore::Index(int row)
     byItem_[r.itemId].push_back(row);
 }
 
+void MrpBucketStore::Reindex()
+{
+    byBucket_.clear();
+    byId_.clear();
+    byItem_.clear();
+    byBucket_.reserve(qsizetype(rows_.size()));
+    byId_.reserve(qsizetype(rows_.size()));
+    for (int i = 0; i < int(rows_.size()); ++i)
+        Index(i);
+}
+
+void MrpBucketStore::Remove(const MrpBucket& row)
+{
+    const int at = byId_.value(row.id, -1);
+    if (at < 0 || &rows_[at] != &row)
+        return;
+    rows_.erase(rows_.begin() + at);
+    Reindex();
+}
+
+int MrpBucketStore::RemoveIf(const std::function<bool(const MrpBucket&)>& pred)
+{
+    const auto kept = std::remove_if(rows_.begin(), rows_.end(), pred);
+    const int dropped = int(rows_.end() - kept);
+    if (dropped == 0)
+        return 0;
+    rows_.erase(kept, rows_.end());
+    Reindex();
+    return dropped;
+}
+
 MrpBucket* MrpBucketStore::Post(MrpBucket row)
 {
     if (row.id <= 0)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tarn {
@@ -73,6 +74,13 @@ public:
     // bucket's time is the day at 00:00 until the caller sets it.
     MrpBucket& Append(int itemId, const QDate& day);
 
+    // Drops a row held by the store, or every row the predicate holds (the number dropped).
+    // The rest keep their order of posting and are found as before. The row counter and the
+    // plan-code counters stay where they are: an ID or a plan code given in the run is not
+    // given again. Pointers to rows are invalid afterwards.
+    void Remove(const MrpBucket& row);
+    int RemoveIf(const std::function<bool(const MrpBucket&)>& pred);
+
     MrpBucket* Find(int itemId, const QDate& day);
     const MrpBucket* Find(int itemId, const QDate& day) const;
     // The buckets of an item in order of day.
@@ -114,6 +122,7 @@ private:
     void CountCodesHeld();
     static qint64 Key(int itemId, const QDate& day) { return (qint64(itemId) << 32) | quint32(day.toJulianDay()); }
     void Index(int row);
+    void Reindex();
 
     int mainId_;
     QDate extractionDay_;

@@ -42,18 +42,6 @@ private:
     planning::MrpBucketStore& store_;
 };
 
-// The store without the rows that hold nothing (ids and counter kept); their level's end would
-// have deleted them.
-void DropEmptyRows(planning::MrpBucketStore& store, const QDateTime& now, int operatorId)
-{
-    planning::MrpBucketStore kept(store.MainId(), store.ExtractionDay(), now, operatorId);
-    for (const BucketRow& row : store.Rows())
-        if (!IsEmptyBucket(row))
-            kept.Post(row);
-    kept.SetLastRowId(store.LastRowId());
-    store = std::move(kept);
-}
-
 // A row of a later level left with nothing: deleted at the end of the level that made it, so it
 // neither starts nor lists its item.
 bool Dropped(const BucketRow& row)
@@ -119,6 +107,14 @@ void CheckAgainstSoComponents(planning::MrpBucketStore& store, const RunInput& i
 
 } // namespace
 
+QString AutoRunQuestion(const TdmUpdata& dm, const MrpRunOptions& options)
+{
+    if (!options.autoRun || dm.SessionNow().time().hour() >= options.autoRunHour)
+        return {};
+    return QStringLiteral("您希望现在执行MRP计算，还是等到") + QString::number(options.autoRunHour) +
+           QStringLiteral("点后系统自动运行，现在运行？");
+}
+
 MrpRun::MrpRun(TdmUpdata& dm, db::Connection& conn, MrpRunOptions options, MrpRunCallbacks callbacks)
     : dm_(dm), conn_(conn), options_(options), callbacks_(std::move(callbacks))
 {
@@ -131,7 +127,13 @@ MrpRunResult MrpRun::Run()
     const QDateTime now = dm_.SessionNow();
     const QDate today = now.date();
     const int operatorId = p.GetUserID();
-    auto log = [&](const QString& key, const QString& value) { result.log << key + QLatin1Char('=') + value; };
+    // Each entry goes to this computer's local log at once and is handed to the caller too.
+    auto log = [&](const QString& key, const QString& value) {
+        dm_.WriteLocalLog(key, value);
+        result.log << key + QLatin1Char('=') + value;
+    };
+    if (callbacks_.autoRunState)
+        callbacks_.autoRunState(AutoRunState::Running);
     log(dm_.GetMsg(QStringLiteral("LogMes"), QStringLiteral("MSG26")), p.GetUserName());
 
     const int horizon = p.GetSys302001();
@@ -340,6 +342,8 @@ MrpRunResult MrpRun::Run()
                 if (booked > 0 && options_.affirmSR)
                     supply.BookStockAffirm(itemId, booked);
             }
+            // The level's end deletes the rows that hold nothing; they are never written.
+            store.RemoveIf(IsEmptyBucket);
             result.levels = level + 1;
         }
 
@@ -358,7 +362,7 @@ MrpRunResult MrpRun::Run()
             if (p.GetSys302025() && (type.isEmpty() || type == QLatin1String("PO")))
                 RoundUpReleases(*it);
         }
-        DropEmptyRows(store, now, operatorId);
+        store.RemoveIf(IsEmptyBucket);
         if (checkSo) {
             step = QStringLiteral("CheckAgainstSoComponents");
             CheckAgainstSoComponents(store, input, soNeed, today, firstDemandLine);
@@ -388,6 +392,10 @@ MrpRunResult MrpRun::Run()
         tx.commit();
         result.rows = store.Count();
         log(QStringLiteral("10101"), QStringLiteral("MRP结束于：") + dm_.SessionNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        // The automatic run goes on to the executable plans at once, without their question
+        // while the explosion of planned releases is on.
+        result.startExecutablePlans = options_.autoRun;
+        result.executablePlansUnasked = options_.autoRun && !p.GetSys302035();
         return result;
     } catch (const Cancelled&) {
         result.state = MrpRunResult::State::RolledBack;

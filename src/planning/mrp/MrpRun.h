@@ -13,15 +13,23 @@ namespace db { class Connection; }
 
 namespace tarn::mrp {
 
+// The workbench's automatic-run state (chkAutoRun): armed at opening, extracting, extracted,
+// netting run started, executable plans.
+enum class AutoRunState { Armed = 0, Extracting = 1, Extracted = 2, Running = 3, ExecutablePlans = 4 };
+
 struct MrpRunOptions {
     bool affirmSR = false; // ckbAffirmSR: book the confirmed supply anew
-    bool autoRun = false;  // the workbench's automatic run
+    // The workbench's automatic run (chkAutoRun ticked): no question is asked, and a finished run
+    // hands on to the executable plans at once (MrpRunResult).
+    bool autoRun = false;
+    int autoRunHour = 18;  // the hour from which the automatic run starts (edtRunTime)
 };
 
 struct MrpRunCallbacks {
     std::function<void(int level, int maxLevel)> level;  // progress by level
     std::function<void(const QString& text)> item;       // MSG75 + item code
     std::function<bool()> cancelled;                     // asked between items
+    std::function<void(AutoRunState)> autoRunState;      // Running once the run has started
 };
 
 struct MrpRunResult {
@@ -30,7 +38,17 @@ struct MrpRunResult {
     QStringList log;   // local-log entries of the run (key=value)
     int rows = 0;      // bucket rows written
     int levels = 0;
+    // Automatic run only: the executable plans go on without their confirmation question (the
+    // explosion of planned releases is on, 302035 off), and they start at once after a finished
+    // run.
+    bool executablePlansUnasked = false;
+    bool startExecutablePlans = false;
 };
+
+// The question a click on the run asks while the automatic run is armed and its hour has not
+// come ("run now?"); empty when there is none. On Yes the workbench unticks the automatic run and
+// runs without it; on No nothing happens.
+QString AutoRunQuestion(const TdmUpdata& dm, const MrpRunOptions& options);
 
 class MrpRun {
 public:

@@ -105,6 +105,49 @@ TEST_F(MrpBuckets, FoundByItemAndDayAndWrittenBackWhole)
               QStringLiteral("N"));
 }
 
+TEST_F(MrpBuckets, RowsRemovedKeepTheCountersAndTheRestFound)
+{
+    store.LoadPlanCodeRules(*dm, c());
+    // Item 11 on days 0..5 with plan codes 1..6; item 12 on day 0.
+    for (int d = 0; d < 6; ++d)
+        store.AssignPlanCode(store.Append(11, March5.addDays(d)), QStringLiteral("PO"));
+    store.Append(12, March5).grossReq = 4;
+    store.Find(11, March5.addDays(1))->por = 3;
+    const QString releaseCode = store.Find(11, March5.addDays(1))->wipCode;
+
+    // One row dropped: the others are found as before, in their order.
+    store.Remove(*store.Find(11, March5.addDays(2)));
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_EQ(store.Find(11, March5.addDays(2)), nullptr);
+    ASSERT_NE(store.Find(11, March5.addDays(3)), nullptr);
+    EXPECT_EQ(store.Find(11, March5.addDays(3))->id, 4);
+    EXPECT_EQ(store.Find(12, March5)->grossReq, 4);
+    // A row not held by the store changes nothing.
+    MrpBucket stranger = *store.Find(11, March5);
+    store.Remove(stranger);
+    EXPECT_EQ(store.Count(), 6);
+
+    // The empty rows dropped at once: item 11 keeps its release only.
+    EXPECT_EQ(store.RemoveIf([](const MrpBucket& r) { return r.grossReq == 0 && r.por == 0; }), 4);
+    EXPECT_EQ(store.RemoveIf([](const MrpBucket&) { return false; }), 0);
+    ASSERT_EQ(store.ItemBuckets(11).size(), 1u);
+    EXPECT_EQ(store.ItemBuckets(11).front()->wipCode, releaseCode);
+    std::vector<int> ids;
+    for (const MrpBucket& r : store.Rows())
+        ids.push_back(r.id);
+    EXPECT_EQ(ids, (std::vector<int>{2, 7}));
+
+    // A row of a dropped day is a new row: the next ID and the next code, neither given again.
+    MrpBucket& again = store.Append(11, March5.addDays(2));
+    store.AssignPlanCode(again, QStringLiteral("PO"));
+    EXPECT_EQ(again.id, 8);
+    EXPECT_TRUE(again.wipCode.endsWith(QStringLiteral("7"))) << qPrintable(again.wipCode);
+    EXPECT_EQ(store.Find(11, March5.addDays(2)), &again);
+
+    store.Write(c());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = 7")).toInt(), 3);
+}
+
 TEST_F(MrpBuckets, ManyRowsInBatches)
 {
     for (int i = 0; i < 470; ++i)

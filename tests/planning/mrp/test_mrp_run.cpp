@@ -5,7 +5,10 @@
 #include "planning/mrp/MrpRun.h"
 #include "planning/mrp/MrpSupply.h"
 #include "platform/db/Query.h"
+#include "platform/os/IniFile.h"
 #include "shared/TGlobalParams.h"
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace tarn;
@@ -234,4 +237,77 @@ TEST_F(MrpRunTest, RefusalsAndRollback)
     r = mrp::MrpRun(*dm, c()).Run();
     EXPECT_EQ(r.state, mrp::MrpRunResult::State::Refused);
     EXPECT_EQ(r.message, msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG02")));
+}
+
+TEST_F(MrpRunTest, ProgressLocalLogAndAutomaticRunOnOneLevel)
+{
+    // Only the two products remain: one level, netted item by item.
+    c().exec(QStringLiteral("DELETE FROM inv_items WHERE ID > 2"));
+    c().exec(QStringLiteral("DELETE FROM BOM_BILL_OF_MATERIALS_PDT"));
+    const QString logPath = QDir(programDir()).filePath(QStringLiteral("syslog.ini"));
+    QFile::remove(logPath);
+    dm->GlobalParams().SetUserName(QStringLiteral("planner"));
+
+    QStringList progress;
+    std::vector<mrp::AutoRunState> states;
+    mrp::MrpRunCallbacks callbacks;
+    callbacks.level = [&](int level, int maxLevel) {
+        progress << QStringLiteral("level %1/%2").arg(level).arg(maxLevel);
+        // The session clock moves on while the run works.
+        test::SetSessionTime(*dm, RunSession.addSecs(90));
+    };
+    callbacks.item = [&](const QString& text) { progress << text; };
+    callbacks.autoRunState = [&](mrp::AutoRunState s) { states.push_back(s); };
+    mrp::MrpRunOptions options;
+    options.autoRun = true;
+    options.affirmSR = true;
+    const mrp::MrpRunResult r = mrp::MrpRun(*dm, c(), options, callbacks).Run();
+    ASSERT_EQ(r.state, mrp::MrpRunResult::State::Done) << qPrintable(r.message);
+    const QString netting = msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG75"));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("level 0/0"), netting + QStringLiteral("A"), netting + QStringLiteral("B")}));
+    EXPECT_EQ(r.levels, 1);
+    EXPECT_EQ(states, (std::vector<mrp::AutoRunState>{mrp::AutoRunState::Running}));
+    EXPECT_TRUE(r.startExecutablePlans);
+    EXPECT_TRUE(r.executablePlansUnasked);
+
+    // This computer's log holds the run's start and end, each in the section of its time.
+    const os::IniFile file(logPath);
+    const QString started = TdmUpdata::FormatLongDateTime(RunSession);
+    const QString ended = TdmUpdata::FormatLongDateTime(RunSession.addSecs(90));
+    EXPECT_EQ(file.readString(started, msg(QStringLiteral("LogMes"), QStringLiteral("MSG26"))), QStringLiteral("planner"));
+    EXPECT_TRUE(file.readString(started, QStringLiteral("10101")).startsWith(QStringLiteral("重新设置在途供应商的确认数量")));
+    EXPECT_EQ(file.readString(ended, QStringLiteral("10101")), QStringLiteral("MRP结束于：2026-03-04 10:01:30"));
+    // ... and the caller gets every entry, the start included.
+    EXPECT_TRUE(r.log.filter(QStringLiteral("MRP开始于：2026-03-04 10:00:00")).size() == 1) << qPrintable(r.log.join('\n'));
+    EXPECT_EQ(r.log.last(), QStringLiteral("10101=MRP结束于：2026-03-04 10:01:30"));
+}
+
+TEST_F(MrpRunTest, AutomaticRunQuestionAndHandOver)
+{
+    struct Case { const char* name; bool autoRun; int hour; bool noExplosion; QString question; bool unasked; };
+    const Case cases[] = {
+        {"hand run", false, 18, false, QString(), false},
+        {"armed, before its hour", true, 18, false, QStringLiteral("您希望现在执行MRP计算，还是等到18点后系统自动运行，现在运行？"), true},
+        {"armed, its hour come", true, 10, false, QString(), true},
+        {"releases not exploded", true, 9, true, QString(), false},
+    };
+    for (const Case& k : cases) {
+        mrp::MrpRunOptions options;
+        options.autoRun = k.autoRun;
+        options.autoRunHour = k.hour;
+        EXPECT_EQ(mrp::AutoRunQuestion(*dm, options), k.question) << k.name;
+        dm->GlobalParams().SetSys302035(k.noExplosion);
+        c().exec(QStringLiteral("UPDATE MRP_ITEMS_Calculate SET MRP_CALCULATED = 'N'"));
+        const mrp::MrpRunResult r = mrp::MrpRun(*dm, c(), options).Run();
+        ASSERT_EQ(r.state, mrp::MrpRunResult::State::Done) << k.name << qPrintable(r.message);
+        EXPECT_EQ(r.startExecutablePlans, k.autoRun) << k.name;
+        EXPECT_EQ(r.executablePlansUnasked, k.unasked) << k.name;
+    }
+    // A refused run hands nothing on.
+    dm->GlobalParams().SetSys302001(1);
+    mrp::MrpRunOptions automatic;
+    automatic.autoRun = true;
+    const mrp::MrpRunResult refused = mrp::MrpRun(*dm, c(), automatic).Run();
+    EXPECT_EQ(refused.state, mrp::MrpRunResult::State::Refused);
+    EXPECT_FALSE(refused.startExecutablePlans);
 }
