@@ -27,7 +27,7 @@ QList<ui::GridColumn> MrpBucketColumns(bool withName, bool withRemarks)
 QString MrpBucketSelect()
 {
     return QStringLiteral(
-        "SELECT c.ID, c.MAIN_ID, c.INV_ITEM_ID, i.NAME AS INV_ITEM_NAME, c.INV_ITEN_CODE, c.Periods_Date, c.IndepDemand, "
+        "SELECT ROW_NUMBER() OVER (ORDER BY c.INV_ITEM_ID, c.Periods_Date, c.ID) AS RN, c.ID, c.MAIN_ID, c.INV_ITEM_ID, i.NAME AS INV_ITEM_NAME, c.INV_ITEN_CODE, c.Periods_Date, c.IndepDemand, "
         "c.GrossReq, c.SchlReceips, c.ProjectedOH, c.ProjectedAB, c.NetRequirement, c.PORC, c.POR, c.DESCRIPTION, "
         "c.SOURCE_LINE_id FROM MRP_ITEMS_Calculate c LEFT JOIN inv_items i ON i.ID = c.INV_ITEM_ID WHERE c.MAIN_ID = ?");
 }

@@ -52,8 +52,22 @@ TfrmMrp_Plan::TfrmMrp_Plan(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCo
     grid()->setObjectName(QStringLiteral("Grid2"));
     setListQuery(QStringLiteral("SELECT ID, MRP_DATE, Has_Change_Other, COMMENT, CREATED_BY_NAME FROM MRP_MAIN"), {},
                  QStringLiteral("ID"));
-    setDetail(MrpBucketColumns(false, true), MrpBucketSelect(), QStringLiteral("ID"));
+    setDetail(MrpBucketColumns(false, true), MrpBucketSelect(), QStringLiteral("RN"));
     detailGrid()->setObjectName(QStringLiteral("Grid1"));
+    // The operations of the current bucket row (its run, item and day).
+    setSubDetail({GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                  GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+                  GridColumn::number(QStringLiteral("QTY_PLAN"), QStringLiteral("计划数量")),
+                  GridColumn::number(QStringLiteral("TIME_NEED_IN_HOUR"), QStringLiteral("需要工时")),
+                  GridColumn::dateTime(QStringLiteral("DATE_PLAN_START"), QStringLiteral("计划开始")),
+                  GridColumn::dateTime(QStringLiteral("DATE_PLAN_END"), QStringLiteral("计划完成")),
+                  GridColumn::text(QStringLiteral("Equip_CODE"), QStringLiteral("设备编码")),
+                  GridColumn::text(QStringLiteral("Equip_NAME"), QStringLiteral("设备名称"))},
+                 QStringLiteral("SELECT ID, TechCODE, TechNAME, QTY_PLAN, TIME_NEED_IN_HOUR, DATE_PLAN_START, DATE_PLAN_END, "
+                                "Equip_CODE, Equip_NAME FROM MRP_ITEMS_Calculate_WIP "
+                                "WHERE MAIN_ID = ? AND INV_ITEM_ID = ? AND Periods_Date = ?"),
+                 QStringLiteral("ID"), {QStringLiteral("MAIN_ID"), QStringLiteral("INV_ITEM_ID"), QStringLiteral("Periods_Date")});
+    subDetailGrid()->setObjectName(QStringLiteral("gridItemsCalWip"));
     // Buckets already due (before the session time + 1 day) in red, while the latest run shows.
     setDetailCellColors([this](int row, const QString&) {
         if (currentRow() != rowCount() - 1)

@@ -22,7 +22,7 @@ TfrmSo_MrpQry::TfrmSo_MrpQry(TdmUpdata& dm, QWidget* parent) : ui::ListForm(Form
     setListQuery(QStringLiteral("SELECT ID, MRP_DATE, Has_Change_Other, COMMENT, CREATED_BY_NAME, LAST_UPDATE_DATE, "
                                 "LAST_UPDATED_BY FROM MRP_MAIN WHERE Has_Change_Other = 'Y'"),
                  {}, QStringLiteral("ID"));
-    setDetail(MrpBucketColumns(true, false), MrpBucketSelect(), QStringLiteral("ID"));
+    setDetail(MrpBucketColumns(true, false), MrpBucketSelect(), QStringLiteral("RN"));
     detailGrid()->setObjectName(QStringLiteral("Grid1"));
     exportButton()->hide();
     QToolButton* out = addButton(QStringLiteral("BitBtn1"), QStringLiteral("输出物料计划"), [this] { BitBtn1Click(); });

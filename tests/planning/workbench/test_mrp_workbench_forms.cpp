@@ -12,6 +12,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
+#include "platform/ui/PagedQueryModel.h"
 #include "shared/FormRegistry.h"
 #include "shared/Tdm_MRP.h"
 #include <QApplication>
@@ -186,6 +187,36 @@ TEST_F(Workbench, TheAutomaticRunExtractsNetsAndPlansFromItsHour)
     EXPECT_EQ(runState(run), QStringLiteral("Y"));
     EXPECT_EQ(form->autoRunState(), 4);
     EXPECT_FALSE(op.texts().contains(msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG59"))));
+}
+
+TEST_F(Workbench, BucketRowsInItemOrderWithTheirOperations)
+{
+    TARN_REQUIRE_DB();
+    const QDateTime day1(QDate(2026, 3, 10), QTime(0, 0)), day2(QDate(2026, 3, 12), QTime(0, 0));
+    c().exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, Has_Change_Other) VALUES (1, ?, 'Y')"), {test::MpsSession});
+    c().exec(QStringLiteral("INSERT INTO MRP_ITEMS_Calculate (ID, MAIN_ID, INV_ITEM_ID, INV_ITEN_CODE, Periods_Date, POR) VALUES "
+                            "(1, 1, 2, 'P2', ?, 5), (2, 1, 1, 'P1', ?, 3), (3, 1, 1, 'P1', ?, 1)"),
+             {day1, day2, day1});
+    c().exec(QStringLiteral("INSERT INTO MRP_ITEMS_Calculate_WIP (MAIN_ID, ID, INV_ITEM_ID, Periods_Date, TechCODE) VALUES "
+                            "(1, 1, 1, ?, 'T10'), (1, 2, 1, ?, 'T20'), (1, 3, 1, ?, 'T99')"),
+             {day1, day1, day2});
+    auto form = open<TfrmMrp_Plan>();
+    ui::PagedQueryModel* rows = form->detailModel();
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->value(0, QStringLiteral("ID")).toInt(), 3); // item 1 on the 10th first
+    EXPECT_EQ(rows->value(1, QStringLiteral("ID")).toInt(), 2);
+    EXPECT_EQ(rows->value(2, QStringLiteral("ID")).toInt(), 1);
+    form->detailGrid()->setCurrentSourceRow(0);
+    QApplication::processEvents();
+    ASSERT_EQ(form->subDetailModel()->rowCount(), 2);
+    EXPECT_EQ(form->subDetailModel()->value(0, QStringLiteral("TechCODE")).toString(), QStringLiteral("T10"));
+    form->detailGrid()->setCurrentSourceRow(1);
+    ASSERT_EQ(form->subDetailModel()->rowCount(), 1);
+    EXPECT_EQ(form->subDetailModel()->value(0, QStringLiteral("TechCODE")).toString(), QStringLiteral("T99"));
+    form->btnOutMrpClick();
+    ASSERT_FALSE(shell->exports.empty());
+    EXPECT_EQ(shell->exports.back().title, msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG32")) +
+                                               test::MpsSession.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 TEST_F(Workbench, ResultsQueryListsOnlyRunsWithPlans)
