@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 using namespace tarn;
 using planning::TfrmMrp_Plan;
@@ -217,6 +218,24 @@ TEST_F(Workbench, BucketRowsInItemOrderWithTheirOperations)
     ASSERT_FALSE(shell->exports.empty());
     EXPECT_EQ(shell->exports.back().title, msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG32")) +
                                                test::MpsSession.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+TEST_F(Workbench, WithoutTheEditRightTheStagesAndTheAutomaticRunStayOff)
+{
+    TARN_REQUIRE_DB();
+    auto& p = dm->GlobalParams();
+    p.SetCanEdit(false);
+    p.SetSys302002On(true);
+    p.SetSys302002Value(18);
+    auto form = open<TfrmMrp_Plan>();
+    for (const char* name : {"btnGetMPS", "btnRunMrp", "btnRunOpPlan", "btnCancel"}) {
+        auto* button = form->findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
+    EXPECT_TRUE(form->findChild<QToolButton*>(QStringLiteral("btnOutMrp"))->isEnabled());
+    EXPECT_FALSE(form->chkAutoRun->isChecked());
+    EXPECT_EQ(form->autoRunState(), -1);
 }
 
 TEST_F(Workbench, ResultsQueryListsOnlyRunsWithPlans)
