@@ -200,23 +200,27 @@ ExecutablePlans::ExecutablePlans(TdmUpdata& dm, db::Connection& conn, ExecPlanCa
 {
 }
 
-QString ExecutablePlans::Check()
+bool ExecutablePlans::Check(QString* refusal)
 {
+    auto refuse = [&](const QString& section, const char* key) {
+        if (refusal)
+            *refusal = dm_.GetMsg(section, QLatin1String(key));
+        return false;
+    };
     db::Query main = conn_.query(QStringLiteral("SELECT ID, Has_Change_Other FROM MRP_MAIN ORDER BY ID DESC LIMIT 1"));
     if (!main.next() || main.text(QStringLiteral("Has_Change_Other")).trimmed() != QLatin1String("N"))
-        return dm_.GetMsg(PlanSection, QStringLiteral("MSG15"));
+        return refuse(PlanSection, "MSG15");
     const int mainId = main.integer(QStringLiteral("ID"));
     if (conn_.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = ?"), {mainId}).toInt() == 0)
-        return dm_.GetMsg(QStringLiteral("frmOm_Plan"), QStringLiteral("MSG05"));
-    return {};
+        return refuse(QStringLiteral("frmOm_Plan"), "MSG05");
+    return true;
 }
 
 ExecPlanResult ExecutablePlans::Run()
 {
     ExecPlanResult result;
-    if (const QString refusal = Check(); !refusal.isEmpty()) {
+    if (!Check(&result.message)) {
         result.state = ExecPlanResult::State::Refused;
-        result.message = refusal;
         return result;
     }
     TGlobalParams& p = dm_.GlobalParams();

@@ -38,9 +38,9 @@ QDateTime ManufacturingStart(const QDateTime& sessionNow);
 class ExecutablePlans {
 public:
     ExecutablePlans(TdmUpdata& dm, db::Connection& conn, ExecPlanCallbacks callbacks = {});
-    // The checks that come before the operator is asked (MSG15, frmOm_Plan MSG05): an empty
-    // text when the latest run can take its plans.
-    QString Check();
+    // The checks that come before the operator is asked: true when the latest run can take its
+    // plans, else false with the refusal (MSG15, frmOm_Plan MSG05) in `refusal`.
+    bool Check(QString* refusal = nullptr);
     ExecPlanResult Run();
 
 private:

@@ -327,9 +327,10 @@ bool TfrmMrp_Plan::btnRunOpPlanClick()
     if (isRunning() || refused_)
         return false;
     QString refusal;
-    if (!guarded([&] { refusal = mrp::ExecutablePlans(dm_, dm_.Data_01()).Check(); }))
+    bool allowed = false;
+    if (!guarded([&] { allowed = mrp::ExecutablePlans(dm_, dm_.Data_01()).Check(&refusal); }))
         return false;
-    if (!refusal.isEmpty()) {
+    if (!allowed) {
         op().showMessage(refusal);
         return false;
     }
