@@ -1,5 +1,7 @@
 #include "DemoMrp.h"
 #include "DemoModule.h"
+#include "planning/demand/MpsExtraction.h"
+#include "planning/demand/TMpsPlanData.h"
 #include "planning/mrp/MrpBuckets.h"
 #include "planning/mrp/MrpSupply.h"
 #include "platform/db/Query.h"
@@ -7,12 +9,14 @@
 #include "platform/os/Operator.h"
 #include <QDir>
 #include <algorithm>
+#include <stdexcept>
 
 namespace tarn {
 
 namespace {
 
 const QString DemoMrpComment = QStringLiteral("演示：主计划提取，待运算");
+const QString DemoScheduleComment = QStringLiteral("五月第三周主生产计划");
 const QDateTime DemoMrpTime(QDate(2024, 5, 20), QTime(9, 0));
 
 // Expected supply of the open work orders and purchase lines that have none yet.
@@ -53,51 +57,52 @@ void AddDemoMrp(db::Connection& conn)
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoMrpTime);
     dm.LoadSysParams();
+    dm.GlobalParams().SetUserName(QStringLiteral("admin"));
     db::Connection& c = dm.Data_01();
 
-    // Eight sales-order lines as the master plan passes them on: past due, today, the next
-    // days, and one beyond the 30-day horizon.
-    struct Line { int id; int item; double qty; QString unit; };
-    std::vector<Line> lines;
-    {
-        db::Query q = c.query(QStringLiteral("SELECT l.ID, l.INV_ITEM_ID, l.ORDER_QUANTITY, i.UNIT_OF_ISSUE FROM OM_So_Lines l "
-                                             "JOIN inv_items i ON i.ID = l.INV_ITEM_ID WHERE l.ORDER_QUANTITY > 0 ORDER BY l.ID"));
-        while (q.next() && lines.size() < 8)
-            lines.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), db::TrimmedText(q.value(3))});
+    // The master schedule of the demo plan: an economic lot of 20 on the plan's item with the
+    // most lines and no stock when none has one, created, lot-sized and released as the planner
+    // does in 主生产计划维护.
+    const QString newestPlan = QStringLiteral("(SELECT MAX(id) FROM OM_SCHEDULE_MAIN)");
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_SCHEDULE_ITEMS i JOIN inv_items b ON b.ID = i.INV_ITEM_ID "
+                                "WHERE b.MPS_BEST_NUM > 0 AND i.MAIN_ID = ") + newestPlan)
+            .toInt()
+        == 0) {
+        const QVariant item = c.scalar(
+            QStringLiteral("SELECT i.INV_ITEM_ID FROM OM_SCHEDULE_ITEMS i WHERE i.MAIN_ID = ") + newestPlan
+            + QStringLiteral(" AND i.opState = 'Y' AND NOT EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l "
+                             "WHERE l.ITEM_ID = i.INV_ITEM_ID AND l.current_Number > 0) "
+                             "GROUP BY i.INV_ITEM_ID ORDER BY COUNT(*) DESC, i.INV_ITEM_ID LIMIT 1"));
+        if (!item.isNull())
+            c.exec(QStringLiteral("UPDATE inv_items SET MPS_BEST_NUM = 20 WHERE ID = ?"), {item});
     }
-    if (lines.empty())
+    planning::TMpsPlanData schedules(dm);
+    const planning::TMpsPlanData::Creation made = schedules.Create();
+    if (made.state != planning::TMpsPlanData::Created::Done)
         return;
-    const int dayOffsets[] = {-3, 0, 1, 2, 5, 9, 15, 40};
-    const char* comments[] = {"客户催货", "", "", "分批交货", "", "", "样品", ""};
+    c.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN SET COMMENT = ? WHERE ID = ?"), {DemoScheduleComment, made.scheduleId});
+    schedules.Release();
+
+    // Extracted into a new run as the MRP workbench does; the earlier runs' plans are done.
+    planning::MpsExtractionHooks yes;
+    yes.confirm = [](const QString&) { return true; };
+    planning::MpsExtractionResult extracted = planning::MpsExtraction(dm, c, yes).Run();
+    if (extracted.state == planning::MpsExtractionResult::State::OpenOrders) {
+        dm.GlobalParams().SetSys302035(true);
+        extracted = planning::MpsExtraction(dm, c, yes).Run();
+    }
+    if (extracted.state != planning::MpsExtractionResult::State::Extracted)
+        throw std::runtime_error(extracted.message.toStdString());
+    const int runId = extracted.runId;
 
     db::Transaction tx(c);
-    const int runId = dm.GetNextID(c, QStringLiteral("MRP_MAIN"), QStringLiteral("ID"));
-    c.exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, SOURCE_ID, CREATION_DATE, CREATED_BY, CREATED_BY_NAME, COMMENT) "
-                          "VALUES (?, ?, 0, ?, 1, 'admin', ?)"),
-           {runId, DemoMrpTime, QDateTime(DemoMrpTime.date(), QTime(0, 0)), DemoMrpComment});
-    // The earlier runs had their plans generated; only the new one waits for its computation.
+    c.exec(QStringLiteral("UPDATE MRP_MAIN SET COMMENT = ? WHERE ID = ?"), {DemoMrpComment, runId});
     c.exec(QStringLiteral("UPDATE MRP_MAIN SET Has_Change_Other = 'Y' WHERE ID < ?"), {runId});
-    c.exec(QStringLiteral("DELETE FROM INV_ITEMS_DEMAND"));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        c.exec(QStringLiteral("INSERT INTO INV_ITEMS_DEMAND (DEMAND_SOURCE_TYPE, DEMAND_SOURCE_HEADER_ID, DEMAND_SOURCE_LINE_id, "
-                              "INV_ITEM_ID, UOM_CODE, LINE_ITEM_QUANTITY, REQUIREMENT_DATE, COMMENT, urgentNeed) "
-                              "VALUES ('OM', 0, ?, ?, ?, ?, ?, ?, ?)"),
-               {l.id, l.item, l.unit, l.qty, QDateTime(DemoMrpTime.date().addDays(dayOffsets[i]), QTime(0, 0)),
-                QString::fromUtf8(comments[i]), i == 0 ? QStringLiteral("Y") : QStringLiteral("N")});
-    }
     AddMissingSupply(dm, c);
 
     planning::MrpBucketStore store(runId, DemoMrpTime.date(), DemoMrpTime, 1);
+    store.Load(c);
     planning::MrpSupply supply(dm, DemoMrpTime);
-    TdmUpdata::WeekFlags flags;
-    int deptId = 0;
-    if (dm.LoadStdCalendar(c, flags, deptId)
-        && std::any_of(flags.begin(), flags.end(), [](const QString& f) { return f == QLatin1String("Y"); }))
-        supply.SetCalendar(flags, dm.LoadCalendarExceptions(c));
-    else
-        supply.SetCalendar({"Y", "Y", "Y", "Y", "Y", "N", "N"}, dm.LoadCalendarExceptions(c));
-    supply.LoadIndepDemand(c, store, 30, DemoMrpTime.date(), false);
 
     // Confirmed supply: every bucket's need taken from open supply first, the rest from stock.
     supply.ResetAffirmQty(c);

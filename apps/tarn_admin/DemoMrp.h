@@ -1,8 +1,9 @@
-// The demo company's MRP run as the master-plan extraction leaves it: the run row (extracted,
-// not yet computed), the independent demand of eight sales-order lines from three days past
-// due to beyond the horizon, its day buckets, and the confirmed supply of open work orders and
-// purchase lines and of location stock booked by the run's services. The lock rows 3201 (free)
-// and 3202 (no plan waiting) come with the schema.
+// The demo company's MRP run as the master-plan extraction leaves it: the demo plan's master
+// schedule created (lot-sized, with an economic lot on its first item when none has one) and
+// released, then extracted into a new run (not yet computed) with its demand buckets, and the
+// confirmed supply of open work orders and purchase lines and of location stock booked by the
+// run's services. The lock rows 3201 (free) and 3202 (the plan waiting for its run) stay as the
+// schema and the plan left them.
 #pragma once
 
 namespace tarn::db { class Connection; }

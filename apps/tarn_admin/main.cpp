@@ -122,7 +122,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
     AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
-    AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
+    AddDemoMrp(conn); // after the plan: its master schedule released and extracted into a run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
     AddDemoMrpPlans(conn); // after the netted run: its executable plans
 }

@@ -1,5 +1,6 @@
 #include "planning/PlanningForms.h"
 #include "planning/demand/TfrmInddemand.h"
+#include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
 #include "planning/workbench/TfrmSo_MrpQry.h"
@@ -26,6 +27,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_CSMPlan::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_CSMPlan::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_CSMPlan(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmMps_plan_Multi::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMps_plan_Multi::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMps_plan_Multi(dm, parent); }));
 }
 
 } // namespace tarn::planning

@@ -101,6 +101,38 @@ int TMpsPlanData::NewestId()
     return dm_.Data_01().scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM MPS_MAIN_PLAN")).toInt();
 }
 
+void TMpsPlanData::LoadWeekView(db::Connection& conn, db::DataSet& out, int scheduleId, const QDateTime& now)
+{
+    const QString due = conn.dialect().addDays(QStringLiteral("c.SCHEDULE_DATE"), QStringLiteral("COALESCE(c.DATE_CHANGE_QUANTITY, 0)"));
+    const QString qty = QStringLiteral("c.PLAN_QUANTITY + c.CHANGE_QUANTITY");
+    QStringList sums;
+    QVariantList values;
+    sums << QStringLiteral("SUM(CASE WHEN %1 < ? THEN %2 ELSE 0 END) AS Qty0").arg(due, qty);
+    values << now.addDays(1);
+    for (int week = 1; week <= 13; ++week) {
+        sums << QStringLiteral("SUM(CASE WHEN %1 >= ? AND %1 < ? THEN %2 ELSE 0 END) AS Qty%3").arg(due, qty).arg(week);
+        values << (week == 1 ? now.addDays(1) : now.addDays(7 * (week - 1))) << now.addDays(7 * week);
+    }
+    values << scheduleId;
+    out.load(conn,
+             QStringLiteral("SELECT c.INV_ITEM_ID, MAX(c.PRODUCT_CODE) AS PRODUCT_CODE, MAX(c.PRODUCT_NAME) AS PRODUCT_NAME, "
+                            "MAX(c.UNIT_CODE) AS UNIT_CODE, MAX(b.SPECIFICATION) AS SPECIFICATION, MAX(c.MAP_NO) AS MAP_NO, "
+                            "MAX(b.MPS_BEST_NUM) AS MPS_BEST_NUM, %1 FROM MPS_MAIN_PLAN_ITEMS c "
+                            "LEFT JOIN inv_items b ON b.ID = c.INV_ITEM_ID WHERE c.MAIN_ID = ? AND %2 > 0 "
+                            "GROUP BY c.INV_ITEM_ID ORDER BY MAX(c.PRODUCT_CODE), c.INV_ITEM_ID")
+                 .arg(sums.join(QStringLiteral(", ")), qty),
+             values);
+}
+
+void TMpsPlanData::LoadLines(db::Connection& conn, db::DataSet& out, int scheduleId, bool changedOnly)
+{
+    QString sql = QStringLiteral("SELECT * FROM MPS_MAIN_PLAN_ITEMS WHERE MAIN_ID = ?");
+    if (changedOnly)
+        sql += QStringLiteral(" AND (SOURCE_QUANTITY <> PLAN_QUANTITY OR %1 <> 0)")
+                   .arg(conn.dialect().diffDays(QStringLiteral("ASKED_DATE"), QStringLiteral("SCHEDULE_DATE")));
+    out.load(conn, sql + QStringLiteral(" ORDER BY PRODUCT_CODE, ASKED_DATE, ID"), {scheduleId});
+}
+
 TMpsPlanData::Creation TMpsPlanData::Create()
 {
     return Create(dm_.Data_01());

@@ -3,6 +3,7 @@
 // MRP, cancelled, and the old schedules purged. Creation, release and cancellation are one
 // transaction each; every operation also runs on a connection of the caller's own.
 #pragma once
+#include "platform/db/DataSet.h"
 #include "shared/TdmUpdata.h"
 #include <QDate>
 #include <QDateTime>
@@ -61,6 +62,13 @@ public:
     void Purge(db::Connection& conn, int newestId);
 
     int NewestId();
+    // The week view of a schedule (Query2_): one row per item with its quantities due before
+    // now + 1 day (Qty0), up to now + 7 days (Qty1) and in each following week (Qty2..Qty13),
+    // measured from `now` (the database server's time).
+    static void LoadWeekView(db::Connection& conn, db::DataSet& out, int scheduleId, const QDateTime& now);
+    // The lines of a schedule for the detail export; `changedOnly`: lines whose quantity or
+    // date differs from the demand.
+    static void LoadLines(db::Connection& conn, db::DataSet& out, int scheduleId, bool changedOnly);
     // The standard calendar's week and department (Monday to Friday, department 0 when there
     // is none: then false).
     static bool LoadCalendar(TdmUpdata& dm, db::Connection& conn, TdmUpdata::WeekFlags& flags, int& deptId);

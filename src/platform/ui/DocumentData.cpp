@@ -34,6 +34,12 @@ TableDocument::TableDocument(db::Connection& conn, DocumentTables tables, KeySou
         db::CheckIdentifier(part.trimmed().section(QLatin1Char(' '), 0, 0));
 }
 
+void TableDocument::setLinesWhere(const QString& where, const QVariantList& values)
+{
+    tables_.linesWhere = where;
+    tables_.linesValues = values;
+}
+
 QVariant TableDocument::key() const
 {
     return loadedKey_;

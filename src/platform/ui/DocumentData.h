@@ -102,6 +102,9 @@ public:
     TableDocument(db::Connection& conn, DocumentTables tables, KeySource newKey);
 
     const DocumentTables& tables() const { return tables_; }
+    // Changes the condition of the lines shown (a view that shows one item's lines of the
+    // document at a time); the next load reads by it. Pending changes are the caller's to save.
+    void setLinesWhere(const QString& where, const QVariantList& values);
     db::Connection& conn() { return conn_; }
 
     db::DataSet& header() override { return header_; }

@@ -171,6 +171,10 @@ public:
     // A panel below the lines (and their pages), in the same splitter as the header and the
     // lines: an editor of what belongs to the current line. The form owns what it shows.
     void setLowerPanel(QWidget* panel);
+    // A panel above the lines, below the header: the function's main view (a week view whose
+    // current row chooses the lines shown). Set once; pages added later stay below it.
+    void setMainPanel(QWidget* panel);
+    QWidget* mainPanel() const { return mainPanel_; }
     QWidget* lowerPanel() const { return lowerPanel_; }
     // The line search (LineSearchRule): its box and button join the tool bar.
     void setLineSearch(LineSearchRule rule);
@@ -318,6 +322,8 @@ private:
     QWidget* linesPanel_ = nullptr;
     // The panel below the lines (setLowerPanel).
     QWidget* lowerPanel_ = nullptr;
+    // The panel above the lines (setMainPanel).
+    QWidget* mainPanel_ = nullptr;
 };
 
 } // namespace tarn::ui

@@ -101,6 +101,26 @@ TEST_F(MpsPlanData, CreationCopiesMovesAndLotSizesInOneStep)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MPS_MAIN_PLAN")), 1);
 }
 
+TEST_F(MpsPlanData, WeekViewFallsByTheMovedDateFromNow)
+{
+    TARN_REQUIRE_DB();
+    const auto made = data->Create();
+    ASSERT_EQ(made.state, TMpsPlanData::Created::Done);
+    db::DataSet week;
+    TMpsPlanData::LoadWeekView(c(), week, made.scheduleId, test::MpsSession);
+    ASSERT_EQ(week.rowCount(), 2);
+    // P1: 03-14..03-17 after the offset of -2 days, all in the second week; P2: 03-05 00:00
+    // is before now + 1 day, 03-07 and 03-11 in the first week.
+    EXPECT_EQ(week.value(0, QStringLiteral("Qty2")).toDouble(), 320);
+    EXPECT_EQ(week.value(0, QStringLiteral("Qty0")).toDouble(), 0);
+    EXPECT_EQ(week.value(1, QStringLiteral("Qty0")).toDouble(), 7);
+    EXPECT_EQ(week.value(1, QStringLiteral("Qty1")).toDouble(), 38);
+    EXPECT_EQ(week.value(1, QStringLiteral("Qty13")).toDouble(), 0);
+    db::DataSet changed;
+    TMpsPlanData::LoadLines(c(), changed, made.scheduleId, true);
+    EXPECT_EQ(changed.rowCount(), 6); // 14 keeps its quantity and date
+}
+
 TEST_F(MpsPlanData, StockCoversTheFirstLinesBeforeTheLots)
 {
     TARN_REQUIRE_DB();

@@ -18,6 +18,14 @@ TEST_F(MrpDemoRun, NetsTheExtractedRunOnce)
                             "(11, 10, 1, 1, 3, 1, 1, 1, 0)"));
     c().exec(QStringLiteral("INSERT INTO OM_So_Lines (ID, HEADER_ID, INV_ITEM_ID, ORDER_QUANTITY) VALUES "
                             "(11, 1, 1, 40), (12, 1, 2, 5), (13, 1, 1, 10)"));
+    // The submitted order-management plan of those lines: past due, in two days, in three weeks.
+    c().exec(QStringLiteral("INSERT INTO OM_SCHEDULE_MAIN (id, SCHEDULE_DATE, CAN_UPDATE_TO_MRP, Has_Change_Other) "
+                            "VALUES (1, '2024-05-20 09:00:00', 'Y', 'N')"));
+    c().exec(QStringLiteral("INSERT INTO OM_SCHEDULE_ITEMS (ID, MAIN_ID, SOURCE_TYPE, SOURCE_line_ID, PRODUCT_CODE, INV_ITEM_ID, "
+                            "UNIT_CODE, SOURCE_QUANTITY, SCHEDULE_QUANTITY, ASKED_DATE, SCHEDULE_DATE, opState, urgentNeed) VALUES "
+                            "(1, 1, '1', 11, 'P-1', 1, 'PCS', 40, 40, '2024-05-17 00:00:00', '2024-05-17 00:00:00', 'Y', 'Y'), "
+                            "(2, 1, '1', 12, 'W-2', 2, 'PCS', 5, 5, '2024-05-22 00:00:00', '2024-05-22 00:00:00', 'Y', 'N'), "
+                            "(3, 1, '1', 13, 'P-1', 1, 'PCS', 10, 10, '2024-06-10 00:00:00', '2024-06-10 00:00:00', 'Y', 'N')"));
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY, QTY_RECEIVED) VALUES (1, 1, 1, 30, 0)"));
     AddDemoMrp(c());
     const int run = c().scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt();
