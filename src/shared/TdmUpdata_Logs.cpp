@@ -2,6 +2,7 @@
 // logged operation) and the local diagnostic file syslog.ini. Times are the session
 // date-time, never the computer's clock.
 #include "shared/TdmUpdata.h"
+#include "shared/LocalLogEntries.h"
 #include "shared/SetupRuns.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
@@ -97,14 +98,24 @@ void TdmUpdata::LogOperationText(db::Connection& conn, const QString& text)
 
 void TdmUpdata::WriteLocalLog(const QString& key, const QString& value)
 {
-    const QString k = key.trimmed().isEmpty() ? QStringLiteral("20100") : OneLine(key.trimmed());
+    WriteLocalLogEntries(*this, {{key, value}});
+}
+
+void WriteLocalLogEntries(TdmUpdata& dm, const QList<LocalLogEntry>& entries)
+{
+    if (entries.isEmpty())
+        return;
     // Long runs write from their worker thread while the window may write too.
     static QMutex writing;
     const QMutexLocker lock(&writing);
-    localLog_->load(); // other programs on this computer may have written since
-    localLog_->writeString(FormatLongDateTime(SessionNow()), k, OneLine(value));
-    if (!localLog_->save())
-        qCWarning(lcShared) << "cannot write the local log" << localLog_->path();
+    os::IniFile& file = dm.LocalLog();
+    file.load(); // other programs on this computer may have written since
+    const QString section = TdmUpdata::FormatLongDateTime(dm.SessionNow());
+    for (const auto& [key, value] : entries)
+        file.writeString(section, key.trimmed().isEmpty() ? QStringLiteral("20100") : OneLine(key.trimmed()),
+                         OneLine(value));
+    if (!file.save())
+        qCWarning(lcShared) << "cannot write the local log" << file.path();
 }
 
 void TdmUpdata::OpenLocalLog()

@@ -31,7 +31,7 @@ BucketRow& ComponentRow(const NodeComponent& c, const Explosion& parent, int lin
         row = &ctx.rows.append(c.bom.itemId, parent.day);
         row->itemCode = c.code;
         row->sourceLineId = line;
-        row->periodsTime = parent.day.startOfDay();
+        row->periodsTime = planning::BucketDay(parent.day);
         if (ctx.planCode && c.sourceType != QLatin1String("WIP"))
             ctx.planCode(c, *row);
     }

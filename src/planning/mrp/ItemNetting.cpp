@@ -39,7 +39,7 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
                 continue;
             row = &rows.append(item.itemId, d);
             row->itemCode = item.code;
-            row->periodsTime = d.startOfDay();
+            row->periodsTime = planning::BucketDay(d);
             row->sourceLineId = item.itemLine;
             row->soLineIdStr = item.itemList;
             Code(hooks, item, *row);
@@ -78,7 +78,7 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
 
         QDateTime receive = row->periodsTime;
         if (item.level == 0) {
-            receive = QDateTime(d, QTime(17, 0));
+            receive = planning::BucketDayAt(d, 17);
             row->periodsTime = receive;
         }
         // Purchased and other items release by their lead time in working days; made items by
@@ -90,14 +90,14 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
             releaseDate = releaseTime.date();
         } else {
             releaseDate = days.SubtractWorkDays(d, item.leadTime);
-            releaseTime = releaseDate.startOfDay();
+            releaseTime = planning::BucketDay(releaseDate);
         }
 
         if (f.porc > 0) {
             BucketRow* release = rows.find(item.itemId, releaseDate);
             if (release) {
                 release->por += f.porc;
-                release->porReceiveDate = d.startOfDay();
+                release->porReceiveDate = planning::BucketDay(d);
                 release->porReceiveTime = receive;
                 if (made) {
                     // The release row of a made item stands on the day before its receipt,
@@ -120,12 +120,12 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
                 BucketRow& added = rows.append(item.itemId, releaseDate);
                 added.itemCode = item.code;
                 added.por = f.porc;
-                added.porReceiveDate = d.startOfDay();
+                added.porReceiveDate = planning::BucketDay(d);
                 added.porReceiveTime = receive;
                 MarkUrgent(added, urgent);
                 added.sourceLineId = item.itemLine;
                 added.soLineIdStr = item.itemList;
-                added.periodsTime = made ? releaseTime : releaseDate.startOfDay();
+                added.periodsTime = made ? releaseTime : planning::BucketDay(releaseDate);
                 
                 Code(hooks, item, added);
             }
@@ -135,14 +135,14 @@ double NetItem(ItemPlan& item, BucketTable& rows, const WorkDays& days, const QD
             if (releaseDate < today) {
                 releaseDate = today.addDays(1);
                 if (!made)
-                    releaseTime = releaseDate.startOfDay();
+                    releaseTime = planning::BucketDay(releaseDate);
             }
             if (f.porc > 0 && hooks.explodePlanned)
                 hooks.explodePlanned({item.itemId, item.bomNode, f.porc, urgent, item.itemLine, item.itemList,
                                       releaseDate.addDays(-1), releaseTime});
             if (receipts > 0 && hooks.explodeReceipt)
                 hooks.explodeReceipt({item.itemId, item.bomNode, receipts, urgent, item.receiptLine,
-                                      item.receiptList, receiptDay, receiptDay.startOfDay()});
+                                      item.receiptList, receiptDay, planning::BucketDay(receiptDay)});
         }
     }
     return totalGross;

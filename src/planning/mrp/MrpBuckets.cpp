@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
+#include <QSet>
 #include <QVariantList>
 #include <algorithm>
 
@@ -74,14 +75,31 @@ void MrpBucketStore::Index(int row)
     byItem_[r.itemId].push_back(row);
 }
 
-void MrpBucketStore::Reindex()
+QDateTime BucketDayAt(const QDate& day, int hour)
 {
-    byBucket_.clear();
-    byId_.clear();
-    byItem_.clear();
-    byBucket_.reserve(qsizetype(rows_.size()));
-    byId_.reserve(qsizetype(rows_.size()));
-    for (int i = 0; i < int(rows_.size()); ++i)
+    thread_local QHash<qint64, QDateTime> known;
+    const qint64 key = day.toJulianDay() * 32 + hour;
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, QDateTime(day, QTime(hour, 0)));
+    return *it;
+}
+
+QDateTime BucketDay(const QDate& day)
+{
+    return BucketDayAt(day, 0);
+}
+
+void MrpBucketStore::Reindex(int from)
+{
+    if (from == 0) {
+        byBucket_.clear();
+        byId_.clear();
+        byItem_.clear();
+        byBucket_.reserve(qsizetype(rows_.size()));
+        byId_.reserve(qsizetype(rows_.size()));
+    }
+    for (int i = from; i < int(rows_.size()); ++i)
         Index(i);
 }
 
@@ -90,18 +108,36 @@ void MrpBucketStore::Remove(const MrpBucket& row)
     const int at = byId_.value(row.id, -1);
     if (at < 0 || &rows_[at] != &row)
         return;
-    rows_.erase(rows_.begin() + at);
-    Reindex();
+    RemoveIf([&row](const MrpBucket& r) { return &r == &row; }, at);
 }
 
-int MrpBucketStore::RemoveIf(const std::function<bool(const MrpBucket&)>& pred)
+int MrpBucketStore::RemoveIf(const std::function<bool(const MrpBucket&)>& pred, int from)
 {
-    const auto kept = std::remove_if(rows_.begin(), rows_.end(), pred);
-    const int dropped = int(rows_.end() - kept);
-    if (dropped == 0)
+    from = std::clamp(from, 0, int(rows_.size()));
+    const auto begin = rows_.begin() + from;
+    if (std::none_of(begin, rows_.end(), pred))
         return 0;
+    if (from > 0) {
+        // The rows from `from` on leave the indexes and come back at their new positions.
+        QSet<int> items;
+        for (auto it = begin; it != rows_.end(); ++it) {
+            if (byBucket_.value(Key(it->itemId, it->periodsDate), -1) >= from)
+                byBucket_.remove(Key(it->itemId, it->periodsDate));
+            if (byId_.value(it->id, -1) >= from)
+                byId_.remove(it->id);
+            items.insert(it->itemId);
+        }
+        for (int item : items) {
+            auto found = byItem_.find(item);
+            if (found == byItem_.end())
+                continue;
+            std::erase_if(*found, [from](int at) { return at >= from; });
+        }
+    }
+    const auto kept = std::remove_if(begin, rows_.end(), pred);
+    const int dropped = int(rows_.end() - kept);
     rows_.erase(kept, rows_.end());
-    Reindex();
+    Reindex(from);
     return dropped;
 }
 
@@ -135,7 +171,7 @@ MrpBucket& MrpBucketStore::Append(int itemId, const QDate& day)
     row.id = NextRowId();
     row.itemId = itemId;
     row.periodsDate = day;
-    row.periodsTime = QDateTime(day, QTime(0, 0));
+    row.periodsTime = BucketDay(day);
     row.creationDate = now_;
     row.createdBy = operatorId_;
     return *Post(std::move(row));
@@ -205,6 +241,61 @@ void MrpBucketStore::AssignPlanCode(MrpBucket& row, const QString& itemSourceTyp
     dm_->FormatDocCode(rule.prefix, rule.width, row.wipCode, extractionDay_, rule.counter);
 }
 
+MrpBucket MrpBucketStore::FromRow(const db::Query& q)
+{
+    MrpBucket r;
+    int i = 0;
+    auto next = [&] { return q.value(i++); };
+    auto text = [&] { return db::TrimmedText(next()); };
+    auto time = [&] { return db::ToDateTime(next()); };
+    auto num = [&] { return next().toDouble(); };
+    r.id = next().toInt();
+    r.mainId = next().toInt();
+    r.itemId = next().toInt();
+    r.itemCode = text();
+    r.periodsDate = time().date();
+    r.periodsTime = time();
+    r.indepDemand = num();
+    r.grossReq = num();
+    r.schlReceips = num();
+    r.projectedOH = num();
+    r.projectedAB = num();
+    r.netRequirement = num();
+    r.porc = num();
+    r.por = num();
+    r.porReceiveDate = time();
+    r.porReceiveTime = time();
+    r.calculated = text() == QLatin1String("Y");
+    const QVariant llc = next();
+    r.itemLlc = llc.isNull() ? -1 : llc.toInt();
+    r.wipCode = text();
+    r.sourceType = text();
+    r.sourceLineId = next().toInt();
+    for (QString& c : r.charField)
+        c = text();
+    r.creationDate = time();
+    r.createdBy = next().toInt();
+    r.soLineIdStr = text();
+    r.description = next().toString();
+    r.itemVertion = text();
+    for (double& d : r.refValue)
+        d = num();
+    r.engComment = text();
+    r.editDept = text();
+    r.urgentNeed = text();
+    return r;
+}
+
+void MrpBucketStore::BindRow(QVariantList& values, const MrpBucket& row)
+{
+    Bind(values, row);
+}
+
+QString MrpBucketStore::InsertSql(int rows)
+{
+    return planning::InsertSql(rows);
+}
+
 void MrpBucketStore::Load(db::Connection& conn)
 {
     rows_.clear();
@@ -216,46 +307,7 @@ void MrpBucketStore::Load(db::Connection& conn)
                                  .arg(Columns().join(QStringLiteral(", ")), BucketTable),
                              {mainId_});
     while (q.next()) {
-        MrpBucket r;
-        int i = 0;
-        auto next = [&] { return q.value(i++); };
-        auto text = [&] { return db::TrimmedText(next()); };
-        auto time = [&] { return db::ToDateTime(next()); };
-        auto num = [&] { return next().toDouble(); };
-        r.id = next().toInt();
-        r.mainId = next().toInt();
-        r.itemId = next().toInt();
-        r.itemCode = text();
-        r.periodsDate = time().date();
-        r.periodsTime = time();
-        r.indepDemand = num();
-        r.grossReq = num();
-        r.schlReceips = num();
-        r.projectedOH = num();
-        r.projectedAB = num();
-        r.netRequirement = num();
-        r.porc = num();
-        r.por = num();
-        r.porReceiveDate = time();
-        r.porReceiveTime = time();
-        r.calculated = text() == QLatin1String("Y");
-        const QVariant llc = next();
-        r.itemLlc = llc.isNull() ? -1 : llc.toInt();
-        r.wipCode = text();
-        r.sourceType = text();
-        r.sourceLineId = next().toInt();
-        for (QString& c : r.charField)
-            c = text();
-        r.creationDate = time();
-        r.createdBy = next().toInt();
-        r.soLineIdStr = text();
-        r.description = next().toString();
-        r.itemVertion = text();
-        for (double& d : r.refValue)
-            d = num();
-        r.engComment = text();
-        r.editDept = text();
-        r.urgentNeed = text();
+        MrpBucket r = FromRow(q);
         lastRowId_ = std::max(lastRowId_, r.id);
         Post(std::move(r));
     }
@@ -267,14 +319,14 @@ void MrpBucketStore::Write(db::Connection& conn) const
     db::Transaction tx(conn);
     conn.exec(QStringLiteral("DELETE FROM %1 WHERE MAIN_ID = ?").arg(BucketTable), {mainId_});
     const int n = int(rows_.size());
-    const QString full = InsertSql(BucketBatch);
+    const QString full = planning::InsertSql(BucketBatch);
     QVariantList values;
     for (int start = 0; start < n; start += BucketBatch) {
         const int count = std::min(BucketBatch, n - start);
         values.clear();
         for (int i = start; i < start + count; ++i)
             Bind(values, rows_[i]);
-        conn.exec(count == BucketBatch ? full : InsertSql(count), values);
+        conn.exec(count == BucketBatch ? full : planning::InsertSql(count), values);
     }
     tx.commit();
 }

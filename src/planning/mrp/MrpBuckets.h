@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <array>
 #include <deque>
 #include <functional>
@@ -13,10 +14,16 @@
 
 namespace tarn {
 class TdmUpdata;
-namespace db { class Connection; }
+namespace db { class Connection; class Query; }
 }
 
 namespace tarn::planning {
+
+// A day at 00:00, or at a whole hour, in local time. Working out a local time asks the C
+// library for the zone each time; a run needs a few hundred distinct days but sets millions of
+// bucket times, so each day's is worked out once per thread and copied.
+QDateTime BucketDay(const QDate& day);
+QDateTime BucketDayAt(const QDate& day, int hour);
 
 // One MRP_ITEMS_Calculate row. Columns the run does not write stay empty (NULL).
 struct MrpBucket {
@@ -79,7 +86,9 @@ public:
     // plan-code counters stay where they are: an ID or a plan code given in the run is not
     // given again. Pointers to rows are invalid afterwards.
     void Remove(const MrpBucket& row);
-    int RemoveIf(const std::function<bool(const MrpBucket&)>& pred);
+    // `from`: only the rows from that position of posting on are looked at (the rows an item's
+    // netting has just appended), which costs what they cost, not what the store holds.
+    int RemoveIf(const std::function<bool(const MrpBucket&)>& pred, int from = 0);
 
     MrpBucket* Find(int itemId, const QDate& day);
     const MrpBucket* Find(int itemId, const QDate& day) const;
@@ -111,6 +120,11 @@ public:
 
     // The column list of the table as the store writes it.
     static const QStringList& Columns();
+    // A row read by a statement selecting Columns() in order; its values bound for an INSERT
+    // of Columns(); that INSERT for `rows` rows.
+    static MrpBucket FromRow(const db::Query& q);
+    static void BindRow(QVariantList& values, const MrpBucket& row);
+    static QString InsertSql(int rows);
 
 private:
     struct CodeRule {
@@ -122,7 +136,7 @@ private:
     void CountCodesHeld();
     static qint64 Key(int itemId, const QDate& day) { return (qint64(itemId) << 32) | quint32(day.toJulianDay()); }
     void Index(int row);
-    void Reindex();
+    void Reindex(int from = 0);
 
     int mainId_;
     QDate extractionDay_;

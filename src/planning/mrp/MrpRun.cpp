@@ -12,8 +12,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/LocalLogEntries.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QElapsedTimer>
 #include <algorithm>
 #include <map>
 
@@ -123,13 +125,26 @@ MrpRun::MrpRun(TdmUpdata& dm, db::Connection& conn, MrpRunOptions options, MrpRu
 MrpRunResult MrpRun::Run()
 {
     MrpRunResult result;
+    QElapsedTimer clock;
+    clock.start();
     TGlobalParams& p = dm_.GlobalParams();
     const QDateTime now = dm_.SessionNow();
     const QDate today = now.date();
     const int operatorId = p.GetUserID();
-    // Each entry goes to this computer's local log at once and is handed to the caller too.
+    // The entries go to this computer's local log (a few at a time: at the start, after the
+    // levels, at the end or the rollback) and are handed to the caller too.
+    struct PendingLog {
+        TdmUpdata& dm;
+        QList<LocalLogEntry> entries;
+        void Write()
+        {
+            WriteLocalLogEntries(dm, entries);
+            entries.clear();
+        }
+        ~PendingLog() { Write(); }
+    } pending{dm_, {}};
     auto log = [&](const QString& key, const QString& value) {
-        dm_.WriteLocalLog(key, value);
+        pending.entries.append({key, value});
         result.log << key + QLatin1Char('=') + value;
     };
     if (callbacks_.autoRunState)
@@ -229,6 +244,7 @@ MrpRunResult MrpRun::Run()
             }
             preview.rollback();
         }
+        pending.Write();
 
         const QDate lastDay = today.addDays(horizon + 400);
         const WorkDays days(flags, exceptions, now, lastDay);
@@ -270,6 +286,7 @@ MrpRunResult MrpRun::Run()
         };
 
 
+        result.phases.loadMs = clock.restart();
         // Level by level: an item's releases are its components' demand before they are netted.
         const int maxLevel = input.maxLevel;
         for (int level = 0; level <= maxLevel; ++level) {
@@ -337,7 +354,13 @@ MrpRunResult MrpRun::Run()
                 item.onHand = soMode && !purchased ? supply.OnHandBySoLines(conn_, itemId, item.receiptList)
                                                    : input.stock.value(itemId);
                 openNeed = soMode ? nullptr : &input.openNeed[itemId];
+                const int appendedFrom = store.Count();
                 const double gross = NetItem(item, table, days, today, hooks);
+                // The item's own new rows left with nothing would go at the level's end; nothing
+                // of this level or a later one touches the item again, so they go now and their
+                // memory serves the next item.
+                store.RemoveIf([itemId](const BucketRow& r) { return r.itemId == itemId && r.calculated && IsEmptyBucket(r); },
+                               appendedFrom);
                 const double booked = std::min(item.onHand, gross);
                 if (booked > 0 && options_.affirmSR)
                     supply.BookStockAffirm(itemId, booked);
@@ -347,6 +370,8 @@ MrpRunResult MrpRun::Run()
             result.levels = level + 1;
         }
 
+        pending.Write();
+        result.phases.netMs = clock.restart();
         // End of the run: releases merged, purchased releases rounded up.
         step = QStringLiteral("FinishRun");
         QHash<int, std::vector<BucketRow*>> byItem;
@@ -370,6 +395,7 @@ MrpRunResult MrpRun::Run()
 
         // One write: the buckets, the confirmed quantities, the purge, the other stock-in
         // components and the finished state.
+        result.phases.endMs = clock.restart();
         step = QStringLiteral("write");
         db::Transaction tx(conn_);
         TdmUpdata::PurgeClosedSupply(conn_);
@@ -390,6 +416,7 @@ MrpRunResult MrpRun::Run()
         conn_.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 0 WHERE id = 3202"));
         dm_.LogOperation(conn_, 10101, dm_.GetMsg(Section, QStringLiteral("MSG04")));
         tx.commit();
+        result.phases.writeMs = clock.restart();
         result.rows = store.Count();
         log(QStringLiteral("10101"), QStringLiteral("MRP结束于：") + dm_.SessionNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         // The automatic run goes on to the executable plans at once, without their question

@@ -43,6 +43,11 @@ struct MrpRunResult {
     // run.
     bool executablePlansUnasked = false;
     bool startExecutablePlans = false;
+    // Where the time of a finished run went (ms): checks, preparation and the load; the level
+    // loop; the end-of-run adjustments; the write.
+    struct Phases {
+        qint64 loadMs = 0, netMs = 0, endMs = 0, writeMs = 0;
+    } phases;
 };
 
 // The question a click on the run asks while the automatic run is armed and its hour has not

@@ -32,33 +32,33 @@ void LoadItemsAndNodes(db::Connection& conn, RunInput& input)
     db::Query items = conn.query(QStringLiteral(
         "SELECT ID, CODE, UPPER(ITEM_SOURCE_TYPE) AS stype, BOM_ID, LOW_LEVEL_CODE, START_AUTO_LOT_NUMBER, "
         "FULL_LEAD_TIME, MRP_MIN_STOCK_NUM FROM inv_items"));
+    // Values by position: a lookup by name costs a record per value, over every item.
+    input.items.reserve(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items")).toInt());
     while (items.next()) {
         ItemFacts f;
-        f.code = items.text(QStringLiteral("CODE"));
-        f.sourceType = items.text(QStringLiteral("stype")).trimmed();
-        f.bomNode = items.integer(QStringLiteral("BOM_ID"));
-        f.lowLevel = items.integer(QStringLiteral("LOW_LEVEL_CODE"));
-        f.lotMinimum = items.number(QStringLiteral("START_AUTO_LOT_NUMBER"));
-        f.leadTime = items.integer(QStringLiteral("FULL_LEAD_TIME"));
-        f.safetyStock = items.number(QStringLiteral("MRP_MIN_STOCK_NUM"));
+        f.code = db::TrimmedText(items.value(1));
+        f.sourceType = db::TrimmedText(items.value(2)).trimmed();
+        f.bomNode = items.value(3).toInt();
+        f.lowLevel = items.value(4).toInt();
+        f.lotMinimum = items.value(5).toDouble();
+        f.leadTime = items.value(6).toInt();
+        f.safetyStock = items.value(7).toDouble();
         input.maxLevel = std::max(input.maxLevel, f.lowLevel);
-        input.items.insert(items.integer(QStringLiteral("ID")), f);
+        input.items.insert(items.value(0).toInt(), f);
     }
     db::Query rows = conn.query(QStringLiteral(
         "SELECT PARENT, INV_ITEM_ID, COMPONENT_QUANTITY, PRODUCT_QTY, PLANNING_FACTOR, QUANTITY_RELATED, "
         "COMPONENT_YIELD_FACTOR FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 1 ORDER BY PARENT, ID"));
     while (rows.next()) {
         NodeRow r;
-        r.component.bom = {rows.integer(QStringLiteral("INV_ITEM_ID")), rows.number(QStringLiteral("COMPONENT_QUANTITY")),
-                           rows.number(QStringLiteral("PRODUCT_QTY")), rows.number(QStringLiteral("PLANNING_FACTOR")),
-                           rows.number(QStringLiteral("QUANTITY_RELATED")),
-                           rows.number(QStringLiteral("COMPONENT_YIELD_FACTOR"))};
+        r.component.bom = {rows.value(1).toInt(), rows.value(2).toDouble(), rows.value(3).toDouble(),
+                           rows.value(4).toDouble(), rows.value(5).toDouble(), rows.value(6).toDouble()};
         // A component missing from the items has no code, type or node of its own.
         const ItemFacts f = input.items.value(r.component.bom.itemId);
         r.component.code = f.code;
         r.component.sourceType = f.sourceType;
         r.node = f.bomNode;
-        input.nodes[rows.integer(QStringLiteral("PARENT"))].push_back(r);
+        input.nodes[rows.value(0).toInt()].push_back(r);
     }
 }
 
@@ -97,10 +97,10 @@ RunInput LoadRunInput(db::Connection& conn)
 
     db::Query stock = conn.query(QStringLiteral(
         "SELECT d.ITEM_ID, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d "
-        "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+        "WHERE d.doc_ID IN (SELECT m.id FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I') "
         "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0"));
     while (stock.next())
-        input.stock.insert(stock.integer(QStringLiteral("ITEM_ID")), stock.number(QStringLiteral("qty")));
+        input.stock.insert(stock.value(0).toInt(), stock.value(1).toDouble());
 
     db::Query need = conn.query(QStringLiteral(
         "SELECT MAIN_ITEM_ID, INV_ITEM_ID, SUM(NEED_QTY - QTY_ALLOTED) AS qty FROM WIP_SubItems_ALL "

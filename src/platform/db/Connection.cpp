@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementCount.h"
 #include <QAtomicInt>
 #include <atomic>
 #include <QLoggingCategory>
@@ -17,6 +18,7 @@ namespace tarn::db {
 namespace {
 
 QAtomicInt connectionCounter;
+std::atomic<quint64> statementsRun{0};
 
 DbError ErrorOf(const QSqlError& e, const QString& sql)
 {
@@ -25,6 +27,11 @@ DbError ErrorOf(const QSqlError& e, const QString& sql)
 }
 
 } // namespace
+
+quint64 StatementsRun()
+{
+    return statementsRun.load(std::memory_order_relaxed);
+}
 
 ConnectionParams ConnectionParams::fromUrl(const QString& url)
 {
@@ -166,6 +173,7 @@ int Connection::exec(const QString& sql, const QVariantList& values)
         return run(sql, values).query().numRowsAffected();
     // Without values: run as it is (transaction control and DDL cannot be prepared on
     // PostgreSQL). A schema change may change what a kept statement returns.
+    statementsRun.fetch_add(1, std::memory_order_relaxed);
     const bool ddl = ChangesSchema(sql);
     if (ddl)
         statements_->clear();
@@ -180,6 +188,7 @@ int Connection::exec(const QString& sql, const QVariantList& values)
 CachedStatement Connection::run(const QString& sql, const QVariantList& values)
 {
     FollowSchemaChanges();
+    statementsRun.fetch_add(1, std::memory_order_relaxed);
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<QSqlQuery> q = statements_->take(sql);
         // A kept statement bound with another number of values is not reused: prepared anew,

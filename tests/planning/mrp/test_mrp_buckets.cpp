@@ -144,8 +144,23 @@ TEST_F(MrpBuckets, RowsRemovedKeepTheCountersAndTheRestFound)
     EXPECT_TRUE(again.wipCode.endsWith(QStringLiteral("7"))) << qPrintable(again.wipCode);
     EXPECT_EQ(store.Find(11, March5.addDays(2)), &again);
 
+    // Only the rows from a position on are looked at: the earlier empty row of item 13 stays,
+    // the later ones go, and every row left is found where it is.
+    store.Append(13, March5);
+    const int from = store.Count();
+    store.Append(13, March5.addDays(1));
+    store.Append(12, March5.addDays(1)).grossReq = 1;
+    store.Append(13, March5.addDays(2));
+    EXPECT_EQ(store.RemoveIf([](const MrpBucket& r) { return r.itemId == 13; }, from), 2);
+    ASSERT_NE(store.Find(13, March5), nullptr);
+    EXPECT_EQ(store.Find(13, March5.addDays(1)), nullptr);
+    ASSERT_NE(store.Find(12, March5.addDays(1)), nullptr);
+    EXPECT_EQ(store.Find(12, March5.addDays(1))->grossReq, 1);
+    EXPECT_EQ(store.ItemBuckets(12).size(), 2u);
+    EXPECT_EQ(store.ItemBuckets(13).size(), 1u);
+
     store.Write(c());
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = 7")).toInt(), 3);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = 7")).toInt(), 5);
 }
 
 TEST_F(MrpBuckets, ManyRowsInBatches)
