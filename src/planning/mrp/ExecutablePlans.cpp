@@ -9,6 +9,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
+#include <QSqlRecord>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -153,34 +154,46 @@ std::vector<Release> LoadReleases(db::Connection& conn, int mainId)
             "FROM MRP_ITEMS_Calculate c LEFT JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
             "WHERE c.MAIN_ID = ? ORDER BY c.INV_ITEM_ID, c.Periods_Date, c.ID"),
         {mainId});
+    // Columns found by name once: a record per value costs a round of work on every row.
+    const QSqlRecord rec = q.record();
+    auto at = [&rec](const char* name) { return rec.indexOf(QLatin1String(name)); };
+    const int cId = at("ID"), cItem = at("INV_ITEM_ID"), cDay = at("Periods_Date"), cTime = at("Periods_Time"),
+              cPor = at("POR"), cRecDay = at("POR_RECEIVE_DATE"), cRecTime = at("POR_RECEIVE_Time"), cCode = at("WIP_CODE"),
+              cLine = at("SOURCE_LINE_id"), cLines = at("SOLine_IDStr"), cDesc = at("DESCRIPTION"), cDept = at("EditDept"),
+              cUrgent = at("urgentNeed"), cFound = at("item_found"), cItemCode = at("CODE"), cName = at("NAME"),
+              cSpec = at("SPECIFICATION"), cMap = at("MAP_NO"), cType = at("ITEM_SOURCE_TYPE"), cSafety = at("SAFETY_TIME"),
+              cComment = at("eng_comment");
+    const int cRef[6] = {at("refValue11"), at("refValue12"), at("refValue21"), at("refValue22"), at("refValue31"),
+                         at("refValue32")};
+    auto text = [&q](int i) { return db::TrimmedText(q.value(i)); };
+    auto time = [&q](int i) { return db::ToDateTime(q.value(i)); };
     while (q.next()) {
         Release r;
-        r.id = q.integer(QStringLiteral("ID"));
-        r.itemId = q.integer(QStringLiteral("INV_ITEM_ID"));
-        r.periodsDate = q.dateTime(QStringLiteral("Periods_Date"));
-        r.periodsTime = q.dateTime(QStringLiteral("Periods_Time"));
-        r.por = q.number(QStringLiteral("POR"));
-        r.receiveDate = q.dateTime(QStringLiteral("POR_RECEIVE_DATE"));
-        r.receiveTime = q.dateTime(QStringLiteral("POR_RECEIVE_Time"));
-        r.wipCode = q.text(QStringLiteral("WIP_CODE"));
-        r.soLine = q.integer(QStringLiteral("SOURCE_LINE_id"));
-        r.soLineIds = q.text(QStringLiteral("SOLine_IDStr"));
-        r.description = q.text(QStringLiteral("DESCRIPTION"));
-        r.editDept = q.text(QStringLiteral("EditDept"));
-        int k = 0;
-        for (const char* f : {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"})
-            r.refValue[k++] = q.number(QLatin1String(f));
-        r.urgent = q.text(QStringLiteral("urgentNeed"));
-        r.itemFound = !q.value(QStringLiteral("item_found")).isNull();
-        r.code = q.text(QStringLiteral("CODE"));
-        r.name = q.text(QStringLiteral("NAME"));
-        r.spec = q.text(QStringLiteral("SPECIFICATION"));
-        r.mapNo = q.text(QStringLiteral("MAP_NO"));
-        r.sourceType = q.text(QStringLiteral("ITEM_SOURCE_TYPE")).trimmed().toUpper();
-        r.safetyDays = q.integer(QStringLiteral("SAFETY_TIME"));
+        r.id = q.value(cId).toInt();
+        r.itemId = q.value(cItem).toInt();
+        r.periodsDate = time(cDay);
+        r.periodsTime = time(cTime);
+        r.por = q.value(cPor).toDouble();
+        r.receiveDate = time(cRecDay);
+        r.receiveTime = time(cRecTime);
+        r.wipCode = text(cCode);
+        r.soLine = q.value(cLine).toInt();
+        r.soLineIds = text(cLines);
+        r.description = text(cDesc);
+        r.editDept = text(cDept);
+        for (int k = 0; k < 6; ++k)
+            r.refValue[k] = q.value(cRef[k]).toDouble();
+        r.urgent = text(cUrgent);
+        r.itemFound = !q.value(cFound).isNull();
+        r.code = text(cItemCode);
+        r.name = text(cName);
+        r.spec = text(cSpec);
+        r.mapNo = text(cMap);
+        r.sourceType = text(cType).trimmed().toUpper();
+        r.safetyDays = q.value(cSafety).toInt();
         // No comment for a release without an order line.
         if (r.soLine != 0 && r.itemId != 0)
-            r.comment = q.text(QStringLiteral("eng_comment"));
+            r.comment = text(cComment);
         rows.push_back(std::move(r));
     }
     return rows;

@@ -37,8 +37,7 @@ std::vector<Tdm_APS::SolWipNeed> Tdm_APS::qrySolWipNdQty(db::Connection& conn, c
     std::vector<SolWipNeed> rows;
     db::Query q = conn.query(sql, {itemKind.trimmed().toUpper()});
     while (q.next())
-        rows.push_back({q.integer(QStringLiteral("item")), q.integer(QStringLiteral("line")),
-                        q.number(QStringLiteral("actnd"))});
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
     return rows;
 }
 
