@@ -277,6 +277,16 @@ TEST_F(MrpExecPlans, BadInputAndCancelChangeNothing)
     EXPECT_EQ(count(QStringLiteral("LoginLogDetail")), 0);
 }
 
+TEST_F(MrpExecPlans, AFailingStockSnapshotIsSkipped)
+{
+    bucket(12, 2, 10, PlanAt(5, 9), PlanAt(6, 9));
+    c().exec(QStringLiteral("DROP TABLE MRP_ITEMS_Calculate_NoUse"));
+    const mrp::ExecPlanResult r = run();
+    ASSERT_EQ(r.state, mrp::ExecPlanResult::State::Done) << r.message.toStdString();
+    EXPECT_EQ(state(2), QStringLiteral("Y"));
+    EXPECT_EQ(count(QStringLiteral("MRP_PO_Requisition_ALL")), 1);
+}
+
 TEST_F(MrpExecPlans, CancelRemovesTheRunAndReopensTheSchedule)
 {
     bucket(12, 2, 10, PlanAt(5, 9), PlanAt(6, 9));
