@@ -214,6 +214,18 @@ TEST_F(Workbench, BucketRowsInItemOrderWithTheirOperations)
     form->detailGrid()->setCurrentSourceRow(1);
     ASSERT_EQ(form->subDetailModel()->rowCount(), 1);
     EXPECT_EQ(form->subDetailModel()->value(0, QStringLiteral("TechCODE")).toString(), QStringLiteral("T99"));
+    // Due before the session time + 1 day: red, while the latest run shows.
+    c().exec(QStringLiteral("UPDATE MRP_ITEMS_Calculate SET Periods_Date = ? WHERE ID = 1"),
+             {QDateTime(test::MpsToday.addDays(1), QTime(0, 0))});
+    form->runQuery();
+    form->grid()->setCurrentSourceRow(form->rowCount() - 1);
+    QApplication::processEvents();
+    const auto colour = [&](int row) {
+        const QModelIndex at = form->detailModel()->index(row, 2);
+        return form->detailModel()->data(at, Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(2), QColor(Qt::red)); // item 2 on the 5th, before tomorrow 10:00
+    EXPECT_NE(colour(0), QColor(Qt::red)); // the 10th
     form->btnOutMrpClick();
     ASSERT_FALSE(shell->exports.empty());
     EXPECT_EQ(shell->exports.back().title, msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG32")) +
