@@ -40,6 +40,7 @@
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
 #include "DemoMrp.h"
+#include "DemoMrpPlans.h"
 #include "DemoMrpRun.h"
 #include "DemoPurchasePlan.h"
 #include "DemoUnits.h"
@@ -126,6 +127,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the plan: its master schedule released and extracted into a run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoMrpPlans(conn); // after the netted run: its executable plans
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
