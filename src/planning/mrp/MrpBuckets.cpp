@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QSet>
 #include <QVariantList>

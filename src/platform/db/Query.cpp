@@ -17,10 +17,14 @@ QVariant Query::value(int index) const
 
 QVariant Query::value(const QString& column) const
 {
-    const QSqlRecord rec = q().record();
-    for (int i = 0; i < rec.count(); ++i)
-        if (rec.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
-            return q().value(i);
+    if (names_.isEmpty()) {
+        const QSqlRecord rec = q().record();
+        for (int i = 0; i < rec.count(); ++i)
+            names_.append(rec.fieldName(i));
+    }
+    for (qsizetype i = 0; i < names_.size(); ++i)
+        if (names_.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return q().value(int(i));
     throw DbError(QStringLiteral("no column \"%1\" in the result").arg(column));
 }
 

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tarn::db {
@@ -29,6 +30,8 @@ public:
 private:
     const QSqlQuery& q() const { return st_.query(); }
     CachedStatement st_;
+    // The result's column names, read once: the driver builds a new record on every record().
+    mutable QStringList names_;
 };
 
 // A value as text without its trailing blanks (CHAR columns come padded); what text() reads.
