@@ -38,6 +38,7 @@
 #include "DemoReturnDisposal.h"
 #include "DemoReturnStockIn.h"
 #include "DemoMrp.h"
+#include "DemoMrpPlans.h"
 #include "DemoMrpRun.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
@@ -123,6 +124,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
     AddDemoMrp(conn); // after the orders, work orders and stock: an extracted run with its buckets and confirmed supply
     AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoMrpPlans(conn); // after the netted run: its executable plans
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

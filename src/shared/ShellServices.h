@@ -77,6 +77,15 @@ public:
     virtual void ShowStatusNote(const QString& text) = 0;
     // Rebuilds the work list, after a form changed the to-do counters.
     virtual void RefreshWorkList() = 0;
+
+    // --- Messaging -----------------------------------------------------------------------------
+    // The instant-messaging heartbeat on or off and its polling paused or going on: the planning
+    // runs pause it while they work. A shell without messaging does nothing.
+    virtual void PauseIm(bool timerEnabled, bool paused)
+    {
+        (void)timerEnabled;
+        (void)paused;
+    }
 };
 
 } // namespace tarn

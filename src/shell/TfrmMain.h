@@ -187,7 +187,7 @@ public:
     // --- Messaging (TfrmMain_IM.cpp) ---------------------------------------------------------
     // The heartbeat timer on or off, and the poll thread paused between passes or going on
     // (with the same partner, group and day); the planning runs call it around their work.
-    void PauseIm(bool timerEnabled, bool paused);
+    void PauseIm(bool timerEnabled, bool paused) override;
     TImPage* ImPage() const { return im_; }
     TThreadQuery* ImThread() const { return imThread_.get(); }
 

@@ -87,6 +87,7 @@ public:
     bool CheckSession() override { return true; }
     void ShowStatusNote(const QString& text) override { notes << text; }
     void RefreshWorkList() override {}
+    void PauseIm(bool timerEnabled, bool paused) override { imPauses << QPair<bool, bool>(timerEnabled, paused); }
 
     int created = 0;
     std::vector<Print> prints;
@@ -94,6 +95,7 @@ public:
     std::vector<Export> exports;
     QStringList help;
     QStringList notes;
+    QList<QPair<bool, bool>> imPauses; // (timer enabled, paused) of each PauseIm
 
 private:
     // The open form of the class brought forward, or a new one.

@@ -62,6 +62,26 @@ void LoadItemsAndNodes(db::Connection& conn, RunInput& input)
     }
 }
 
+QHash<int, QHash<int, double>> LoadOpenComponentNeedBySoLine(db::Connection& conn)
+{
+    QHash<int, QHash<int, double>> out;
+    // Per component and sales-order line: work-order components and subcontract materials.
+    db::Query byLine = conn.query(QStringLiteral(
+        "SELECT item, line, SUM(qty) AS qty FROM ("
+        "SELECT s.INV_ITEM_ID AS item, w.SOURCE_LINE_id AS line, s.NEED_QTY - s.QTY_ALLOTED AS qty "
+        "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID "
+        "WHERE s.dept_id >= 0 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0 "
+        "UNION ALL "
+        "SELECT s.INV_ITEM_ID, l.SOURCE_LINE_id, s.NEED_QTY - s.QTY_ALLOTED "
+        "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL l ON l.id = s.WIP_ID "
+        "WHERE s.dept_id = -9 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0"
+        ") x GROUP BY item, line"));
+    while (byLine.next())
+        out[byLine.integer(QStringLiteral("item"))].insert(byLine.integer(QStringLiteral("line")),
+                                                           byLine.number(QStringLiteral("qty")));
+    return out;
+}
+
 RunInput LoadRunInput(db::Connection& conn)
 {
     RunInput input;
@@ -89,20 +109,7 @@ RunInput LoadRunInput(db::Connection& conn)
         input.openNeed[need.integer(QStringLiteral("MAIN_ITEM_ID"))].insert(
             need.integer(QStringLiteral("INV_ITEM_ID")), need.number(QStringLiteral("qty")));
 
-    // Per component and sales-order line: work-order components and subcontract materials.
-    db::Query byLine = conn.query(QStringLiteral(
-        "SELECT item, line, SUM(qty) AS qty FROM ("
-        "SELECT s.INV_ITEM_ID AS item, w.SOURCE_LINE_id AS line, s.NEED_QTY - s.QTY_ALLOTED AS qty "
-        "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID "
-        "WHERE s.dept_id >= 0 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0 "
-        "UNION ALL "
-        "SELECT s.INV_ITEM_ID, l.SOURCE_LINE_id, s.NEED_QTY - s.QTY_ALLOTED "
-        "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL l ON l.id = s.WIP_ID "
-        "WHERE s.dept_id = -9 AND s.CLOSEFLAG = 'N' AND s.NEED_QTY - s.QTY_ALLOTED > 0"
-        ") x GROUP BY item, line"));
-    while (byLine.next())
-        input.openNeedBySoLine[byLine.integer(QStringLiteral("item"))].insert(
-            byLine.integer(QStringLiteral("line")), byLine.number(QStringLiteral("qty")));
+    input.openNeedBySoLine = LoadOpenComponentNeedBySoLine(conn);
 
     // Substitutions with something left to plan; the first row of a line and component holds.
     db::Query subs = conn.query(QStringLiteral(

@@ -45,6 +45,8 @@ struct RunInput {
 
 // The item facts and nodes alone (what the preparation needs).
 void LoadItemsAndNodes(db::Connection& conn, RunInput& input);
+// The open component need of orders per component and sales-order line.
+QHash<int, QHash<int, double>> LoadOpenComponentNeedBySoLine(db::Connection& conn);
 // Everything.
 RunInput LoadRunInput(db::Connection& conn);
 

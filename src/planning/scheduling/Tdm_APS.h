@@ -7,6 +7,7 @@
 #include "planning/scheduling/ApsOrderLoad.h"
 #include "shared/TdmUpdata.h"
 #include <memory>
+#include <vector>
 
 namespace tarn::planning {
 
@@ -75,6 +76,17 @@ public:
     bool CalcEquipWorkSpan(int equipId, double hours, const QDateTime& from, QDateTime& start, QDateTime& end);
     // The text of a refused booking (MSG40 of dm_APS and the process).
     QString LoadErrorText(const ApsLoadError& e) const;
+
+    // --- Need per sales-order line ---------------------------------------------------------------
+    // qrySolWipNdQty: one row per item of the kind ('WIP', 'SC') and sales-order line with MRP
+    // demand, ordered by item and line, only where the line's actual need is above 0
+    // (Tdm_APS_SolWipNeed.cpp).
+    struct SolWipNeed {
+        int itemId = 0;
+        int soLineId = 0;
+        double actnd = 0;
+    };
+    static std::vector<SolWipNeed> qrySolWipNdQty(db::Connection& conn, const QString& itemKind);
 
     TdmUpdata& Dm() { return dm_; }
 

@@ -119,6 +119,14 @@ public:
     GridView* detailGrid() const { return detail_; }
     PagedQueryModel* detailModel() const { return detailRows_; }
     ListRowsModel* detailRows() const { return detailRows_; }
+    // A second detail grid under the detail ("gridSubDetail"): the rows of the detail's current
+    // row (the operations of a plan row), read whenever that row changes. `select`'s '?' are
+    // bound in order to the current detail row's `fields`; no detail row reads nothing.
+    // ListFormSubDetail.cpp.
+    void setSubDetail(QList<GridColumn> columns, const QString& select, const QString& keyColumn,
+                      const QStringList& fields);
+    GridView* subDetailGrid() const { return subDetail_; }
+    PagedQueryModel* subDetailModel() const { return subDetailRows_; }
 
     // The data object that writes the detail's editable cells (not owned; it outlives the
     // form): the detail's rows are its table's, found by the detail's key column.
@@ -355,6 +363,12 @@ private:
 
     GridView* detail_ = nullptr;
     ListRowsModel* detailRows_ = nullptr;
+    void readSubDetail();
+    GridView* subDetail_ = nullptr;
+    PagedQueryModel* subDetailRows_ = nullptr;
+    QString subSelect_;
+    QString subKeyColumn_;
+    QStringList subFields_;
     ListEdits* detailEdits_ = nullptr;
     std::function<void(const QVariant&)> beforeDetail_;
     DetailValues detailValues_;
