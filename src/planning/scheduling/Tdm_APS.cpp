@@ -36,6 +36,20 @@ bool Tdm_APS::ReadCodeRule(int kind, QString& prefix, int& width)
     return true;
 }
 
+QString Tdm_APS::NextWipCode()
+{
+    QString code;
+    dm_.FormatDocCode(wipPrefix_, wipWidth_, code, runDate_, wipCounter_);
+    return code;
+}
+
+QString Tdm_APS::NextLineCode()
+{
+    QString code;
+    dm_.FormatDocCode(linePrefix_, lineWidth_, code, runDate_, lineCounter_);
+    return code;
+}
+
 bool Tdm_APS::PrepareRun()
 {
     db::Connection& c = dm_.Data_01();

@@ -43,6 +43,10 @@ public:
     QDateTime EarliestRequisition() const { return earliestRequisition_; }
     const QString& WipCodePrefix() const { return wipPrefix_; }
     const QString& LineCodePrefix() const { return linePrefix_; }
+    // The run's next work-order code (rule kind 1) and operation-line code (kind 6) on the run
+    // date; the counters restart with each run.
+    QString NextWipCode();
+    QString NextLineCode();
 
     // --- Calendars -----------------------------------------------------------------------------
     // Makes the equipment's calendar current: its cached calendar, else the first department up
