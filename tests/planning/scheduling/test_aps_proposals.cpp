@@ -1,6 +1,7 @@
 // The proposal columns, the plant loaded from the database, the rows a run buffers and writes,
 // and the release of ticked proposals against sales-order lines, on both databases.
 #include "ApsFixture.h"
+#include "DemoFlowLine.h"
 #include "planning/scheduling/ApsProposals.h"
 #include "planning/scheduling/ApsRelease.h"
 #include "platform/db/ColumnFacts.h"
@@ -246,4 +247,34 @@ TEST_F(ApsReleaseTest, RefusedReleaseChangesNothing)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = 101")).toString().trimmed(), QStringLiteral("01"));
     EXPECT_EQ(Counter(QStringLiteral("SELECT COUNT(*) FROM MRP_WIP_Requisition_ALL")), 1);
     EXPECT_TRUE(Covered(11).isNull());
+}
+
+TEST_F(ApsProposalRows, DemoFlowLineTakesBothOperationsOfAFlowItem)
+{
+    Dept(8, 0);
+    Calendar(8, 8, true);
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('GX020', '粗车', 'SEC/PCS'), "
+                            "('GX030', '精车', 'SEC/PCS')"));
+    Equipment(1, QStringLiteral("JC-01"), 8);   // outside the line, also GX020
+    AddDemoFlowLine(c());
+    AddDemoFlowLine(c());   // only once
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE PRODUCT_LINE_CODE = 'FL-01'")).toInt(), 2);
+
+    ApsPlant plant = LoadPlant(*aps, c(), db::ToDayNumber(Monday) + 8);
+    ApsSlotFinder finder(plant, {db::ToDayNumber(At(Monday, 8)), 8, true}, {});
+    ApsOperation first;
+    first.techCode = QStringLiteral("GX020");
+    first.secondsPerPiece = 60;
+    first.quantity = 30;
+    first.flowItem = true;
+    first.predStart = first.predEnd = first.earliestStart = db::ToDayNumber(At(Monday, 8));
+    ASSERT_TRUE(finder.ChooseEquipment(first));
+    EXPECT_EQ(first.slot.equipCode, QStringLiteral("LX-01"));
+    ApsOperation second = first;
+    second.techCode = QStringLiteral("GX030");
+    second.predStart = first.slot.start;
+    second.predEnd = first.slot.end;
+    ASSERT_TRUE(finder.ChooseEquipment(second));
+    EXPECT_EQ(second.slot.equipCode, QStringLiteral("LX-02"));
+    EXPECT_GE(second.slot.end, first.slot.end);
 }
