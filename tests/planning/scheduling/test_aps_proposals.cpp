@@ -278,3 +278,28 @@ TEST_F(ApsProposalRows, DemoFlowLineTakesBothOperationsOfAFlowItem)
     EXPECT_EQ(second.slot.equipCode, QStringLiteral("LX-02"));
     EXPECT_GE(second.slot.end, first.slot.end);
 }
+
+TEST_F(ApsProposalRows, ChoiceMessagesReachTheOperatorAndTheLogs)
+{
+    Dept(41, 0);
+    Calendar(41, 41, true);
+    Equipment(1, QStringLiteral("JC-01"), 41);
+    c().exec(QStringLiteral("UPDATE WIP_EQUIPMENT_Technics SET QUANTITY = 0"));
+    ApsPlant plant = LoadPlant(*aps, c(), db::ToDayNumber(Monday) + 8);
+    ApsSlotFinder finder(plant, {db::ToDayNumber(At(Monday, 8)), 8, true}, aps->ChoiceReport());
+    ApsOperation work;
+    work.techCode = QStringLiteral("GX020");
+    work.secondsPerPiece = 60;
+    work.quantity = 5;
+    work.predStart = work.predEnd = work.earliestStart = db::ToDayNumber(At(Monday, 8));
+    op.clear();
+    EXPECT_FALSE(finder.ChooseEquipment(work));
+    const QString text = msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG27"));
+    EXPECT_EQ(op.texts(), QStringList{text});   // once, not per 30-minute step
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                         {QString(QStringLiteral("%") + text + QStringLiteral("%"))}).toInt(), 1);
+    ApsOperation none = work;
+    none.techCode = QStringLiteral("GX999");
+    EXPECT_FALSE(finder.ChooseEquipment(none));
+    EXPECT_EQ(op.texts().size(), 1);            // MSG24 only goes to the local log
+}
