@@ -8,6 +8,7 @@
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
+#include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
@@ -103,6 +104,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPdtVersions(conn); // after the product BOMs: enabled, one older version stopped
     AddDemoStdRoutings(conn); // after the processes and the demo routings' own standard routings
     AddDemoEquipment(conn); // after the processes, the personnel's HR departments and the work orders
+    AddDemoFlowLine(conn); // after the equipment
     AddDemoCalendars(conn); // after the personnel and the equipment
     AddDemoElevators(conn); // after the items
     AddDemoSetup(conn); // after the units and code lists: the places

@@ -36,6 +36,37 @@ bool Tdm_APS::ReadCodeRule(int kind, QString& prefix, int& width)
     return true;
 }
 
+QString Tdm_APS::NextWipCode()
+{
+    QString code;
+    dm_.FormatDocCode(wipPrefix_, wipWidth_, code, runDate_, wipCounter_);
+    return code;
+}
+
+QString Tdm_APS::NextLineCode()
+{
+    QString code;
+    dm_.FormatDocCode(linePrefix_, lineWidth_, code, runDate_, lineCounter_);
+    return code;
+}
+
+ApsChoiceReport Tdm_APS::ChoiceReport()
+{
+    ApsChoiceReport r;
+    r.message = [this](const QString& key, const QString& detail, int logCode) {
+        const QString section = QString::fromLatin1(MrpSection);
+        const QString text = dm_.GetMsg(section, key) + detail;
+        if (logCode == 0) {
+            dm_.WriteLocalLog(QString(), text);
+            return;
+        }
+        dm_.ShowMsg(section, key);
+        dm_.LogOperation(logCode, text);
+    };
+    r.localLog = [this](const QString& text) { dm_.WriteLocalLog(QString(), text); };
+    return r;
+}
+
 bool Tdm_APS::PrepareRun()
 {
     db::Connection& c = dm_.Data_01();

@@ -4,6 +4,7 @@
 // by the client program.
 #pragma once
 #include "planning/scheduling/ApsCalendar.h"
+#include "planning/scheduling/ApsChoice.h"
 #include "planning/scheduling/ApsOrderLoad.h"
 #include "shared/TdmUpdata.h"
 #include <memory>
@@ -43,6 +44,13 @@ public:
     QDateTime EarliestRequisition() const { return earliestRequisition_; }
     const QString& WipCodePrefix() const { return wipPrefix_; }
     const QString& LineCodePrefix() const { return linePrefix_; }
+    // The run's next work-order code (rule kind 1) and operation-line code (kind 6) on the run
+    // date; the counters restart with each run.
+    QString NextWipCode();
+    QString NextLineCode();
+    // Where the equipment choice reports: MSG24 and the flow line to the local log, MSG27
+    // shown and logged with code 10112.
+    ApsChoiceReport ChoiceReport();
 
     // --- Calendars -----------------------------------------------------------------------------
     // Makes the equipment's calendar current: its cached calendar, else the first department up
