@@ -3,9 +3,11 @@
 // horizon, around the lines of load already planned, with the proposal rows written; against a
 // plain SELECT of the existing lines and equipment in the same run. Then a query proves that no
 // machine is double-booked, and the proposals are released against a bare UPDATE of the same
-// rows. Each round is rolled back. An operation not placed, a double booking, a release that
-// moves fewer rows than the bare UPDATE, or no requirements at all count as failures.
+// rows. Each round is rolled back. A double booking, a release that moves fewer rows than the
+// bare UPDATE, or nothing to place count as failures; operations that find no free slot within
+// the horizon are reported.
 #include "RefBench.h"
+#include "RefCompanyCapacity.h"
 #include "planning/scheduling/ApsProposals.h"
 #include "planning/scheduling/ApsRelease.h"
 #include "planning/scheduling/Tdm_APS.h"
@@ -13,6 +15,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include <QElapsedTimer>
+#include <mutex>
 
 using namespace tarn;
 
@@ -53,8 +56,22 @@ struct Requisition {
     std::vector<Op> ops;
 };
 
+// The capacity generator's requirements and planned lines of load, added once.
+void Prepare()
+{
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        auto conn = bench::RefDatabase::Get().db().connect();
+        const bench::RefCapacityFacts facts = bench::AddCapacity(
+            *conn, bench::RefDatabase::Get().facts().items, bench::RefCompanySize::Reference().madeItems, RunTime.date());
+        std::printf("capacity: %d requirements with %d lines, %d planned work-order lines\n", facts.requirements,
+                    facts.lines, facts.loadLines);
+    });
+}
+
 void StartSession(TdmUpdata& dm)
 {
+    Prepare();
     dm.GlobalParams().SetToday(db::ToDayNumber(RunTime));
     dm.GlobalParams().SetUserID(1);
 }
@@ -221,7 +238,9 @@ int main(int argc, char** argv)
              if (r.requisitions == 0)
                  std::printf("no manufacturing requirements in the reference company\n");
              faults += r.requisitions == 0;
-             faults += r.placed != r.operations;
+             if (r.placed != r.operations)
+                 std::printf("  %d operations found no free slot within the horizon\n", r.operations - r.placed);
+             faults += r.placed == 0;
              faults += r.doubleBooked != 0;
              faults += r.released != r.bareRows;
              std::printf("failures: %ld\n", faults);

@@ -101,7 +101,8 @@ void AddDocuments(db::Connection& conn)
                                      "'粗车', 10, CUR_State, POR FROM WIP_Main WHERE id = ?"),
                       {o.id, o.lineDept, o.id});
     }
-    conn.exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, CREATION_DATE, CREATED_BY) VALUES (1, '2024-05-13 08:30:00', 2)"));
+    conn.exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, COMMENT, CREATION_DATE, CREATED_BY) "
+                             "VALUES (1, '2024-05-13 08:30:00', '演示：上周的MRP运算', '2024-05-13 08:30:00', 2)"));
     conn.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, OrderInputDept, OrderAuditDept, OrderApproveDept, "
                              "OrderConfirmDept, OrderPrintDept) VALUES (1, 'V001', '华东轴承有限公司', '102', '102', '102', "
                              "'104', '102')"));

@@ -15,7 +15,7 @@ namespace tarn {
 
 namespace {
 
-const QString DemoMrpComment = QStringLiteral("演示：主计划提取，待运算");
+const QString DemoMrpComment = QStringLiteral("演示：本周主计划的MRP运算");
 const QString DemoScheduleComment = QStringLiteral("五月第三周主生产计划");
 const QDateTime DemoMrpTime(QDate(2024, 5, 20), QTime(9, 0));
 

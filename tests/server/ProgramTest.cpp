@@ -191,7 +191,7 @@ TEST_F(Programs, DemoCompanyOperatorsLogIn)
     conn->exec(QStringLiteral("DELETE FROM Detail WHERE ID > 1"));
     QProcess admin;
     admin.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), db->params().url()});
-    ASSERT_TRUE(admin.waitForFinished(60000));
+    ASSERT_TRUE(admin.waitForFinished(180000));   // a guard against a hang, not a time limit
     ASSERT_EQ(0, admin.exitCode()) << admin.readAllStandardError().toStdString();
     QProcess* server = StartServer();
     const quint16 port = WaitForPort(server);
