@@ -8,6 +8,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
@@ -31,30 +32,6 @@ const QString PlanSection = QStringLiteral("frmOm_Plan");
 constexpr int TakenColumn = 5; // Has_Change_Other in the plans grid
 
 using ui::GridColumn;
-
-// The reference columns of the lines grid, titled and dropped as the company's row says.
-class PlanRefColumns final : public RefValueGrid {
-public:
-    explicit PlanRefColumns(QList<GridColumn>& columns) : columns_(columns) {}
-    void removeColumn(const QString& field) override
-    {
-        columns_.removeIf([&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
-    }
-    void setTitle(const QString& field, const QString& title) override
-    {
-        for (GridColumn& c : columns_)
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-                c.caption = title;
-    }
-    bool hasField(const QString& field) const override
-    {
-        return std::any_of(columns_.begin(), columns_.end(),
-                           [&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
-    }
-
-private:
-    QList<GridColumn>& columns_;
-};
 
 GridColumn PlanEditable(GridColumn c)
 {
@@ -106,7 +83,7 @@ TfrmOm_Plan::TfrmOm_Plan(TdmUpdata& dm, QWidget* parent)
         GridColumn::text(QStringLiteral("CHANGE_BY_NAME"), QStringLiteral("修改人"))};
     for (const QString& field : RefValueFields())
         lines << GridColumn::number(field, field);
-    PlanRefColumns refs(lines);
+    RefValueColumnList refs(lines);
     guarded([&] { dm.SetupRefValueColumns(refs); });
     setLineColumns(lines);
     linesGrid()->setObjectName(QStringLiteral("Grid1"));

@@ -38,7 +38,7 @@ struct Release {
     QString wipCode, soLineIds, description, editDept, urgent;
     double refValue[6] = {};
     bool itemFound = false;
-    QString code, name, specification, mapNo, sourceType;
+    QString code, name, itemSpec, mapNo, sourceType;
     int safetyDays = 0;
     QString comment;
 };
@@ -161,7 +161,7 @@ std::vector<Release> LoadReleases(db::Connection& conn, int mainId)
               cPor = at("POR"), cRecDay = at("POR_RECEIVE_DATE"), cRecTime = at("POR_RECEIVE_Time"), cCode = at("WIP_CODE"),
               cLine = at("SOURCE_LINE_id"), cLines = at("SOLine_IDStr"), cDesc = at("DESCRIPTION"), cDept = at("EditDept"),
               cUrgent = at("urgentNeed"), cFound = at("item_found"), cItemCode = at("CODE"), cName = at("NAME"),
-              cSpecification = at("SPECIFICATION"), cMap = at("MAP_NO"), cType = at("ITEM_SOURCE_TYPE"), cSafety = at("SAFETY_TIME"),
+              cItemSpec = at("SPECIFICATION"), cMap = at("MAP_NO"), cType = at("ITEM_SOURCE_TYPE"), cSafety = at("SAFETY_TIME"),
               cComment = at("eng_comment");
     const int cRef[6] = {at("refValue11"), at("refValue12"), at("refValue21"), at("refValue22"), at("refValue31"),
                          at("refValue32")};
@@ -187,7 +187,7 @@ std::vector<Release> LoadReleases(db::Connection& conn, int mainId)
         r.itemFound = !q.value(cFound).isNull();
         r.code = text(cItemCode);
         r.name = text(cName);
-        r.specification = text(cSpecification);
+        r.itemSpec = text(cItemSpec);
         r.mapNo = text(cMap);
         r.sourceType = text(cType).trimmed().toUpper();
         r.safetyDays = q.value(cSafety).toInt();
@@ -296,7 +296,7 @@ ExecPlanResult ExecutablePlans::Run()
         auto requisition = [&](RowWriter& w, int id, const Release& r, double q, int days, bool urgent) {
             QVariantList v;
             v << id << mainId << r.itemId << ReqText(r.name) << ReqText(r.code) << ReqText(r.mapNo.trimmed().isEmpty() ? QString() : r.mapNo)
-              << ReqText(r.specification.trimmed().isEmpty() ? QString() : r.specification) << q << q << ReqTime(Earlier(r.periodsDate, days))
+              << ReqText(r.itemSpec.trimmed().isEmpty() ? QString() : r.itemSpec) << q << q << ReqTime(Earlier(r.periodsDate, days))
               << ReqTime(Earlier(r.periodsTime, days)) << ReqTime(Earlier(r.periodsDate, days))
               << ReqTime(Earlier(r.receiveDate, days)) << ReqTime(Earlier(r.receiveTime, days)) << ReqText(r.wipCode) << r.soLine
               << ReqText(r.soLineIds) << ReqText(r.description) << ReqText(r.comment);
@@ -330,7 +330,7 @@ ExecPlanResult ExecutablePlans::Run()
                                                                                                         : start.addDays(1);
                     const double q = cut(r.por);
                     QVariantList v;
-                    v << ++wipId << r.itemId << ReqText(r.name) << ReqText(r.code) << ReqText(r.mapNo) << ReqText(r.specification) << q << q
+                    v << ++wipId << r.itemId << ReqText(r.name) << ReqText(r.code) << ReqText(r.mapNo) << ReqText(r.itemSpec) << q << q
                       << ReqTime(start) << ReqTime(start) << ReqTime(start) << ReqTime(receive) << ReqTime(receive) << ReqText(r.wipCode)
                       << ReqText(r.editDept) << r.soLine << ReqText(r.soLineIds) << ReqText(r.description);
                     for (double d : r.refValue)
@@ -381,7 +381,7 @@ ExecPlanResult ExecutablePlans::Run()
                 const QDateTime receiveTime = r.receiveTime.isValid() ? r.receiveTime : r.periodsTime.addDays(1);
                 QVariantList v;
                 v << key++ << code << 0 << r.itemId << ReqText(r.name) << ReqText(r.code)
-                  << ReqText(r.specification.trimmed().isEmpty() ? QString() : r.specification)
+                  << ReqText(r.itemSpec.trimmed().isEmpty() ? QString() : r.itemSpec)
                   << ReqText(r.mapNo.trimmed().isEmpty() ? QString() : r.mapNo) << ReqTime(r.periodsTime) << o.qty << o.qty
                   << o.qty << ReqTime(r.periodsDate) << ReqTime(r.periodsDate) << ReqTime(r.periodsDate) << ReqTime(receiveDate)
                   << ReqTime(receiveTime) << ReqTime(receiveTime) << ReqTime(r.receiveTime) << QStringLiteral("OM") << o.soLine

@@ -1,4 +1,5 @@
 #include "sales/audit/AuditColumns.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -8,33 +9,9 @@ namespace tarn::sales {
 
 namespace {
 
-// The reference values' set-up over a list of columns not yet shown.
-class AuditRefColumns : public RefValueGrid {
-public:
-    explicit AuditRefColumns(QList<ui::GridColumn>& columns) : columns_(columns) {}
-    void removeColumn(const QString& field) override
-    {
-        columns_.removeIf([&field](const ui::GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
-    }
-    void setTitle(const QString& field, const QString& title) override
-    {
-        for (ui::GridColumn& c : columns_)
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-                c.caption = title;
-    }
-    bool hasField(const QString& field) const override
-    {
-        return std::any_of(columns_.begin(), columns_.end(),
-                           [&field](const ui::GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
-    }
-
-private:
-    QList<ui::GridColumn>& columns_;
-};
-
 void DropAuditColumns(QList<ui::GridColumn>& columns, const QStringList& fields)
 {
-    AuditRefColumns drop(columns);
+    RefValueColumnList drop(columns);
     for (const QString& f : fields)
         drop.removeColumn(f);
 }
@@ -140,7 +117,7 @@ QList<ui::GridColumn> AuditLineColumns(TdmUpdata& dm, AuditStep step)
 
 void AuditRefColumnsOf(TdmUpdata& dm, QList<ui::GridColumn>& columns)
 {
-    AuditRefColumns refs(columns);
+    RefValueColumnList refs(columns);
     dm.SetupRefValueColumns(refs);
 }
 

@@ -1,4 +1,5 @@
 #include "sales/orders/OrderFormColumns.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -10,42 +11,18 @@ namespace {
 using ui::GridColumn;
 using ui::InspectorRow;
 
-// The reference columns of a column list, titled and dropped as the company's row says.
-class OrderRefColumns final : public RefValueGrid {
-public:
-    explicit OrderRefColumns(QList<GridColumn>& columns) : columns_(columns) {}
-    void removeColumn(const QString& field) override
-    {
-        columns_.removeIf([&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
-    }
-    void setTitle(const QString& field, const QString& title) override
-    {
-        for (GridColumn& c : columns_)
-            if (c.field.compare(field, Qt::CaseInsensitive) == 0)
-                c.caption = title;
-    }
-    bool hasField(const QString& field) const override
-    {
-        return std::any_of(columns_.begin(), columns_.end(),
-                           [&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
-    }
-
-private:
-    QList<GridColumn>& columns_;
-};
-
 void AddRefColumns(TdmUpdata& dm, QList<GridColumn>& columns)
 {
     for (const QString& field : RefValueFields())
         columns << GridColumn::text(field, field, true);
-    OrderRefColumns grid(columns);
+    RefValueColumnList grid(columns);
     dm.SetupRefValueColumns(grid);
 }
 
 void DropColumns(QList<GridColumn>& columns, const QStringList& fields)
 {
     for (const QString& field : fields)
-        OrderRefColumns(columns).removeColumn(field);
+        RefValueColumnList(columns).removeColumn(field);
 }
 
 } // namespace
