@@ -28,6 +28,8 @@ struct PlansFailed {
 };
 
 QVariant ReqText(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+// A copied text that is only blanks is stored as none.
+QVariant ReqBlankless(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
 QVariant ReqTime(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
 
 // A bucket row with a release, joined to its item and the order line's comment.
@@ -295,8 +297,8 @@ ExecPlanResult ExecutablePlans::Run()
 
         auto requisition = [&](RowWriter& w, int id, const Release& r, double q, int days, bool urgent) {
             QVariantList v;
-            v << id << mainId << r.itemId << ReqText(r.name) << ReqText(r.code) << ReqText(r.mapNo.trimmed().isEmpty() ? QString() : r.mapNo)
-              << ReqText(r.itemSpec.trimmed().isEmpty() ? QString() : r.itemSpec) << q << q << ReqTime(Earlier(r.periodsDate, days))
+            v << id << mainId << r.itemId << ReqText(r.name) << ReqText(r.code) << ReqBlankless(r.mapNo)
+              << ReqBlankless(r.itemSpec) << q << q << ReqTime(Earlier(r.periodsDate, days))
               << ReqTime(Earlier(r.periodsTime, days)) << ReqTime(Earlier(r.periodsDate, days))
               << ReqTime(Earlier(r.receiveDate, days)) << ReqTime(Earlier(r.receiveTime, days)) << ReqText(r.wipCode) << r.soLine
               << ReqText(r.soLineIds) << ReqText(r.description) << ReqText(r.comment);
@@ -381,8 +383,8 @@ ExecPlanResult ExecutablePlans::Run()
                 const QDateTime receiveTime = r.receiveTime.isValid() ? r.receiveTime : r.periodsTime.addDays(1);
                 QVariantList v;
                 v << key++ << code << 0 << r.itemId << ReqText(r.name) << ReqText(r.code)
-                  << ReqText(r.itemSpec.trimmed().isEmpty() ? QString() : r.itemSpec)
-                  << ReqText(r.mapNo.trimmed().isEmpty() ? QString() : r.mapNo) << ReqTime(r.periodsTime) << o.qty << o.qty
+                  << ReqBlankless(r.itemSpec)
+                  << ReqBlankless(r.mapNo) << ReqTime(r.periodsTime) << o.qty << o.qty
                   << o.qty << ReqTime(r.periodsDate) << ReqTime(r.periodsDate) << ReqTime(r.periodsDate) << ReqTime(receiveDate)
                   << ReqTime(receiveTime) << ReqTime(receiveTime) << ReqTime(r.receiveTime) << QStringLiteral("OM") << o.soLine
                   << ReqText(o.soLineIds) << ReqText(r.description) << ReqText(r.comment) << QStringLiteral("NEW")
