@@ -78,6 +78,13 @@ void Tdm_MRP::OpenPoHistory(db::Connection& conn)
     qry_PO_VEN_bef.load(conn, HistorySql(conn, h, l, true));
 }
 
+void Tdm_MRP::OpenScHistory(db::Connection& conn)
+{
+    const QString h = QStringLiteral("SC_HEADERS_ALL"), l = QStringLiteral("SC_LINE_ALL");
+    qry_sc_before.load(conn, HistorySql(conn, h, l, false));
+    qry_sc_ven_bef.load(conn, HistorySql(conn, h, l, true));
+}
+
 QString Tdm_MRP::ComputerName() const
 {
     return dm_.GlobalParams().GetComputerName().trimmed();

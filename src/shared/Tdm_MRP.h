@@ -53,6 +53,10 @@ public:
     db::DataSet qry_PO_before;
     db::DataSet qry_PO_VEN_bef;
     void OpenPoHistory(db::Connection& conn);
+    // The same of subcontract orders.
+    db::DataSet qry_sc_before;
+    db::DataSet qry_sc_ven_bef;
+    void OpenScHistory(db::Connection& conn);
     // The history statement over an order table pair (PO_... or SC_...), per item or per item
     // and vendor.
     static QString HistorySql(db::Connection& conn, const QString& headerTable, const QString& lineTable, bool byVendor);

@@ -48,6 +48,27 @@ PlanKind PlanKind::Purchase()
     return k;
 }
 
+PlanKind PlanKind::Subcontract()
+{
+    PlanKind k;
+    k.requirementTable = QStringLiteral("MRP_SC_Requisition_ALL");
+    k.suggestionTable = QStringLiteral("SC_Requisition_ALL");
+    k.headerTable = QStringLiteral("SC_HEADERS_ALL");
+    k.lineTable = QStringLiteral("SC_LINE_ALL");
+    k.doneColumn = QStringLiteral("SCPLAN_TO_SC");
+    k.lastDateColumn = QStringLiteral("SCLAST_DATE");
+    k.byNameColumn = QStringLiteral("SC_BY_NAME");
+    k.workCode = QStringLiteral("SCAUDIT");
+    k.section = QStringLiteral("frm_MRP_SC_PLAN");
+    k.itemSourceType = QStringLiteral("SC");
+    k.codeColumn = QStringLiteral("SC_CODE");
+    k.shareColumn.clear();
+    k.doneCaption = QStringLiteral("已生成外协");
+    k.lastDateCaption = QStringLiteral("生成外协日期");
+    k.subcontract = true;
+    return k;
+}
+
 std::vector<PlanLine> PlanInput::LoadLines(db::Connection& conn, const PlanKind& kind, int runId, bool onlyOpen)
 {
     std::vector<PlanLine> lines;
@@ -170,7 +191,18 @@ PlanResult SplitAmongVendors(const PlanInput& input, const PlanPrompts& prompts)
                     continue;
             }
             PlanSuggestion s{line.id, line.itemId, q, p, 0, 0};
-            if (r * 100.0 / c <= lot) {
+            if (input.plainSizing) {
+                // The minimum lot or the share, as they are.
+                if (r <= lot) {
+                    s.allotQty = s.share = lot;
+                    surplus = lot - r;
+                    r = 0;
+                } else {
+                    const double a = net * p / 100.0;
+                    s.allotQty = s.share = a <= lot ? lot : a;
+                    r -= s.allotQty;
+                }
+            } else if (r * 100.0 / c <= lot) {
                 s.allotQty = s.share = lot;
                 surplus = lot - r;
                 r = 0;
@@ -231,20 +263,26 @@ PlanWritten WritePlan(db::Connection& conn, const PlanKind& kind, int runId, con
     int id = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM %1 WHERE MRP_MAIN_ID = ?").arg(kind.suggestionTable), {runId}).toInt();
     w.firstId = id + 1;
     const QString insert =
-        QStringLiteral("INSERT INTO %1 (ID, MRP_MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, INV_ITEM_CODE, MAP_NO, PR_CODE, MRP_POR_ALL, "
+        QStringLiteral("INSERT INTO %1 (ID, MRP_MAIN_ID, INV_ITEM_ID, INV_ITEM_NAME, INV_ITEM_CODE, MAP_NO, %3, MRP_POR_ALL, "
                        "POR_RECEIVE_DATE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, VENDOR_ITEM_CODE, VENDOR_ITEM_NAME, "
                        "ALLOT_proportion, ALLOT_QTY, CHANGE_TO_QTY, MRP_POR_Date, CHANGE_TO_DATE, SOURCE_TYPE, SOURCE_LINE_id, "
-                       "SOLine_IDStr, FULL_LEAD_TIME, DESCRIPTION, EngComment, SPECIFICATION, MRP_POR_ALLot, urgentNeed) "
+                       "SOLine_IDStr, FULL_LEAD_TIME, DESCRIPTION, EngComment, SPECIFICATION, %4urgentNeed) "
                        "SELECT ?, r.MAIN_ID, r.INV_ITEM_ID, i.NAME, r.INV_ITEN_CODE, "
                        "CASE WHEN TRIM(COALESCE(i.MAP_NO, '')) <> '' THEN i.MAP_NO END, r.MRP_PLAN_CODE, r.PLAN_POR, "
                        "r.POR_RECEIVE_DATE, ?, ?, ?, ?, ?, ?, ?, ?, r.PLAN_DATE, r.PLAN_DATE, r.SOURCE_TYPE, r.SOURCE_LINE_id, "
                        "r.SOLine_IDStr, i.FULL_LEAD_TIME, i.DESCRIPTION, r.EngComment, "
-                       "CASE WHEN TRIM(COALESCE(i.SPECIFICATION, '')) <> '' THEN i.SPECIFICATION END, ?, r.urgentNeed "
+                       "CASE WHEN TRIM(COALESCE(i.SPECIFICATION, '')) <> '' THEN i.SPECIFICATION END, %5r.urgentNeed "
                        "FROM %2 r LEFT JOIN inv_items i ON i.ID = r.INV_ITEM_ID WHERE r.MAIN_ID = ? AND r.ID = ?")
-            .arg(kind.suggestionTable, kind.requirementTable);
+            .arg(kind.suggestionTable, kind.requirementTable, kind.codeColumn,
+                 kind.shareColumn.isEmpty() ? QString() : kind.shareColumn + QStringLiteral(", "),
+                 kind.shareColumn.isEmpty() ? QString() : QStringLiteral("?, "));
     for (const PlanSuggestion& s : result.suggestions) {
-        conn.exec(insert, {++id, s.quota.vendorId, s.quota.vendorCode, s.quota.vendorName, s.quota.vendorItemCode,
-                           s.quota.vendorItemName, s.proportion, s.allotQty, s.allotQty, s.share, runId, s.lineId});
+        QVariantList values{++id, s.quota.vendorId, s.quota.vendorCode, s.quota.vendorName, s.quota.vendorItemCode,
+                            s.quota.vendorItemName, s.proportion, s.allotQty, s.allotQty};
+        if (!kind.shareColumn.isEmpty())
+            values << s.share;
+        values << runId << s.lineId;
+        conn.exec(insert, values);
         ++w.suggestions;
         if (ctx && (++done % 200) == 0) {
             ctx->throwIfCancelled();
@@ -260,7 +298,7 @@ PlanWritten WritePlan(db::Connection& conn, const PlanKind& kind, int runId, con
                   {session.sessionNow.addDays(1), session.userName, runId});
         if (session.doneLog)
             session.doneLog(conn);
-        if (result.anySelected && session.raiseWork)
+        if ((kind.subcontract ? w.suggestions > 0 : result.anySelected) && session.raiseWork)
             session.raiseWork(conn);
     }
     tx.commit();

@@ -36,7 +36,15 @@ struct PlanKind {
     QString itemSourceType;   // the items the reorder point adds ('PO')
     int zeroShareLog = 10112;
     int doneLog = 10116;
+    QString codeColumn = QStringLiteral("PR_CODE");        // the suggestion's copy of the plan code
+    QString shareColumn = QStringLiteral("MRP_POR_ALLot"); // the vendor's share; empty: none kept
+    QString doneCaption = QStringLiteral("已生成PO");      // the run grid's captions of the stamps
+    QString lastDateCaption = QStringLiteral("PR截止日期");
+    // Subcontracting sizes plainly: the minimum lot only, no usable level, pack or rounding; it
+    // raises its work code only when suggestions were written.
+    bool subcontract = false;
     static PlanKind Purchase();
+    static PlanKind Subcontract();
 };
 
 // One requirement line as the generation walks it.
@@ -80,6 +88,7 @@ struct PlanInput {
     QHash<int, double> history;                // 60-day quantity by item
     QHash<QString, double> vendorHistory;      // by item + '|' + upper-cased vendor code
     QDateTime sessionNow;
+    bool plainSizing = false; // PlanKind::subcontract
 
     // The shown lines of a run of the kind (only the open ones when `onlyOpen`), in order.
     static std::vector<PlanLine> LoadLines(db::Connection& conn, const PlanKind& kind, int runId, bool onlyOpen);

@@ -77,6 +77,34 @@ TEST(PlanSplit, TableOfCases)
     }
 }
 
+// Subcontracting sizes by the minimum lot alone: no usable level, pack or rounding; the
+// surplus of a lot is carried like the purchase plan's.
+TEST(PlanSplit, SubcontractSizingTable)
+{
+    const SplitCase cases[] = {
+        {"lot 30, pack 25, usable 90", {Line(1, 100)}, {Quota("VA", 100, 30, 25, 90)}, {"VA:100/100"}, {1}},
+        {"70/30 of 10", {Line(1, 10)}, {Quota("VA", 70, 0), Quota("VB", 30, 0)}, {"VA:7/7", "VB:3/3"}, {1}},
+        {"three of 33.3 %", {Line(1, 10)}, {Quota("VA", 33.3, 0), Quota("VB", 33.3, 0), Quota("VC", 33.3, 0)},
+         {"VA:3.33/3.33", "VB:3.33/3.33", "VC:3.33/3.33"}, {1}},
+        {"share below lot takes the lot", {Line(1, 100)}, {Quota("VA", 20, 30), Quota("VB", 80, 1)},
+         {"VA:30/30", "VB:80/80"}, {1}},
+        {"lot surplus carried", {Line(1, 20), Line(2, 10), Line(3, 15), Line(4, 10)}, {Quota("VA", 100, 50)},
+         {"VA:50/50", "VA:50/50"}, {1, 2, 3, 4}},
+    };
+    for (const SplitCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        PlanInput in;
+        in.sessionNow = Now;
+        in.plainSizing = true;
+        in.lines = k.lines;
+        for (const PlanLine& l : k.lines)
+            in.quotas[l.itemId] = k.quotas;
+        const PlanResult r = SplitAmongVendors(in);
+        EXPECT_EQ(Shown(r), k.expected);
+        EXPECT_EQ(r.taken, k.taken);
+    }
+}
+
 TEST(PlanSplit, VendorAboveItsRecentShareWaits)
 {
     PlanInput in;
