@@ -4,6 +4,7 @@
 #include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
 #include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
+#include "planning/purchase/Tfrm_MRP_SC_PLAN.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
 #include "planning/workbench/TfrmSo_MrpQry.h"
 #include "planning/workbench/Tfrm_CSMPlan.h"
@@ -35,6 +36,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_MRP_PO_PLAN::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_MRP_PO_PLAN::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MRP_PO_PLAN(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_MRP_SC_PLAN::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_MRP_SC_PLAN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MRP_SC_PLAN(dm, parent); }));
     // One form for the capacity load and the processing work list.
     for (const char* code : {TfrmCrpCalculate::MenuCode, TfrmCrpCalculate::TechMenuCode})
         registry.Register(QString::fromLatin1(code),

@@ -66,6 +66,7 @@ PlanKind PlanKind::Subcontract()
     k.doneCaption = QStringLiteral("已生成外协");
     k.lastDateCaption = QStringLiteral("生成外协日期");
     k.subcontract = true;
+    k.planCodeKind = 202;
     return k;
 }
 

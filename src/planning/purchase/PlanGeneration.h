@@ -43,6 +43,7 @@ struct PlanKind {
     // Subcontracting sizes plainly: the minimum lot only, no usable level, pack or rounding; it
     // raises its work code only when suggestions were written.
     bool subcontract = false;
+    int planCodeKind = 201; // document-code kind of the plan codes of hand lines
     static PlanKind Purchase();
     static PlanKind Subcontract();
 };

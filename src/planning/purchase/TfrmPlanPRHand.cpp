@@ -32,7 +32,7 @@ TfrmPlanPRHand::TfrmPlanPRHand(TdmUpdata& dm, const PlanKind& kind, int runId, c
     line_.runId = runId;
     line_.sourceType = sourceType;
     line_.id = dm_.GetNextID(kind_.requirementTable, QStringLiteral("ID"));
-    line_.planCode = dm_.NextDocCode(PlanCodeKind);
+    line_.planCode = dm_.NextDocCode(kind_.planCodeKind);
     line_.planDate = dm_.Today().addDays(1);
 
     row_.setColumns({QStringLiteral("INV_ITEN_CODE"), QStringLiteral("INV_ITEM_NAME"), QStringLiteral("SPECIFICATION"),
@@ -98,6 +98,16 @@ QString TfrmPlanPRHand::Msg(const char* key) const
     return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
 }
 
+QString TfrmPlanPRHand::RefusalText(const QString& key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(Section), key);
+}
+
+QString TfrmPlanPRHand::CancelQuestion() const
+{
+    return Msg("MSG03");
+}
+
 void TfrmPlanPRHand::itemChosen(const QVariantList& values)
 {
     // ID, CODE, NAME, UNIT_OF_ISSUE, MAP_NO, SPECIFICATION of the lookup
@@ -129,7 +139,7 @@ bool TfrmPlanPRHand::save()
     line_.engComment = db::TrimmedText(row_.value(r, QStringLiteral("EngComment")));
     const QString refusal = CheckHandLine(line_);
     if (!refusal.isEmpty()) {
-        dm_.Op().showMessage(Msg(refusal.toLatin1().constData()));
+        dm_.Op().showMessage(RefusalText(refusal));
         return false;
     }
     try {
@@ -148,11 +158,11 @@ bool TfrmPlanPRHand::save()
 
 bool TfrmPlanPRHand::cancel()
 {
-    if (!dm_.Op().confirm(Msg("MSG03")))
+    if (!dm_.Op().confirm(CancelQuestion()))
         return false;
     QString result;
     try {
-        dm_.GiveBackDocCode(PlanCodeKind, line_.id, result, QStringLiteral("ID"), kind_.requirementTable, line_.planCode);
+        dm_.GiveBackDocCode(kind_.planCodeKind, line_.id, result, QStringLiteral("ID"), kind_.requirementTable, line_.planCode);
     } catch (const db::DbError& e) {
         dm_.Op().showError(e.message());
     }

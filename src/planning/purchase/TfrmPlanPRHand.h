@@ -38,10 +38,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // The text of a refusal of CheckHandLine and the question of "取消" (the subcontract
+    // dialog says its own).
+    virtual QString RefusalText(const QString& key) const;
+    virtual QString CancelQuestion() const;
+    QString Msg(const char* key) const;
+    TdmUpdata& Dm() const { return dm_; }
 
 private:
     void itemChosen(const QVariantList& values);
-    QString Msg(const char* key) const;
 
     TdmUpdata& dm_;
     PlanKind kind_;

@@ -33,6 +33,16 @@ namespace {
 const QStringList EditableLineFields{QStringLiteral("ENABLE_TO_NEXT"), QStringLiteral("PLAN_POR"),
                                      QStringLiteral("EngComment"),     QStringLiteral("MRP_PLAN_CODE"),
                                      QStringLiteral("PLAN_DATE"),      QStringLiteral("POR_RECEIVE_DATE")};
+// Subcontracting keeps the planned quantity and lets the planner mend the item's texts.
+const QStringList EditableScLineFields{QStringLiteral("ENABLE_TO_NEXT"), QStringLiteral("MAP_NO"),
+                                       QStringLiteral("SPECIFICATION"),  QStringLiteral("PLAN_DATE"),
+                                       QStringLiteral("MRP_PLAN_CODE"),  QStringLiteral("DESCRIPTION"),
+                                       QStringLiteral("EngComment"),     QStringLiteral("POR_RECEIVE_DATE")};
+
+const QStringList& EditableFields(const PlanKind& kind)
+{
+    return kind.subcontract ? EditableScLineFields : EditableLineFields;
+}
 
 } // namespace
 
@@ -46,15 +56,16 @@ QString Tfrm_MRP_PO_PLAN::LineEdits::table() const
 void Tfrm_MRP_PO_PLAN::LineEdits::writeValue(db::Connection& conn, const QVariant& key, const QString& field,
                                              const QVariant& value)
 {
-    const qsizetype at = EditableLineFields.indexOf(field);
+    const QStringList& fields = EditableFields(form_.kind_);
+    const qsizetype at = fields.indexOf(field);
     if (at < 0 || !form_.rights().canEdit || !form_.latestShown())
         throw db::DbError(form_.Msg("MSG17"));
-    if (const auto tooLong = conn.columnFacts().firstTooLong(table(), {{EditableLineFields[at], value}}))
+    if (const auto tooLong = conn.columnFacts().firstTooLong(table(), {{fields[at], value}}))
         throw db::ValueTooLong(table(), *tooLong);
     TdmUpdata& dm = form_.dm_;
     conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, LAST_UPDATE_DATE = ?, LAST_UPDATED_BY = ?, LAST_UPDATED_BYNAME = ? "
                              "WHERE MAIN_ID = ? AND ID = ?")
-                  .arg(table(), EditableLineFields[at]),
+                  .arg(table(), fields[at]),
               {value, dm.Today(), dm.GlobalParams().GetUserID(), dm.GlobalParams().GetUserName().left(30),
                form_.latestRun_, key});
 }
@@ -79,13 +90,14 @@ Tfrm_MRP_PO_PLAN::Tfrm_MRP_PO_PLAN(TdmUpdata& dm, PlanKind kind, QWidget* parent
 
     // Grid1: the five latest runs, newest first.
     setColumns({ui::GridColumn::dateTime(QStringLiteral("MRP_DATE"), QStringLiteral("MRP运算时间")),
-                ui::GridColumn::flag(QStringLiteral("POPLAN_TO_PO"), QStringLiteral("已生成PO")),
-                ui::GridColumn::dateTime(QStringLiteral("POLAST_DATE"), QStringLiteral("PR截止日期")),
-                ui::GridColumn::text(QStringLiteral("PO_BY_NAME"), QStringLiteral("生成人")),
+                ui::GridColumn::flag(kind_.doneColumn, kind_.doneCaption),
+                ui::GridColumn::dateTime(kind_.lastDateColumn, kind_.lastDateCaption),
+                ui::GridColumn::text(kind_.byNameColumn, QStringLiteral("生成人")),
                 ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
-    setListQuery(QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY m.ID DESC) AS RN, m.ID, m.MRP_DATE, m.POPLAN_TO_PO, "
-                                "m.POLAST_DATE, m.PO_BY_NAME, m.COMMENT FROM (SELECT ID, MRP_DATE, POPLAN_TO_PO, POLAST_DATE, "
-                                "PO_BY_NAME, COMMENT FROM MRP_MAIN ORDER BY ID DESC LIMIT 5) m"),
+    setListQuery(QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY m.ID DESC) AS RN, m.ID, m.MRP_DATE, m.%1, "
+                                "m.%2, m.%3, m.COMMENT FROM (SELECT ID, MRP_DATE, %1, %2, "
+                                "%3, COMMENT FROM MRP_MAIN ORDER BY ID DESC LIMIT 5) m")
+                     .arg(kind_.doneColumn, kind_.lastDateColumn, kind_.byNameColumn),
                  {}, QStringLiteral("RN"));
 
     chkHaveToPo = new QCheckBox(QStringLiteral("只显示未生成建议PO的采购计划"), this);
@@ -111,7 +123,7 @@ Tfrm_MRP_PO_PLAN::Tfrm_MRP_PO_PLAN(TdmUpdata& dm, PlanKind kind, QWidget* parent
     setDetailValues([this](const QVariant& run) {
         return QVariantList{run, chkHaveToPo && chkHaveToPo->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")};
     });
-    setDetail({ui::GridColumn::flag(QStringLiteral("ENABLE_TO_NEXT"), QStringLiteral("选择")),
+    QList<ui::GridColumn> lineColumns{ui::GridColumn::flag(QStringLiteral("ENABLE_TO_NEXT"), QStringLiteral("选择")),
                ui::GridColumn::flag(QStringLiteral("UPDATE_TO_NEXT"), QStringLiteral("已生成建议PO")),
                ui::GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("项目编码")),
                ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("项目名称")),
@@ -128,10 +140,12 @@ Tfrm_MRP_PO_PLAN::Tfrm_MRP_PO_PLAN(TdmUpdata& dm, PlanKind kind, QWidget* parent
                ui::GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("说明")),
                ui::GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源")),
                ui::GridColumn::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("修改时间")),
-               ui::GridColumn::text(QStringLiteral("LAST_UPDATED_BYNAME"), QStringLiteral("修改人"))},
-              linesSql(), QStringLiteral("ID"));
+               ui::GridColumn::text(QStringLiteral("LAST_UPDATED_BYNAME"), QStringLiteral("修改人"))};
+    if (kind_.subcontract)
+        lineColumns.insert(15, ui::GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("描述")));
+    setDetail(lineColumns, linesSql(), QStringLiteral("ID"));
     setDetailEdits(&edits_);
-    for (const QString& field : EditableLineFields)
+    for (const QString& field : EditableFields(kind_))
         setDetailEditable(field, ui::ListWrite::AtOnce);
     // Lines of the latest run not yet taken up and due by tomorrow are drawn red.
     setDetailCellColors([this](int line, const QString&) {
@@ -203,7 +217,7 @@ QString Tfrm_MRP_PO_PLAN::linesSql() const
     // The second value: 'Y' shows only the lines not yet taken up.
     return QStringLiteral("SELECT ID, ENABLE_TO_NEXT, UPDATE_TO_NEXT, INV_ITEN_CODE, INV_ITEM_NAME, MAP_NO, SPECIFICATION, "
                           "PLAN_POR, POR, MRP_MIN_STOCK_NUM, Qty_oh, Periods_Date, PLAN_DATE, POR_RECEIVE_DATE, MRP_PLAN_CODE, "
-                          "EngComment, SOURCE_TYPE, LAST_UPDATE_DATE, LAST_UPDATED_BYNAME, INV_ITEM_ID, MAIN_ID FROM %1 "
+                          "EngComment, DESCRIPTION, SOURCE_TYPE, LAST_UPDATE_DATE, LAST_UPDATED_BYNAME, INV_ITEM_ID, MAIN_ID FROM %1 "
                           "WHERE MAIN_ID = ? AND (CAST(? AS VARCHAR(1)) = 'N' OR COALESCE(UPDATE_TO_NEXT, 'N') <> 'Y') "
                           "ORDER BY INV_ITEM_ID, Periods_Date, ID")
         .arg(kind_.requirementTable);
@@ -353,6 +367,7 @@ void Tfrm_MRP_PO_PLAN::btn_OKClick()
     db::Connection& conn = dm_.Data_01();
     PlanInput in;
     in.sessionNow = dm_.Today();
+    in.plainSizing = kind_.subcontract;
     const bool read = guarded([&] {
         in.lines = PlanInput::LoadLines(conn, kind_, latestRun_, chkHaveToPo->isChecked());
         loadQuotasAndHistory(conn, in);
@@ -363,20 +378,16 @@ void Tfrm_MRP_PO_PLAN::btn_OKClick()
     // The questions come now, before anything is written.
     PlanPrompts prompts;
     prompts.keepExpired = [this](const PlanLine& line, const PlanQuota& q) {
-        return op().confirm(QStringLiteral("ITEM：") + line.itemCode + QStringLiteral("--") + line.itemName + Msg("MSG11")
-                            + q.vendorCode + QLatin1Char(' ') + q.vendorName + Msg("MSG12"));
+        return op().confirm(ExpiredQuestion(line, q));
     };
-    prompts.zeroShare = [this](const PlanLine&, const PlanQuota& q) {
-        op().showMessage(Msg("MSG03") + q.vendorCode + Msg("MSG04"));
-    };
+    prompts.zeroShare = [this](const PlanLine&, const PlanQuota& q) { op().showMessage(ZeroShareText(q)); };
     const PlanResult result = SplitAmongVendors(in, prompts);
 
     PlanSession session;
     session.sessionNow = dm_.Today();
     session.userName = dm_.GlobalParams().GetUserName();
     for (const PlanLine& line : result.zeroShareLines)
-        session.logs.push_back(LogOperationLater(dm_, kind_.zeroShareLog,
-                                                 Msg("MSG05") + line.itemCode + QStringLiteral("--") + line.itemName + Msg("MSG06")));
+        session.logs.push_back(LogOperationLater(dm_, kind_.zeroShareLog, ZeroShareLogText(line)));
     session.doneLog = LogOperationLater(dm_, kind_.doneLog, Msg("MSG08"));
     TdmUpdata* dm = &dm_;
     const QString workCode = kind_.workCode;
@@ -399,7 +410,7 @@ void Tfrm_MRP_PO_PLAN::btn_OKClick()
                 return;
             }
             if (result.missingQuota)
-                op().showMessage(Msg("MSG16"));
+                op().showMessage(MissingQuotaText());
             op().showMessage(Msg("MSG07"));
             close();
         });
@@ -413,9 +424,35 @@ void Tfrm_MRP_PO_PLAN::btnHandPRClick()
         op().showMessage(Msg("MSG10"));
         return;
     }
-    TfrmPlanPRHand dialog(dm_, kind_, latestRun_, sourceType_, this);
-    dialog.exec();
+    const std::unique_ptr<TfrmPlanPRHand> dialog = HandDialog();
+    dialog->exec();
     readLines();
+}
+
+std::unique_ptr<TfrmPlanPRHand> Tfrm_MRP_PO_PLAN::HandDialog()
+{
+    return std::make_unique<TfrmPlanPRHand>(dm_, kind_, latestRun_, sourceType_, this);
+}
+
+QString Tfrm_MRP_PO_PLAN::ExpiredQuestion(const PlanLine& line, const PlanQuota& q) const
+{
+    return QStringLiteral("ITEM：") + line.itemCode + QStringLiteral("--") + line.itemName + Msg("MSG11") + q.vendorCode
+        + QLatin1Char(' ') + q.vendorName + Msg("MSG12");
+}
+
+QString Tfrm_MRP_PO_PLAN::ZeroShareText(const PlanQuota& q) const
+{
+    return Msg("MSG03") + q.vendorCode + Msg("MSG04");
+}
+
+QString Tfrm_MRP_PO_PLAN::ZeroShareLogText(const PlanLine& line) const
+{
+    return Msg("MSG05") + line.itemCode + QStringLiteral("--") + line.itemName + Msg("MSG06");
+}
+
+QString Tfrm_MRP_PO_PLAN::MissingQuotaText() const
+{
+    return Msg("MSG16");
 }
 
 void Tfrm_MRP_PO_PLAN::btn_prAddDelClick()

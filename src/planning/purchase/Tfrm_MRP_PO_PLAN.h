@@ -22,6 +22,8 @@ namespace ui { class PictureBox; class GridView; class DataSetModel; }
 
 namespace tarn::planning {
 
+class TfrmPlanPRHand;
+
 class Tfrm_MRP_PO_PLAN : public ui::ListForm {
     Q_OBJECT
 public:
@@ -66,6 +68,15 @@ protected:
     Tfrm_MRP_PO_PLAN(TdmUpdata& dm, PlanKind kind, QWidget* parent);
     // The quota rows and the 60-day histories of the kind.
     virtual void loadQuotasAndHistory(db::Connection& conn, PlanInput& input);
+    // The hand-line dialog and the texts of the generation, the subcontract plan's its own.
+    virtual std::unique_ptr<TfrmPlanPRHand> HandDialog();
+    virtual QString ExpiredQuestion(const PlanLine& line, const PlanQuota& q) const;
+    virtual QString ZeroShareText(const PlanQuota& q) const;
+    virtual QString ZeroShareLogText(const PlanLine& line) const;
+    virtual QString MissingQuotaText() const;
+    QString Msg(const char* key) const;
+    TdmUpdata& Dm() const { return dm_; }
+    const QString& SourceType() const { return sourceType_; }
     void closeEvent(QCloseEvent* event) override;
     PlanKind kind_;
 
@@ -82,7 +93,6 @@ private:
         Tfrm_MRP_PO_PLAN& form_;
     };
 
-    QString Msg(const char* key) const;
     int shownRun() const;
     int currentLineItem() const;
     QString currentLineCode() const;
