@@ -124,7 +124,7 @@ Tfrm_MRP_PO_PLAN::Tfrm_MRP_PO_PLAN(TdmUpdata& dm, PlanKind kind, QWidget* parent
         return QVariantList{run, chkHaveToPo && chkHaveToPo->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")};
     });
     QList<ui::GridColumn> lineColumns{ui::GridColumn::flag(QStringLiteral("ENABLE_TO_NEXT"), QStringLiteral("选择")),
-               ui::GridColumn::flag(QStringLiteral("UPDATE_TO_NEXT"), QStringLiteral("已生成建议PO")),
+               ui::GridColumn::flag(QStringLiteral("UPDATE_TO_NEXT"), kind_.subcontract ? QStringLiteral("已生成建议SC") : QStringLiteral("已生成建议PO")),
                ui::GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("项目编码")),
                ui::GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("项目名称")),
                ui::GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
