@@ -29,25 +29,27 @@ int OrderOf(db::Connection& conn, int run, const QString& vendor, bool hand)
         .toInt();
 }
 
-// A second manual order of V001, for the last item of its price list.
-void EnterManualOrder(TdmUpdata& dm)
+// A manual order of V001 for an item of its price list; its key.
+int EnterManualOrder(TdmUpdata& dm, int item, double qty, const QString& note)
 {
     purchasing::PoNewOrderData order(dm, dm.Data_01());
     order.setInsertAllowed(true);
     order.createNew();
     if (!order.SetVendor(QStringLiteral("V001")) || order.VendorItems().isEmpty())
-        return;
+        return 0;
     order.SetBuyer(dm.Data_01().scalar(QStringLiteral("SELECT CODE FROM Detail WHERE ID = 3")).toString());
-    order.header().setValue(0, QStringLiteral("COMMENTS"), QStringLiteral("补充安全库存"));
+    order.header().setValue(0, QStringLiteral("COMMENTS"), note);
     const int row = order.appendLine();
-    if (!order.SetLineItem(row, order.VendorItems().last().first).isEmpty())
-        return;
-    order.SetLineQuantity(row, 60);
+    const auto items = order.VendorItems();
+    if (!order.SetLineItem(row, items.at(item % items.size()).first).isEmpty())
+        return 0;
+    order.SetLineQuantity(row, qty);
     order.SetLineVendorItem(row);
     order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
     if (const QString problem = order.validate(); !problem.isEmpty())
         throw std::runtime_error(problem.toStdString());
     order.save();
+    return dm.Data_01().scalar(QStringLiteral("SELECT MAX(ID) FROM PO_HEADERS_ALL WHERE FROM_TYPE_LOOKUP_CODE = 'HAND'")).toInt();
 }
 
 } // namespace
@@ -59,7 +61,8 @@ void AddDemoPurchaseOrderFlow(db::Connection& conn)
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE MRP_ID = ? AND STATUS_CODE = 'PREPARE'"), {run})
                 .toInt()
             == 0
-        || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE STATUS_CODE IN ('2', '3', '31', '4', '5')"))
+        || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE MRP_ID = ? AND STATUS_CODE IN ('2', '3', '31', '4', '5')"),
+                       {run})
                 .toInt()
             > 0)
         return;
@@ -79,26 +82,25 @@ void AddDemoPurchaseOrderFlow(db::Connection& conn)
     gp.SetSys401020Text(QStringLiteral("ABCD"));
     gp.SetSys401025(true);
     gp.SetSys761001(true);
-    EnterManualOrder(dm);
-
     db::Connection& c = dm.Data_01();
     const int v001 = OrderOf(c, run, QStringLiteral("V001"), false);
     const int v002 = OrderOf(c, run, QStringLiteral("V002"), false);
-    // The buyer's first manual order, and the one entered now.
-    const int v001Hand = OrderOf(c, run, QStringLiteral("V001"), true);
-    const int v001Hand2 = c.scalar(QStringLiteral("SELECT MAX(ID) FROM PO_HEADERS_ALL WHERE FROM_TYPE_LOOKUP_CODE = 'HAND'")).toInt();
-    // Every order prepared goes to the audit.
-    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET opState = 'Y' WHERE STATUS_CODE = 'PREPARE'"));
+    const int held = EnterManualOrder(dm, 0, 40, QStringLiteral("紧急补货"));
+    const int released = EnterManualOrder(dm, 1, 30, QStringLiteral("新供方试用"));
+    const int approving = EnterManualOrder(dm, 0, 15, QStringLiteral("备用件"));
+    // These go to the audit; V003's order and the buyer's first manual order stay in preparation.
+    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET opState = 'Y' WHERE ID IN (?, ?, ?, ?, ?)"),
+           {v001, v002, held, released, approving});
     purchasing::PoPrepare(dm).Continue(c);
 
     PoFlow flow(dm, c);
-    flow.RunStep(PoStep::AuditContinue, QStringLiteral("2"), {v001, v001Hand, v002, v001Hand2});
-    flow.RunStep(PoStep::Approve, QStringLiteral("3"), {v001, v001Hand, v001Hand2}); // the manual V001 order is held
-    flow.RunStep(PoStep::Release, QStringLiteral("31"), {v001Hand2});
+    flow.RunStep(PoStep::AuditContinue, QStringLiteral("2"), {v001, held, released, approving});
+    flow.RunStep(PoStep::Approve, QStringLiteral("3"), {v001, held, released}); // the manual ones are held
+    flow.RunStep(PoStep::Release, QStringLiteral("31"), {released});
     if (v001 > 0)
         purchasing::PoConfirm(dm).Confirm(v001);
     // The list ticks are the operator's: none is left set for the next step.
-    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET opState = 'N' WHERE STATUS_CODE IN ('2', '3', '31', '4', '5')"));
+    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET opState = 'N' WHERE MRP_ID = ? AND STATUS_CODE IN ('2', '3', '31', '4', '5')"), {run});
 }
 
 } // namespace tarn

@@ -5,11 +5,11 @@ namespace tarn::db { class Connection; }
 
 namespace tarn {
 
-// The latest run's prepared orders moved on by the flow's own steps: V003's order awaits the
-// audit (2), V002's the approval (3), the buyer's manual order of V001 is held by the quantity
-// control (31), a second manual order of V001 awaits the vendor (4) and V001's order from the
-// plan is confirmed (5) with its expected supply; V001 needs customs declarations. Only once
-// (nothing is done when no order of the run is in preparation any more).
+// The latest run's prepared orders moved on by the flow's own steps, beside three more manual
+// orders of V001: V002's order awaits the audit (2), a manual one the approval (3), one is held
+// by the quantity control (31), one released from it awaits the vendor (4), and V001's order
+// from the plan is confirmed (5) with its expected supply (V001 needs customs declarations).
+// V003's order and the buyer's first manual order stay in preparation. Only once.
 void AddDemoPurchaseOrderFlow(db::Connection& conn);
 
 } // namespace tarn
