@@ -7,7 +7,7 @@
 //                    change, the customs flag, a key block, one row per line with its sales-order
 //                    remark, the line ticks and the counters, one transaction per order
 //   BM_EightClients  8 clients (their own connections and sessions) confirming the same 200
-//                    orders at once (PostgreSQL; skipped on SQLite, which has one writer)
+//                    orders at once (on SQLite they take turns as its one writer)
 // A confirmation that leaves an order out of 5, a line with no supply row, or a line with more
 // than one (the duplicate counter) is a fault and ends the program with a failure.
 #include "RefBench.h"
@@ -177,10 +177,6 @@ void BM_EightClients(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
-    if (test::CurrentKind() != db::Kind::PostgreSQL) {
-        state.SkipWithError("8 clients confirm on PostgreSQL only");
-        return;
-    }
     ConfirmSession s;
     const QList<int> shared = s.orders.mid(0, SharedOrders);
     const int sharedLines = s.dm.Data_01()

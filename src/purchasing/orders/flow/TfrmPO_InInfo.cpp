@@ -29,12 +29,19 @@ QList<ui::GridColumn> HeaderColumns()
             ui::GridColumn::text(QStringLiteral("VENDOR_NAME"), QStringLiteral("供应商名称")),
             ui::GridColumn::text(QStringLiteral("NamePy"), QStringLiteral("名称助记")),
             ui::GridColumn::date(QStringLiteral("FIRM_DATE"), QStringLiteral("确认日期")),
+            ui::GridColumn::date(QStringLiteral("START_DATE"), QStringLiteral("开始日期")),
+            ui::GridColumn::date(QStringLiteral("END_DATE"), QStringLiteral("结束日期")),
+            ui::GridColumn::number(QStringLiteral("BLANKET_TOTAL_AMOUNT"), QStringLiteral("总金额")),
+            ui::GridColumn::text(QStringLiteral("AUTHORIZATION_STATUS"), QStringLiteral("授权状态")),
+            ui::GridColumn::text(QStringLiteral("APPROVED_FLAG"), QStringLiteral("批准标志")),
             ui::GridColumn::date(QStringLiteral("APPROVED_DATE"), QStringLiteral("批准日期")),
             ui::GridColumn::text(QStringLiteral("NOTE_TO_AUTHORIZER"), QStringLiteral("给审批人的说明"), true),
             ui::GridColumn::text(QStringLiteral("VENDOR_ORDER_NUM"), QStringLiteral("供应商订单号"), true),
             ui::GridColumn::text(QStringLiteral("CONFIRMING_ORDER_FLAG"), QStringLiteral("确认标志"), true),
             ui::GridColumn::date(QStringLiteral("REPLY_DATE"), QStringLiteral("回复日期")),
             ui::GridColumn::text(QStringLiteral("REPLY_METHOD"), QStringLiteral("回复方式"), true),
+            ui::GridColumn::date(QStringLiteral("CLOSED_DATE"), QStringLiteral("关闭日期")),
+            ui::GridColumn::text(QStringLiteral("CANCEL_FLAG"), QStringLiteral("取消标志")),
             ui::GridColumn::text(QStringLiteral("COMMENTS"), QStringLiteral("备注"), true)};
 }
 
@@ -46,7 +53,8 @@ QPair<QString, QVariantList> ListQuery(TdmUpdata& dm, db::Connection& conn)
     const PoCondition dept = PoFlow(dm, conn).DeptScope(true);
     const QString sql =
         QStringLiteral("SELECT h.ID, h.opState, h.PO_CODE, h.STATUS_CODE, h.VENDOR_ID, h.VENDOR_CODE, h.VENDOR_NAME, "
-                       "v.namePy AS NamePy, h.FIRM_DATE, h.APPROVED_DATE, h.NOTE_TO_AUTHORIZER, h.NOTE_TO_VENDOR, "
+                       "v.namePy AS NamePy, h.FIRM_DATE, h.START_DATE, h.END_DATE, h.BLANKET_TOTAL_AMOUNT, h.AUTHORIZATION_STATUS, "
+                       "h.APPROVED_FLAG, h.APPROVED_DATE, h.CLOSED_DATE, h.CANCEL_FLAG, h.NOTE_TO_AUTHORIZER, h.NOTE_TO_VENDOR, "
                        "h.VENDOR_ORDER_NUM, h.CONFIRMING_ORDER_FLAG, h.REPLY_DATE, h.REPLY_METHOD, h.COMMENTS, h.EditDept, "
                        "CASE WHEN EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.ID AND l.POR_RECEIVE_DATE <= %1 "
                        "AND COALESCE(l.QTY_ACCEPT, 0) < COALESCE(l.QUANTITY_COMMITTED, 0)) THEN 'Y' ELSE 'N' END AS DUE "
