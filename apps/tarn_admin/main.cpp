@@ -36,6 +36,7 @@
 #include "DemoOrderProgress.h"
 #include "DemoPromiseDates.h"
 #include "DemoPurchaseOrders.h"
+#include "DemoPurchaseOrderFlow.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -135,6 +136,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

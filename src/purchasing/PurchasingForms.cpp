@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingForms.h"
 #include "purchasing/orders/OrderForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
+#include "purchasing/orders/flow/FlowForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -14,6 +15,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterVendorPriceForms(registry);
     RegisterOrderMakingForms(registry);
     RegisterSubcontractForms(registry);
+    RegisterOrderFlowForms(registry);
 }
 
 } // namespace tarn::purchasing

@@ -24,11 +24,11 @@ void PoPrepare::LineEdits::writeValue(db::Connection& conn, const QVariant& key,
               {value.toDouble(), value.toDouble(), key});
 }
 
-QPair<QString, QVariantList> PoPrepare::ListQuery(db::Connection& conn, const QStringList& states) const
+QPair<QString, QVariantList> PoPrepare::ListQuery(db::Connection& conn, const QStringList& states, bool deptScoped) const
 {
     PoFlow flow(dm_, conn);
     const PoCondition run = flow.RunScope();
-    const PoCondition dept = flow.DeptScope(true);
+    const PoCondition dept = deptScoped ? flow.DeptScope(true) : PoCondition{QStringLiteral("1=1"), {}};
     QStringList marks;
     for (qsizetype i = 0; i < states.size(); ++i)
         marks << QStringLiteral("?");
@@ -39,7 +39,7 @@ QPair<QString, QVariantList> PoPrepare::ListQuery(db::Connection& conn, const QS
     const QString sql =
         QStringLiteral("SELECT h.ID, h.opState, h.PO_CODE, h.STATUS_CODE, h.VENDOR_ID, h.VENDOR_CODE, h.VENDOR_NAME, "
                        "h.NOTE_TO_AUTHORIZER, h.NOTE_TO_VENDOR, h.VENDOR_ORDER_NUM, h.REPLY_DATE, h.REPLY_METHOD, "
-                       "h.COMMENTS, h.AuditComment, h.BuyerName, h.CREATION_DATE, h.FROM_TYPE_LOOKUP_CODE, h.EditDept, "
+                       "h.COMMENTS, h.CONFIRMING_ORDER_FLAG, h.AuditComment, h.BuyerName, h.CREATION_DATE, h.FROM_TYPE_LOOKUP_CODE, h.EditDept, "
                        "CASE WHEN EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.ID "
                        "AND l.POR_RECEIVE_DATE <= %1) THEN 'Y' ELSE 'N' END AS DUE "
                        "FROM PO_HEADERS_ALL h WHERE (COALESCE(h.STATUS_CODE, '') IN (%2)) AND (%3) AND (%4)")

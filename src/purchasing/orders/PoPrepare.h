@@ -19,7 +19,8 @@ public:
     explicit PoPrepare(TdmUpdata& dm) : dm_(dm) {}
 
     // The header list: one SELECT of PO_HEADERS_ALL (alias h) and its bound values.
-    QPair<QString, QVariantList> ListQuery(db::Connection& conn, const QStringList& states) const;
+    // `deptScoped` false: every department's orders (the quantity control).
+    QPair<QString, QVariantList> ListQuery(db::Connection& conn, const QStringList& states, bool deptScoped = true) const;
 
     struct Totals {
         double untaxed = 0; // sum of Ven_Unit_Qty x Ven_Unit_PRICE_Notax

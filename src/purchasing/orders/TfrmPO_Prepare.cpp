@@ -37,7 +37,9 @@ const QStringList PrepareLineFields{QStringLiteral("POR_RECEIVE_DATE"), QStringL
 } // namespace
 
 TfrmPO_Prepare::TfrmPO_Prepare(TdmUpdata& dm, QWidget* parent)
-    : TfrmPO_Prepare(dm, Setup{"frmPO_Prepare", "定单准备", MenuCode, {QStringLiteral("PREPARE"), QString()}}, parent)
+    : TfrmPO_Prepare(dm, Setup{"frmPO_Prepare", "定单准备", MenuCode, {QStringLiteral("PREPARE"), QString()},
+                               PrepareHeaderFields, PrepareLineFields},
+                     parent)
 {
 }
 
@@ -58,7 +60,7 @@ void TfrmPO_Prepare::build(const Setup& setup)
     filterBar()->hide();
     const QString section = QString::fromLatin1(PoPrepare::Section);
 
-    setColumns({ui::GridColumn::flag(QStringLiteral("opState"), QStringLiteral("同意(选)"), true),
+    setColumns(QList<ui::GridColumn>{ui::GridColumn::flag(QStringLiteral("opState"), QStringLiteral("同意(选)"), true),
                 ui::GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("订单编号")),
                 ui::GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态")),
                 ui::GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
@@ -69,14 +71,18 @@ void TfrmPO_Prepare::build(const Setup& setup)
                 ui::GridColumn::date(QStringLiteral("REPLY_DATE"), QStringLiteral("回复日期")),
                 ui::GridColumn::text(QStringLiteral("REPLY_METHOD"), QStringLiteral("回复方式"), true),
                 ui::GridColumn::text(QStringLiteral("COMMENTS"), QStringLiteral("备注"), true),
-                ui::GridColumn::text(QStringLiteral("AuditComment"), QStringLiteral("主管对返回修改的说明"))});
+                ui::GridColumn::text(QStringLiteral("AuditComment"), QStringLiteral("主管对返回修改的说明"))}
+               + setup.moreHeaderColumns);
     guarded([&] {
-        const auto [sql, values] = prepare_.ListQuery(dm_.Data_01(), setup.states);
+        if (setup.beforeList)
+            setup.beforeList(dm_.Data_01());
+        const auto [sql, values] = setup.listQuery ? setup.listQuery(dm_.Data_01())
+                                                   : prepare_.ListQuery(dm_.Data_01(), setup.states, setup.deptScoped);
         setListQuery(sql, values, QStringLiteral("ID"));
     });
-    // Header changes are written with the continue step (or 保存).
+    // Header changes are written with the step (or 保存).
     setEdits(&headerEdits_);
-    for (const QString& field : PrepareHeaderFields)
+    for (const QString& field : setup.headerFields)
         setEditable(field, ui::ListWrite::OnSave);
     setCellColors([this](int row, const QString&) -> QColor {
         return valueOfRow(row, QStringLiteral("DUE")).toString() == QLatin1String("Y") ? QColor(Qt::red) : QColor();
@@ -89,7 +95,7 @@ void TfrmPO_Prepare::build(const Setup& setup)
                 grid()->setToolTip(current.isValid() && current.column() == column ? stateHint : QString());
             });
 
-    setDetail({ui::GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
+    setDetail(QList<ui::GridColumn>{ui::GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
                ui::GridColumn::text(QStringLiteral("PR_CODE"), QStringLiteral("计划号")),
                ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
                ui::GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
@@ -114,24 +120,20 @@ void TfrmPO_Prepare::build(const Setup& setup)
                ui::GridColumn::text(QStringLiteral("NOTE_TO_VENDOR"), QStringLiteral("给供应商的说明"), true),
                ui::GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true),
                ui::GridColumn::number(QStringLiteral("UN_NUMBER"), QStringLiteral("货期"), true, true),
-               ui::GridColumn::text(QStringLiteral("HAZARD_CLASS"), QStringLiteral("危险等级"), true)},
-              QStringLiteral("SELECT ID, ITEM_ID, LINE_NUM, PR_CODE, ITEM_CODE, ITEM_NAME, SPECIFICATION, UNIT_CODE, "
+               ui::GridColumn::text(QStringLiteral("HAZARD_CLASS"), QStringLiteral("危险等级"), true)}
+                  + setup.moreLineColumns,
+              QStringLiteral("SELECT ID, ITEM_ID, LINE_NUM, PR_CODE, ITEM_CODE, ITEM_NAME, SPECIFICATION, MAP_NO, UNIT_CODE, "
                              "QUANTITY, QUANTITY_COMMITTED, POR_RECEIVE_DATE, Ven_Item_Pay_Unit, VenUnitChgeRate, "
                              "Ven_Unit_Qty, Ven_Unit_PRICE_Notax, Ven_Unit_PRICE, UNIT_PRICE, UNIT_PRICE_TAX, MRP_POR_ALL, "
                              "MRP_POR_ALLot, VENDOR_ITEM_CODE, VENDOR_ITEM_NAME, ITEM_DESCRIPTION, EngComment, "
-                             "NOTE_TO_VENDOR, DESCRIPTION, UN_NUMBER, HAZARD_CLASS FROM PO_LINE_ALL WHERE HEADER_ID = ?"),
+                             "NOTE_TO_VENDOR, DESCRIPTION, UN_NUMBER, HAZARD_CLASS, manufacturer, manufacturer_TYPE, "
+                             "QTY_RECEIVED, QTY_ACCEPT, CLOSED_FLAG, MrpAffirmQty, FULL_LEAD_TIME "
+                             "FROM PO_LINE_ALL WHERE HEADER_ID = ? ORDER BY LINE_NUM, ID"),
               QStringLiteral("ID"));
     setDetailEdits(&lineEdits_);
-    for (const QString& field : PrepareLineFields)
+    for (const QString& field : setup.lineFields)
         setDetailEditable(field, ui::ListWrite::AtOnce);
-    setDetailCellColors([](int, const QString& field) -> QColor {
-        if (field == QLatin1String("QUANTITY"))
-            return QColor(Qt::darkGreen);
-        static const QStringList Blue{QStringLiteral("QUANTITY_COMMITTED"), QStringLiteral("Ven_Unit_PRICE"),
-                                      QStringLiteral("POR_RECEIVE_DATE"),   QStringLiteral("Ven_Unit_PRICE_Notax"),
-                                      QStringLiteral("UNIT_PRICE_TAX"),     QStringLiteral("UNIT_PRICE")};
-        return Blue.contains(field) ? QColor(Qt::blue) : QColor();
-    });
+    setDetailCellColors([](int, const QString& field) { return LineColor(field); });
 
     Image1 = new ui::PictureBox;
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -141,7 +143,7 @@ void TfrmPO_Prepare::build(const Setup& setup)
 
     ui::ListButtonRule edit;
     edit.needsEdit = true;
-    btn_OK = addButton(QStringLiteral("btn_OK"), QStringLiteral("继续采购流程处理"), [this] { btn_OKClick(); }, edit);
+    btn_OK = addButton(QStringLiteral("btn_OK"), QStringLiteral("继续采购流程处理"), [this] { okPressed(); }, edit);
     btnNewOrder = addButton(QStringLiteral("btnNewOrder"), QStringLiteral("新建手工采购订单"),
                             [this] { btnNewOrderClick(); }, edit);
     btnNewOrder->setVisible(rights().canAdd);
@@ -160,6 +162,16 @@ void TfrmPO_Prepare::build(const Setup& setup)
     connect(this, &ui::ListForm::currentRowChanged, this, [this](int) { ShowLineTotals(); });
     insertAllowed_ = false;
     runQuery();
+}
+
+QColor TfrmPO_Prepare::LineColor(const QString& field)
+{
+    if (field == QLatin1String("QUANTITY"))
+        return QColor(Qt::darkGreen);
+    static const QStringList Blue{QStringLiteral("QUANTITY_COMMITTED"), QStringLiteral("Ven_Unit_PRICE"),
+                                  QStringLiteral("POR_RECEIVE_DATE"),   QStringLiteral("Ven_Unit_PRICE_Notax"),
+                                  QStringLiteral("UNIT_PRICE_TAX"),     QStringLiteral("UNIT_PRICE")};
+    return Blue.contains(field) ? QColor(Qt::blue) : QColor();
 }
 
 void TfrmPO_Prepare::ShowLineTotals()

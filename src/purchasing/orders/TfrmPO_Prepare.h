@@ -6,7 +6,10 @@
 #pragma once
 #include "platform/ui/ListForm.h"
 #include "purchasing/orders/PoPrepare.h"
+#include "purchasing/orders/TfrmPoNewOrder.h"
+#include <QColor>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -23,6 +26,22 @@ class TfrmPO_Prepare : public ui::ListForm {
     Q_OBJECT
 public:
     static constexpr const char* ClassName = "TfrmPO_Prepare";
+    // What a list of orders built on this one shows and edits.
+    struct Setup {
+        const char* objectName;
+        const char* title;
+        const char* menuCode; // recounted when the form closes
+        QStringList states;   // the states listed
+        QStringList headerFields; // the header cells edited (written with the step)
+        QStringList lineFields;   // the line cells edited (written at once)
+        bool deptScoped = true;   // the list keeps to the operator's department (400001)
+        // The list's SELECT (alias h, key ID) in place of the states' one.
+        std::function<QPair<QString, QVariantList>(db::Connection&)> listQuery;
+        QList<ui::GridColumn> moreHeaderColumns;
+        QList<ui::GridColumn> moreLineColumns;
+        std::function<void(db::Connection&)> beforeList; // runs before the list is first read
+    };
+
     static constexpr const char* MenuCode = "POPREPARE";
 
     explicit TfrmPO_Prepare(TdmUpdata& dm, QWidget* parent = nullptr);
@@ -47,15 +66,13 @@ public:
     ui::PictureBox* Image1 = nullptr;
 
 protected:
-    struct Setup {
-        const char* objectName;
-        const char* title;
-        const char* menuCode; // recounted when the form closes
-        QStringList states;   // the states listed
-    };
     TfrmPO_Prepare(TdmUpdata& dm, const Setup& setup, QWidget* parent);
     void closeEvent(QCloseEvent* event) override;
     TdmUpdata& dm() const { return dm_; }
+    // The step button's work ("继续采购流程处理" here).
+    virtual void okPressed() { btn_OKClick(); }
+    // The colour of a line cell in every order list.
+    static QColor LineColor(const QString& field);
     PoPrepare& prepare() { return prepare_; }
 
 private:

@@ -6,6 +6,7 @@
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoPurchaseOrders.h"
+#include "DemoPurchaseOrderFlow.h"
 #include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
@@ -54,6 +55,21 @@ TEST_F(DemoPurchaseOrders, OrdersOfThreeVendorsAndAManualOne)
               QStringList({"BOX/12"}));
     AddDemoPurchaseOrders(c()); // once per run
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE MRP_ID = 2")), 4);
+}
+
+TEST_F(DemoPurchaseOrders, OrdersCarriedThroughTheFlow)
+{
+    AddDemoPurchaseOrders(c());
+    AddDemoPurchaseOrderFlow(c());
+    EXPECT_EQ(rows(QStringLiteral("SELECT VENDOR_CODE, COALESCE(FROM_TYPE_LOOKUP_CODE, ''), STATUS_CODE, COALESCE(cstState, '') "
+                                  "FROM PO_HEADERS_ALL ORDER BY STATUS_CODE, VENDOR_CODE")),
+              QStringList({"V002//2/", "V001/HAND/3/", "V001/HAND/31/", "V001/HAND/4/", "V001//5/1", "V001/HAND/PREPARE/", "V003//PREPARE/"}));
+    // The confirmed order's lines are its expected supply.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY s JOIN PO_HEADERS_ALL h ON h.ID = s.SUPPLY_HEADER_ID "
+                                   "WHERE s.SUPPLY_KIND = 'PO' AND h.STATUS_CODE = '5'")),
+              2);
+    AddDemoPurchaseOrderFlow(c()); // once
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL")), 7);
 }
 
 } // namespace
