@@ -135,8 +135,8 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
-    AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
+    AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
