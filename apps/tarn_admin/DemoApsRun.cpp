@@ -5,6 +5,7 @@
 #include "planning/scheduling/Tdm_APS.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include <QStringList>
 #include <cstdio>
 
 namespace tarn {
@@ -19,6 +20,7 @@ void AddDemoApsRun(db::Connection& conn)
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
     dm.LoadSysParams();
     db::Connection& c = dm.Data_01();
+    const QDateTime horizonEnd(QDate(2024, 5, 28), QTime(0, 0));   // the run's: a week and a day
     {
         db::Transaction tx(c);
         // Kitted as the workbench's refresh marks them: the components in stock cover the quantity.
@@ -47,16 +49,41 @@ void AddDemoApsRun(db::Connection& conn)
             c.exec(QStringLiteral("UPDATE MRP_WIP_Requisition_LINES SET ndSendOut = 'Y', OutDOHours = 16 WHERE ID = ?"),
                    {outLine});
 
-        // A flow-line item: a requisition item whose whole routing runs on the flow line's processes.
+        // A flow-line item: the last in-house requisition item with a routing; the flow line's
+        // first machine learns the processes of that routing it lacks.
         const int flowItem = c.scalar(QStringLiteral(
-                                          "SELECT i.ID FROM inv_items i JOIN MRP_WIP_Requisition_ALL r ON r.INV_ITEM_ID = i.ID "
-                                          "WHERE r.ndSendOut <> 'Y' AND EXISTS (SELECT 1 FROM BOM_PDT_items_Technics t "
-                                          "WHERE t.BOM_PDT_ID = i.BOM_ID AND t.Inv_item_id = i.ID) AND NOT EXISTS "
+                                          "SELECT MAX(r.INV_ITEM_ID) FROM MRP_WIP_Requisition_ALL r JOIN inv_items i "
+                                          "ON i.ID = r.INV_ITEM_ID WHERE r.ndSendOut <> 'Y' AND r.Periods_Time < ? "
+                                          "AND NOT EXISTS (SELECT 1 FROM MRP_WIP_Req_Depend d WHERE d.wipRID = r.ID) "
+                                          "AND NOT EXISTS (SELECT 1 FROM "
+                                          "MRP_WIP_Requisition_LINES l WHERE l.MAIN_ID = r.ID AND l.ndSendOut = 'Y') AND EXISTS "
                                           "(SELECT 1 FROM BOM_PDT_items_Technics t WHERE t.BOM_PDT_ID = i.BOM_ID "
-                                          "AND t.Inv_item_id = i.ID AND t.CODE NOT IN ('GX020', 'GX030')) ORDER BY i.ID LIMIT 1"))
+                                          "AND t.Inv_item_id = i.ID)"),
+                                      {horizonEnd})
                                  .toInt();
-        if (flowItem > 0)
+        const int flowMachine = c.scalar(QStringLiteral("SELECT ID FROM WIP_EQUIPMENT WHERE CODE = 'LX-01'")).toInt();
+        if (flowItem > 0 && flowMachine > 0) {
             c.exec(QStringLiteral("UPDATE inv_items SET ItemWipType = 'F' WHERE ID = ?"), {flowItem});
+            int techId = c.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM WIP_EQUIPMENT_Technics")).toInt();
+            QStringList missing;
+            {
+                db::Query t = c.query(QStringLiteral(
+                    "SELECT DISTINCT t.CODE FROM BOM_PDT_items_Technics t JOIN inv_items i ON i.BOM_ID = t.BOM_PDT_ID "
+                    "AND i.ID = t.Inv_item_id WHERE i.ID = ? AND NOT EXISTS (SELECT 1 FROM WIP_EQUIPMENT_Technics e "
+                    "JOIN WIP_EQUIPMENT q ON q.ID = e.Equip_id WHERE e.CODE = t.CODE AND q.PRODUCT_LINE_CODE = 'FL-01') "
+                    "ORDER BY t.CODE"),
+                    {flowItem});
+                while (t.next())
+                    missing << t.value(0).toString();
+            }
+            for (const QString& code : missing)
+                c.exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, Equip_CODE, CODE, NAME, UNIT_NAME, "
+                                      "QUANTITY, PrepareTime, DEFAULT_EQUEIPMENT, DEFAULT_TECH_EQUEIP, WorkerNum, Use_State, "
+                                      "LOTQTY, CREATION_DATE, CREATED_BY) SELECT ?, e.ID, e.CODE, t.CODE, t.NAME, t.UNIT_NAME, "
+                                      "1, 10, 'Y', 'N', 1, 'Y', 1, '2024-05-02 09:00:00', 1 FROM WIP_EQUIPMENT e, BAS_Technics t "
+                                      "WHERE e.ID = ? AND t.CODE = ?"),
+                       {++techId, flowMachine, code});
+        }
 
         // A product waits for its component's requisition when the take-over made no such tie.
         if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_WIP_Req_Depend")).toInt() == 0) {

@@ -336,13 +336,18 @@ std::pair<double, double> ApsRunPlanner::ScheduleRouting(const RunReq& r, const 
                             p.earliestStart = tryStart;
                             parts.push_back(p);
                         };
-                    if (finder_.ChooseEquipment(op, writer)
-                        && (urgent || finder_.CheckTieCapacity(t.row.id, op.slot.start, op.slot.end))
-                        && op.slot.start <= windowEnd) {
+                    const bool found = finder_.ChooseEquipment(op, writer);
+                    const bool tools = found && (urgent || finder_.CheckTieCapacity(t.row.id, op.slot.start, op.slot.end));
+                    if (tools && op.slot.start <= windowEnd) {
                         placed = onEquipment = true;
                         break;
                     }
                     tryStart = NextTry(tryStart);
+                    // The choice starts from the predecessor, not from this start: a later try
+                    // finds the same slot (or none) again. Only missing tools may free up later.
+                    if (!found || tools)
+                        while (tryStart <= windowEnd && tryStart < in_.horizonEnd)
+                            tryStart = NextTry(tryStart);
                     if (tryStart > windowEnd) {
                         finite = false;
                         if (!timedOut_.contains(t.row.code))
