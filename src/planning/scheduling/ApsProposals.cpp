@@ -18,18 +18,44 @@ QVariant NonBlank(const QString& s)
     return s.trimmed().isEmpty() ? QVariant() : QVariant(s);
 }
 
-void Insert(db::Connection& conn, const QString& table, const ApsRow& row)
+// Inserts the rows with multi-row statements: consecutive rows with the same columns go
+// together, as many as keep a statement under both databases' limit of bound values.
+long InsertAll(db::Connection& conn, const QString& table, const std::vector<ApsRow>& rows)
 {
-    QStringList cols, marks;
-    QVariantList values;
-    for (const auto& [c, v] : row.cells) {
-        cols << c;
-        marks << QStringLiteral("?");
-        values << v;
+    constexpr int MaxValues = 30000;
+    long statements = 0;
+    size_t i = 0;
+    while (i < rows.size()) {
+        const auto& first = rows[i].cells;
+        QStringList cols, marks;
+        for (const auto& cell : first) {
+            cols << cell.first;
+            marks << QStringLiteral("?");
+        }
+        const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        const size_t perStatement = std::max<size_t>(1, MaxValues / std::max<size_t>(1, first.size()));
+        size_t j = i;
+        QVariantList values;
+        QStringList tuples;
+        while (j < rows.size() && j - i < perStatement) {
+            const auto& cells = rows[j].cells;
+            bool same = cells.size() == first.size();
+            for (size_t k = 0; same && k < cells.size(); ++k)
+                same = cells[k].first == first[k].first;
+            if (!same)
+                break;
+            for (const auto& cell : cells)
+                values << cell.second;
+            tuples << tuple;
+            ++j;
+        }
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, cols.join(QLatin1Char(',')),
+                                                                       tuples.join(QLatin1Char(','))),
+                  values);
+        ++statements;
+        i = j;
     }
-    conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')),
-                                                                 marks.join(QLatin1Char(','))),
-              values);
+    return statements;
 }
 
 } // namespace
@@ -224,13 +250,9 @@ void ApsProposals::SetWorkOrderPlan(int id, double start, double end)
 
 void ApsProposals::Write(db::Connection& conn)
 {
-    statements_ += long(mains_.size() + lines_.size() + ties_.size());
-    for (const ApsRow& r : mains_)
-        Insert(conn, QStringLiteral("WIP_Main"), r);
-    for (const ApsRow& r : lines_)
-        Insert(conn, QStringLiteral("WIP_LINES"), r);
-    for (const ApsRow& r : ties_)
-        Insert(conn, QStringLiteral("WIP_LINES_TIE_ADD"), r);
+    statements_ += InsertAll(conn, QStringLiteral("WIP_Main"), mains_);
+    statements_ += InsertAll(conn, QStringLiteral("WIP_LINES"), lines_);
+    statements_ += InsertAll(conn, QStringLiteral("WIP_LINES_TIE_ADD"), ties_);
     mains_.clear();
     lines_.clear();
     ties_.clear();

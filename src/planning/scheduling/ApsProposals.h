@@ -86,7 +86,7 @@ public:
 
     // Inserts every buffered row (inside the caller's transaction) and empties the buffers.
     void Write(db::Connection& conn);
-    // Statements Write issued (one per row).
+    // Statements Write issued (multi-row inserts).
     long Statements() const { return statements_; }
 
     const std::vector<ApsRow>& WorkOrders() const { return mains_; }
