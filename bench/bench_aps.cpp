@@ -83,9 +83,13 @@ QString ResultHash(db::Connection& conn)
     db::Query q = conn.query(QStringLiteral(
         "SELECT m.WIP_ResID, l.TechCODE, l.equipID, l.DATE_PLAN_START, l.DATE_PLAN_END FROM WIP_LINES l "
         "JOIN WIP_Main m ON m.id = l.MAIN_ID WHERE m.CUR_State = '01' ORDER BY m.WIP_ResID, m.PLAN_POR, l.TECH_SN_NUM, l.ID"));
-    while (q.next())
-        for (int i = 0; i < 5; ++i)
-            h.addData(QByteArray(q.value(i).toString().toUtf8() + '|'));
+    // Times to the minute as day numbers, so both databases' rows read alike.
+    while (q.next()) {
+        QString row = QStringLiteral("%1|%2|%3|").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt());
+        for (int i = 3; i < 5; ++i)
+            row += QString::number(qRound64(db::ToDayNumber(q.value(i)) * 1440)) + QLatin1Char('|');
+        h.addData(row.toUtf8());
+    }
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 

@@ -3,6 +3,7 @@
 // with their promise and need dates, one work order per order line, dependency moves, and the
 // one transaction with the run lock.
 #include "ApsFixture.h"
+#include "DemoApsRun.h"
 #include "planning/scheduling/ApsRun.h"
 #include "planning/scheduling/ApsRunPlan.h"
 #include "platform/db/DayNumber.h"
@@ -491,4 +492,40 @@ TEST_F(ApsRunWrite, ACancelledRunLeavesEverythingAsItWas)
     EXPECT_EQ(longRun.lastOutcome(), ui::RunOutcome::Cancelled);
     EXPECT_FALSE(applied);
     ExpectUnchanged();
+}
+
+// --- The demo company's step -----------------------------------------------------------------
+
+TEST_F(ApsRunTest, DemoStepSendsOneOperationOutKeepsAFlowItemOnItsLineAndRunsOnce)
+{
+    c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, Use_State, EQUIP_TYPE, PRODUCT_LINE_CODE) "
+                            "VALUES (9, 41, 'LX-01', '流水线车床', 'INUSE', 'B', 'FL-01')"));
+    for (const char* code : {"GX010", "GX020", "GX030"})
+        c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME) VALUES (?, ?)"),
+                 {QString::fromLatin1(code), QString::fromLatin1(code)});
+    Made(80);
+    Made(81);
+    Route(80, 10, QStringLiteral("GX010"), 60);
+    Route(80, 20, QStringLiteral("GX020"), 60);
+    Route(81, 10, QStringLiteral("GX020"), 60);
+    Route(81, 20, QStringLiteral("GX030"), 60);
+    const QDateTime start(QDate(2024, 5, 21), QTime(8, 0));
+    Req(1, 80, 2, start, start.addDays(2));
+    Req(2, 81, 2, start, start.addDays(2));
+    c().exec(QStringLiteral("INSERT INTO MRP_WIP_Requisition_LINES (ID, MAIN_ID, SN_NUM, TechCODE) VALUES "
+                            "(1, 1, 10, 'GX010'), (2, 1, 20, 'GX020'), (3, 2, 10, 'GX020'), (4, 2, 20, 'GX030')"));
+
+    AddDemoApsRun(c());
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '01'")).toInt(), 2);
+    EXPECT_EQ(One(QStringLiteral("SELECT l.equipID FROM WIP_LINES l JOIN WIP_Main m ON m.id = l.MAIN_ID "
+                                 "WHERE m.WIP_ResID = 1 AND l.TechCODE = 'GX020'")).toInt(),
+              -9);
+    EXPECT_EQ(One(QStringLiteral("SELECT ItemWipType FROM inv_items WHERE ID = 81")).toString(), QStringLiteral("F"));
+    EXPECT_EQ(Ints(QStringLiteral("SELECT DISTINCT l.equipID FROM WIP_LINES l JOIN WIP_Main m ON m.id = l.MAIN_ID "
+                                  "WHERE m.WIP_ResID = 2")),
+              (std::vector<int>{9}));
+    EXPECT_EQ(One(QStringLiteral("SELECT curState FROM Tarnsys_state WHERE id = 5101")).toInt(), 0);
+    const int lines = One(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")).toInt();
+    AddDemoApsRun(c());
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")).toInt(), lines);
 }
