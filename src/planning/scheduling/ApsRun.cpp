@@ -53,6 +53,44 @@ QVariant RunMoment(double day)
     return day > 0 ? QVariant(db::FromDayNumber(day)) : QVariant();
 }
 
+// Sets columns of the rows whose `key` is listed, from one value row per key, in a fixed number
+// of statements: the values go into a temporary table by multi-row inserts and one UPDATE
+// takes them over. types: the SQL types of the value columns.
+long UpdateByKey(db::Connection& conn, const QString& table, const QString& key, const QStringList& columns,
+                 const QStringList& types, const std::vector<QVariantList>& rows, const QString& alsoSet = {})
+{
+    if (rows.empty())
+        return 0;
+    static const QString Temp = QStringLiteral("aps_run_values");
+    long statements = 0;
+    QStringList defs{QStringLiteral("k INTEGER")}, marks{QStringLiteral("?")}, sets;
+    for (int i = 0; i < columns.size(); ++i) {
+        defs << QStringLiteral("v%1 %2").arg(i).arg(types.at(i));
+        marks << QStringLiteral("?");
+        sets << QStringLiteral("%1 = (SELECT x.v%2 FROM %3 x WHERE x.k = %4.%5)").arg(columns.at(i)).arg(i).arg(Temp, table, key);
+    }
+    if (!alsoSet.isEmpty())
+        sets << alsoSet;
+    conn.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(Temp, defs.join(QLatin1Char(','))));
+    ++statements;
+    const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const size_t perStatement = size_t(std::max<qsizetype>(1, 30000 / marks.size()));
+    for (size_t i = 0; i < rows.size(); i += perStatement) {
+        QStringList tuples;
+        QVariantList values;
+        for (size_t j = i; j < std::min(rows.size(), i + perStatement); ++j) {
+            tuples << tuple;
+            values += rows[j];
+        }
+        conn.exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(Temp, tuples.join(QLatin1Char(','))), values);
+        ++statements;
+    }
+    conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (SELECT k FROM %4)")
+                  .arg(table, sets.join(QStringLiteral(", ")), key, Temp));
+    conn.exec(QStringLiteral("DROP TABLE %1").arg(Temp));
+    return statements + 2;
+}
+
 } // namespace
 
 ApsRun::ApsRun(TdmUpdata& dm, Tdm_APS& aps) : dm_(dm), aps_(aps)
@@ -251,26 +289,43 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
     rows.Write(conn);
     statements += rows.Statements();
     next();
-    for (auto it = out.movedStart.cbegin(); it != out.movedStart.cend(); ++it)
-        exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET Periods_Time = ?, Periods_Date = ? WHERE ID = ?"),
-             {RunMoment(it.value()), RunMoment(it.value()), it.key()});
-    for (int id : out.haveSet)
-        exec(QStringLiteral("UPDATE MRP_WIP_Req_Depend SET HaveSet = 'Y' WHERE wipRID = ?"), {id});
-    for (auto it = out.actDates.cbegin(); it != out.actDates.cend(); ++it)
-        exec(QStringLiteral("UPDATE MRP_WIP_Req_Depend SET ActbeginDate = ?, ActendDate = ? WHERE subWipRID = ?"),
-             {RunMoment(it.value().first), RunMoment(it.value().second), it.key()});
+    const QString ts = QStringLiteral("TIMESTAMP"), num = QStringLiteral("DOUBLE PRECISION");
+    {
+        std::vector<QVariantList> moved, waiting, awaited;
+        for (auto it = out.movedStart.cbegin(); it != out.movedStart.cend(); ++it)
+            moved.push_back({it.key(), RunMoment(it.value()), RunMoment(it.value())});
+        for (int id : out.haveSet)
+            waiting.push_back({id});
+        for (auto it = out.actDates.cbegin(); it != out.actDates.cend(); ++it)
+            awaited.push_back({it.key(), RunMoment(it.value().first), RunMoment(it.value().second)});
+        statements += UpdateByKey(conn, QStringLiteral("MRP_WIP_Requisition_ALL"), QStringLiteral("ID"),
+                                  {QStringLiteral("Periods_Time"), QStringLiteral("Periods_Date")}, {ts, ts}, moved);
+        statements += UpdateByKey(conn, QStringLiteral("MRP_WIP_Req_Depend"), QStringLiteral("wipRID"), {}, {}, waiting,
+                                  QStringLiteral("HaveSet = 'Y'"));
+        statements += UpdateByKey(conn, QStringLiteral("MRP_WIP_Req_Depend"), QStringLiteral("subWipRID"),
+                                  {QStringLiteral("ActbeginDate"), QStringLiteral("ActendDate")}, {ts, ts}, awaited);
+    }
     next();
-    for (auto it = out.soMarks.cbegin(); it != out.soMarks.cend(); ++it)
-        exec(QStringLiteral("UPDATE OM_So_Lines SET DATE_PLAN_START = ?, DATE_PLAN_END = ?, WipNewDoQty = ?, "
-                            "ScheduleState = 'SCHEDULED' WHERE ID = ?"),
-             {RunMoment(it->start), RunMoment(it->end), it->quantity, it.key()});
-    for (auto it = out.planDates.cbegin(); it != out.planDates.cend(); ++it)
-        exec(QStringLiteral("UPDATE OM_So_Lines SET PLAN_DATE = ? WHERE ID = ?"), {RunMoment(it.value()), it.key()});
-    for (auto it = out.needDates.cbegin(); it != out.needDates.cend(); ++it)
-        exec(QStringLiteral("UPDATE MRP_ITEMS_Calculate SET Periods_Date = ?, Periods_Time = ?, POR_RECEIVE_DATE = ?, "
-                            "POR_RECEIVE_Time = ? WHERE ID = ?"),
-             {RunMoment(it.value().first), RunMoment(it.value().first), RunMoment(it.value().second), RunMoment(it.value().second),
-              it.key()});
+    {
+        std::vector<QVariantList> marks, promised, needs;
+        for (auto it = out.soMarks.cbegin(); it != out.soMarks.cend(); ++it)
+            marks.push_back({it.key(), RunMoment(it->start), RunMoment(it->end), it->quantity});
+        for (auto it = out.planDates.cbegin(); it != out.planDates.cend(); ++it)
+            promised.push_back({it.key(), RunMoment(it.value())});
+        for (auto it = out.needDates.cbegin(); it != out.needDates.cend(); ++it)
+            needs.push_back({it.key(), RunMoment(it.value().first), RunMoment(it.value().first),
+                             RunMoment(it.value().second), RunMoment(it.value().second)});
+        statements += UpdateByKey(conn, QStringLiteral("OM_So_Lines"), QStringLiteral("ID"),
+                                  {QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END"),
+                                   QStringLiteral("WipNewDoQty")},
+                                  {ts, ts, num}, marks, QStringLiteral("ScheduleState = 'SCHEDULED'"));
+        statements += UpdateByKey(conn, QStringLiteral("OM_So_Lines"), QStringLiteral("ID"), {QStringLiteral("PLAN_DATE")},
+                                  {ts}, promised);
+        statements += UpdateByKey(conn, QStringLiteral("MRP_ITEMS_Calculate"), QStringLiteral("ID"),
+                                  {QStringLiteral("Periods_Date"), QStringLiteral("Periods_Time"),
+                                   QStringLiteral("POR_RECEIVE_DATE"), QStringLiteral("POR_RECEIVE_Time")},
+                                  {ts, ts, ts, ts}, needs);
+    }
     next();
     out.opLogs.emplace_back(Tdm_APS::LogPrepared, Text(MrpSection, "MSG13"));
     for (const auto& [code, text] : out.opLogs) {
