@@ -70,8 +70,10 @@ public:
 
     // On the window's thread: refuses without the edit right; when the lock reads busy and
     // 302015 is off shows MSG72 and asks MSG73 (No: false, nothing changed). Then runs the
-    // whole run as a write job; done gets the result once it committed. A failure or cancel
-    // is reported by the LongRun (nothing changed).
+    // whole run as a write job, writes the local log and calls done with the result (done
+    // true: committed, message "排产完成..."; false: refused, message says why, nothing
+    // changed). A failure or cancel is reported by the LongRun, done is not called, nothing
+    // changed.
     bool Start(ui::LongRun& run, ApsRunOptions options, std::function<void(ApsRunResult&)> done);
 
     // The whole run on `conn` (a worker's own connection, or the window's in tests and
