@@ -18,21 +18,57 @@ QVariant NonBlank(const QString& s)
     return s.trimmed().isEmpty() ? QVariant() : QVariant(s);
 }
 
-void Insert(db::Connection& conn, const QString& table, const ApsRow& row)
+// Inserts the rows with multi-row statements: consecutive rows with the same columns go
+// together, as many as keep a statement under both databases' limit of bound values.
+long InsertAll(db::Connection& conn, const QString& table, const std::vector<ApsRow>& rows)
 {
-    QStringList cols, marks;
-    QVariantList values;
-    for (const auto& [c, v] : row.cells) {
-        cols << c;
-        marks << QStringLiteral("?");
-        values << v;
+    constexpr int MaxValues = 30000;
+    long statements = 0;
+    size_t i = 0;
+    while (i < rows.size()) {
+        const auto& first = rows[i].cells;
+        QStringList cols, marks;
+        for (const auto& cell : first) {
+            cols << cell.first;
+            marks << QStringLiteral("?");
+        }
+        const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        const size_t perStatement = std::max<size_t>(1, MaxValues / std::max<size_t>(1, first.size()));
+        size_t j = i;
+        QVariantList values;
+        QStringList tuples;
+        while (j < rows.size() && j - i < perStatement) {
+            const auto& cells = rows[j].cells;
+            bool same = cells.size() == first.size();
+            for (size_t k = 0; same && k < cells.size(); ++k)
+                same = cells[k].first == first[k].first;
+            if (!same)
+                break;
+            for (const auto& cell : cells)
+                values << cell.second;
+            tuples << tuple;
+            ++j;
+        }
+        conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, cols.join(QLatin1Char(',')),
+                                                                       tuples.join(QLatin1Char(','))),
+                  values);
+        ++statements;
+        i = j;
     }
-    conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QLatin1Char(',')),
-                                                                 marks.join(QLatin1Char(','))),
-              values);
+    return statements;
 }
 
 } // namespace
+
+void ApsRow::Put(const QString& column, const QVariant& value)
+{
+    for (auto& [c, v] : cells)
+        if (c.compare(column, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    Set(column, value);
+}
 
 QVariant ApsRow::Get(const QString& column) const
 {
@@ -200,14 +236,23 @@ void ApsProposals::WriteLineTies(int routingTechId, int lineId, double start, do
     }
 }
 
+void ApsProposals::SetWorkOrderPlan(int id, double start, double end)
+{
+    for (auto it = mains_.rbegin(); it != mains_.rend(); ++it)
+        if (it->Get(QStringLiteral("ID")).toInt() == id) {
+            for (const char* c : {"DATE_PLAN_START", "positive_Start"})
+                it->Put(QString::fromLatin1(c), Moment(start));
+            for (const char* c : {"DATE_PLAN_END", "positive_End", "POR_RECEIVE_DATE", "POR_RECEIVE_Time"})
+                it->Put(QString::fromLatin1(c), Moment(end));
+            return;
+        }
+}
+
 void ApsProposals::Write(db::Connection& conn)
 {
-    for (const ApsRow& r : mains_)
-        Insert(conn, QStringLiteral("WIP_Main"), r);
-    for (const ApsRow& r : lines_)
-        Insert(conn, QStringLiteral("WIP_LINES"), r);
-    for (const ApsRow& r : ties_)
-        Insert(conn, QStringLiteral("WIP_LINES_TIE_ADD"), r);
+    statements_ += InsertAll(conn, QStringLiteral("WIP_Main"), mains_);
+    statements_ += InsertAll(conn, QStringLiteral("WIP_LINES"), lines_);
+    statements_ += InsertAll(conn, QStringLiteral("WIP_LINES_TIE_ADD"), ties_);
     mains_.clear();
     lines_.clear();
     ties_.clear();
