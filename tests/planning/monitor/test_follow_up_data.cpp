@@ -255,6 +255,34 @@ TEST_F(FollowUpDataTest, SupplyListsShowOpenLinesByTheirOwnFilters)
               QStringList({"11", "13"}));
 }
 
+TEST_F(FollowUpDataTest, SubcontractVendorIsAPartOfTheCodeAndRequestsClearTheReply)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, VENDOR_CODE, VENDOR_NAME, STATUS_CODE) VALUES "
+                            "(1, 'V01', '甲', '5'), (2, 'V011', '乙', '4'), (3, 'V02', '丙', '7'), (4, 'V01', '甲', '2')"));
+    const QDateTime due = now.addDays(-1);
+    for (int h = 1; h <= 4; ++h)
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_CODE, QUANTITY_COMMITTED, QTY_RECEIVED, "
+                                "POR_RECEIVE_DATE, SOURCE_LINE_id, PoMoniType) VALUES (?, ?, 'S-1', 5, NULL, ?, 9, '18')"),
+                 {h * 10, h, due});
+    SupplyLineSearch s;
+    s.subcontract = true;
+    s.cutoff = now.date();
+    s.vendor = QStringLiteral("v01__甲");
+    EXPECT_EQ(keysOf(s.statement()), QStringList({"10", "20"}));
+    EXPECT_EQ(SubcontractVendors(c()), QStringList({"V01__甲", "V011__乙", "V02__丙"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM (%1) q ORDER BY ID").arg(SubcontractLinesOfOrderLine()), {9}),
+              QStringList({"10", "20", "30", "40"}));
+
+    FollowUpEdits::PlanRequest(FollowUpEdits::Supply::Subcontract).writeValue(c(), 10, QStringLiteral("PlanMoniType"),
+                                                                               QStringLiteral("2"));
+    FollowUpEdits::SubcontractReply().writeValue(c(), 20, QStringLiteral("PoMoniComment"), QStringLiteral("明天"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, COALESCE(PlanMoniType, '-'), PoMoniType, COALESCE(PoMoniComment, '-') "
+                                  "FROM SC_LINE_ALL WHERE id IN (10, 20) ORDER BY id")),
+              QStringList({"10/2//-", "20/-/18/明天"}));
+    EXPECT_THROW(FollowUpEdits::SubcontractReply().writeValue(c(), 20, QStringLiteral("VenFnshPrcnt"), 5), db::DbError);
+}
+
 TEST_F(FollowUpDataTest, WorkOrdersNeitherProposalsNorClosedAndTheirDetails)
 {
     TARN_REQUIRE_DB();
