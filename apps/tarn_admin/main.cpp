@@ -10,6 +10,7 @@
 #include "DemoEquipment.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
+#include "DemoFollowUp.h"
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
@@ -133,6 +134,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
+    AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
