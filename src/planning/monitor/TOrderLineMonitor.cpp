@@ -111,8 +111,9 @@ TOrderLineMonitor::TOrderLineMonitor(TdmUpdata& dm, FollowUpEdits edits, const c
             view->ShowSourceDocs(1, valueOfRow(row, QStringLiteral("HEADER_ID")), valueOfRow(row, QStringLiteral("INV_ITEM_ID")));
     });
     setListQuery(search().statement().select, {}, QStringLiteral("ID"));
-    const int dateColumn = 13;
-    grid()->sortByColumn(dateColumn, Qt::AscendingOrder);
+    // In the order of the customer's date.
+    if (listRows())
+        listRows()->sort(13, Qt::AscendingOrder);
 }
 
 QString TOrderLineMonitor::msg(const char* section, const char* key) const

@@ -97,7 +97,9 @@ TSupplyMonitor::TSupplyMonitor(TdmUpdata& dm, bool subcontract, QWidget* parent)
                                  valueOfRow(row, QStringLiteral("ITEM_ID")));
     });
     setListQuery(search().statement().select, {}, QStringLiteral("ID"));
-    grid()->sortByColumn(subcontract ? 9 : 10, Qt::AscendingOrder);
+    // In the order of the required dates.
+    if (listRows())
+        listRows()->sort(subcontract ? 9 : 10, Qt::AscendingOrder);
 }
 
 SupplyLineSearch TSupplyMonitor::search() const

@@ -127,7 +127,9 @@ TfrmWipCtrl::TfrmWipCtrl(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCont
     connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { BitBtn1Click(); });
     addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { close(); });
     setListQuery(search().statement().select, {}, QStringLiteral("ID"));
-    grid()->sortByColumn(7, Qt::AscendingOrder);
+    // In the order of the planned order times.
+    if (listRows())
+        listRows()->sort(7, Qt::AscendingOrder);
     // Nothing is searched until "查询".
     runQuery();
 }
