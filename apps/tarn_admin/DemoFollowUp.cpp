@@ -107,7 +107,7 @@ void AddDemoFollowUp(db::Connection& conn)
     Write(conn, FollowUpEdits::PlanRequest(FollowUpEdits::Supply::Subcontract), scLine, "2", "电镀加急");
     Write(conn, FollowUpEdits::SubcontractReply(), scLine, "10", "电镀中，下午送回");
 
-    // Work orders: the first line's in production with its shop floor, the third line's awaiting confirmation.
+    // Work orders: the first line's in production with its shop floor, the third line's issuing material.
     int wip = NextKey(conn, "WIP_Main", "id");
     const int firstWip = wip;
     for (int i : {0, 2}) {
@@ -115,7 +115,7 @@ void AddDemoFollowUp(db::Connection& conn)
                                  "SOURCE_TYPE, SOURCE_LINE_id, CUR_State, POR, PLAN_POR, FINISH_NUM, Periods_Time, "
                                  "POR_RECEIVE_DATE, DATE_PLAN_START, DATE_PLAN_END) SELECT ?, ?, ID, CODE, NAME, SPECIFICATION, "
                                  "'OM', ?, ?, ?, ?, ?, ?, ?, ?, ? FROM inv_items WHERE ID = ?"),
-                  {wip, QStringLiteral("WO-FUP-%1").arg(i + 1, 2, 10, QLatin1Char('0')), firstLine + i, i == 0 ? U("6") : U("4"),
+                  {wip, QStringLiteral("WO-FUP-%1").arg(i + 1, 2, 10, QLatin1Char('0')), firstLine + i, i == 0 ? U("6") : U("5"),
                    qty[i], qty[i], i == 0 ? 12 : 0, At(i == 0 ? -3 : 2, 8), i == 0 ? At(-1, 17) : At(5, 17),
                    At(i == 0 ? -3 : 2, 8), i == 0 ? At(-1, 17) : At(5, 17), sold.at(i)});
         ++wip;
