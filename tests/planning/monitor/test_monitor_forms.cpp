@@ -179,6 +179,34 @@ TEST_F(MonitorForms, PurchaseMonitorLateLinesTurnBlueOnReplyAndOpenTheirReceipts
     EXPECT_EQ(view->lines()->keys(), QVariantList({1, 2}));
 }
 
+TEST_F(MonitorForms, SubcontractMonitorFindsVendorsByPartOfTheCode)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, VENDOR_CODE, VENDOR_NAME, STATUS_CODE) VALUES "
+                            "(1, 'V01', '甲', '5'), (2, 'V011', '乙', '6'), (3, 'V02', '丙', '5')"));
+    for (int h = 1; h <= 3; ++h)
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE, QUANTITY_COMMITTED, POR_RECEIVE_DATE) "
+                                "VALUES (?, ?, 5, 'S-1', 5, ?)"),
+                 {h * 10, h, now.addDays(-1)});
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, SOURCE_HEADER_ID, Transaction_type, OPERATE_TYPE, "
+                            "INV_DOC_CODE) VALUES (1, 1, 'O', 'SC', 'OUT-1')"));
+    TfrmScCtrl form(*dm);
+    EXPECT_EQ(form.keysShown(), QVariantList({10, 20, 30}));
+    form.vendorBox()->setCurrentIndex(form.vendorBox()->findText(QStringLiteral("V01__甲")));
+    ASSERT_TRUE(form.BitBtn1Click());
+    EXPECT_EQ(form.keysShown(), QVariantList({10, 20}));
+    EXPECT_TRUE(edit(form, 10, QStringLiteral("PoMoniType"), QStringLiteral("18")));
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(rows(QStringLiteral("SELECT PoMoniType FROM SC_LINE_ALL WHERE id = 10")), QStringList({"18"}));
+    // A double click shows the issues first.
+    TfrmScCtrl again(*dm);
+    again.openDocument(again.rowOfKey(10));
+    auto* view = qobject_cast<TfrmInvInOutDetail*>(shell->FormInstance(QStringLiteral("TfrmInvInOutDetail")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pages()->currentIndex(), 2);
+    EXPECT_EQ(view->docs(2)->rowCount(), 1);
+}
+
 TEST_F(MonitorForms, StockDocumentViewOfASubcontractOrder)
 {
     TARN_REQUIRE_DB();
