@@ -45,7 +45,11 @@ struct Listed {
 
 std::vector<Listed> Lists()
 {
-    const QString base = QString::number(bench::FollowUpBase);
+    const bench::RefFollowUpSize size;
+    // The generated rows' keys (the company's own may lie anywhere else).
+    const auto range = [](int count) {
+        return QStringLiteral("id >= %1 AND id < %2").arg(bench::FollowUpBase).arg(bench::FollowUpBase + count);
+    };
     SalesLineSearch sales;
     sales.customerClass = QStringLiteral("Z");
     sales.cutoff = Today.addDays(5);
@@ -59,15 +63,16 @@ std::vector<Listed> Lists()
     WorkOrderSearch wip;
     wip.itemCode = QStringLiteral("FUP");
     wip.cutoff = Today.addDays(20);
-    const bench::RefFollowUpSize size;
-    return {{"sales", sales.statement(), QStringLiteral("SELECT * FROM OM_So_Lines WHERE id >= ") + base, size.soLines},
+    return {{"sales", sales.statement(), QStringLiteral("SELECT * FROM OM_So_Lines WHERE ") + range(size.soLines), size.soLines},
             {"purchase", po.statement(),
-             QStringLiteral("SELECT * FROM PO_LINE_ALL WHERE id >= %1 AND (QTY_RECEIVED IS NULL OR QTY_RECEIVED < QUANTITY_COMMITTED)").arg(base),
+             QStringLiteral("SELECT * FROM PO_LINE_ALL WHERE %1 AND (QTY_RECEIVED IS NULL OR QTY_RECEIVED < QUANTITY_COMMITTED)")
+                 .arg(range(size.poLines)),
              size.poLines},
             {"subcontract", sc.statement(),
-             QStringLiteral("SELECT * FROM SC_LINE_ALL WHERE id >= %1 AND (QTY_RECEIVED IS NULL OR QTY_RECEIVED < QUANTITY_COMMITTED)").arg(base),
+             QStringLiteral("SELECT * FROM SC_LINE_ALL WHERE %1 AND (QTY_RECEIVED IS NULL OR QTY_RECEIVED < QUANTITY_COMMITTED)")
+                 .arg(range(size.scLines)),
              size.scLines},
-            {"work orders", wip.statement(), QStringLiteral("SELECT * FROM WIP_Main WHERE id >= ") + base, size.workOrders}};
+            {"work orders", wip.statement(), QStringLiteral("SELECT * FROM WIP_Main WHERE ") + range(size.workOrders), size.workOrders}};
 }
 
 long Open(db::Connection& conn, const QString& select, const QVariantList& values)
