@@ -16,6 +16,7 @@
 #include "shared/FormRegistry.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -87,6 +88,35 @@ TEST_F(MonitorForms, SalesMonitorWritesUrgencyOnSearchAndColoursByDueHours)
     EXPECT_TRUE(form.ordersExportButton()->isEnabled());
     // Order numbers and dates are shown only.
     EXPECT_FALSE(edit(form, 11, QStringLiteral("ORDER_CODE"), QStringLiteral("X")));
+}
+
+TEST_F(MonitorForms, ReturnsPageRecordsTheHandlingAndTheExchangeIsNotBuilt)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO OM_So_QUIT_Headers (ID, CUSTOMER_CODE, CUSTOMER_NAME, QUIT_CODE, CREATION_DATE) "
+                            "VALUES (1, 'C01', '甲', 'R1', ?)"),
+             {now});
+    c().exec(QStringLiteral("INSERT INTO OM_So_QUIT_Lines (ID, HEADER_ID) VALUES (11, 1), (12, 1)"));
+    c().exec(QStringLiteral("INSERT INTO CSTSUP_CHGEDATA (CSTNO, CSTPOLineID, CSTPOORDERNO) VALUES ('C01', 1, 'K-1')"));
+    TfrmOmSoCtrl form(*dm);
+    ui::EditableGrid& returns = *form.returnsGrid();
+    ASSERT_EQ(returns.keys(), QVariantList({11, 12}));
+    EXPECT_EQ(form.exchangeGrid()->rowCount(), 1);
+    const auto colour = [&](int key) {
+        return returns.rows()->data(returns.rows()->index(returns.rows()->rowOfKey(key), 0), Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(colour(11), QColor(Qt::red));
+    EXPECT_TRUE(edit(returns, 11, QStringLiteral("OmMoniType"), QStringLiteral("6")));
+    EXPECT_TRUE(form.BitBtn2Click());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, COALESCE(OmMoniType, '-') FROM OM_So_QUIT_Lines ORDER BY ID")),
+              QStringList({"11/6", "12/-"}));
+    EXPECT_FALSE(c().scalar(QStringLiteral("SELECT OmMoniTime FROM OM_So_QUIT_Lines WHERE ID = 11")).isNull());
+    EXPECT_NE(colour(11), QColor(Qt::red));
+
+    auto* download = form.findChild<QPushButton*>(QStringLiteral("btnDownLoad"));
+    ASSERT_NE(download, nullptr);
+    download->click();
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frm_PoCtrl"), QStringLiteral("MSG02")));
 }
 
 TEST_F(MonitorForms, WithoutTheEditRightEveryGridIsReadOnly)
