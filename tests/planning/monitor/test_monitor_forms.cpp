@@ -292,6 +292,8 @@ TEST_F(MonitorForms, WorkOrderMonitorSearchesOnlyOnRequestAndShowsTheShopFloor)
     EXPECT_TRUE(edit(form, 1, QStringLiteral("MesMoniType"), QStringLiteral("6")));
     EXPECT_TRUE(form.close());
     EXPECT_EQ(rows(QStringLiteral("SELECT MesMoniType FROM WIP_Main WHERE id = 1")), QStringList({"6"}));
+    // Closing recounts the work list: the open order, not the proposal.
+    EXPECT_EQ(rows(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'WIPCTRL'")), QStringList({"1"}));
 }
 
 } // namespace
