@@ -10,6 +10,7 @@
 #include "DemoEquipment.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
+#include "DemoFollowUp.h"
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
@@ -139,6 +140,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

@@ -3,6 +3,11 @@
 #include "planning/demand/TfrmInddemand.h"
 #include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
+#include "planning/monitor/TSupplyMonitor.h"
+#include "planning/monitor/TfrmInvInOutDetail.h"
+#include "planning/monitor/TfrmOmSoCtrl.h"
+#include "planning/monitor/TfrmPlanCtrl.h"
+#include "planning/monitor/TfrmWipCtrl.h"
 #include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
 #include "planning/purchase/Tfrm_MRP_SC_PLAN.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
@@ -39,6 +44,25 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_MRP_SC_PLAN::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_MRP_SC_PLAN::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MRP_SC_PLAN(dm, parent); }));
+    // The follow-up monitors and the stock documents of an order they open.
+    registry.Register(QString::fromLatin1(TfrmOmSoCtrl::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmOmSoCtrl::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmOmSoCtrl(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlanCtrl::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlanCtrl::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlanCtrl(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_PoCtrl::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_PoCtrl::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_PoCtrl(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmScCtrl::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmScCtrl::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmScCtrl(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipCtrl::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipCtrl::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipCtrl(dm, parent); }));
+    registry.RegisterClass(FormOf(QString::fromLatin1(TfrmInvInOutDetail::ClassName),
+                                  [](TdmUpdata& dm, QWidget* parent) { return new TfrmInvInOutDetail(dm, parent); },
+                                  FormHosting::Window));
     // One form for the capacity load and the processing work list.
     for (const char* code : {TfrmCrpCalculate::MenuCode, TfrmCrpCalculate::TechMenuCode})
         registry.Register(QString::fromLatin1(code),
