@@ -75,6 +75,20 @@ TEST_F(ItemInquiryData, SupplyFollowsTheStatesOfItsOrders)
     EXPECT_EQ(read(TItemInquiry::OpenWorkOrders(QStringLiteral("A-1")), {QStringLiteral("id")}),
               (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
 
+    // Subcontract lines: header state, line state, committed, received; with their expected supply.
+    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, STATUS_CODE) VALUES (1, 'SC-1', '5'), (2, 'SC-2', '8')"));
+    const char* scLines[][5] = {{"21", "1", "NEW", "10", "2"}, {"22", "1", "4", "10", "0"}, {"23", "2", "NEW", "10", "0"},
+                                {"24", "1", "NEW", "10", "10"}, {"25", "1", "NEW", "10", ""}};
+    for (const auto& l : scLines)
+        c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, CUR_STATE, QUANTITY_COMMITTED, QTY_RECEIVED) "
+                                "VALUES (?, ?, 1, ?, ?, ?)"),
+                 {QString::fromLatin1(l[0]).toInt(), QString::fromLatin1(l[1]).toInt(), QString::fromLatin1(l[2]),
+                  QString::fromLatin1(l[3]).toDouble(), *l[4] ? QVariant(QString::fromLatin1(l[4]).toDouble()) : QVariant()});
+    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, QUANTITY) "
+                            "VALUES (1, 1, 'SC', 1, 21, 8)"));
+    EXPECT_EQ(read(TItemInquiry::OpenSubcontracts(QStringLiteral("A-1")), {QStringLiteral("id"), QStringLiteral("SUPPLY_QTY")}),
+              (QStringList{QStringLiteral("21/8"), QStringLiteral("25/-")}));
+
     c().exec(QStringLiteral("INSERT INTO Qlt_Check_inWH (id, INV_ITEM_ID, check_state, NUM_CHECK) VALUES (1, 1, 'NEW', 3), "
                             "(2, 1, '8', 3)"));
     EXPECT_EQ(read(TItemInquiry::PendingInspections(QStringLiteral("A-1")), {QStringLiteral("id")}), QStringList{QStringLiteral("1")});
