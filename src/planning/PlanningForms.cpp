@@ -3,6 +3,10 @@
 #include "planning/demand/TfrmInddemand.h"
 #include "planning/demand/TfrmMps_plan.h"
 #include "planning/demand/TfrmOm_Plan.h"
+#include "planning/inquiry/TfrmPLNQRYBOM.h"
+#include "planning/inquiry/TfrmPlanNoAuditSoQry.h"
+#include "planning/inquiry/TfrmQryItem_1.h"
+#include "planning/inquiry/Tfrm_ItemSerchPDT.h"
 #include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
 #include "planning/workbench/TfrmSo_MrpQry.h"
@@ -35,6 +39,20 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_MRP_PO_PLAN::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_MRP_PO_PLAN::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MRP_PO_PLAN(dm, parent); }));
+    // The planner's inquiries: an item's stock, supply and demand, where it is used, the
+    // unaudited orders and what a quantity of a product would need.
+    registry.Register(QString::fromLatin1(TfrmQryItem_1::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmQryItem_1::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmQryItem_1(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_ItemSerchPDT::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_ItemSerchPDT::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_ItemSerchPDT(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlanNoAuditSoQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlanNoAuditSoQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlanNoAuditSoQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPLNQRYBOM::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPLNQRYBOM::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPLNQRYBOM(dm, parent); }));
     // One form for the capacity load and the processing work list.
     for (const char* code : {TfrmCrpCalculate::MenuCode, TfrmCrpCalculate::TechMenuCode})
         registry.Register(QString::fromLatin1(code),

@@ -179,7 +179,7 @@ BoundQuery TItemInquiry::BelowSafety(const QString& choice)
     // Count-set locations by their quantity, the others by their open stock-in lots: one
     // grouped sub-select over all items.
     return Of(QStringLiteral(
-                  "SELECT i.ID, i.CODE, i.NAME, i.UNIT_OF_ISSUE, i.MRP_MIN_STOCK_NUM, COALESCE(s.STOCK_QTY, 0) AS STOCK_QTY "
+                  "SELECT ROW_NUMBER() OVER (ORDER BY i.CODE, i.ID) AS RN, i.ID, i.CODE, i.NAME, i.UNIT_OF_ISSUE, i.MRP_MIN_STOCK_NUM, COALESCE(s.STOCK_QTY, 0) AS STOCK_QTY "
                   "FROM inv_items i LEFT JOIN (SELECT u.ITEM_ID, SUM(u.QTY) AS STOCK_QTY FROM ("
                   "SELECT l.ITEM_ID, l.current_Number AS QTY FROM inv_warehouse_LOCATION l "
                   "WHERE l.current_Number > 0 AND l.SOURCE_TYPE = 'INV_CHECK' "
@@ -190,7 +190,7 @@ BoundQuery TItemInquiry::BelowSafety(const QString& choice)
                   "WHERE m.Transaction_type = 'I' AND d.Qty_LotCanUse > 0 AND l.current_Number > 0 "
                   "AND (l.SOURCE_TYPE IS NULL OR l.SOURCE_TYPE <> 'INV_CHECK')"
                   ") u GROUP BY u.ITEM_ID) s ON s.ITEM_ID = i.ID"),
-              c, QStringLiteral(" ORDER BY i.CODE"));
+              c, {});
 }
 
 } // namespace tarn::planning

@@ -45,7 +45,7 @@ public:
     // "SC", "WIP", "PO" (with the items without one), or empty for all.
     static QString SourceTypeOfChoice(const QString& choice);
     // Items whose safety stock exceeds their stock (count-set locations plus open lots
-    // elsewhere), by code: one grouped statement.
+    // elsewhere), numbered by code (RN, no ORDER BY of its own): one grouped statement.
     static BoundQuery BelowSafety(const QString& choice);
 
     // The day a forecast must be due on or after: today + max(sys201003, -5).

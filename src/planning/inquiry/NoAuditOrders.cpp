@@ -4,9 +4,14 @@ namespace tarn::planning {
 
 namespace {
 
-const QString Headers = QStringLiteral(
-    "SELECT ID, ORDER_CODE, ORDER_TYPE, CURRENT_STATE, CUSTOMER_CODE, CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, "
-    "DATE_ORDERED, DATE_REQUESTED_CURRENT, COMMENT FROM OM_So_Headers");
+// The rows numbered in the order shown (RN, the list's key).
+QString Headers(const QString& orderBy)
+{
+    return QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY ") + orderBy
+           + QStringLiteral(", ID) AS RN, ID, ORDER_CODE, ORDER_TYPE, CURRENT_STATE, CUSTOMER_CODE, CUSTOMER_NAME, "
+                            "PURCHASE_ORDER_CODE, SalesAgentName, DATE_ORDERED, DATE_REQUESTED_CURRENT, COMMENT "
+                            "FROM OM_So_Headers");
+}
 
 } // namespace
 
@@ -26,7 +31,7 @@ TNoAuditOrders::SearchColumn TNoAuditOrders::OfTitle(const QString& field)
 
 BoundQuery TNoAuditOrders::Opening()
 {
-    return {Headers + QStringLiteral(" WHERE CURRENT_STATE IN ('2', '3') ORDER BY DATE_ORDERED, ID"), {}};
+    return {Headers(QStringLiteral("DATE_ORDERED")) + QStringLiteral(" WHERE CURRENT_STATE IN ('2', '3')"), {}};
 }
 
 BoundQuery TNoAuditOrders::Search(const QString& text, const QString& column)
@@ -38,7 +43,7 @@ BoundQuery TNoAuditOrders::Search(const QString& text, const QString& column)
     if (!text.trimmed().isEmpty())
         c.add(QStringLiteral("LOWER(") + ui::CheckFieldName(field) + QStringLiteral(") LIKE ? ESCAPE '!'"),
               {ui::LikeContains(text.toLower())});
-    return {Headers + c.where() + QStringLiteral(" ORDER BY ") + field + QStringLiteral(", ID"), c.values()};
+    return {Headers(field) + c.where(), c.values()};
 }
 
 BoundQuery TNoAuditOrders::Lines(const QVariant& orderId)

@@ -17,6 +17,8 @@ public:
     };
     static SearchColumn OfTitle(const QString& field);
 
+    // The orders are numbered in their order (RN, the list's key); the statements have no
+    // ORDER BY of their own.
     // At opening: orders in '2' and '3', by order date.
     static BoundQuery Opening();
     // "检索": orders in '2', '21', '22' and '3' whose column holds the text as typed (case

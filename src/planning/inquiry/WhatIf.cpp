@@ -111,10 +111,9 @@ QString TWhatIfData::SourceTypeOf(int itemId)
         .trimmed();
 }
 
-void TWhatIfData::LoadItems()
+QString TWhatIfData::ItemList()
 {
-    items_.load(dm_.Data_01(), QStringLiteral("SELECT ID, CODE, NAME, MAP_NO FROM inv_items "
-                                              "WHERE ITEM_SOURCE_TYPE IN ('WIP', 'SC') ORDER BY CODE"));
+    return QStringLiteral("SELECT ID, CODE, NAME, MAP_NO FROM inv_items WHERE ITEM_SOURCE_TYPE IN ('WIP', 'SC')");
 }
 
 void TWhatIfData::LoadItemPages(int itemId)

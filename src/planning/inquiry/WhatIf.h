@@ -60,9 +60,8 @@ public:
     qint64 StockOf(int itemId);
     QString SourceTypeOf(int itemId);
 
-    // The lookup's items: manufactured and subcontracted, by code.
-    db::DataSet& Items() { return items_; }
-    void LoadItems();
+    // The lookup's items: manufactured and subcontracted (ID, CODE, NAME, MAP_NO).
+    static QString ItemList();
     // The open supply, the routing and the purchase sources of an item.
     db::DataSet& Supply() { return supply_; }
     db::DataSet& Routing() { return routing_; }
@@ -79,7 +78,7 @@ private:
     std::map<int, Node> nodes_;
     int nextKey_ = 1;
     int rootKey_ = 0;
-    db::DataSet items_, details_, supply_, routing_, sources_;
+    db::DataSet details_, supply_, routing_, sources_;
 };
 
 } // namespace tarn::planning

@@ -44,8 +44,10 @@ protected:
     // The rows of a statement, each as the named columns joined by '/'.
     QStringList read(const planning::BoundQuery& q, const QStringList& columns)
     {
+        // A numbered list comes in its numbers' order.
+        const bool numbered = q.sql.contains(QLatin1String(" AS RN,"));
         db::DataSet set;
-        set.load(c(), q.sql, q.values);
+        set.load(c(), numbered ? QStringLiteral("SELECT * FROM (") + q.sql + QStringLiteral(") n ORDER BY RN") : q.sql, q.values);
         QStringList out;
         for (int r = 0; r < set.rowCount(); ++r) {
             QStringList fields;
