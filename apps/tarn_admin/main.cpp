@@ -5,6 +5,7 @@
 #include "DemoCalendars.h"
 #include "DemoCompany.h"
 #include "DemoCrp.h"
+#include "DemoItemInquiry.h"
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
@@ -133,6 +134,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
+    AddDemoItemInquiry(conn); // after the purchase orders: stock, supply and demand of one steel
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
