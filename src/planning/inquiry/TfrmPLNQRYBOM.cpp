@@ -36,7 +36,8 @@ TfrmPLNQRYBOM::TfrmPLNQRYBOM(TdmUpdata& dm, QWidget* parent)
     lkpc_ItemCode = new ui::LookupCombo(this);
     lkpc_ItemCode->setObjectName(QStringLiteral("lkpc_ItemCode"));
     lkpc_ItemCode->setOperator(&op());
-    lkpc_ItemCode->setMinimumWidth(220);
+    lkpc_ItemCode->setMinimumWidth(160);
+    lkpc_ItemCode->setShowName(false);   // edtname shows it
     lkpc_ItemCode->setSource(std::make_shared<ui::LookupSource>(dm.Data_01(), TWhatIfData::ItemList()),
                              {{QStringLiteral("CODE"), QStringLiteral("物料编码")},
                               {QStringLiteral("NAME"), QStringLiteral("物料名称")},
