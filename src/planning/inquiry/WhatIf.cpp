@@ -12,6 +12,16 @@ qint64 CeilQuantity(double quantity)
     return qint64(std::ceil(std::round(quantity * 1e6) / 1e6));
 }
 
+namespace {
+
+// Stock counts in whole units, rounded down; binary noise does not take one away.
+qint64 FloorStock(double stock)
+{
+    return qint64(std::floor(std::round(stock * 1e6) / 1e6));
+}
+
+} // namespace
+
 qint64 NetOfStock(qint64 need, qint64 stock)
 {
     return std::max<qint64>(need - stock, 0);
@@ -100,7 +110,7 @@ qint64 TWhatIfData::StockOf(int itemId)
                                                     "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND d.ITEM_ID = ?"),
                                      {itemId})
                              .toDouble();
-    return qint64(std::floor(std::round(stock * 1e6) / 1e6));
+    return FloorStock(stock);
 }
 
 QString TWhatIfData::SourceTypeOf(int itemId)
@@ -153,9 +163,13 @@ std::vector<ui::CategoryNode> TWhatIfData::childNodes(const QVariant& parentKey)
         return out;
     const qint64 parentGross = parent->gross;
     const qint64 parentNet = parent->root ? parent->net : NetOfStock(parent->net, parent->stock);
+    // The components with their items' stock, in one statement per level read.
     db::Query q = conn.query(
         QStringLiteral("SELECT c.INV_ITEM_ID, i.CODE, i.NAME, c.COMPONENT_QUANTITY, c.COMPONENT_YIELD_FACTOR, c.PRODUCT_QTY, "
-                       "c.QUANTITY_RELATED FROM BOM_BILL_OF_MATERIALS_PDT c JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
+                       "c.QUANTITY_RELATED, (SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM inv_material_transactions_Detail d "
+                       "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' "
+                       "AND d.ITEM_ID = c.INV_ITEM_ID) AS STOCK FROM BOM_BILL_OF_MATERIALS_PDT c "
+                       "JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
                        "WHERE c.Ptype = 1 AND c.PARENT IN (SELECT BOM_ID FROM inv_items WHERE ID = ?) ORDER BY c.ID"),
         {parent->itemId});
     while (q.next()) {
@@ -166,11 +180,10 @@ std::vector<ui::CategoryNode> TWhatIfData::childNodes(const QVariant& parentKey)
         child.itemId = q.integer(QStringLiteral("INV_ITEM_ID"));
         child.gross = need.gross;
         child.net = need.net;
+        child.stock = FloorStock(q.number(QStringLiteral("STOCK")));
         out.push_back({nextKey_, q.text(QStringLiteral("CODE")) + QStringLiteral("__") + q.text(QStringLiteral("NAME"))});
         nodes_[nextKey_++] = child;
     }
-    for (const ui::CategoryNode& n : out)
-        nodes_[n.key.toInt()].stock = StockOf(nodes_[n.key.toInt()].itemId);
     return out;
 }
 
