@@ -106,8 +106,10 @@ qint64 TWhatIfData::StockOf(int itemId)
 {
     const double stock = dm_.Data_01()
                              .scalar(QStringLiteral("SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM "
-                                                    "inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
-                                                    "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND d.ITEM_ID = ?"),
+                                                    "inv_material_transactions_Detail d WHERE d.ITEM_ID = ? "
+                                                    "AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
+                                                    "inv_material_transactions_main m WHERE m.ID = d.doc_ID "
+                                                    "AND m.Transaction_type = 'I')"),
                                      {itemId})
                              .toDouble();
     return FloorStock(stock);
@@ -163,12 +165,13 @@ std::vector<ui::CategoryNode> TWhatIfData::childNodes(const QVariant& parentKey)
         return out;
     const qint64 parentGross = parent->gross;
     const qint64 parentNet = parent->root ? parent->net : NetOfStock(parent->net, parent->stock);
-    // The components with their items' stock, in one statement per level read.
+    // The components with their items' stock, in one statement per level read; the lots are
+    // found through the item's index on its open lots, their documents by key.
     db::Query q = conn.query(
         QStringLiteral("SELECT c.INV_ITEM_ID, i.CODE, i.NAME, c.COMPONENT_QUANTITY, c.COMPONENT_YIELD_FACTOR, c.PRODUCT_QTY, "
                        "c.QUANTITY_RELATED, (SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM inv_material_transactions_Detail d "
-                       "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' "
-                       "AND d.ITEM_ID = c.INV_ITEM_ID) AS STOCK FROM BOM_BILL_OF_MATERIALS_PDT c "
+                       "WHERE d.ITEM_ID = c.INV_ITEM_ID AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
+                       "inv_material_transactions_main m WHERE m.ID = d.doc_ID AND m.Transaction_type = 'I')) AS STOCK FROM BOM_BILL_OF_MATERIALS_PDT c "
                        "JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
                        "WHERE c.Ptype = 1 AND c.PARENT IN (SELECT BOM_ID FROM inv_items WHERE ID = ?) ORDER BY c.ID"),
         {parent->itemId});
