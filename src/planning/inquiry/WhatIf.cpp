@@ -1,5 +1,6 @@
 #include "planning/inquiry/WhatIf.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shared/TdmUpdata.h"
 #include <algorithm>
@@ -65,11 +66,13 @@ QString TWhatIfData::Check(const QString& quantityText, const QDate& completion,
 QVariant TWhatIfData::Start(int itemId, double quantity)
 {
     nodes_.clear();
+    stocks_.clear();
     Node root;
     root.itemId = itemId;
     root.root = true;
     root.gross = CeilQuantity(quantity);
     root.stock = StockOf(itemId);
+    stocks_.insert(itemId, root.stock);
     root.net = NetOfStock(root.gross, root.stock);
     rootKey_ = nextKey_++;
     nodes_[rootKey_] = root;
@@ -106,10 +109,9 @@ qint64 TWhatIfData::StockOf(int itemId)
 {
     const double stock = dm_.Data_01()
                              .scalar(QStringLiteral("SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM "
-                                                    "inv_material_transactions_Detail d WHERE d.ITEM_ID = ? "
-                                                    "AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
-                                                    "inv_material_transactions_main m WHERE m.ID = d.doc_ID "
-                                                    "AND m.Transaction_type = 'I')"),
+                                                    "inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                                    "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND d.ITEM_ID = ? "
+                                                    "AND d.Qty_LotCanUse > 0"),
                                      {itemId})
                              .toDouble();
     return FloorStock(stock);
@@ -165,16 +167,12 @@ std::vector<ui::CategoryNode> TWhatIfData::childNodes(const QVariant& parentKey)
         return out;
     const qint64 parentGross = parent->gross;
     const qint64 parentNet = parent->root ? parent->net : NetOfStock(parent->net, parent->stock);
-    // The components with their items' stock, in one statement per level read; the lots are
-    // found through the item's index on its open lots, their documents by key.
     db::Query q = conn.query(
         QStringLiteral("SELECT c.INV_ITEM_ID, i.CODE, i.NAME, c.COMPONENT_QUANTITY, c.COMPONENT_YIELD_FACTOR, c.PRODUCT_QTY, "
-                       "c.QUANTITY_RELATED, (SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM inv_material_transactions_Detail d "
-                       "WHERE d.ITEM_ID = c.INV_ITEM_ID AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
-                       "inv_material_transactions_main m WHERE m.ID = d.doc_ID AND m.Transaction_type = 'I')) AS STOCK FROM BOM_BILL_OF_MATERIALS_PDT c "
-                       "JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
+                       "c.QUANTITY_RELATED FROM BOM_BILL_OF_MATERIALS_PDT c JOIN inv_items i ON i.ID = c.INV_ITEM_ID "
                        "WHERE c.Ptype = 1 AND c.PARENT IN (SELECT BOM_ID FROM inv_items WHERE ID = ?) ORDER BY c.ID"),
         {parent->itemId});
+    std::vector<int> keys;
     while (q.next()) {
         const WhatIfComponent c{q.number(QStringLiteral("COMPONENT_QUANTITY")), q.number(QStringLiteral("COMPONENT_YIELD_FACTOR")),
                                 q.number(QStringLiteral("PRODUCT_QTY")), q.number(QStringLiteral("QUANTITY_RELATED"))};
@@ -183,10 +181,31 @@ std::vector<ui::CategoryNode> TWhatIfData::childNodes(const QVariant& parentKey)
         child.itemId = q.integer(QStringLiteral("INV_ITEM_ID"));
         child.gross = need.gross;
         child.net = need.net;
-        child.stock = FloorStock(q.number(QStringLiteral("STOCK")));
+        keys.push_back(nextKey_);
         out.push_back({nextKey_, q.text(QStringLiteral("CODE")) + QStringLiteral("__") + q.text(QStringLiteral("NAME"))});
         nodes_[nextKey_++] = child;
     }
+    // The stock of the level's items not read yet for this tree, in one grouped statement.
+    QVariantList unread;
+    for (int key : keys) {
+        const int item = nodes_[key].itemId;
+        if (!stocks_.contains(item) && !unread.contains(item))
+            unread << item;
+    }
+    if (!unread.isEmpty()) {
+        for (const QVariant& item : unread)
+            stocks_.insert(item.toInt(), 0);
+        db::Query s = conn.query(QStringLiteral("SELECT d.ITEM_ID, SUM(d.Qty_LotCanUse) AS STOCK FROM "
+                                                "inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                                "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND d.Qty_LotCanUse > 0 "
+                                                "AND d.ITEM_ID IN (")
+                                     + db::Placeholders(unread.size()) + QStringLiteral(") GROUP BY d.ITEM_ID"),
+                                 unread);
+        while (s.next())
+            stocks_.insert(s.integer(QStringLiteral("ITEM_ID")), FloorStock(s.number(QStringLiteral("STOCK"))));
+    }
+    for (int key : keys)
+        nodes_[key].stock = stocks_.value(nodes_[key].itemId);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/TreeGridForm.h"
 #include <QDate>
+#include <QHash>
 #include <map>
 
 namespace tarn { class TdmUpdata; }
@@ -76,6 +77,7 @@ public:
 private:
     TdmUpdata& dm_;
     std::map<int, Node> nodes_;
+    QHash<int, qint64> stocks_;   // item -> its stock, read once per tree
     int nextKey_ = 1;
     int rootKey_ = 0;
     db::DataSet details_, supply_, routing_, sources_;
