@@ -57,7 +57,7 @@ TLowStockPage::TLowStockPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent
     addInput(QStringLiteral("物料来源"), ComboBox1);
     BitBtn5 = addButton(QStringLiteral("BitBtn5"), QStringLiteral("检索库存及供应情况"), [this] { BitBtn5Click(); });
     BitBtn6 = addButton(QStringLiteral("BitBtn6"), QStringLiteral("输出"), [this] { exportGrid(*grid(), QStringLiteral("低于安全库存物料明细")); });
-    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("返回"), [this] { window()->close(); });
+    BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("返回"), [this] { emit returnClicked(); });
     setColumns({Text("CODE", "物料编码"), Text("NAME", "物料名称"), Text("UNIT_OF_ISSUE", "单位"),
                 Number("MRP_MIN_STOCK_NUM", "安全库存"), Number("STOCK_QTY", "当前库存数量")});
 }
@@ -95,6 +95,7 @@ TfrmQryItem_1::TfrmQryItem_1(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormC
     layout->addWidget(split);
     resize(1100, 720);
 
+    connect(LowList, &TLowStockPage::returnClicked, this, &QWidget::close);
     // The supply and demand follow the item chosen in the list.
     connect(LowList, &ui::ListForm::currentRowChanged, this, [this] {
         const QString code = LowList->CurrentItemCode();

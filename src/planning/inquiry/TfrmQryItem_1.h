@@ -29,6 +29,10 @@ public:
     QToolButton* BitBtn5 = nullptr;
     QToolButton* BitBtn6 = nullptr;
     QToolButton* BitBtn4 = nullptr;   // 返回
+
+signals:
+    // "返回": the inquiry closes.
+    void returnClicked();
 };
 
 class TfrmQryItem_1 : public ui::KitForm {

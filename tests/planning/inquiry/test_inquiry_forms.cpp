@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace tarn;
@@ -108,6 +109,10 @@ TEST_F(InquiryForms, BelowSafetyListDrivesTheSupplyPages)
     EXPECT_EQ(form.LowList->valueOfRow(0, QStringLiteral("STOCK_QTY")).toDouble(), 0);
     form.LowList->grid()->setCurrentIndex(form.LowList->grid()->model()->index(0, 0));
     EXPECT_EQ(form.Purchases().rowCount(), 1);
+    // "返回" closes the inquiry, not the window around it.
+    form.show();
+    form.LowList->BitBtn4->click();
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(InquiryForms, WhereUsedTreesGrowOnceAndShowTheOrdersOfTheSourceType)
