@@ -5,6 +5,7 @@
 #include "DemoCalendars.h"
 #include "DemoCompany.h"
 #include "DemoCrp.h"
+#include "DemoItemInquiry.h"
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
@@ -140,6 +141,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
 }
 

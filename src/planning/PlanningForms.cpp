@@ -8,6 +8,10 @@
 #include "planning/monitor/TfrmOmSoCtrl.h"
 #include "planning/monitor/TfrmPlanCtrl.h"
 #include "planning/monitor/TfrmWipCtrl.h"
+#include "planning/inquiry/TfrmPLNQRYBOM.h"
+#include "planning/inquiry/TfrmPlanNoAuditSoQry.h"
+#include "planning/inquiry/TfrmQryItem_1.h"
+#include "planning/inquiry/Tfrm_ItemSerchPDT.h"
 #include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
 #include "planning/purchase/Tfrm_MRP_SC_PLAN.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
@@ -63,6 +67,20 @@ void RegisterForms(FormRegistry& registry)
     registry.RegisterClass(FormOf(QString::fromLatin1(TfrmInvInOutDetail::ClassName),
                                   [](TdmUpdata& dm, QWidget* parent) { return new TfrmInvInOutDetail(dm, parent); },
                                   FormHosting::Window));
+    // The planner's inquiries: an item's stock, supply and demand, where it is used, the
+    // unaudited orders and what a quantity of a product would need.
+    registry.Register(QString::fromLatin1(TfrmQryItem_1::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmQryItem_1::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmQryItem_1(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_ItemSerchPDT::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_ItemSerchPDT::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_ItemSerchPDT(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlanNoAuditSoQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlanNoAuditSoQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlanNoAuditSoQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPLNQRYBOM::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPLNQRYBOM::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPLNQRYBOM(dm, parent); }));
     // One form for the capacity load and the processing work list.
     for (const char* code : {TfrmCrpCalculate::MenuCode, TfrmCrpCalculate::TechMenuCode})
         registry.Register(QString::fromLatin1(code),

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaObject>
 #include <QToolButton>
 
 namespace tarn::planning {
@@ -333,8 +334,12 @@ void Tfrm_MRP_PO_PLAN::N1Click()
     if (code.isEmpty())
         return;
     // The item inquiry of the planners, opened by its class when the client has it.
-    if (!dm_.Shell().ShowForm(QStringLiteral("TfrmQryItem_1"), QStringLiteral("项目库存情况")))
+    if (!dm_.Shell().ShowForm(QStringLiteral("TfrmQryItem_1"), QStringLiteral("项目库存情况"))) {
         op().showMessage(Msg("MSG15"));
+        return;
+    }
+    if (QWidget* form = dm_.Shell().FormInstance(QStringLiteral("TfrmQryItem_1")))
+        QMetaObject::invokeMethod(form, "showItemCode", Qt::DirectConnection, Q_ARG(QString, code));
 }
 
 void Tfrm_MRP_PO_PLAN::N2Click()

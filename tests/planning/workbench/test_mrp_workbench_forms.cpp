@@ -6,6 +6,7 @@
 #include "../demand/MpsFixture.h"
 #include "basedata/BasedataForms.h"
 #include "planning/PlanningForms.h"
+#include "planning/inquiry/TfrmQryItem_1.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
 #include "planning/workbench/TfrmSo_MrpQry.h"
 #include "planning/workbench/Tfrm_CSMPlan.h"
@@ -230,6 +231,21 @@ TEST_F(Workbench, BucketRowsInItemOrderWithTheirOperations)
     ASSERT_FALSE(shell->exports.empty());
     EXPECT_EQ(shell->exports.back().title, msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG32")) +
                                                test::MpsSession.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+TEST_F(Workbench, ItemStockPopUpOpensTheItemInquiryOnTheRowsItem)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, Has_Change_Other) VALUES (1, ?, 'Y')"), {test::MpsSession});
+    c().exec(QStringLiteral("INSERT INTO MRP_ITEMS_Calculate (ID, MAIN_ID, INV_ITEM_ID, INV_ITEN_CODE, Periods_Date, POR) VALUES "
+                            "(1, 1, 2, 'P2', ?, 5)"),
+             {QDateTime(QDate(2026, 3, 10), QTime(0, 0))});
+    auto form = open<TfrmMrp_Plan>();
+    form->detailGrid()->setCurrentSourceRow(0);
+    form->N1Click();
+    auto* inquiry = qobject_cast<planning::TfrmQryItem_1*>(shell->FormInstance(QStringLiteral("TfrmQryItem_1")));
+    ASSERT_NE(inquiry, nullptr);
+    EXPECT_EQ(inquiry->edtItemCode->text(), QStringLiteral("P2"));
 }
 
 TEST_F(Workbench, WithoutTheEditRightTheStagesAndTheAutomaticRunStayOff)
