@@ -21,7 +21,7 @@ namespace tarn::planning {
 namespace {
 
 // The columns of purchase and subcontract lines; the subcontract's with the expected quantity.
-QList<ui::GridColumn> OrderLineColumns(bool subcontract)
+QList<ui::GridColumn> InquirySupplyColumns(bool subcontract)
 {
     QList<ui::GridColumn> cols{Text("ITEM_CODE", "物料编码"), Text("ITEM_NAME", "物料名称"),
                                ui::GridColumn::choice(QStringLiteral("STATUS_CODE"), QStringLiteral("状态"), PoStateTexts()),
@@ -157,8 +157,8 @@ QWidget* TfrmQryItem_1::SupplyPages()
 {
     PageControl4 = new QTabWidget(this);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
-    GridPO = NewReadGrid(*this, PageControl4, QStringLiteral("GridPO"), po_, OrderLineColumns(false));
-    GridSC = NewReadGrid(*this, PageControl4, QStringLiteral("GridSC"), sc_, OrderLineColumns(true));
+    GridPO = NewReadGrid(*this, PageControl4, QStringLiteral("GridPO"), po_, InquirySupplyColumns(false));
+    GridSC = NewReadGrid(*this, PageControl4, QStringLiteral("GridSC"), sc_, InquirySupplyColumns(true));
     GridWIP = NewReadGrid(*this, PageControl4, QStringLiteral("GridWIP"), wip_,
                           {Text("WIP_CODE", "任务令号"), Text("INV_ITEN_CODE", "物料编码"), Text("INV_ITEM_NAME", "物料名称"),
                            ui::GridColumn::choice(QStringLiteral("CUR_State"), QStringLiteral("状态"), WipStateTexts()),
