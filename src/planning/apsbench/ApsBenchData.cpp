@@ -17,7 +17,7 @@ namespace {
 
 constexpr double DayMs = 86400000.0;
 
-QString T(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Bt(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Column sizes of the texts the planner edits on a proposal.
 int ProposalTextSize(const QString& field)
@@ -193,8 +193,7 @@ int ApsBenchData::HorizonDays() const
 
 QDateTime ApsBenchData::DefaultCutOff() const
 {
-    const int setting = dm_.GlobalParams().GetSys303001();
-    return dm_.SessionNow().addDays(setting > 0 ? std::min(HorizonDays(), setting) : HorizonDays());
+    return dm_.SessionNow().addDays(std::max(0, std::min(HorizonDays(), dm_.GlobalParams().GetSys303001())));
 }
 
 BenchResult ApsBenchData::CheckCutOff(const QDate& cutOffDay) const
@@ -335,7 +334,7 @@ BenchResult ApsBenchData::SetProposalText(int wipId, const QString& field, const
     if (size == 0)
         return {false, QString()};
     if (value.size() > size)
-        return {false, Msg("MSG_TooLong", "输入的文字太长，最多") + QString::number(size) + T("个字符！")};
+        return {false, Msg("MSG_TooLong", "输入的文字太长，最多") + QString::number(size) + Bt("个字符！")};
     const QString column = field.compare(QLatin1String("MAP_NO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MAP_NO")
                            : field.compare(QLatin1String("EngComment"), Qt::CaseInsensitive) == 0 ? QStringLiteral("EngComment")
                                                                                                  : QStringLiteral("SPECIFICATION");
@@ -366,8 +365,8 @@ BenchResult ApsBenchData::MoveLineStart(int lineId, const QDateTime& start, bool
         }
         c.exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_START = ?, DATE_PLAN_END = ? WHERE ID = ?"),
                {start, end.isValid() ? QVariant(end) : QVariant(QMetaType(QMetaType::QDateTime)), lineId});
-        dm_.LogOperation(c, 1, T("修改") + q.text(QStringLiteral("INV_ITEN_CODE")) + T(" 工序:") + q.text(QStringLiteral("TechCODE"))
-                                   + T(" 的开始时间，结束时间自动联动，但没有考虑非工作日的影响！"));
+        dm_.LogOperation(c, 1, Bt("修改") + q.text(QStringLiteral("INV_ITEN_CODE")) + Bt(" 工序:") + q.text(QStringLiteral("TechCODE"))
+                                   + Bt(" 的开始时间，结束时间自动联动，但没有考虑非工作日的影响！"));
         if (newEnd)
             *newEnd = end;
         return BenchResult{true, {}};
@@ -388,8 +387,8 @@ BenchResult ApsBenchData::SetLineEnd(int lineId, const QDateTime& end, bool canE
         if (start.isValid() && end < start)
             return BenchResult{false, Msg("MSG_EndBeforeStart", "结束时间不能早于开始时间！")};
         c.exec(QStringLiteral("UPDATE WIP_LINES SET DATE_PLAN_END = ? WHERE ID = ?"), {end, lineId});
-        dm_.LogOperation(c, 1, T("修改") + q.text(QStringLiteral("INV_ITEN_CODE")) + T(" 工序") + q.text(QStringLiteral("TechCODE"))
-                                   + T(" 的结束时间"));
+        dm_.LogOperation(c, 1, Bt("修改") + q.text(QStringLiteral("INV_ITEN_CODE")) + Bt(" 工序") + q.text(QStringLiteral("TechCODE"))
+                                   + Bt(" 的结束时间"));
         return BenchResult{true, {}};
     });
 }
@@ -425,7 +424,7 @@ BenchResult ApsBenchData::SetLineQuantity(int lineId, double quantity, bool canE
 BenchResult ApsBenchData::SetLineDescription(int lineId, const QString& text, bool canEdit)
 {
     if (text.size() > 200)
-        return {false, Msg("MSG_TooLong", "输入的文字太长，最多") + QStringLiteral("200") + T("个字符！")};
+        return {false, Msg("MSG_TooLong", "输入的文字太长，最多") + QStringLiteral("200") + Bt("个字符！")};
     return Write(canEdit, [&](db::Connection& c) {
         if (c.exec(QStringLiteral("UPDATE WIP_LINES SET DESCRIPTION = ? WHERE ID = ? AND ") + StillProposal, {text, lineId}) == 0)
             return Stale();
@@ -445,7 +444,7 @@ BenchResult ApsBenchData::DeleteLine(int lineId, bool canEdit)
         const QString log = QStringLiteral("LogMes");
         auto part = [&](const char* key, const char* fallback) {
             const QString t = dm_.GetMsg(log, QString::fromLatin1(key));
-            return t.isEmpty() ? T(fallback) : t;
+            return t.isEmpty() ? Bt(fallback) : t;
         };
         dm_.LogOperation(c, LogLineDeleted, part("MSG16", "删除建议任务令的加工工序：") + q.text(QStringLiteral("INV_ITEN_CODE"))
                                                 + part("MSG17", " 工序：") + q.text(QStringLiteral("TechCODE")));

@@ -6,6 +6,9 @@
 #include "shared/TGlobalParams.h"
 #include <memory>
 
+// A day of December 2026 (the fixture's Monday is the 14th).
+inline QDateTime On(int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); }
+
 namespace tarn::test {
 
 class BenchFixture : public ApsFixture {
@@ -59,8 +62,8 @@ protected:
     void Line(int id, int wip, const QString& tech, const QDateTime& start, const QDateTime& end, int equipId = 0,
               const QString& equipCode = {})
     {
-        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEN_CODE, TechCODE, DATE_PLAN_START, DATE_PLAN_END, "
-                                "equipID, Equip_CODE, WIP_CODE, QTY_PLAN) VALUES (?, ?, 'I1', ?, ?, ?, ?, ?, 'W', 5)"),
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEN_CODE, INV_ITEM_NAME, TechCODE, DATE_PLAN_START, DATE_PLAN_END, "
+                                "equipID, Equip_CODE, WIP_CODE, QTY_PLAN) VALUES (?, ?, 'I1', '物料1', ?, ?, ?, ?, ?, 'W', 5)"),
                  {id, wip, tech, start, end, equipId, equipCode});
     }
     QVariant Value(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values); }

@@ -8,9 +8,6 @@
 using namespace tarn;
 using namespace tarn::planning;
 
-namespace {
-QDateTime On(int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); }
-}
 
 TEST(BenchStart, StartsWholeDaysBeforeTheNeedWithinTheWorkingHours)
 {
@@ -96,6 +93,8 @@ TEST_F(BenchData, CutOffBeyondTheHorizonIsRefusedWithItsDays)
     EXPECT_EQ(data->DefaultCutOff(), On(17, 10)) << "the smaller of the horizon and 303001";
     dm->GlobalParams().SetSys303001(30);
     EXPECT_EQ(data->DefaultCutOff(), On(21, 10));
+    dm->GlobalParams().SetSys303001(0);
+    EXPECT_EQ(data->DefaultCutOff(), On(14, 10));
 }
 
 TEST_F(BenchData, ProposalsWithoutDepartmentTakeTheItemsLatestOrderElseTheEquipments)
