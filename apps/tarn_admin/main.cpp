@@ -46,6 +46,7 @@
 #include "DemoPurchasePlan.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
+#include "DemoApsRun.h"
 #include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
 #include "AdminDatabase.h"
@@ -132,6 +133,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMrpPlans(conn); // after the netted run: its executable plans
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
+    AddDemoApsRun(conn); // after the capacity planning's requirements and the flow line: a finished scheduling run
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
 }
 

@@ -64,7 +64,7 @@ PlantEquip* ApsPlant::Equip(int id)
     return it == equipById.constEnd() ? nullptr : &equips[size_t(*it)];
 }
 
-ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd)
+ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd, bool withoutProposals, QStringList* problems)
 {
     ApsPlant plant;
     plant.horizonEnd = horizonEnd;
@@ -111,16 +111,17 @@ ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd)
     }
 
     for (PlantEquip& q : plant.equips) {
-        aps.LoadEquipCalendar(q.id);
+        aps.LoadEquipCalendar(conn, q.id, problems);
         q.calendar = aps.CurrentCalendar();
     }
 
     // Lines of open work orders (proposals '00' left out) and their own state not closed.
+    const QString closed = withoutProposals ? QStringLiteral("('7', '8', '00', '01')") : QStringLiteral("('7', '8', '00')");
     db::Query l = conn.query(QStringLiteral(
         "SELECT l.equipID, l.Equip_CODE, l.TechCODE, l.DATE_PLAN_START, l.DATE_PLAN_END FROM WIP_LINES l "
-        "JOIN WIP_Main m ON m.id = l.MAIN_ID WHERE m.CUR_State NOT IN ('7', '8', '00') "
+        "JOIN WIP_Main m ON m.id = l.MAIN_ID WHERE m.CUR_State NOT IN %1 "
         "AND (l.CUR_State IS NULL OR l.CUR_State NOT IN ('7', '8')) "
-        "AND l.DATE_PLAN_START IS NOT NULL AND l.DATE_PLAN_END IS NOT NULL"));
+        "AND l.DATE_PLAN_START IS NOT NULL AND l.DATE_PLAN_END IS NOT NULL").arg(closed));
     while (l.next()) {
         int idx = plant.equipById.value(l.integer(QStringLiteral("equipID")), -1);
         if (idx < 0)
@@ -137,7 +138,10 @@ ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd)
         plant.ties[tie.integer(QStringLiteral("ID"))].stock = tie.integer(QStringLiteral("QUANTITY"));
     db::Query used = conn.query(QStringLiteral(
         "SELECT a.TIE_ID, a.NEED_QUANTITY, l.DATE_PLAN_START, l.DATE_PLAN_END FROM WIP_LINES_TIE_ADD a "
-        "JOIN WIP_LINES l ON l.ID = a.WIP_LINE_ID WHERE l.DATE_PLAN_START IS NOT NULL AND l.DATE_PLAN_END IS NOT NULL"));
+        "JOIN WIP_LINES l ON l.ID = a.WIP_LINE_ID WHERE l.DATE_PLAN_START IS NOT NULL AND l.DATE_PLAN_END IS NOT NULL%1")
+        .arg(withoutProposals ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = l.MAIN_ID "
+                                               "AND m.CUR_State IN ('00', '01'))")
+                              : QString()));
     while (used.next())
         plant.ties[used.integer(QStringLiteral("TIE_ID"))].bookings.push_back(
             {db::ToDayNumber(used.dateTime(QStringLiteral("DATE_PLAN_START"))),

@@ -6,6 +6,7 @@
 #include "planning/scheduling/ApsCalendar.h"
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct ApsPlant {
 // Loads the plant: in-use equipment with department and process rows, their calendars (through
 // the module, cached on the equipment), the lines of work orders not in '7', '8', '00' that lie
 // on an equipment, ties with stock and bookings, and the routing ties.
-ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd);
+// withoutProposals: the lines of proposals ('01') are left out too (a run replaces them);
+// problems: where the calendar messages go instead of being shown (a worker's run).
+ApsPlant LoadPlant(Tdm_APS& aps, db::Connection& conn, double horizonEnd, bool withoutProposals = false,
+                   QStringList* problems = nullptr);
 
 } // namespace tarn::planning

@@ -34,6 +34,16 @@ void Insert(db::Connection& conn, const QString& table, const ApsRow& row)
 
 } // namespace
 
+void ApsRow::Put(const QString& column, const QVariant& value)
+{
+    for (auto& [c, v] : cells)
+        if (c.compare(column, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    Set(column, value);
+}
+
 QVariant ApsRow::Get(const QString& column) const
 {
     for (const auto& [c, v] : cells)
@@ -200,8 +210,21 @@ void ApsProposals::WriteLineTies(int routingTechId, int lineId, double start, do
     }
 }
 
+void ApsProposals::SetWorkOrderPlan(int id, double start, double end)
+{
+    for (auto it = mains_.rbegin(); it != mains_.rend(); ++it)
+        if (it->Get(QStringLiteral("ID")).toInt() == id) {
+            for (const char* c : {"DATE_PLAN_START", "positive_Start"})
+                it->Put(QString::fromLatin1(c), Moment(start));
+            for (const char* c : {"DATE_PLAN_END", "positive_End", "POR_RECEIVE_DATE", "POR_RECEIVE_Time"})
+                it->Put(QString::fromLatin1(c), Moment(end));
+            return;
+        }
+}
+
 void ApsProposals::Write(db::Connection& conn)
 {
+    statements_ += long(mains_.size() + lines_.size() + ties_.size());
     for (const ApsRow& r : mains_)
         Insert(conn, QStringLiteral("WIP_Main"), r);
     for (const ApsRow& r : lines_)

@@ -18,6 +18,8 @@ struct ApsRow {
     std::vector<std::pair<QString, QVariant>> cells;
     void Set(const QString& column, const QVariant& value) { cells.emplace_back(column, value); }
     QVariant Get(const QString& column) const;
+    // Replaces the value of a column already set (else sets it).
+    void Put(const QString& column, const QVariant& value);
 };
 
 struct ApsItemInfo {
@@ -74,6 +76,8 @@ public:
 
     // Appends a proposal work order; its id (0 when no key could be reserved).
     int CreateWorkOrder(const ApsWorkOrderIn& in);
+    // The planned start and end of a buffered work order, once its operations are placed.
+    void SetWorkOrderPlan(int id, double start, double end);
     // Appends a planned operation line, books its span on the equipment and copies its ties;
     // its id (0 when no key could be reserved).
     int WriteWipLine(const ApsLineIn& in);
@@ -82,6 +86,8 @@ public:
 
     // Inserts every buffered row (inside the caller's transaction) and empties the buffers.
     void Write(db::Connection& conn);
+    // Statements Write issued (one per row).
+    long Statements() const { return statements_; }
 
     const std::vector<ApsRow>& WorkOrders() const { return mains_; }
     const std::vector<ApsRow>& Lines() const { return lines_; }
@@ -99,6 +105,7 @@ private:
     Block wipKeys_, lineKeys_;
     int wipBlock_ = 50, lineBlock_ = 300;
     std::vector<ApsRow> mains_, lines_, ties_;
+    long statements_ = 0;
 };
 
 } // namespace tarn::planning

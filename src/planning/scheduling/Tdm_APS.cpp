@@ -152,7 +152,11 @@ void Tdm_APS::ReleaseRunLock()
 
 void Tdm_APS::LoadEquipCalendar(int equipId)
 {
-    db::Connection& c = dm_.Data_01();
+    LoadEquipCalendar(dm_.Data_01(), equipId);
+}
+
+void Tdm_APS::LoadEquipCalendar(db::Connection& c, int equipId, QStringList* problems)
+{
     calendar_ = ApsCalendar{};
     int dept = 0;
     int calendarId = 0;
@@ -185,6 +189,10 @@ void Tdm_APS::LoadEquipCalendar(int equipId)
         }
         if (calendarId < 1) {
             const QString text = dm_.GetMsg(QString::fromLatin1(MrpSection), QStringLiteral("MSG28"));
+            if (problems) {
+                problems->append(text);
+                return;
+            }
             dm_.ShowMsg(QString::fromLatin1(MrpSection), QStringLiteral("MSG28"));
             dm_.LogOperation(LogNoCalendar, text);
             return;

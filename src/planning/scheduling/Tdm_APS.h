@@ -58,6 +58,9 @@ public:
     // and every walk fails. The shifts, and the exceptions of the department chain and of the
     // equipment.
     void LoadEquipCalendar(int equipId);
+    // The same on the caller's connection (a worker's); with `problems` the messages are
+    // collected there instead of shown and logged.
+    void LoadEquipCalendar(db::Connection& conn, int equipId, QStringList* problems = nullptr);
     const ApsCalendar& CurrentCalendar() const { return calendar_; }
     // Fits hours onto the current calendar from `from`. false when it gives no slot (a working
     // weekday without shifts shows MSG03, no shift on the start weekday MSG29 and log 31).
