@@ -2,6 +2,8 @@
 #include "planning/apsbench/CellColourModel.h"
 #include "planning/apsbench/TfrmWip_TechQry.h"
 #include "planning/scheduling/ApsRelease.h"
+#include "planning/scheduling/ApsRun.h"
+#include "planning/scheduling/Tdm_APS.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GanttView.h"
@@ -76,7 +78,14 @@ Tfrm_PlanWipTime::Tfrm_PlanWipTime(TdmUpdata& dm, QWidget* parent)
     FormCreate();
 }
 
-Tfrm_PlanWipTime::~Tfrm_PlanWipTime() = default;
+Tfrm_PlanWipTime::~Tfrm_PlanWipTime()
+{
+    // The run works on this form's scheduler: it ends (rolled back) before they go.
+    if (isRunning()) {
+        longRun().cancel();
+        longRun().wait();
+    }
+}
 
 QString Tfrm_PlanWipTime::Msg(const char* key, const char* fallback) const { return data_.Msg(key, fallback); }
 
@@ -550,12 +559,25 @@ void Tfrm_PlanWipTime::btnGetNdClick()
 
 bool Tfrm_PlanWipTime::btnScheduleClick()
 {
-    if (!rights().canEdit) {
-        op().showMessage(Msg("MSG_NoEditRight", "没有编辑权限！"));
+    if (isRunning())
         return false;
-    }
-    op().showMessage(Msg("MSG_NoRun", "排程运行尚未安装。"));
-    return false;
+    if (!aps_)
+        aps_ = std::make_unique<Tdm_APS>(dm_);
+    if (!run_)
+        run_ = std::make_unique<ApsRun>(dm_, *aps_);
+    ApsRunOptions options;
+    options.scope = rdo_all->isChecked() ? ApsKitScope::All : rdo_part->isChecked() ? ApsKitScope::Part : ApsKitScope::ReadyAll;
+    options.canEdit = rights().canEdit;
+    // A refused, failed or cancelled run changed nothing; the long run says why.
+    return run_->Start(longRun(), options, [this](ApsRunResult& r) {
+        loadRequisitions();
+        buildTree();
+        if (!r.message.isEmpty())
+            op().showMessage(r.message);
+        PageControl1->setCurrentIndex(1);
+        pCtrl_OlInfo->setCurrentIndex(0);
+        emit scheduleEnded();
+    });
 }
 
 void Tfrm_PlanWipTime::btnQryClick()

@@ -25,7 +25,9 @@ namespace tarn::ui { class GanttView; class GridView; class LookupCombo; class L
 
 namespace tarn::planning {
 
+class ApsRun;
 class CellColourModel;
+class Tdm_APS;
 class TfrmWip_TechQry;
 
 class Tfrm_PlanWipTime : public ui::KitForm {
@@ -96,8 +98,8 @@ public:
     QMenu* PopupMenu1 = nullptr;
 
 signals:
-    // The scheduling run ended (its outcome on the long run); the proposals page is shown.
-    void scheduleEnded(bool done);
+    // The scheduling run committed; the proposals page is shown.
+    void scheduleEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +134,8 @@ private:
 
     TdmUpdata& dm_;
     ApsBenchData data_;
+    std::unique_ptr<Tdm_APS> aps_;
+    std::unique_ptr<ApsRun> run_;
     db::DataSet res_, resLines_, wipMain_, wipLine_, changes_;
     ui::DataSetModel* resModel_ = nullptr;
     ui::DataSetModel* resLineModel_ = nullptr;

@@ -10,6 +10,8 @@
 #include "platform/ui/GanttView.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/LongRun.h"
+#include "planning/scheduling/ApsRun.h"
 #include "shared/FormRegistry.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +96,34 @@ TEST_F(BenchForms, RefreshEnablesTheRunAndNeedsTheEditRight)
     ASSERT_EQ(g.requisitions().rowCount(), 1);
     EXPECT_EQ(g.requisitions().value(0, QStringLiteral("CanoutSub")).toString(), QStringLiteral("Y"));
     EXPECT_DOUBLE_EQ(g.requisitions().value(0, QStringLiteral("CanOutQty")).toDouble(), 10);
+}
+
+TEST_F(BenchForms, TheRunStartsOnTheLongRunAfterARefreshAndShowsItsProposals)
+{
+    Calendar(5, 5, true, true);
+    auto& p = dm->GlobalParams();
+    p.SetSys104018On(true);
+    p.SetSys104018Value(48);
+    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, SN_NUM, CODE, NAME, QUANTITY, "
+                            "UNIT_NAME, TechType) VALUES (90001, 1001, 1, 1, 'GX', 'GX名', 60, 'SEC/PCS', 'A')"));
+    c().exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET Periods_Date = ?, POR_RECEIVE_Time = ?"), {On(17, 0), On(20, 10)});
+    Tfrm_PlanWipTime& f = open();
+    f.btnGetNd->click();
+    f.rdo_all->setChecked(true);
+    bool ended = false;
+    QObject::connect(&f, &Tfrm_PlanWipTime::scheduleEnded, [&] { ended = true; });
+    ASSERT_TRUE(f.btnScheduleClick());
+    ASSERT_TRUE(f.longRun().wait());
+    EXPECT_EQ(f.longRun().lastOutcome(), ui::RunOutcome::Done);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(op.lastText(), planning::ApsRun::FinishedText);
+    EXPECT_EQ(f.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 10")).toInt(), 0) << "earlier proposals go";
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '01' AND WIP_ResID = 100")).toInt(), 1);
+    f.btnQry->click();
+    ASSERT_EQ(f.proposals().rowCount(), 1);
+    EXPECT_EQ(f.proposalLines().rowCount(), 1);
+    EXPECT_EQ(f.proposalLines().value(0, QStringLiteral("Equip_CODE")).toString(), QStringLiteral("E1"));
 }
 
 TEST_F(BenchForms, SalesOrderMaterialLeavesOnlyAll)
