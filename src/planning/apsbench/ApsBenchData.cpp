@@ -44,7 +44,7 @@ QString ApsBenchData::Msg(const char* key, const char* fallback) const
 
 BenchResult ApsBenchData::Refused() const
 {
-    return {false, Msg("MSG_NoEditRight", "没有编辑权限！")};
+    return {false, Msg("MSG_NoRight", "没有编辑权限，不能修改排程数据！")};
 }
 
 BenchResult ApsBenchData::Stale() const
@@ -334,7 +334,7 @@ BenchResult ApsBenchData::SetProposalText(int wipId, const QString& field, const
     if (size == 0)
         return {false, QString()};
     if (value.size() > size)
-        return {false, Msg("MSG_TooLong", "输入的文字太长，最多") + QString::number(size) + Bt("个字符！")};
+        return {false, Msg("MSG_TooLong", "输入的文字太长，最多%1个字符！").arg(size)};
     const QString column = field.compare(QLatin1String("MAP_NO"), Qt::CaseInsensitive) == 0 ? QStringLiteral("MAP_NO")
                            : field.compare(QLatin1String("EngComment"), Qt::CaseInsensitive) == 0 ? QStringLiteral("EngComment")
                                                                                                  : QStringLiteral("SPECIFICATION");
@@ -424,7 +424,7 @@ BenchResult ApsBenchData::SetLineQuantity(int lineId, double quantity, bool canE
 BenchResult ApsBenchData::SetLineDescription(int lineId, const QString& text, bool canEdit)
 {
     if (text.size() > 200)
-        return {false, Msg("MSG_TooLong", "输入的文字太长，最多") + QStringLiteral("200") + Bt("个字符！")};
+        return {false, Msg("MSG_TooLong", "输入的文字太长，最多%1个字符！").arg(200)};
     return Write(canEdit, [&](db::Connection& c) {
         if (c.exec(QStringLiteral("UPDATE WIP_LINES SET DESCRIPTION = ? WHERE ID = ? AND ") + StillProposal, {text, lineId}) == 0)
             return Stale();
