@@ -2,6 +2,8 @@
 // the days shown.
 #include "platform/ui/GanttView.h"
 
+#include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLineSeries>
@@ -44,6 +46,21 @@ TEST(GanttView, DrawsOneBarPerTimedLineWithItsLabelAndTimes)
     // Whole days with one to spare on either side.
     EXPECT_EQ(view.visibleStart(), At(13, 0));
     EXPECT_EQ(view.visibleEnd(), At(19, 0));
+
+    // The bars are drawn in their colour.
+    view.show();
+    QApplication::processEvents();
+    const QImage picture = view.grab().toImage();
+    if (qEnvironmentVariableIsSet("GANTT_PICTURE"))
+        picture.save(qEnvironmentVariable("GANTT_PICTURE"));
+    const QPointF onBar = view.chart()->mapToPosition(QPointF(double(At(16, 12).toMSecsSinceEpoch()), 2), series[1]);
+    EXPECT_EQ(picture.pixelColor(view.mapFromScene(onBar)), QColor(Qt::red));
+
+    // Row names, given from the top row down, all reach the axis.
+    view.setRowLabels({{2, QStringLiteral("B")}, {1, QStringLiteral("A")}});
+    auto* rows = static_cast<QCategoryAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->categoriesLabels(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 
     view.clear();
     EXPECT_TRUE(view.bars().empty());

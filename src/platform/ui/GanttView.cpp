@@ -79,9 +79,11 @@ void GanttView::setBars(std::vector<GanttBar> bars)
         topRow = std::max(topRow, row);
     for (const QString& l : axisY_->categoriesLabels())
         axisY_->remove(l);
-    // Category labels must differ: a row named twice keeps one name on the axis.
+    // Categories go upwards, and their labels must differ: a row named twice keeps one name.
+    std::vector<std::pair<double, QString>> named = rowLabels_;
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList used;
-    for (const auto& [row, text] : rowLabels_)
+    for (const auto& [row, text] : named)
         if (!text.isEmpty() && !used.contains(text)) {
             axisY_->append(text, row);
             used << text;
@@ -114,6 +116,19 @@ void GanttView::setBars(std::vector<GanttBar> bars)
     }
     c->legend()->setVisible(!bars_.empty() && !seriesTitle_.isEmpty());
     fitAll();
+    placeLabels();   // also when the days shown stay the same
+}
+
+void GanttView::resizeEvent(QResizeEvent* e)
+{
+    QChartView::resizeEvent(e);
+    placeLabels();
+}
+
+void GanttView::showEvent(QShowEvent* e)
+{
+    QChartView::showEvent(e);
+    placeLabels();
 }
 
 QStringList GanttView::drawnLabels() const
