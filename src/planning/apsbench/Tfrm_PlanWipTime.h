@@ -21,7 +21,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class GanttView; class GridView; class LookupCombo; class LookupSource; }
+namespace tarn::ui { class DataSetModel; class GanttView; class GridView; class LookupCombo; class LookupSource; }
 
 namespace tarn::planning {
 

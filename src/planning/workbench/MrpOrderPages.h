@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace tarn { class Operator; class TdmUpdata; }
 namespace tarn::sheet { class WorkbookWriter; }
-namespace tarn::ui { class GanttView; class GridView; class KitForm; }
+namespace tarn::ui { class DataSetModel; class GanttView; class GridView; class KitForm; }
 
 namespace tarn::planning {
 
