@@ -17,6 +17,8 @@ namespace {
 
 QString QryText(const char* utf8) { return QString::fromUtf8(utf8); }
 
+constexpr int StartColumn = 8;   // DATE_PLAN_START among the list's columns
+
 const QString Overlap = QStringLiteral("DATE_PLAN_START < ? AND DATE_PLAN_END > ?");
 
 // The distinct codes and names of one column pair of the lines in the period, narrowed by the
@@ -82,6 +84,7 @@ TfrmWip_TechQry::TfrmWip_TechQry(TdmUpdata& dm, QWidget* parent) : ui::ListForm(
     addButton(QStringLiteral("btnChartOut"), QryText("输出图形"), [this] { dm_.Shell().ShowChartExport(*DBChart1); });
     addButton(QStringLiteral("BitBtn3"), QryText("退出"), [this] { close(); });
     connect(this, &ui::ListForm::rowsShown, this, [this] { drawGantt(); });
+    connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { ByStart(); });
 }
 
 void TfrmWip_TechQry::lkpEquipEnter()
@@ -137,6 +140,14 @@ void TfrmWip_TechQry::ShowLoad(const QDateTime& start, const QString& equip, con
     lkpTech->setRow({tech, tech, QString(), {}});
     lkpTech->setEnabled(false);
     runQuery();
+    ByStart();
+}
+
+void TfrmWip_TechQry::ByStart()
+{
+    // The lines in the order they run.
+    if (grid()->sourceModel())
+        grid()->sortByColumn(StartColumn, Qt::AscendingOrder);
 }
 
 void TfrmWip_TechQry::drawGantt()

@@ -35,6 +35,7 @@ private:
     void lkpEquipEnter();
     void lkpTechEnter();
     void drawGantt();
+    void ByStart();
 
     TdmUpdata& dm_;
     std::shared_ptr<ui::LookupSource> equipSource_, techSource_;

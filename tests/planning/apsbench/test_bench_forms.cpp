@@ -163,6 +163,11 @@ TEST_F(BenchForms, QueryWithinTheHorizonAllowsReleaseAndALateCutOffSelectsKitted
     EXPECT_EQ(Value(QStringLiteral("SELECT InvOutDeptid FROM WIP_Main WHERE id = 10")).toInt(), 5) << "from the last line's equipment";
     EXPECT_EQ(f.lkpDept->code(), QStringLiteral("D5"));
 
+    f.btnPrint->click();
+    ASSERT_FALSE(shell->prints.empty());
+    EXPECT_EQ(shell->prints.back().kind, test::FakeShell::GridReport);
+    EXPECT_EQ(shell->prints.back().rows, 1);
+
     f.chkSelect->click();   // untick all
     EXPECT_EQ(stored(QStringLiteral("SELECT ENABLE_TO_NEXT FROM WIP_Main WHERE id = 10")), QStringLiteral("N"));
 }
@@ -216,9 +221,11 @@ TEST_F(BenchForms, EquipmentLoadOpensAroundTheLineWithItsProcessFixed)
     EXPECT_FALSE(op.lastText().isEmpty()) << "no line before a query";
     EXPECT_EQ(shell->FormInstance(QString::fromLatin1(TfrmWip_TechQry::ClassName)), nullptr);
 
+    Line(499, 10, QStringLiteral("GZ"), On(17, 8), On(17, 17), 1, QStringLiteral("E1"));   // a lower id, later
     f.btnQry->click();
     f.pCtrl_OlInfo->setCurrentIndex(1);
     f.showLine(0);
+    ASSERT_EQ(f.proposalLines().value(0, QStringLiteral("ID")).toInt(), 500);
     f.N1Click();
     auto* qry = qobject_cast<TfrmWip_TechQry*>(shell->FormInstance(QString::fromLatin1(TfrmWip_TechQry::ClassName)));
     ASSERT_NE(qry, nullptr);
@@ -228,9 +235,10 @@ TEST_F(BenchForms, EquipmentLoadOpensAroundTheLineWithItsProcessFixed)
     EXPECT_EQ(qry->lkpTech->code(), QStringLiteral("GX"));
     EXPECT_FALSE(qry->lkpTech->isEnabled());
     // The process lookup is fixed, so it does not narrow: every line of the equipment.
-    ASSERT_EQ(qry->rowCount(), 2);
-    EXPECT_EQ(qry->valueOfRow(0, QStringLiteral("ID")).toInt(), 500);
-    EXPECT_EQ(qry->DBChart1->bars().size(), 2u);
+    ASSERT_EQ(qry->rowCount(), 3);
+    EXPECT_EQ(qry->valueOfRow(0, QStringLiteral("ID")).toInt(), 500) << "by start";
+    EXPECT_EQ(qry->valueOfRow(2, QStringLiteral("ID")).toInt(), 499);
+    EXPECT_EQ(qry->DBChart1->bars().size(), 3u);
     EXPECT_EQ(qry->DBChart1->drawnLabels().value(0), QString::fromUtf8("物料1"));
 }
 
