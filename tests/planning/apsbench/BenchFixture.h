@@ -27,7 +27,7 @@ protected:
                  {nextKey_, QStringLiteral("L%1").arg(nextKey_), item, qty});
         ++nextKey_;
     }
-    // A made item (bill node = its id + 1000) with one component per (item, quantity per piece).
+    // A made item (bill node = its id + 1000) with one component per (item, quantity per unit).
     void MadeItem(int id, const std::vector<std::pair<int, double>>& components)
     {
         Item(id, QStringLiteral("WIP"), id + 1000);

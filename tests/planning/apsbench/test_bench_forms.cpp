@@ -156,10 +156,12 @@ TEST_F(BenchForms, QueryWithinTheHorizonAllowsReleaseAndALateCutOffSelectsKitted
 
     f.DateTimePicker1->setDate(QDate(2026, 12, 20));
     dm->GlobalParams().SetSys303005(true);
+    dm->GlobalParams().SetSys303002(true);
     op.clear();
     f.btnQry->click();
     EXPECT_TRUE(op.texts().isEmpty()) << op.lastText().toStdString();
     EXPECT_TRUE(f.btnSend->isEnabled());
+    EXPECT_FALSE(f.ckb_havesub->isEnabled()) << "303002 fixes it";
     EXPECT_EQ(Value(QStringLiteral("SELECT InvOutDeptid FROM WIP_Main WHERE id = 10")).toInt(), 5) << "from the last line's equipment";
     EXPECT_EQ(f.lkpDept->code(), QStringLiteral("D5"));
 
