@@ -4,6 +4,7 @@
 #include "../../kit/KitFixture.h"
 #include "BenchFixture.h"
 #include "planning/PlanningForms.h"
+#include "planning/apsbench/CellColourModel.h"
 #include "planning/apsbench/TfrmWip_TechQry.h"
 #include "planning/apsbench/Tfrm_PlanWipTime.h"
 #include "platform/ui/FilterBar.h"
@@ -214,6 +215,27 @@ TEST_F(BenchForms, LineCorrectionsThroughTheFormAreStoredAndShownInTheChart)
     f.N3Click();
     EXPECT_EQ(f.proposalLines().rowCount(), 1);
     EXPECT_EQ(Logged(QStringLiteral("%I1%GY%")), 1);
+}
+
+TEST_F(BenchForms, GridEditsOfAProposalAreWrittenAtOnce)
+{
+    Tfrm_PlanWipTime& f = open();
+    f.btnQry->click();
+    planning::CellColourModel* m = f.proposalModel();
+    const int comment = m->columnOf(QStringLiteral("EngComment"));
+    ASSERT_TRUE(m->setData(m->index(0, comment), QStringLiteral("先做样件")));
+    EXPECT_EQ(stored(QStringLiteral("SELECT EngComment FROM WIP_Main WHERE id = 10")), QString::fromUtf8("先做样件"));
+    EXPECT_FALSE(m->setData(m->index(0, comment), QString(201, QLatin1Char('x')))) << "held to the column's size";
+    EXPECT_EQ(stored(QStringLiteral("SELECT EngComment FROM WIP_Main WHERE id = 10")), QString::fromUtf8("先做样件"));
+    EXPECT_EQ(m->colourOf(0, QStringLiteral("CanOutQty")), QColor(0, 0, 255));
+    EXPECT_FALSE(m->flags(m->index(0, m->columnOf(QStringLiteral("INV_ITEN_CODE")))) & Qt::ItemIsEditable);
+
+    // Released meanwhile: the edit is refused, said, and the grid shows what is stored.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = 'NEW' WHERE id = 10"));
+    op.clear();
+    m->setData(m->index(0, comment), QStringLiteral("改"));
+    EXPECT_FALSE(op.lastText().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("SELECT EngComment FROM WIP_Main WHERE id = 10")), QString::fromUtf8("先做样件"));
 }
 
 TEST_F(BenchForms, EquipmentLoadOpensAroundTheLineWithItsProcessFixed)
