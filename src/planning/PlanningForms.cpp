@@ -1,4 +1,6 @@
 #include "planning/PlanningForms.h"
+#include "planning/apsbench/TfrmWip_TechQry.h"
+#include "planning/apsbench/Tfrm_PlanWipTime.h"
 #include "planning/capacity/TfrmCrpCalculate.h"
 #include "planning/demand/TfrmInddemand.h"
 #include "planning/demand/TfrmMps_plan.h"
@@ -81,6 +83,11 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmPLNQRYBOM::MenuCode),
                       FormOf(QString::fromLatin1(TfrmPLNQRYBOM::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmPLNQRYBOM(dm, parent); }));
+    // The scheduling workbench and the equipment load it opens.
+    registry.Register(QString::fromLatin1(Tfrm_PlanWipTime::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_PlanWipTime::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_PlanWipTime(dm, parent); }));
+    registry.RegisterClass(FormOf(QString::fromLatin1(TfrmWip_TechQry::ClassName), &TfrmWip_TechQry::Create));
     // One form for the capacity load and the processing work list.
     for (const char* code : {TfrmCrpCalculate::MenuCode, TfrmCrpCalculate::TechMenuCode})
         registry.Register(QString::fromLatin1(code),

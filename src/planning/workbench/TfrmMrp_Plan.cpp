@@ -1,4 +1,5 @@
 #include "planning/workbench/TfrmMrp_Plan.h"
+#include "planning/workbench/MrpOrderPages.h"
 #include "basedata/items/TfrmFindItemCode.h"
 #include "planning/demand/MpsExtraction.h"
 #include "planning/mrp/ExecutablePlans.h"
@@ -141,6 +142,8 @@ TfrmMrp_Plan::~TfrmMrp_Plan() = default;
 
 void TfrmMrp_Plan::FormCreate()
 {
+    orderPages_ = new MrpOrderPages(dm_, *this, this);
+    orderPages_->hide();
     // The standard week, Monday to Friday without a valid standard calendar.
     if (!dm_.LoadStdCalendar(week_, weekDept_)) {
         dm_.WriteLocalLog(Msg(dm_, "MSG79"), Msg(dm_, "MSG81"));

@@ -17,6 +17,8 @@ class QTimer;
 
 namespace tarn::planning {
 
+class MrpOrderPages;
+
 class TfrmMrp_Plan : public ui::ListForm {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ public:
     QProgressBar* progBar = nullptr;
     QLabel* lkb_runLoc = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The pages whose tabs stay hidden: order lines with their proposals, their Gantt chart.
+    MrpOrderPages* orderPages() const { return orderPages_; }
 
 protected:
     bool mayClose() override;
@@ -70,6 +74,7 @@ private:
     QString currentItemCode() const;
 
     TdmUpdata& dm_;
+    MrpOrderPages* orderPages_ = nullptr;
     TdmUpdata::WeekFlags week_;
     int weekDept_ = 0;
     int autoState_ = -1;       // -1: the automatic run is not armed
