@@ -1,0 +1,677 @@
+#include "purchasing/receiving/PoReceipt.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "shared/Rounding.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QLocale>
+#include <cmath>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString Main = QStringLiteral("inv_material_transactions_main");
+const QString Detail = QStringLiteral("inv_material_transactions_Detail");
+
+QString Shortest(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString Text(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+double Num(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+void Set(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+QList<QVariantList> Rows(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+{
+    QList<QVariantList> out;
+    db::Query q = conn.query(sql, values);
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < q.columnCount(); ++c)
+            row << q.value(c);
+        out << row;
+    }
+    return out;
+}
+
+QVariantList Row(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+{
+    const QList<QVariantList> rows = Rows(conn, sql, values);
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+} // namespace
+
+PoReceipt::PoReceipt(TdmUpdata& dm) : dm_(dm) {}
+
+QString PoReceipt::OpenLineCondition(bool byReceived)
+{
+    return QStringLiteral("COALESCE(l.CLOSED_FLAG, 'N') <> 'Y' AND COALESCE(l.QUANTITY_COMMITTED, 0) > COALESCE(l.%1, 0)")
+        .arg(byReceived ? QStringLiteral("QTY_RECEIVED") : QStringLiteral("QTY_ACCEPT"));
+}
+
+QString PoReceipt::Msg(const char* key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+}
+
+void PoReceipt::ShowMsg(const char* key)
+{
+    dm_.ShowMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+}
+
+bool PoReceipt::HasStoredNew(int orderId)
+{
+    return dm_.Data_01()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
+                                      "AND OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ?"),
+                       {orderId})
+               .toInt()
+        > 0;
+}
+
+void PoReceipt::Clear()
+{
+    header_ = db::DataSet();
+    lines_ = db::DataSet();
+    docId_ = 0;
+    orderId_ = 0;
+    ownLock_ = false;
+}
+
+void PoReceipt::LoadStored(int orderId)
+{
+    db::Connection& conn = dm_.Data_01();
+    header_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND "
+                                      "OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ? ORDER BY ID"),
+                 {orderId});
+    docId_ = header_.rowCount() > 0 ? header_.value(0, QStringLiteral("ID")).toInt() : 0;
+    orderId_ = docId_ ? orderId : 0;
+    ownLock_ = false;
+    lines_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id"), {docId_});
+}
+
+void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& location, bool afterInspection)
+{
+    const QVariantList r = Row(dm_.Data_01(), 
+        QStringLiteral("SELECT w.CODE, a.CODE FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
+        {location});
+    const QVariant wh = r.value(0), area = r.value(1);
+    if (afterInspection) {
+        Set(lines, row, "UTG_WH_CODE", wh);
+        Set(lines, row, "UTG_WHA_CODE", area);
+        Set(lines, row, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    } else {
+        Set(lines, row, "WAREHOUSE_CODE", wh);
+        Set(lines, row, "WAREHOUSE_AREA_CODE", area);
+        Set(lines, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    }
+}
+
+PoReceipt::Generated PoReceipt::Generate(int orderId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QVariantList order = Row(conn, 
+        QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, PAY_TIME_LONG FROM PO_HEADERS_ALL "
+                       "WHERE ID = ? AND STATUS_CODE IN ('6', 'FIRMED')"),
+        {orderId});
+    if (order.isEmpty()) {
+        dm_.Op().showMessage(QStringLiteral("已经有其他人处理了此订单，请选择其他采购单"), TdmUpdata::ProgramTitle());
+        return Generated::Refused;
+    }
+    if (HasStoredNew(orderId)) {
+        ShowMsg("MSG02");
+        LoadStored(orderId);
+        return Generated::Refused;
+    }
+    if (HasDocument()) {
+        ShowMsg("MSG03");
+        return Generated::Refused;
+    }
+    const int earlier = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE "
+                                                   "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND SOURCE_HEADER_ID = ?"),
+                                    {orderId})
+                            .toInt();
+    if (earlier > 0) {
+        if (!dm_.Op().confirm(Msg("MSG04"), TdmUpdata::ProgramTitle()))
+            return Generated::Refused;
+        ShowMsg("MSG05");
+    }
+    if (!dm_.LockSourceDoc(QStringLiteral("PO"), orderId)) {
+        dm_.Op().showMessage(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此采购单！"),
+                             TdmUpdata::ProgramTitle());
+        return Generated::Refused;
+    }
+
+    db::DataSet header, lines;
+    header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+    lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const int docId = dm_.GetNextID(Main, QStringLiteral("ID"));
+    const QString poCode = order.value(1).toString();
+    const int h = header.appendRow();
+    Set(header, h, "ID", docId);
+    Set(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
+    Set(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
+    Set(header, h, "CREATION_DATE", dm_.Today());
+    Set(header, h, "CREATED_BY", gp.GetUserID());
+    Set(header, h, "Transaction_type", QStringLiteral("I"));
+    Set(header, h, "OPERATE_TYPE", QStringLiteral("PO"));
+    Set(header, h, "SOURCE_HEADER_ID", orderId);
+    Set(header, h, "OPERATE_DOC_CODE", poCode);
+    Set(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
+    Set(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    Set(header, h, "Vendor_id", order.value(2));
+    Set(header, h, "VENDOR_CODE", order.value(3));
+    Set(header, h, "vendor_name", order.value(4));
+    Set(header, h, "PAY_TIME_LONG", order.value(5));
+    Set(header, h, "CUR_STATE", QStringLiteral("NEW"));
+
+    const bool byReceived = gp.GetSys711035();
+    const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
+    const auto open = Rows(conn, 
+        QStringLiteral("SELECT l.ID, l.ITEM_ID, l.ITEM_CODE, l.ITEM_REVISION, l.QUANTITY_COMMITTED, l.QTY_RECEIVED, "
+                       "l.QTY_ACCEPT, l.QTY_RCV_TOLERANCE, l.SOURCE_LINE_id, l.UNIT_PRICE_TAX, l.Ven_Unit_PRICE, "
+                       "l.Ven_Unit_PRICE_Notax, l.Ven_Item_Pay_Unit, l.VenUnitChgeRate, l.VENDOR_ITEM_CODE, l.EngComment "
+                       "FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 ORDER BY l.LINE_NUM, l.ID")
+            .arg(OpenLineCondition(byReceived)),
+        {orderId});
+    for (const QVariantList& ol : open) {
+        const int lineId = ol.value(0).toInt(), itemId = ol.value(1).toInt();
+        const QString itemCode = ol.value(2).toString();
+        const double committed = ol.value(4).toDouble(), received = ol.value(5).toDouble(),
+                     accepted = ol.value(6).toDouble(), tolerance = ol.value(7).toDouble();
+        QString names;
+        if (operatorCheck && !dm_.CheckItemOperator(itemCode, names))
+            continue;
+        const double openPercent = committed != 0 ? (committed - accepted) / committed * 100 : 0;
+        if (accepted < received && gp.GetSys711030On()
+            && dm_.CountInboundChecks(lineId, itemId, QStringLiteral("PO"), QStringLiteral("NEW")) > 0)
+            continue;
+        if (openPercent < tolerance)
+            continue;
+        const QVariantList item = Row(conn, 
+            QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, ITEM_BaoZhiQi FROM inv_items WHERE ID = ?"),
+            {itemId});
+        if (item.isEmpty()) {
+            dm_.ShowMsg(QStringLiteral("frmPO_PR"), QStringLiteral("MSG05"));
+            continue;
+        }
+        QString location;
+        double locationQty = 0;
+        dm_.SuggestLocations(itemId, item.value(0).toString(), location, locationQty);
+        const int id = dm_.GetNextID(Detail, QStringLiteral("id"));
+        const double need = committed - accepted;
+        const int r = lines.appendRow();
+        Set(lines, r, "id", id);
+        Set(lines, r, "doc_ID", docId);
+        Set(lines, r, "SOURCE_LINE_ID", lineId);
+        Set(lines, r, "SoLineID", ol.value(8));
+        Set(lines, r, "ITEM_ID", itemId);
+        Set(lines, r, "ITEM_CODE", item.value(0));
+        Set(lines, r, "ITEM_NAME", item.value(1));
+        Set(lines, r, "SPECIFICATION", item.value(2));
+        Set(lines, r, "MAP_NO", item.value(3));
+        Set(lines, r, "UNIT_OF_ISSUE", item.value(4));
+        Set(lines, r, "ITEM_VERTION", ol.value(3));
+        Set(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + poCode));
+        Set(lines, r, "SOURCE_LINE_QTY", committed);
+        Set(lines, r, "QTY_NEEDED", need);
+        Set(lines, r, "Trans_QUANTITY", need);
+        Set(lines, r, "Qty_LotCanUse", need);
+        Set(lines, r, "Price_of_Unit", ol.value(9));
+        Set(lines, r, "Price_Of_Unit_INV", ol.value(10));
+        Set(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
+        // The settlement unit: the vendor's when it differs from the item's.
+        const QString payUnit = ol.value(12).toString().trimmed();
+        if (!payUnit.isEmpty() && payUnit != item.value(4).toString().trimmed()) {
+            const double rate = ol.value(13).toDouble();
+            Set(lines, r, "Ven_Item_Pay_Unit", payUnit);
+            Set(lines, r, "VenUnitChgeRate", rate);
+            Set(lines, r, "QTY_INV_AFFIRM", need * rate);
+        } else {
+            Set(lines, r, "Ven_Item_Pay_Unit", item.value(4));
+            Set(lines, r, "VenUnitChgeRate", 1.0);
+            Set(lines, r, "QTY_INV_AFFIRM", need);
+        }
+        FillLocationColumns(lines, r, location, false);
+        FillLocationColumns(lines, r, location, true);
+        Set(lines, r, "Trans_Location_QUANTITY", locationQty);
+        Set(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
+        if (gp.GetSys711065On()) {
+            const double shelf = item.value(5).toDouble();
+            const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
+            Set(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+        }
+        Set(lines, r, "ItemClass", QStringLiteral("1"));
+        Set(lines, r, "CstItemCode", ol.value(14));
+        Set(lines, r, "EngComment", ol.value(15));
+        Set(lines, r, "opState", QStringLiteral("Y"));
+        Set(lines, r, "Has_Change_Other", QStringLiteral("N"));
+        Set(lines, r, "CREATION_DATE", dm_.Today());
+        Set(lines, r, "CREATED_BY", gp.GetUserID());
+    }
+    if (lines.rowCount() == 0) {
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+        dm_.Op().showMessage(QStringLiteral("可能物料正在检测，或物料设置了操作员，不能生成入库数据"), TdmUpdata::ProgramTitle());
+        return Generated::NoLines;
+    }
+    header_ = header;
+    lines_ = lines;
+    docId_ = docId;
+    orderId_ = orderId;
+    ownLock_ = true;
+    ShowMsg("MSG08");
+    return Generated::Done;
+}
+
+void PoReceipt::SetQuantity(int row, double quantity)
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const double need = Num(lines_, row, "QTY_NEEDED"), ordered = Num(lines_, row, "SOURCE_LINE_QTY");
+    if (quantity > need && gp.GetSys711030On() && ordered > 0
+        && (quantity - need) / ordered * 100 > gp.GetSys711030Value()) {
+        ShowMsg("MSG24");
+        quantity = need;
+    }
+    Set(lines_, row, "Trans_QUANTITY", quantity);
+    Set(lines_, row, "QTY_INV_AFFIRM", quantity * Num(lines_, row, "VenUnitChgeRate"));
+}
+
+bool PoReceipt::SetLocation(int row, const QString& location)
+{
+    const QString code = location.trimmed();
+    const QVariantList found = Row(dm_.Data_01(), 
+        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+        {code});
+    const QString lineId = QString::number(lines_.value(row, QStringLiteral("id")).toInt());
+    if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
+        FillLocationColumns(lines_, row, code, false);
+        Set(lines_, row, "Trans_Location_QUANTITY", 0.0);
+        Set(lines_, row, "locLotCode", lineId);
+        return true;
+    }
+    if (!found.isEmpty() && dm_.GlobalParams().GetSys711001()) {
+        FillLocationColumns(lines_, row, code, false);
+        Set(lines_, row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        Set(lines_, row, "locLotCode", lineId);
+        return true;
+    }
+    ShowMsg("MSG20");
+    FillLocationColumns(lines_, row, QString(), false);
+    return false;
+}
+
+db::DataSet PoReceipt::LocationChoices(int row)
+{
+    db::Connection& conn = dm_.Data_01();
+    const QString prefix = Text(lines_, row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
+    const int itemId = lines_.value(row, QStringLiteral("ITEM_ID")).toInt();
+    const QString base = QStringLiteral(
+        "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
+        "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+        "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+        "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) %1 "
+        "ORDER BY 5 DESC, l.CODE");
+    db::DataSet list;
+    list.load(conn, base.arg(QStringLiteral("AND ? LIKE '%' || w.CODE || a.CODE || '%'")), {itemId, prefix});
+    if (list.rowCount() == 0)
+        list.load(conn, base.arg(QString()), {itemId});
+    return list;
+}
+
+PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
+{
+    const QString code = text.trimmed();
+    if (row < 0 || row >= lines_.rowCount() || code.isEmpty() || lines_.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
+        return Barcode::Ignored;
+    const QStringList have = Barcodes(row);
+    if (have.contains(code))
+        return Barcode::Ignored;
+    if (!(Num(lines_, row, "Trans_QUANTITY") > have.size())) {
+        dm_.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
+        return Barcode::TooMany;
+    }
+    if (dm_.GlobalParams().GetSys711023()) {
+        QString usedBy;
+        if (dm_.FindBarcode(code, usedBy)) {
+            dm_.Op().showMessage(QStringLiteral("此条码已经用于:") + usedBy + QStringLiteral(", 不能重复使用"),
+                                 TdmUpdata::ProgramTitle());
+            return Barcode::UsedOnReceipt;
+        }
+        if (dm_.CountFinishedBarcode(code)) {
+            dm_.Op().showMessage(QStringLiteral("此条码已经用于制造件工序完工输入中, 不能使用"), TdmUpdata::ProgramTitle());
+            return Barcode::UsedInCompletion;
+        }
+    }
+    dm_.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
+                       {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")),
+                        lines_.value(row, QStringLiteral("id")).toInt(), code});
+    return Barcode::Added;
+}
+
+void PoReceipt::DeleteBarcode(int row, const QString& code)
+{
+    dm_.Data_01().exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID = ? AND barCODE = ?"),
+                       {lines_.value(row, QStringLiteral("id")).toInt(), code});
+}
+
+QStringList PoReceipt::Barcodes(int row)
+{
+    QStringList out;
+    for (const QVariantList& r : Rows(dm_.Data_01(), 
+             QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE WHERE InDocLineID = ? ORDER BY ID"),
+             {lines_.value(row, QStringLiteral("id")).toInt()}))
+        out << r.value(0).toString();
+    return out;
+}
+
+PoReceipt::Submitted PoReceipt::Cancel()
+{
+    if (HasDocument() && Text(header_, 0, "PlanPrtCode_cst").isEmpty()) {
+        ShowMsg("MSG22");
+        return Submitted::Refused;
+    }
+    for (int r = 0; r < lines_.rowCount(); ++r)
+        Set(lines_, r, "opState", QStringLiteral("N"));
+    return Submit();
+}
+
+PoReceipt::Submitted PoReceipt::Submit()
+{
+    if (!HasDocument()) {
+        ShowMsg("MSG10");
+        return Submitted::Refused;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"),
+                                       {docId_})
+                               .toString();
+    if (Text(header_, 0, "CUR_STATE") != QLatin1String("NEW") || (!stored.isEmpty() && stored != QLatin1String("NEW"))) {
+        ShowMsg("MSG11");
+        Clear();
+        return Submitted::Refused;
+    }
+    if (Text(header_, 0, "PlanPrtCode_cst").isEmpty()) {
+        ShowMsg("MSG22");
+        return Submitted::Refused;
+    }
+    QString depts;
+    dm_.GetVendorDeptRights(Text(header_, 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+
+    // Validation works on copies: a refusal leaves the document as it was.
+    db::DataSet header = header_, lines = lines_;
+    QList<int> before;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        before << lines.value(r, QStringLiteral("id")).toInt();
+    int headerRow = 0;
+    const int valid = dm_.ValidateStockDoc(header, headerRow, lines);
+    if (valid == -1 || valid == -3)
+        return Submitted::Refused;
+    if (valid == -2) {
+        db::Transaction tx(conn);
+        lines.applyUpdates(conn, Detail, {QStringLiteral("id")});
+        header.applyUpdates(conn, Main, {QStringLiteral("ID")});
+        for (int id : before)
+            dm_.DeleteLineBarcodes(id);
+        tx.commit();
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId_);
+        Clear();
+        return Submitted::Dropped;
+    }
+    QList<int> kept;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        kept << lines.value(r, QStringLiteral("id")).toInt();
+
+    if (gp.GetSys711035()) {
+        const int percent = gp.GetSys711045();
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            double limit = Num(lines, r, "QTY_NEEDED");
+            if (percent > 0)
+                limit = RoundTo((percent / 100.0 + 1) * limit, 3);
+            if (Num(lines, r, "Trans_QUANTITY") > limit) {
+                dm_.Op().showMessage(QStringLiteral("入库数量不允许超过需交数量的百分之") + QString::number(percent)
+                                         + QStringLiteral("(") + Shortest(limit) + QStringLiteral("),请修改后再提交！"),
+                                     TdmUpdata::ProgramTitle());
+                return Submitted::Refused;
+            }
+        }
+    }
+    if (!dm_.Op().confirm(QStringLiteral("入库数量确认正确？，提交后将不能修改！数量正确吗？"), TdmUpdata::ProgramTitle()))
+        return Submitted::Refused;
+
+    QString failure;
+    if (!Post(header, lines, depts, failure)) {
+        dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
+        return Submitted::Failed;
+    }
+    for (int id : before)
+        if (!kept.contains(id))
+            dm_.DeleteLineBarcodes(id);
+    const int orderId = orderId_;
+    const QString poCode = Text(header, 0, "OPERATE_DOC_CODE");
+    Clear();
+    Complete(orderId);
+    dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+    dm_.LogOperation(10501, Msg("MSG12") + poCode);
+    ShowMsg("MSG13");
+    dm_.RecountWorkNum(QStringLiteral("POInInfo"));
+    return Submitted::Done;
+}
+
+bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& depts, QString& failure)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const int orderId = header.value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+    const int vendorId = header.value(0, QStringLiteral("Vendor_id")).toInt();
+    bool anyInspection = false;
+    db::Transaction tx(conn);
+    try {
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const double q = Num(lines, r, "Trans_QUANTITY");
+            if (Text(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
+                continue;
+            const int lineId = lines.value(r, QStringLiteral("id")).toInt();
+            const int orderLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+            const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+            const QString location = Text(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            const QString unit = Text(lines, r, "UNIT_OF_ISSUE");
+            // Prices and settlement quantities.
+            Set(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            Set(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            Set(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            Set(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            const double rate = Num(lines, r, "VenUnitChgeRate");
+            if (unit != Text(lines, r, "Ven_Item_Pay_Unit") && rate > 0) {
+                Set(lines, r, "QTY_DEPT_AFFIRM", rate * q);
+                Set(lines, r, "QTY_FIN_AFFIRM", rate * q);
+            } else {
+                Set(lines, r, "QTY_INV_AFFIRM", q);
+                Set(lines, r, "QTY_DEPT_AFFIRM", q);
+                Set(lines, r, "QTY_FIN_AFFIRM", q);
+            }
+            const double lotRate = Num(lines, r, "QTY_INV_AFFIRM") / q;
+            Set(lines, r, "InvItemLotChangeRate", lotRate);
+            Set(lines, r, "InvItemLotUnitPrice", Num(lines, r, "Price_Of_Unit_INV") * lotRate);
+            Set(lines, r, "Qty_LotCanUse", q);
+
+            bool inspect = false;
+            if (!gp.GetSys613050()) {
+                inspect = conn.scalar(QStringLiteral("SELECT WareHouse_In_Check FROM inv_items WHERE ID = ?"), {itemId})
+                              .toString()
+                              .trimmed()
+                          == QLatin1String("Y");
+                if (!inspect)
+                    inspect = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = ? AND "
+                                                         "INV_ITEM_ID = ? AND WareHouse_In_Check = 'Y'"),
+                                          {vendorId, itemId})
+                                  .toInt()
+                              > 0;
+            }
+            auto refused = [&] {
+                failure = Text(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
+                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + Shortest(q);
+                return false;
+            };
+            if (!inspect) {
+                if (dm_.PutItemOnLocation(location, itemId, Text(lines, r, "ItemClass"), unit, q) != 0)
+                    return refused();
+                dm_.AddSupplyReceived(itemId, orderId, orderLine, QStringLiteral("PO"), q);
+                dm_.AcceptPoLine(orderLine, q, q);
+                Set(lines, r, "Line_STATE", QStringLiteral("3"));
+                Set(lines, r, "QTY_ACCEPT", q);
+            } else {
+                if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0)
+                    return refused();
+                const QVariantList item =
+                    Row(conn, QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
+                conn.exec(QStringLiteral(
+                              "INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, "
+                              "DOC_CODE_MAIN, DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, "
+                              "CHECK_LEVEL, NUM_SEND, NUM_CHECK, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                              "WAREHOUSE_AREA_LOCATION_CODE, locLotCode, WH_CODE_NEW, WHA_CODE_NEW, WHAL_CODE_NEW, VENDOR_CODE, "
+                              "vendor_name, CREATION_DATE, CREATED_BY) "
+                              "VALUES (?, 'PO', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {dm_.GetNextID(QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id")), orderLine, lineId,
+                           header.value(0, QStringLiteral("OPERATE_DOC_CODE")), header.value(0, QStringLiteral("OPERATE_DOC_CODE")),
+                           dm_.NextDocCode(72), lines.value(r, QStringLiteral("MRP_PLAN_CODE")), itemId,
+                           lines.value(r, QStringLiteral("ITEM_CODE")), lines.value(r, QStringLiteral("ITEM_NAME")),
+                           item.value(0), item.value(1), q, q, lines.value(r, QStringLiteral("WAREHOUSE_CODE")),
+                           lines.value(r, QStringLiteral("WAREHOUSE_AREA_CODE")), location,
+                           lines.value(r, QStringLiteral("locLotCode")), lines.value(r, QStringLiteral("UTG_WH_CODE")),
+                           lines.value(r, QStringLiteral("UTG_WHA_CODE")), lines.value(r, QStringLiteral("UTG_WHL_LOCATION_CODE")),
+                           header.value(0, QStringLiteral("VENDOR_CODE")), header.value(0, QStringLiteral("vendor_name")),
+                           dm_.Today(), gp.GetUserID()});
+                // Received, not accepted: the accepted quantity and the supply wait for the result.
+                dm_.AcceptPoLine(orderLine, q, 0);
+                Set(lines, r, "Line_STATE", QStringLiteral("2"));
+                anyInspection = true;
+            }
+            Set(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+        }
+        lines.applyUpdates(conn, Detail, {QStringLiteral("id")});
+        Set(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
+        Set(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+        header.applyUpdates(conn, Main, {QStringLiteral("ID")});
+        if (anyInspection)
+            dm_.RecountWorkNum(QStringLiteral("INWHCHECK"));
+        else if (!depts.trimmed().isEmpty())
+            dm_.IncDeptWorkNum(QStringLiteral("POINVINDOC"), depts);
+        else
+            dm_.RecountWorkNum(QStringLiteral("POINVINDOC"));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        tx.rollback();
+        failure = e.message();
+        return false;
+    }
+    return true;
+}
+
+void PoReceipt::Complete(int orderId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const bool byReceived = gp.GetSys711035();
+    // Complete when every open line lies within its tolerance.
+    const int short_ = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 AND "
+                                                  "NOT (ABS(COALESCE(l.QUANTITY_COMMITTED, 0) - COALESCE(l.%2, 0)) < "
+                                                  "COALESCE(l.QTY_RCV_TOLERANCE, 0) * COALESCE(l.QUANTITY_COMMITTED, 0) * 0.01)")
+                                       .arg(OpenLineCondition(byReceived),
+                                            byReceived ? QStringLiteral("QTY_RECEIVED") : QStringLiteral("QTY_ACCEPT")),
+                                   {orderId})
+                           .toInt();
+    try {
+        db::Transaction tx(conn);
+        if (short_ == 0) {
+            conn.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '8' WHERE ID = ?"), {orderId});
+            if (!dm_.CostPoReceipt(orderId))
+                throw db::DbError(QStringLiteral("costing of the order failed"));
+        } else if (gp.GetSys401001()) {
+            conn.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '5' WHERE ID = ?"), {orderId});
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+}
+
+bool PoReceipt::HandBack(int orderId)
+{
+    if (orderId <= 0) {
+        ShowMsg("MSG17");
+        return false;
+    }
+    if (HasStoredNew(orderId)) {
+        ShowMsg("MSG18");
+        return false;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (gp.GetSys711095() || gp.GetSys711085()) {
+        const QString code = conn.scalar(QStringLiteral("SELECT PO_CODE FROM PO_HEADERS_ALL WHERE ID = ?"), {orderId}).toString();
+        for (const QVariantList& l : Rows(conn, QStringLiteral("SELECT l.ITEM_CODE FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 "
+                                                               "ORDER BY l.LINE_NUM, l.ID")
+                                                    .arg(OpenLineCondition(gp.GetSys711035())),
+                                                {orderId})) {
+            QString names;
+            if (dm_.CheckItemOperator(l.value(0).toString(), names))
+                continue;
+            if (!dm_.Op().confirm(QStringLiteral("相关产品设置了特定的出入库操作人员:") + names + QStringLiteral(",确定要继续操作？"),
+                                  TdmUpdata::ProgramTitle()))
+                return false;
+            dm_.LogOperation(10501, QStringLiteral("将包括其它操作员控制物料的采购订单返回给采购") + code
+                                        + QStringLiteral(",所属：") + names);
+            break;
+        }
+    }
+    if (!dm_.Op().confirm(Msg("MSG19"), TdmUpdata::ProgramTitle()))
+        return false;
+    conn.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '5' WHERE ID = ?"), {orderId});
+    dm_.IncMenuWorkNum(QStringLiteral("POInInfo"));
+    return true;
+}
+
+int PoReceipt::CloseIfNoOpenLines(int orderId)
+{
+    return dm_.Data_01().exec(
+        QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '8' WHERE ID = ? AND STATUS_CODE IN ('6', 'FIRMED') AND "
+                       "NOT EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = PO_HEADERS_ALL.ID AND %1)")
+            .arg(OpenLineCondition(dm_.GlobalParams().GetSys711035())),
+        {orderId});
+}
+
+int PoReceipt::SweepUnfinished(TdmUpdata& dm)
+{
+    db::Connection& conn = dm.Data_01();
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE EXISTS (SELECT 1 FROM "
+                             "inv_material_transactions_main m WHERE m.ID = inv_material_transactions_Detail.doc_ID AND "
+                             "m.Transaction_type = 'I' AND m.OPERATE_TYPE = 'PO' AND m.CUR_STATE = 'NEW')"));
+    const int gone = conn.exec(QStringLiteral(
+        "DELETE FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND NOT EXISTS "
+        "(SELECT 1 FROM inv_material_transactions_Detail d WHERE d.doc_ID = inv_material_transactions_main.ID)"));
+    tx.commit();
+    return gone;
+}
+
+} // namespace tarn::purchasing
