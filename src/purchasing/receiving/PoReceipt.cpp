@@ -58,7 +58,58 @@ QVariantList Row(db::Connection& conn, const QString& sql, const QVariantList& v
 
 } // namespace
 
-PoReceipt::PoReceipt(TdmUpdata& dm) : dm_(dm) {}
+namespace {
+
+ui::DocumentTables ReceiptTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = Main;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = Detail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW")};
+    return t;
+}
+
+} // namespace
+
+PoReceipt::PoReceipt(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(), ReceiptTables(),
+                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+      dm_(dm)
+{
+}
+
+QVariantList PoReceipt::documentKeys()
+{
+    QVariantList keys;
+    if (orderId_ == 0)
+        return keys;
+    for (const QVariantList& r : Rows(dm_.Data_01(),
+                                      QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
+                                                     "AND OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ? ORDER BY ID"),
+                                      {orderId_}))
+        keys << r.value(0);
+    return keys;
+}
+
+void PoReceipt::submit()
+{
+    Submit();
+}
+
+void PoReceipt::remove()
+{
+    Cancel();
+}
+
+bool PoReceipt::isSubmittable() const
+{
+    return docId_ != 0;
+}
 
 QString PoReceipt::OpenLineCondition(bool byReceived)
 {
@@ -88,8 +139,7 @@ bool PoReceipt::HasStoredNew(int orderId)
 
 void PoReceipt::Clear()
 {
-    header_ = db::DataSet();
-    lines_ = db::DataSet();
+    clear();
     docId_ = 0;
     orderId_ = 0;
     ownLock_ = false;
@@ -97,14 +147,15 @@ void PoReceipt::Clear()
 
 void PoReceipt::LoadStored(int orderId)
 {
-    db::Connection& conn = dm_.Data_01();
-    header_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND "
-                                      "OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ? ORDER BY ID"),
-                 {orderId});
-    docId_ = header_.rowCount() > 0 ? header_.value(0, QStringLiteral("ID")).toInt() : 0;
-    orderId_ = docId_ ? orderId : 0;
+    orderId_ = orderId;
+    const QVariantList keys = documentKeys();
+    docId_ = keys.isEmpty() ? 0 : keys.first().toInt();
+    if (docId_ == 0) {
+        Clear();
+        return;
+    }
     ownLock_ = false;
-    lines_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id"), {docId_});
+    load(docId_);
 }
 
 void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& location, bool afterInspection)
@@ -273,11 +324,19 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         dm_.Op().showMessage(QStringLiteral("可能物料正在检测，或物料设置了操作员，不能生成入库数据"), TdmUpdata::ProgramTitle());
         return Generated::NoLines;
     }
-    header_ = header;
-    lines_ = lines;
+    try {
+        db::Transaction tx(conn);
+        header.applyUpdates(conn, Main, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, Detail, {QStringLiteral("id")});
+        tx.commit();
+    } catch (const db::DbError&) {
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+        throw;
+    }
     docId_ = docId;
     orderId_ = orderId;
     ownLock_ = true;
+    load(docId);
     ShowMsg("MSG08");
     return Generated::Done;
 }
@@ -285,14 +344,14 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
 void PoReceipt::SetQuantity(int row, double quantity)
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    const double need = Num(lines_, row, "QTY_NEEDED"), ordered = Num(lines_, row, "SOURCE_LINE_QTY");
+    const double need = Num(lines(), row, "QTY_NEEDED"), ordered = Num(lines(), row, "SOURCE_LINE_QTY");
     if (quantity > need && gp.GetSys711030On() && ordered > 0
         && (quantity - need) / ordered * 100 > gp.GetSys711030Value()) {
         ShowMsg("MSG24");
         quantity = need;
     }
-    Set(lines_, row, "Trans_QUANTITY", quantity);
-    Set(lines_, row, "QTY_INV_AFFIRM", quantity * Num(lines_, row, "VenUnitChgeRate"));
+    Set(lines(), row, "Trans_QUANTITY", quantity);
+    Set(lines(), row, "QTY_INV_AFFIRM", quantity * Num(lines(), row, "VenUnitChgeRate"));
 }
 
 bool PoReceipt::SetLocation(int row, const QString& location)
@@ -301,29 +360,29 @@ bool PoReceipt::SetLocation(int row, const QString& location)
     const QVariantList found = Row(dm_.Data_01(), 
         QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
         {code});
-    const QString lineId = QString::number(lines_.value(row, QStringLiteral("id")).toInt());
+    const QString lineId = QString::number(lines().value(row, QStringLiteral("id")).toInt());
     if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
-        FillLocationColumns(lines_, row, code, false);
-        Set(lines_, row, "Trans_Location_QUANTITY", 0.0);
-        Set(lines_, row, "locLotCode", lineId);
+        FillLocationColumns(lines(), row, code, false);
+        Set(lines(), row, "Trans_Location_QUANTITY", 0.0);
+        Set(lines(), row, "locLotCode", lineId);
         return true;
     }
     if (!found.isEmpty() && dm_.GlobalParams().GetSys711001()) {
-        FillLocationColumns(lines_, row, code, false);
-        Set(lines_, row, "Trans_Location_QUANTITY", found.value(0).toDouble());
-        Set(lines_, row, "locLotCode", lineId);
+        FillLocationColumns(lines(), row, code, false);
+        Set(lines(), row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        Set(lines(), row, "locLotCode", lineId);
         return true;
     }
     ShowMsg("MSG20");
-    FillLocationColumns(lines_, row, QString(), false);
+    FillLocationColumns(lines(), row, QString(), false);
     return false;
 }
 
 db::DataSet PoReceipt::LocationChoices(int row)
 {
     db::Connection& conn = dm_.Data_01();
-    const QString prefix = Text(lines_, row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
-    const int itemId = lines_.value(row, QStringLiteral("ITEM_ID")).toInt();
+    const QString prefix = Text(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
+    const int itemId = lines().value(row, QStringLiteral("ITEM_ID")).toInt();
     const QString base = QStringLiteral(
         "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
         "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
@@ -340,12 +399,12 @@ db::DataSet PoReceipt::LocationChoices(int row)
 PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
 {
     const QString code = text.trimmed();
-    if (row < 0 || row >= lines_.rowCount() || code.isEmpty() || lines_.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
+    if (row < 0 || row >= lines().rowCount() || code.isEmpty() || lines().value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
         return Barcode::Ignored;
     const QStringList have = Barcodes(row);
     if (have.contains(code))
         return Barcode::Ignored;
-    if (!(Num(lines_, row, "Trans_QUANTITY") > have.size())) {
+    if (!(Num(lines(), row, "Trans_QUANTITY") > have.size())) {
         dm_.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
         return Barcode::TooMany;
     }
@@ -363,14 +422,14 @@ PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
     }
     dm_.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
                        {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")),
-                        lines_.value(row, QStringLiteral("id")).toInt(), code});
+                        lines().value(row, QStringLiteral("id")).toInt(), code});
     return Barcode::Added;
 }
 
 void PoReceipt::DeleteBarcode(int row, const QString& code)
 {
     dm_.Data_01().exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID = ? AND barCODE = ?"),
-                       {lines_.value(row, QStringLiteral("id")).toInt(), code});
+                       {lines().value(row, QStringLiteral("id")).toInt(), code});
 }
 
 QStringList PoReceipt::Barcodes(int row)
@@ -378,19 +437,19 @@ QStringList PoReceipt::Barcodes(int row)
     QStringList out;
     for (const QVariantList& r : Rows(dm_.Data_01(), 
              QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE WHERE InDocLineID = ? ORDER BY ID"),
-             {lines_.value(row, QStringLiteral("id")).toInt()}))
+             {lines().value(row, QStringLiteral("id")).toInt()}))
         out << r.value(0).toString();
     return out;
 }
 
 PoReceipt::Submitted PoReceipt::Cancel()
 {
-    if (HasDocument() && Text(header_, 0, "PlanPrtCode_cst").isEmpty()) {
+    if (HasDocument() && Text(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG22");
         return Submitted::Refused;
     }
-    for (int r = 0; r < lines_.rowCount(); ++r)
-        Set(lines_, r, "opState", QStringLiteral("N"));
+    for (int r = 0; r < lines().rowCount(); ++r)
+        Set(lines(), r, "opState", QStringLiteral("N"));
     return Submit();
 }
 
@@ -405,20 +464,20 @@ PoReceipt::Submitted PoReceipt::Submit()
     const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"),
                                        {docId_})
                                .toString();
-    if (Text(header_, 0, "CUR_STATE") != QLatin1String("NEW") || (!stored.isEmpty() && stored != QLatin1String("NEW"))) {
+    if (Text(header(), 0, "CUR_STATE") != QLatin1String("NEW") || (!stored.isEmpty() && stored != QLatin1String("NEW"))) {
         ShowMsg("MSG11");
         Clear();
         return Submitted::Refused;
     }
-    if (Text(header_, 0, "PlanPrtCode_cst").isEmpty()) {
+    if (Text(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG22");
         return Submitted::Refused;
     }
     QString depts;
-    dm_.GetVendorDeptRights(Text(header_, 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    dm_.GetVendorDeptRights(Text(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
 
     // Validation works on copies: a refusal leaves the document as it was.
-    db::DataSet header = header_, lines = lines_;
+    db::DataSet header = this->header(), lines = this->lines();
     QList<int> before;
     for (int r = 0; r < lines.rowCount(); ++r)
         before << lines.value(r, QStringLiteral("id")).toInt();

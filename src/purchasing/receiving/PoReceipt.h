@@ -1,10 +1,12 @@
 // A purchase receipt: the stock-in document the warehouse builds from one purchase order
-// released for receipt, held in memory until it is submitted. Submission puts the goods on
-// their locations (or books them as pending with an inspection request), records them on the
-// order lines and the expected supply, and closes the order once every line is received.
-// Messages and questions go through the data module's operator; no widgets here.
+// released for receipt, stored in state 'NEW' (an unfinished receipt of the order) until it is
+// submitted. Submission puts the goods on their locations (or books them as pending with an
+// inspection request), records them on the order lines and the expected supply, and closes the
+// order once every line is received. Messages and questions go through the data module's
+// operator; no widgets here. The documents shown are the unfinished receipts of one order.
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/ui/DocumentData.h"
 #include <QString>
 
 namespace tarn {
@@ -13,7 +15,7 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class PoReceipt {
+class PoReceipt : public ui::TableDocument {
 public:
     static constexpr const char* Section = "frmInv_In_Po";
 
@@ -27,8 +29,9 @@ public:
     // received (parameter 711035 on) or accepted (off), and not closed.
     static QString OpenLineCondition(bool byReceived);
 
-    // Builds the receipt of the order with a line per open order line (nothing stored yet)
-    // and takes the order's lock. Refused after a message; NoLines releases the lock.
+    // Builds and stores the receipt of the order with a line per open order line and takes
+    // the order's lock; the receipt is shown. Refused after a message (a stored unfinished
+    // receipt of the order is loaded then); NoLines releases the lock and stores nothing.
     Generated Generate(int orderId);
     // Loads the stored unfinished ('NEW') receipts of the order; the first becomes current.
     void LoadStored(int orderId);
@@ -65,10 +68,17 @@ public:
     bool HasDocument() const { return docId_ != 0; }
     int DocId() const { return docId_; }
     int OrderId() const { return orderId_; }
-    db::DataSet& Header() { return header_; }
-    db::DataSet& Lines() { return lines_; }
+    db::DataSet& Header() { return header(); }
+    db::DataSet& Lines() { return lines(); }
     // Forgets the document (after a successful submission or a drop).
     void Clear();
+
+    // The unfinished receipts of the order of the document (or of LoadStored).
+    QVariantList documentKeys() override;
+    // 提交 and 删除 of the document form: Submit and Cancel.
+    void submit() override;
+    void remove() override;
+    bool isSubmittable() const override;
 
 private:
     bool HasStoredNew(int orderId);
@@ -79,8 +89,6 @@ private:
     void Complete(int orderId);
 
     TdmUpdata& dm_;
-    db::DataSet header_;
-    db::DataSet lines_;
     int docId_ = 0;
     int orderId_ = 0;
     bool ownLock_ = false; // the lock of orderId_ was taken by this document's generation

@@ -67,7 +67,9 @@ TEST_F(Receipts, GenerationWritesTheDocumentWithSettlementUnitLocationAndLot)
     PoReceipt r(*dm);
     ASSERT_EQ(r.Generate(10), Gen::Done);
     EXPECT_TRUE(locked(10));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0) << "nothing stored yet";
+    EXPECT_EQ(cells(QStringLiteral("SELECT CUR_STATE, OPERATE_TYPE, Transaction_type, SOURCE_HEADER_ID, VENDOR_CODE "
+                            "FROM inv_material_transactions_main")),
+              QStringList{QStringLiteral("NEW/PO/I/10/V05")}) << "stored as an unfinished receipt";
     ASSERT_EQ(r.Lines().rowCount(), 2);
     auto line = [&](int row, const char* column) { return r.Lines().value(row, QString::fromLatin1(column)).toString(); };
     EXPECT_EQ(line(0, "QTY_NEEDED"), "80");
@@ -105,19 +107,19 @@ TEST_F(Receipts, GenerationSkipsAndRefuses)
         EXPECT_EQ(r.Generate(20), Gen::NoLines);
     }
     dm->GlobalParams().SetSys711030On(false);
-    // A second operator is refused by the lock, a stored unfinished receipt by MSG02.
+    // A stored unfinished receipt: MSG02, and it is loaded; a lock held elsewhere refuses.
     {
         PoReceipt first(*dm), second(*dm);
         ASSERT_EQ(first.Generate(20), Gen::Done);
         EXPECT_EQ(second.Generate(20), Gen::Refused);
-        EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("已经生成了相关的入库单据")));
-        first.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN"));
-        first.Header().applyUpdates(c(), QStringLiteral("inv_material_transactions_main"), {QStringLiteral("ID")});
-        PoReceipt third(*dm);
-        EXPECT_EQ(third.Generate(20), Gen::Refused);
         EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG02")));
-        EXPECT_EQ(third.DocId(), first.DocId()) << "the unfinished receipt is loaded";
+        EXPECT_EQ(second.DocId(), first.DocId()) << "the unfinished receipt is loaded";
         EXPECT_EQ(PoReceipt::SweepUnfinished(*dm), 1);
+        EXPECT_TRUE(locked(20));
+        PoReceipt third(*dm);
+        EXPECT_EQ(third.Generate(20), Gen::Refused) << "another operator's lock";
+        EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("已经生成了相关的入库单据")));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
     }
     // An order no longer released.
     order(30, 5, QStringLiteral("5"), 1);
@@ -283,7 +285,8 @@ TEST_F(Receipts, ARefusedLocationRollsTheWholeSubmissionBack)
         << op.lastText().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 0);
     EXPECT_EQ(poValue("QTY_RECEIVED", 101), 0);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main")).toString(), "NEW");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail WHERE Has_Change_Other = 'N'")), 2);
     EXPECT_TRUE(r.HasDocument());
     EXPECT_EQ(r.Lines().value(0, QStringLiteral("Has_Change_Other")).toString(), "N") << "the document as it was";
     EXPECT_TRUE(locked(1));
