@@ -1,5 +1,6 @@
 #include "purchasing/PurchasingForms.h"
 #include "purchasing/orders/OrderForms.h"
+#include "purchasing/receiving/ReceivingForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -12,6 +13,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterVendorForms(registry);
     RegisterVendorPriceForms(registry);
     RegisterOrderMakingForms(registry);
+    RegisterReceivingForms(registry);
 }
 
 } // namespace tarn::purchasing

@@ -14,30 +14,30 @@ namespace tarn::purchasing {
 
 namespace {
 
-const QString Main = QStringLiteral("inv_material_transactions_main");
-const QString Detail = QStringLiteral("inv_material_transactions_Detail");
+const QString ReceiptMain = QStringLiteral("inv_material_transactions_main");
+const QString ReceiptDetail = QStringLiteral("inv_material_transactions_Detail");
 
-QString Shortest(double v)
+QString ReceiptShortest(double v)
 {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-QString Text(const db::DataSet& d, int row, const char* column)
+QString ReceiptText(const db::DataSet& d, int row, const char* column)
 {
     return d.value(row, QString::fromLatin1(column)).toString().trimmed();
 }
 
-double Num(const db::DataSet& d, int row, const char* column)
+double ReceiptNum(const db::DataSet& d, int row, const char* column)
 {
     return d.value(row, QString::fromLatin1(column)).toDouble();
 }
 
-void Set(db::DataSet& d, int row, const char* column, const QVariant& v)
+void ReceiptSet(db::DataSet& d, int row, const char* column, const QVariant& v)
 {
     d.setValue(row, QString::fromLatin1(column), v);
 }
 
-QList<QVariantList> Rows(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+QList<QVariantList> ReceiptRows(db::Connection& conn, const QString& sql, const QVariantList& values = {})
 {
     QList<QVariantList> out;
     db::Query q = conn.query(sql, values);
@@ -50,9 +50,9 @@ QList<QVariantList> Rows(db::Connection& conn, const QString& sql, const QVarian
     return out;
 }
 
-QVariantList Row(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+QVariantList ReceiptRow(db::Connection& conn, const QString& sql, const QVariantList& values = {})
 {
-    const QList<QVariantList> rows = Rows(conn, sql, values);
+    const QList<QVariantList> rows = ReceiptRows(conn, sql, values);
     return rows.isEmpty() ? QVariantList() : rows.first();
 }
 
@@ -63,9 +63,9 @@ namespace {
 ui::DocumentTables ReceiptTables()
 {
     ui::DocumentTables t;
-    t.headerTable = Main;
+    t.headerTable = ReceiptMain;
     t.headerKey = QStringLiteral("ID");
-    t.linesTable = Detail;
+    t.linesTable = ReceiptDetail;
     t.linesKey = QStringLiteral("id");
     t.linesHeaderKey = QStringLiteral("doc_ID");
     t.linesOrder = QStringLiteral("id");
@@ -88,7 +88,7 @@ QVariantList PoReceipt::documentKeys()
     QVariantList keys;
     if (orderId_ == 0)
         return keys;
-    for (const QVariantList& r : Rows(dm_.Data_01(),
+    for (const QVariantList& r : ReceiptRows(dm_.Data_01(),
                                       QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
                                                      "AND OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ? ORDER BY ID"),
                                       {orderId_}))
@@ -160,19 +160,19 @@ void PoReceipt::LoadStored(int orderId)
 
 void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& location, bool afterInspection)
 {
-    const QVariantList r = Row(dm_.Data_01(), 
+    const QVariantList r = ReceiptRow(dm_.Data_01(), 
         QStringLiteral("SELECT w.CODE, a.CODE FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
                        "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
         {location});
     const QVariant wh = r.value(0), area = r.value(1);
     if (afterInspection) {
-        Set(lines, row, "UTG_WH_CODE", wh);
-        Set(lines, row, "UTG_WHA_CODE", area);
-        Set(lines, row, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+        ReceiptSet(lines, row, "UTG_WH_CODE", wh);
+        ReceiptSet(lines, row, "UTG_WHA_CODE", area);
+        ReceiptSet(lines, row, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     } else {
-        Set(lines, row, "WAREHOUSE_CODE", wh);
-        Set(lines, row, "WAREHOUSE_AREA_CODE", area);
-        Set(lines, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+        ReceiptSet(lines, row, "WAREHOUSE_CODE", wh);
+        ReceiptSet(lines, row, "WAREHOUSE_AREA_CODE", area);
+        ReceiptSet(lines, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     }
 }
 
@@ -180,7 +180,7 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
 {
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    const QVariantList order = Row(conn, 
+    const QVariantList order = ReceiptRow(conn, 
         QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, PAY_TIME_LONG FROM PO_HEADERS_ALL "
                        "WHERE ID = ? AND STATUS_CODE IN ('6', 'FIRMED')"),
         {orderId});
@@ -215,29 +215,29 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
-    const int docId = dm_.GetNextID(Main, QStringLiteral("ID"));
+    const int docId = dm_.GetNextID(ReceiptMain, QStringLiteral("ID"));
     const QString poCode = order.value(1).toString();
     const int h = header.appendRow();
-    Set(header, h, "ID", docId);
-    Set(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
-    Set(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
-    Set(header, h, "CREATION_DATE", dm_.Today());
-    Set(header, h, "CREATED_BY", gp.GetUserID());
-    Set(header, h, "Transaction_type", QStringLiteral("I"));
-    Set(header, h, "OPERATE_TYPE", QStringLiteral("PO"));
-    Set(header, h, "SOURCE_HEADER_ID", orderId);
-    Set(header, h, "OPERATE_DOC_CODE", poCode);
-    Set(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
-    Set(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
-    Set(header, h, "Vendor_id", order.value(2));
-    Set(header, h, "VENDOR_CODE", order.value(3));
-    Set(header, h, "vendor_name", order.value(4));
-    Set(header, h, "PAY_TIME_LONG", order.value(5));
-    Set(header, h, "CUR_STATE", QStringLiteral("NEW"));
+    ReceiptSet(header, h, "ID", docId);
+    ReceiptSet(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
+    ReceiptSet(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
+    ReceiptSet(header, h, "CREATION_DATE", dm_.Today());
+    ReceiptSet(header, h, "CREATED_BY", gp.GetUserID());
+    ReceiptSet(header, h, "Transaction_type", QStringLiteral("I"));
+    ReceiptSet(header, h, "OPERATE_TYPE", QStringLiteral("PO"));
+    ReceiptSet(header, h, "SOURCE_HEADER_ID", orderId);
+    ReceiptSet(header, h, "OPERATE_DOC_CODE", poCode);
+    ReceiptSet(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
+    ReceiptSet(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    ReceiptSet(header, h, "Vendor_id", order.value(2));
+    ReceiptSet(header, h, "VENDOR_CODE", order.value(3));
+    ReceiptSet(header, h, "vendor_name", order.value(4));
+    ReceiptSet(header, h, "PAY_TIME_LONG", order.value(5));
+    ReceiptSet(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
     const bool byReceived = gp.GetSys711035();
     const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
-    const auto open = Rows(conn, 
+    const auto open = ReceiptRows(conn, 
         QStringLiteral("SELECT l.ID, l.ITEM_ID, l.ITEM_CODE, l.ITEM_REVISION, l.QUANTITY_COMMITTED, l.QTY_RECEIVED, "
                        "l.QTY_ACCEPT, l.QTY_RCV_TOLERANCE, l.SOURCE_LINE_id, l.UNIT_PRICE_TAX, l.Ven_Unit_PRICE, "
                        "l.Ven_Unit_PRICE_Notax, l.Ven_Item_Pay_Unit, l.VenUnitChgeRate, l.VENDOR_ITEM_CODE, l.EngComment "
@@ -258,7 +258,7 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
             continue;
         if (openPercent < tolerance)
             continue;
-        const QVariantList item = Row(conn, 
+        const QVariantList item = ReceiptRow(conn, 
             QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, ITEM_BaoZhiQi FROM inv_items WHERE ID = ?"),
             {itemId});
         if (item.isEmpty()) {
@@ -268,56 +268,56 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         QString location;
         double locationQty = 0;
         dm_.SuggestLocations(itemId, item.value(0).toString(), location, locationQty);
-        const int id = dm_.GetNextID(Detail, QStringLiteral("id"));
+        const int id = dm_.GetNextID(ReceiptDetail, QStringLiteral("id"));
         const double need = committed - accepted;
         const int r = lines.appendRow();
-        Set(lines, r, "id", id);
-        Set(lines, r, "doc_ID", docId);
-        Set(lines, r, "SOURCE_LINE_ID", lineId);
-        Set(lines, r, "SoLineID", ol.value(8));
-        Set(lines, r, "ITEM_ID", itemId);
-        Set(lines, r, "ITEM_CODE", item.value(0));
-        Set(lines, r, "ITEM_NAME", item.value(1));
-        Set(lines, r, "SPECIFICATION", item.value(2));
-        Set(lines, r, "MAP_NO", item.value(3));
-        Set(lines, r, "UNIT_OF_ISSUE", item.value(4));
-        Set(lines, r, "ITEM_VERTION", ol.value(3));
-        Set(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + poCode));
-        Set(lines, r, "SOURCE_LINE_QTY", committed);
-        Set(lines, r, "QTY_NEEDED", need);
-        Set(lines, r, "Trans_QUANTITY", need);
-        Set(lines, r, "Qty_LotCanUse", need);
-        Set(lines, r, "Price_of_Unit", ol.value(9));
-        Set(lines, r, "Price_Of_Unit_INV", ol.value(10));
-        Set(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
+        ReceiptSet(lines, r, "id", id);
+        ReceiptSet(lines, r, "doc_ID", docId);
+        ReceiptSet(lines, r, "SOURCE_LINE_ID", lineId);
+        ReceiptSet(lines, r, "SoLineID", ol.value(8));
+        ReceiptSet(lines, r, "ITEM_ID", itemId);
+        ReceiptSet(lines, r, "ITEM_CODE", item.value(0));
+        ReceiptSet(lines, r, "ITEM_NAME", item.value(1));
+        ReceiptSet(lines, r, "SPECIFICATION", item.value(2));
+        ReceiptSet(lines, r, "MAP_NO", item.value(3));
+        ReceiptSet(lines, r, "UNIT_OF_ISSUE", item.value(4));
+        ReceiptSet(lines, r, "ITEM_VERTION", ol.value(3));
+        ReceiptSet(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + poCode));
+        ReceiptSet(lines, r, "SOURCE_LINE_QTY", committed);
+        ReceiptSet(lines, r, "QTY_NEEDED", need);
+        ReceiptSet(lines, r, "Trans_QUANTITY", need);
+        ReceiptSet(lines, r, "Qty_LotCanUse", need);
+        ReceiptSet(lines, r, "Price_of_Unit", ol.value(9));
+        ReceiptSet(lines, r, "Price_Of_Unit_INV", ol.value(10));
+        ReceiptSet(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
         // The settlement unit: the vendor's when it differs from the item's.
         const QString payUnit = ol.value(12).toString().trimmed();
         if (!payUnit.isEmpty() && payUnit != item.value(4).toString().trimmed()) {
             const double rate = ol.value(13).toDouble();
-            Set(lines, r, "Ven_Item_Pay_Unit", payUnit);
-            Set(lines, r, "VenUnitChgeRate", rate);
-            Set(lines, r, "QTY_INV_AFFIRM", need * rate);
+            ReceiptSet(lines, r, "Ven_Item_Pay_Unit", payUnit);
+            ReceiptSet(lines, r, "VenUnitChgeRate", rate);
+            ReceiptSet(lines, r, "QTY_INV_AFFIRM", need * rate);
         } else {
-            Set(lines, r, "Ven_Item_Pay_Unit", item.value(4));
-            Set(lines, r, "VenUnitChgeRate", 1.0);
-            Set(lines, r, "QTY_INV_AFFIRM", need);
+            ReceiptSet(lines, r, "Ven_Item_Pay_Unit", item.value(4));
+            ReceiptSet(lines, r, "VenUnitChgeRate", 1.0);
+            ReceiptSet(lines, r, "QTY_INV_AFFIRM", need);
         }
         FillLocationColumns(lines, r, location, false);
         FillLocationColumns(lines, r, location, true);
-        Set(lines, r, "Trans_Location_QUANTITY", locationQty);
-        Set(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
+        ReceiptSet(lines, r, "Trans_Location_QUANTITY", locationQty);
+        ReceiptSet(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
         if (gp.GetSys711065On()) {
             const double shelf = item.value(5).toDouble();
             const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
-            Set(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+            ReceiptSet(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
         }
-        Set(lines, r, "ItemClass", QStringLiteral("1"));
-        Set(lines, r, "CstItemCode", ol.value(14));
-        Set(lines, r, "EngComment", ol.value(15));
-        Set(lines, r, "opState", QStringLiteral("Y"));
-        Set(lines, r, "Has_Change_Other", QStringLiteral("N"));
-        Set(lines, r, "CREATION_DATE", dm_.Today());
-        Set(lines, r, "CREATED_BY", gp.GetUserID());
+        ReceiptSet(lines, r, "ItemClass", QStringLiteral("1"));
+        ReceiptSet(lines, r, "CstItemCode", ol.value(14));
+        ReceiptSet(lines, r, "EngComment", ol.value(15));
+        ReceiptSet(lines, r, "opState", QStringLiteral("Y"));
+        ReceiptSet(lines, r, "Has_Change_Other", QStringLiteral("N"));
+        ReceiptSet(lines, r, "CREATION_DATE", dm_.Today());
+        ReceiptSet(lines, r, "CREATED_BY", gp.GetUserID());
     }
     if (lines.rowCount() == 0) {
         dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
@@ -326,8 +326,8 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
     }
     try {
         db::Transaction tx(conn);
-        header.applyUpdates(conn, Main, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, Detail, {QStringLiteral("id")});
+        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
         tx.commit();
     } catch (const db::DbError&) {
         dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
@@ -344,33 +344,33 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
 void PoReceipt::SetQuantity(int row, double quantity)
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    const double need = Num(lines(), row, "QTY_NEEDED"), ordered = Num(lines(), row, "SOURCE_LINE_QTY");
+    const double need = ReceiptNum(lines(), row, "QTY_NEEDED"), ordered = ReceiptNum(lines(), row, "SOURCE_LINE_QTY");
     if (quantity > need && gp.GetSys711030On() && ordered > 0
         && (quantity - need) / ordered * 100 > gp.GetSys711030Value()) {
         ShowMsg("MSG24");
         quantity = need;
     }
-    Set(lines(), row, "Trans_QUANTITY", quantity);
-    Set(lines(), row, "QTY_INV_AFFIRM", quantity * Num(lines(), row, "VenUnitChgeRate"));
+    ReceiptSet(lines(), row, "Trans_QUANTITY", quantity);
+    ReceiptSet(lines(), row, "QTY_INV_AFFIRM", quantity * ReceiptNum(lines(), row, "VenUnitChgeRate"));
 }
 
 bool PoReceipt::SetLocation(int row, const QString& location)
 {
     const QString code = location.trimmed();
-    const QVariantList found = Row(dm_.Data_01(), 
+    const QVariantList found = ReceiptRow(dm_.Data_01(), 
         QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
         {code});
     const QString lineId = QString::number(lines().value(row, QStringLiteral("id")).toInt());
     if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
         FillLocationColumns(lines(), row, code, false);
-        Set(lines(), row, "Trans_Location_QUANTITY", 0.0);
-        Set(lines(), row, "locLotCode", lineId);
+        ReceiptSet(lines(), row, "Trans_Location_QUANTITY", 0.0);
+        ReceiptSet(lines(), row, "locLotCode", lineId);
         return true;
     }
     if (!found.isEmpty() && dm_.GlobalParams().GetSys711001()) {
         FillLocationColumns(lines(), row, code, false);
-        Set(lines(), row, "Trans_Location_QUANTITY", found.value(0).toDouble());
-        Set(lines(), row, "locLotCode", lineId);
+        ReceiptSet(lines(), row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        ReceiptSet(lines(), row, "locLotCode", lineId);
         return true;
     }
     ShowMsg("MSG20");
@@ -381,7 +381,7 @@ bool PoReceipt::SetLocation(int row, const QString& location)
 db::DataSet PoReceipt::LocationChoices(int row)
 {
     db::Connection& conn = dm_.Data_01();
-    const QString prefix = Text(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
+    const QString prefix = ReceiptText(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
     const int itemId = lines().value(row, QStringLiteral("ITEM_ID")).toInt();
     const QString base = QStringLiteral(
         "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
@@ -404,7 +404,7 @@ PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
     const QStringList have = Barcodes(row);
     if (have.contains(code))
         return Barcode::Ignored;
-    if (!(Num(lines(), row, "Trans_QUANTITY") > have.size())) {
+    if (!(ReceiptNum(lines(), row, "Trans_QUANTITY") > have.size())) {
         dm_.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
         return Barcode::TooMany;
     }
@@ -435,7 +435,7 @@ void PoReceipt::DeleteBarcode(int row, const QString& code)
 QStringList PoReceipt::Barcodes(int row)
 {
     QStringList out;
-    for (const QVariantList& r : Rows(dm_.Data_01(), 
+    for (const QVariantList& r : ReceiptRows(dm_.Data_01(), 
              QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE WHERE InDocLineID = ? ORDER BY ID"),
              {lines().value(row, QStringLiteral("id")).toInt()}))
         out << r.value(0).toString();
@@ -444,12 +444,12 @@ QStringList PoReceipt::Barcodes(int row)
 
 PoReceipt::Submitted PoReceipt::Cancel()
 {
-    if (HasDocument() && Text(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (HasDocument() && ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG22");
         return Submitted::Refused;
     }
     for (int r = 0; r < lines().rowCount(); ++r)
-        Set(lines(), r, "opState", QStringLiteral("N"));
+        ReceiptSet(lines(), r, "opState", QStringLiteral("N"));
     return Submit();
 }
 
@@ -464,17 +464,17 @@ PoReceipt::Submitted PoReceipt::Submit()
     const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"),
                                        {docId_})
                                .toString();
-    if (Text(header(), 0, "CUR_STATE") != QLatin1String("NEW") || (!stored.isEmpty() && stored != QLatin1String("NEW"))) {
+    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || (!stored.isEmpty() && stored != QLatin1String("NEW"))) {
         ShowMsg("MSG11");
         Clear();
         return Submitted::Refused;
     }
-    if (Text(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG22");
         return Submitted::Refused;
     }
     QString depts;
-    dm_.GetVendorDeptRights(Text(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    dm_.GetVendorDeptRights(ReceiptText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
 
     // Validation works on copies: a refusal leaves the document as it was.
     db::DataSet header = this->header(), lines = this->lines();
@@ -487,8 +487,8 @@ PoReceipt::Submitted PoReceipt::Submit()
         return Submitted::Refused;
     if (valid == -2) {
         db::Transaction tx(conn);
-        lines.applyUpdates(conn, Detail, {QStringLiteral("id")});
-        header.applyUpdates(conn, Main, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
+        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
         for (int id : before)
             dm_.DeleteLineBarcodes(id);
         tx.commit();
@@ -503,12 +503,12 @@ PoReceipt::Submitted PoReceipt::Submit()
     if (gp.GetSys711035()) {
         const int percent = gp.GetSys711045();
         for (int r = 0; r < lines.rowCount(); ++r) {
-            double limit = Num(lines, r, "QTY_NEEDED");
+            double limit = ReceiptNum(lines, r, "QTY_NEEDED");
             if (percent > 0)
                 limit = RoundTo((percent / 100.0 + 1) * limit, 3);
-            if (Num(lines, r, "Trans_QUANTITY") > limit) {
+            if (ReceiptNum(lines, r, "Trans_QUANTITY") > limit) {
                 dm_.Op().showMessage(QStringLiteral("入库数量不允许超过需交数量的百分之") + QString::number(percent)
-                                         + QStringLiteral("(") + Shortest(limit) + QStringLiteral("),请修改后再提交！"),
+                                         + QStringLiteral("(") + ReceiptShortest(limit) + QStringLiteral("),请修改后再提交！"),
                                      TdmUpdata::ProgramTitle());
                 return Submitted::Refused;
             }
@@ -526,7 +526,7 @@ PoReceipt::Submitted PoReceipt::Submit()
         if (!kept.contains(id))
             dm_.DeleteLineBarcodes(id);
     const int orderId = orderId_;
-    const QString poCode = Text(header, 0, "OPERATE_DOC_CODE");
+    const QString poCode = ReceiptText(header, 0, "OPERATE_DOC_CODE");
     Clear();
     Complete(orderId);
     dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
@@ -546,32 +546,32 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     db::Transaction tx(conn);
     try {
         for (int r = 0; r < lines.rowCount(); ++r) {
-            const double q = Num(lines, r, "Trans_QUANTITY");
-            if (Text(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
+            const double q = ReceiptNum(lines, r, "Trans_QUANTITY");
+            if (ReceiptText(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
                 continue;
             const int lineId = lines.value(r, QStringLiteral("id")).toInt();
             const int orderLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-            const QString location = Text(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-            const QString unit = Text(lines, r, "UNIT_OF_ISSUE");
+            const QString location = ReceiptText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            const QString unit = ReceiptText(lines, r, "UNIT_OF_ISSUE");
             // Prices and settlement quantities.
-            Set(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
-            Set(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
-            Set(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-            Set(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-            const double rate = Num(lines, r, "VenUnitChgeRate");
-            if (unit != Text(lines, r, "Ven_Item_Pay_Unit") && rate > 0) {
-                Set(lines, r, "QTY_DEPT_AFFIRM", rate * q);
-                Set(lines, r, "QTY_FIN_AFFIRM", rate * q);
+            ReceiptSet(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            ReceiptSet(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            ReceiptSet(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            ReceiptSet(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            const double rate = ReceiptNum(lines, r, "VenUnitChgeRate");
+            if (unit != ReceiptText(lines, r, "Ven_Item_Pay_Unit") && rate > 0) {
+                ReceiptSet(lines, r, "QTY_DEPT_AFFIRM", rate * q);
+                ReceiptSet(lines, r, "QTY_FIN_AFFIRM", rate * q);
             } else {
-                Set(lines, r, "QTY_INV_AFFIRM", q);
-                Set(lines, r, "QTY_DEPT_AFFIRM", q);
-                Set(lines, r, "QTY_FIN_AFFIRM", q);
+                ReceiptSet(lines, r, "QTY_INV_AFFIRM", q);
+                ReceiptSet(lines, r, "QTY_DEPT_AFFIRM", q);
+                ReceiptSet(lines, r, "QTY_FIN_AFFIRM", q);
             }
-            const double lotRate = Num(lines, r, "QTY_INV_AFFIRM") / q;
-            Set(lines, r, "InvItemLotChangeRate", lotRate);
-            Set(lines, r, "InvItemLotUnitPrice", Num(lines, r, "Price_Of_Unit_INV") * lotRate);
-            Set(lines, r, "Qty_LotCanUse", q);
+            const double lotRate = ReceiptNum(lines, r, "QTY_INV_AFFIRM") / q;
+            ReceiptSet(lines, r, "InvItemLotChangeRate", lotRate);
+            ReceiptSet(lines, r, "InvItemLotUnitPrice", ReceiptNum(lines, r, "Price_Of_Unit_INV") * lotRate);
+            ReceiptSet(lines, r, "Qty_LotCanUse", q);
 
             bool inspect = false;
             if (!gp.GetSys613050()) {
@@ -587,22 +587,22 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                               > 0;
             }
             auto refused = [&] {
-                failure = Text(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
-                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + Shortest(q);
+                failure = ReceiptText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
+                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + ReceiptShortest(q);
                 return false;
             };
             if (!inspect) {
-                if (dm_.PutItemOnLocation(location, itemId, Text(lines, r, "ItemClass"), unit, q) != 0)
+                if (dm_.PutItemOnLocation(location, itemId, ReceiptText(lines, r, "ItemClass"), unit, q) != 0)
                     return refused();
                 dm_.AddSupplyReceived(itemId, orderId, orderLine, QStringLiteral("PO"), q);
                 dm_.AcceptPoLine(orderLine, q, q);
-                Set(lines, r, "Line_STATE", QStringLiteral("3"));
-                Set(lines, r, "QTY_ACCEPT", q);
+                ReceiptSet(lines, r, "Line_STATE", QStringLiteral("3"));
+                ReceiptSet(lines, r, "QTY_ACCEPT", q);
             } else {
                 if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0)
                     return refused();
                 const QVariantList item =
-                    Row(conn, QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
+                    ReceiptRow(conn, QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
                 conn.exec(QStringLiteral(
                               "INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, "
                               "DOC_CODE_MAIN, DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, "
@@ -622,15 +622,15 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                            dm_.Today(), gp.GetUserID()});
                 // Received, not accepted: the accepted quantity and the supply wait for the result.
                 dm_.AcceptPoLine(orderLine, q, 0);
-                Set(lines, r, "Line_STATE", QStringLiteral("2"));
+                ReceiptSet(lines, r, "Line_STATE", QStringLiteral("2"));
                 anyInspection = true;
             }
-            Set(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+            ReceiptSet(lines, r, "Has_Change_Other", QStringLiteral("Y"));
         }
-        lines.applyUpdates(conn, Detail, {QStringLiteral("id")});
-        Set(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
-        Set(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
-        header.applyUpdates(conn, Main, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
+        ReceiptSet(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
+        ReceiptSet(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
         if (anyInspection)
             dm_.RecountWorkNum(QStringLiteral("INWHCHECK"));
         else if (!depts.trimmed().isEmpty())
@@ -688,7 +688,7 @@ bool PoReceipt::HandBack(int orderId)
     const TGlobalParams& gp = dm_.GlobalParams();
     if (gp.GetSys711095() || gp.GetSys711085()) {
         const QString code = conn.scalar(QStringLiteral("SELECT PO_CODE FROM PO_HEADERS_ALL WHERE ID = ?"), {orderId}).toString();
-        for (const QVariantList& l : Rows(conn, QStringLiteral("SELECT l.ITEM_CODE FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 "
+        for (const QVariantList& l : ReceiptRows(conn, QStringLiteral("SELECT l.ITEM_CODE FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 "
                                                                "ORDER BY l.LINE_NUM, l.ID")
                                                     .arg(OpenLineCondition(gp.GetSys711035())),
                                                 {orderId})) {
