@@ -47,9 +47,14 @@ PoTarget PoFlow::NextTarget(const QString& doneLetter, PoMoveKind kind, int head
         return ReturnTarget();
     if (kind == PoMoveKind::Approve)
         return ApproveTarget(headerId);
-    PoTarget target = ContinueTarget(dm_.NextPoState(doneLetter).state);
+    const QString next = dm_.NextPoState(doneLetter).state;
+    const bool audit = doneLetter.trimmed().toUpper() == u"B";
+    // The audit continue into any state but 3 or 4 leaves the department empty and raises nothing.
+    if (audit && next != u"3" && next != u"4")
+        return {next, QString(), QString()};
+    PoTarget target = ContinueTarget(next);
     // The audit continue into 4 is held like an approval; the preparation continue is not.
-    if (target.state == u"4" && doneLetter.trimmed().toUpper() == u"B" && HoldsForQuantity(headerId)) {
+    if (target.state == u"4" && audit && HoldsForQuantity(headerId)) {
         target.state = QStringLiteral("31");
         target.workCode = QStringLiteral("CTRLPOQTY");
         target.held = true;
@@ -89,30 +94,106 @@ QString PoFlow::VendorDept(int vendorId, const QString& deptColumn)
         conn_.scalar(QStringLiteral("SELECT %1 FROM VENDOR_Detail WHERE id = ?").arg(deptColumn), {vendorId}));
 }
 
-bool PoFlow::Move(int headerId, const QString& fromState, const PoTarget& target)
+bool PoFlow::Move(int headerId, const QString& fromState, const PoTarget& target, PoStamp stamp)
 {
-    if (!IsDeptColumn(target.deptColumn))
+    if (!target.deptColumn.isEmpty() && !IsDeptColumn(target.deptColumn))
         return false;
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QString dept = target.deptColumn.isEmpty()
+        ? QStringLiteral("''")
+        : QStringLiteral("(SELECT d.%1 FROM VENDOR_Detail d WHERE d.id = PO_HEADERS_ALL.VENDOR_ID)").arg(target.deptColumn);
+    QString signs;
+    QVariantList values{target.state};
+    if (stamp != PoStamp::None) {
+        const QDateTime day = dm_.Today();
+        const QString n = stamp == PoStamp::Audit1 ? QStringLiteral("1") : QStringLiteral("2");
+        signs = QStringLiteral(", Audit%1_code = ?, Audit%1_Name = ?, Audit%1_date = ?").arg(n);
+        values << gp.GetUserCode().left(30) << gp.GetUserName().left(50) << day;
+        if (stamp == PoStamp::Audit2) {
+            signs += QStringLiteral(", APPROVED_DATE = ?");
+            values << day;
+        }
+    }
+    values << headerId << fromState;
     db::Transaction tx(conn_);
     const int moved = conn_.exec(
-        QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = ?, EditDept = (SELECT d.%1 FROM VENDOR_Detail d "
-                       "WHERE d.id = PO_HEADERS_ALL.VENDOR_ID) WHERE id = ? AND STATUS_CODE = ?")
-            .arg(target.deptColumn),
-        {target.state, headerId, fromState});
+        QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = ?, EditDept = %1%2 WHERE id = ? AND STATUS_CODE = ?")
+            .arg(dept, signs),
+        values);
     if (moved != 1)
         return false;
-    const QString dept =
+    const QString newDept =
         db::TrimmedText(conn_.scalar(QStringLiteral("SELECT EditDept FROM PO_HEADERS_ALL WHERE id = ?"), {headerId}));
     if (target.held) {
         // The quantity control is one desk: always the global counter.
         dm_.IncMenuWorkNum(conn_, QStringLiteral("CTRLPOQTY"));
         if (target.firmToo)
-            RaiseWork(QStringLiteral("POFirm"), dept);
-    } else {
-        RaiseWork(target.workCode, dept);
+            RaiseWork(QStringLiteral("POFirm"), newDept);
+    } else if (!target.workCode.isEmpty()) {
+        RaiseWork(target.workCode, newDept);
     }
     tx.commit();
     return true;
+}
+
+int PoFlow::CountTicked(const QString& state)
+{
+    const PoCondition run = RunScope();
+    return conn_
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL h WHERE h.STATUS_CODE = ? AND h.opState = 'Y' AND ")
+                    + run.sql,
+                QVariantList{state} + run.values)
+        .toInt();
+}
+
+PoStepResult PoFlow::RunStep(PoStep step, const QString& fromState, const QList<int>& shown)
+{
+    PoStepResult result;
+    db::Transaction tx(conn_);
+    result.ticked = CountTicked(fromState);
+    if (result.ticked == 0)
+        return result;
+    const PoCondition run = RunScope();
+    const PoCondition dept = fromState == u"31" ? PoCondition{QStringLiteral("1=1"), {}} : DeptScope(false);
+    QList<int> ticked;
+    {
+        // Locked as they are read (PostgreSQL): an order another client is moving is seen
+        // as that client leaves it.
+        db::Query q = conn_.query(QStringLiteral("SELECT h.id FROM PO_HEADERS_ALL h WHERE h.STATUS_CODE = ? "
+                                                 "AND h.opState = 'Y' AND (%1) AND (%2) ORDER BY h.id")
+                                          .arg(run.sql, dept.sql)
+                                      + conn_.dialect().forUpdate(),
+                                  QVariantList{fromState} + run.values + dept.values);
+        while (q.next())
+            ticked << q.integer(QStringLiteral("id"));
+    }
+    for (const int id : ticked) {
+        if (!shown.contains(id))
+            continue;
+        PoTarget target;
+        PoStamp stamp = PoStamp::Audit2;
+        switch (step) {
+        case PoStep::AuditContinue:
+            target = NextTarget(QStringLiteral("B"), PoMoveKind::Continue, id);
+            stamp = PoStamp::Audit1;
+            break;
+        case PoStep::DirectApprove:
+        case PoStep::Approve:
+            target = ApproveTarget(id);
+            break;
+        case PoStep::Release:
+            target = ApproveTarget(id, true);
+            break;
+        case PoStep::Return:
+            target = ReturnTarget();
+            stamp = PoStamp::None;
+            break;
+        }
+        if (Move(id, fromState, target, stamp))
+            ++result.moved;
+    }
+    tx.commit();
+    return result;
 }
 
 void PoFlow::RaiseWork(const QString& code, const QString& dept, int count)

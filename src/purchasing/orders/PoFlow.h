@@ -25,6 +25,25 @@ struct PoCondition {
 // (direct approval from 2, approval from 3, release from 31) or a return for revision.
 enum class PoMoveKind { Continue, Approve, Return };
 
+// The step buttons of the audit, approval and quantity-control lists.
+enum class PoStep {
+    AuditContinue, // "继续采购流程处理" from 2
+    DirectApprove, // "直接批准" from 2 (the add right)
+    Approve,       // "批准" from 3
+    Release,       // release of a held order from 31
+    Return,        // "返回修改" from 2, 3 or 31
+};
+
+// Who signs a move: the audit (continue from 2) or the approving step.
+enum class PoStamp { None, Audit1, Audit2 };
+
+// What a step found: the ticked orders of its state and run scope (any department) and the
+// orders it moved.
+struct PoStepResult {
+    int ticked = 0;
+    int moved = 0;
+};
+
 // Where a move takes an order.
 struct PoTarget {
     QString state;    // 'PREPARE', '2', '3', '4' or '31'
@@ -57,9 +76,20 @@ public:
     QString VendorDept(int vendorId, const QString& deptColumn);
 
     // Moves one order from `fromState` to the target in one conditional statement: EditDept
-    // from the order's vendor, then the counters raised. false (nothing written, nothing
-    // raised) when the order is no longer in `fromState` (moved by another client).
-    bool Move(int headerId, const QString& fromState, const PoTarget& target);
+    // from the order's vendor (emptied for a target without a department column), the
+    // operator and session date of `stamp` (Audit2 also APPROVED_DATE), then the counters
+    // raised. false (nothing written, nothing raised) when the order is no longer in
+    // `fromState` (moved by another client).
+    bool Move(int headerId, const QString& fromState, const PoTarget& target, PoStamp stamp = PoStamp::None);
+
+    // Ticked orders in `state` of the run scope, whatever their department.
+    int CountTicked(const QString& state);
+    // One step over the ticked orders in `fromState` of the run scope that the form shows
+    // (`shown`), in one transaction: in the operator's department when 400001 is on and the
+    // operator has one (not from 31, the quantity control is one desk), each moved only while
+    // it is still in `fromState`. Nothing is moved when none is ticked. Throws db::DbError
+    // with nothing changed.
+    PoStepResult RunStep(PoStep step, const QString& fromState, const QList<int>& shown);
 
     // Raises the code's counter: the department's when 400001 is on and `dept` is not blank,
     // else the global one (code matched in any letter case).
