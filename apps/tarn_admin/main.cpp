@@ -36,6 +36,7 @@
 #include "DemoOrderProgress.h"
 #include "DemoPromiseDates.h"
 #include "DemoPurchaseOrders.h"
+#include "DemoPoReceiving.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -133,6 +134,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
+    AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
