@@ -380,9 +380,13 @@ bool PoReceipt::SetLocation(int row, const QString& location)
 
 db::DataSet PoReceipt::LocationChoices(int row)
 {
-    db::Connection& conn = dm_.Data_01();
-    const QString prefix = ReceiptText(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
-    const int itemId = lines().value(row, QStringLiteral("ITEM_ID")).toInt();
+    return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), ReceiptText(lines(), row, "ITEM_CODE"));
+}
+
+db::DataSet PoReceipt::LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode)
+{
+    db::Connection& conn = dm.Data_01();
+    const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
     const QString base = QStringLiteral(
         "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
         "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
@@ -390,6 +394,7 @@ db::DataSet PoReceipt::LocationChoices(int row)
         "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) %1 "
         "ORDER BY 5 DESC, l.CODE");
     db::DataSet list;
+    // The areas the item's code names (warehouse code followed by area code within its prefix).
     list.load(conn, base.arg(QStringLiteral("AND ? LIKE '%' || w.CODE || a.CODE || '%'")), {itemId, prefix});
     if (list.rowCount() == 0)
         list.load(conn, base.arg(QString()), {itemId});

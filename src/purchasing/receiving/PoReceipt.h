@@ -60,6 +60,8 @@ public:
     // Locations for the line: warehouse and area named by the item-code prefix, empty or
     // holding the item, fullest first; all of them when none fits the prefix.
     db::DataSet LocationChoices(int row);
+    // The same list for an item.
+    static db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode);
     // Barcodes of a line, stored at once.
     Barcode AddBarcode(int row, const QString& code);
     void DeleteBarcode(int row, const QString& code);
