@@ -401,6 +401,70 @@ db::DataSet PoReceipt::LocationChoicesFor(TdmUpdata& dm, int itemId, const QStri
     return list;
 }
 
+db::DataSet PoReceipt::WarehouseChoices()
+{
+    db::DataSet list;
+    if (dm_.GlobalParams().GetSys711085())
+        list.load(dm_.Data_01(),
+                  QStringLiteral("SELECT w.ID, w.CODE, w.NAME FROM inv_warehouse w WHERE EXISTS (SELECT 1 FROM inv_warehouse_Oper o "
+                                 "WHERE o.WH_ID = w.ID AND o.Opid = ?) ORDER BY w.CODE"),
+                  {dm_.GlobalParams().GetUserID()});
+    else
+        list.load(dm_.Data_01(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse ORDER BY CODE"));
+    return list;
+}
+
+db::DataSet PoReceipt::AreaChoices(int warehouseId)
+{
+    db::DataSet list;
+    list.load(dm_.Data_01(), QStringLiteral("SELECT ID, WH_ID, CODE, NAME FROM inv_warehouse_AREA WHERE WH_ID = ? ORDER BY CODE"),
+              {warehouseId});
+    return list;
+}
+
+void PoReceipt::SetWarehouse(int row, const QString& code)
+{
+    ReceiptSet(lines(), row, "WAREHOUSE_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_CODE", QVariant());
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+}
+
+void PoReceipt::SetArea(int row, const QString& code)
+{
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+}
+
+db::DataSet PoReceipt::AfterInspectionChoices(int row)
+{
+    db::DataSet list;
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT l.CODE, l.NAME, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                             "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE w.CODE = ? AND a.CODE = ? AND "
+                             "(l.ITEM_ID = ? OR COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001) "
+                             "ORDER BY 3 DESC, l.CODE"),
+              {ReceiptText(lines(), row, "WAREHOUSE_CODE"), ReceiptText(lines(), row, "WAREHOUSE_AREA_CODE"),
+               lines().value(row, QStringLiteral("ITEM_ID")).toInt()});
+    return list;
+}
+
+bool PoReceipt::SetAfterInspectionLocation(int row, const QString& location)
+{
+    const QString code = location.trimmed();
+    const QVariantList found = ReceiptRow(
+        dm_.Data_01(),
+        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+        {code});
+    if (!found.isEmpty() && (found.value(0).toDouble() < 0.00001 || dm_.GlobalParams().GetSys711001())) {
+        FillLocationColumns(lines(), row, code, true);
+        return true;
+    }
+    ShowMsg("MSG20");
+    FillLocationColumns(lines(), row, QString(), true);
+    return false;
+}
+
 PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
 {
     const QString code = text.trimmed();

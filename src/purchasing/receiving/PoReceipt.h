@@ -62,6 +62,18 @@ public:
     db::DataSet LocationChoices(int row);
     // The same list for an item.
     static db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode);
+    // The warehouses a line may go to (with 711085 only those the operator works in), the
+    // areas of one, and the choices: a warehouse clears the line's area and location, an area
+    // its location.
+    db::DataSet WarehouseChoices();
+    db::DataSet AreaChoices(int warehouseId);
+    void SetWarehouse(int row, const QString& code);
+    void SetArea(int row, const QString& code);
+    // Where accepted goods go after inspection: the locations of the line's warehouse and area
+    // holding the item (stock or pending), then the empty ones; with 711001 off a location
+    // that holds anything is refused (MSG20, cleared). False when refused.
+    db::DataSet AfterInspectionChoices(int row);
+    bool SetAfterInspectionLocation(int row, const QString& location);
     // Barcodes of a line, stored at once.
     Barcode AddBarcode(int row, const QString& code);
     void DeleteBarcode(int row, const QString& code);

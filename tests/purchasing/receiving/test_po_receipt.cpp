@@ -340,6 +340,33 @@ TEST_F(Receipts, LineLocationsBarcodesAndCancelling)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
 }
 
+TEST_F(Receipts, WarehousesOfTheOperatorAndTheLocationAfterInspection)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_warehouse (ID, CODE, NAME) VALUES (2, 'W2', '成品库')"));
+    c().exec(QStringLiteral("INSERT INTO inv_warehouse_Oper (ID, WH_ID, Opid) VALUES (1, 2, 1)"));
+    stockItem(1, QStringLiteral("A01"));
+    location(9, QStringLiteral("L9"), 2, 3); // holds another item
+    releasedOrder(1);
+    poLine(101, 1, 1, 10);
+    PoReceipt r(*dm);
+    ASSERT_EQ(r.Generate(1), Gen::Done);
+    EXPECT_EQ(r.WarehouseChoices().rowCount(), 2);
+    dm->GlobalParams().SetSys711085(true);
+    const db::DataSet mine = r.WarehouseChoices();
+    ASSERT_EQ(mine.rowCount(), 1);
+    EXPECT_EQ(mine.value(0, QStringLiteral("CODE")).toString(), "W2");
+
+    r.SetWarehouse(0, QStringLiteral("W1"));
+    EXPECT_TRUE(r.Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).isNull()) << "a warehouse clears the location";
+    r.SetArea(0, QStringLiteral("A"));
+    EXPECT_EQ(r.AfterInspectionChoices(0).rowCount(), 4) << "the empty locations of W1/A, not L9";
+    EXPECT_FALSE(r.SetAfterInspectionLocation(0, QStringLiteral("L9")));
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG20")));
+    EXPECT_TRUE(r.Lines().value(0, QStringLiteral("UTG_WHL_LOCATION_CODE")).isNull());
+    EXPECT_TRUE(r.SetAfterInspectionLocation(0, QStringLiteral("L4")));
+    EXPECT_EQ(r.Lines().value(0, QStringLiteral("UTG_WHL_LOCATION_CODE")).toString(), "L4");
+}
+
 TEST_F(Receipts, HandBackAndOrdersWithoutOpenLines)
 {
     stockItem(1, QStringLiteral("A01"));
