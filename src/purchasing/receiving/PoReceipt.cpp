@@ -709,7 +709,12 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         tx.commit();
     } catch (const db::DbError& e) {
         tx.rollback();
-        failure = e.message();
+        // The database's reason, then the items of the lines that could not be stored.
+        QStringList items;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            items << ReceiptText(lines, r, "ITEM_CODE");
+        failure = e.message() + QLatin1Char('\n') + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
+                  + items.join(QLatin1Char(',')) + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29"));
         return false;
     }
     return true;
