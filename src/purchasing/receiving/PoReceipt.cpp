@@ -533,7 +533,8 @@ PoReceipt::Submitted PoReceipt::Submit()
     const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"),
                                        {docId_})
                                .toString();
-    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || (!stored.isEmpty() && stored != QLatin1String("NEW"))) {
+    // Stored at generation: gone or passed on means another operator handled it.
+    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
         ShowMsg("MSG11");
         Clear();
         return Submitted::Refused;
@@ -614,6 +615,14 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     bool anyInspection = false;
     db::Transaction tx(conn);
     try {
+        // The receipt is claimed first: of two windows submitting it, the second finds it
+        // passed on (it waits for the first's row lock on PostgreSQL) and posts nothing.
+        if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = ? AND CUR_STATE = 'NEW'"),
+                      {header.value(0, QStringLiteral("ID"))})
+            != 1) {
+            failure = Msg("MSG11");
+            return false;
+        }
         for (int r = 0; r < lines.rowCount(); ++r) {
             const double q = ReceiptNum(lines, r, "Trans_QUANTITY");
             if (ReceiptText(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
@@ -796,10 +805,18 @@ int PoReceipt::CloseIfNoOpenLines(int orderId)
 int PoReceipt::SweepUnfinished(TdmUpdata& dm)
 {
     db::Connection& conn = dm.Data_01();
+    // Unfinished receipts whose order is no longer locked: nobody is working on them. One that
+    // another operator still has open (its order locked) stays.
+    const QString abandoned =
+        QStringLiteral("SELECT m.ID FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' AND "
+                       "m.OPERATE_TYPE = 'PO' AND m.CUR_STATE = 'NEW' AND NOT EXISTS (SELECT 1 FROM PO_HEADERS_ALL p "
+                       "WHERE p.ID = m.SOURCE_HEADER_ID AND p.InvDocTime IS NOT NULL AND %1 < 60)")
+            .arg(conn.dialect().diffMinutes(QStringLiteral("p.InvDocTime"), conn.dialect().now()));
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE EXISTS (SELECT 1 FROM "
-                             "inv_material_transactions_main m WHERE m.ID = inv_material_transactions_Detail.doc_ID AND "
-                             "m.Transaction_type = 'I' AND m.OPERATE_TYPE = 'PO' AND m.CUR_STATE = 'NEW')"));
+    conn.exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID IN (SELECT d.id FROM inv_material_transactions_Detail d "
+                             "WHERE d.doc_ID IN (%1))")
+                  .arg(abandoned));
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID IN (%1)").arg(abandoned));
     const int gone = conn.exec(QStringLiteral(
         "DELETE FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND NOT EXISTS "
         "(SELECT 1 FROM inv_material_transactions_Detail d WHERE d.doc_ID = inv_material_transactions_main.ID)"));

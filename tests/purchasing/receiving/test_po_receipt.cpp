@@ -114,8 +114,18 @@ TEST_F(Receipts, GenerationSkipsAndRefuses)
         EXPECT_EQ(second.Generate(20), Gen::Refused);
         EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG02")));
         EXPECT_EQ(second.DocId(), first.DocId()) << "the unfinished receipt is loaded";
+        // The close sweep spares a receipt whose order is still locked, then takes it.
+        first.AddBarcode(0, QStringLiteral("S1"));
+        EXPECT_EQ(PoReceipt::SweepUnfinished(*dm), 0);
+        c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET InvDocTime = ? WHERE id = 20"), {c().serverNow().addSecs(-61 * 60)});
         EXPECT_EQ(PoReceipt::SweepUnfinished(*dm), 1);
-        EXPECT_TRUE(locked(20));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")), 0);
+        // A receipt swept away meanwhile is not posted.
+        first.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN"));
+        EXPECT_EQ(first.Submit(), Sub::Refused);
+        EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG11")));
+        EXPECT_EQ(poValue("QTY_RECEIVED", 201), 40);
+        c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET InvDocTime = ? WHERE id = 20"), {c().serverNow()});
         PoReceipt third(*dm);
         EXPECT_EQ(third.Generate(20), Gen::Refused) << "another operator's lock";
         EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("已经生成了相关的入库单据")));
