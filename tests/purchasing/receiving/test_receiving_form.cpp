@@ -171,6 +171,25 @@ TEST_F(ReceivingForm, BarcodesOfTheCurrentLineAndCancelClosesTheWindow)
     EXPECT_FALSE(form->isVisible()) << "an emptied receipt ends with the window";
 }
 
+TEST_F(ReceivingForm, GradeExpiryAndBarcodesFollowTheirParameters)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        dm->GlobalParams().SetSys613050(on);
+        dm->GlobalParams().SetSys711065On(on);
+        dm->GlobalParams().SetSys711020(on);
+        Open();
+        const ui::DataSetModel* lines = form->docsPage()->linesModel();
+        EXPECT_EQ(lines->columnOf(QStringLiteral("ItemClass")) >= 0, on);
+        EXPECT_EQ(lines->columnOf(QStringLiteral("DateCanbeUsedTo")) >= 0, on);
+        EXPECT_EQ(form->docsPage()->pnelBarcode()->isVisibleTo(form.get()), false) << "on its tab, not shown yet";
+        auto* side = form->docsPage()->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->count(), on ? 2 : 1);
+        form.reset();
+    }
+}
+
 TEST_F(ReceivingForm, HandsTheOrderBackToPurchasing)
 {
     Open();
