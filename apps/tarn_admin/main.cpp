@@ -39,6 +39,7 @@
 #include "DemoPromiseDates.h"
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
+#include "DemoPoReceiving.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -143,6 +144,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
     AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
+    AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
