@@ -163,7 +163,7 @@ QList<QPair<QString, QString>> PoNewOrderData::VendorItems() const
     auto& c = const_cast<PoNewOrderData&>(*this).conn();
     db::Query q = c.query(QStringLiteral("SELECT DISTINCT k.CODE, k.NAME FROM (") + VendorItemsSql
                               + QStringLiteral(") k ORDER BY k.CODE"),
-                          {*vendor});
+                          {QString::fromLatin1(kind_.itemSource), *vendor});
     while (q.next())
         out.append({q.text(QStringLiteral("CODE")), q.text(QStringLiteral("NAME"))});
     return out;
@@ -255,6 +255,9 @@ QString PoNewOrderData::ValidateOrder()
 
 QString PoNewOrderData::validate()
 {
+    // The subcontract order says every incomplete line with its own message.
+    if (qstrcmp(kind_.section, Section) != 0)
+        return ValidateOrder();
     db::DataSet& l = lines();
     for (int row = 0; row < l.rowCount(); ++row) {
         if (l.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
