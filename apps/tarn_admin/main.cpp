@@ -45,6 +45,7 @@
 #include "DemoMrpPlans.h"
 #include "DemoMrpRun.h"
 #include "DemoPurchasePlan.h"
+#include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
@@ -136,6 +137,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoSubcontractOrders(conn); // after the subcontract prices: orders along the flow, one confirmed
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
 }
 
