@@ -66,12 +66,26 @@ void AddDemoSubcontractOrders(db::Connection& conn)
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, ScOrdersToday);
     db::Connection& c = dm.Data_01();
+    // The plater also zinc-plates the JSQ-500 end cover (its product BOM brings the material).
+    const int plating = c.scalar(QStringLiteral("SELECT id FROM VENDOR_Detail WHERE CODE = 'V005'")).toInt();
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items v JOIN inv_items i ON i.ID = v.INV_ITEM_ID "
+                                "WHERE v.VENDOR_ID = ? AND i.MAP_NO = 'JSQ500-03-01Z'"),
+                 {plating})
+            .toInt()
+        == 0) {
+        const int id = c.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM VENDOR_items")).toInt();
+        c.exec(QStringLiteral("INSERT INTO VENDOR_items (ID, VENDOR_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, CODE, NAME, "
+                              "LOT_NUM1, PRICE1, PRICE1_tax, Ven_Item_PRICE, Ven_Item_PRICE_Notax, CanUselevel) "
+                              "SELECT ?, ?, ID, CODE, NAME, CODE, NAME, 1, 4.5, 4.77, 4.77, 4.5, 100 FROM inv_items "
+                              "WHERE MAP_NO = 'JSQ500-03-01Z' ORDER BY ID LIMIT 1"),
+               {id, plating});
+    }
     int counter = 0;
     const int prepared = EnterScOrder(dm, counter, "V004", "演示外协：热处理（准备中）", {{"JSQ300-01-01T", 20, 12}});
     const int toApprove = EnterScOrder(dm, counter, "V004", "演示外协：热处理（待批准）", {{"JSQ300-01-02T", 28, 14}});
     const int approved = EnterScOrder(dm, counter, "V005", "演示外协：电镀（已批准）", {{"JSQ300-03-01Z", 50, 18}});
     const int confirmed = EnterScOrder(dm, counter, "V005", "演示外协：电镀（已确认）",
-                                     {{"JSQ300-03-04C", 24, 20}, {"JSQ300-01-02T", 12, 21}});
+                                     {{"JSQ500-03-01Z", 24, 20}});
     if (!prepared || !toApprove || !approved || !confirmed)
         return;
 
