@@ -2,12 +2,14 @@
 // databases: what each lists, the steps and their messages, the manual order dialog, the
 // confirmation with its question, the prints and the search of the print list.
 #include "../../kit/KitFixture.h"
+#include "ItemPriceStandIn.h"
 #include "ScFixture.h"
 #include "platform/db/DayNumber.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
+#include "purchasing/subcontract/TfrmScPR_New.h"
 #include "purchasing/subcontract/flow/TfrmSC_FIRM_Cds.h"
 #include "purchasing/subcontract/flow/TfrmSC_PrepareCds.h"
 #include "purchasing/subcontract/flow/Tfrm_SCTECHPRN.h"
@@ -173,6 +175,33 @@ TEST_F(ScFlowForms, ManualOrderChecksItsFieldsAndACancelGivesTheCodeBack)
     EXPECT_EQ(dialog->Data().lines().value(0, QStringLiteral("LINE_NUM")).toInt(), 2);
     op.answerConfirm(true);
     ASSERT_TRUE(dialog->btnCloseClick());
+}
+
+TEST_F(ScFlowForms, PriceHistoryOfTheCurrentLineWithTheSubcontractKind)
+{
+    FormRegistry registry;
+    registry.Register(QStringLiteral("ITEMPOPRICE"), FormOf(QString::fromLatin1(ItemPoPriceClass), [](TdmUpdata&, QWidget* parent) {
+                          return new test::ItemPriceStandIn(parent);
+                      }));
+    test::FakeShell shell(*dm, registry);
+    dm->SetShell(&shell);
+    {
+        order(1, QStringLiteral("PREPARE"), 2, QStringLiteral("SC1"));
+        scLine(1, 1, 4, QDateTime(QDate(2024, 7, 1), QTime(0, 0)));
+        order(2, QStringLiteral("PREPARE"), 2, QStringLiteral("SC2")); // no lines
+        TfrmSC_PrepareCds form(*dm);
+        form.show();
+        form.grid()->setCurrentSourceRow(form.rowOfKey(1));
+        EXPECT_TRUE(form.N1Click());
+        auto* prices = qobject_cast<test::ItemPriceStandIn*>(shell.FormInstance(QString::fromLatin1(ItemPoPriceClass)));
+        ASSERT_TRUE(prices);
+        EXPECT_EQ(prices->shownItem, QStringLiteral("A-1"));
+        EXPECT_EQ(prices->shownKind, QStringLiteral("SC"));
+        form.grid()->setCurrentSourceRow(form.rowOfKey(2));
+        EXPECT_FALSE(form.N1Click());
+        EXPECT_EQ(op.lastText(), msg("frmSC_PrepareCds", "MSG01"));
+    }
+    dm->SetShell(nullptr);
 }
 
 TEST_F(ScFlowForms, ApprovalSignsOrReturnsTheTicked)

@@ -284,4 +284,9 @@ int TfrmSC_APPROVE_Cds::btn_return_1Click()
     return runStep(ScStep::Return, Section);
 }
 
+void TfrmSC_APPROVE_Cds::closed()
+{
+    dm().RecountWorkNum(QString::fromLatin1(MenuCode));
+}
+
 } // namespace tarn::purchasing

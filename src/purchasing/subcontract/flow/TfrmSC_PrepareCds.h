@@ -96,6 +96,7 @@ public:
 
 protected:
     void okPressed() override { Approve(); }
+    void closed() override;
 };
 
 } // namespace tarn::purchasing

@@ -4,6 +4,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "purchasing/subcontract/flow/TfrmSC_FIRM_Cds.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -150,6 +151,9 @@ Tfrm_SCTECHPRN::Tfrm_SCTECHPRN(TdmUpdata& dm, QWidget* parent) : ui::ListForm(Fo
                              design);
     Grid1TitleButtonClick(field_);
     BitBtn1Click();
+    // By vendor, as every search after this one.
+    if (listRows())
+        listRows()->sort(listRows()->columnOf(QStringLiteral("VENDOR_CODE")));
 }
 
 void Tfrm_SCTECHPRN::Grid1TitleButtonClick(const QString& field)
