@@ -48,6 +48,7 @@
 #include "DemoMrpPlans.h"
 #include "DemoMrpRun.h"
 #include "DemoPurchasePlan.h"
+#include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
@@ -142,6 +143,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoSubcontractOrders(conn); // after the subcontract prices: orders along the flow, one confirmed
     AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt

@@ -598,8 +598,10 @@ void TdmUpdata::RecountWorkNum(const QString& code)
 
 bool TdmUpdata::SumPurchasingWork()
 {
+    // By function code: the menu numbers of these functions differ between catalogues.
     const QVariant sum = Data_01().scalar(QStringLiteral(
-        "SELECT SUM(WORK_NUM) AS wnum FROM Menu WHERE bh IN ('301060','401010','401020','401030','401040','401050')"));
+        "SELECT SUM(WORK_NUM) AS wnum FROM Menu WHERE UPPER(RTRIM(Btn_lab)) IN "
+        "('PRPLAN','POAUDIT','POPREPARE','POAPPROVE','POAPPROVE2','POFIRM')"));
     return sum.toInt() < 1;
 }
 

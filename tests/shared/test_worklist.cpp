@@ -417,12 +417,23 @@ TEST_F(Recount, StartUpRecountOnlyWhenFlagged)
 
 TEST_F(WorkList, PurchasingWorkPending)
 {
-    for (const char* bh : {"301060", "401010", "401020", "401030", "401040"})
-        menu(QString::fromLatin1(bh), QStringLiteral("P") + QString::fromLatin1(bh));
-    c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 0 WHERE bh = '401050'"));
+    // Counted by function code whatever the menu number; other functions' work does not count.
+    c().exec(QStringLiteral("DELETE FROM Menu WHERE Btn_lab = 'POFIRM'"));
+    const char* codes[][2] = {{"130201", "PRPLAN"},     {"140201", "POAUDIT"},   {"140202", "POPREPARE"},
+                              {"140203", "POAPPROVE"},  {"140204", "POApprove2"}, {"140205", "POFIRM"},
+                              {"401010", "SCPREPARE"}};
+    for (const auto& m : codes)
+        menu(QString::fromLatin1(m[0]), QString::fromLatin1(m[1]), 0);
+    c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 5 WHERE bh = '401010'"));
     EXPECT_TRUE(dm->SumPurchasingWork());
-    c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 1 WHERE bh = '401010'"));
-    EXPECT_FALSE(dm->SumPurchasingWork());
+    for (const auto& m : codes) {
+        if (QString::fromLatin1(m[0]) == u"401010")
+            continue;
+        c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 1 WHERE bh = ?"), {QString::fromLatin1(m[0])});
+        EXPECT_FALSE(dm->SumPurchasingWork()) << m[1];
+        c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 0 WHERE bh = ?"), {QString::fromLatin1(m[0])});
+    }
+    EXPECT_TRUE(dm->SumPurchasingWork());
 }
 
 TEST_F(WorkList, EquipmentDispatchWork)

@@ -200,6 +200,15 @@ public:
     // with no current row every editor is empty.
     RowInspector* setRowInspector(const QList<InspectorRow>& rows);
     RowInspector* rowInspector() const { return inspector_; }
+    // The same inspector as a page beside the list (addPage) instead of under it, for a list
+    // whose lines need the height (ListFormPages.cpp).
+    RowInspector* setRowInspectorPage(const QString& caption, const QList<InspectorRow>& rows);
+    // A page beside the list holding a grid of other rows (named `name`, keeping its layout):
+    // `select`'s '?' are bound in order to `fields` of the row the pages follow (the list's
+    // current row, or the detail's with setPagesFollowDetail); no row reads nothing. Read
+    // when the page is shown and whenever that row changes while it is.
+    GridView* addQueryPage(const QString& name, const QString& caption, QList<GridColumn> columns,
+                           const QString& select, const QString& keyColumn, const QStringList& fields);
 
     // A second result page: the list's grid and a grid of other rows found by the same search
     // become two tabs (`listCaption`, `caption`). Its rows come from its own query

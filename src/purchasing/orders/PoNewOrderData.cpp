@@ -11,11 +11,11 @@ namespace tarn::purchasing {
 
 namespace {
 
-ui::DocumentTables NewOrderTables()
+ui::DocumentTables NewOrderTables(const NewOrderKind& kind)
 {
     ui::DocumentTables t;
-    t.headerTable = QStringLiteral("PO_HEADERS_ALL");
-    t.linesTable = QStringLiteral("PO_LINE_ALL");
+    t.headerTable = QString::fromLatin1(kind.headerTable);
+    t.linesTable = QString::fromLatin1(kind.linesTable);
     t.linesOrder = QStringLiteral("LINE_NUM");
     t.stateColumn = QStringLiteral("STATUS_CODE");
     t.editableStates = {QStringLiteral("PREPARE")};
@@ -29,22 +29,36 @@ const QString VendorItemsSql = QStringLiteral(
     "SELECT i.ID, i.NAME, i.CODE, i.UNIT_OF_ISSUE, i.MAP_NO, i.SPECIFICATION, i.Ven_Item_Pay_Unit, i.VenUnitChgeRate, "
     "v.CODE AS VEN_ITEM_CODE, v.NAME AS VEN_ITEM_NAME, v.LOT_NUM1, v.PRICE1, v.PRICE1_tax, i.START_AUTO_LOT_NUMBER, "
     "i.MIN_PACK_NUMBER FROM inv_items i JOIN VENDOR_items v ON v.INV_ITEM_CODE = i.CODE "
-    "WHERE i.ITEM_SOURCE_TYPE = 'PO' AND v.VENDOR_ID = ?");
+    "WHERE i.ITEM_SOURCE_TYPE = ? AND v.VENDOR_ID = ?");
 
 } // namespace
 
-PoNewOrderData::PoNewOrderData(TdmUpdata& dm, db::Connection& conn)
-    : ui::TableDocument(conn, NewOrderTables(),
+NewOrderKind NewOrderKind::Purchase()
+{
+    return {"PO_HEADERS_ALL", "PO_LINE_ALL", PoNewOrderData::Section, PoNewOrderData::DocKind, "PO",
+            "MSG03", "MSG04", "MSG05", "MSG02", "VENDOR_ITEM_NAME", true, nullptr};
+}
+
+PoNewOrderData::PoNewOrderData(TdmUpdata& dm, db::Connection& conn) : PoNewOrderData(dm, conn, NewOrderKind::Purchase()) {}
+
+PoNewOrderData::PoNewOrderData(TdmUpdata& dm, db::Connection& conn, const NewOrderKind& kind)
+    : ui::TableDocument(conn, NewOrderTables(kind),
                         [&dm, &conn](const QString& table) { return QVariant(dm.GetNextID(conn, table, QStringLiteral("ID"))); }),
-      dm_(dm)
+      dm_(dm), kind_(kind)
 {
 }
 
 QString PoNewOrderData::Msg(const char* key) const
 {
+    return Msg(kind_.section, key);
+}
+
+QString PoNewOrderData::Msg(const char* sectionName, const char* key) const
+{
     // A refusal is never empty, also where the message file lacks the key.
-    const QString text = dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
-    return text.isEmpty() ? QString::fromLatin1(Section) + QLatin1Char('.') + QString::fromLatin1(key) : text;
+    const QString section = QString::fromLatin1(sectionName);
+    const QString text = dm_.GetMsg(section, QString::fromLatin1(key));
+    return text.isEmpty() ? section + QLatin1Char('.') + QString::fromLatin1(key) : text;
 }
 
 QVariantList PoNewOrderData::documentKeys()
@@ -69,7 +83,7 @@ int PoNewOrderData::appendLine()
 void PoNewOrderData::initHeader(int row)
 {
     TGlobalParams& gp = dm_.GlobalParams();
-    const QString code = dm_.NextDocCode(conn(), DocKind);
+    const QString code = dm_.NextDocCode(conn(), kind_.docKind);
     if (code == QLatin1String("error"))
         throw db::DbError(dm_.GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012")));
     db::DataSet& h = header();
@@ -89,12 +103,15 @@ void PoNewOrderData::initHeader(int row)
 void PoNewOrderData::initLine(int row)
 {
     db::DataSet& l = lines();
-    l.setValue(row, QStringLiteral("LINE_NUM"), ++lineNum_);
-    l.setValue(row, QStringLiteral("opState"), QStringLiteral("N"));
+    ++lineNum_;
+    l.setValue(row, QStringLiteral("LINE_NUM"), kind_.lineCounter ? ++*kind_.lineCounter : lineNum_);
+    if (l.columnIndex(QStringLiteral("opState")) >= 0)
+        l.setValue(row, QStringLiteral("opState"), QStringLiteral("N"));
     l.setValue(row, QStringLiteral("CLOSED_FLAG"), QStringLiteral("N"));
     l.setValue(row, QStringLiteral("QUANTITY_COMMITTED"), 0);
     l.setValue(row, QStringLiteral("VenUnitChgeRate"), 1);
-    dm_.LogOperation(conn(), 10003, dm_.GetMsg(QStringLiteral("frmPO_Prepare"), QStringLiteral("MSG06")));
+    if (kind_.logLines)
+        dm_.LogOperation(conn(), 10003, dm_.GetMsg(QStringLiteral("frmPO_Prepare"), QStringLiteral("MSG06")));
 }
 
 std::optional<int> PoNewOrderData::VendorId() const
@@ -146,7 +163,7 @@ QList<QPair<QString, QString>> PoNewOrderData::VendorItems() const
     auto& c = const_cast<PoNewOrderData&>(*this).conn();
     db::Query q = c.query(QStringLiteral("SELECT DISTINCT k.CODE, k.NAME FROM (") + VendorItemsSql
                               + QStringLiteral(") k ORDER BY k.CODE"),
-                          {*vendor});
+                          {QString::fromLatin1(kind_.itemSource), *vendor});
     while (q.next())
         out.append({q.text(QStringLiteral("CODE")), q.text(QStringLiteral("NAME"))});
     return out;
@@ -156,12 +173,12 @@ QString PoNewOrderData::SetLineItem(int row, const QString& itemCode)
 {
     const std::optional<int> vendor = VendorId();
     if (!vendor)
-        return Msg("MSG06");
+        return Msg(Section, "MSG06");
     db::Query q = conn().query(QStringLiteral("SELECT k.* FROM (") + VendorItemsSql
                                    + QStringLiteral(") k WHERE k.CODE = ? ORDER BY k.ID"),
-                               {*vendor, itemCode.trimmed()});
+                               {QString::fromLatin1(kind_.itemSource), *vendor, itemCode.trimmed()});
     if (!q.next())
-        return Msg("MSG01");
+        return Msg(Section, "MSG01");
     db::DataSet& l = lines();
     l.setValue(row, QStringLiteral("ITEM_CODE"), q.text(QStringLiteral("CODE")));
     l.setValue(row, QStringLiteral("ITEM_ID"), q.integer(QStringLiteral("ID")));
@@ -220,30 +237,33 @@ QString PoNewOrderData::ValidateOrder()
 {
     db::DataSet& h = header();
     if (h.rowCount() == 0)
-        return Msg("MSG04");
+        return Msg(kind_.msgNoLine);
     for (const char* field : {"VENDOR_CODE", "AGENT_NAME", "COMMENTS"})
         if (Trimmed(h.value(0, QString::fromLatin1(field))).isEmpty())
-            return Msg("MSG03");
+            return Msg(kind_.msgHeader);
     db::DataSet& l = lines();
     if (l.rowCount() == 0)
-        return Msg("MSG04");
+        return Msg(kind_.msgNoLine);
     for (int row = 0; row < l.rowCount(); ++row) {
         if (Trimmed(l.value(row, QStringLiteral("ITEM_CODE"))).isEmpty()
-            || Trimmed(l.value(row, QStringLiteral("VENDOR_ITEM_NAME"))).isEmpty()
+            || Trimmed(l.value(row, QString::fromLatin1(kind_.lineNeeds))).isEmpty()
             || l.value(row, QStringLiteral("QUANTITY_COMMITTED")).toDouble() == 0)
-            return Msg("MSG05");
+            return Msg(kind_.msgLine);
     }
     return {};
 }
 
 QString PoNewOrderData::validate()
 {
+    // The subcontract order says every incomplete line with its own message.
+    if (qstrcmp(kind_.section, Section) != 0)
+        return ValidateOrder();
     db::DataSet& l = lines();
     for (int row = 0; row < l.rowCount(); ++row) {
         if (l.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
-            return Msg("MSG07");
+            return Msg(Section, "MSG07");
         if (l.value(row, QStringLiteral("QUANTITY_COMMITTED")).toDouble() == 0)
-            return Msg("MSG08");
+            return Msg(Section, "MSG08");
     }
     return ValidateOrder();
 }
@@ -256,12 +276,12 @@ void PoNewOrderData::CancelOrder()
     const QString code = Trimmed(header().value(0, QStringLiteral("PO_CODE")));
     {
         db::Transaction tx(conn());
-        conn().exec(QStringLiteral("DELETE FROM PO_LINE_ALL WHERE HEADER_ID = ?"), {id});
-        conn().exec(QStringLiteral("DELETE FROM PO_HEADERS_ALL WHERE ID = ?"), {id});
+        conn().exec(QStringLiteral("DELETE FROM %1 WHERE HEADER_ID = ?").arg(QString::fromLatin1(kind_.linesTable)), {id});
+        conn().exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(QString::fromLatin1(kind_.headerTable)), {id});
         tx.commit();
     }
     QString result;
-    dm_.GiveBackDocCode(DocKind, id, result, QStringLiteral("id"), QStringLiteral("PO_HEADERS_ALL"), code);
+    dm_.GiveBackDocCode(kind_.docKind, id, result, QStringLiteral("id"), QString::fromLatin1(kind_.headerTable), code);
     clear();
 }
 

@@ -13,12 +13,33 @@ namespace tarn { class TdmUpdata; }
 
 namespace tarn::purchasing {
 
+// The order tables and texts a manual-order dialog works on (purchase or subcontract).
+struct NewOrderKind {
+    const char* headerTable;
+    const char* linesTable;
+    const char* section;   // its messages
+    int docKind;           // numbering rule of its codes
+    const char* itemSource; // ITEM_SOURCE_TYPE of the items offered
+    // The keys of: header incomplete, no line, an incomplete line.
+    const char* msgHeader;
+    const char* msgNoLine;
+    const char* msgLine;
+    const char* msgCancel; // the question before a cancel
+    const char* lineNeeds; // the vendor-item field every line must have
+    bool logLines;         // each new line is logged (10003)
+    int* lineCounter;      // the caller's line numbers (run on across orders); null: per order
+
+    static NewOrderKind Purchase();
+};
+
 class PoNewOrderData : public ui::TableDocument {
 public:
     static constexpr const char* Section = "frmPoNewOrder";
     static constexpr int DocKind = 101;
 
     PoNewOrderData(TdmUpdata& dm, db::Connection& conn);
+    PoNewOrderData(TdmUpdata& dm, db::Connection& conn, const NewOrderKind& kind);
+    const NewOrderKind& kind() const { return kind_; }
 
     // The preparation form's insert allowance: without it no order and no line is made.
     void setInsertAllowed(bool allowed) { insertAllowed_ = allowed; }
@@ -61,10 +82,12 @@ protected:
     void initLine(int row) override;
 
 private:
-    QString Msg(const char* key) const;
+    QString Msg(const char* key) const; // of the kind's section
+    QString Msg(const char* section, const char* key) const;
     std::optional<int> VendorId() const;
 
     TdmUpdata& dm_;
+    NewOrderKind kind_;
     bool insertAllowed_ = false;
     int lineNum_ = 0; // the last line number given in the order being entered
 };

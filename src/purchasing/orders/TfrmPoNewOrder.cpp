@@ -13,8 +13,10 @@
 
 namespace tarn::purchasing {
 
-TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm, dm.Data_01())
+TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, QWidget* parent) : TfrmPoNewOrder(dm, NewOrderKind::Purchase(), parent) {}
+
+TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, const NewOrderKind& kind, QWidget* parent)
+    : ui::DocumentForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm, dm.Data_01(), kind)
 {
     setObjectName(QStringLiteral("frmPoNewOrder"));
     setWindowTitle(QStringLiteral("新建手工采购订单"));
@@ -93,7 +95,7 @@ TfrmPoNewOrder::~TfrmPoNewOrder() = default;
 
 QString TfrmPoNewOrder::Msg(const char* key) const
 {
-    return dm_.GetMsg(QString::fromLatin1(PoNewOrderData::Section), QString::fromLatin1(key));
+    return dm_.GetMsg(QString::fromLatin1(data_.kind().section), QString::fromLatin1(key));
 }
 
 void TfrmPoNewOrder::say(const QString& text)
@@ -196,7 +198,7 @@ bool TfrmPoNewOrder::BitBtn3Click()
 
 bool TfrmPoNewOrder::btnCloseClick()
 {
-    if (!context().op->confirm(Msg("MSG02")))
+    if (!context().op->confirm(Msg(data_.kind().msgCancel)))
         return false;
     if (!guarded([&] { data_.CancelOrder(); }))
         return false;

@@ -46,6 +46,9 @@ signals:
     void orderEnded();
 
 protected:
+    // A dialog on other order tables (the subcontract order's).
+    TfrmPoNewOrder(TdmUpdata& dm, const NewOrderKind& kind, QWidget* parent);
+    TdmUpdata& dm() const { return dm_; }
     bool actionAllowed(ui::DocumentAction action) const override;
     void closeEvent(QCloseEvent* event) override;
 

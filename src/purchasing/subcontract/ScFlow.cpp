@@ -1,5 +1,8 @@
 #include "purchasing/subcontract/ScFlow.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DayNumber.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -98,6 +101,135 @@ int ScFlow::StoreNdBack(int lineId)
     return conn_.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = COALESCE(QTY_ALLOTED, 0) + COALESCE(Qty_add, 0) "
                                      "- COALESCE(QTY_used, 0) - COALESCE(QTY_UsedInworkAdd, 0) WHERE WIP_ID = ? AND dept_id = -9"),
                       {lineId});
+}
+
+int ScFlow::LatestRun()
+{
+    return conn_.scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt();
+}
+
+ScCondition ScFlow::RunScope()
+{
+    return {QStringLiteral("(h.MRP_ID = ? OR h.FROM_TYPE_LOOKUP_CODE = 'HAND')"), {LatestRun()}};
+}
+
+ScCondition ScFlow::DeptScope(bool forList)
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QString dept = gp.GetDeptCode().trimmed();
+    if (!gp.GetSys400001() || dept.isEmpty() || (forList && gp.GetCanAdd()))
+        return {QStringLiteral("1=1"), {}};
+    return {QStringLiteral("h.EditDept = ?"), {dept}};
+}
+
+ScCondition ScFlow::StateScope(ScStep step)
+{
+    if (step == ScStep::PassOn)
+        return {QStringLiteral("COALESCE(h.STATUS_CODE, '') IN ('PREPARE', '')"), {}};
+    return {QStringLiteral("h.STATUS_CODE = '2'"), {}};
+}
+
+QPair<QString, QVariantList> ScFlow::ListQuery(const QString& stateSql)
+{
+    const ScCondition run = RunScope();
+    const ScCondition dept = DeptScope(true);
+    const QString sql = QStringLiteral("SELECT h.*, CASE WHEN EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.HEADER_ID = h.ID "
+                                       "AND l.POR_RECEIVE_DATE <= %1) THEN 'Y' ELSE 'N' END AS DUE "
+                                       "FROM SC_HEADERS_ALL h WHERE (%2) AND (%3) AND (%4)")
+                            .arg(conn_.dialect().addDays(QStringLiteral("?"), QStringLiteral("COALESCE(l.FULL_LEAD_TIME, 0)")),
+                                 stateSql, run.sql, dept.sql);
+    const QVariant due = conn_.dialect().bindValue(db::FromDayNumber(dm_.GlobalParams().GetToday() + 0.6));
+    return {sql, QVariantList{due} + run.values + dept.values};
+}
+
+QPair<double, double> ScFlow::LineTotals(int headerId)
+{
+    db::Query q = conn_.query(QStringLiteral("SELECT SUM(UNIT_PRICE * QUANTITY_COMMITTED), SUM(UNIT_PRICE_TAX * QUANTITY_COMMITTED) "
+                                             "FROM SC_LINE_ALL WHERE HEADER_ID = ?"),
+                              {headerId});
+    if (!q.next())
+        return {0, 0};
+    return {q.value(0).toDouble(), q.value(1).toDouble()};
+}
+
+int ScFlow::CountTicked(ScStep step)
+{
+    const ScCondition state = StateScope(step);
+    const ScCondition run = RunScope();
+    return conn_
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM SC_HEADERS_ALL h WHERE %1 AND h.opState = 'Y' AND %2")
+                    .arg(state.sql, run.sql),
+                run.values)
+        .toInt();
+}
+
+ScStepResult ScFlow::RunStep(ScStep step, const QList<int>& shown)
+{
+    ScStepResult result;
+    const TGlobalParams& gp = dm_.GlobalParams();
+    QString target;
+    ScReachedBy by = ScReachedBy::Preparation;
+    switch (step) {
+    case ScStep::PassOn:
+        target = NextState(QStringLiteral("A"));
+        break;
+    case ScStep::Approve:
+        target = QStringLiteral("4"); // whatever the flow letters say
+        by = ScReachedBy::Approval;
+        break;
+    case ScStep::Return:
+        target = ScPrepare;
+        break;
+    }
+    const QString column = DeptColumn(target, by);
+    const QString dept = column.isEmpty()
+        ? QStringLiteral("''")
+        : QStringLiteral("(SELECT d.%1 FROM VENDOR_Detail d WHERE d.id = SC_HEADERS_ALL.VENDOR_ID)").arg(column);
+    QString stamp;
+    QVariantList stampValues;
+    if (step == ScStep::PassOn) {
+        stamp = QStringLiteral(", BuyerName = ?");
+        stampValues << gp.GetUserName().left(50);
+    } else if (step == ScStep::Approve) {
+        stamp = QStringLiteral(", Audit2_code = ?, Audit2_Name = ?, Audit2_date = ?");
+        stampValues << gp.GetUserCode().left(20) << gp.GetUserName().left(30) << conn_.serverNow();
+    }
+    const QString code = WorkCode(target);
+
+    db::Transaction tx(conn_);
+    result.ticked = CountTicked(step);
+    if (result.ticked == 0)
+        return result;
+    const ScCondition state = StateScope(step);
+    const ScCondition run = RunScope();
+    const ScCondition deptScope = DeptScope(false);
+    QList<int> ticked;
+    {
+        db::Query q = conn_.query(QStringLiteral("SELECT h.id FROM SC_HEADERS_ALL h WHERE %1 AND h.opState = 'Y' "
+                                                 "AND %2 AND (%3) ORDER BY h.id")
+                                          .arg(state.sql, run.sql, deptScope.sql)
+                                      + conn_.dialect().forUpdate(),
+                                  run.values + deptScope.values);
+        while (q.next())
+            ticked << q.integer(QStringLiteral("id"));
+    }
+    const QString from = QString(state.sql).replace(QStringLiteral("h."), QString());
+    for (const int id : ticked) {
+        if (!shown.contains(id))
+            continue;
+        const int moved = conn_.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = ?, EditDept = %1%2 "
+                                                    "WHERE id = ? AND %3")
+                                         .arg(dept, stamp, from),
+                                     QVariantList{target} + stampValues + QVariantList{id});
+        if (moved != 1)
+            continue;
+        ++result.moved;
+        const QString newDept =
+            db::TrimmedText(conn_.scalar(QStringLiteral("SELECT EditDept FROM SC_HEADERS_ALL WHERE id = ?"), {id}));
+        RaiseWork(code, newDept);
+    }
+    tx.commit();
+    return result;
 }
 
 int ScFlow::DeleteEmptyOrders()

@@ -4,7 +4,9 @@
 // order with lines. Each rule works on the connection it is handed (the conversion runs on a
 // worker); the session (parameters, session date) comes from the data module.
 #pragma once
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 namespace tarn {
 class TdmUpdata;
@@ -16,6 +18,22 @@ namespace tarn::purchasing {
 // How the department of a state was reached: state 4 reached by approval is handled by the
 // vendor's print department, reached by creation or preparation by its confirmation department.
 enum class ScReachedBy { Creation, Preparation, Approval };
+
+// The steps of the preparation and approval lists: pass on from PREPARE by the flow letters,
+// approve from 2 into 4, return from 2 to PREPARE.
+enum class ScStep { PassOn, Approve, Return };
+
+// What a step found: the ticked orders of its state and scope, and the orders it moved.
+struct ScStepResult {
+    int ticked = 0;
+    int moved = 0;
+};
+
+// A WHERE fragment over the header alias "h" with its bound values ("1=1" when it holds all).
+struct ScCondition {
+    QString sql;
+    QVariantList values;
+};
 
 class ScFlow {
 public:
@@ -47,6 +65,30 @@ public:
     static double NdBack(double sent, double extra, double used, double loss);
     // Stores it on every material row (dept_id -9) of a subcontract line; returns the rows.
     int StoreNdBack(int lineId);
+
+    // The latest run (max MRP_MAIN.ID), 0 without runs.
+    int LatestRun();
+    // The orders of the flow lists and steps: of the latest run, or manual ones of any run.
+    ScCondition RunScope();
+    // Parameter 400001: an operator without the add right (or any operator in a step when
+    // `forList` is false) keeps to orders of the own department; no department: every order.
+    ScCondition DeptScope(bool forList);
+    // The state condition of a step's source list (PREPARE also holds a blank state).
+    static ScCondition StateScope(ScStep step);
+    // The list of a flow form: orders of `stateSql` (over alias h) in the run scope and, for an
+    // operator without the add right, the department scope; with DUE 'Y' where a line's latest
+    // start (receive date less lead time) has come by the session date + 0.6 day.
+    QPair<QString, QVariantList> ListQuery(const QString& stateSql);
+    // An order's line totals: untaxed and taxed price times the ordered quantity.
+    QPair<double, double> LineTotals(int headerId);
+    // Ticked orders of the step's state in the run scope, whatever their department.
+    int CountTicked(ScStep step);
+    // One step over the ticked orders the form shows (`shown`) in one transaction: each
+    // order moves by one statement conditional on the state it was listed in, takes its
+    // vendor's department of the new state, the operator's stamp (BuyerName on pass-on,
+    // Audit2_* with the server time on approval) and raises the next function's counter.
+    // Nothing is written when none is ticked. Throws db::DbError with nothing changed.
+    ScStepResult RunStep(ScStep step, const QList<int>& shown);
 
     // Orders without lines, in any state, are deleted; a manual order in PREPARE created on
     // the session date is spared (its buyer may still be entering it). Returns the count.

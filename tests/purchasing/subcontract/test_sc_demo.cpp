@@ -6,6 +6,7 @@
 #include "DemoItems.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
+#include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoUnits.h"
 #include "DemoVendorPrices.h"
@@ -73,6 +74,28 @@ TEST_F(DemoSubcontract, RequirementsQuotasAndSubItemsMakeOrders)
     EXPECT_TRUE(r.itemsWithoutPrice.isEmpty());
     // The item split 70/30 is ordered once for its need of 40.
     EXPECT_EQ(value(QStringLiteral("SELECT SUM(QUANTITY_COMMITTED) FROM SC_LINE_ALL")), 60 + 40 + 30 + 24);
+}
+
+TEST_F(DemoSubcontract, OrdersAlongTheFlowOneConfirmedWithItsMaterial)
+{
+    AddDemoSubcontractPlan(c());
+    // A product BOM of one ordered item: two pieces of a purchased part each.
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID) "
+                            "SELECT 9000, 0, 0, MIN(ID) FROM inv_items WHERE MAP_NO = 'JSQ500-03-01Z'"));
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, INV_ITEM_ID, INV_ITEM_CODE, NAME, "
+                            "COMPONENT_QUANTITY) SELECT 9001, 9000, 1, ID, CODE, NAME, 2 FROM inv_items WHERE ID = "
+                            "(SELECT MIN(ID) FROM inv_items WHERE ITEM_SOURCE_TYPE = 'PO')"));
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 9000 WHERE ID = (SELECT MIN(ID) FROM inv_items "
+                            "WHERE MAP_NO = 'JSQ500-03-01Z')"));
+    AddDemoSubcontractOrders(c());
+    EXPECT_EQ(rows(QStringLiteral("SELECT STATUS_CODE, FROM_TYPE_LOOKUP_CODE FROM SC_HEADERS_ALL ORDER BY id")),
+              QStringList({"PREPARE/HAND", "2/HAND", "4/HAND", "5/HAND"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY WHERE SUPPLY_KIND = 'SC'")), 1);
+    // The component is substituted one for one for the sales-order line: 48 of the other item.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE dept_id = -9 AND NEED_QTY = 48")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_Item_Changes")), 1);
+    AddDemoSubcontractOrders(c()); // once
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SC_HEADERS_ALL")), 4);
 }
 
 } // namespace
