@@ -37,6 +37,7 @@
 #include "DemoPromiseDates.h"
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
+#include "DemoPoReceiving.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -139,6 +140,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
