@@ -5,6 +5,10 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "purchasing/queries/QueryForms.h"
 #include "purchasing/queries/TfrmItemPoPrice.h"
+#include "purchasing/queries/TfrmPOINVQRY.h"
+#include "purchasing/queries/TfrmPOORDQRY.h"
+#include <QApplication>
+#include <QLabel>
 #include "shared/FormRegistry.h"
 #include <QLineEdit>
 #include <QSpinBox>
@@ -68,6 +72,80 @@ TEST_F(QueryForms, ItemPricesAreReachedByClassAndEntryName)
         EXPECT_EQ(op.lastText(), msg("frmItemPoPrice", "MSG01"));
         EXPECT_EQ(prices->resultRows()->rowCount(), 1);
         form->close();
+    }
+    dm->SetShell(nullptr);
+}
+
+TEST_F(QueryForms, OrderQueryNeedsATextAndSearchesTheClickedColumn)
+{
+    TfrmPOORDQRY form(*dm);
+    form.show();
+    EXPECT_EQ(form.lblName->text(), QStringLiteral("采购单号："));
+    EXPECT_FALSE(form.btnFindClick());
+    EXPECT_EQ(op.lastText(), msg("frmFNRINVIN", "MSG08"));
+    form.Grid1TitleButtonClick(QStringLiteral("VENDOR_NAME"));
+    EXPECT_EQ(form.searchColumn(), QStringLiteral("VENDOR_NAME"));
+    EXPECT_EQ(form.lblName->text(), msg("frmVendorInfo", "MSG01"));
+    form.edtCode->setText(QStringLiteral("v1"));
+    ASSERT_TRUE(form.btnFindClick());
+    ASSERT_EQ(form.listRows()->rowCount(), 1);
+    EXPECT_EQ(form.detailModel()->rowCount(), 1);
+    form.Grid1TitleButtonClick(QStringLiteral("COMMENTS"));
+    EXPECT_EQ(form.lblName->text(), msg("frmOrderR_New", "MSG16"));
+}
+
+TEST_F(QueryForms, SubcontractOrderQueryShowsItsReceipts)
+{
+    receipt(1, QStringLiteral("PO"), 1, 2, QStringLiteral("I-1"), at(4, 5));
+    receipt(2, QStringLiteral("SC"), 2, 2, QStringLiteral("I-1"), at(4, 5));
+    TfrmSCORDQRY form(*dm);
+    form.show();
+    form.FindOrderCode(QStringLiteral("O2"));
+    ASSERT_EQ(form.listRows()->rowCount(), 1);
+    EXPECT_EQ(form.valueOfRow(0, QStringLiteral("VENDOR_CODE")).toString(), QStringLiteral("S1"));
+    form.detailGrid()->setCurrentSourceRow(0);
+    QApplication::processEvents();
+    ASSERT_EQ(form.subDetailModel()->rowCount(), 1);
+    EXPECT_EQ(form.subDetailModel()->value(0, QStringLiteral("INV_DOC_CODE")).toString(), QStringLiteral("R2"));
+}
+
+TEST_F(QueryForms, ReceiptQueryNeedsAVendorAndJumpsToTheOrderOfTheItemsSource)
+{
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'SC' WHERE ID = 1"));
+    receipt(2, QStringLiteral("SC"), 2, 2, QStringLiteral("I-1"), at(5, 1));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_DOC_CODE = 'O2' WHERE ID = 2"));
+    test::FakeShell shell(*dm, registry);
+    dm->SetShell(&shell);
+    {
+        TfrmScInvQry sc(*dm);
+        EXPECT_FALSE(sc.btnFindClick());
+        EXPECT_EQ(op.lastText(), QStringLiteral("请输入外协商编码"));
+        TfrmPOINVQRY form(*dm);
+        form.show();
+        EXPECT_FALSE(form.btnFindClick());
+        EXPECT_EQ(op.lastText(), QStringLiteral("请输入供应商编码"));
+        EXPECT_FALSE(form.N1Click()); // no row
+        sc.edtCode->setText(QStringLiteral("s"));
+        ASSERT_TRUE(sc.btnFindClick());
+        ASSERT_EQ(sc.listRows()->rowCount(), 1);
+        // The purchase form's jump, on a row of a subcontracted item, opens the subcontract orders.
+        form.edtCode->setText(QStringLiteral("s"));
+        form.btnFindClick();
+        EXPECT_EQ(form.listRows()->rowCount(), 0);
+        c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_TYPE = 'PO' WHERE ID = 2"));
+        c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SOURCE_LINE_ID = 1 WHERE ID = 2"));
+        c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET SOURCE_HEADER_ID = 1 WHERE ID = 2"));
+        form.edtCode->setText(QStringLiteral("v1"));
+        ASSERT_TRUE(form.btnFindClick());
+        ASSERT_EQ(form.listRows()->rowCount(), 1);
+        form.grid()->setCurrentSourceRow(0);
+        ASSERT_TRUE(form.N1Click());
+        auto* orders = qobject_cast<TfrmSCORDQRY*>(shell.FormInstance(QString::fromLatin1(TfrmSCORDQRY::ClassName)));
+        ASSERT_TRUE(orders);
+        EXPECT_EQ(orders->edtCode->text(), QStringLiteral("O2"));
+        EXPECT_EQ(orders->listRows()->rowCount(), 1);
+        EXPECT_FALSE(shell.FindFormInstance(QString::fromLatin1(TfrmPOORDQRY::ClassName)));
+        orders->close();
     }
     dm->SetShell(nullptr);
 }
