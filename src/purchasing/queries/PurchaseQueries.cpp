@@ -167,7 +167,7 @@ QueryStatement ItemTotals(const PurchasePeriod& period, bool vendorLike, int avD
                            "MAX(l.UNIT_PRICE) AS maxPrice, ")
                 + av + QStringLiteral(" AS avPrice, SUM(COALESCE(l.QUANTITY_COMMITTED, 0)) AS QtyAll, SUM(") + Amount
                 + QStringLiteral(") AS MoneyAll") + ScopeFrom + QStringLiteral(" JOIN inv_items i ON i.ID = l.ITEM_ID")
-                + c.where() + QStringLiteral(" GROUP BY i.CODE, i.NAME ORDER BY i.CODE"),
+                + c.where() + QStringLiteral(" GROUP BY i.CODE, i.NAME"),
             c.values()};
 }
 

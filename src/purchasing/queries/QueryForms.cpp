@@ -2,6 +2,7 @@
 #include "purchasing/queries/TfrmItemPoPrice.h"
 #include "purchasing/queries/TfrmPOINVQRY.h"
 #include "purchasing/queries/TfrmPOORDQRY.h"
+#include "purchasing/queries/TfrmPoVenMny1Q.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::purchasing {
@@ -25,6 +26,9 @@ void RegisterQueryForms(FormRegistry& registry)
     Add<TfrmSCORDQRY>(registry);
     Add<TfrmPOINVQRY>(registry);
     Add<TfrmScInvQry>(registry);
+    Add<TfrmPoVenMny1Q>(registry);
+    Add<TfrmPOVENITMQ>(registry);
+    Add<TfrmPoItemPriceDetail>(registry);
 }
 
 } // namespace tarn::purchasing

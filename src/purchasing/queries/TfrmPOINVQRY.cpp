@@ -16,7 +16,7 @@ namespace tarn::purchasing {
 
 namespace {
 
-QDateEdit* DateEdit(QWidget* parent, const char* name, const QDate& day)
+QDateEdit* ReceiptDateEdit(QWidget* parent, const char* name, const QDate& day)
 {
     auto* edit = new QDateEdit(day, parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -88,8 +88,8 @@ TfrmPOINVQRY::TfrmPOINVQRY(TdmUpdata& dm, OrderKind kind, QWidget* parent)
     edtItemcode->setMaxLength(30);
     filterBar()->addInput(QStringLiteral("物料编码："), edtItemcode);
     const QDate today = dm_.Today().date();
-    dtpk1 = DateEdit(this, "dtpk1", today.addDays(-30));
-    dtpk2 = DateEdit(this, "dtpk2", today.addDays(1));
+    dtpk1 = ReceiptDateEdit(this, "dtpk1", today.addDays(-30));
+    dtpk2 = ReceiptDateEdit(this, "dtpk2", today.addDays(1));
     filterBar()->addInput(QStringLiteral("入库日期："), dtpk1);
     filterBar()->addInput(QStringLiteral("至"), dtpk2);
     filterBar()->queryButton()->setObjectName(QStringLiteral("btnFind"));
