@@ -3,6 +3,7 @@
 #include "purchasing/queries/TfrmPOINVQRY.h"
 #include "purchasing/queries/TfrmPOORDQRY.h"
 #include "purchasing/queries/TfrmPoVenMny1Q.h"
+#include "purchasing/queries/TfrmScMaterialQry.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::purchasing {
@@ -29,6 +30,8 @@ void RegisterQueryForms(FormRegistry& registry)
     Add<TfrmPoVenMny1Q>(registry);
     Add<TfrmPOVENITMQ>(registry);
     Add<TfrmPoItemPriceDetail>(registry);
+    Add<TfrmScSubItemBkQry>(registry);
+    Add<TfrmSCQRYSUB>(registry);
 }
 
 } // namespace tarn::purchasing

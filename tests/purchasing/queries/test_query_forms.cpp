@@ -7,6 +7,10 @@
 #include "purchasing/queries/TfrmItemPoPrice.h"
 #include "purchasing/queries/TfrmPOINVQRY.h"
 #include "purchasing/queries/TfrmPOORDQRY.h"
+#include "purchasing/queries/TfrmScMaterialQry.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QApplication>
 #include <QLabel>
 #include "shared/FormRegistry.h"
@@ -148,6 +152,34 @@ TEST_F(QueryForms, ReceiptQueryNeedsAVendorAndJumpsToTheOrderOfTheItemsSource)
         orders->close();
     }
     dm->SetShell(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryForms, SubcontractMaterialWindowsQueryWhatTheyShow)
+{
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, INV_ITEM_CODE, QTY_ALLOTED, QTY_used, "
+                            "QTY_NdBack) VALUES (1, 2, 1, -9, 'M-1', 10, 4, 6), (2, 2, 1, -9, 'M-2', 5, 5, 0)"));
+    c().exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET CREATION_DATE = ?"), {at(5, 10)});
+    TfrmScSubItemBkQry back(*dm);
+    back.show();
+    back.BitBtn1Click();
+    ASSERT_EQ(back.listRows()->rowCount(), 1);
+    EXPECT_EQ(back.valueOfRow(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("M-1"));
+
+    TfrmSCQRYSUB issued(*dm);
+    issued.show();
+    EXPECT_EQ(issued.dtpk1->date(), QDate(2024, 5, 1));
+    EXPECT_GE(issued.cbxVendow->findText(QStringLiteral("V1__供应商V1")), 0);
+    issued.cbxVendow->setEditText(QStringLiteral("S1"));
+    issued.btnSerchClick();
+    EXPECT_EQ(issued.listRows()->rowCount(), 2);
+    issued.CheckBox1->setChecked(true);
+    issued.btnSerchClick();
+    ASSERT_EQ(issued.listRows()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(issued.valueOfRow(0, QStringLiteral("QryDef")).toDouble(), 6);
 }
 
 } // namespace
