@@ -38,6 +38,7 @@
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
 #include "DemoPoReceiving.h"
+#include "DemoPurchaseHistory.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -141,6 +142,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
+    AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.
