@@ -21,21 +21,30 @@ void DrawLines(QChartView& view, const QString& title, const QStringList& labels
         x->append(labels.at(i), i);
     x->setRange(0, std::max<qsizetype>(1, labels.size() - 1));
     chart->addAxis(x, Qt::AlignBottom);
-    double top = 0;
-    for (const LineSeries& s : series)
-        for (double v : s.values)
-            top = std::max(top, v);
-    auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (const LineSeries& s : series) {
+    // With several series the first (a price) gets an axis of its own on the right, so that it
+    // is not flattened by quantities and amounts.
+    auto axisOf = [&](qsizetype from, qsizetype to, Qt::Alignment side) {
+        double top = 0;
+        for (qsizetype i = from; i < to; ++i)
+            for (double v : series.at(i).values)
+                top = std::max(top, v);
+        auto* y = new QValueAxis;
+        y->setRange(0, top > 0 ? top * 1.1 : 1);
+        chart->addAxis(y, side);
+        return y;
+    };
+    const bool priceAxis = series.size() > 1;
+    QValueAxis* left = axisOf(priceAxis ? 1 : 0, series.size(), Qt::AlignLeft);
+    QValueAxis* right = priceAxis ? axisOf(0, 1, Qt::AlignRight) : nullptr;
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        const LineSeries& s = series.at(i);
         auto* line = new QLineSeries;
         line->setName(s.name);
-        for (int i = 0; i < s.values.size(); ++i)
-            line->append(i, s.values.at(i));
+        for (int p = 0; p < s.values.size(); ++p)
+            line->append(p, s.values.at(p));
         chart->addSeries(line);
         line->attachAxis(x);
-        line->attachAxis(y);
+        line->attachAxis(i == 0 && right ? right : left);
     }
 }
 

@@ -229,9 +229,15 @@ void TfrmPoItemPriceDetail::drawTrend()
     LineSeries price{QStringLiteral("单价趋势"), {}};
     LineSeries qty{QStringLiteral("下单数量"), {}};
     LineSeries money{QStringLiteral("下单金额"), {}};
-    if (const db::DataSet* rows = summaryRows(Grid2))
+    const db::DataSet* rows = summaryRows(Grid2);
+    const bool years = rows && rows->rowCount() > 0
+        && rows->value(0, QStringLiteral("CREATION_DATE")).toDateTime().date().year()
+            != rows->value(rows->rowCount() - 1, QStringLiteral("CREATION_DATE")).toDateTime().date().year();
+    if (rows)
         for (int r = 0; r < rows->rowCount(); ++r) {
-            labels << rows->value(r, QStringLiteral("CREATION_DATE")).toDateTime().toString(QStringLiteral("MM-dd"));
+            labels << rows->value(r, QStringLiteral("CREATION_DATE"))
+                          .toDateTime()
+                          .toString(years ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("MM-dd"));
             price.values << rows->value(r, QStringLiteral("UNIT_PRICE")).toDouble();
             qty.values << rows->value(r, QStringLiteral("QUANTITY_COMMITTED")).toDouble();
             money.values << rows->value(r, QStringLiteral("Money")).toDouble();
