@@ -40,6 +40,7 @@
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
 #include "DemoPoReceiving.h"
+#include "DemoPurchaseHistory.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -147,6 +148,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
+    AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

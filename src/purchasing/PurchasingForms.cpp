@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingForms.h"
 #include "purchasing/orders/OrderForms.h"
 #include "purchasing/orders/flow/FlowForms.h"
+#include "purchasing/queries/QueryForms.h"
 #include "purchasing/receiving/ReceivingForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
 #include "purchasing/vendors/VendorForms.h"
@@ -18,6 +19,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterSubcontractForms(registry);
     RegisterOrderFlowForms(registry);
     RegisterReceivingForms(registry);
+    RegisterQueryForms(registry);
 }
 
 } // namespace tarn::purchasing

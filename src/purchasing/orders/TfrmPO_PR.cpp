@@ -10,6 +10,7 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/PictureBox.h"
 #include "sales/itemprices/TfrmFindCstItemCode.h"
+#include "purchasing/queries/TfrmItemPoPrice.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
@@ -238,11 +239,13 @@ QString TfrmPO_PR::currentItemCode()
 
 void TfrmPO_PR::N1Click()
 {
-    if (currentItemCode().isEmpty())
+    const QString item = currentItemCode();
+    if (item.isEmpty())
         return;
-    // The purchase price history is purchasing's query window; the shell says so while it is
-    // not there.
-    dm_.Shell().ShowForm(QStringLiteral("TfrmItemPoPrice"), N1->text());
+    const QString cls = QString::fromLatin1(TfrmItemPoPrice::ClassName);
+    dm_.Shell().ShowForm(cls, N1->text());
+    if (auto* prices = qobject_cast<TfrmItemPoPrice*>(dm_.Shell().FormInstance(cls)))
+        prices->ShowItemPrices(item, QStringLiteral("PO"));
 }
 
 void TfrmPO_PR::N2Click()

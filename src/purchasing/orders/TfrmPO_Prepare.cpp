@@ -10,6 +10,7 @@
 #include "purchasing/orders/TfrmPO_PR.h"
 #include "purchasing/orders/TfrmPoNewOrder.h"
 #include "sales/itemprices/TfrmFindCstItemCode.h"
+#include "purchasing/queries/TfrmItemPoPrice.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
@@ -265,9 +266,13 @@ QString TfrmPO_Prepare::currentItemCode()
 
 void TfrmPO_Prepare::N1Click()
 {
-    if (currentItemCode().isEmpty())
+    const QString item = currentItemCode();
+    if (item.isEmpty())
         return;
-    dm_.Shell().ShowForm(QStringLiteral("TfrmItemPoPrice"), N1->text());
+    const QString cls = QString::fromLatin1(TfrmItemPoPrice::ClassName);
+    dm_.Shell().ShowForm(cls, N1->text());
+    if (auto* prices = qobject_cast<TfrmItemPoPrice*>(dm_.Shell().FormInstance(cls)))
+        prices->ShowItemPrices(item, QStringLiteral("PO"));
 }
 
 void TfrmPO_Prepare::N3Click()

@@ -230,8 +230,8 @@ bool TfrmScPR_New::N1Click()
     const QString item = currentItemCode();
     if (item.isEmpty())
         return false;
-    // The price query is purchasing's; while the client lacks it the shell opens nothing and
-    // says so in its status bar.
+    // The price query, reached by class and its entry's name; a client without it opens
+    // nothing and the shell says so in its status bar.
     const QString cls = QString::fromLatin1(ItemPoPriceClass);
     dm_.Shell().ShowForm(cls, N1->text());
     QWidget* form = dm_.Shell().FormInstance(cls);

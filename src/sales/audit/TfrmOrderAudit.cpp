@@ -328,8 +328,13 @@ void TfrmOrderAudit::N1Click()
         dm_.ShowMsg(AuditFormSection, QStringLiteral("MSG09"));
         return;
     }
-    // Purchasing's window; the shell says so while it is not there.
-    dm_.Shell().ShowForm(QStringLiteral("TfrmItemPoPrice"), QStringLiteral("查看采购价格"));
+    // Purchasing's window, reached by class and its entry's name (purchasing builds on sales).
+    const QString cls = QStringLiteral("TfrmItemPoPrice");
+    dm_.Shell().ShowForm(cls, QStringLiteral("查看采购价格"));
+    if (QWidget* form = dm_.Shell().FormInstance(cls))
+        QMetaObject::invokeMethod(form, "ShowItemPrices",
+                                  Q_ARG(QString, LineValue(QStringLiteral("INV_ITEM_CODE")).toString().trimmed()),
+                                  Q_ARG(QString, QStringLiteral("PO")));
 }
 
 void TfrmOrderAudit::N2Click()

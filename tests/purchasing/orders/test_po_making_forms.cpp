@@ -1,6 +1,7 @@
 // The order-making forms driven offscreen on both databases: the runs and their suggested lines,
 // the generation on the long run (done and cancelled), the preparation list with its continue
 // step, and a manual order entered in its dialog.
+#include "../../kit/KitFixture.h"
 #include "OrderMakingFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -10,6 +11,10 @@
 #include "purchasing/orders/TfrmPO_PR.h"
 #include "purchasing/orders/TfrmPO_Prepare.h"
 #include "purchasing/orders/TfrmPoNewOrder.h"
+#include "purchasing/queries/QueryForms.h"
+#include "purchasing/queries/TfrmItemPoPrice.h"
+#include "shared/FormRegistry.h"
+#include <QAction>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -63,6 +68,27 @@ TEST_F(PoMakingForms, RunsNewestFirstAndOnlyTheLatestEditable)
     form.grid()->setCurrentSourceRow(1);
     EXPECT_EQ(form.CurrentRun(), 1);
     EXPECT_TRUE(form.detailGrid()->isReadOnly());
+}
+
+TEST_F(PoMakingForms, PriceHistoryOpensThePurchasePricesOfTheLinesItem)
+{
+    FormRegistry registry;
+    RegisterQueryForms(registry);
+    test::FakeShell shell(*dm, registry);
+    dm->SetShell(&shell);
+    {
+        TfrmPO_PR form(*dm);
+        form.show();
+        form.detailGrid()->setCurrentSourceRow(form.detailRows()->rowOfKey(2));
+        form.N1Click();
+        auto* prices = qobject_cast<TfrmItemPoPrice*>(shell.FormInstance(QString::fromLatin1(TfrmItemPoPrice::ClassName)));
+        ASSERT_TRUE(prices);
+        EXPECT_EQ(prices->edtInput->text(), QStringLiteral("A-2"));
+        EXPECT_EQ(prices->OrderKind, QStringLiteral("PO"));
+        EXPECT_EQ(prices->listRows()->rowCount(), 1); // VB's price row of A-2
+        prices->close();
+    }
+    dm->SetShell(nullptr);
 }
 
 TEST_F(PoMakingForms, GenerationRunsOnTheLongRunAndCloses)

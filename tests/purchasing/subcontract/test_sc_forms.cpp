@@ -139,7 +139,7 @@ TEST_F(ScForms, WithoutTheEditRightNothingIsChangedOrConverted)
 
 TEST_F(ScForms, PriceQueryIsHandedTheItemAndSubcontractKind)
 {
-    // Not in this client yet: nothing opens.
+    // A client without the price query: nothing opens.
     {
         FormRegistry none;
         test::FakeShell shell(*dm, none);

@@ -1,6 +1,7 @@
 // The audit, approval and price-hold lists and the below-cost query driven offscreen on both
 // databases: what each lists and shows, ticks written at once, the actions through their
 // buttons, the totals and colours of the lines, and the search of the query.
+#include "../../kit/KitFixture.h"
 #include "AuditFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -9,6 +10,9 @@
 #include "sales/audit/TfrmOrderAPROVE.h"
 #include "sales/audit/TfrmOrderAudit.h"
 #include "sales/audit/TfrmOrder_Ctrl.h"
+#include "purchasing/queries/QueryForms.h"
+#include "purchasing/queries/TfrmItemPoPrice.h"
+#include "shared/FormRegistry.h"
 #include <QColor>
 #include <QLineEdit>
 #include <QToolButton>
@@ -193,6 +197,32 @@ TEST_F(OrderAuditForms, TheBelowCostQueryShowsAllLinesOfAnOrderTheLowOnesRed)
     ASSERT_TRUE(form.runQuery());
     ASSERT_EQ(form.rowCount(), 1);
     EXPECT_EQ(form.keyOfRow(0).toInt(), 2);
+}
+
+TEST_F(OrderAuditForms, PurchasePricesOpenOnTheLinesItem)
+{
+    TARN_REQUIRE_DB();
+    SetFlow("ABF");
+    AddOrder(1, SoStateAudit, "C01", "N");
+    AddLine(11, 1, 100, 80);
+    FormRegistry registry;
+    purchasing::RegisterQueryForms(registry);
+    test::FakeShell shell(*dm, registry);
+    dm->SetShell(&shell);
+    {
+        TfrmOrderAudit form(*dm);
+        form.show();
+        form.grid()->setCurrentSourceRow(form.rowOfKey(1));
+        form.detailGrid()->setCurrentSourceRow(0);
+        form.N1Click();
+        auto* prices = qobject_cast<purchasing::TfrmItemPoPrice*>(
+            shell.FormInstance(QString::fromLatin1(purchasing::TfrmItemPoPrice::ClassName)));
+        ASSERT_TRUE(prices);
+        EXPECT_EQ(prices->edtInput->text(), QStringLiteral("P-11"));
+        EXPECT_EQ(prices->OrderKind, QStringLiteral("PO"));
+        prices->close();
+    }
+    dm->SetShell(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+#include "DemoPurchaseHistory.h"
+#include "DemoModule.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DayNumber.h"
+#include "platform/os/Operator.h"
+#include "purchasing/orders/PoConfirm.h"
+#include "purchasing/orders/PoFlow.h"
+#include "purchasing/orders/PoNewOrderData.h"
+#include "purchasing/orders/PoReceiveNotice.h"
+#include "purchasing/receiving/PoReceipt.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+#include <cmath>
+#include <stdexcept>
+
+namespace tarn {
+
+namespace {
+
+const QString HistoryComment = QStringLiteral("历史采购订单");
+
+// The storeman of the demo says yes to the receipt questions.
+class AgreeingOperator : public LogOperator {
+public:
+    bool confirm(const QString&, const QString& = {}) override { return true; }
+};
+
+// An order of the vendor's first price-list item at this month's price; 0 when it sells nothing.
+int HistoryOrder(TdmUpdata& dm, const QString& vendor, double quantity, double priceFactor)
+{
+    purchasing::PoNewOrderData order(dm, dm.Data_01());
+    order.setInsertAllowed(true);
+    order.createNew();
+    if (!order.SetVendor(vendor))
+        return 0;
+    order.header().setValue(0, QStringLiteral("COMMENTS"), HistoryComment);
+    const auto sold = order.VendorItems();
+    if (sold.isEmpty())
+        return 0;
+    const int row = order.appendLine();
+    if (!order.SetLineItem(row, sold.first().first).isEmpty())
+        return 0;
+    order.SetLineQuantity(row, quantity);
+    order.SetLineVendorItem(row);
+    if (order.lines().value(row, QStringLiteral("VENDOR_ITEM_NAME")).toString().trimmed().isEmpty())
+        order.lines().setValue(row, QStringLiteral("VENDOR_ITEM_NAME"), order.lines().value(row, QStringLiteral("ITEM_NAME")));
+    for (const char* field : {"UNIT_PRICE", "UNIT_PRICE_TAX"}) {
+        const double base = order.lines().value(row, QString::fromLatin1(field)).toDouble();
+        order.lines().setValue(row, QString::fromLatin1(field), std::round((base > 0 ? base : 10) * priceFactor * 100) / 100);
+    }
+    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(dm.TodayDateOnly().addDays(14), QTime(0, 0)));
+    order.lines().setValue(row, QStringLiteral("QTY_RCV_TOLERANCE"), 5);
+    if (const QString problem = order.validate(); !problem.isEmpty())
+        throw std::runtime_error(problem.toStdString());
+    order.save();
+    return order.header().value(0, QStringLiteral("ID")).toInt();
+}
+
+// Receives the whole order onto the first location offered; false when it could not.
+bool Receive(TdmUpdata& dm, int orderId)
+{
+    purchasing::PoReceipt receipt(dm);
+    if (receipt.Generate(orderId) != purchasing::PoReceipt::Generated::Done)
+        return false;
+    for (int row = 0; row < receipt.Lines().rowCount(); ++row) {
+        const db::DataSet choices = receipt.LocationChoices(row);
+        if (choices.rowCount() == 0 || !receipt.SetLocation(row, choices.value(0, QStringLiteral("CODE")).toString())) {
+            receipt.Cancel();
+            return false;
+        }
+    }
+    receipt.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-%1").arg(orderId));
+    return receipt.Submit() == purchasing::PoReceipt::Submitted::Done;
+}
+
+} // namespace
+
+void AddDemoPurchaseHistory(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE COMMENTS = ?"), {HistoryComment}).toInt() > 0)
+        return;
+    AgreeingOperator op;
+    TdmUpdata dm(op, QDir::tempPath());
+    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 27), QTime(9, 0)));
+    dm.LoadSysParams();
+    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
+    dm.GlobalParams().SetUserID(3);
+    dm.GlobalParams().SetCanAdd(true);
+
+    purchasing::PoFlow flow(dm, dm.Data_01());
+    purchasing::PoConfirm confirm(dm);
+    for (int back = 12; back >= 1; --back) {
+        const QDateTime day(QDate(2024, 5, 12).addMonths(-back), QTime(9, 30));
+        dm.GlobalParams().SetToday(db::ToDayNumber(day));
+        // Prices drift over the year, V003's the other way round.
+        const double drift = 1.0 + 0.08 * std::sin(back / 2.0);
+        const struct {
+            const char* vendor;
+            double quantity;
+            double factor;
+        } orders[] = {{"V001", 100.0 + 10 * (back % 4), drift}, {"V003", 30.0 + 5 * (back % 3), 2.0 - drift}};
+        for (const auto& o : orders) {
+            const int id = HistoryOrder(dm, QString::fromLatin1(o.vendor), o.quantity, o.factor);
+            if (!id)
+                continue;
+            const QString state =
+                dm.Data_01().scalar(QStringLiteral("SELECT STATUS_CODE FROM PO_HEADERS_ALL WHERE ID = ?"), {id}).toString();
+            if (!flow.Move(id, state, flow.ApproveTarget(id, true)))
+                throw std::runtime_error("demo purchase history: an order could not be approved");
+            if (confirm.Confirm(id) != purchasing::PoConfirm::Outcome::Confirmed)
+                throw std::runtime_error("demo purchase history: an order could not be confirmed");
+            // The order was made and confirmed on that day.
+            dm.Data_01().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET CREATION_DATE = ?, FIRM_DATE = ?, opState = 'Y' WHERE ID = ?"),
+                              {day, day.addSecs(3600), id});
+            if (back > 1) {
+                purchasing::PoReceiveNotice(dm).Notify();
+                // The storeman, wangwu, who handles the demo items, receives ten days later.
+                dm.GlobalParams().SetToday(db::ToDayNumber(day.addDays(10)));
+                dm.GlobalParams().SetUserID(4);
+                Receive(dm, id);
+                dm.GlobalParams().SetUserID(3);
+                dm.GlobalParams().SetToday(db::ToDayNumber(day));
+            }
+        }
+    }
+    // Half of the inspected receipts have their result: passed, or degraded with a defect.
+    conn.exec(QStringLiteral("UPDATE Qlt_Check_inWH SET CHECK_RESULT = CASE WHEN id % 4 = 0 THEN '让步接收' ELSE '合格' END, "
+                             "NUM_CHECK = NUM_SEND, NUM_degrade = CASE WHEN id % 4 = 0 THEN 2 ELSE 0 END, "
+                             "bug1 = CASE WHEN id % 4 = 0 THEN '表面划伤' END, treat_with_people = '质检员' "
+                             "WHERE CHECK_TYPE = 'PO' AND id % 2 = 0 AND trans_Line_id IN (SELECT b.id FROM "
+                             "inv_material_transactions_Detail b JOIN PO_LINE_ALL l ON l.id = b.SOURCE_LINE_ID JOIN PO_HEADERS_ALL h "
+                             "ON h.id = l.HEADER_ID WHERE h.COMMENTS = ?)"),
+              {HistoryComment});
+}
+
+} // namespace tarn
