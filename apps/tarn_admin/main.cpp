@@ -39,6 +39,7 @@
 #include "DemoPromiseDates.h"
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
+#include "DemoPoReceiving.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -142,6 +143,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
     AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
+    AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
 }
 

@@ -2,6 +2,7 @@
 #include "purchasing/orders/OrderForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
 #include "purchasing/orders/flow/FlowForms.h"
+#include "purchasing/receiving/ReceivingForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -16,6 +17,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterOrderMakingForms(registry);
     RegisterSubcontractForms(registry);
     RegisterOrderFlowForms(registry);
+    RegisterReceivingForms(registry);
 }
 
 } // namespace tarn::purchasing

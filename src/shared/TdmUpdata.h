@@ -824,8 +824,8 @@ public:
     // Source-document locks (TdmUpdata_Locks.cpp): a stamp of the server time in InvDocTime
     // of the header row of a kind "WIP", "SC", "PO", "SO", "WIPR", "FEI" (compared exactly).
     // LockSourceDoc takes the lock with one conditional update, so of two clients asking at
-    // once exactly one gets true: true when the row was free (no stamp, or a stamp from an
-    // earlier clock hour of the server); false when it is held, the row does not exist or
+    // once exactly one gets true: true when the row was free (no stamp, or a stamp at least
+    // 60 minutes old by the server's clock); false when it is held, the row does not exist or
     // the kind is unknown (nothing written then). Database errors reach the caller, whose
     // transaction stays usable.
     bool LockSourceDoc(const QString& kind, int id);

@@ -1,7 +1,7 @@
 // Source-document locks: while one operator builds a stock document from a purchase,
 // subcontract, work or sales order, a material-return request or an indirect-material
 // document, the source header carries the server time in InvDocTime. A lock left behind
-// expires at the next full hour of the server's clock.
+// expires 60 minutes after it was taken, as the operators are told.
 #include "shared/TdmUpdata.h"
 #include "platform/db/Connection.h"
 #include "shared/OrderStatements.h"
@@ -39,10 +39,10 @@ bool TdmUpdata::LockSourceDoc(const QString& kind, int id)
         return false;
     db::Connection& conn = Data_01();
     const db::Dialect& d = conn.dialect();
-    // Free: no stamp, or one taken before the current clock hour. Test and stamp are one
-    // statement, so a second client waits for the first and then finds the fresh stamp.
-    const QString sql = QStringLiteral("UPDATE %1 SET InvDocTime = %2 WHERE id = ? AND (InvDocTime IS NULL OR %3 > 0)")
-                            .arg(table, d.now(), d.diffHours(QStringLiteral("InvDocTime"), d.now()));
+    // Free: no stamp, or one at least 60 minutes old. Test and stamp are one statement, so a
+    // second client waits for the first and then finds the fresh stamp.
+    const QString sql = QStringLiteral("UPDATE %1 SET InvDocTime = %2 WHERE id = ? AND (InvDocTime IS NULL OR %3 >= 60)")
+                            .arg(table, d.now(), d.diffMinutes(QStringLiteral("InvDocTime"), d.now()));
     return orders::ExecGuarded(conn, sql, {id}) == 1;
 }
 

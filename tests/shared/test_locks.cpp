@@ -1,5 +1,5 @@
-// Source-document locks on the six kinds of source headers: taking, refusing, expiry at the
-// next clock hour, unknown rows and kinds, and two clients asking at once.
+// Source-document locks on the six kinds of source headers: taking, refusing, expiry 60
+// minutes after the stamp, unknown rows and kinds, and two clients asking at once.
 #include "OrdersFixture.h"
 #include "platform/db/Transaction.h"
 #include <QDir>
@@ -35,11 +35,11 @@ protected:
     {
         return c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE InvDocTime IS NOT NULL").arg(table(k))).toInt();
     }
-    // The start of the database server's current clock hour.
-    QDateTime hourStart()
+    // The database server's current minute (seconds cut off).
+    QDateTime minuteStart()
     {
         const QDateTime now = c().serverNow();
-        return QDateTime(now.date(), QTime(now.time().hour(), 0));
+        return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
     }
 };
 
@@ -48,19 +48,30 @@ TEST_F(Locks, EveryKindTakesRefusesExpiresAndReleases)
     for (const Kind& k : Kinds) {
         SCOPED_TRACE(k.kind);
         const QString kind = QString::fromLatin1(k.kind);
-        header(k, 1);
-        header(k, 2, hourStart().addSecs(-60));   // a minute before the hour began
-        header(k, 3, hourStart());                // earlier in the current hour
+        // The stamps count in whole minutes of the server clock; a case that ran across a
+        // minute boundary is run again rather than judged.
+        for (int attempt = 0;; ++attempt) {
+            c().exec(QStringLiteral("DELETE FROM %1").arg(table(k)));
+            const QDateTime minute = minuteStart();
+            header(k, 1);
+            header(k, 2, minute.addSecs(-60 * 60)); // taken 60 minutes ago: free
+            header(k, 3, minute.addSecs(-59 * 60)); // taken 59 minutes ago: still held
 
-        EXPECT_TRUE(dm->LockSourceDoc(kind, 1));
-        EXPECT_TRUE(stamp(k, 1).isValid());
-        EXPECT_FALSE(dm->LockSourceDoc(kind, 1)) << "again in the same hour";
-
-        EXPECT_TRUE(dm->LockSourceDoc(kind, 2)) << "a stamp of the previous hour has expired";
-        EXPECT_GE(stamp(k, 2), hourStart()) << "stamped anew";
-
-        EXPECT_FALSE(dm->LockSourceDoc(kind, 3));
-        EXPECT_EQ(stamp(k, 3), hourStart()) << "a refused lock writes nothing";
+            const bool first = dm->LockSourceDoc(kind, 1);
+            const bool again = dm->LockSourceDoc(kind, 1);
+            const bool expired = dm->LockSourceDoc(kind, 2);
+            const bool held = dm->LockSourceDoc(kind, 3);
+            if (minuteStart() != minute && attempt < 3)
+                continue;
+            EXPECT_TRUE(first);
+            EXPECT_TRUE(stamp(k, 1).isValid());
+            EXPECT_FALSE(again) << "held right after it was taken";
+            EXPECT_TRUE(expired) << "a stamp 60 minutes old has expired";
+            EXPECT_GE(stamp(k, 2), minute) << "stamped anew";
+            EXPECT_FALSE(held) << "a stamp 59 minutes old still holds";
+            EXPECT_EQ(stamp(k, 3), minute.addSecs(-59 * 60)) << "a refused lock writes nothing";
+            break;
+        }
 
         EXPECT_FALSE(dm->LockSourceDoc(kind, 99)) << "no such row";
         EXPECT_EQ(stamped(k), 3);

@@ -2,6 +2,7 @@
 #include "StockFixture.h"
 #include "platform/db/DataSet.h"
 #include "shared/TGlobalParams.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Schema.h"
 
 using namespace tarn;
@@ -92,7 +93,13 @@ TEST_F(Lots, StockLinesHoldWhatItemsHold)
     };
     const QStringList before = indexes();
     EXPECT_EQ(before.size(), 7);
-    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 6"));
+    // The latest step that builds the line table anew runs again (its header columns and index
+    // taken away first, as before it): rows, indexes and the widths stay.
+    for (const char* column : {"Request_Dept", "SC_INV_ITEM_CODE", "SC_INV_ITEM_NAME"})
+        c().exec(QStringLiteral("ALTER TABLE inv_material_transactions_main DROP COLUMN %1").arg(QString::fromLatin1(column)));
+    c().exec(QStringLiteral("DROP INDEX IX_inv_mtm_source_kind"));
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 11"));
+    c().columnFacts().clear();
     EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
     EXPECT_EQ(indexes(), before);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail")).toInt(), 2);

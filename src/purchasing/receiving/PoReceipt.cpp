@@ -1,0 +1,827 @@
+#include "purchasing/receiving/PoReceipt.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "shared/Rounding.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QLocale>
+#include <cmath>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString ReceiptMain = QStringLiteral("inv_material_transactions_main");
+const QString ReceiptDetail = QStringLiteral("inv_material_transactions_Detail");
+
+QString ReceiptShortest(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString ReceiptText(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+double ReceiptNum(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+void ReceiptSet(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+QList<QVariantList> ReceiptRows(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+{
+    QList<QVariantList> out;
+    db::Query q = conn.query(sql, values);
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < q.columnCount(); ++c)
+            row << q.value(c);
+        out << row;
+    }
+    return out;
+}
+
+QVariantList ReceiptRow(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+{
+    const QList<QVariantList> rows = ReceiptRows(conn, sql, values);
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+} // namespace
+
+namespace {
+
+ui::DocumentTables ReceiptTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = ReceiptMain;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = ReceiptDetail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW")};
+    return t;
+}
+
+} // namespace
+
+PoReceipt::PoReceipt(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(), ReceiptTables(),
+                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+      dm_(dm)
+{
+}
+
+QVariantList PoReceipt::documentKeys()
+{
+    QVariantList keys;
+    if (orderId_ == 0)
+        return keys;
+    for (const QVariantList& r : ReceiptRows(dm_.Data_01(),
+                                      QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
+                                                     "AND OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ? ORDER BY ID"),
+                                      {orderId_}))
+        keys << r.value(0);
+    return keys;
+}
+
+void PoReceipt::submit()
+{
+    Submit();
+}
+
+void PoReceipt::remove()
+{
+    Cancel();
+}
+
+bool PoReceipt::isSubmittable() const
+{
+    return docId_ != 0;
+}
+
+QString PoReceipt::OpenLineCondition(bool byReceived)
+{
+    return QStringLiteral("COALESCE(l.CLOSED_FLAG, 'N') <> 'Y' AND COALESCE(l.QUANTITY_COMMITTED, 0) > COALESCE(l.%1, 0)")
+        .arg(byReceived ? QStringLiteral("QTY_RECEIVED") : QStringLiteral("QTY_ACCEPT"));
+}
+
+QString PoReceipt::Msg(const char* key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+}
+
+void PoReceipt::ShowMsg(const char* key)
+{
+    dm_.ShowMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+}
+
+bool PoReceipt::HasStoredNew(int orderId)
+{
+    return dm_.Data_01()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
+                                      "AND OPERATE_TYPE = 'PO' AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ?"),
+                       {orderId})
+               .toInt()
+        > 0;
+}
+
+void PoReceipt::Clear()
+{
+    clear();
+    docId_ = 0;
+    orderId_ = 0;
+    ownLock_ = false;
+}
+
+void PoReceipt::LoadStored(int orderId)
+{
+    orderId_ = orderId;
+    const QVariantList keys = documentKeys();
+    docId_ = keys.isEmpty() ? 0 : keys.first().toInt();
+    if (docId_ == 0) {
+        Clear();
+        return;
+    }
+    ownLock_ = false;
+    load(docId_);
+}
+
+void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& location, bool afterInspection)
+{
+    const QVariantList r = ReceiptRow(dm_.Data_01(), 
+        QStringLiteral("SELECT w.CODE, a.CODE FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
+        {location});
+    const QVariant wh = r.value(0), area = r.value(1);
+    if (afterInspection) {
+        ReceiptSet(lines, row, "UTG_WH_CODE", wh);
+        ReceiptSet(lines, row, "UTG_WHA_CODE", area);
+        ReceiptSet(lines, row, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    } else {
+        ReceiptSet(lines, row, "WAREHOUSE_CODE", wh);
+        ReceiptSet(lines, row, "WAREHOUSE_AREA_CODE", area);
+        ReceiptSet(lines, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    }
+}
+
+PoReceipt::Generated PoReceipt::Generate(int orderId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QVariantList order = ReceiptRow(conn, 
+        QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, PAY_TIME_LONG FROM PO_HEADERS_ALL "
+                       "WHERE ID = ? AND STATUS_CODE IN ('6', 'FIRMED')"),
+        {orderId});
+    if (order.isEmpty()) {
+        dm_.Op().showMessage(QStringLiteral("已经有其他人处理了此订单，请选择其他采购单"), TdmUpdata::ProgramTitle());
+        return Generated::Refused;
+    }
+    if (HasStoredNew(orderId)) {
+        ShowMsg("MSG02");
+        LoadStored(orderId);
+        return Generated::Refused;
+    }
+    if (HasDocument()) {
+        ShowMsg("MSG03");
+        return Generated::Refused;
+    }
+    const int earlier = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE "
+                                                   "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND SOURCE_HEADER_ID = ?"),
+                                    {orderId})
+                            .toInt();
+    if (earlier > 0) {
+        if (!dm_.Op().confirm(Msg("MSG04"), TdmUpdata::ProgramTitle()))
+            return Generated::Refused;
+        ShowMsg("MSG05");
+    }
+    if (!dm_.LockSourceDoc(QStringLiteral("PO"), orderId)) {
+        dm_.Op().showMessage(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此采购单！"),
+                             TdmUpdata::ProgramTitle());
+        return Generated::Refused;
+    }
+
+    db::DataSet header, lines;
+    header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+    lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const int docId = dm_.GetNextID(ReceiptMain, QStringLiteral("ID"));
+    const QString poCode = order.value(1).toString();
+    const int h = header.appendRow();
+    ReceiptSet(header, h, "ID", docId);
+    ReceiptSet(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
+    ReceiptSet(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
+    ReceiptSet(header, h, "CREATION_DATE", dm_.Today());
+    ReceiptSet(header, h, "CREATED_BY", gp.GetUserID());
+    ReceiptSet(header, h, "Transaction_type", QStringLiteral("I"));
+    ReceiptSet(header, h, "OPERATE_TYPE", QStringLiteral("PO"));
+    ReceiptSet(header, h, "SOURCE_HEADER_ID", orderId);
+    ReceiptSet(header, h, "OPERATE_DOC_CODE", poCode);
+    ReceiptSet(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
+    ReceiptSet(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    ReceiptSet(header, h, "Vendor_id", order.value(2));
+    ReceiptSet(header, h, "VENDOR_CODE", order.value(3));
+    ReceiptSet(header, h, "vendor_name", order.value(4));
+    ReceiptSet(header, h, "PAY_TIME_LONG", order.value(5));
+    ReceiptSet(header, h, "CUR_STATE", QStringLiteral("NEW"));
+
+    const bool byReceived = gp.GetSys711035();
+    const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
+    const auto open = ReceiptRows(conn, 
+        QStringLiteral("SELECT l.ID, l.ITEM_ID, l.ITEM_CODE, l.ITEM_REVISION, l.QUANTITY_COMMITTED, l.QTY_RECEIVED, "
+                       "l.QTY_ACCEPT, l.QTY_RCV_TOLERANCE, l.SOURCE_LINE_id, l.UNIT_PRICE_TAX, l.Ven_Unit_PRICE, "
+                       "l.Ven_Unit_PRICE_Notax, l.Ven_Item_Pay_Unit, l.VenUnitChgeRate, l.VENDOR_ITEM_CODE, l.EngComment "
+                       "FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 ORDER BY l.LINE_NUM, l.ID")
+            .arg(OpenLineCondition(byReceived)),
+        {orderId});
+    for (const QVariantList& ol : open) {
+        const int lineId = ol.value(0).toInt(), itemId = ol.value(1).toInt();
+        const QString itemCode = ol.value(2).toString();
+        const double committed = ol.value(4).toDouble(), received = ol.value(5).toDouble(),
+                     accepted = ol.value(6).toDouble(), tolerance = ol.value(7).toDouble();
+        QString names;
+        if (operatorCheck && !dm_.CheckItemOperator(itemCode, names))
+            continue;
+        const double openPercent = committed != 0 ? (committed - accepted) / committed * 100 : 0;
+        if (accepted < received && gp.GetSys711030On()
+            && dm_.CountInboundChecks(lineId, itemId, QStringLiteral("PO"), QStringLiteral("NEW")) > 0)
+            continue;
+        if (openPercent < tolerance)
+            continue;
+        const QVariantList item = ReceiptRow(conn, 
+            QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, ITEM_BaoZhiQi FROM inv_items WHERE ID = ?"),
+            {itemId});
+        if (item.isEmpty()) {
+            dm_.ShowMsg(QStringLiteral("frmPO_PR"), QStringLiteral("MSG05"));
+            continue;
+        }
+        QString location;
+        double locationQty = 0;
+        dm_.SuggestLocations(itemId, item.value(0).toString(), location, locationQty);
+        const int id = dm_.GetNextID(ReceiptDetail, QStringLiteral("id"));
+        const double need = committed - accepted;
+        const int r = lines.appendRow();
+        ReceiptSet(lines, r, "id", id);
+        ReceiptSet(lines, r, "doc_ID", docId);
+        ReceiptSet(lines, r, "SOURCE_LINE_ID", lineId);
+        ReceiptSet(lines, r, "SoLineID", ol.value(8));
+        ReceiptSet(lines, r, "ITEM_ID", itemId);
+        ReceiptSet(lines, r, "ITEM_CODE", item.value(0));
+        ReceiptSet(lines, r, "ITEM_NAME", item.value(1));
+        ReceiptSet(lines, r, "SPECIFICATION", item.value(2));
+        ReceiptSet(lines, r, "MAP_NO", item.value(3));
+        ReceiptSet(lines, r, "UNIT_OF_ISSUE", item.value(4));
+        ReceiptSet(lines, r, "ITEM_VERTION", ol.value(3));
+        ReceiptSet(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + poCode));
+        ReceiptSet(lines, r, "SOURCE_LINE_QTY", committed);
+        ReceiptSet(lines, r, "QTY_NEEDED", need);
+        ReceiptSet(lines, r, "Trans_QUANTITY", need);
+        ReceiptSet(lines, r, "Qty_LotCanUse", need);
+        ReceiptSet(lines, r, "Price_of_Unit", ol.value(9));
+        ReceiptSet(lines, r, "Price_Of_Unit_INV", ol.value(10));
+        ReceiptSet(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
+        // The settlement unit: the vendor's when it differs from the item's.
+        const QString payUnit = ol.value(12).toString().trimmed();
+        if (!payUnit.isEmpty() && payUnit != item.value(4).toString().trimmed()) {
+            const double rate = ol.value(13).toDouble();
+            ReceiptSet(lines, r, "Ven_Item_Pay_Unit", payUnit);
+            ReceiptSet(lines, r, "VenUnitChgeRate", rate);
+            ReceiptSet(lines, r, "QTY_INV_AFFIRM", need * rate);
+        } else {
+            ReceiptSet(lines, r, "Ven_Item_Pay_Unit", item.value(4));
+            ReceiptSet(lines, r, "VenUnitChgeRate", 1.0);
+            ReceiptSet(lines, r, "QTY_INV_AFFIRM", need);
+        }
+        FillLocationColumns(lines, r, location, false);
+        FillLocationColumns(lines, r, location, true);
+        ReceiptSet(lines, r, "Trans_Location_QUANTITY", locationQty);
+        ReceiptSet(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
+        if (gp.GetSys711065On()) {
+            const double shelf = item.value(5).toDouble();
+            const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
+            ReceiptSet(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+        }
+        ReceiptSet(lines, r, "ItemClass", QStringLiteral("1"));
+        ReceiptSet(lines, r, "CstItemCode", ol.value(14));
+        ReceiptSet(lines, r, "EngComment", ol.value(15));
+        ReceiptSet(lines, r, "opState", QStringLiteral("Y"));
+        ReceiptSet(lines, r, "Has_Change_Other", QStringLiteral("N"));
+        ReceiptSet(lines, r, "CREATION_DATE", dm_.Today());
+        ReceiptSet(lines, r, "CREATED_BY", gp.GetUserID());
+    }
+    if (lines.rowCount() == 0) {
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+        dm_.Op().showMessage(QStringLiteral("可能物料正在检测，或物料设置了操作员，不能生成入库数据"), TdmUpdata::ProgramTitle());
+        return Generated::NoLines;
+    }
+    try {
+        db::Transaction tx(conn);
+        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
+        tx.commit();
+    } catch (const db::DbError&) {
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+        throw;
+    }
+    docId_ = docId;
+    orderId_ = orderId;
+    ownLock_ = true;
+    load(docId);
+    ShowMsg("MSG08");
+    return Generated::Done;
+}
+
+void PoReceipt::SetQuantity(int row, double quantity)
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const double need = ReceiptNum(lines(), row, "QTY_NEEDED"), ordered = ReceiptNum(lines(), row, "SOURCE_LINE_QTY");
+    if (quantity > need && gp.GetSys711030On() && ordered > 0
+        && (quantity - need) / ordered * 100 > gp.GetSys711030Value()) {
+        ShowMsg("MSG24");
+        quantity = need;
+    }
+    ReceiptSet(lines(), row, "Trans_QUANTITY", quantity);
+    ReceiptSet(lines(), row, "QTY_INV_AFFIRM", quantity * ReceiptNum(lines(), row, "VenUnitChgeRate"));
+}
+
+bool PoReceipt::SetLocation(int row, const QString& location)
+{
+    const QString code = location.trimmed();
+    const QVariantList found = ReceiptRow(dm_.Data_01(), 
+        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+        {code});
+    const QString lineId = QString::number(lines().value(row, QStringLiteral("id")).toInt());
+    if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
+        FillLocationColumns(lines(), row, code, false);
+        ReceiptSet(lines(), row, "Trans_Location_QUANTITY", 0.0);
+        ReceiptSet(lines(), row, "locLotCode", lineId);
+        return true;
+    }
+    if (!found.isEmpty() && dm_.GlobalParams().GetSys711001()) {
+        FillLocationColumns(lines(), row, code, false);
+        ReceiptSet(lines(), row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        ReceiptSet(lines(), row, "locLotCode", lineId);
+        return true;
+    }
+    ShowMsg("MSG20");
+    FillLocationColumns(lines(), row, QString(), false);
+    return false;
+}
+
+db::DataSet PoReceipt::LocationChoices(int row)
+{
+    return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), ReceiptText(lines(), row, "ITEM_CODE"));
+}
+
+db::DataSet PoReceipt::LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode)
+{
+    db::Connection& conn = dm.Data_01();
+    const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
+    const QString base = QStringLiteral(
+        "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
+        "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+        "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+        "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) %1 "
+        "ORDER BY 5 DESC, l.CODE");
+    db::DataSet list;
+    // The areas the item's code names (warehouse code followed by area code within its prefix).
+    list.load(conn, base.arg(QStringLiteral("AND ? LIKE '%' || w.CODE || a.CODE || '%'")), {itemId, prefix});
+    if (list.rowCount() == 0)
+        list.load(conn, base.arg(QString()), {itemId});
+    return list;
+}
+
+db::DataSet PoReceipt::WarehouseChoices()
+{
+    db::DataSet list;
+    if (dm_.GlobalParams().GetSys711085())
+        list.load(dm_.Data_01(),
+                  QStringLiteral("SELECT w.ID, w.CODE, w.NAME FROM inv_warehouse w WHERE EXISTS (SELECT 1 FROM inv_warehouse_Oper o "
+                                 "WHERE o.WH_ID = w.ID AND o.Opid = ?) ORDER BY w.CODE"),
+                  {dm_.GlobalParams().GetUserID()});
+    else
+        list.load(dm_.Data_01(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse ORDER BY CODE"));
+    return list;
+}
+
+db::DataSet PoReceipt::AreaChoices(int warehouseId)
+{
+    db::DataSet list;
+    list.load(dm_.Data_01(), QStringLiteral("SELECT ID, WH_ID, CODE, NAME FROM inv_warehouse_AREA WHERE WH_ID = ? ORDER BY CODE"),
+              {warehouseId});
+    return list;
+}
+
+void PoReceipt::SetWarehouse(int row, const QString& code)
+{
+    ReceiptSet(lines(), row, "WAREHOUSE_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_CODE", QVariant());
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+}
+
+void PoReceipt::SetArea(int row, const QString& code)
+{
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
+    ReceiptSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+}
+
+db::DataSet PoReceipt::AfterInspectionChoices(int row)
+{
+    db::DataSet list;
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT l.CODE, l.NAME, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                             "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE w.CODE = ? AND a.CODE = ? AND "
+                             "(l.ITEM_ID = ? OR COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001) "
+                             "ORDER BY 3 DESC, l.CODE"),
+              {ReceiptText(lines(), row, "WAREHOUSE_CODE"), ReceiptText(lines(), row, "WAREHOUSE_AREA_CODE"),
+               lines().value(row, QStringLiteral("ITEM_ID")).toInt()});
+    return list;
+}
+
+bool PoReceipt::SetAfterInspectionLocation(int row, const QString& location)
+{
+    const QString code = location.trimmed();
+    const QVariantList found = ReceiptRow(
+        dm_.Data_01(),
+        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+        {code});
+    if (!found.isEmpty() && (found.value(0).toDouble() < 0.00001 || dm_.GlobalParams().GetSys711001())) {
+        FillLocationColumns(lines(), row, code, true);
+        return true;
+    }
+    ShowMsg("MSG20");
+    FillLocationColumns(lines(), row, QString(), true);
+    return false;
+}
+
+PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
+{
+    const QString code = text.trimmed();
+    if (row < 0 || row >= lines().rowCount() || code.isEmpty() || lines().value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
+        return Barcode::Ignored;
+    const QStringList have = Barcodes(row);
+    if (have.contains(code))
+        return Barcode::Ignored;
+    if (!(ReceiptNum(lines(), row, "Trans_QUANTITY") > have.size())) {
+        dm_.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
+        return Barcode::TooMany;
+    }
+    if (dm_.GlobalParams().GetSys711023()) {
+        QString usedBy;
+        if (dm_.FindBarcode(code, usedBy)) {
+            dm_.Op().showMessage(QStringLiteral("此条码已经用于:") + usedBy + QStringLiteral(", 不能重复使用"),
+                                 TdmUpdata::ProgramTitle());
+            return Barcode::UsedOnReceipt;
+        }
+        if (dm_.CountFinishedBarcode(code)) {
+            dm_.Op().showMessage(QStringLiteral("此条码已经用于制造件工序完工输入中, 不能使用"), TdmUpdata::ProgramTitle());
+            return Barcode::UsedInCompletion;
+        }
+    }
+    dm_.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
+                       {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")),
+                        lines().value(row, QStringLiteral("id")).toInt(), code});
+    return Barcode::Added;
+}
+
+void PoReceipt::DeleteBarcode(int row, const QString& code)
+{
+    dm_.Data_01().exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID = ? AND barCODE = ?"),
+                       {lines().value(row, QStringLiteral("id")).toInt(), code});
+}
+
+QStringList PoReceipt::Barcodes(int row)
+{
+    QStringList out;
+    for (const QVariantList& r : ReceiptRows(dm_.Data_01(), 
+             QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE WHERE InDocLineID = ? ORDER BY ID"),
+             {lines().value(row, QStringLiteral("id")).toInt()}))
+        out << r.value(0).toString();
+    return out;
+}
+
+PoReceipt::Submitted PoReceipt::Cancel()
+{
+    if (HasDocument() && ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+        ShowMsg("MSG22");
+        return Submitted::Refused;
+    }
+    for (int r = 0; r < lines().rowCount(); ++r)
+        ReceiptSet(lines(), r, "opState", QStringLiteral("N"));
+    return Submit();
+}
+
+PoReceipt::Submitted PoReceipt::Submit()
+{
+    if (!HasDocument()) {
+        ShowMsg("MSG10");
+        return Submitted::Refused;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"),
+                                       {docId_})
+                               .toString();
+    // Stored at generation: gone or passed on means another operator handled it.
+    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
+        ShowMsg("MSG11");
+        Clear();
+        return Submitted::Refused;
+    }
+    if (ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+        ShowMsg("MSG22");
+        return Submitted::Refused;
+    }
+    QString depts;
+    dm_.GetVendorDeptRights(ReceiptText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+
+    // Validation works on copies: a refusal leaves the document as it was.
+    db::DataSet header = this->header(), lines = this->lines();
+    QList<int> before;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        before << lines.value(r, QStringLiteral("id")).toInt();
+    int headerRow = 0;
+    const int valid = dm_.ValidateStockDoc(header, headerRow, lines);
+    if (valid == -1 || valid == -3)
+        return Submitted::Refused;
+    if (valid == -2) {
+        db::Transaction tx(conn);
+        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
+        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
+        for (int id : before)
+            dm_.DeleteLineBarcodes(id);
+        tx.commit();
+        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId_);
+        Clear();
+        return Submitted::Dropped;
+    }
+    QList<int> kept;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        kept << lines.value(r, QStringLiteral("id")).toInt();
+
+    if (gp.GetSys711035()) {
+        const int percent = gp.GetSys711045();
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            double limit = ReceiptNum(lines, r, "QTY_NEEDED");
+            if (percent > 0)
+                limit = RoundTo((percent / 100.0 + 1) * limit, 3);
+            if (ReceiptNum(lines, r, "Trans_QUANTITY") > limit) {
+                dm_.Op().showMessage(QStringLiteral("入库数量不允许超过需交数量的百分之") + QString::number(percent)
+                                         + QStringLiteral("(") + ReceiptShortest(limit) + QStringLiteral("),请修改后再提交！"),
+                                     TdmUpdata::ProgramTitle());
+                return Submitted::Refused;
+            }
+        }
+    }
+    if (!dm_.Op().confirm(QStringLiteral("入库数量确认正确？，提交后将不能修改！数量正确吗？"), TdmUpdata::ProgramTitle()))
+        return Submitted::Refused;
+
+    QString failure;
+    if (!Post(header, lines, depts, failure)) {
+        dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
+        return Submitted::Failed;
+    }
+    for (int id : before)
+        if (!kept.contains(id))
+            dm_.DeleteLineBarcodes(id);
+    const int orderId = orderId_;
+    const QString poCode = ReceiptText(header, 0, "OPERATE_DOC_CODE");
+    Clear();
+    Complete(orderId);
+    dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
+    dm_.LogOperation(10501, Msg("MSG12") + poCode);
+    ShowMsg("MSG13");
+    dm_.RecountWorkNum(QStringLiteral("POInInfo"));
+    return Submitted::Done;
+}
+
+bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& depts, QString& failure)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const int orderId = header.value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+    const int vendorId = header.value(0, QStringLiteral("Vendor_id")).toInt();
+    bool anyInspection = false;
+    db::Transaction tx(conn);
+    try {
+        // The receipt is claimed first: of two windows submitting it, the second finds it
+        // passed on (it waits for the first's row lock on PostgreSQL) and posts nothing.
+        if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = ? AND CUR_STATE = 'NEW'"),
+                      {header.value(0, QStringLiteral("ID"))})
+            != 1) {
+            failure = Msg("MSG11");
+            return false;
+        }
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const double q = ReceiptNum(lines, r, "Trans_QUANTITY");
+            if (ReceiptText(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
+                continue;
+            const int lineId = lines.value(r, QStringLiteral("id")).toInt();
+            const int orderLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+            const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+            const QString location = ReceiptText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            const QString unit = ReceiptText(lines, r, "UNIT_OF_ISSUE");
+            // Prices and settlement quantities.
+            ReceiptSet(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            ReceiptSet(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            ReceiptSet(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            ReceiptSet(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            const double rate = ReceiptNum(lines, r, "VenUnitChgeRate");
+            if (unit != ReceiptText(lines, r, "Ven_Item_Pay_Unit") && rate > 0) {
+                ReceiptSet(lines, r, "QTY_DEPT_AFFIRM", rate * q);
+                ReceiptSet(lines, r, "QTY_FIN_AFFIRM", rate * q);
+            } else {
+                ReceiptSet(lines, r, "QTY_INV_AFFIRM", q);
+                ReceiptSet(lines, r, "QTY_DEPT_AFFIRM", q);
+                ReceiptSet(lines, r, "QTY_FIN_AFFIRM", q);
+            }
+            const double lotRate = ReceiptNum(lines, r, "QTY_INV_AFFIRM") / q;
+            ReceiptSet(lines, r, "InvItemLotChangeRate", lotRate);
+            ReceiptSet(lines, r, "InvItemLotUnitPrice", ReceiptNum(lines, r, "Price_Of_Unit_INV") * lotRate);
+            ReceiptSet(lines, r, "Qty_LotCanUse", q);
+
+            bool inspect = false;
+            if (!gp.GetSys613050()) {
+                inspect = conn.scalar(QStringLiteral("SELECT WareHouse_In_Check FROM inv_items WHERE ID = ?"), {itemId})
+                              .toString()
+                              .trimmed()
+                          == QLatin1String("Y");
+                if (!inspect)
+                    inspect = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = ? AND "
+                                                         "INV_ITEM_ID = ? AND WareHouse_In_Check = 'Y'"),
+                                          {vendorId, itemId})
+                                  .toInt()
+                              > 0;
+            }
+            auto refused = [&] {
+                failure = ReceiptText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
+                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + ReceiptShortest(q);
+                return false;
+            };
+            if (!inspect) {
+                if (dm_.PutItemOnLocation(location, itemId, ReceiptText(lines, r, "ItemClass"), unit, q) != 0)
+                    return refused();
+                dm_.AddSupplyReceived(itemId, orderId, orderLine, QStringLiteral("PO"), q);
+                dm_.AcceptPoLine(orderLine, q, q);
+                ReceiptSet(lines, r, "Line_STATE", QStringLiteral("3"));
+                ReceiptSet(lines, r, "QTY_ACCEPT", q);
+            } else {
+                if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0)
+                    return refused();
+                const QVariantList item =
+                    ReceiptRow(conn, QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
+                conn.exec(QStringLiteral(
+                              "INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, "
+                              "DOC_CODE_MAIN, DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, "
+                              "CHECK_LEVEL, NUM_SEND, NUM_CHECK, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                              "WAREHOUSE_AREA_LOCATION_CODE, locLotCode, WH_CODE_NEW, WHA_CODE_NEW, WHAL_CODE_NEW, VENDOR_CODE, "
+                              "vendor_name, CREATION_DATE, CREATED_BY) "
+                              "VALUES (?, 'PO', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {dm_.GetNextID(QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id")), orderLine, lineId,
+                           header.value(0, QStringLiteral("OPERATE_DOC_CODE")), header.value(0, QStringLiteral("OPERATE_DOC_CODE")),
+                           dm_.NextDocCode(72), lines.value(r, QStringLiteral("MRP_PLAN_CODE")), itemId,
+                           lines.value(r, QStringLiteral("ITEM_CODE")), lines.value(r, QStringLiteral("ITEM_NAME")),
+                           item.value(0), item.value(1), q, q, lines.value(r, QStringLiteral("WAREHOUSE_CODE")),
+                           lines.value(r, QStringLiteral("WAREHOUSE_AREA_CODE")), location,
+                           lines.value(r, QStringLiteral("locLotCode")), lines.value(r, QStringLiteral("UTG_WH_CODE")),
+                           lines.value(r, QStringLiteral("UTG_WHA_CODE")), lines.value(r, QStringLiteral("UTG_WHL_LOCATION_CODE")),
+                           header.value(0, QStringLiteral("VENDOR_CODE")), header.value(0, QStringLiteral("vendor_name")),
+                           dm_.Today(), gp.GetUserID()});
+                // Received, not accepted: the accepted quantity and the supply wait for the result.
+                dm_.AcceptPoLine(orderLine, q, 0);
+                ReceiptSet(lines, r, "Line_STATE", QStringLiteral("2"));
+                anyInspection = true;
+            }
+            ReceiptSet(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+        }
+        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
+        ReceiptSet(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
+        ReceiptSet(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
+        if (anyInspection)
+            dm_.RecountWorkNum(QStringLiteral("INWHCHECK"));
+        else if (!depts.trimmed().isEmpty())
+            dm_.IncDeptWorkNum(QStringLiteral("POINVINDOC"), depts);
+        else
+            dm_.RecountWorkNum(QStringLiteral("POINVINDOC"));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        tx.rollback();
+        // The database's reason, then the items of the lines that could not be stored.
+        QStringList items;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            items << ReceiptText(lines, r, "ITEM_CODE");
+        failure = e.message() + QLatin1Char('\n') + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
+                  + items.join(QLatin1Char(',')) + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29"));
+        return false;
+    }
+    return true;
+}
+
+void PoReceipt::Complete(int orderId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const bool byReceived = gp.GetSys711035();
+    // Complete when every open line lies within its tolerance.
+    const int short_ = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 AND "
+                                                  "NOT (ABS(COALESCE(l.QUANTITY_COMMITTED, 0) - COALESCE(l.%2, 0)) < "
+                                                  "COALESCE(l.QTY_RCV_TOLERANCE, 0) * COALESCE(l.QUANTITY_COMMITTED, 0) * 0.01)")
+                                       .arg(OpenLineCondition(byReceived),
+                                            byReceived ? QStringLiteral("QTY_RECEIVED") : QStringLiteral("QTY_ACCEPT")),
+                                   {orderId})
+                           .toInt();
+    try {
+        db::Transaction tx(conn);
+        if (short_ == 0) {
+            conn.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '8' WHERE ID = ?"), {orderId});
+            if (!dm_.CostPoReceipt(orderId))
+                throw db::DbError(QStringLiteral("costing of the order failed"));
+        } else if (gp.GetSys401001()) {
+            conn.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '5' WHERE ID = ?"), {orderId});
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+    }
+}
+
+bool PoReceipt::HandBack(int orderId)
+{
+    if (orderId <= 0) {
+        ShowMsg("MSG17");
+        return false;
+    }
+    if (HasStoredNew(orderId)) {
+        ShowMsg("MSG18");
+        return false;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (gp.GetSys711095() || gp.GetSys711085()) {
+        const QString code = conn.scalar(QStringLiteral("SELECT PO_CODE FROM PO_HEADERS_ALL WHERE ID = ?"), {orderId}).toString();
+        for (const QVariantList& l : ReceiptRows(conn, QStringLiteral("SELECT l.ITEM_CODE FROM PO_LINE_ALL l WHERE l.HEADER_ID = ? AND %1 "
+                                                               "ORDER BY l.LINE_NUM, l.ID")
+                                                    .arg(OpenLineCondition(gp.GetSys711035())),
+                                                {orderId})) {
+            QString names;
+            if (dm_.CheckItemOperator(l.value(0).toString(), names))
+                continue;
+            if (!dm_.Op().confirm(QStringLiteral("相关产品设置了特定的出入库操作人员:") + names + QStringLiteral(",确定要继续操作？"),
+                                  TdmUpdata::ProgramTitle()))
+                return false;
+            dm_.LogOperation(10501, QStringLiteral("将包括其它操作员控制物料的采购订单返回给采购") + code
+                                        + QStringLiteral(",所属：") + names);
+            break;
+        }
+    }
+    if (!dm_.Op().confirm(Msg("MSG19"), TdmUpdata::ProgramTitle()))
+        return false;
+    conn.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '5' WHERE ID = ?"), {orderId});
+    dm_.IncMenuWorkNum(QStringLiteral("POInInfo"));
+    return true;
+}
+
+int PoReceipt::CloseIfNoOpenLines(int orderId)
+{
+    return dm_.Data_01().exec(
+        QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '8' WHERE ID = ? AND STATUS_CODE IN ('6', 'FIRMED') AND "
+                       "NOT EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = PO_HEADERS_ALL.ID AND %1)")
+            .arg(OpenLineCondition(dm_.GlobalParams().GetSys711035())),
+        {orderId});
+}
+
+int PoReceipt::SweepUnfinished(TdmUpdata& dm)
+{
+    db::Connection& conn = dm.Data_01();
+    // Unfinished receipts whose order is no longer locked: nobody is working on them. One that
+    // another operator still has open (its order locked) stays.
+    const QString abandoned =
+        QStringLiteral("SELECT m.ID FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' AND "
+                       "m.OPERATE_TYPE = 'PO' AND m.CUR_STATE = 'NEW' AND NOT EXISTS (SELECT 1 FROM PO_HEADERS_ALL p "
+                       "WHERE p.ID = m.SOURCE_HEADER_ID AND p.InvDocTime IS NOT NULL AND %1 < 60)")
+            .arg(conn.dialect().diffMinutes(QStringLiteral("p.InvDocTime"), conn.dialect().now()));
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID IN (SELECT d.id FROM inv_material_transactions_Detail d "
+                             "WHERE d.doc_ID IN (%1))")
+                  .arg(abandoned));
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID IN (%1)").arg(abandoned));
+    const int gone = conn.exec(QStringLiteral(
+        "DELETE FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND NOT EXISTS "
+        "(SELECT 1 FROM inv_material_transactions_Detail d WHERE d.doc_ID = inv_material_transactions_main.ID)"));
+    tx.commit();
+    return gone;
+}
+
+} // namespace tarn::purchasing

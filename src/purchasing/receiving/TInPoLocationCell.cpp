@@ -1,0 +1,52 @@
+#include "purchasing/receiving/TInPoLocationCell.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/GridView.h"
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tarn::purchasing {
+
+TInPoLocationCell::TInPoLocationCell(ui::GridView& grid, std::function<db::DataSet(int row)> choices,
+                                     std::function<void(int row, const QString& code)> chosen)
+    : QStyledItemDelegate(&grid), grid_(grid), choices_(std::move(choices)), chosen_(std::move(chosen))
+{
+}
+
+QWidget* TInPoLocationCell::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("wwDBLookupCombo9"));
+    combo->setEditable(true);
+    combo->lineEdit()->setMaxLength(30);
+    const db::DataSet list = choices_(grid_.sourceRow(index.row()));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const QString code = list.value(r, QStringLiteral("CODE")).toString().trimmed();
+        combo->addItem(QStringLiteral("%1  %2/%3  %4")
+                           .arg(code, list.value(r, QStringLiteral("WhName")).toString().trimmed(),
+                                list.value(r, QStringLiteral("AreaName")).toString().trimmed())
+                           .arg(list.value(r, QStringLiteral("current_Number")).toDouble()),
+                       code);
+    }
+    return combo;
+}
+
+void TInPoLocationCell::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* combo = static_cast<QComboBox*>(editor);
+    const QString code = index.data(Qt::EditRole).toString().trimmed();
+    const int at = combo->findData(code);
+    if (at >= 0)
+        combo->setCurrentIndex(at);
+    else
+        combo->setEditText(code);
+}
+
+void TInPoLocationCell::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    auto* combo = static_cast<QComboBox*>(editor);
+    const int at = combo->findText(combo->currentText());
+    const QString code = at >= 0 ? combo->itemData(at).toString() : combo->currentText().section(QLatin1Char(' '), 0, 0).trimmed();
+    chosen_(grid_.sourceRow(index.row()), code);
+}
+
+} // namespace tarn::purchasing
