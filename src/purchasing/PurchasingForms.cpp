@@ -3,6 +3,7 @@
 #include "purchasing/subcontract/SubcontractForms.h"
 #include "purchasing/orders/flow/FlowForms.h"
 #include "purchasing/receiving/ReceivingForms.h"
+#include "purchasing/receiving/collect/Tfrm_Po_Collect_In.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -18,6 +19,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterSubcontractForms(registry);
     RegisterOrderFlowForms(registry);
     RegisterReceivingForms(registry);
+    RegisterCollectForms(registry);
 }
 
 } // namespace tarn::purchasing

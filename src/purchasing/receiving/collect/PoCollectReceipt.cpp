@@ -7,6 +7,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
+#include <QSet>
 #include <cmath>
 
 namespace tarn::purchasing {
@@ -122,19 +123,37 @@ bool PoCollectReceipt::ListLines(const QString& itemCode, int vendorId, const QD
         return false;
     }
     itemCode_ = itemCode.trimmed();
-    orderLines_.load(dm_.Data_01(),
-                     QStringLiteral("SELECT l.ID, l.HEADER_ID, h.PO_CODE, l.LINE_NUM, l.ITEM_ID, l.ITEM_CODE, l.POR_RECEIVE_DATE, "
-                                    "l.QUANTITY_COMMITTED, l.QTY_RECEIVED, l.QTY_ACCEPT, l.Ven_Unit_PRICE, l.Ven_Unit_PRICE_Notax, "
-                                    "l.PR_CODE, l.SOURCE_LINE_id, l.ITEM_REVISION, l.UNIT_PRICE_TAX, l.Ven_Item_Pay_Unit, "
-                                    "l.VenUnitChgeRate, l.VENDOR_ITEM_CODE, l.EngComment, CAST('' AS VARCHAR(1)) AS opState "
-                                    "FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h ON h.ID = l.HEADER_ID "
-                                    "WHERE l.ITEM_CODE = ? AND l.POR_RECEIVE_DATE < ? AND h.VENDOR_ID = ? "
-                                    "AND h.STATUS_CODE IN ('FIRMED', '6') AND COALESCE(l.QUANTITY_COMMITTED, 0) > "
-                                    "COALESCE(l.QTY_RECEIVED, 0) AND COALESCE(l.CLOSED_FLAG, 'N') <> 'Y' "
-                                    "ORDER BY l.POR_RECEIVE_DATE, l.ID"),
+    orderLines_.load(dm_.Data_01(), OpenLinesSelect() + QStringLiteral(" ORDER BY l.POR_RECEIVE_DATE, l.ID"),
                      {itemCode_, QDateTime(dueBy.addDays(1), QTime()), vendorId});
     totals_ = Totals();
     return true;
+}
+
+QString PoCollectReceipt::OpenLinesSelect()
+{
+    return QStringLiteral("SELECT l.ID, l.HEADER_ID, h.PO_CODE, l.LINE_NUM, l.ITEM_ID, l.ITEM_CODE, l.POR_RECEIVE_DATE, "
+                          "l.QUANTITY_COMMITTED, l.QTY_RECEIVED, l.QTY_ACCEPT, l.Ven_Unit_PRICE, l.Ven_Unit_PRICE_Notax, "
+                          "l.PR_CODE, l.SOURCE_LINE_id, l.ITEM_REVISION, l.UNIT_PRICE_TAX, l.Ven_Item_Pay_Unit, "
+                          "l.VenUnitChgeRate, l.VENDOR_ITEM_CODE, l.EngComment, CAST('' AS VARCHAR(1)) AS opState "
+                          "FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h ON h.ID = l.HEADER_ID "
+                          "WHERE l.ITEM_CODE = ? AND l.POR_RECEIVE_DATE < ? AND h.VENDOR_ID = ? "
+                          "AND h.STATUS_CODE IN ('FIRMED', '6') AND COALESCE(l.QUANTITY_COMMITTED, 0) > "
+                          "COALESCE(l.QTY_RECEIVED, 0) AND COALESCE(l.CLOSED_FLAG, 'N') <> 'Y'");
+}
+
+void PoCollectReceipt::SelectKeys(const QVariantList& ids)
+{
+    QSet<int> wanted;
+    for (const QVariant& id : ids)
+        wanted.insert(id.toInt());
+    for (int r = 0; r < orderLines_.rowCount(); ++r)
+        Select(r, wanted.contains(orderLines_.value(r, QStringLiteral("ID")).toInt()));
+}
+
+void PoCollectReceipt::createNew()
+{
+    if (!hasDocument_)
+        ui::TableDocument::createNew();
 }
 
 void PoCollectReceipt::Select(int row, bool on)
@@ -234,7 +253,7 @@ PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredTex
     order.load(conn,
                QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, PAY_TIME_LONG FROM PO_HEADERS_ALL WHERE ID = ?"),
                {orderId});
-    createNew();
+    ui::TableDocument::createNew();
     db::DataSet& h = header();
     const int docId = dm_.GetNextID(CollectMain, QStringLiteral("ID"));
     const QDateTime today(dm_.TodayDateOnly(), QTime());

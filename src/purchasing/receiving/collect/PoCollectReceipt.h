@@ -41,7 +41,12 @@ public:
     // after a message without a vendor.
     bool ListLines(const QString& itemCode, int vendorId, const QDate& dueBy);
     db::DataSet& OrderLines() { return orderLines_; }
+    // The lines listed, one SELECT without order (values: item code, the day after the date,
+    // vendor id); listed by due date.
+    static QString OpenLinesSelect();
     void Select(int row, bool on);
+    // Ticks exactly the lines of these ids.
+    void SelectKeys(const QVariantList& ids);
     void SelectAll(bool on);
     // Totals of the selected lines; false after a message when nothing is listed. `canCreate`:
     // whether the operator may receive the item (the operator checks 711095 / 711085).
@@ -65,6 +70,8 @@ public:
     db::DataSet& Header() { return header(); }
     db::DataSet& Lines() { return lines(); }
     QVariantList documentKeys() override { return {}; }
+    // The generated document is already in memory: a form's 新建 shows it as it is.
+    void createNew() override;
     void submit() override { Submit(); }
     void remove() override { Cancel(); }
     bool isSubmittable() const override { return hasDocument_; }
