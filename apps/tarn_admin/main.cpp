@@ -40,6 +40,7 @@
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
 #include "DemoPoReceiving.h"
+#include "DemoPoReturns.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -144,6 +145,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
     AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
+    AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
 }
 
