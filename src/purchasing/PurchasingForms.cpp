@@ -4,6 +4,7 @@
 #include "purchasing/orders/flow/FlowForms.h"
 #include "purchasing/receiving/ReceivingForms.h"
 #include "purchasing/receiving/collect/Tfrm_Po_Collect_In.h"
+#include "purchasing/returns/ReturnForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -20,6 +21,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterOrderFlowForms(registry);
     RegisterReceivingForms(registry);
     RegisterCollectForms(registry);
+    RegisterReturnForms(registry);
 }
 
 } // namespace tarn::purchasing

@@ -85,6 +85,12 @@ void PoReturn::Forget()
 QVariantList PoReturn::documentKeys()
 {
     QVariantList keys;
+    if (!listState_.isEmpty()) {
+        const db::DataSet rows = Returns(dm_, listState_);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            keys << rows.value(r, QStringLiteral("ID"));
+        return keys;
+    }
     if (orderId_ == 0)
         return keys;
     db::DataSet rows;

@@ -65,6 +65,9 @@ public:
     // The returns in a state, oldest first (the lists of the audit, issue and confirmation).
     static db::DataSet Returns(TdmUpdata& dm, const QString& state);
 
+    // The documents walked are every return in this state (empty: the order's unsubmitted ones).
+    void ListState(const QString& state) { listState_ = state; }
+
     bool HasDocument() const { return hasDocument_; }
     db::DataSet& Header() { return header(); }
     db::DataSet& Lines() { return lines(); }
@@ -81,6 +84,7 @@ private:
 
     TdmUpdata& dm_;
     int orderId_ = 0;
+    QString listState_;
     bool hasDocument_ = false;
 };
 
