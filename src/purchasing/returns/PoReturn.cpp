@@ -177,7 +177,7 @@ PoReturn::Result PoReturn::Generate(int orderId)
     }
     const TGlobalParams& gp = dm_.GlobalParams();
     const QDateTime today(dm_.TodayDateOnly(), QTime());
-    createNew();
+    ui::TableDocument::createNew();
     db::DataSet& h = header();
     const int docId = dm_.GetNextID(ReturnMain, QStringLiteral("ID"));
     ReturnSet(h, 0, "ID", docId);
@@ -231,6 +231,12 @@ PoReturn::Result PoReturn::Generate(int orderId)
     hasDocument_ = true;
     Show(Section, "MSG05");
     return Result::Done;
+}
+
+void PoReturn::createNew()
+{
+    if (!hasDocument_)
+        ui::TableDocument::createNew();
 }
 
 void PoReturn::LoadStored(int orderId)

@@ -74,6 +74,8 @@ public:
     void Forget();
 
     QVariantList documentKeys() override;
+    // A generated return is already in memory: a form's 新建 shows it as it is.
+    void createNew() override;
     void submit() override { Submit(); }
     bool isSubmittable() const override { return hasDocument_; }
 

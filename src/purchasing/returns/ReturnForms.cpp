@@ -2,6 +2,7 @@
 #include "platform/ui/GridView.h"
 #include "purchasing/returns/PoReturn.h"
 #include "purchasing/returns/TfrmPO_Out_Inv_New.h"
+#include "purchasing/returns/TfrmPO_Out_Po.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
@@ -64,6 +65,8 @@ int TfrmPO_Out_POFIRM_New::btn_OKClick()
 
 void RegisterReturnForms(FormRegistry& registry)
 {
+    registry.Register(QStringLiteral("POOUTINFO"),
+                      FormOf(QStringLiteral("TfrmPO_Out_Po"), [](TdmUpdata& dm, QWidget* parent) { return new TfrmPO_Out_Po(dm, parent); }));
     registry.Register(QStringLiteral("POOUTAUDIT"),
                       FormOf(QStringLiteral("TfrmPo_Out_Audit_New"),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmPo_Out_Audit_New(dm, parent); }));

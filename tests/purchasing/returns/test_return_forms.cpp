@@ -11,6 +11,8 @@
 #include "purchasing/returns/PoReturn.h"
 #include "purchasing/returns/ReturnForms.h"
 #include "purchasing/returns/TfrmPO_Out_Inv_New.h"
+#include "purchasing/returns/TfrmPO_Out_Po.h"
+#include <QLineEdit>
 #include "shared/FormRegistry.h"
 #include <QToolButton>
 
@@ -134,6 +136,39 @@ TEST_F(ReturnForms, AuditNeedsTheEditRight)
     EXPECT_EQ(audit.BitBtn5Click(), 0);
     EXPECT_EQ(state(ids[0]), "1");
     EXPECT_EQ(state(ids[1]), "1");
+}
+
+TEST_F(ReturnForms, PreparationFindsOrdersShowsStockAndSubmits)
+{
+    // The returns of the fixture are done with; order 10 gets a new one.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '4' WHERE Transaction_type = 'O'"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 1.23456 WHERE CODE = 'L2'"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1 WHERE CODE = 'L2'"));
+    TfrmPO_Out_Po form(*dm);
+    form.show();
+    TReturnOrdersPage& orders = *form.ordersPage();
+    EXPECT_EQ(orders.rowCount(), 0) << "empty until searched";
+    orders.searchBox()->setText(QStringLiteral("V05"));
+    orders.searchChanged();
+    ASSERT_EQ(orders.rowCount(), 2);
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(10));
+    ASSERT_EQ(orders.detailRows()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(orders.detailRows()->value(0, QStringLiteral("CanOutqty")).toDouble(), 15.234) << "14 + 1.23456, cut";
+
+    ASSERT_TRUE(form.BitBtn1Click()) << op.lastText().toStdString();
+    TReturnDocPage& doc = *form.docPage();
+    EXPECT_EQ(form.currentPage(), &doc);
+    EXPECT_TRUE(doc.isEditing());
+    form.data().Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 9);
+    doc.EdtInQtyExit(0);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG10")));
+    EXPECT_DOUBLE_EQ(form.data().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 8);
+    EXPECT_EQ(doc.btn_OKClick(), int(PoReturn::Result::Done));
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG09")));
+    EXPECT_EQ(form.currentPage(), &orders);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE CUR_STATE = '1'")), 1);
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG03")));
 }
 
 } // namespace
