@@ -127,8 +127,18 @@ void BM_Collect(benchmark::State& state)
             Fault("collect", QStringLiteral("not generated: %1").arg(s.op.texts().join(QLatin1Char('|'))));
             continue;
         }
-        const db::DataSet places = r.LocationChoices();
-        if (places.rowCount() == 0 || !r.SetLocation(places.value(0, QStringLiteral("CODE")).toString())) {
+        // The suggested location, else one of the list, else one holding the item already.
+        QString place = r.Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString().trimmed();
+        if (place.isEmpty()) {
+            const db::DataSet places = r.LocationChoices();
+            place = places.rowCount() > 0 ? places.value(0, QStringLiteral("CODE")).toString()
+                                          : s.dm.Data_01()
+                                                .scalar(QStringLiteral("SELECT MIN(CODE) FROM inv_warehouse_LOCATION WHERE ITEM_ID = ? "
+                                                                       "AND current_Number > 0"),
+                                                        {orders.items[0]})
+                                                .toString();
+        }
+        if (!r.SetLocation(place)) {
             Fault("collect", QStringLiteral("no location"));
             continue;
         }
