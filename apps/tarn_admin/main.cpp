@@ -41,6 +41,7 @@
 #include "DemoPurchaseOrderFlow.h"
 #include "DemoPoReceiving.h"
 #include "DemoPurchaseHistory.h"
+#include "DemoPoReturns.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
 #include "DemoReturnDisposal.h"
@@ -148,6 +149,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
     AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
+    AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
     AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
 }
 

@@ -3,6 +3,8 @@
 #include "purchasing/orders/flow/FlowForms.h"
 #include "purchasing/queries/QueryForms.h"
 #include "purchasing/receiving/ReceivingForms.h"
+#include "purchasing/receiving/collect/Tfrm_Po_Collect_In.h"
+#include "purchasing/returns/ReturnForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
@@ -20,6 +22,8 @@ void RegisterForms(FormRegistry& registry)
     RegisterOrderFlowForms(registry);
     RegisterReceivingForms(registry);
     RegisterQueryForms(registry);
+    RegisterCollectForms(registry);
+    RegisterReturnForms(registry);
 }
 
 } // namespace tarn::purchasing

@@ -27,7 +27,7 @@ GridColumn Editable(GridColumn c)
     return c;
 }
 
-QList<GridColumn> OrderLineColumns(bool planningForm)
+QList<GridColumn> MonitorLineColumns(bool planningForm)
 {
     QList<GridColumn> columns{
         GridColumn::choice(QStringLiteral("ORDER_TYPE"), QStringLiteral("订单类型"), OrderTypeCodes()),
@@ -89,7 +89,7 @@ TOrderLineMonitor::TOrderLineMonitor(TdmUpdata& dm, FollowUpEdits edits, const c
     cutoff_->setCalendarPopup(true);
     filterBar()->addInput(QStringLiteral("截止日期"), cutoff_);
 
-    setColumns(OrderLineColumns(planningForm));
+    setColumns(MonitorLineColumns(planningForm));
     setEdits(&edits_);
     // Without the edit right nothing is editable.
     if (context().conn && rights().canEdit)

@@ -1,4 +1,5 @@
 #include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
+#include "platform/db/ColumnFacts.h"
 #include "basedata/items/TfrmFindItemCode.h"
 #include "planning/purchase/PlanLines.h"
 #include "planning/purchase/TfrmPlanPRHand.h"

@@ -1,0 +1,507 @@
+#include "purchasing/receiving/collect/PoCollectReceipt.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "shared/Rounding.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString CollectMain = QStringLiteral("inv_material_transactions_main");
+const QString CollectDetail = QStringLiteral("inv_material_transactions_Detail");
+const QString CollectComment = QStringLiteral("采购多订单汇总入库");
+
+ui::DocumentTables CollectTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = CollectMain;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = CollectDetail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW")};
+    return t;
+}
+
+QString CollectNumber(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+double CollectNum(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+QString CollectText(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+void CollectSet(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+bool Ticked(const db::DataSet& d, int row)
+{
+    return CollectText(d, row, "opState") == QLatin1String("Y");
+}
+
+} // namespace
+
+PoCollectReceipt::PoCollectReceipt(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(), CollectTables(),
+                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+      dm_(dm)
+{
+}
+
+QString PoCollectReceipt::Msg(const char* key) const
+{
+    return dm_.GetMsg(QStringLiteral("frmInv_In_Po"), QString::fromLatin1(key));
+}
+
+void PoCollectReceipt::Say(const QString& text)
+{
+    dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
+}
+
+QList<double> PoCollectReceipt::Allocate(const QList<double>& open, const QList<bool>& selected, double q)
+{
+    QList<double> out(open.size(), 0.0);
+    double collectible = 0;
+    for (int i = 0; i < open.size(); ++i)
+        if (selected.value(i) && open[i] > 0)
+            collectible += open[i];
+    double rest = q;
+    for (int i = 0; i < open.size() && rest > 0; ++i) {
+        if (!selected.value(i) || !(open[i] > 0))
+            continue;
+        if (collectible >= rest) {
+            out[i] = std::min(open[i], rest);
+            rest -= out[i];
+        } else {
+            // The delivery exceeds what is open: the first line takes the excess.
+            out[i] = open[i] + rest - collectible;
+            rest = collectible - open[i];
+        }
+    }
+    return out;
+}
+
+db::DataSet PoCollectReceipt::Vendors(const QString& itemCode)
+{
+    db::DataSet list;
+    const QString code = itemCode.trimmed();
+    if (code.isEmpty()) {
+        Say(QStringLiteral("请先输入完整的物料编码"));
+        return list;
+    }
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT DISTINCT h.VENDOR_ID, h.VENDOR_CODE, h.VENDOR_NAME FROM PO_HEADERS_ALL h "
+                             "WHERE h.STATUS_CODE IN ('FIRMED', '6') AND EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE "
+                             "l.HEADER_ID = h.ID AND l.ITEM_CODE = ? AND COALESCE(l.QUANTITY_COMMITTED, 0) > "
+                             "COALESCE(l.QTY_RECEIVED, 0)) ORDER BY h.VENDOR_CODE"),
+              {code});
+    return list;
+}
+
+bool PoCollectReceipt::ListLines(const QString& itemCode, int vendorId, const QDate& dueBy)
+{
+    if (vendorId <= 0 || itemCode.trimmed().isEmpty()) {
+        Say(QStringLiteral("请输入物料编码，并选择具体的供应商，然后再试"));
+        return false;
+    }
+    itemCode_ = itemCode.trimmed();
+    orderLines_.load(dm_.Data_01(), OpenLinesSelect() + QStringLiteral(" ORDER BY l.POR_RECEIVE_DATE, l.ID"),
+                     {itemCode_, QDateTime(dueBy.addDays(1), QTime()), vendorId});
+    totals_ = Totals();
+    return true;
+}
+
+QString PoCollectReceipt::OpenLinesSelect()
+{
+    return QStringLiteral("SELECT l.ID, l.HEADER_ID, h.PO_CODE, l.LINE_NUM, l.ITEM_ID, l.ITEM_CODE, l.POR_RECEIVE_DATE, "
+                          "l.QUANTITY_COMMITTED, l.QTY_RECEIVED, l.QTY_ACCEPT, l.Ven_Unit_PRICE, l.Ven_Unit_PRICE_Notax, "
+                          "l.PR_CODE, l.SOURCE_LINE_id, l.ITEM_REVISION, l.UNIT_PRICE_TAX, l.Ven_Item_Pay_Unit, "
+                          "l.VenUnitChgeRate, l.VENDOR_ITEM_CODE, l.EngComment, CAST('' AS VARCHAR(1)) AS opState "
+                          "FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h ON h.ID = l.HEADER_ID "
+                          "WHERE l.ITEM_CODE = ? AND l.POR_RECEIVE_DATE < ? AND h.VENDOR_ID = ? "
+                          "AND h.STATUS_CODE IN ('FIRMED', '6') AND COALESCE(l.QUANTITY_COMMITTED, 0) > "
+                          "COALESCE(l.QTY_RECEIVED, 0) AND COALESCE(l.CLOSED_FLAG, 'N') <> 'Y'");
+}
+
+void PoCollectReceipt::SelectKeys(const QVariantList& ids)
+{
+    QSet<int> wanted;
+    for (const QVariant& id : ids)
+        wanted.insert(id.toInt());
+    for (int r = 0; r < orderLines_.rowCount(); ++r)
+        Select(r, wanted.contains(orderLines_.value(r, QStringLiteral("ID")).toInt()));
+}
+
+void PoCollectReceipt::createNew()
+{
+    if (!hasDocument_)
+        ui::TableDocument::createNew();
+}
+
+void PoCollectReceipt::Select(int row, bool on)
+{
+    CollectSet(orderLines_, row, "opState", on ? QStringLiteral("Y") : QString());
+}
+
+void PoCollectReceipt::SelectAll(bool on)
+{
+    for (int r = 0; r < orderLines_.rowCount(); ++r)
+        Select(r, on);
+}
+
+bool PoCollectReceipt::Compute(Totals& totals, bool& canCreate)
+{
+    canCreate = false;
+    if (orderLines_.rowCount() == 0) {
+        Say(QStringLiteral("请先查询采购项，再计算可入库量！"));
+        return false;
+    }
+    Totals t;
+    double withTax = 0, withoutTax = 0;
+    for (int r = 0; r < orderLines_.rowCount(); ++r) {
+        if (!Ticked(orderLines_, r))
+            continue;
+        const double committed = CollectNum(orderLines_, r, "QUANTITY_COMMITTED"),
+                     received = CollectNum(orderLines_, r, "QTY_RECEIVED");
+        t.ordered += committed;
+        t.received += received;
+        withTax += (committed - received) * CollectNum(orderLines_, r, "Ven_Unit_PRICE");
+        withoutTax += (committed - received) * CollectNum(orderLines_, r, "Ven_Unit_PRICE_Notax");
+    }
+    t.collectible = t.ordered - t.received;
+    // Without a collectible quantity the prices stay as they were.
+    t.price = totals_.price;
+    t.priceNotax = totals_.priceNotax;
+    if (std::abs(t.collectible) > 1e-12) {
+        t.price = RoundTo(withTax / t.collectible, 2);
+        t.priceNotax = RoundTo(withoutTax / t.collectible, 2);
+    }
+    totals_ = totals = t;
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (!gp.GetSys711095() && !gp.GetSys711085()) {
+        canCreate = true;
+        return true;
+    }
+    QString names;
+    canCreate = dm_.CheckItemOperator(itemCode_, names);
+    if (!canCreate)
+        Say(QStringLiteral("此物料设置了特定的出入库操作人员:") + names);
+    return true;
+}
+
+PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredText)
+{
+    bool ok = false;
+    const double entered = enteredText.trimmed().toDouble(&ok);
+    if (!ok) {
+        Say(QStringLiteral("入库数量必须是半角阿拉伯数字！"));
+        return Generated::Refused;
+    }
+    const double collectible = totals_.collectible;
+    if (!(collectible > 0) || !(entered > 0)) {
+        Say(QStringLiteral("可入库数量，新入库数量都不能小于等于0，请修改后再试"));
+        return Generated::Refused;
+    }
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (entered > collectible) {
+        if (!gp.GetSys711090()) {
+            Say(QStringLiteral("入库数量不允许超过可入库量"));
+            return Generated::Refused;
+        }
+        if (!dm_.Op().confirm(QStringLiteral("入库数量超过了可接收的数量，确认提交吗？"), TdmUpdata::ProgramTitle()))
+            return Generated::Refused;
+    }
+    int first = -1;
+    for (int r = 0; r < orderLines_.rowCount() && first < 0; ++r)
+        if (Ticked(orderLines_, r))
+            first = r;
+    if (first < 0) {
+        Say(QStringLiteral("可入库数量，新入库数量都不能小于等于0，请修改后再试"));
+        return Generated::Refused;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const int itemId = orderLines_.value(first, QStringLiteral("ITEM_ID")).toInt();
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                   "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE = 'PO' AND "
+                                   "m.CUR_STATE = 'NEW' AND d.ITEM_CODE = ?"),
+                    {itemCode_})
+            .toInt()
+        > 0) {
+        Say(QStringLiteral("已经生成了此物料的采购入库单，还没有提交，只有提交才能生成新的汇总入库单"));
+        return Generated::Stopped;
+    }
+    const int orderId = orderLines_.value(first, QStringLiteral("HEADER_ID")).toInt();
+    db::DataSet order;
+    order.load(conn,
+               QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, PAY_TIME_LONG FROM PO_HEADERS_ALL WHERE ID = ?"),
+               {orderId});
+    ui::TableDocument::createNew();
+    db::DataSet& h = header();
+    const int docId = dm_.GetNextID(CollectMain, QStringLiteral("ID"));
+    const QDateTime today(dm_.TodayDateOnly(), QTime());
+    CollectSet(h, 0, "ID", docId);
+    CollectSet(h, 0, "INV_DOC_CODE", dm_.NextDocCode(53));
+    CollectSet(h, 0, "DOC_CREATED_DATE", today);
+    CollectSet(h, 0, "CREATION_DATE", today);
+    CollectSet(h, 0, "CREATED_BY", gp.GetUserID());
+    CollectSet(h, 0, "Transaction_type", QStringLiteral("I"));
+    CollectSet(h, 0, "OPERATE_TYPE", QStringLiteral("PO"));
+    CollectSet(h, 0, "SOURCE_HEADER_ID", orderId);
+    CollectSet(h, 0, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("PO_CODE")));
+    CollectSet(h, 0, "OPERATE_DOC_NAME", Msg("MSG06"));
+    CollectSet(h, 0, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    CollectSet(h, 0, "Vendor_id", order.value(0, QStringLiteral("VENDOR_ID")));
+    CollectSet(h, 0, "VENDOR_CODE", order.value(0, QStringLiteral("VENDOR_CODE")));
+    CollectSet(h, 0, "vendor_name", order.value(0, QStringLiteral("VENDOR_NAME")));
+    CollectSet(h, 0, "PAY_TIME_LONG", order.value(0, QStringLiteral("PAY_TIME_LONG")));
+    CollectSet(h, 0, "CUR_STATE", QStringLiteral("NEW"));
+    CollectSet(h, 0, "COMMENT", CollectComment);
+    entered_ = entered;
+    hasDocument_ = true;
+
+    if (gp.GetSys711085() && !dm_.IsOperatorItemType(itemCode_)) {
+        Say(QStringLiteral("已经生成入库信息，请按指示存放物料，并在输入送货单信息后提交."));
+        return Generated::Done;
+    }
+    db::DataSet item;
+    item.load(conn, QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, ITEM_BaoZhiQi FROM inv_items WHERE ID = ?"),
+              {itemId});
+    if (item.rowCount() == 0) {
+        dm_.ShowMsg(QStringLiteral("frmPO_PR"), QStringLiteral("MSG05"));
+        Say(QStringLiteral("已经生成入库信息，请按指示存放物料，并在输入送货单信息后提交."));
+        return Generated::Done;
+    }
+    const db::DataSet& ol = orderLines_;
+    db::DataSet& l = lines();
+    const int r = l.appendRow();
+    const int id = dm_.GetNextID(CollectDetail, QStringLiteral("id"));
+    CollectSet(l, r, "id", id);
+    CollectSet(l, r, "doc_ID", docId);
+    CollectSet(l, r, "SOURCE_LINE_ID", ol.value(first, QStringLiteral("ID")));
+    CollectSet(l, r, "SoLineID", ol.value(first, QStringLiteral("SOURCE_LINE_id")));
+    CollectSet(l, r, "ITEM_ID", itemId);
+    CollectSet(l, r, "ITEM_CODE", item.value(0, QStringLiteral("CODE")));
+    CollectSet(l, r, "ITEM_NAME", item.value(0, QStringLiteral("NAME")));
+    CollectSet(l, r, "SPECIFICATION", item.value(0, QStringLiteral("SPECIFICATION")));
+    CollectSet(l, r, "MAP_NO", item.value(0, QStringLiteral("MAP_NO")));
+    CollectSet(l, r, "UNIT_OF_ISSUE", item.value(0, QStringLiteral("UNIT_OF_ISSUE")));
+    CollectSet(l, r, "ITEM_VERTION", ol.value(first, QStringLiteral("ITEM_REVISION")));
+    CollectSet(l, r, "MRP_PLAN_CODE", ol.value(first, QStringLiteral("PR_CODE")));
+    CollectSet(l, r, "SOURCE_LINE_QTY", totals_.ordered);
+    CollectSet(l, r, "QTY_NEEDED", collectible);
+    CollectSet(l, r, "Trans_QUANTITY", entered);
+    CollectSet(l, r, "Qty_LotCanUse", entered);
+    CollectSet(l, r, "Price_of_Unit", totals_.price);
+    CollectSet(l, r, "Price_Of_Unit_INV", totals_.price);
+    CollectSet(l, r, "Price_Of_Unit_INV_Notax", totals_.priceNotax);
+    const QString unit = item.value(0, QStringLiteral("UNIT_OF_ISSUE")).toString().trimmed();
+    const QString payUnit = CollectText(ol, first, "Ven_Item_Pay_Unit");
+    if (!payUnit.isEmpty() && payUnit != unit) {
+        const double rate = CollectNum(ol, first, "VenUnitChgeRate");
+        CollectSet(l, r, "Ven_Item_Pay_Unit", payUnit);
+        CollectSet(l, r, "VenUnitChgeRate", rate);
+        CollectSet(l, r, "QTY_INV_AFFIRM", entered * rate);
+    } else {
+        CollectSet(l, r, "Ven_Item_Pay_Unit", unit);
+        CollectSet(l, r, "VenUnitChgeRate", 1.0);
+        CollectSet(l, r, "QTY_INV_AFFIRM", entered);
+    }
+    QString location;
+    double locationQty = 0;
+    dm_.SuggestLocations(itemId, itemCode_, location, locationQty);
+    if (!location.isEmpty())
+        SetLocation(location);
+    CollectSet(l, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : CollectText(l, r, "locLotCode"));
+    if (gp.GetSys711065On()) {
+        const double shelf = item.value(0, QStringLiteral("ITEM_BaoZhiQi")).toDouble();
+        const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
+        CollectSet(l, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+    }
+    CollectSet(l, r, "ItemClass", QStringLiteral("1"));
+    CollectSet(l, r, "CstItemCode", ol.value(first, QStringLiteral("VENDOR_ITEM_CODE")));
+    CollectSet(l, r, "EngComment", ol.value(first, QStringLiteral("EngComment")));
+    CollectSet(l, r, "COMMENT", CollectComment);
+    CollectSet(l, r, "opState", QStringLiteral("Y"));
+    CollectSet(l, r, "Has_Change_Other", QStringLiteral("N"));
+    CollectSet(l, r, "CREATION_DATE", dm_.Today());
+    CollectSet(l, r, "CREATED_BY", gp.GetUserID());
+    Say(QStringLiteral("已经生成入库信息，请按指示存放物料，并在输入送货单信息后提交."));
+    return Generated::Done;
+}
+
+db::DataSet PoCollectReceipt::LocationChoices()
+{
+    db::DataSet list;
+    if (lines().rowCount() == 0)
+        return list;
+    const QString prefix = itemCode_.left(dm_.GlobalParams().GetItemCodeLength());
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
+                             "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                             "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+                             "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) "
+                             "AND ? LIKE '%' || w.CODE || a.CODE || '%' ORDER BY 5 DESC, l.CODE"),
+              {lines().value(0, QStringLiteral("ITEM_ID")).toInt(), prefix});
+    return list;
+}
+
+bool PoCollectReceipt::SetLocation(const QString& location)
+{
+    if (lines().rowCount() == 0)
+        return false;
+    const QString code = location.trimmed();
+    db::DataSet found;
+    found.load(dm_.Data_01(),
+               QStringLiteral("SELECT w.CODE AS WH, a.CODE AS AREA, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) "
+                              "AS QTY FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                              "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
+               {code});
+    db::DataSet& l = lines();
+    auto place = [&](const QVariant& qty, const QString& lot) {
+        CollectSet(l, 0, "WAREHOUSE_CODE", found.value(0, QStringLiteral("WH")));
+        CollectSet(l, 0, "WAREHOUSE_AREA_CODE", found.value(0, QStringLiteral("AREA")));
+        CollectSet(l, 0, "WAREHOUSE_AREA_LOCATION_CODE", code);
+        CollectSet(l, 0, "Trans_Location_QUANTITY", qty);
+        CollectSet(l, 0, "locLotCode", lot);
+        return true;
+    };
+    if (found.rowCount() > 0) {
+        const double qty = found.value(0, QStringLiteral("QTY")).toDouble();
+        if (qty < 0.00001)
+            return place(0.0, QStringLiteral("1"));
+        if (dm_.GlobalParams().GetSys711001())
+            return place(qty, QString::number(l.value(0, QStringLiteral("id")).toInt()));
+    }
+    dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG20"));
+    CollectSet(l, 0, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    return false;
+}
+
+void PoCollectReceipt::Cancel()
+{
+    clear();
+    hasDocument_ = false;
+    entered_ = 0;
+}
+
+PoCollectReceipt::Submitted PoCollectReceipt::Submit()
+{
+    if (!hasDocument_) {
+        dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG10"));
+        return Submitted::Refused;
+    }
+    if (CollectText(header(), 0, "CUR_STATE") != QLatin1String("NEW")) {
+        dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG11"));
+        return Submitted::Refused;
+    }
+    if (CollectText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+        dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG22"));
+        return Submitted::Refused;
+    }
+    QString depts;
+    dm_.GetVendorDeptRights(CollectText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    if (lines().rowCount() == 0 || CollectText(lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
+        Say(QStringLiteral("请给出存放位置，然后再提交！"));
+        return Submitted::Refused;
+    }
+    if (!dm_.Op().confirm(QStringLiteral("入库数量确认正确？，提交后将不能修改！数量正确吗？"), TdmUpdata::ProgramTitle()))
+        return Submitted::Refused;
+
+    db::Connection& conn = dm_.Data_01();
+    // Works on copies: a failure leaves the document in the form as it was.
+    db::DataSet h = header(), l = lines();
+    const double q = CollectNum(l, 0, "Trans_QUANTITY");
+    const int itemId = l.value(0, QStringLiteral("ITEM_ID")).toInt();
+    const QString location = CollectText(l, 0, "WAREHOUSE_AREA_LOCATION_CODE");
+    const QString unit = CollectText(l, 0, "UNIT_OF_ISSUE");
+    CollectSet(l, 0, "Price_Of_Unit_DEPT", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
+    CollectSet(l, 0, "Price_Of_Unit_FIN", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
+    CollectSet(l, 0, "Price_Of_Unit_DEPT_Notax", l.value(0, QStringLiteral("Price_Of_Unit_INV_Notax")));
+    CollectSet(l, 0, "Price_Of_Unit_FIN_Notax", l.value(0, QStringLiteral("Price_Of_Unit_INV_Notax")));
+    const double rate = CollectNum(l, 0, "VenUnitChgeRate");
+    if (unit != CollectText(l, 0, "Ven_Item_Pay_Unit") && rate > 0) {
+        CollectSet(l, 0, "QTY_DEPT_AFFIRM", rate * q);
+        CollectSet(l, 0, "QTY_FIN_AFFIRM", rate * q);
+    } else {
+        CollectSet(l, 0, "QTY_INV_AFFIRM", q);
+        CollectSet(l, 0, "QTY_DEPT_AFFIRM", q);
+        CollectSet(l, 0, "QTY_FIN_AFFIRM", q);
+    }
+    const double lotRate = q != 0 ? CollectNum(l, 0, "QTY_INV_AFFIRM") / q : 1;
+    CollectSet(l, 0, "InvItemLotChangeRate", lotRate);
+    CollectSet(l, 0, "InvItemLotUnitPrice", CollectNum(l, 0, "Price_Of_Unit_INV") * lotRate);
+    CollectSet(l, 0, "Line_STATE", QStringLiteral("3"));
+    CollectSet(l, 0, "Has_Change_Other", QStringLiteral("Y"));
+    CollectSet(l, 0, "QTY_ACCEPT", q);
+    CollectSet(l, 0, "Qty_LotCanUse", q);
+    CollectSet(h, 0, "CUR_STATE", QStringLiteral("3"));
+    CollectSet(h, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+
+    QList<double> open;
+    QList<bool> selected;
+    for (int r = 0; r < orderLines_.rowCount(); ++r) {
+        open << CollectNum(orderLines_, r, "QUANTITY_COMMITTED") - CollectNum(orderLines_, r, "QTY_RECEIVED");
+        selected << Ticked(orderLines_, r);
+    }
+    const QList<double> share = Allocate(open, selected, q);
+    QString failure;
+    {
+        db::Transaction tx(conn);
+        try {
+            if (dm_.PutItemOnLocation(location, itemId, CollectText(l, 0, "ItemClass"), unit, q) != 0) {
+                failure = itemCode_ + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ") + CollectNumber(q);
+            } else {
+                for (int r = 0; r < orderLines_.rowCount(); ++r) {
+                    if (!(share[r] > 0))
+                        continue;
+                    const int lineId = orderLines_.value(r, QStringLiteral("ID")).toInt();
+                    dm_.AddPoLineReceived(lineId, share[r]);
+                    dm_.AddSupplyReceived(itemId, orderLines_.value(r, QStringLiteral("HEADER_ID")).toInt(), lineId,
+                                          QStringLiteral("PO"), share[r]);
+                }
+                h.applyUpdates(conn, CollectMain, {QStringLiteral("ID")});
+                l.applyUpdates(conn, CollectDetail, {QStringLiteral("id")});
+                if (!depts.trimmed().isEmpty())
+                    dm_.IncDeptWorkNum(QStringLiteral("POINVINDOC"), depts);
+                dm_.LogOperation(10501, QStringLiteral("采购汇总入库,ItemCode:") + itemCode_ + QStringLiteral(" ,汇总可入库数量：")
+                                            + CollectNumber(totals_.collectible) + QStringLiteral(" ,实际入库数量：")
+                                            + CollectNumber(q));
+                dm_.LogOperation(10501, QStringLiteral("采购汇总入库") + CollectText(h, 0, "OPERATE_DOC_CODE"));
+                tx.commit();
+            }
+        } catch (const db::DbError& e) {
+            failure = e.message();
+        }
+    }
+    if (!failure.isEmpty()) {
+        dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
+        return Submitted::Failed;
+    }
+    if (depts.trimmed().isEmpty())
+        dm_.RecountWorkNum(QStringLiteral("POINVINDOC"));
+    Cancel();
+    orderLines_.setColumns(orderLines_.columns());
+    Say(QStringLiteral("已完成入库"));
+    return Submitted::Done;
+}
+
+} // namespace tarn::purchasing

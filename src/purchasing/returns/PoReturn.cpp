@@ -1,0 +1,516 @@
+#include "purchasing/returns/PoReturn.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QLocale>
+#include <cmath>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString ReturnMain = QStringLiteral("inv_material_transactions_main");
+const QString ReturnDetail = QStringLiteral("inv_material_transactions_Detail");
+
+ui::DocumentTables ReturnTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = ReturnMain;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = ReturnDetail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW"), QStringLiteral("2"), QStringLiteral("3")};
+    return t;
+}
+
+double ReturnNum(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+QString ReturnText(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+void ReturnSet(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+QString Marks(int n)
+{
+    QStringList m;
+    for (int i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+QString Shortest(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+PoReturn::PoReturn(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(), ReturnTables(),
+                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+      dm_(dm)
+{
+}
+
+QString PoReturn::Msg(const char* section, const char* key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+void PoReturn::Show(const char* section, const char* key)
+{
+    dm_.ShowMsg(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+void PoReturn::Forget()
+{
+    clear();
+    hasDocument_ = false;
+}
+
+QVariantList PoReturn::documentKeys()
+{
+    QVariantList keys;
+    if (!listState_.isEmpty()) {
+        const db::DataSet rows = Returns(dm_, listState_);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            keys << rows.value(r, QStringLiteral("ID"));
+        return keys;
+    }
+    if (orderId_ == 0)
+        return keys;
+    db::DataSet rows;
+    rows.load(dm_.Data_01(),
+              QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND OPERATE_TYPE = 'PO' "
+                             "AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ? ORDER BY ID"),
+              {orderId_});
+    for (int r = 0; r < rows.rowCount(); ++r)
+        keys << rows.value(r, QStringLiteral("ID"));
+    return keys;
+}
+
+db::DataSet PoReturn::Orders(SearchColumn column, const QString& text)
+{
+    QString where;
+    QVariantList values;
+    if (!text.trimmed().isEmpty()) {
+        const QString field = column == SearchColumn::VendorCode ? QStringLiteral("h.VENDOR_CODE")
+                              : column == SearchColumn::Mnemonic ? QStringLiteral("v.NamePy")
+                              : column == SearchColumn::VendorName ? QStringLiteral("h.VENDOR_NAME")
+                                                                   : QStringLiteral("h.PO_CODE");
+        where = QStringLiteral(" AND %1 LIKE ?").arg(field);
+        values << QString(QLatin1Char('%') + text.trimmed() + QLatin1Char('%'));
+    }
+    db::DataSet list;
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT h.ID, h.PO_CODE, h.VENDOR_ID, h.VENDOR_CODE, h.VENDOR_NAME, v.NamePy, h.STATUS_CODE "
+                             "FROM PO_HEADERS_ALL h LEFT JOIN VENDOR_Detail v ON v.ID = h.VENDOR_ID "
+                             "WHERE EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.ID AND l.QTY_ACCEPT > 0)%1 "
+                             "ORDER BY h.PO_CODE, h.ID")
+                  .arg(where),
+              values);
+    return list;
+}
+
+db::DataSet PoReturn::OrderLines(int orderId)
+{
+    db::DataSet list;
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT l.ID, l.LINE_NUM, l.ITEM_ID, l.ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, "
+                             "l.QUANTITY_COMMITTED, l.QTY_RECEIVED, l.QTY_ACCEPT, l.UNIT_PRICE_TAX, "
+                             "(SELECT COALESCE(SUM(s.current_Number), 0) FROM inv_warehouse_LOCATION s WHERE s.ITEM_ID = l.ITEM_ID) "
+                             "AS CanOutqty FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID "
+                             "WHERE l.HEADER_ID = ? ORDER BY l.LINE_NUM, l.ID"),
+              {orderId});
+    // Stock is shown cut, not rounded, to 3 decimals.
+    for (int r = 0; r < list.rowCount(); ++r)
+        ReturnSet(list, r, "CanOutqty", std::floor(ReturnNum(list, r, "CanOutqty") * 1000 + 1e-9) / 1000);
+    return list;
+}
+
+PoReturn::Result PoReturn::Generate(int orderId)
+{
+    if (orderId <= 0) {
+        Show(Section, "MSG01");
+        return Result::Refused;
+    }
+    if (hasDocument_) {
+        Show(Section, "MSG02");
+        return Result::Refused;
+    }
+    db::Connection& conn = dm_.Data_01();
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND "
+                                   "OPERATE_TYPE = 'PO' AND SOURCE_HEADER_ID = ? AND CUR_STATE IN ('NEW', '1', '2', '3')"),
+                    {orderId})
+            .toInt()
+        > 0) {
+        Show(Section, "MSG03");
+        return Result::Refused;
+    }
+    db::DataSet order, received;
+    order.load(conn, QStringLiteral("SELECT ID, PO_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME FROM PO_HEADERS_ALL WHERE ID = ?"),
+               {orderId});
+    received.load(conn,
+                  QStringLiteral("SELECT l.ID, l.ITEM_ID, l.ITEM_CODE, l.ITEM_REVISION, l.QUANTITY_COMMITTED, l.QTY_RECEIVED, "
+                                 "l.UNIT_PRICE_TAX, l.Ven_Unit_PRICE, l.Ven_Unit_PRICE_Notax, l.Ven_Item_Pay_Unit, "
+                                 "l.VenUnitChgeRate, i.NAME, i.MAP_NO, i.SPECIFICATION, i.UNIT_OF_ISSUE "
+                                 "FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID "
+                                 "WHERE l.HEADER_ID = ? AND l.QTY_RECEIVED > 0 ORDER BY l.LINE_NUM, l.ID"),
+                  {orderId});
+    if (order.rowCount() == 0 || received.rowCount() == 0) {
+        Show(Section, "MSG04");
+        return Result::Refused;
+    }
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QDateTime today(dm_.TodayDateOnly(), QTime());
+    ui::TableDocument::createNew();
+    db::DataSet& h = header();
+    const int docId = dm_.GetNextID(ReturnMain, QStringLiteral("ID"));
+    ReturnSet(h, 0, "ID", docId);
+    ReturnSet(h, 0, "DOC_CREATED_DATE", today);
+    ReturnSet(h, 0, "CREATION_DATE", today);
+    ReturnSet(h, 0, "CREATED_BY", gp.GetUserID());
+    ReturnSet(h, 0, "Transaction_type", QStringLiteral("O"));
+    ReturnSet(h, 0, "OPERATE_TYPE", QStringLiteral("PO"));
+    ReturnSet(h, 0, "SOURCE_HEADER_ID", orderId);
+    ReturnSet(h, 0, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("PO_CODE")));
+    ReturnSet(h, 0, "OPERATE_DOC_NAME", QStringLiteral("采购退货出库单"));
+    ReturnSet(h, 0, "Request_Dept", QStringLiteral("PO_DEPT"));
+    ReturnSet(h, 0, "Vendor_id", order.value(0, QStringLiteral("VENDOR_ID")));
+    ReturnSet(h, 0, "VENDOR_CODE", order.value(0, QStringLiteral("VENDOR_CODE")));
+    ReturnSet(h, 0, "vendor_name", order.value(0, QStringLiteral("VENDOR_NAME")));
+    ReturnSet(h, 0, "CUR_STATE", QStringLiteral("NEW"));
+    ReturnSet(h, 0, "opState", QStringLiteral("N"));
+    db::DataSet& l = lines();
+    for (int s = 0; s < received.rowCount(); ++s) {
+        const int r = l.appendRow();
+        const double qty = ReturnNum(received, s, "QTY_RECEIVED");
+        const QString unit = ReturnText(received, s, "UNIT_OF_ISSUE");
+        const QString payUnit = ReturnText(received, s, "Ven_Item_Pay_Unit");
+        const bool otherUnit = !payUnit.isEmpty() && payUnit != unit;
+        ReturnSet(l, r, "id", dm_.GetNextID(ReturnDetail, QStringLiteral("id")));
+        ReturnSet(l, r, "doc_ID", docId);
+        ReturnSet(l, r, "SOURCE_LINE_ID", received.value(s, QStringLiteral("ID")));
+        ReturnSet(l, r, "ITEM_ID", received.value(s, QStringLiteral("ITEM_ID")));
+        ReturnSet(l, r, "ITEM_CODE", received.value(s, QStringLiteral("ITEM_CODE")));
+        ReturnSet(l, r, "ITEM_NAME", received.value(s, QStringLiteral("NAME")));
+        ReturnSet(l, r, "MAP_NO", received.value(s, QStringLiteral("MAP_NO")));
+        ReturnSet(l, r, "SPECIFICATION", received.value(s, QStringLiteral("SPECIFICATION")));
+        ReturnSet(l, r, "UNIT_OF_ISSUE", unit);
+        ReturnSet(l, r, "ITEM_VERTION", received.value(s, QStringLiteral("ITEM_REVISION")));
+        ReturnSet(l, r, "SOURCE_LINE_QTY", received.value(s, QStringLiteral("QUANTITY_COMMITTED")));
+        ReturnSet(l, r, "QTY_NEEDED", qty);
+        ReturnSet(l, r, "Trans_QUANTITY", qty);
+        for (const char* c : {"Price_of_Unit", "Price_Of_Unit_DEPT", "Price_Of_Unit_FIN"})
+            ReturnSet(l, r, c, received.value(s, QStringLiteral("UNIT_PRICE_TAX")));
+        ReturnSet(l, r, "Price_Of_Unit_INV", received.value(s, QStringLiteral("Ven_Unit_PRICE")));
+        ReturnSet(l, r, "Price_Of_Unit_INV_Notax", received.value(s, QStringLiteral("Ven_Unit_PRICE_Notax")));
+        ReturnSet(l, r, "Ven_Item_Pay_Unit", otherUnit ? payUnit : unit);
+        ReturnSet(l, r, "VenUnitChgeRate", otherUnit ? ReturnNum(received, s, "VenUnitChgeRate") : 1.0);
+        ReturnSet(l, r, "opState", QStringLiteral("Y"));
+        ReturnSet(l, r, "Has_Change_Other", QStringLiteral("N"));
+        ReturnSet(l, r, "Material_Source_type", QStringLiteral("INV"));
+        ReturnSet(l, r, "CREATION_DATE", today);
+        ReturnSet(l, r, "CREATED_BY", gp.GetUserID());
+    }
+    orderId_ = orderId;
+    hasDocument_ = true;
+    Show(Section, "MSG05");
+    return Result::Done;
+}
+
+void PoReturn::createNew()
+{
+    if (!hasDocument_)
+        ui::TableDocument::createNew();
+}
+
+void PoReturn::LoadStored(int orderId)
+{
+    orderId_ = orderId;
+    const QVariantList keys = documentKeys();
+    if (keys.isEmpty()) {
+        Forget();
+        return;
+    }
+    load(keys.first());
+    hasDocument_ = true;
+}
+
+void PoReturn::SetQuantity(int row, double quantity)
+{
+    const double need = ReturnNum(lines(), row, "QTY_NEEDED");
+    if (quantity > need) {
+        Show(Section, "MSG10");
+        quantity = need;
+    }
+    ReturnSet(lines(), row, "Trans_QUANTITY", quantity);
+}
+
+PoReturn::Result PoReturn::Submit()
+{
+    if (!hasDocument_ || ReturnText(header(), 0, "CUR_STATE") != QLatin1String("NEW")) {
+        Show(Section, "MSG06");
+        return Result::Refused;
+    }
+    // Checks run on copies: a refusal leaves the return as it was.
+    db::DataSet h = header(), l = lines();
+    for (int r = l.rowCount() - 1; r >= 0; --r)
+        if (ReturnText(l, r, "opState") == QLatin1String("N") || ReturnNum(l, r, "Trans_QUANTITY") == 0)
+            l.deleteRow(r);
+    int kept = 0;
+    for (int r = 0; r < l.rowCount(); ++r) {
+        const double q = ReturnNum(l, r, "Trans_QUANTITY");
+        if (q < 0) {
+            Show(Section, "MSG11");
+            return Result::Refused;
+        }
+        if (ReturnText(l, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
+            continue;
+        if (q > ReturnNum(l, r, "QTY_NEEDED")) {
+            Show(Section, "MSG07");
+            return Result::Refused;
+        }
+        ++kept;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const QVariant docId = h.value(0, QStringLiteral("ID"));
+    db::Transaction tx(conn);
+    if (kept == 0) {
+        // Nothing to return: whatever was stored of it goes.
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId});
+        tx.commit();
+        Forget();
+        Show(Section, "MSG08");
+        return Result::Done;
+    }
+    for (int r = 0; r < l.rowCount(); ++r)
+        ReturnSet(l, r, "opState", QStringLiteral("N"));
+    ReturnSet(h, 0, "CUR_STATE", QStringLiteral("1"));
+    h.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
+    l.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+    dm_.IncMenuWorkNum(QStringLiteral("POOUTAUDIT"));
+    tx.commit();
+    Forget();
+    Show(Section, "MSG09");
+    return Result::Done;
+}
+
+int PoReturn::Move(const QVariantList& ids, const QString& from, const QString& to)
+{
+    if (ids.isEmpty())
+        return 0;
+    QVariantList values{to, from};
+    values << ids;
+    return dm_.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = ?, opState = 'N' "
+                                             "WHERE Transaction_type = 'O' AND OPERATE_TYPE = 'PO' AND CUR_STATE = ? AND ID IN (%1)")
+                                  .arg(Marks(int(ids.size()))),
+                              values);
+}
+
+int PoReturn::Agree(const QVariantList& ids)
+{
+    if (!dm_.GlobalParams().GetCanEdit())
+        return 0;
+    db::Transaction tx(dm_.Data_01());
+    const int moved = Move(ids, QStringLiteral("1"), QStringLiteral("2"));
+    if (moved > 0)
+        dm_.IncMenuWorkNum(QStringLiteral("INVITEMQT"), moved);
+    tx.commit();
+    if (moved == 0)
+        Show("frmPO_Out_Audit", "MSG01");
+    return moved;
+}
+
+int PoReturn::SendBack(const QVariantList& ids)
+{
+    if (!dm_.GlobalParams().GetCanEdit())
+        return 0;
+    db::Transaction tx(dm_.Data_01());
+    const int moved = Move(ids, QStringLiteral("1"), QStringLiteral("NEW"));
+    if (moved > 0)
+        dm_.IncMenuWorkNum(QStringLiteral("POOUTINFO"), moved);
+    tx.commit();
+    if (moved == 0)
+        Show("frmPO_Out_Audit", "MSG01");
+    return moved;
+}
+
+db::DataSet PoReturn::Returns(TdmUpdata& dm, const QString& state)
+{
+    db::DataSet list;
+    list.load(dm.Data_01(),
+              QStringLiteral("SELECT ID, OPERATE_DOC_CODE, VENDOR_CODE, vendor_name, DOC_CREATED_DATE, CUR_STATE, opState, COMMENT "
+                             "FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND OPERATE_TYPE = 'PO' "
+                             "AND CUR_STATE = ? ORDER BY ID"),
+              {state});
+    return list;
+}
+
+db::DataSet PoReturn::IssueChoices(TdmUpdata& dm, int itemId, int vendorId)
+{
+    db::DataSet list;
+    list.load(dm.Data_01(),
+              QStringLiteral("SELECT w.CODE AS WH_CODE, a.CODE AS AREA_CODE, s.CODE, s.current_Number, d.id AS LotID, "
+                             "d.Qty_LotCanUse, m.VENDOR_CODE, d.CREATION_DATE, d.EngComment, d.refValue11 "
+                             "FROM inv_warehouse_LOCATION s LEFT JOIN inv_warehouse w ON w.ID = s.WH_ID "
+                             "LEFT JOIN inv_warehouse_AREA a ON a.ID = s.AREA_ID "
+                             "LEFT JOIN inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = s.CODE "
+                             "AND d.ITEM_ID = s.ITEM_ID AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
+                             "inv_material_transactions_main m2 WHERE m2.ID = d.doc_ID AND m2.Transaction_type = 'I' "
+                             "AND m2.Vendor_id = ?) "
+                             "LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                             "WHERE s.ITEM_ID = ? AND s.current_Number > 0 "
+                             "ORDER BY CASE WHEN d.CREATION_DATE IS NULL THEN 1 ELSE 0 END, d.CREATION_DATE, s.CODE, d.id"),
+              {vendorId, itemId});
+    return list;
+}
+
+db::DataSet PoReturn::IssueChoices(int row)
+{
+    return IssueChoices(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(),
+                        header().value(0, QStringLiteral("Vendor_id")).toInt());
+}
+
+void PoReturn::SetIssueLocation(int row, const QString& location, double locationQty, int lotId, double lotRest)
+{
+    db::DataSet& l = lines();
+    ReturnSet(l, row, "WAREHOUSE_AREA_LOCATION_CODE", location.trimmed());
+    ReturnSet(l, row, "Trans_Location_QUANTITY", locationQty);
+    ReturnSet(l, row, "intransLineID", lotId > 0 ? QVariant(lotId) : QVariant());
+    ReturnSet(l, row, "refValue32", lotId > 0 ? lotRest : 0.0);
+    const double rest = lotId > 0 ? lotRest : 0.0;
+    if (ReturnNum(l, row, "Trans_QUANTITY") > rest)
+        ReturnSet(l, row, "Trans_QUANTITY", rest);
+}
+
+PoReturn::Result PoReturn::Issue()
+{
+    if (!hasDocument_ && header().rowCount() == 0)
+        return Result::Refused;
+    if (ReturnText(header(), 0, "opState") != QLatin1String("Y")) {
+        Show("frmPO_Out_Inv", "MSG03");
+        return Result::Refused;
+    }
+    for (int r = 0; r < lines().rowCount(); ++r)
+        if (ReturnNum(lines(), r, "Trans_QUANTITY") > 0 && ReturnText(lines(), r, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
+            Show("frmPO_Out_Inv", "MSG01");
+            return Result::Refused;
+        }
+    db::Connection& conn = dm_.Data_01();
+    db::DataSet h = header(), l = lines();
+    const QVariant docId = h.value(0, QStringLiteral("ID"));
+    QString failure;
+    {
+        db::Transaction tx(conn);
+        try {
+            // Claimed first: of two storemen issuing it, the second finds it issued.
+            if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3', opState = 'N' "
+                                         "WHERE ID = ? AND CUR_STATE = '2'"),
+                          {docId})
+                != 1)
+                failure = Msg("frmPO_Out_Po", "MSG06");
+            for (int r = 0; failure.isEmpty() && r < l.rowCount(); ++r) {
+                const QString location = ReturnText(l, r, "WAREHOUSE_AREA_LOCATION_CODE");
+                const int lot = l.value(r, QStringLiteral("intransLineID")).toInt();
+                double q = ReturnNum(l, r, "Trans_QUANTITY");
+                const QString name = ReturnText(l, r, "ITEM_CODE") + QStringLiteral(" (") + ReturnText(l, r, "id")
+                                     + QStringLiteral("): ");
+                if (q < 0) {
+                    failure = name + Msg("frmPO_Out_Po", "MSG11");
+                    break;
+                }
+                // Only what the location holds goes.
+                const QVariant held = location.isEmpty()
+                                          ? QVariant(0.0)
+                                          : conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+                                                        {location});
+                q = std::min(q, std::max(0.0, held.toDouble()));
+                if (q > 0) {
+                    double taken = 0;
+                    QString itemClass = conn.scalar(QStringLiteral("SELECT ItemClass FROM inv_material_transactions_Detail "
+                                                                   "WHERE id = ?"),
+                                                    {lot})
+                                            .toString()
+                                            .trimmed();
+                    if (itemClass.isEmpty())
+                        itemClass = QStringLiteral("1");
+                    if (lot <= 0 || dm_.ConsumeLot(lot, taken, q) != 0 || taken + 1e-9 < q) {
+                        failure = name + QStringLiteral("批次 ") + QString::number(lot) + QStringLiteral(" 不足 ") + Shortest(q);
+                        break;
+                    }
+                    if (dm_.TakeFromLocation(location, itemClass, q) != 0) {
+                        failure = name + QStringLiteral("库位 ") + location + QStringLiteral(" 不足 ") + Shortest(q);
+                        break;
+                    }
+                    dm_.AddPoLineReceived(l.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), -q);
+                }
+                // Issued lines hold negative quantities: settlement nets receipts and returns.
+                const double rate = ReturnNum(l, r, "VenUnitChgeRate");
+                ReturnSet(l, r, "Trans_QUANTITY", -q);
+                if (ReturnText(l, r, "UNIT_OF_ISSUE") != ReturnText(l, r, "Ven_Item_Pay_Unit") && rate > 0) {
+                    ReturnSet(l, r, "QTY_DEPT_AFFIRM", -rate * q);
+                    ReturnSet(l, r, "QTY_FIN_AFFIRM", -rate * q);
+                    ReturnSet(l, r, "QTY_INV_AFFIRM", -rate * q);
+                } else {
+                    for (const char* c : {"QTY_INV_AFFIRM", "QTY_DEPT_AFFIRM", "QTY_FIN_AFFIRM"})
+                        ReturnSet(l, r, c, -q);
+                }
+                ReturnSet(l, r, "Price_Of_Unit_DEPT", l.value(r, QStringLiteral("Price_Of_Unit_INV")));
+                ReturnSet(l, r, "Price_Of_Unit_FIN", l.value(r, QStringLiteral("Price_Of_Unit_INV")));
+                ReturnSet(l, r, "Price_Of_Unit_DEPT_Notax", l.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+                ReturnSet(l, r, "Price_Of_Unit_FIN_Notax", l.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+                ReturnSet(l, r, "Has_Change_Other", QStringLiteral("Y"));
+            }
+            if (failure.isEmpty()) {
+                l.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+                dm_.IncMenuWorkNum(QStringLiteral("POINVOUTDOC"));
+                tx.commit();
+            }
+        } catch (const db::DbError& e) {
+            failure = e.message();
+        }
+    }
+    if (!failure.isEmpty()) {
+        dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
+        return Result::Failed;
+    }
+    Forget();
+    return Result::Done;
+}
+
+int PoReturn::Confirm(const QVariantList& ids)
+{
+    if (ids.isEmpty()) {
+        Show("frmPO_Out_POFIRM", "MSG02");
+        return 0;
+    }
+    db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
+    if (header().rowCount() > 0 && ids.contains(header().value(0, QStringLiteral("ID"))))
+        lines().applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+    const int moved = Move(ids, QStringLiteral("3"), QStringLiteral("4"));
+    if (moved > 0)
+        dm_.IncMenuWorkNum(QStringLiteral("FNPORADT"), moved);
+    tx.commit();
+    if (moved == 0)
+        Show("frmPO_Out_POFIRM", "MSG02");
+    return moved;
+}
+
+} // namespace tarn::purchasing

@@ -1,0 +1,252 @@
+#include "purchasing/returns/TfrmPO_Out_Po.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/FilterBar.h"
+#include "platform/ui/GridCellWatch.h"
+#include "platform/ui/GridView.h"
+#include "purchasing/returns/PoReturn.h"
+#include "shared/FormKit.h"
+#include "shared/TdmUpdata.h"
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString ReturnOrdersSelect = QStringLiteral(
+    "SELECT h.ID, h.PO_CODE, h.VENDOR_CODE, h.VENDOR_NAME, v.namePy AS NamePy, h.STATUS_CODE, h.CREATION_DATE "
+    "FROM PO_HEADERS_ALL h LEFT JOIN VENDOR_Detail v ON v.id = h.VENDOR_ID "
+    "WHERE EXISTS (SELECT 1 FROM PO_LINE_ALL l WHERE l.HEADER_ID = h.ID AND l.QTY_ACCEPT > 0)");
+
+} // namespace
+
+TReturnOrdersPage::TReturnOrdersPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
+    : ui::ListForm(std::move(ctx), parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("TReturnOrdersPage"));
+    setWindowTitle(QStringLiteral("订单查询"));
+    filterBar()->hide();
+    label_ = new QLabel;
+    label_->setObjectName(QStringLiteral("Label1"));
+    box_ = new QLineEdit;
+    box_->setObjectName(QStringLiteral("lkcpVencode"));
+    box_->setMaxLength(100);
+    addInput(QString(), label_);
+    addInput(QString(), box_);
+    setSearchColumn(QStringLiteral("VENDOR_CODE"));
+    using ui::GridColumn;
+    setColumns({GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("订单编号")),
+                GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
+                GridColumn::text(QStringLiteral("VENDOR_NAME"), QStringLiteral("供应商名称")),
+                GridColumn::text(QStringLiteral("NamePy"), QStringLiteral("助记码")),
+                GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态")),
+                GridColumn::date(QStringLiteral("CREATION_DATE"), QStringLiteral("下单日期"))});
+    grid()->setObjectName(QStringLiteral("Grid2"));
+    grid()->setSortingEnabled(false);
+    connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TReturnOrdersPage::Grid2TitleButtonClick);
+    // Empty until something is searched.
+    setListQuery(ReturnOrdersSelect + QStringLiteral(" AND 1 = 0"), {}, QStringLiteral("ID"));
+    // The item's stock over all locations, cut (not rounded) to 3 decimals.
+    setDetail({GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
+               GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+               GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+               GridColumn::number(QStringLiteral("QUANTITY_COMMITTED"), QStringLiteral("订购数量")),
+               GridColumn::number(QStringLiteral("QTY_RECEIVED"), QStringLiteral("已接收")),
+               GridColumn::number(QStringLiteral("QTY_ACCEPT"), QStringLiteral("已入库")),
+               GridColumn::number(QStringLiteral("CanOutqty"), QStringLiteral("当前库存"))},
+              QStringLiteral("SELECT l.ID, l.LINE_NUM, l.ITEM_CODE, i.NAME AS ITEM_NAME, l.QUANTITY_COMMITTED, l.QTY_RECEIVED, "
+                             "l.QTY_ACCEPT, ROUND((SELECT COALESCE(SUM(s.current_Number), 0) FROM inv_warehouse_LOCATION s "
+                             "WHERE s.ITEM_ID = l.ITEM_ID) * 1000 - 0.4999999) / 1000.0 AS CanOutqty "
+                             "FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID WHERE l.HEADER_ID = ?"),
+              QStringLiteral("ID"));
+    detailGrid()->setObjectName(QStringLiteral("dbgPo_Line"));
+    setDetailCellColors([](int, const QString& field) {
+        return field.compare(QLatin1String("CanOutqty"), Qt::CaseInsensitive) == 0 ? QColor(Qt::blue) : QColor();
+    });
+    connect(box_, &QLineEdit::textEdited, this, [this] { searchChanged(); });
+}
+
+void TReturnOrdersPage::setSearchColumn(const QString& column)
+{
+    column_ = column;
+    auto msg = [this](const char* key) { return dm_.GetMsg(QStringLiteral("frmInv_In_Po"), QString::fromLatin1(key)); };
+    if (column == QLatin1String("PO_CODE"))
+        label_->setText(msg("MSG14"));
+    else if (column == QLatin1String("VENDOR_NAME"))
+        label_->setText(msg("MSG16"));
+    else if (column == QLatin1String("NamePy"))
+        label_->setText(QStringLiteral("助记码"));
+    else
+        label_->setText(QStringLiteral("供商编码："));
+}
+
+void TReturnOrdersPage::Grid2TitleButtonClick(int column)
+{
+    const QString field = listRows()->fieldOf(column);
+    if (field == QLatin1String("VENDOR_CODE") || field == QLatin1String("VENDOR_NAME") || field == QLatin1String("NamePy")) {
+        setSearchColumn(field);
+        dm_.WriteRegSetting(QStringLiteral("SerchFldtype"), field == QLatin1String("NamePy") ? QStringLiteral("NAMEPY")
+                                                                                           : QStringLiteral("CODE"));
+    } else {
+        setSearchColumn(QStringLiteral("PO_CODE"));
+    }
+}
+
+void TReturnOrdersPage::searchChanged()
+{
+    const QString text = box_->text().trimmed();
+    const QString field = column_ == QLatin1String("PO_CODE")       ? QStringLiteral("h.PO_CODE")
+                          : column_ == QLatin1String("VENDOR_NAME") ? QStringLiteral("h.VENDOR_NAME")
+                          : column_ == QLatin1String("NamePy")      ? QStringLiteral("v.namePy")
+                                                                    : QStringLiteral("h.VENDOR_CODE");
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
+    // An empty box lists every order with something accepted; the text is found literally.
+    setListQuery(ReturnOrdersSelect + QStringLiteral(" AND ") + field + QStringLiteral(" LIKE ? ESCAPE '!'"),
+                 {QString(QLatin1Char('%') + escaped + QLatin1Char('%'))}, QStringLiteral("ID"));
+    runQuery();
+}
+
+TReturnDocPage::TReturnDocPage(TdmUpdata& dm, PoReturn& data, ui::FormContext ctx, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), data, parent), dm_(dm), data_(data)
+{
+    setObjectName(QStringLiteral("TReturnDocPage"));
+    setWindowTitle(QStringLiteral("订单退货处理"));
+    using ui::GridColumn;
+    using ui::InspectorRow;
+    setHeaderRows({InspectorRow::text(QStringLiteral("OPERATE_DOC_NAME"), QStringLiteral("单据"), true),
+                   InspectorRow::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("采购订单"), true),
+                   InspectorRow::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码"), true),
+                   InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("供应商名称"), true),
+                   InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
+    setLineColumns({GridColumn::flag(QStringLiteral("opState"), QStringLiteral("退货"), true),
+                    GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                    GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                    GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
+                    GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                    GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("订购数量")),
+                    GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("已接收")),
+                    GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("退货量"), true),
+                    GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("含税单价")),
+                    GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位"))});
+    setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
+    linesGrid()->setObjectName(QStringLiteral("Grid5"));
+    auto* cells = new ui::GridCellWatch(linesGrid());
+    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
+            EdtInQtyExit(row);
+    });
+    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
+                                    ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
+                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print})
+        if (QToolButton* b = button(base))
+            b->hide();
+    ui::DocumentActionRule submit;
+    submit.text = QStringLiteral("提交");
+    submit.mode = ui::ActionMode::Shown;
+    submit.rights = ui::EditRight;
+    submit.run = [this] { btn_OKClick(); };
+    button(addAction(submit))->setObjectName(QStringLiteral("btn_OK"));
+    ui::DocumentActionRule quit;
+    quit.text = QStringLiteral("退出");
+    quit.mode = ui::ActionMode::Shown;
+    quit.rights = ui::NoRight;
+    quit.run = [this] { window()->close(); };
+    button(addAction(quit))->setObjectName(QStringLiteral("BitBtn3"));
+    openDocuments({}, 0);
+}
+
+bool TReturnDocPage::actionAllowed(ui::DocumentAction action) const
+{
+    if (action == ui::DocumentAction::New)
+        return data_.HasDocument();
+    if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Print)
+        return false;
+    return DocumentForm::actionAllowed(action);
+}
+
+void TReturnDocPage::showReturn()
+{
+    if (data_.key().isNull())
+        newDocument(); // generated in memory
+    else {
+        openDocuments(data_.documentKeys(), 0);
+        editDocument();
+    }
+}
+
+void TReturnDocPage::EdtInQtyExit(int row)
+{
+    if (row < 0 || row >= data_.Lines().rowCount())
+        return;
+    guarded([&] { data_.SetQuantity(row, data_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
+    linesModel()->refreshRow(row);
+}
+
+int TReturnDocPage::btn_OKClick()
+{
+    inspector()->commitPending();
+    PoReturn::Result result = PoReturn::Result::Refused;
+    guarded([&] { result = data_.Submit(); });
+    if (result == PoReturn::Result::Done) {
+        cancelEdit();
+        openDocuments({}, 0);
+        if (done_)
+            done_();
+    }
+    return int(result);
+}
+
+TfrmPO_Out_Po::TfrmPO_Out_Po(TdmUpdata& dm, QWidget* parent)
+    : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), data_(std::make_unique<PoReturn>(dm))
+{
+    setObjectName(QStringLiteral("TfrmPO_Out_Po"));
+    setWindowTitle(QStringLiteral("采购退货"));
+    orders_ = new TReturnOrdersPage(dm, context());
+    doc_ = new TReturnDocPage(dm, *data_, context());
+    addPage(orders_, QStringLiteral("订单查询"));
+    addPage(doc_, QStringLiteral("订单退货处理"));
+    orders_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("生成退货单"), [this] { BitBtn1Click(); },
+                       {.needsEdit = true, .formAllows = [this] { return !data_->HasDocument(); }});
+    orders_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("退出"), [this] { close(); });
+    // The order's returns sent back by the audit are shown with it.
+    connect(orders_, &ui::ListForm::currentRowChanged, this, [this] {
+        if (data_->HasDocument() && !data_->key().isNull())
+            return;
+        const QVariantList keys = orders_->chosenKeys();
+        if (!keys.isEmpty() && !data_->HasDocument())
+            guarded([&] { data_->LoadStored(keys.first().toInt()); });
+        if (data_->HasDocument())
+            doc_->showReturn();
+    });
+    doc_->setOnSubmitted([this] {
+        orders_->grid()->setEnabled(true);
+        showPage(orders_);
+    });
+    setCloseWork([this] { dm_.RecountWorkNum(QStringLiteral("POOUTINFO")); });
+}
+
+TfrmPO_Out_Po::~TfrmPO_Out_Po()
+{
+    delete doc_;
+    delete orders_;
+}
+
+bool TfrmPO_Out_Po::BitBtn1Click()
+{
+    const QVariantList keys = orders_->chosenKeys();
+    PoReturn::Result result = PoReturn::Result::Refused;
+    if (!guarded([&] { result = data_->Generate(keys.isEmpty() ? 0 : keys.first().toInt()); }))
+        return false;
+    if (result != PoReturn::Result::Done)
+        return false;
+    orders_->grid()->setEnabled(false);
+    doc_->showReturn();
+    showPage(doc_);
+    return true;
+}
+
+} // namespace tarn::purchasing

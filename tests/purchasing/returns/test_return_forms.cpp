@@ -1,0 +1,174 @@
+// The return forms driven offscreen on both databases: the audit agrees or sends back the
+// ticked returns (both with the edit right only), the warehouse issue picks a location and lot
+// per line and issues the ticked return, the confirmation edits the lines and passes the
+// ticked returns to finance; each list closes when it is empty.
+#include "KitFixture.h"
+#include "receiving/ReceiptFixture.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/RowInspector.h"
+#include "purchasing/returns/PoReturn.h"
+#include "purchasing/returns/ReturnForms.h"
+#include "purchasing/returns/TfrmPO_Out_Inv_New.h"
+#include "purchasing/returns/TfrmPO_Out_Po.h"
+#include <QLineEdit>
+#include "shared/FormRegistry.h"
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::purchasing;
+
+namespace {
+
+class ReturnForms : public test::ReceiptTest {
+protected:
+    void SetUp() override
+    {
+        ReceiptTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        for (const char* code : {"POOUTINFO", "POOUTAUDIT", "INVITEMQT", "FNPORADT"})
+            menu(QString::fromLatin1(code));
+        dm->GlobalParams().SetCanEdit(true);
+        stockItem(1, QStringLiteral("RM001"));
+        releasedOrder(10);
+        poLine(101, 10, 1, 10, 8, 8);
+        releasedOrder(11);
+        poLine(111, 11, 1, 6, 6, 6);
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, Vendor_id) "
+                                "VALUES (500, 'I', 'PO', '3', 5)"));
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, WAREHOUSE_AREA_LOCATION_CODE, "
+                                "Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE) VALUES (501, 500, 1, 'L1', 14, 14, '1', ?)"),
+                 {QDateTime(QDate(2024, 6, 1), QTime())});
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1, current_Number = 14 WHERE CODE = 'L1'"));
+        for (int order : {10, 11}) {
+            PoReturn r(*dm);
+            ASSERT_EQ(r.Generate(order), PoReturn::Result::Done);
+            r.SetQuantity(0, 3);
+            ASSERT_EQ(r.Submit(), PoReturn::Result::Done);
+            ids << c().scalar(QStringLiteral("SELECT MAX(ID) FROM inv_material_transactions_main WHERE SOURCE_HEADER_ID = ? "
+                                             "AND Transaction_type = 'O'"),
+                              {order});
+        }
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        ReceiptTest::TearDown();
+    }
+    void tick(TReturnList& list, const QVariant& id)
+    {
+        ui::ListRowsModel* rows = list.listRows();
+        rows->setData(rows->index(list.rowOfKey(id), rows->columnOf(QStringLiteral("opState"))), int(Qt::Checked),
+                      Qt::CheckStateRole);
+    }
+    QString state(const QVariant& id)
+    {
+        return c().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {id}).toString();
+    }
+
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+    QVariantList ids;
+};
+
+TEST_F(ReturnForms, AuditIssueAndConfirmation)
+{
+    RegisterReturnForms(forms);
+    for (const char* code : {"POOUTAUDIT", "INVITEMQT", "POINVOUTDOC"})
+        EXPECT_TRUE(forms.Has(QString::fromLatin1(code))) << code;
+
+    TfrmPo_Out_Audit_New audit(*dm);
+    audit.show();
+    ASSERT_EQ(audit.rowCount(), 2);
+    EXPECT_EQ(audit.btn_OKClick(), 0);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Audit"), QStringLiteral("MSG01")));
+    tick(audit, ids[1]);
+    EXPECT_EQ(audit.BitBtn5Click(), 1);
+    EXPECT_EQ(state(ids[1]), "NEW");
+    EXPECT_EQ(audit.rowCount(), 1);
+    audit.tickAll(true);
+    audit.btnOutClick();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("入库位置及批号"));
+    EXPECT_EQ(audit.btn_OKClick(), 1);
+    EXPECT_EQ(state(ids[0]), "2");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(audit.isVisible()) << "nothing left to audit";
+
+    TfrmPO_Out_Inv_New issue(*dm);
+    issue.show();
+    ASSERT_TRUE(issue.hasDocument());
+    ASSERT_TRUE(issue.isEditing());
+    EXPECT_EQ(issue.btn_OKClick(), int(PoReturn::Result::Refused));
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Inv"), QStringLiteral("MSG03")));
+    issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
+    issue.wwDBLookupCombo9Exit(0, QStringLiteral("L1"));
+    EXPECT_EQ(issue.returns().Lines().value(0, QStringLiteral("intransLineID")).toInt(), 501);
+    EXPECT_EQ(issue.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
+    EXPECT_EQ(state(ids[0]), "3");
+    EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 11);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(issue.isVisible());
+
+    TfrmPO_Out_POFIRM_New confirm(*dm);
+    confirm.show();
+    ASSERT_EQ(confirm.rowCount(), 1);
+    EXPECT_EQ(confirm.btn_OKClick(), 0);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_POFIRM"), QStringLiteral("MSG02")));
+    tick(confirm, ids[0]);
+    EXPECT_EQ(confirm.btn_OKClick(), 1);
+    EXPECT_EQ(state(ids[0]), "4");
+    EXPECT_EQ(workNum(QStringLiteral("FNPORADT")), 1);
+}
+
+TEST_F(ReturnForms, AuditNeedsTheEditRight)
+{
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmPo_Out_Audit_New audit(*dm);
+    audit.tickAll(true);
+    EXPECT_EQ(audit.btn_OKClick(), 0);
+    EXPECT_EQ(audit.BitBtn5Click(), 0);
+    EXPECT_EQ(state(ids[0]), "1");
+    EXPECT_EQ(state(ids[1]), "1");
+}
+
+TEST_F(ReturnForms, PreparationFindsOrdersShowsStockAndSubmits)
+{
+    // The returns of the fixture are done with; order 10 gets a new one.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '4' WHERE Transaction_type = 'O'"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 1.23456 WHERE CODE = 'L2'"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1 WHERE CODE = 'L2'"));
+    TfrmPO_Out_Po form(*dm);
+    form.show();
+    TReturnOrdersPage& orders = *form.ordersPage();
+    EXPECT_EQ(orders.rowCount(), 0) << "empty until searched";
+    orders.searchBox()->setText(QStringLiteral("V05"));
+    orders.searchChanged();
+    ASSERT_EQ(orders.rowCount(), 2);
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(10));
+    ASSERT_EQ(orders.detailRows()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(orders.detailRows()->value(0, QStringLiteral("CanOutqty")).toDouble(), 15.234) << "14 + 1.23456, cut";
+
+    ASSERT_TRUE(form.BitBtn1Click()) << op.lastText().toStdString();
+    TReturnDocPage& doc = *form.docPage();
+    EXPECT_EQ(form.currentPage(), &doc);
+    EXPECT_TRUE(doc.isEditing());
+    form.data().Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 9);
+    doc.EdtInQtyExit(0);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG10")));
+    EXPECT_DOUBLE_EQ(form.data().Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 8);
+    EXPECT_EQ(doc.btn_OKClick(), int(PoReturn::Result::Done));
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG09")));
+    EXPECT_EQ(form.currentPage(), &orders);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE CUR_STATE = '1'")), 1);
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG03")));
+}
+
+} // namespace
