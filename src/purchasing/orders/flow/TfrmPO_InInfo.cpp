@@ -129,7 +129,7 @@ void TfrmPO_InInfo::Grid2TitleButtonClick(const QString& field)
         searchColumn_ = field;
         label = QStringLiteral("按名称助记");
     } else {
-        // Any other title: the orders with a line of that specification.
+        // Any other title: the orders with a line whose 规格 holds the text.
         searchColumn_ = QStringLiteral("SPECIFICATION");
         label = dm().GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG06"));
     }
