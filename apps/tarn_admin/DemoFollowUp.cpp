@@ -86,9 +86,13 @@ void AddDemoFollowUp(db::Connection& conn)
     const int firstPoLine = poLine;
     for (int i = 0; i < 2; ++i, ++poLine)
         conn.exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, LINE_NUM, ITEM_ID, ITEM_CODE, ITEM_NAME, SPECIFICATION, "
-                                 "UNIT_CODE, QUANTITY, QUANTITY_COMMITTED, QTY_RECEIVED, POR_RECEIVE_DATE, SOURCE_LINE_id) "
-                                 "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ? FROM inv_items WHERE ID = ?"),
-                  {poLine, po, i + 1, 100, 100, i == 0 ? QVariant() : QVariant(40), At(-1 - i, 0), firstLine + i, bought.at(i)});
+                                 "UNIT_CODE, QUANTITY, QUANTITY_COMMITTED, QTY_RECEIVED, POR_RECEIVE_DATE, SOURCE_LINE_id, UNIT_PRICE) "
+                                 "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, "
+                                 // the vendor's list price, so the order counts in the price history like any other
+                                 "COALESCE((SELECT MAX(v.PRICE1) FROM VENDOR_items v WHERE v.INV_ITEM_ID = inv_items.ID "
+                                 "AND v.VENDOR_ID = ?), 0) FROM inv_items WHERE ID = ?"),
+                  {poLine, po, i + 1, 100, 100, i == 0 ? QVariant() : QVariant(40), At(-1 - i, 0), firstLine + i,
+                   vendors.at(0), bought.at(i)});
     Write(conn, FollowUpEdits::PlanRequest(FollowUpEdits::Supply::Purchase), firstPoLine, "2", "今天必须到货");
     Write(conn, FollowUpEdits::PlanRequest(FollowUpEdits::Supply::Purchase), firstPoLine + 1, "4", "请确认到货时间");
     Write(conn, FollowUpEdits::PurchaseReply(), firstPoLine + 1, "8", "物流单号SF1024，明早到");
