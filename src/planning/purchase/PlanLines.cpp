@@ -47,7 +47,7 @@ void SaveHandLine(db::Connection& conn, const PlanKind& kind, HandLine line, con
     db::Transaction tx(conn);
     conn.exec(InsertLine.arg(kind.requirementTable),
               {line.id, line.runId, line.planCode, line.sourceType, stamp.sessionNow, stamp.userId, StampName(stamp.userName),
-               line.itemId, line.itemCode, line.itemName, TextOrNull(line.mapNo), TextOrNull(line.specification),
+               line.itemId, line.itemCode, line.itemName, TextOrNull(line.mapNo), TextOrNull(line.itemSpec),
                line.planPor, QVariant(), QVariant(), line.planDate,
                line.receiveDate.isValid() ? QVariant(line.receiveDate) : QVariant(), today, TextOrNull(line.engComment)});
     if (log)
@@ -80,7 +80,7 @@ std::vector<RopCandidate> RopCandidates(db::Connection& conn, const PlanKind& ki
         c.code = db::TrimmedText(q.value(1));
         c.name = db::TrimmedText(q.value(2));
         c.mapNo = db::TrimmedText(q.value(3));
-        c.specification = db::TrimmedText(q.value(4));
+        c.itemSpec = db::TrimmedText(q.value(4));
         c.safety = q.value(5).toDouble();
         c.onHand = q.value(6).toDouble();
         out.push_back(c);
@@ -113,7 +113,7 @@ int AddReorderPointLines(db::Connection& conn, const PlanKind& kind, int runId, 
             throw db::DbError(QStringLiteral("no numbering rule of kind %1").arg(PlanCodeKind));
         conn.exec(InsertLine.arg(kind.requirementTable),
                   {key++, runId, code, QStringLiteral("ROP"), stamp.sessionNow, stamp.userId, StampName(stamp.userName),
-                   c.itemId, c.code, c.name, TextOrNull(c.mapNo), TextOrNull(c.specification), c.safety - c.onHand,
+                   c.itemId, c.code, c.name, TextOrNull(c.mapNo), TextOrNull(c.itemSpec), c.safety - c.onHand,
                    c.safety, c.onHand, now, now.addDays(20), period, QVariant()});
         if (hooks.log)
             hooks.log(conn, code);

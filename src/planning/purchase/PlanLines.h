@@ -27,7 +27,7 @@ struct HandLine {
     QString itemCode;
     QString itemName;
     QString mapNo;
-    QString specification;
+    QString itemSpec;
     double planPor = 0;
     QDateTime planDate;
     QDateTime receiveDate;
@@ -49,7 +49,7 @@ int DeleteUntakenRop(db::Connection& conn, const PlanKind& kind, int runId);
 // One candidate of the reorder point.
 struct RopCandidate {
     int itemId = 0;
-    QString code, name, mapNo, specification;
+    QString code, name, mapNo, itemSpec;
     double safety = 0;
     double onHand = 0;
 };

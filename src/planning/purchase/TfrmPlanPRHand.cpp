@@ -132,7 +132,7 @@ bool TfrmPlanPRHand::save()
     line_.itemCode = db::TrimmedText(row_.value(r, QStringLiteral("INV_ITEN_CODE")));
     line_.itemName = db::TrimmedText(row_.value(r, QStringLiteral("INV_ITEM_NAME")));
     line_.mapNo = db::TrimmedText(row_.value(r, QStringLiteral("MAP_NO")));
-    line_.specification = db::TrimmedText(row_.value(r, QStringLiteral("SPECIFICATION")));
+    line_.itemSpec = db::TrimmedText(row_.value(r, QStringLiteral("SPECIFICATION")));
     line_.planPor = row_.value(r, QStringLiteral("PLAN_POR")).toDouble();
     line_.planDate = db::ToDateTime(row_.value(r, QStringLiteral("PLAN_DATE")));
     line_.receiveDate = db::ToDateTime(row_.value(r, QStringLiteral("POR_RECEIVE_DATE")));

@@ -123,7 +123,7 @@ int ApsProposals::CreateWorkOrder(const ApsWorkOrderIn& in)
     r.Set(QStringLiteral("RemainderId"), in.item.remainderId);
     r.Set(QStringLiteral("RemainderCode"), in.item.remainderCode);
     r.Set(QStringLiteral("RemainderUnit"), in.item.remainderUnit);
-    r.Set(QStringLiteral("SPECIFICATION"), NonBlank(in.item.specification));
+    r.Set(QStringLiteral("SPECIFICATION"), NonBlank(in.item.itemSpec));
     r.Set(QStringLiteral("MAP_NO"), NonBlank(in.item.mapNo));
     r.Set(QStringLiteral("WIP_CODE"), nextWipCode_ ? nextWipCode_() : QString());
     r.Set(QStringLiteral("Periods_Time"), Moment(in.requestedStart));

@@ -24,7 +24,7 @@ struct ApsRow {
 
 struct ApsItemInfo {
     int id = 0;
-    QString code, name, specification, mapNo;
+    QString code, name, itemSpec, mapNo;
     int remainderId = 0;
     QString remainderCode, remainderUnit;
 };

@@ -80,7 +80,7 @@ void LoadItems(db::Connection& c, ApsRunInput& in)
         i.info.id = q.integer(QStringLiteral("ID"));
         i.info.code = q.text(QStringLiteral("CODE"));
         i.info.name = q.text(QStringLiteral("NAME"));
-        i.info.specification = q.text(QStringLiteral("SPECIFICATION"));
+        i.info.itemSpec = q.text(QStringLiteral("SPECIFICATION"));
         i.info.mapNo = q.text(QStringLiteral("MAP_NO"));
         i.info.remainderId = q.integer(QStringLiteral("RemainderId"));
         i.info.remainderCode = q.text(QStringLiteral("RemainderCode"));

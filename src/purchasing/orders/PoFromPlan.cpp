@@ -123,7 +123,7 @@ QHash<VendorItem, PriceRow> ReadPriceRows(db::Connection& conn, int runId)
 struct Suggestion {
     int id = 0, vendorId = 0, itemId = 0, sourceLine = 0, bomId = 0;
     QString vendorCode;
-    QString itemCode, itemName, mapNo, specification, revision, itemDesc, unit, payUnit;
+    QString itemCode, itemName, mapNo, itemSpec, revision, itemDesc, unit, payUnit;
     double rate = 0, qty = 0, porAll = 0, porAllot = 0, leadTime = 0;
     QString venItemCode, venItemName, prCode, soLines, description, urgent, engComment;
     QVariant receiveDate;
@@ -158,7 +158,7 @@ QList<Suggestion> ReadSuggestions(db::Connection& conn, int runId)
             s.itemCode = row.text("INV_ITEM_CODE");
         s.itemName = row.text("I_NAME");
         s.mapNo = row.text("I_MAP");
-        s.specification = row.text("I_SPEC");
+        s.itemSpec = row.text("I_SPEC");
         s.bomId = row.integer("I_BOM");
         s.revision = row.text("I_REV");
         s.itemDesc = row.text("I_DESC");
@@ -327,7 +327,7 @@ PoFromPlan::Result PoFromPlan::Generate(db::Connection& conn, int runId, ui::Run
             try {
                 conn.exec(InsertLine,
                           {lineKey++, headerId, ++lineNum, s.itemId, s.itemCode, s.itemName, OrNull(s.mapNo),
-                           OrNull(s.specification), s.bomId, OrNull(s.revision), OrNull(s.itemDesc), OrNull(s.venItemName),
+                           OrNull(s.itemSpec), s.bomId, OrNull(s.revision), OrNull(s.itemDesc), OrNull(s.venItemName),
                            OrNull(s.venItemCode), OrNull(s.prCode), s.unit, p.unitPrice, p.unitPriceTax, s.qty, s.qty,
                            s.qty, s.qty * p.unitPrice, s.receiveDate, s.sourceLine, OrNull(s.soLines),
                            OrNull(s.description), OrNull(s.urgent), s.leadTime, OrNull(s.engComment), s.porAll,

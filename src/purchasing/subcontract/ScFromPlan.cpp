@@ -90,7 +90,7 @@ QHash<ScVendorItem, ScPrices> ReadScPrices(db::Connection& conn, int runId)
 
 struct ScSuggestion {
     int id = 0, itemId = 0, sourceLine = 0, bomId = 0, leadTime = 0;
-    QString vendorCode, itemCode, itemName, mapNo, specification, revision, itemDesc, unit;
+    QString vendorCode, itemCode, itemName, mapNo, itemSpec, revision, itemDesc, unit;
     QString venItemCode, venItemName, scCode, sourceType, description, urgent, engComment;
     double qty = 0;
     QVariant receiveDate;
@@ -121,7 +121,7 @@ std::vector<ScSuggestion> ReadScSuggestions(db::Connection& conn, int runId)
         s.itemCode = db::TrimmedText(q.value(6));
         s.itemName = db::TrimmedText(q.value(7));
         s.mapNo = db::TrimmedText(q.value(8));
-        s.specification = db::TrimmedText(q.value(9));
+        s.itemSpec = db::TrimmedText(q.value(9));
         s.revision = db::TrimmedText(q.value(10));
         s.itemDesc = db::TrimmedText(q.value(11));
         s.unit = db::TrimmedText(q.value(12));
@@ -324,7 +324,7 @@ ScFromPlan::Result ScFromPlan::Convert(db::Connection& conn, int runId, ui::RunC
             try {
                 conn.exec(InsertScLine,
                           {lineKey++, order.headerId, ++lineNum, s.itemId, s.itemCode, s.itemName, ScOrNull(s.mapNo),
-                           ScOrNull(s.specification), ScOrNull(s.revision), ScOrNull(s.itemDesc), s.bomId, ScOrNull(s.unit),
+                           ScOrNull(s.itemSpec), ScOrNull(s.revision), ScOrNull(s.itemDesc), s.bomId, ScOrNull(s.unit),
                            ScOrNull(s.scCode), ScOrNull(s.scCode), ScOrNull(s.venItemCode), ScOrNull(s.venItemName),
                            ScOrNull(s.sourceType), ScOrNull(s.description), s.leadTime, ScOrNull(s.engComment), ScOrNull(s.urgent),
                            s.receiveDate, p.price, p.priceTax, p.venPrice, p.venPriceNotax, line.qty, line.qty, line.qty,

@@ -30,7 +30,7 @@ public:
     QVariant CopyTemplate(const QVariant& source);
 
     // The line at `row` takes the saleable item `itemId` of qryItem_sell: its key, code, name,
-    // unit, specification and drawing number. False when no saleable item has that key.
+    // unit, 规格 and drawing number. False when no saleable item has that key.
     bool PickItem(int row, const QVariant& itemId);
 
     // On closing: of the templates this window created, copied or saved, the lines without

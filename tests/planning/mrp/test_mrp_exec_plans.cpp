@@ -58,7 +58,7 @@ protected:
     struct Line {
         double por = 0, planPor = 0;
         QDateTime periodsDate, periodsTime, receive;
-        QString map, specification;
+        QString map, itemSpec;
         int id = 0;
     };
     Line line(const QString& table, int item)
@@ -107,7 +107,7 @@ TEST_F(MrpExecPlans, ReleasesRoutedByTheirItemsSourceType)
     db::Query po = c().query(QStringLiteral("SELECT ID, INV_ITEM_ID, POR, PLAN_POR, Periods_Date, Periods_Time, POR_RECEIVE_Time, "
                                             "MAP_NO, SPECIFICATION, EngComment, urgentNeed FROM MRP_PO_Requisition_ALL "
                                             "WHERE MAIN_ID = 2 AND UPDATE_TO_NEXT = 'N' ORDER BY ID"));
-    struct Want { int id, item; double por; QDateTime day, time, receive; QString map, specification; };
+    struct Want { int id, item; double por; QDateTime day, time, receive; QString map, itemSpec; };
     const Want wants[] = {
         {5, 1, 5, PlanAt(5), PlanAt(5, 9), PlanAt(6, 9), QStringLiteral("D-1"), QString()},
         {6, 2, 10, PlanAt(2), PlanAt(2, 9), PlanAt(3, 9), QString(), QStringLiteral("M8")},
@@ -123,7 +123,7 @@ TEST_F(MrpExecPlans, ReleasesRoutedByTheirItemsSourceType)
         EXPECT_EQ(po.dateTime(QStringLiteral("Periods_Time")), w.time) << w.item;
         EXPECT_EQ(po.dateTime(QStringLiteral("POR_RECEIVE_Time")), w.receive) << w.item;
         EXPECT_EQ(po.text(QStringLiteral("MAP_NO")), w.map) << w.item;
-        EXPECT_EQ(po.text(QStringLiteral("SPECIFICATION")), w.specification) << w.item;
+        EXPECT_EQ(po.text(QStringLiteral("SPECIFICATION")), w.itemSpec) << w.item;
         EXPECT_EQ(po.text(QStringLiteral("urgentNeed")), QStringLiteral("Y")) << w.item;
     }
     EXPECT_FALSE(po.next());

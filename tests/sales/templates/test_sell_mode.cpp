@@ -86,7 +86,7 @@ TEST_F(SellMode, ACopyIsTmpCodeWithTheLinesAndTheItemsCurrentDrawingsAndTheNextL
     EXPECT_EQ(form->documentsGrid()->currentSourceRow(), 1) << "listed after A001 by code";
     const int copy = templateId(QStringLiteral("tmp_A001"));
     ASSERT_GT(copy, 1);
-    // Drawing number and specification from the item when it is saleable and they are not empty.
+    // Drawing number and 规格 from the item when it is saleable and they are not empty.
     EXPECT_EQ(linesOf(copy), (QStringList{QStringLiteral("10/1/P-100/减速机/PCS/加急/2/JSQ500-00/JSQ-500"),
                                           QStringLiteral("20/2/P-200/齿轮箱/PCS//3//CLX-80"),
                                           QStringLiteral("30/3/P-300/旧型号/SET//1//")}));
