@@ -10,7 +10,7 @@
 #include "purchasing/orders/TfrmPO_PR.h"
 #include "purchasing/orders/TfrmPoNewOrder.h"
 #include "sales/itemprices/TfrmFindCstItemCode.h"
-#include "purchasing/queries/TfrmItemPoPrice.h"
+#include "purchasing/queries/ItemPriceLink.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
@@ -269,10 +269,7 @@ void TfrmPO_Prepare::N1Click()
     const QString item = currentItemCode();
     if (item.isEmpty())
         return;
-    const QString cls = QString::fromLatin1(TfrmItemPoPrice::ClassName);
-    dm_.Shell().ShowForm(cls, N1->text());
-    if (auto* prices = qobject_cast<TfrmItemPoPrice*>(dm_.Shell().FormInstance(cls)))
-        prices->ShowItemPrices(item, QStringLiteral("PO"));
+    ShowItemPoPrices(dm_, N1->text(), item, QStringLiteral("PO"));
 }
 
 void TfrmPO_Prepare::N3Click()

@@ -1,9 +1,10 @@
 #include "purchasing/subcontract/flow/TfrmSC_PrepareCds.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
-#include "purchasing/subcontract/TfrmScPR_New.h"
+#include "purchasing/queries/ItemPriceLink.h"
 #include "purchasing/subcontract/flow/TfrmScNewOrder.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -231,13 +232,7 @@ bool TfrmSC_PrepareCds::N1Click()
         return false;
     }
     const QString item = detailModel()->value(line, QStringLiteral("ITEM_CODE")).toString().trimmed();
-    // The price query is purchasing's; while the client lacks it the shell says so.
-    const QString cls = QString::fromLatin1(ItemPoPriceClass);
-    dm_.Shell().ShowForm(cls, N1->text());
-    QWidget* form = dm_.Shell().FormInstance(cls);
-    if (!form)
-        return false;
-    return QMetaObject::invokeMethod(form, ItemPoPriceEntry, Q_ARG(QString, item), Q_ARG(QString, QStringLiteral("SC")));
+    return ShowItemPoPrices(dm_, N1->text(), item, QStringLiteral("SC"));
 }
 
 void TfrmSC_PrepareCds::closed()
