@@ -199,6 +199,22 @@ TEST(RowNavigator, TheWiringHelperNamesPlacesAndLocksItsPair)
     EXPECT_FALSE(g.editor.navigator->isEnabled());
 }
 
+TEST(RowNavigator, AReadGridRefusesEditsInTheModelAndTheGrid)
+{
+    PartRows rows;
+    ui::DataSetModel model;
+    model.setDataSet(&rows.parts);
+    model.setColumns({ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("编码"), true)});
+    QWidget holder;
+    ui::GridView* grid = ui::NewReadGrid(&holder, "GridRead", &model);
+    EXPECT_EQ(holder.findChild<ui::GridView*>(QStringLiteral("GridRead")), grid);
+    EXPECT_TRUE(model.isReadOnly());
+    EXPECT_TRUE(grid->isReadOnly());
+    QAbstractItemModel* shown = grid->model();
+    EXPECT_FALSE(shown->setData(shown->index(0, 0), QStringLiteral("X"), Qt::EditRole));
+    EXPECT_EQ(rows.parts.value(0, 0).toString(), QStringLiteral("P1"));
+}
+
 // The document form walks its documents with the same navigator: its buttons are the
 // navigator's, and a click moves through the rows interface.
 class DocumentNavigator : public test::KitForms {};

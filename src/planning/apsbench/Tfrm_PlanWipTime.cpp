@@ -60,14 +60,6 @@ QDateTimeEdit* TimeEdit(QWidget* parent, const char* name)
     return e;
 }
 
-ui::GridView* WorkbenchGrid(QWidget* parent, const char* name, ui::DataSetModel* model)
-{
-    model->setReadOnly(true);
-    ui::GridView* grid = ui::NewEditGrid(parent, name, model);
-    grid->setReadOnly(true);
-    return grid;
-}
-
 int Col(ui::DataSetModel* m, const char* field) { return m->columnOf(QString::fromLatin1(field)); }
 
 } // namespace
@@ -203,7 +195,7 @@ QWidget* Tfrm_PlanWipTime::BuildRequisitionPage()
                            GridColumn::number(QStringLiteral("POR"), Wt("需要数量")),
                            GridColumn::number(QStringLiteral("CanOutQty"), Wt("可齐套数量")),
                            GridColumn::number(QStringLiteral("StdNdHours"), Wt("加工小时数"))});
-    wwDBGrid2 = WorkbenchGrid(page, "wwDBGrid2", resModel_);
+    wwDBGrid2 = ui::NewReadGrid(page, "wwDBGrid2", resModel_);
     resLineModel_ = new ui::DataSetModel(this);
     resLineModel_->setDataSet(&resLines_);
     resLineModel_->setColumns({GridColumn::text(QStringLiteral("TechCODE"), Wt("编码")),
@@ -214,7 +206,7 @@ QWidget* Tfrm_PlanWipTime::BuildRequisitionPage()
                                GridColumn::flag(QStringLiteral("ndSendOut"), Wt("外协")),
                                GridColumn::number(QStringLiteral("OutDOHours"), Wt("外协小时数")),
                                GridColumn::text(QStringLiteral("longestTech"), Wt("最长工序"))});
-    wwDBGrid3 = WorkbenchGrid(page, "wwDBGrid3", resLineModel_);
+    wwDBGrid3 = ui::NewReadGrid(page, "wwDBGrid3", resLineModel_);
     keepLayout(*wwDBGrid2);
     keepLayout(*wwDBGrid3);
     connect(wwDBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -380,7 +372,7 @@ QWidget* Tfrm_PlanWipTime::BuildResultPage()
                                GridColumn::text(QStringLiteral("NEW_ITEM_NAME"), Wt("替换物料名称")),
                                GridColumn::number(QStringLiteral("Need_QUANTITY"), Wt("需要数量")),
                                GridColumn::number(QStringLiteral("NdChgeToNum"), Wt("替换数量"))});
-    gridChanges = WorkbenchGrid(pCtrl_OlInfo, "gridChanges", changesModel_);
+    gridChanges = ui::NewReadGrid(pCtrl_OlInfo, "gridChanges", changesModel_);
     keepLayout(*gridChanges);
     pCtrl_OlInfo->addTab(gridChanges, Wt("客户定制要求"));
 

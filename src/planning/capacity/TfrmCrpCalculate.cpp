@@ -111,14 +111,6 @@ bool TfrmCrpCalculate::CanWrite(bool tell)
     return false;
 }
 
-static ui::GridView* CrpReadGrid(QWidget* parent, const char* name, ui::DataSetModel* model)
-{
-    model->setReadOnly(true);
-    ui::GridView* grid = ui::NewEditGrid(parent, name, model);
-    grid->setReadOnly(true);
-    return grid;
-}
-
 void TfrmCrpCalculate::FormCreate()
 {
     setObjectName(QStringLiteral("frmCrpCalculate"));
@@ -207,7 +199,7 @@ QWidget* TfrmCrpCalculate::BuildLoadPage()
                             GridColumn::number(QStringLiteral("perct"), CrpText("负荷%")),
                             GridColumn::text(QStringLiteral("VendorCode"), CrpText("外协商编码")),
                             GridColumn::text(QStringLiteral("VendorName"), CrpText("外协商名称"))});
-    wwDBGrid1 = CrpReadGrid(page, "wwDBGrid1", techModel_);
+    wwDBGrid1 = ui::NewReadGrid(page, "wwDBGrid1", techModel_);
     // wwDBGrid1CalcCellColors: fewer free hours than needed in red.
     wwDBGrid1->setRowColour([this](int row) {
         return row >= 0 && row < techs_.size() && techs_[row].overloaded() ? QColor(255, 0, 0) : QColor();
@@ -224,14 +216,14 @@ QWidget* TfrmCrpCalculate::BuildLoadPage()
     wipItemsModel_ = new ui::DataSetModel(this);
     wipItemsModel_->setDataSet(&cdsWipItems_);
     wipItemsModel_->setColumns(CrpRequirementColumns());
-    gridWipItems = CrpReadGrid(byItem, "gridWipItems", wipItemsModel_);
+    gridWipItems = ui::NewReadGrid(byItem, "gridWipItems", wipItemsModel_);
     keepLayout(*gridWipItems);
     connect(gridWipItems->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { cdsWipItemsAfterScroll(); });
     wipLineModel_ = new ui::DataSetModel(this);
     wipLineModel_->setDataSet(&cdsWipLine_);
     wipLineModel_->setColumns(CrpLineColumns());
-    gridWipLine = CrpReadGrid(byItem, "gridWipLine", wipLineModel_);
+    gridWipLine = ui::NewReadGrid(byItem, "gridWipLine", wipLineModel_);
     keepLayout(*gridWipLine);
     connect(gridWipLine->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowSelectedLine(); });
     wipToScModel_ = new ui::DataSetModel(this);
@@ -240,7 +232,7 @@ QWidget* TfrmCrpCalculate::BuildLoadPage()
                                GridColumn::text(QStringLiteral("ITEM_NAME"), CrpText("物料名称")),
                                GridColumn::text(QStringLiteral("CURState"), CrpText("状态")),
                                GridColumn::text(QStringLiteral("COMMENT"), CrpText("说明"))});
-    Grid4 = CrpReadGrid(byItem, "Grid4", wipToScModel_);
+    Grid4 = ui::NewReadGrid(byItem, "Grid4", wipToScModel_);
     keepLayout(*Grid4);
     connect(Grid4, &ui::GridView::sourceRowActivated, this, [this] { Grid4Enter(); });
 
@@ -315,7 +307,7 @@ QWidget* TfrmCrpCalculate::BuildLoadPage()
                          GridColumn::text(QStringLiteral("INV_ITEM_NAME"), CrpText("物料名称"))};
     wl << CrpLineColumns();
     wltechModel_->setColumns(wl);
-    gridWltechAll = CrpReadGrid(byImportance, "gridWltechAll", wltechModel_);
+    gridWltechAll = ui::NewReadGrid(byImportance, "gridWltechAll", wltechModel_);
     keepLayout(*gridWltechAll);
     edtHour = new QLineEdit(byImportance);
     edtHour->setObjectName(QStringLiteral("edtHour"));
@@ -383,7 +375,7 @@ QWidget* TfrmCrpCalculate::BuildNewDemandPage()
                               GridColumn::dateTime(QStringLiteral("POR_RECEIVE_Time"), CrpText("需求日期")),
                               GridColumn::flag(QStringLiteral("urgentNeed"), CrpText("紧急")),
                               GridColumn::flag(QStringLiteral("UPDATE_TO_NEXT"), CrpText("已加入"))});
-    gridNewWip = CrpReadGrid(page, "gridNewWip", newWipModel_);
+    gridNewWip = ui::NewReadGrid(page, "gridNewWip", newWipModel_);
     keepLayout(*gridNewWip);
     btnToFuHe = CrpButton(page, "btnToFuHe", "提取加工任务");
     connect(btnToFuHe, &QPushButton::clicked, this, [this] { btnToFuHeClick(); });
@@ -408,7 +400,7 @@ QWidget* TfrmCrpCalculate::BuildNewDemandPage()
                               GridColumn::number(QStringLiteral("PLAN_POR"), CrpText("加工数量")),
                               GridColumn::dateTime(QStringLiteral("Periods_Time"), CrpText("开始时间")),
                               GridColumn::dateTime(QStringLiteral("POR_RECEIVE_Time"), CrpText("完成时间"))});
-    wwDBGrid5 = CrpReadGrid(page, "wwDBGrid5", subAllModel_);
+    wwDBGrid5 = ui::NewReadGrid(page, "wwDBGrid5", subAllModel_);
     wwDBGrid5->setToolTip(CrpText("可能的约束"));
     subNdModel_ = new ui::DataSetModel(this);
     subNdModel_->setDataSet(&cdsSubNd_);
@@ -417,7 +409,7 @@ QWidget* TfrmCrpCalculate::BuildNewDemandPage()
                              GridColumn::number(QStringLiteral("SubQty"), CrpText("加工数量")),
                              GridColumn::text(QStringLiteral("conType"), CrpText("约束类型")),
                              GridColumn::number(QStringLiteral("conMINITE"), CrpText("分钟数"), false, true)});
-    wwDBGrid6 = CrpReadGrid(page, "wwDBGrid6", subNdModel_);
+    wwDBGrid6 = ui::NewReadGrid(page, "wwDBGrid6", subNdModel_);
     wwDBGrid6->setToolTip(CrpText("当前加工件的约束"));
     SpeedButton1 = CrpTool(page, "SpeedButton1", ">>", "加入约束");
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });

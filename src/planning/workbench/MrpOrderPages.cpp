@@ -28,14 +28,6 @@ QString OrderText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QColor LateRed(255, 0, 0);
 
-ui::GridView* OrderGrid(QWidget* parent, const char* name, ui::DataSetModel* model)
-{
-    model->setReadOnly(true);
-    ui::GridView* grid = ui::NewEditGrid(parent, name, model);
-    grid->setReadOnly(true);
-    return grid;
-}
-
 QList<GridColumn> ProposalColumns(bool withLine)
 {
     QList<GridColumn> cols;
@@ -70,14 +62,14 @@ MrpOrderPages::MrpOrderPages(TdmUpdata& dm, ui::KitForm& form, QWidget* parent) 
                              GridColumn::text(QStringLiteral("INV_ITEM_NAME"), OrderText("项目名称")),
                              GridColumn::number(QStringLiteral("ORDER_QUANTITY"), OrderText("订单数量")),
                              GridColumn::dateTime(QStringLiteral("REQUESTED_DATE_CUR"), OrderText("交货日期"))});
-    gridNewOline = OrderGrid(orders, "gridNewOline", linesModel_);
+    gridNewOline = ui::NewReadGrid(orders, "gridNewOline", linesModel_);
     wipModel_ = new CellColourModel(this);
     wipModel_->setDataSet(&wips_);
     wipModel_->setColumns(ProposalColumns(false));
     wipModel_->setRule([this](int row, const QString& field) {
         return DateFields.contains(field) && Late(wips_, row) ? LateRed : QColor();
     });
-    gridWip = OrderGrid(orders, "gridWip", wipModel_);
+    gridWip = ui::NewReadGrid(orders, "gridWip", wipModel_);
     btnOutExcel = new QPushButton(OrderText("订单排产计划输出"), orders);
     btnOutExcel->setObjectName(QStringLiteral("btnOutExcel"));
     btnOutExcelAll = new QPushButton(OrderText("全部订单排产计划输出"), orders);
@@ -103,7 +95,7 @@ MrpOrderPages::MrpOrderPages(TdmUpdata& dm, ui::KitForm& form, QWidget* parent) 
     allModel_->setRule([this](int row, const QString& field) {
         return DateFields.contains(field) && Late(all_, row) ? LateRed : QColor();
     });
-    gridWipToSc_wip = OrderGrid(this, "gridWipToSc_wip", allModel_);
+    gridWipToSc_wip = ui::NewReadGrid(this, "gridWipToSc_wip", allModel_);
     addTab(gridWipToSc_wip, OrderText("新订单生产安排"));
 
     DBChart1 = new ui::GanttView(this);

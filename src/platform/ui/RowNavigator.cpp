@@ -280,6 +280,14 @@ GridView* NewEditGrid(QWidget* parent, const char* name, DataSetModel* model)
     return grid;
 }
 
+GridView* NewReadGrid(QWidget* parent, const char* name, DataSetModel* model)
+{
+    model->setReadOnly(true);
+    GridView* grid = NewEditGrid(parent, name, model);
+    grid->setReadOnly(true);
+    return grid;
+}
+
 const RowEditor& RowEditor::addTo(QBoxLayout* layout, NavigatorAt at) const
 {
     if (at == NavigatorAt::Above)

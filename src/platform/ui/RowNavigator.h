@@ -107,6 +107,8 @@ private:
 // A grid over the model for editing its rows: one row selected at a time, named for the
 // form's tests.
 GridView* NewEditGrid(QWidget* parent, const char* name, DataSetModel* model);
+// The same grid for rows that are only read: the model and the grid both refuse edits.
+GridView* NewReadGrid(QWidget* parent, const char* name, DataSetModel* model);
 
 enum class NavigatorAt { Above, Below };
 
