@@ -19,6 +19,9 @@ const QString HeaderColumns = QStringLiteral(
     "a.APPROVED_DATE, a.AGENT_NAME, a.BuyerName, a.TAXVALUE, a.PAY_TIME_LONG, a.Print_Order_tax, a.NOTE_TO_AUTHORIZER, "
     "a.NOTE_TO_VENDOR, a.COMMENTS");
 
+// The line columns of a search by item, empty when the orders are listed.
+const QString NoLine = QStringLiteral("NULL AS LINE_ID, NULL AS ITEM_CODE, NULL AS ITEM_NAME, ");
+
 // Orders in preparation or approval count only for the session's run; the others for any run.
 // A state of NULL is in neither set, as before.
 void Scope(ui::BoundConditions& c, const TPlanOrderQuery::Search& s)
@@ -68,14 +71,14 @@ BoundQuery TPlanOrderQuery::Orders(Kind kind, const Search& s)
     }
     if (text)
         c.contains({QStringLiteral("a.") + OfHeaderTitle(s.column).field}, s.text.trimmed());
-    return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY a.VENDOR_CODE, a.id) AS RN, ") + HeaderColumns
+    return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY a.VENDOR_CODE, a.id) AS RN, ") + NoLine + HeaderColumns
                 + QStringLiteral(" FROM ") + Headers(kind) + QStringLiteral(" a") + c.where(),
             c.values()};
 }
 
 BoundQuery TPlanOrderQuery::Nothing(Kind kind)
 {
-    return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY a.id) AS RN, ") + HeaderColumns + QStringLiteral(" FROM ")
+    return {QStringLiteral("SELECT ROW_NUMBER() OVER (ORDER BY a.id) AS RN, ") + NoLine + HeaderColumns + QStringLiteral(" FROM ")
                 + Headers(kind) + QStringLiteral(" a WHERE 1 = 0"),
             {}};
 }
