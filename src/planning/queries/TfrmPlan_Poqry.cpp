@@ -133,6 +133,8 @@ void TfrmPlan_Poqry::Build()
     });
 
     Grid1TitleButtonClick(QString());
+    for (const char* field : {"ITEM_CODE", "ITEM_NAME"})
+        grid()->setColumnHidden(listRows()->columnOf(QLatin1String(field)), true);
     // Empty until the first "查询".
     const BoundQuery nothing = TPlanOrderQuery::Nothing(kind_);
     setListQuery(nothing.sql, nothing.values, QStringLiteral("RN"));
@@ -144,7 +146,12 @@ void TfrmPlan_Poqry::BitBtn1Click()
     const BoundQuery q = TPlanOrderQuery::Orders(kind_, {dm_.GlobalParams().GetMrpMainID(), DateTimePicker1->date(),
                                                           DateTimePicker2->date(), edtInput->text(), column_});
     setListQuery(q.sql, q.values, QStringLiteral("RN"));
+    // The line's item shows only while the lines are searched.
+    const bool lines = !edtInput->text().trimmed().isEmpty() && TPlanOrderQuery::SearchesLines(column_);
+    for (const char* field : {"ITEM_CODE", "ITEM_NAME"})
+        grid()->setColumnHidden(listRows()->columnOf(QLatin1String(field)), !lines);
     runQuery();
+    grid()->fitColumns();   // hiding a column stops the grid fitting them by itself
 }
 
 void TfrmPlan_Poqry::Grid1TitleButtonClick(const QString& field)

@@ -107,6 +107,7 @@ TfrmPlan_Wipqry::TfrmPlan_Wipqry(TdmUpdata& dm, QWidget* parent)
     DBChart1->setMinimumWidth(360);
     addPage(DBChart1, QStringLiteral("任务令工序质量情况"), [this](int) { drawChart(); });
     connect(detailModel(), &QAbstractItemModel::modelReset, this, &TfrmPlan_Wipqry::drawChart);
+    pages()->setMaximumWidth(640);   // the work orders keep the larger part
 
     // The sales-order lines in production (Grid7).
     Grid7 = addResultPage(QStringLiteral("在制任务令质量情况"), QStringLiteral("在制订单"),
@@ -194,22 +195,29 @@ void TfrmPlan_Wipqry::showState(int sourceRow)
 
 void TfrmPlan_Wipqry::drawChart()
 {
-    categories_.clear();
-    passed_.clear();
-    rejects_.clear();
+    // Reading the remaining lines may reset the model, which draws again: once is enough.
+    if (drawing_)
+        return;
+    drawing_ = true;
     ui::PagedQueryModel* ops = detailModel();
     if (ops)
         ops->fetchAll();
+    drawing_ = false;
+    categories_.clear();
+    passed_.clear();
+    rejects_.clear();
     for (int r = 0; ops && r < ops->rowCount(); ++r) {
         categories_ << QStringLiteral("%1 %2").arg(ops->value(r, QStringLiteral("rec_No")).toInt())
                            .arg(ops->value(r, QStringLiteral("TechNAME")).toString().trimmed());
         passed_ << ops->value(r, QStringLiteral("QTY_CHECK_PASSED")).toDouble();
         rejects_ << ops->value(r, QStringLiteral("cal_QtyErrAll")).toDouble();
     }
-    QChart* chart = DBChart1->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
+    // A new chart each time: the old one's axes would stay in the scene.
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("任务令工序质量情况"));
+    QChart* old = DBChart1->chart();
+    DBChart1->setChart(chart);
+    delete old;
     auto* good = new QBarSet(QStringLiteral("合格数"));
     auto* bad = new QBarSet(QStringLiteral("不良数"));
     double top = 0;
@@ -229,6 +237,7 @@ void TfrmPlan_Wipqry::drawChart()
     auto* y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
+    y->applyNiceNumbers();
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 }

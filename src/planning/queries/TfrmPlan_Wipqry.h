@@ -60,6 +60,7 @@ private:
     QStringList categories_;
     QList<double> passed_;
     QList<double> rejects_;
+    bool drawing_ = false;
 };
 
 } // namespace tarn::planning

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 
 using namespace tarn;
 using namespace tarn::planning;
@@ -196,6 +198,11 @@ TEST_F(PlanQueryForms, WipQueryTabsChartTotalsAndExports)
     EXPECT_EQ(form.chartCategories(), QStringList({"1 工序T1", "2 工序T2", "3 工序T3"}));
     EXPECT_EQ(form.chartPassed(), QList<double>({9, 8, 5}));
     EXPECT_EQ(form.chartRejects(), QList<double>({1, 0, 2}));
+    // Another order's chart replaces it.
+    form.grid()->setCurrentSourceRow(1);
+    EXPECT_TRUE(form.chartCategories().isEmpty());
+    EXPECT_EQ(form.DBChart1->chart()->axes().size(), 2);
+    EXPECT_EQ(form.DBChart1->chart()->series().size(), 1);
 
     // Searching by the order code lists every order in production, whatever the text.
     form.Grid7TitleButtonClick(QStringLiteral("ORDER_CODE"));
