@@ -135,7 +135,8 @@ BoundQuery TWipQueries::OperationLines(const QVariant& workOrderId)
                            "b.DATE_PLAN_START, b.DATE_PLAN_END, ")
                 + routing.arg(QStringLiteral("CHECKTECH_FIRST")) + QStringLiteral(" AS CHECKTECH_FIRST, ")
                 + routing.arg(QStringLiteral("IS_KEY_TECH"))
-                + QStringLiteral(" AS IS_KEY_TECH, (SELECT SUM(f.ActFinishQty) FROM WIP_TECH_OPOR f WHERE f.WIP_LINE_ID = b.ID) "
+                + QStringLiteral(" AS IS_KEY_TECH, (SELECT COALESCE(SUM(f.ActFinishQty), 0) FROM WIP_TECH_OPOR f "
+                                 "WHERE f.WIP_LINE_ID = b.ID) "
                                  "AS ActFinishQty FROM WIP_LINES b JOIN WIP_Main a ON a.id = b.MAIN_ID WHERE b.MAIN_ID = ?"),
             {workOrderId}};
 }

@@ -140,7 +140,7 @@ TEST_F(PlanQueriesData, WorkOrdersInProductionAndTheirOperationsOnce)
     EXPECT_EQ(rows(QStringLiteral("SELECT q.rec_No, q.TechCODE, q.QTY_CHECK_PASSED, q.cal_QtyErrAll, q.ActFinishQty FROM (") + ops.sql
                        + QStringLiteral(") q ORDER BY q.rec_No"),
                    ops.values),
-              QStringList({"1/T1/10/0/9", "2/T2/7/3/", "3/T3/8/3/"}));
+              QStringList({"1/T1/10/0/9", "2/T2/7/3/0", "3/T3/8/3/0"}));
 }
 
 TEST_F(PlanQueriesData, WipValuePerProduct)

@@ -62,7 +62,7 @@ protected:
     }
     void orders(const QString& headers, const QString& lines)
     {
-        header(headers, 1, QStringLiteral("V1"), QStringLiteral("5"), 3, inPeriod, QStringLiteral(" Y"));
+        header(headers, 1, QStringLiteral("V1"), QStringLiteral("5"), 3, inPeriod, QStringLiteral("Y"));
         header(headers, 2, QStringLiteral("V2"), QStringLiteral("2"), 6, inPeriod);   // an earlier run's
         header(headers, 3, QStringLiteral("V3"), QStringLiteral("3"), 7, inPeriod, QStringLiteral("N"));
         orderLine(lines, 11, 1, QStringLiteral("M-1"));
@@ -147,7 +147,7 @@ TEST_F(PlanQueryForms, SubcontractQueryPrintsTheTemplateOfItsTaxFlag)
     EXPECT_EQ(column(*form.detailModel(), QStringLiteral("CUR_STATE")), QStringList({"NEW", "4"}));
     EXPECT_EQ(column(*form.subDetailModel(), QStringLiteral("id")), QStringList({"101"}));
 
-    form.btnPrintClick();   // ' Y': the plain template
+    form.btnPrintClick();   // 'Y': the plain template
     form.grid()->setCurrentIndex(form.grid()->model()->index(1, 0));
     form.btnPrintClick();   // 'N': the taxed one
     ASSERT_EQ(shell->prints.size(), 2u);
