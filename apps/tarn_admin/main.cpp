@@ -22,6 +22,7 @@
 #include "DemoOrderRelease.h"
 #include "DemoOrderStops.h"
 #include "DemoPlanning.h"
+#include "DemoPlanQueries.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -151,6 +152,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
     AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
     AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
+    AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
 }
 
 // Opens the database of create or create-demo, making a SQLite file's folder when missing.

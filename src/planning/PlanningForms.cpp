@@ -15,6 +15,10 @@
 #include "planning/inquiry/TfrmQryItem_1.h"
 #include "planning/inquiry/Tfrm_ItemSerchPDT.h"
 #include "planning/purchase/Tfrm_MRP_PO_PLAN.h"
+#include "planning/queries/TfrmPlan_MoQry.h"
+#include "planning/queries/TfrmPlan_SOqry.h"
+#include "planning/queries/TfrmPlan_WipSubItemQry.h"
+#include "planning/queries/TfrmPlan_Wipqry.h"
 #include "planning/purchase/Tfrm_MRP_SC_PLAN.h"
 #include "planning/workbench/TfrmMrp_Plan.h"
 #include "planning/workbench/TfrmSo_MrpQry.h"
@@ -25,6 +29,23 @@ namespace tarn::planning {
 
 void RegisterForms(FormRegistry& registry)
 {
+    // The planners' queries of the period's purchase and subcontract orders and of the work
+    // orders in production.
+    registry.Register(QString::fromLatin1(TfrmPlan_Poqry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlan_Poqry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlan_Poqry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlan_SOqry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlan_SOqry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlan_SOqry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlan_Wipqry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlan_Wipqry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlan_Wipqry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlan_MoQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlan_MoQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlan_MoQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPlan_WipSubItemQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmPlan_WipSubItemQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPlan_WipSubItemQry(dm, parent); }));
     registry.Register(QString::fromLatin1(TfrmInddemand::MenuCode),
                       FormOf(QString::fromLatin1(TfrmInddemand::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInddemand(dm, parent); }));
