@@ -97,9 +97,17 @@ QString ScReceipt::CanReceiveTable()
 
 QString ScReceipt::ListSql(bool showClosed, const QString& condition)
 {
+    return ListSelect(showClosed, condition) + QStringLiteral(" ORDER BY a.VENDOR_CODE, b.ITEM_CODE, b.id");
+}
+
+QString ScReceipt::ListSelect(bool showClosed, const QString& condition)
+{
+    // RowKey orders the rows as vendor, item, line with a fixed-width line number.
     QString sql = QStringLiteral(
-                      "SELECT a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, a.PO_CODE, a.VENDOR_ID, a.PAY_TIME_LONG, "
-                      "a.TAXVALUE, b.*, c.NamePy, COALESCE(cq.CanIn, 0) AS CanInRaw "
+                      "SELECT COALESCE(a.VENDOR_CODE, '') || '|' || COALESCE(b.ITEM_CODE, '') || '|' || "
+                      "CAST(1000000000 + b.id AS VARCHAR(12)) AS RowKey, a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, "
+                      "a.PO_CODE, a.VENDOR_ID, a.PAY_TIME_LONG, a.TAXVALUE, b.*, c.NamePy, c.NAME AS ItemName, "
+                      "c.SPECIFICATION AS ItemSpec, c.UNIT_OF_ISSUE AS ItemUnit, COALESCE(cq.CanIn, 0) AS CanInRaw "
                       "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id JOIN inv_items c ON c.ID = b.ITEM_ID "
                       "LEFT JOIN %1 cq ON cq.WIP_ID = b.id WHERE ")
                       .arg(CanReceiveTable());
@@ -107,7 +115,7 @@ QString ScReceipt::ListSql(bool showClosed, const QString& condition)
                       : QStringLiteral("a.STATUS_CODE IN ('5', '6') AND b.CUR_STATE IN ('3', 'NEW')");
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
-    return sql + QStringLiteral(" ORDER BY a.VENDOR_CODE, b.ITEM_CODE, b.id");
+    return sql;
 }
 
 double ScReceipt::CanReceive(int scLineId)

@@ -39,6 +39,8 @@ public:
     // The order-list statement (one row per open line with its raw CanIn); the search
     // condition, when given, is "<expression> LIKE ? ESCAPE '!'".
     static QString ListSql(bool showClosed, const QString& searchExpression);
+    // The same without ORDER BY, with RowKey (vendor, item, line) to order and key the rows.
+    static QString ListSelect(bool showClosed, const QString& condition);
     // The rounded can-receive quantity of one line (0 without material rows).
     double CanReceive(int scLineId);
 
