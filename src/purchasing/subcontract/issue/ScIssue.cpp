@@ -92,36 +92,50 @@ void ScIssue::Say(const QString& text)
     dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
 }
 
-QHash<int, double> ScIssue::KitQuantities(TdmUpdata& dm, const QList<int>& lineIds)
+QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
 {
     db::Connection& conn = dm.Data_01();
     const bool byOrder = dm.IsSys201040On();
     const QString outstanding = QStringLiteral("(COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0))");
     const QString share = QStringLiteral("COALESCE(b.QUANTITY_COMMITTED, 0) / w.NEED_QTY");
     // Per material row: the finished units its usable stock covers; per line the smallest.
-    const QString byStock = share + QLatin1String(" * ") + Smaller(outstanding, QStringLiteral("COALESCE(s.qty, 0)"));
-    // With sales-order planning a made item counts only the lots bound to the line's sales-order
-    // line.
-    const QString made = QStringLiteral("COALESCE(i.ITEM_SOURCE_TYPE, '') IN ('WIP', 'SC')");
-    const QString byLot = QStringLiteral("(CASE WHEN %1 THEN %2 * %3 ELSE %4 END)")
-                              .arg(made, share, Smaller(outstanding, QStringLiteral("COALESCE(t.qty, 0)")), byStock);
-    QString sql = QStringLiteral(
-                      "SELECT w.WIP_ID, MIN(%1), MIN(%2), MAX(CASE WHEN %3 THEN 1 ELSE 0 END) "
-                      "FROM WIP_SubItems_ALL w JOIN SC_LINE_ALL b ON b.id = w.WIP_ID "
-                      "JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID "
-                      "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
-                      "LEFT JOIN (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
-                      "WHERE current_Number > 0 GROUP BY ITEM_ID) s ON s.ITEM_ID = w.INV_ITEM_ID ")
-                      .arg(byStock, byLot, made);
-    if (byOrder)
-        sql += QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
+    const QString byStock =
+        QStringLiteral("MIN(%1 * %2)").arg(share, Smaller(outstanding, QStringLiteral("COALESCE(s.qty, 0)")));
+    QString kit = byStock;
+    QString lots;
+    if (byOrder) {
+        // With sales-order planning a made item counts only the lots bound to the line's
+        // sales-order line; the smaller result holds.
+        const QString made = QStringLiteral("COALESCE(i.ITEM_SOURCE_TYPE, '') IN ('WIP', 'SC')");
+        const QString byLot = QStringLiteral("MIN(CASE WHEN %1 THEN %2 * %3 ELSE %2 * %4 END)")
+                                  .arg(made, share, Smaller(outstanding, QStringLiteral("COALESCE(t.qty, 0)")),
+                                       Smaller(outstanding, QStringLiteral("COALESCE(s.qty, 0)")));
+        kit = QStringLiteral("CASE WHEN MAX(CASE WHEN %1 THEN 1 ELSE 0 END) = 1 THEN %2 ELSE %3 END")
+                  .arg(made, Smaller(byLot, byStock), byStock);
+        lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
                               "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
                               "WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE IN ('WIP', 'SC') AND d.Qty_LotCanUse > 0 "
                               "GROUP BY d.ITEM_ID, d.SoLineID) t ON t.ITEM_ID = w.INV_ITEM_ID AND t.SoLineID = b.SOURCE_LINE_id ");
-    else
-        sql += QStringLiteral("LEFT JOIN (SELECT 0 AS qty) t ON 1 = 0 ");
-    sql += QStringLiteral("WHERE w.dept_id = -9 AND w.NEED_QTY <> 0 AND %1 > 0 AND ").arg(outstanding)
-           + QString::fromLatin1(OpenLineWhere);
+    }
+    // Whole units, a thousandth short of one counting as one; the value is never negative.
+    const QString whole = conn.dialect().kind() == db::Kind::PostgreSQL ? QStringLiteral("FLOOR(%1)")
+                                                                        : QStringLiteral("CAST(%1 AS INTEGER)");
+    return QStringLiteral("SELECT w.WIP_ID AS LINE_ID, %1 AS KIT "
+                          "FROM WIP_SubItems_ALL w JOIN SC_LINE_ALL b ON b.id = w.WIP_ID "
+                          "JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID "
+                          "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
+                          "LEFT JOIN (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
+                          "WHERE current_Number > 0 GROUP BY ITEM_ID) s ON s.ITEM_ID = w.INV_ITEM_ID ")
+               .arg(whole.arg(QStringLiteral("(CASE WHEN (%1) > 0 THEN (%1) ELSE 0 END) + 0.001").arg(kit)))
+           + lots
+           + QStringLiteral("WHERE w.dept_id = -9 AND w.NEED_QTY <> 0 AND %1 > 0 AND ").arg(outstanding)
+           + QString::fromLatin1(OpenLineWhere) + (lineCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + lineCondition)
+           + QStringLiteral(" GROUP BY w.WIP_ID");
+}
+
+QHash<int, double> ScIssue::KitQuantities(TdmUpdata& dm, const QList<int>& lineIds)
+{
+    QString condition;
     QVariantList values;
     if (!lineIds.isEmpty()) {
         QStringList marks;
@@ -129,17 +143,12 @@ QHash<int, double> ScIssue::KitQuantities(TdmUpdata& dm, const QList<int>& lineI
             marks << QStringLiteral("?");
             values << id;
         }
-        sql += QStringLiteral(" AND w.WIP_ID IN (%1)").arg(marks.join(u','));
+        condition = QStringLiteral("w.WIP_ID IN (%1)").arg(marks.join(u','));
     }
-    sql += QStringLiteral(" GROUP BY w.WIP_ID");
     QHash<int, double> kit;
-    db::Query q = conn.query(sql, values);
-    while (q.next()) {
-        double v = q.value(1).toDouble();
-        if (byOrder && q.value(3).toInt() == 1)
-            v = std::min(v, q.value(2).toDouble());
-        kit.insert(q.value(0).toInt(), std::max(0.0, std::floor(v + 0.001)));
-    }
+    db::Query q = dm.Data_01().query(KitSelect(dm, condition), values);
+    while (q.next())
+        kit.insert(q.value(0).toInt(), q.value(1).toDouble());
     return kit;
 }
 
@@ -148,38 +157,44 @@ double ScIssue::KitQuantity(int lineId)
     return KitQuantities(dm_, {lineId}).value(lineId, 0.0);
 }
 
+QString ScIssue::OpenLinesSelect(TdmUpdata& dm)
+{
+    return QStringLiteral("SELECT a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, a.PO_CODE, a.VENDOR_ID, b.*, c.NamePy, "
+                          "COALESCE(k.KIT, 0) AS CanOutQty FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
+                          "LEFT JOIN inv_items c ON c.ID = b.ITEM_ID LEFT JOIN (")
+           + KitSelect(dm) + QStringLiteral(") k ON k.LINE_ID = b.id WHERE ") + QString::fromLatin1(OpenLineWhere);
+}
+
+QString ScIssue::SearchCondition(const QString& searchColumn, const QString& text, QVariantList& values)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const QString column = SearchColumns().contains(searchColumn) ? searchColumn : QStringLiteral("ITEM_CODE");
+    QString qualified;
+    if (column == QLatin1String("NamePy"))
+        qualified = QStringLiteral("c.NamePy");
+    else if (column == QLatin1String("VENDOR_name"))
+        qualified = QStringLiteral("a.VENDOR_NAME");
+    else if (column == QLatin1String("VENDOR_CODE") || column == QLatin1String("PO_CODE"))
+        qualified = QStringLiteral("a.") + column;
+    else
+        qualified = QStringLiteral("b.") + column;
+    // The operator's text is a bound value, found literally anywhere in the column.
+    QString pattern = text.trimmed();
+    pattern.replace(QLatin1String("!"), QLatin1String("!!"))
+        .replace(QLatin1String("%"), QLatin1String("!%"))
+        .replace(QLatin1String("_"), QLatin1String("!_"));
+    values << QString(QStringLiteral("%") + pattern + QStringLiteral("%"));
+    return QStringLiteral(" AND %1 LIKE ? ESCAPE '!'").arg(qualified);
+}
+
 db::DataSet ScIssue::OpenLines(const QString& searchColumn, const QString& text)
 {
-    QString sql = QStringLiteral("SELECT a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, a.PO_CODE, a.VENDOR_ID, b.*, "
-                                 "c.NamePy, 0.0 AS CanOutQty FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
-                                 "LEFT JOIN inv_items c ON c.ID = b.ITEM_ID WHERE ")
-                  + QString::fromLatin1(OpenLineWhere);
     QVariantList values;
-    if (!text.trimmed().isEmpty()) {
-        const QString column = SearchColumns().contains(searchColumn) ? searchColumn : QStringLiteral("ITEM_CODE");
-        const QString qualified = column == QLatin1String("NamePy") ? QStringLiteral("c.NamePy")
-                                  : (column == QLatin1String("VENDOR_CODE") || column == QLatin1String("VENDOR_name")
-                                     || column == QLatin1String("PO_CODE"))
-                                      ? QStringLiteral("a.") + (column == QLatin1String("VENDOR_name") ? QStringLiteral("VENDOR_NAME") : column)
-                                      : QStringLiteral("b.") + column;
-        // The operator's text is a bound value, found anywhere in the column.
-        sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(qualified);
-        QString pattern = text.trimmed();
-        pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"))
-            .replace(QLatin1String("%"), QLatin1String("\\%"))
-            .replace(QLatin1String("_"), QLatin1String("\\_"));
-        values << QString(QStringLiteral("%") + pattern + QStringLiteral("%"));
-    }
-    sql += QStringLiteral(" ORDER BY a.VENDOR_CODE, b.ITEM_CODE, b.id");
+    const QString sql = OpenLinesSelect(dm_) + SearchCondition(searchColumn, text, values)
+                        + QStringLiteral(" ORDER BY a.VENDOR_CODE, b.ITEM_CODE, b.id");
     db::DataSet rows;
     rows.load(dm_.Data_01(), sql, values);
-    QList<int> ids;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        ids << rows.value(r, QStringLiteral("id")).toInt();
-    const QHash<int, double> kit = KitQuantities(dm_, ids);
-    for (int r = 0; r < rows.rowCount(); ++r)
-        rows.setValue(r, QStringLiteral("CanOutQty"), kit.value(rows.value(r, QStringLiteral("id")).toInt(), 0.0));
-    rows.mergeChangeLog();
     return rows;
 }
 

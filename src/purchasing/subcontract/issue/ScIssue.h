@@ -33,12 +33,19 @@ public:
 
     // Kit quantities of the open lines (all of them, or those listed) by line id, in one
     // grouped statement; a line without outstanding material has none (0).
+    // The grouped statement of the kit quantities (LINE_ID, KIT) of the open lines that meet
+    // `lineCondition` (over w.WIP_ID, values bound by the caller); a list joins it.
+    static QString KitSelect(TdmUpdata& dm, const QString& lineCondition = {});
     static QHash<int, double> KitQuantities(TdmUpdata& dm, const QList<int>& lineIds = {});
     double KitQuantity(int lineId);
 
     // The open lines (orders in '5', lines NEW) by vendor and item; with a search text, the
     // lines whose column (one of SearchColumns, else ITEM_CODE) contains it. CanOutQty filled.
     db::DataSet OpenLines(const QString& searchColumn = {}, const QString& text = {});
+    // The statement of the open lines (without order) and the search condition appended to it
+    // (its value added to `values`; empty for an empty text).
+    static QString OpenLinesSelect(TdmUpdata& dm);
+    static QString SearchCondition(const QString& searchColumn, const QString& text, QVariantList& values);
     // The line's material rows with the item's stock on hand (Qty_canUse).
     db::DataSet Materials(int lineId);
     // Whether the line still has material to issue; a line with none is marked issued ('3').
