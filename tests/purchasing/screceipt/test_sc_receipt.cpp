@@ -251,6 +251,18 @@ TEST_F(ScReceipts, AnInspectedItemWaitsPendingWithARequestAndTheLineStaysOpen)
               QStringList{"2/2"});
     EXPECT_EQ(workNum(QStringLiteral("INWHCHECK")), 1);
 
+    // An item the vendor's price row sends to inspection.
+    scLine(63, 60, 10, 10);
+    material(3, 63, 20, 10, 10);
+    price(700, 5, 10, QStringLiteral("P10"));
+    c().exec(QStringLiteral("UPDATE VENDOR_items SET WareHouse_In_Check = 'Y' WHERE ID = 700"));
+    ScReceipt byVendor(*dm);
+    generate(byVendor, 63, QStringLiteral("L3"));
+    op.answerConfirm(true);
+    ASSERT_EQ(byVendor.Submit(), Sub::Done);
+    EXPECT_EQ(scValue("QTY_ACCEPT", 63), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH WHERE MAIN_LINE_ID = 63")), 1);
+
     // With the quality class in use nothing is inspected.
     scLine(62, 60, 11, 10);
     material(2, 62, 20, 10, 10);
@@ -260,7 +272,7 @@ TEST_F(ScReceipts, AnInspectedItemWaitsPendingWithARequestAndTheLineStaysOpen)
     op.answerConfirm(true);
     ASSERT_EQ(again.Submit(), Sub::Done);
     EXPECT_EQ(scValue("QTY_ACCEPT", 62), 10);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")), 2);
 }
 
 TEST_F(ScReceipts, ReceivingBeyondTheOrderClosesTheLineAndMaterialUseStopsAtTheIssue)

@@ -86,13 +86,14 @@ int ScReceipt::CanReceiveDecimals(int p711060)
     return p711060 == 0 ? 0 : 3;
 }
 
-QString ScReceipt::CanReceiveTable()
+QString ScReceipt::CanReceiveTable(const QString& lineCondition)
 {
     return QStringLiteral(
-        "(SELECT s.WIP_ID, MIN(COALESCE(k.QUANTITY_COMMITTED, 0) / s.NEED_QTY * "
-        "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) AS CanIn "
-        "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL k ON k.id = s.WIP_ID "
-        "WHERE s.dept_id = -9 AND s.NEED_QTY > 0 AND k.CUR_STATE IN ('3', '4', 'NEW') GROUP BY s.WIP_ID)");
+               "(SELECT s.WIP_ID, MIN(COALESCE(k.QUANTITY_COMMITTED, 0) / s.NEED_QTY * "
+               "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) AS CanIn "
+               "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL k ON k.id = s.WIP_ID "
+               "WHERE s.dept_id = -9 AND s.NEED_QTY > 0 AND %1 GROUP BY s.WIP_ID)")
+        .arg(lineCondition);
 }
 
 QString ScReceipt::ListSql(bool showClosed, const QString& condition)
@@ -102,17 +103,20 @@ QString ScReceipt::ListSql(bool showClosed, const QString& condition)
 
 QString ScReceipt::ListSelect(bool showClosed, const QString& condition)
 {
-    // RowKey orders the rows as vendor, item, line with a fixed-width line number.
+    const QString headerStates = showClosed ? QStringLiteral("('5', '6', '8')") : QStringLiteral("('5', '6')");
+    const QString lineStates = showClosed ? QStringLiteral("('3', '4', 'NEW')") : QStringLiteral("('3', 'NEW')");
+    // RowKey orders the rows as vendor, item, line with a fixed-width line number. The cover
+    // is aggregated per listed line by its material rows' index (WIP_ID, dept_id).
     QString sql = QStringLiteral(
                       "SELECT COALESCE(a.VENDOR_CODE, '') || '|' || COALESCE(b.ITEM_CODE, '') || '|' || "
                       "CAST(1000000000 + b.id AS VARCHAR(12)) AS RowKey, a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, "
                       "a.PO_CODE, a.VENDOR_ID, a.PAY_TIME_LONG, a.TAXVALUE, b.*, c.NamePy, c.NAME AS ItemName, "
-                      "c.SPECIFICATION AS ItemSpec, c.UNIT_OF_ISSUE AS ItemUnit, COALESCE(cq.CanIn, 0) AS CanInRaw "
+                      "c.SPECIFICATION AS ItemSpec, c.UNIT_OF_ISSUE AS ItemUnit, COALESCE((SELECT MIN(COALESCE(b.QUANTITY_COMMITTED, 0) "
+                      "/ s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) FROM WIP_SubItems_ALL s "
+                      "WHERE s.WIP_ID = b.id AND s.dept_id = -9 AND s.NEED_QTY > 0), 0) AS CanInRaw "
                       "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id JOIN inv_items c ON c.ID = b.ITEM_ID "
-                      "LEFT JOIN %1 cq ON cq.WIP_ID = b.id WHERE ")
-                      .arg(CanReceiveTable());
-    sql += showClosed ? QStringLiteral("a.STATUS_CODE IN ('5', '6', '8') AND b.CUR_STATE IN ('3', '4', 'NEW')")
-                      : QStringLiteral("a.STATUS_CODE IN ('5', '6') AND b.CUR_STATE IN ('3', 'NEW')");
+                      "WHERE a.STATUS_CODE IN %1 AND b.CUR_STATE IN %2")
+                      .arg(headerStates, lineStates);
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
     return sql;
@@ -121,7 +125,7 @@ QString ScReceipt::ListSelect(bool showClosed, const QString& condition)
 double ScReceipt::CanReceive(int scLineId)
 {
     const QVariant raw = dm_.Data_01().scalar(
-        QStringLiteral("SELECT cq.CanIn FROM %1 cq WHERE cq.WIP_ID = ?").arg(CanReceiveTable()), {scLineId});
+        QStringLiteral("SELECT cq.CanIn FROM %1 cq").arg(CanReceiveTable(QStringLiteral("s.WIP_ID = ?"))), {scLineId});
     return RoundTo(raw.toDouble(), CanReceiveDecimals(dm_.GlobalParams().GetSys711060()));
 }
 
