@@ -4,13 +4,11 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "production/ProductionModule.h"
-#include "platform/db/Query.h"
+#include "purchasing/subcontract/issue/ScIssue.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
-#include "shared/StockLotCandidates.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
-#include <algorithm>
 #include <stdexcept>
 
 namespace tarn {
@@ -32,44 +30,16 @@ int ScLineOf(db::Connection& conn, const QString& orderCode)
         .toInt();
 }
 
-// The line's outstanding material issued from stock lots, oldest first, through the shared
-// stock services: lot and location fall, the material row's issued quantity and the item's
-// MRP allocation follow, all in one transaction.
+// The line's outstanding material issued from stock lots by the material issue.
 void Issue(TdmUpdata& dm, int lineId)
 {
-    db::Connection& conn = dm.Data_01();
-    QList<std::pair<int, double>> open;
-    {
-        db::Query q = conn.query(QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) FROM "
-                                                "WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 ORDER BY id"),
-                                 {lineId});
-        while (q.next())
-            if (q.value(1).toDouble() > 0)
-                open.append({q.value(0).toInt(), q.value(1).toDouble()});
+    purchasing::ScIssue issue(dm);
+    if (issue.Generate(lineId) != purchasing::ScIssue::Result::Done)
+        throw std::runtime_error("demo subcontract receipt: no material issue generated");
+    if (issue.Submit() != purchasing::ScIssue::Result::Done) {
+        issue.Cancel();
+        throw std::runtime_error("demo subcontract receipt: the material issue was not posted");
     }
-    db::Transaction tx(conn);
-    for (const auto& [item, need] : open) {
-        double rest = need;
-        for (const StockLotCandidate& c : StockLotCandidates(dm, item, -1)) {
-            if (rest <= 0)
-                break;
-            double take = std::min(rest, c.onHand);
-            if (c.lotId > 0) {
-                double given = 0;
-                if (dm.ConsumeLot(c.lotId, given, take) != 0)
-                    continue;
-                take = given;
-            }
-            if (take <= 0 || dm.TakeFromLocation(c.locCode, QStringLiteral("1"), take) != 0)
-                continue;
-            dm.AddMrpAllocated(item, -take);
-            conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ? WHERE WIP_ID = ? "
-                                     "AND INV_ITEM_ID = ? AND dept_id = -9"),
-                      {take, lineId, item});
-            rest -= take;
-        }
-    }
-    tx.commit();
 }
 
 // Receives `quantity` (at most what the material covers) of the line onto its suggested
@@ -115,8 +85,10 @@ void AddDemoScReceipt(db::Connection& conn)
     // The demo's clerk handles every item, whoever the item master names for it.
     dm.GlobalParams().SetSys711095(false);
     dm.GlobalParams().SetSys711085(false);
-    // A short component is taken from elsewhere rather than stopping the back-flush (801015).
+    // A short component is taken from elsewhere rather than stopping the back-flush (801015);
+    // the demo's finance has no accounts for material vouchers (801025).
     dm.GlobalParams().SetSys801015(false);
+    dm.GlobalParams().SetSys801025(false);
     production::ProductionModule production(dm); // the back-flush of the receipts
 
     // The plates are made for sales-order line 94 now and come in without inspection; their
