@@ -6,6 +6,7 @@
 #include "ClientForms.h"
 #include "platform/os/Logging.h"
 #include "planning/scheduling/PlanningModule.h"
+#include "production/ProductionModule.h"
 #include "platform/ui/DialogOperator.h"
 #include "shared/FormRegistry.h"
 #include "shell/TClientProgram.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     op.SetParent(program.MainWindow());
     // The scheduler's module, once per program start; it goes before the data module.
     planning::PlanningModule planning(*program.DataModule());
+    // Production's back-flush of subcontract receipts, after the scheduler's module.
+    production::ProductionModule production(*program.DataModule());
     QObject::connect(program.MainWindow(), &TfrmMain::programEnd, &app, &QApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -42,6 +42,7 @@
 #include "DemoPurchaseOrderFlow.h"
 #include "DemoPoReceiving.h"
 #include "DemoPurchaseHistory.h"
+#include "DemoScReceipt.h"
 #include "DemoPoReturns.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
@@ -152,6 +153,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
     AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
     AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
+    AddDemoScReceipt(conn); // after the subcontract orders and the work orders: material issued, goods received, one short part borrowed
     AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
 }
 

@@ -160,7 +160,12 @@ void PoReceipt::LoadStored(int orderId)
 
 void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& location, bool afterInspection)
 {
-    const QVariantList r = ReceiptRow(dm_.Data_01(), 
+    FillLocation(dm_, lines, row, location, afterInspection);
+}
+
+void PoReceipt::FillLocation(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location, bool afterInspection)
+{
+    const QVariantList r = ReceiptRow(dm.Data_01(), 
         QStringLiteral("SELECT w.CODE, a.CODE FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
                        "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
         {location});
@@ -356,25 +361,30 @@ void PoReceipt::SetQuantity(int row, double quantity)
 
 bool PoReceipt::SetLocation(int row, const QString& location)
 {
+    return PlaceLine(dm_, lines(), row, location);
+}
+
+bool PoReceipt::PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location)
+{
     const QString code = location.trimmed();
-    const QVariantList found = ReceiptRow(dm_.Data_01(), 
+    const QVariantList found = ReceiptRow(dm.Data_01(), 
         QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
         {code});
-    const QString lineId = QString::number(lines().value(row, QStringLiteral("id")).toInt());
+    const QString lineId = QString::number(lines.value(row, QStringLiteral("id")).toInt());
     if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
-        FillLocationColumns(lines(), row, code, false);
-        ReceiptSet(lines(), row, "Trans_Location_QUANTITY", 0.0);
-        ReceiptSet(lines(), row, "locLotCode", lineId);
+        FillLocation(dm, lines, row, code, false);
+        ReceiptSet(lines, row, "Trans_Location_QUANTITY", 0.0);
+        ReceiptSet(lines, row, "locLotCode", lineId);
         return true;
     }
-    if (!found.isEmpty() && dm_.GlobalParams().GetSys711001()) {
-        FillLocationColumns(lines(), row, code, false);
-        ReceiptSet(lines(), row, "Trans_Location_QUANTITY", found.value(0).toDouble());
-        ReceiptSet(lines(), row, "locLotCode", lineId);
+    if (!found.isEmpty() && dm.GlobalParams().GetSys711001()) {
+        FillLocation(dm, lines, row, code, false);
+        ReceiptSet(lines, row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        ReceiptSet(lines, row, "locLotCode", lineId);
         return true;
     }
-    ShowMsg("MSG20");
-    FillLocationColumns(lines(), row, QString(), false);
+    dm.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG20"));
+    FillLocation(dm, lines, row, QString(), false);
     return false;
 }
 
@@ -467,31 +477,37 @@ bool PoReceipt::SetAfterInspectionLocation(int row, const QString& location)
 
 PoReceipt::Barcode PoReceipt::AddBarcode(int row, const QString& text)
 {
+    return AddLineBarcode(dm_, lines(), row, text, dm_.GlobalParams().GetSys711023());
+}
+
+PoReceipt::Barcode PoReceipt::AddLineBarcode(TdmUpdata& dm, const db::DataSet& lines, int row, const QString& text,
+                                             bool checkUse)
+{
     const QString code = text.trimmed();
-    if (row < 0 || row >= lines().rowCount() || code.isEmpty() || lines().value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
+    if (row < 0 || row >= lines.rowCount() || code.isEmpty() || lines.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
         return Barcode::Ignored;
-    const QStringList have = Barcodes(row);
+    const int lineId = lines.value(row, QStringLiteral("id")).toInt();
+    const QStringList have = LineBarcodes(dm, lineId);
     if (have.contains(code))
         return Barcode::Ignored;
-    if (!(ReceiptNum(lines(), row, "Trans_QUANTITY") > have.size())) {
-        dm_.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
+    if (!(ReceiptNum(lines, row, "Trans_QUANTITY") > have.size())) {
+        dm.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
         return Barcode::TooMany;
     }
-    if (dm_.GlobalParams().GetSys711023()) {
+    if (checkUse) {
         QString usedBy;
-        if (dm_.FindBarcode(code, usedBy)) {
-            dm_.Op().showMessage(QStringLiteral("此条码已经用于:") + usedBy + QStringLiteral(", 不能重复使用"),
-                                 TdmUpdata::ProgramTitle());
+        if (dm.FindBarcode(code, usedBy)) {
+            dm.Op().showMessage(QStringLiteral("此条码已经用于:") + usedBy + QStringLiteral(", 不能重复使用"),
+                                TdmUpdata::ProgramTitle());
             return Barcode::UsedOnReceipt;
         }
-        if (dm_.CountFinishedBarcode(code)) {
-            dm_.Op().showMessage(QStringLiteral("此条码已经用于制造件工序完工输入中, 不能使用"), TdmUpdata::ProgramTitle());
+        if (dm.CountFinishedBarcode(code)) {
+            dm.Op().showMessage(QStringLiteral("此条码已经用于制造件工序完工输入中, 不能使用"), TdmUpdata::ProgramTitle());
             return Barcode::UsedInCompletion;
         }
     }
-    dm_.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
-                       {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")),
-                        lines().value(row, QStringLiteral("id")).toInt(), code});
+    dm.Data_01().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
+                      {dm.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
     return Barcode::Added;
 }
 
@@ -503,10 +519,14 @@ void PoReceipt::DeleteBarcode(int row, const QString& code)
 
 QStringList PoReceipt::Barcodes(int row)
 {
+    return LineBarcodes(dm_, lines().value(row, QStringLiteral("id")).toInt());
+}
+
+QStringList PoReceipt::LineBarcodes(TdmUpdata& dm, int lineId)
+{
     QStringList out;
-    for (const QVariantList& r : ReceiptRows(dm_.Data_01(), 
-             QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE WHERE InDocLineID = ? ORDER BY ID"),
-             {lines().value(row, QStringLiteral("id")).toInt()}))
+    for (const QVariantList& r : ReceiptRows(dm.Data_01(),
+             QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE WHERE InDocLineID = ? ORDER BY ID"), {lineId}))
         out << r.value(0).toString();
     return out;
 }

@@ -79,6 +79,14 @@ public:
     void DeleteBarcode(int row, const QString& code);
     QStringList Barcodes(int row);
 
+    // The same rules for the lines of another stock-in document (the subcontract receipt):
+    // a line's location with its lot; a barcode added to a line (checkUse: refused when used
+    // on a receipt or in a completion); the barcodes of a line.
+    static bool PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location);
+    static void FillLocation(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location, bool afterInspection);
+    static Barcode AddLineBarcode(TdmUpdata& dm, const db::DataSet& lines, int row, const QString& code, bool checkUse);
+    static QStringList LineBarcodes(TdmUpdata& dm, int lineId);
+
     bool HasDocument() const { return docId_ != 0; }
     int DocId() const { return docId_; }
     int OrderId() const { return orderId_; }

@@ -3,6 +3,7 @@
 #include "purchasing/subcontract/flow/TfrmSC_FIRM_Cds.h"
 #include "purchasing/subcontract/flow/TfrmSC_PrepareCds.h"
 #include "purchasing/subcontract/flow/Tfrm_SCTECHPRN.h"
+#include "purchasing/subcontract/receipt/TfrmInv_In_SC_New.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::purchasing {
@@ -26,6 +27,7 @@ void RegisterSubcontractForms(FormRegistry& registry)
     Add<TfrmSC_APPROVE_Cds>(registry);
     Add<TfrmSC_FIRM_Cds>(registry);
     Add<Tfrm_SCTECHPRN>(registry);
+    Add<TfrmInv_In_SC_New>(registry);
 }
 
 } // namespace tarn::purchasing

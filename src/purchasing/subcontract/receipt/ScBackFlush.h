@@ -1,0 +1,25 @@
+// What the subcontract receipt asks of production when it posts with parameter 7121 on: the
+// back-flush of the components the received goods consumed. Production implements it
+// (TdmWip_CalSubItem) and its module registers it at start; without one nothing is
+// back-flushed. The calls run inside the receipt's transaction; what they gather for the
+// operator is told (Flush) after the commit or dropped (Discard) after a rollback.
+#pragma once
+
+namespace tarn::purchasing {
+
+class ScBackFlush {
+public:
+    virtual ~ScBackFlush() = default;
+    // kind -9: orderId is a subcontract line, else a work order; qty received of its product.
+    // False only when a shortage stops the back-flush (parameter 801015).
+    virtual bool ConsumeSubItems(int kind, int orderId, int soLineId, double qty, bool topLevel) = 0;
+    virtual void Discard() = 0;
+    virtual void Flush() = 0;
+};
+
+// The registered back-flush, or null.
+ScBackFlush* RegisteredScBackFlush();
+// Registers production's implementation (not owned; it outlives the receipts), null to remove.
+void SetScBackFlush(ScBackFlush* backFlush);
+
+} // namespace tarn::purchasing
