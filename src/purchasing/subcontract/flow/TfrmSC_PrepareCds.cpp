@@ -1,5 +1,6 @@
 #include "purchasing/subcontract/flow/TfrmSC_PrepareCds.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
