@@ -4,6 +4,7 @@
 #include "purchasing/queries/QueryForms.h"
 #include "purchasing/receiving/ReceivingForms.h"
 #include "purchasing/receiving/collect/Tfrm_Po_Collect_In.h"
+#include "purchasing/review/TfrmInv_inDoc_POAudit.h"
 #include "purchasing/returns/ReturnForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
 #include "purchasing/vendors/VendorForms.h"
@@ -24,6 +25,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterQueryForms(registry);
     RegisterCollectForms(registry);
     RegisterReturnForms(registry);
+    RegisterReviewForms(registry);
 }
 
 } // namespace tarn::purchasing

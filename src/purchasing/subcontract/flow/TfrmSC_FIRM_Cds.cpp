@@ -1,4 +1,5 @@
 #include "purchasing/subcontract/flow/TfrmSC_FIRM_Cds.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "purchasing/subcontract/ScConfirm.h"
