@@ -46,6 +46,15 @@ int ScStop::FillNdBack(int lineId)
                               {lineId});
 }
 
+int ScStop::FillNdBackOfOrder(int orderId)
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = %1 WHERE dept_id = -9 AND "
+                                             "COALESCE(QTY_NdBack, 0) <= 0 AND WIP_ID IN (SELECT l.id FROM SC_LINE_ALL l "
+                                             "WHERE l.HEADER_ID = ?)")
+                                  .arg(StopRest),
+                              {orderId});
+}
+
 bool ScStop::SetLoss(int rowId, double loss)
 {
     if (loss < 0) {
@@ -76,10 +85,7 @@ bool ScStop::HandOver(int orderId)
         return false;
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_NdBack = %1 WHERE dept_id = -9 AND COALESCE(QTY_NdBack, 0) <= 0 "
-                             "AND WIP_ID IN (SELECT l.id FROM SC_LINE_ALL l WHERE l.HEADER_ID = ?)")
-                  .arg(StopRest),
-              {orderId});
+    FillNdBackOfOrder(orderId);
     if (conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '12' WHERE id = ? AND STATUS_CODE = '11'"), {orderId}) != 1)
         return false; // rolled back: someone else handed it over
     dm_.IncMenuWorkNum(QStringLiteral("INVSCIN"));

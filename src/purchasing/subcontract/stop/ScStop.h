@@ -26,6 +26,8 @@ public:
     // Rows of the line that have no return quantity yet get sent + extra - used - loss; the
     // rows changed.
     int FillNdBack(int lineId);
+    // The same for every line of an order, in one statement (the order shown).
+    int FillNdBackOfOrder(int orderId);
     // The normal loss of a material row of an order in '11': accepted when what is left stays
     // at 0 or above (the return quantity follows); otherwise MSG10 (frmFNRT01OUT), the loss
     // becomes 0 and the return quantity stays. A negative loss is refused with nothing changed.

@@ -1,0 +1,40 @@
+// "外协终止与退料" (POSTOPSC): the subcontract orders closed with material still at the
+// subcontractor ('11'), their lines and each line's material rows, whose normal loss
+// ("正常损耗", wwDBEdit1) sets what must come back; "转相关处理" hands the order to the
+// warehouse ('12').
+#pragma once
+#include "platform/ui/ListForm.h"
+#include <memory>
+
+class QLineEdit;
+
+namespace tarn { class TdmUpdata; }
+
+namespace tarn::purchasing {
+
+class ScStop;
+
+class TfrmPOSTOPSC : public ui::ListForm {
+    Q_OBJECT
+public:
+    explicit TfrmPOSTOPSC(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmPOSTOPSC() override;
+
+    QLineEdit* wwDBEdit1() const { return loss_; }
+    // The loss typed for the current material row: true when it was taken.
+    bool wwDBEdit1Exit();
+    // "转相关处理": true when the order was handed over.
+    bool btn_OkClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void materialRowChanged();
+
+    TdmUpdata& dm_;
+    std::unique_ptr<ScStop> stop_;
+    QLineEdit* loss_ = nullptr;
+};
+
+} // namespace tarn::purchasing
