@@ -147,7 +147,7 @@ void AddDemoScReturn(db::Connection& conn)
         throw std::runtime_error("demo sc return: the hand-over failed");
 
     // Receipts awaiting the review: subcontract ones of both subcontractors, purchase ones of
-    // two vendors when the history left fewer; one confirmed short so that it shows red.
+    // two vendors, one confirmed short so that it shows red.
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("SC"), subcontractors[k], products.value(k, products.first()), 20 + 10 * k, 35,
                           20 + 10 * k, QDateTime(QDate(2024, 6, 11 + k), QTime(15, 0)));
@@ -155,13 +155,8 @@ void AddDemoScReturn(db::Connection& conn)
         c, QStringLiteral("SELECT DISTINCT Vendor_id, VENDOR_CODE, vendor_name FROM inv_material_transactions_main WHERE "
                           "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND CUR_STATE = '3' ORDER BY VENDOR_CODE"));
     for (int k = 0; k < 2; ++k)
-        if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND "
-                                    "OPERATE_TYPE = 'PO' AND CUR_STATE = '3' AND VENDOR_CODE = ?"),
-                     {vendors[k].code})
-                .toInt()
-            == 0)
-            DemoReviewReceipt(dm, QStringLiteral("PO"), vendors[k], materials[k], 50, 12.5, k == 0 ? 48 : 50,
-                              QDateTime(QDate(2024, 6, 12), QTime(11, 0)));
+        DemoReviewReceipt(dm, QStringLiteral("PO"), vendors[k], materials[k], 50, 12.5, k == 0 ? 48 : 50,
+                          QDateTime(QDate(2024, 6, 12), QTime(11, 0)));
     dm.RecountWorkNum(QStringLiteral("POINVINDOC"));
     dm.RecountWorkNum(QStringLiteral("POINVINSC"));
 }
