@@ -11,7 +11,8 @@
 #include "purchasing/subcontract/stop/TfrmINVSCIN.h"
 #include "purchasing/subcontract/stop/TfrmPOSTOPSC.h"
 #include "shared/FormRegistry.h"
-#include <QLineEdit>
+#include "platform/ui/ListRowsModel.h"
+#include "shared/TGlobalParams.h"
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -55,14 +56,13 @@ TEST_F(StopForms, StopFillsTheReturnQuantityTakesTheLossAndHandsOver)
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_DOUBLE_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("QTY_NdBack")).toDouble(), 3) << "filled when shown";
 
-    form.subDetailGrid()->setCurrentSourceRow(rows->rowOfKey(1001));
-    form.wwDBEdit1()->setText(QStringLiteral("1"));
-    EXPECT_TRUE(form.wwDBEdit1Exit());
+    EXPECT_FALSE(form.subDetailGrid()->isReadOnly());
+    EXPECT_TRUE(form.wwDBEdit1Exit(rows->rowOfKey(1001), 1));
     EXPECT_DOUBLE_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("QTY_NdBack")).toDouble(), 2);
-    form.wwDBEdit1()->setText(QStringLiteral("4"));
-    EXPECT_FALSE(form.wwDBEdit1Exit());
+    EXPECT_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("LastOpName")).toString(), dm->GlobalParams().GetUserName());
+    form.wwDBEdit1Exit(rows->rowOfKey(1001), 4);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmFNRT01OUT"), QStringLiteral("MSG10")));
-    EXPECT_EQ(form.wwDBEdit1()->text(), "0");
+    EXPECT_DOUBLE_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("QTY_UsedInworkAdd")).toDouble(), 0) << "read back";
     EXPECT_EQ(row(1001), "0/2");
 
     op.answerConfirm(true);

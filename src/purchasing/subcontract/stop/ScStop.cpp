@@ -1,5 +1,6 @@
 #include "purchasing/subcontract/stop/ScStop.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -77,6 +78,18 @@ bool ScStop::SetLoss(int rowId, double loss)
     conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_UsedInworkAdd = 0 WHERE id = ?"), {rowId});
     dm_.ShowMsg(QStringLiteral("frmFNRT01OUT"), QStringLiteral("MSG10"));
     return false;
+}
+
+void ScStop::writeValue(db::Connection&, const QVariant& key, const QString& field, const QVariant& value)
+{
+    if (field.compare(QLatin1String("QTY_UsedInworkAdd"), Qt::CaseInsensitive) != 0)
+        throw db::DbError(QStringLiteral("not an editable column of the material rows: ") + field);
+    SetLoss(key.toInt(), value.toDouble());
+}
+
+int ScStop::writeAll(db::Connection&, const ui::ListSelection&, const QString& field, const QVariant&)
+{
+    throw db::DbError(QStringLiteral("the material rows are edited one by one: ") + field);
 }
 
 bool ScStop::HandOver(int orderId)

@@ -2,6 +2,7 @@
 // (state '11'): purchasing records per material row (dept_id -9) the normal loss and so what
 // must come back, and hands the order to the warehouse ('12') for the material return.
 #pragma once
+#include "platform/ui/ListEdits.h"
 #include <QString>
 #include <QVariantList>
 
@@ -11,7 +12,7 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class ScStop {
+class ScStop : public ui::ListEdits {
 public:
     static constexpr const char* Section = "frmPOSTOPSC";
 
@@ -37,6 +38,12 @@ public:
     // '12' and the warehouse's counter INVSCIN rises, in one transaction. False when declined
     // or the order is no longer in '11'.
     bool HandOver(int orderId);
+
+    // The material rows' normal loss edited in a list: SetLoss (its message said, the row read
+    // back as it was left); no other column, nor every row at once.
+    QString table() const override { return QStringLiteral("WIP_SubItems_ALL"); }
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+    int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
 
 private:
     TdmUpdata& dm_;

@@ -1,14 +1,11 @@
 #include "purchasing/subcontract/stop/TfrmPOSTOPSC.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/ListRowsModel.h"
 #include "purchasing/subcontract/stop/ScStop.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
-#include <QDoubleValidator>
-#include <QItemSelectionModel>
-#include <QLineEdit>
 
 namespace tarn::purchasing {
 
@@ -46,21 +43,14 @@ TfrmPOSTOPSC::TfrmPOSTOPSC(TdmUpdata& dm, QWidget* parent)
                   GridColumn::number(QStringLiteral("QTY_ALLOTED"), QStringLiteral("已领")),
                   GridColumn::number(QStringLiteral("QTY_used"), QStringLiteral("已消耗")),
                   GridColumn::number(QStringLiteral("QTY_NdBack"), QStringLiteral("需要退回")),
-                  GridColumn::number(QStringLiteral("QTY_UsedInworkAdd"), QStringLiteral("正常损耗")),
+                  GridColumn::number(QStringLiteral("QTY_UsedInworkAdd"), QStringLiteral("正常损耗"), true),
                   GridColumn::number(QStringLiteral("Qty_add"), QStringLiteral("补料数量")),
                   GridColumn::text(QStringLiteral("LastOpName"), QStringLiteral("最后操作人"))},
                  ScStop::MaterialRows(), QStringLiteral("id"), {QStringLiteral("id")});
     subDetailGrid()->setObjectName(QStringLiteral("Grid3"));
 
-    loss_ = new QLineEdit;
-    loss_->setObjectName(QStringLiteral("wwDBEdit1"));
-    loss_->setValidator(new QDoubleValidator(0, 1e12, 6, loss_));
-    loss_->setMaxLength(20);
-    loss_->setReadOnly(!rights().canEdit);
-    addInput(QStringLiteral("正常损耗："), loss_);
-    connect(loss_, &QLineEdit::editingFinished, this, [this] { wwDBEdit1Exit(); });
-    connect(subDetailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { materialRowChanged(); });
-    connect(subDetailModel(), &QAbstractItemModel::modelReset, this, [this] { materialRowChanged(); });
+    setSubDetailEdits(stop_.get());
+    setSubDetailEditable(QStringLiteral("QTY_UsedInworkAdd"));
 
     addButton(QStringLiteral("btn_Ok"), QStringLiteral("转相关处理"), [this] { btn_OkClick(); },
               {.needsEdit = true, .needsRow = true});
@@ -70,32 +60,12 @@ TfrmPOSTOPSC::TfrmPOSTOPSC(TdmUpdata& dm, QWidget* parent)
 
 TfrmPOSTOPSC::~TfrmPOSTOPSC() = default;
 
-void TfrmPOSTOPSC::materialRowChanged()
+bool TfrmPOSTOPSC::wwDBEdit1Exit(int subRow, double loss)
 {
-    const int row = subDetailGrid()->currentSourceRow();
-    loss_->setText(row < 0 ? QString()
-                           : QString::number(subDetailModel()->value(row, QStringLiteral("QTY_UsedInworkAdd")).toDouble(), 'g', 12));
-    loss_->setEnabled(row >= 0);
-}
-
-bool TfrmPOSTOPSC::wwDBEdit1Exit()
-{
-    const int row = subDetailGrid()->currentSourceRow();
-    if (row < 0 || !rights().canEdit)
+    ui::ListRowsModel* rows = subDetailRows();
+    if (subRow < 0 || subRow >= rows->rowCount())
         return false;
-    const QVariant id = subDetailModel()->value(row, QStringLiteral("id"));
-    bool ok = false;
-    const double loss = loss_->text().trimmed().toDouble(&ok);
-    if (!ok || loss == subDetailModel()->value(row, QStringLiteral("QTY_UsedInworkAdd")).toDouble())
-        return false;
-    bool taken = false;
-    guarded([&] { taken = stop_->SetLoss(id.toInt(), loss); });
-    subDetailModel()->refresh();
-    const int again = subDetailModel()->rowOfKey(id);
-    if (again >= 0)
-        subDetailGrid()->setCurrentSourceRow(again);
-    materialRowChanged();
-    return taken;
+    return rows->setData(rows->index(subRow, rows->columnOf(QStringLiteral("QTY_UsedInworkAdd"))), loss, Qt::EditRole);
 }
 
 bool TfrmPOSTOPSC::btn_OkClick()

@@ -1,12 +1,10 @@
 // "外协终止与退料" (POSTOPSC): the subcontract orders closed with material still at the
 // subcontractor ('11'), their lines and each line's material rows, whose normal loss
-// ("正常损耗", wwDBEdit1) sets what must come back; "转相关处理" hands the order to the
-// warehouse ('12').
+// ("正常损耗", edited in the row and stored at once) sets what must come back; "转相关处理"
+// hands the order to the warehouse ('12').
 #pragma once
 #include "platform/ui/ListForm.h"
 #include <memory>
-
-class QLineEdit;
 
 namespace tarn { class TdmUpdata; }
 
@@ -20,9 +18,8 @@ public:
     explicit TfrmPOSTOPSC(TdmUpdata& dm, QWidget* parent = nullptr);
     ~TfrmPOSTOPSC() override;
 
-    QLineEdit* wwDBEdit1() const { return loss_; }
-    // The loss typed for the current material row: true when it was taken.
-    bool wwDBEdit1Exit();
+    // The loss of a material row as its cell is left (the row read back).
+    bool wwDBEdit1Exit(int subRow, double loss);
     // "转相关处理": true when the order was handed over.
     bool btn_OkClick();
 
@@ -30,11 +27,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void materialRowChanged();
-
     TdmUpdata& dm_;
     std::unique_ptr<ScStop> stop_;
-    QLineEdit* loss_ = nullptr;
 };
 
 } // namespace tarn::purchasing
