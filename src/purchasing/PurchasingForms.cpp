@@ -6,6 +6,7 @@
 #include "purchasing/receiving/collect/Tfrm_Po_Collect_In.h"
 #include "purchasing/returns/ReturnForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
+#include "purchasing/subcontract/issue/ScIssueForms.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
 #include "shared/FormRegistry.h"
@@ -24,6 +25,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterQueryForms(registry);
     RegisterCollectForms(registry);
     RegisterReturnForms(registry);
+    RegisterScIssueForms(registry);
 }
 
 } // namespace tarn::purchasing
