@@ -116,6 +116,12 @@ void AddDemoScIssue(db::Connection& conn)
         if (rest <= 0)
             continue;
         const int itemId = material.value(r, QStringLiteral("INV_ITEM_ID")).toInt();
+        // A material without a unit cost gets its vendor's price (else a round one), so that
+        // the voucher carries amounts.
+        c.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT = COALESCE((SELECT MAX(v.Ven_Item_PRICE_Notax) FROM "
+                              "VENDOR_items v WHERE v.INV_ITEM_ID = inv_items.ID AND v.Ven_Item_PRICE_Notax > 0), 12.5) "
+                              "WHERE ID = ? AND COALESCE(INV_PRICE_UNIT, 0) = 0"),
+               {itemId});
         StockLot(dm, itemId, std::ceil(rest / 2), QStringLiteral("LOT-2405-%1A").arg(r + 1));
         StockLot(dm, itemId, rest - std::ceil(rest / 2) + 10, QStringLiteral("LOT-2406-%1B").arg(r + 1));
     }
