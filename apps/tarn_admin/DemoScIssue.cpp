@@ -89,14 +89,11 @@ void AddDemoScIssue(db::Connection& conn)
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, ScIssueToday);
     dm.LoadSysParams();
-    dm.GlobalParams().SetUserID(3);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
+    // The storeman who handles the round bar (its operator with parameter 711095).
+    dm.GlobalParams().SetUserID(4);
+    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
     dm.GlobalParams().SetCanEdit(true);
-    dm.GlobalParams().SetSys201040(false);
-    dm.GlobalParams().SetSys711095(false);
-    dm.GlobalParams().SetSys711085(false);
-    dm.GlobalParams().SetSys801025(true);
-    dm.GlobalParams().SetSys801030(false);
+    dm.GlobalParams().SetSys801025(true); // the issue writes its voucher
     db::Connection& c = dm.Data_01();
     MapVoucherAccounts(c);
 
