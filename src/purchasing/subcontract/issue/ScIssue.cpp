@@ -629,7 +629,11 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 }
             }
             if (Txt(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
-                if (dm_.AddDeptItemUsed(lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty) != 0) {
+                // Never more than the department still holds, whoever used it meanwhile.
+                if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
+                                             "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
+                              {qty, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty})
+                    != 1) {
                     failure = code + QStringLiteral(" 部门物料不足");
                     return false;
                 }
