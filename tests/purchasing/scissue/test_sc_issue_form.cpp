@@ -157,6 +157,20 @@ TEST_F(ScIssueForm, CancelsAndEndsALine)
     TScIssueLinesPage& lines = *form->linesPage();
     lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
     ASSERT_TRUE(form->btn_outScClick());
+    // A line given the subcontractor's own material is no longer edited in the grid.
+    TScIssueDocPage& docs = *form->docPage();
+    c().exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, qry_used) "
+                            "VALUES (71, 1, 0, 1, 4, 0)"));
+    ui::DataSetModel* model = docs.linesModel();
+    auto editable = [&](int row) {
+        return bool(model->flags(model->index(row, model->columnOf(QStringLiteral("Trans_QUANTITY")))) & Qt::ItemIsEditable);
+    };
+    docs.linesGrid()->setCurrentSourceRow(1);
+    EXPECT_TRUE(editable(1));
+    ASSERT_TRUE(docs.btnDeptItemClick());
+    EXPECT_FALSE(editable(1));
+    docs.linesGrid()->setCurrentSourceRow(0);
+    EXPECT_TRUE(editable(0));
     // Ending any line waits for the document.
     EXPECT_FALSE(form->btn_overClick());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG10")));

@@ -7,6 +7,9 @@
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "platform/ui/PictureBox.h"
+#include "shared/FormKit.h"
+#include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -30,7 +33,8 @@ QString ScText(const db::DataSet& d, int row, const char* column)
 } // namespace
 
 TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext ctx, QWidget* parent)
-    : ui::DocumentForm(std::move(ctx), issue, parent), dm_(dm), issue_(issue)
+    : ui::DocumentForm(std::move(ctx), issue, parent), dm_(dm), issue_(issue),
+      picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("TScIssueDocPage"));
     setWindowTitle(QStringLiteral("外协出库操作及查询"));
@@ -129,7 +133,15 @@ TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext 
         });
         side->addTab(view, QString::fromUtf8(title));
     }
-    side->setVisible(dm_.IsSys201040On());
+    // The item picture of the current line; the trees with order planning only.
+    auto* image = new ui::PictureBox(side);
+    image->setObjectName(QStringLiteral("ImageItem"));
+    BindPicture(*picture_, *image);
+    side->insertTab(0, image, QStringLiteral("物料图片"));
+    if (!dm_.IsSys201040On())
+        while (side->count() > 1)
+            side->removeTab(1);
+    side->setCurrentIndex(0);
     setLinesPanel(side);
 
     connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
@@ -173,6 +185,7 @@ void TScIssueDocPage::afterRun(int result, bool cancelled)
         openDocuments({}, 0);
         tv1_->clear();
         tv2_->clear();
+        picture_->Clear();
     } else {
         linesModel()->reload();
     }
@@ -232,6 +245,7 @@ bool TScIssueDocPage::btnDeptItemClick()
     bool used = false;
     guarded([&] { used = issue_.UseDeptMaterial(row); });
     linesModel()->refreshRow(row);
+    lineChanged();
     return used;
 }
 
@@ -321,7 +335,19 @@ void TScIssueDocPage::lineChanged()
     tv1_->clear();
     tv2_->clear();
     const int row = linesGrid()->currentSourceRow();
-    if (row < 0 || row >= issue_.Lines().rowCount() || !dm_.IsSys201040On())
+    const bool shown = row >= 0 && row < issue_.Lines().rowCount();
+    // A line of department material keeps what was taken from the department.
+    const bool department =
+        shown && issue_.Lines().value(row, QStringLiteral("Material_Source_type")).toString().trimmed() == QLatin1String("WKSP");
+    for (const char* field : {"Trans_QUANTITY", "opState"})
+        linesModel()->setFieldReadOnly(QString::fromLatin1(field), department);
+    if (!shown) {
+        picture_->Clear();
+        return;
+    }
+    const int item = issue_.Lines().value(row, QStringLiteral("ITEM_ID")).toInt();
+    guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
+    if (!dm_.IsSys201040On())
         return;
     fillTree(*tv1_, issue_.Lines().value(row, QStringLiteral("ITEM_ID")).toInt(),
              issue_.Lines().value(row, QStringLiteral("SoLineID")).toInt());

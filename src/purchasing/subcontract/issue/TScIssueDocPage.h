@@ -7,12 +7,13 @@
 #pragma once
 #include "platform/ui/DocumentForm.h"
 #include <functional>
+#include <memory>
 
 class QStandardItemModel;
 class QToolButton;
 class QTreeView;
 
-namespace tarn { class TdmUpdata; }
+namespace tarn { class TdmUpdata; class TPictureHolder; }
 
 namespace tarn::purchasing {
 
@@ -64,6 +65,7 @@ private:
 
     TdmUpdata& dm_;
     ScIssue& issue_;
+    std::unique_ptr<TPictureHolder> picture_;
     QStandardItemModel* tv1_ = nullptr;
     QStandardItemModel* tv2_ = nullptr;
     QToolButton* submit_ = nullptr;
