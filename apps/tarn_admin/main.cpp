@@ -41,6 +41,7 @@
 #include "DemoPurchaseOrderFlow.h"
 #include "DemoPoReceiving.h"
 #include "DemoPurchaseHistory.h"
+#include "DemoScIssue.h"
 #include "DemoScReturn.h"
 #include "DemoPoReturns.h"
 #include "DemoReturns.h"
@@ -152,6 +153,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
     AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
     AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
+    AddDemoScIssue(conn); // after the confirmed subcontract order: its material in lots, half issued with its voucher
     AddDemoScReturn(conn); // after the subcontract orders and the purchase history: stopped orders, receipts to review
 }
 

@@ -7,6 +7,7 @@
 #include "purchasing/review/TfrmInv_inDoc_POAudit.h"
 #include "purchasing/returns/ReturnForms.h"
 #include "purchasing/subcontract/SubcontractForms.h"
+#include "purchasing/subcontract/issue/ScIssueForms.h"
 #include "purchasing/subcontract/stop/TfrmINVSCIN.h"
 #include "purchasing/vendors/VendorForms.h"
 #include "purchasing/vendors/VendorPriceForms.h"
@@ -26,6 +27,7 @@ void RegisterForms(FormRegistry& registry)
     RegisterQueryForms(registry);
     RegisterCollectForms(registry);
     RegisterReturnForms(registry);
+    RegisterScIssueForms(registry);
     RegisterReviewForms(registry);
     RegisterStopForms(registry);
 }

@@ -53,13 +53,16 @@ protected:
     // A stock-in lot of `open` on the location (its own receipt document).
     int lot(int itemId, const QString& location, double open, const QString& created = QStringLiteral("2024-01-01 08:00:00"))
     {
+        // Keys above any a generated document took.
+        docKey_ = std::max(docKey_, count(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM inv_material_transactions_main"))) + 1;
+        lineKey_ = std::max(lineKey_, count(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM inv_material_transactions_Detail"))) + 1;
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
                                 "VALUES (?, 'I', 'PO', '3')"),
-                 {++docKey_});
+                 {docKey_});
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, "
                                 "WAREHOUSE_AREA_LOCATION_CODE, Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE, "
                                 "locLotCode) VALUES (?, ?, ?, (SELECT CODE FROM inv_items WHERE ID = ?), ?, ?, ?, '1', ?, ?)"),
-                 {++lineKey_, docKey_, itemId, itemId, location, open, open, created, QStringLiteral("LOT%1").arg(lineKey_)});
+                 {lineKey_, docKey_, itemId, itemId, location, open, open, created, QStringLiteral("LOT%1").arg(lineKey_)});
         return lineKey_;
     }
     // A firmed order ('5') of the vendor with one line of `qty` of the item (state NEW).

@@ -1,0 +1,789 @@
+#include "purchasing/subcontract/issue/ScIssue.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "purchasing/subcontract/issue/ScVoucher.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <cmath>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString IssueMain = QStringLiteral("inv_material_transactions_main");
+const QString IssueDetail = QStringLiteral("inv_material_transactions_Detail");
+
+ui::DocumentTables IssueTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = IssueMain;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = IssueDetail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW")};
+    return t;
+}
+
+double Num(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+QString Txt(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+void Set(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+QString Smaller(const QString& a, const QString& b)
+{
+    return QStringLiteral("(CASE WHEN (%1) < (%2) THEN (%1) ELSE (%2) END)").arg(a, b);
+}
+
+// The open lines: orders firmed ('5'), lines not yet issued.
+const char* const OpenLineWhere = "a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW'";
+
+// The cost fields a stock-out line copies from the lot it takes from.
+const char* const LotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit", "MakePrice_Unit",
+                                      "Depreciation_Unit",       "Repairs_Unit",  "Premiums_Unit",
+                                      "BusinessCost_Unit",       "LightWater_Unit", "OtherCost_Unit",
+                                      "VenUnitChgeRate"};
+
+} // namespace
+
+const QStringList& ScIssue::SearchColumns()
+{
+    static const QStringList columns{QStringLiteral("VENDOR_CODE"), QStringLiteral("VENDOR_name"),
+                                     QStringLiteral("PO_CODE"),     QStringLiteral("NamePy"),
+                                     QStringLiteral("ITEM_NAME"),   QStringLiteral("MAP_NO"),
+                                     QStringLiteral("SPECIFICATION"), QStringLiteral("ITEM_CODE")};
+    return columns;
+}
+
+ScIssue::ScIssue(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(), IssueTables(),
+                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+      dm_(dm)
+{
+}
+
+QString ScIssue::Msg(const char* section, const char* key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+void ScIssue::Show(const char* section, const char* key)
+{
+    dm_.ShowMsg(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+void ScIssue::Say(const QString& text)
+{
+    dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
+}
+
+QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
+{
+    db::Connection& conn = dm.Data_01();
+    const bool byOrder = dm.IsSys201040On();
+    const QString outstanding = QStringLiteral("(COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0))");
+    const QString share = QStringLiteral("COALESCE(b.QUANTITY_COMMITTED, 0) / w.NEED_QTY");
+    // The item's stock on locations: for every open line one aggregate joined; for a few lines
+    // read per material row through the item's index.
+    const bool allLines = lineCondition.isEmpty();
+    const QString onHand = allLines ? QStringLiteral("COALESCE(s.qty, 0)")
+                                    : QStringLiteral("COALESCE((SELECT SUM(l.current_Number) FROM inv_warehouse_LOCATION l "
+                                                     "WHERE l.ITEM_ID = w.INV_ITEM_ID AND l.current_Number > 0), 0)");
+    // Per material row: the finished units its usable stock covers; per line the smallest.
+    const QString byStock =
+        QStringLiteral("MIN(%1 * %2)").arg(share, Smaller(outstanding, onHand));
+    QString kit = byStock;
+    QString lots;
+    if (byOrder) {
+        // With sales-order planning a made item counts only the lots bound to the line's
+        // sales-order line; the smaller result holds.
+        const QString made = QStringLiteral("COALESCE(i.ITEM_SOURCE_TYPE, '') IN ('WIP', 'SC')");
+        const QString byLot = QStringLiteral("MIN(CASE WHEN %1 THEN %2 * %3 ELSE %2 * %4 END)")
+                                  .arg(made, share, Smaller(outstanding, QStringLiteral("COALESCE(t.qty, 0)")),
+                                       Smaller(outstanding, onHand));
+        kit = QStringLiteral("CASE WHEN MAX(CASE WHEN %1 THEN 1 ELSE 0 END) = 1 THEN %2 ELSE %3 END")
+                  .arg(made, Smaller(byLot, byStock), byStock);
+        lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
+                              "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                              "WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE IN ('WIP', 'SC') AND d.Qty_LotCanUse > 0 "
+                              "GROUP BY d.ITEM_ID, d.SoLineID) t ON t.ITEM_ID = w.INV_ITEM_ID AND t.SoLineID = b.SOURCE_LINE_id ");
+    }
+    // Whole units, a thousandth short of one counting as one; the value is never negative.
+    const QString whole = conn.dialect().kind() == db::Kind::PostgreSQL ? QStringLiteral("FLOOR(%1)")
+                                                                        : QStringLiteral("CAST(%1 AS INTEGER)");
+    return QStringLiteral("SELECT w.WIP_ID AS LINE_ID, %1 AS KIT "
+                          "FROM WIP_SubItems_ALL w JOIN SC_LINE_ALL b ON b.id = w.WIP_ID "
+                          "JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID "
+                          "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID ")
+               .arg(whole.arg(QStringLiteral("(CASE WHEN (%1) > 0 THEN (%1) ELSE 0 END) + 0.001").arg(kit)))
+           + (allLines ? QStringLiteral("LEFT JOIN (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
+                                        "WHERE current_Number > 0 GROUP BY ITEM_ID) s ON s.ITEM_ID = w.INV_ITEM_ID ")
+                       : QString())
+           + lots
+           + QStringLiteral("WHERE w.dept_id = -9 AND w.NEED_QTY <> 0 AND %1 > 0 AND ").arg(outstanding)
+           + QString::fromLatin1(OpenLineWhere) + (lineCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + lineCondition)
+           + QStringLiteral(" GROUP BY w.WIP_ID");
+}
+
+QHash<int, double> ScIssue::KitQuantities(TdmUpdata& dm, const QList<int>& lineIds)
+{
+    QString condition;
+    QVariantList values;
+    if (!lineIds.isEmpty()) {
+        QStringList marks;
+        for (int id : lineIds) {
+            marks << QStringLiteral("?");
+            values << id;
+        }
+        condition = QStringLiteral("w.WIP_ID IN (%1)").arg(marks.join(u','));
+    }
+    QHash<int, double> kit;
+    db::Query q = dm.Data_01().query(KitSelect(dm, condition), values);
+    while (q.next())
+        kit.insert(q.value(0).toInt(), q.value(1).toDouble());
+    return kit;
+}
+
+double ScIssue::KitQuantity(int lineId)
+{
+    return KitQuantities(dm_, {lineId}).value(lineId, 0.0);
+}
+
+QString ScIssue::OpenLinesSelect(TdmUpdata& dm)
+{
+    return QStringLiteral("SELECT a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, a.PO_CODE, a.VENDOR_ID, b.*, c.NamePy, "
+                          "COALESCE(k.KIT, 0) AS CanOutQty FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
+                          "LEFT JOIN inv_items c ON c.ID = b.ITEM_ID LEFT JOIN (")
+           + KitSelect(dm) + QStringLiteral(") k ON k.LINE_ID = b.id WHERE ") + QString::fromLatin1(OpenLineWhere);
+}
+
+QString ScIssue::SearchCondition(const QString& searchColumn, const QString& text, QVariantList& values)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const QString column = SearchColumns().contains(searchColumn) ? searchColumn : QStringLiteral("ITEM_CODE");
+    QString qualified;
+    if (column == QLatin1String("NamePy"))
+        qualified = QStringLiteral("c.NamePy");
+    else if (column == QLatin1String("VENDOR_name"))
+        qualified = QStringLiteral("a.VENDOR_NAME");
+    else if (column == QLatin1String("VENDOR_CODE") || column == QLatin1String("PO_CODE"))
+        qualified = QStringLiteral("a.") + column;
+    else
+        qualified = QStringLiteral("b.") + column;
+    // The operator's text is a bound value, found literally anywhere in the column.
+    QString pattern = text.trimmed();
+    pattern.replace(QLatin1String("!"), QLatin1String("!!"))
+        .replace(QLatin1String("%"), QLatin1String("!%"))
+        .replace(QLatin1String("_"), QLatin1String("!_"));
+    values << QString(QStringLiteral("%") + pattern + QStringLiteral("%"));
+    return QStringLiteral(" AND %1 LIKE ? ESCAPE '!'").arg(qualified);
+}
+
+db::DataSet ScIssue::OpenLines(const QString& searchColumn, const QString& text)
+{
+    QVariantList values;
+    const QString sql = OpenLinesSelect(dm_) + SearchCondition(searchColumn, text, values)
+                        + QStringLiteral(" ORDER BY a.VENDOR_CODE, b.ITEM_CODE, b.id");
+    db::DataSet rows;
+    rows.load(dm_.Data_01(), sql, values);
+    return rows;
+}
+
+db::DataSet ScIssue::Materials(int lineId)
+{
+    db::DataSet rows;
+    rows.load(dm_.Data_01(),
+              QStringLiteral("SELECT w.*, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, "
+                             "COALESCE((SELECT SUM(current_Number) FROM inv_warehouse_LOCATION l WHERE l.ITEM_ID = w.INV_ITEM_ID "
+                             "AND l.current_Number > 0), 0) AS Qty_canUse FROM WIP_SubItems_ALL w "
+                             "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 ORDER BY w.id"),
+              {lineId});
+    return rows;
+}
+
+bool ScIssue::CheckOutstanding(int lineId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const int open = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 "
+                                                "AND COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) > COALESCE(QTY_ALLOTED, 0)"),
+                                 {lineId})
+                         .toInt();
+    if (open > 0)
+        return true;
+    conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW'"), {lineId});
+    return false;
+}
+
+bool ScIssue::DeleteMaterial(int materialId)
+{
+    db::Connection& conn = dm_.Data_01();
+    // The condition is in the statement: a row issued meanwhile stays.
+    if (conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) <= 0"),
+                  {materialId})
+        == 1)
+        return true;
+    Show(WipSection, "MSG22");
+    return false;
+}
+
+ScIssue::Result ScIssue::Generate(int lineId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (lineId <= 0) {
+        Show(Section, "MSG07");
+        return Result::Refused;
+    }
+    db::DataSet line;
+    line.load(conn,
+              QStringLiteral("SELECT a.id AS ORDER_ID, a.PO_CODE, a.VENDOR_ID, a.VENDOR_CODE, a.VENDOR_NAME, b.id, b.ITEM_ID, "
+                             "b.ITEM_CODE, b.ITEM_NAME, b.QUANTITY, b.SOURCE_LINE_id, b.EngComment FROM SC_HEADERS_ALL a "
+                             "JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id WHERE b.id = ? AND ")
+                  + QString::fromLatin1(OpenLineWhere),
+              {lineId});
+    if (line.rowCount() == 0) {
+        Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+        return Result::Refused;
+    }
+    const int orderId = line.value(0, QStringLiteral("ORDER_ID")).toInt();
+    const QString orderCode = Txt(line, 0, "PO_CODE");
+    const QString itemCode = Txt(line, 0, "ITEM_CODE");
+    const double kit = KitQuantity(lineId);
+    if (dm_.IsSys201040On()) {
+        const QString tail = itemCode + QStringLiteral(",外协单ID=") + QString::number(orderId);
+        if (kit <= 0) {
+            if (!dm_.Op().confirm(QStringLiteral("物料没有齐套，若领用其它产品的零部件，则可能不匹配，也会造成其它产品缺料！继续出库吗？"),
+                                  TdmUpdata::ProgramTitle()))
+                return Result::Refused;
+            dm_.LogOp1(QStringLiteral("没有齐套强制出库，零部件可能不匹配，也会造成其它产品缺料!加工件：") + tail);
+        } else if (Num(line, 0, "QUANTITY") - kit > 0.01) {
+            if (!dm_.Op().confirm(QStringLiteral("生产订单是根据客户定制要求领料的，物料没有完全齐套，此时出库可能产生缺料或呆料！"
+                                                 "但因批次补充出库可继续，继续出库吗？"),
+                                  TdmUpdata::ProgramTitle()))
+                return Result::Refused;
+            dm_.LogOp1(QStringLiteral("物料没有完全齐套即出库，可能产生缺料或呆料！加工件：") + tail);
+        }
+    }
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SC_LINE_ALL WHERE id = ?"), {lineId}).toInt() == 0) {
+        Say(QStringLiteral("请选择其他外协单，或等待MRP运行完成后再试"));
+        return Result::Refused;
+    }
+    const QVariant stored = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM inv_material_transactions_main WHERE "
+                                                       "Transaction_type = 'O' AND OPERATE_TYPE = 'SC' AND CUR_STATE = 'NEW' "
+                                                       "AND SOURCE_LINE_ID = ?"),
+                                        {lineId});
+    if (!stored.isNull() && stored.toInt() > 0) {
+        Show(Section, "MSG08");
+        lineId_ = lineId;
+        orderId_ = orderId;
+        LoadDocument(stored.toInt());
+        return Result::Refused;
+    }
+    db::DataSet materials;
+    materials.load(conn,
+                   QStringLiteral("SELECT w.INV_ITEM_ID, i.CODE, w.NEED_QTY, w.QTY_ALLOTED FROM WIP_SubItems_ALL w "
+                                  "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? AND w.dept_id = -9 "
+                                  "AND COALESCE(w.NEED_QTY, 0) > COALESCE(w.QTY_ALLOTED, 0) ORDER BY w.id"),
+                   {lineId});
+    if (materials.rowCount() == 0) {
+        Show(Section, "MSG09");
+        return Result::Refused;
+    }
+    if (!dm_.LockSourceDoc(QStringLiteral("SC"), orderId)) {
+        Say(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"));
+        return Result::Refused;
+    }
+    pending_ = true;
+    db::DataSet header, lines;
+    header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+    lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const int docId = dm_.GetNextID(IssueMain, QStringLiteral("ID"));
+    const int h = header.appendRow();
+    Set(header, h, "ID", docId);
+    Set(header, h, "DOC_CREATED_DATE", dm_.Today());
+    Set(header, h, "CREATION_DATE", dm_.Today());
+    Set(header, h, "CREATED_BY", gp.GetUserID());
+    Set(header, h, "Transaction_type", QStringLiteral("O"));
+    Set(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
+    Set(header, h, "SOURCE_HEADER_ID", orderId);
+    Set(header, h, "VENDOR_CODE", line.value(0, QStringLiteral("VENDOR_CODE")));
+    Set(header, h, "vendor_name", line.value(0, QStringLiteral("VENDOR_NAME")));
+    Set(header, h, "Vendor_id", line.value(0, QStringLiteral("VENDOR_ID")));
+    Set(header, h, "SOURCE_LINE_ID", lineId);
+    Set(header, h, "SC_INV_ITEM_ID", line.value(0, QStringLiteral("ITEM_ID")));
+    Set(header, h, "SC_INV_ITEM_CODE", itemCode);
+    Set(header, h, "SC_INV_ITEM_NAME", line.value(0, QStringLiteral("ITEM_NAME")));
+    Set(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
+    Set(header, h, "OPERATE_DOC_CODE", orderCode);
+    Set(header, h, "INV_DOC_CODE", dm_.NextDocCode(58));
+    Set(header, h, "CUR_STATE", QStringLiteral("NEW"));
+
+    const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
+    for (int m = 0; m < materials.rowCount(); ++m) {
+        QString names;
+        if (operatorCheck && !dm_.CheckItemOperator(Txt(materials, m, "CODE"), names))
+            continue;
+        TdmUpdata::PickRequest rq;
+        rq.docId = docId;
+        rq.sourceLineId = lineId;
+        rq.gateQty = kit;
+        rq.needed = Num(materials, m, "NEED_QTY");
+        rq.allotted = Num(materials, m, "QTY_ALLOTED");
+        rq.requested = rq.needed - rq.allotted;
+        rq.sourceLineQty = rq.needed;
+        rq.engComment = Txt(line, 0, "EngComment");
+        rq.planCode = QStringLiteral("O_") + orderCode;
+        rq.soLineId = line.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
+        rq.itemId = materials.value(m, QStringLiteral("INV_ITEM_ID")).toInt();
+        dm_.PickStockLots(rq, lines);
+    }
+    if (lines.rowCount() == 0) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        pending_ = false;
+        Say(QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+        return Result::Refused;
+    }
+    // A line without location gets no key from the picking.
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (lines.value(r, QStringLiteral("id")).toInt() <= 0)
+            Set(lines, r, "id", dm_.GetNextID(IssueDetail, QStringLiteral("ID")));
+    try {
+        db::Transaction tx(conn);
+        header.applyUpdates(conn, IssueMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, IssueDetail, {QStringLiteral("id")});
+        tx.commit();
+    } catch (const db::DbError&) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        pending_ = false;
+        throw;
+    }
+    ownDocs_.insert(docId);
+    lineId_ = lineId;
+    orderId_ = orderId;
+    generatedKit_ = kit;
+    LoadDocument(docId);
+    return Result::Done;
+}
+
+void ScIssue::LoadDocument(int docId)
+{
+    docId_ = docId;
+    load(docId);
+    if (header().rowCount() > 0) {
+        lineId_ = header().value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        orderId_ = header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+    } else {
+        docId_ = 0;
+    }
+}
+
+void ScIssue::Forget()
+{
+    clear();
+    docId_ = 0;
+}
+
+QVariantList ScIssue::documentKeys()
+{
+    QVariantList keys;
+    QString sql = QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND "
+                                 "OPERATE_TYPE = 'SC' AND CUR_STATE = 'NEW'");
+    QVariantList values;
+    if (!showAll_) {
+        sql += QStringLiteral(" AND SOURCE_LINE_ID = ?");
+        values << lineId_;
+    }
+    db::Query q = dm_.Data_01().query(sql + QStringLiteral(" ORDER BY ID"), values);
+    while (q.next())
+        keys << q.value(0);
+    return keys;
+}
+
+db::DataSet ScIssue::LotChoices(int row)
+{
+    const bool byOrder = dm_.IsSys201040On();
+    const int itemId = lines().value(row, QStringLiteral("ITEM_ID")).toInt();
+    QString sql = QStringLiteral(
+        "SELECT wh.CODE AS WAREHOUSE_CODE, ar.CODE AS WAREHOUSE_AREA_CODE, l.CODE AS LOCATION_CODE, "
+        "l.current_Number, COALESCE(d.Qty_LotCanUse, 0) AS Qty_LotCanUse, COALESCE(d.id, 0) AS inLineID, "
+        "d.CREATION_DATE, m.vendor_name, d.VenUnitChgeRate, d.Price_of_Unit, d.Ven_Item_Pay_Unit, d.DateCanbeUsedTo, "
+        "d.locLotCode, COALESCE(d.ItemClass, '1') AS ItemClass, d.SoLineID, ");
+    if (byOrder)
+        sql += QStringLiteral("CASE WHEN COALESCE(i.ITEM_SOURCE_TYPE, 'PO') NOT IN ('WIP', 'SC') THEN '可以选择' "
+                              "WHEN so.CURRENT_STATE IN ('8', '9') THEN '可以选择_请核对' ELSE '订单占用不可挪用' END AS CanUse ");
+    else
+        sql += QStringLiteral("'可以选择' AS CanUse ");
+    sql += QStringLiteral("FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse wh ON wh.ID = l.WH_ID "
+                          "LEFT JOIN inv_warehouse_AREA ar ON ar.ID = l.AREA_ID LEFT JOIN inv_items i ON i.ID = l.ITEM_ID ")
+           + (byOrder ? QStringLiteral("JOIN ") : QStringLiteral("LEFT JOIN "))
+           + QStringLiteral("inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE AND d.ITEM_ID = l.ITEM_ID "
+                            "AND d.Qty_LotCanUse > 0 AND d.doc_ID IN (SELECT ID FROM inv_material_transactions_main "
+                            "WHERE Transaction_type = 'I')")
+           + (byOrder ? QStringLiteral(" AND d.SoLineID > 0") : QString())
+           + QStringLiteral(" LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID ");
+    if (byOrder)
+        sql += QStringLiteral("LEFT JOIN OM_So_Lines sl ON sl.id = d.SoLineID LEFT JOIN OM_So_Headers so ON so.id = sl.HEADER_ID ");
+    sql += QStringLiteral("WHERE l.ITEM_ID = ? AND l.current_Number > 0 ORDER BY 14, d.CREATION_DATE, l.CODE");
+    db::DataSet choices;
+    choices.load(dm_.Data_01(), sql, {itemId});
+    return choices;
+}
+
+ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choiceRow)
+{
+    if (row < 0 || row >= lines().rowCount() || choiceRow < 0 || choiceRow >= choices.rowCount())
+        return Result::Refused;
+    if (header().rowCount() == 0 || Txt(header(), 0, "VENDOR_CODE").isEmpty()) {
+        Show(WipSection, "MSG28");
+        return Result::Refused;
+    }
+    const QString canUse = Txt(choices, choiceRow, "CanUse");
+    if (canUse == QStringLiteral("订单占用不可挪用")) {
+        // The line keeps the location it had.
+        Say(canUse);
+        return Result::Refused;
+    }
+    db::DataSet& l = lines();
+    const double locationQty = Num(choices, choiceRow, "current_Number");
+    const double lotRest = Num(choices, choiceRow, "Qty_LotCanUse");
+    const double lot = lotRest > 0 ? lotRest : locationQty;
+    const double needed = Num(l, row, "QTY_NEEDED");
+    Set(l, row, "Trans_QUANTITY", lot >= needed ? needed : lot);
+    Set(l, row, "Trans_Location_QUANTITY", locationQty);
+    Set(l, row, "Qty_LotCanUse", lot);
+    Set(l, row, "WAREHOUSE_CODE", Txt(choices, choiceRow, "WAREHOUSE_CODE"));
+    Set(l, row, "WAREHOUSE_AREA_CODE", Txt(choices, choiceRow, "WAREHOUSE_AREA_CODE"));
+    Set(l, row, "WAREHOUSE_AREA_LOCATION_CODE", Txt(choices, choiceRow, "LOCATION_CODE"));
+    Set(l, row, "locLotCode", choices.value(choiceRow, QStringLiteral("locLotCode")));
+    Set(l, row, "intransLineID", choices.value(choiceRow, QStringLiteral("inLineID")).toInt());
+    Set(l, row, "InvItemLotChangeRate", choices.value(choiceRow, QStringLiteral("VenUnitChgeRate")));
+    Set(l, row, "InvItemLotUnitPrice", choices.value(choiceRow, QStringLiteral("Price_of_Unit")));
+    Set(l, row, "Ven_Item_Pay_Unit", choices.value(choiceRow, QStringLiteral("Ven_Item_Pay_Unit")));
+    Set(l, row, "ItemClass", Txt(choices, choiceRow, "ItemClass"));
+    if (lot < needed && dm_.Op().confirm(Msg(WipSection, "MSG11"), TdmUpdata::ProgramTitle())) {
+        const int r = l.appendRow();
+        const double rest = needed - lot;
+        Set(l, r, "id", dm_.GetNextID(IssueDetail, QStringLiteral("ID")));
+        Set(l, r, "doc_ID", docId_);
+        for (const char* c : {"SOURCE_LINE_ID", "ITEM_ID", "ITEM_CODE", "ITEM_NAME", "UNIT_OF_ISSUE", "SOURCE_LINE_QTY",
+                              "Price_of_Unit", "SPECIFICATION", "MAP_NO", "MRP_PLAN_CODE", "SoLineID", "EngComment"})
+            Set(l, r, c, l.value(row, QString::fromLatin1(c)));
+        Set(l, r, "QTY_NEEDED", rest);
+        Set(l, r, "Trans_QUANTITY", rest);
+        Set(l, r, "opState", QStringLiteral("Y"));
+        Set(l, r, "Has_Change_Other", QStringLiteral("N"));
+        Set(l, r, "Material_Source_type", QStringLiteral("INV"));
+        Set(l, r, "ItemClass", Txt(choices, choiceRow, "ItemClass"));
+        Set(l, r, "CREATION_DATE", dm_.Today());
+    }
+    return Result::Done;
+}
+
+void ScIssue::SetQuantity(int row, double quantity)
+{
+    db::DataSet& l = lines();
+    const double needed = Num(l, row, "QTY_NEEDED");
+    if (dm_.GlobalParams().GetSys712075() && quantity > needed) {
+        Set(l, row, "Trans_QUANTITY", needed);
+        Say(QStringLiteral("出库数量不能大于需求数量，已修改为需求数量 ，若确实需要多出库，请修改系统参数的 712075"));
+        return;
+    }
+    Set(l, row, "Trans_QUANTITY", quantity);
+}
+
+bool ScIssue::UseDeptMaterial(int row)
+{
+    db::DataSet& l = lines();
+    if (header().rowCount() == 0 || row < 0 || row >= l.rowCount())
+        return false;
+    db::DataSet dept;
+    dept.load(dm_.Data_01(),
+              QStringLiteral("SELECT id, wip_id, COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) AS rest "
+                             "FROM WIP_DEPT_ITEMS_content WHERE dept_id = ? AND inv_item_id = ? "
+                             "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) > 0 ORDER BY id"),
+              {header().value(0, QStringLiteral("Vendor_id")).toInt(), l.value(row, QStringLiteral("ITEM_ID")).toInt()});
+    if (dept.rowCount() == 0) {
+        Show(WipSection, "MSG12");
+        return false;
+    }
+    Set(l, row, "Trans_QUANTITY", std::min(Num(l, row, "QTY_NEEDED"), Num(dept, 0, "rest")));
+    Set(l, row, "Material_Source_type", QStringLiteral("WKSP"));
+    Set(l, row, "WORKSHOP_ITEM_ID", dept.value(0, QStringLiteral("id")));
+    Set(l, row, "opState", QStringLiteral("Y"));
+    Set(l, row, "SoLineID", dept.value(0, QStringLiteral("wip_id")));
+    return true;
+}
+
+ScIssue::Result ScIssue::Cancel()
+{
+    if (!HasDocument())
+        return Result::Refused;
+    for (int r = 0; r < lines().rowCount(); ++r)
+        Set(lines(), r, "Trans_QUANTITY", 0.0);
+    return Submit();
+}
+
+ScIssue::Result ScIssue::Submit()
+{
+    if (!HasDocument())
+        return Result::Refused;
+    db::Connection& conn = dm_.Data_01();
+    const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"),
+                                       {docId_})
+                               .toString()
+                               .trimmed();
+    if (stored != QLatin1String("NEW")) {
+        Forget();
+        Show("frmInv_In_Po", "MSG11");
+        return Result::Refused;
+    }
+    // Validation works on copies: a refusal leaves the document shown as it was.
+    db::DataSet header = this->header(), lines = this->lines();
+    bool complete = false;
+    const int valid = dm_.ValidateIssueLots(header, 0, lines, QStringLiteral("SC"), complete);
+    if (valid == -1)
+        return Result::Refused;
+    const int orderId = orderId_;
+    if (valid == -3) {
+        {
+            db::Transaction tx(conn);
+            conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId_});
+            conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"),
+                      {docId_});
+            tx.commit();
+        }
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        ownDocs_.remove(docId_);
+        pending_ = false;
+        Forget();
+        return Result::Dropped;
+    }
+    if (!dm_.Op().confirm(QStringLiteral("出库数量确认正确？，提交后将不能修改！数量正确吗？"), TdmUpdata::ProgramTitle()))
+        return Result::Refused;
+    // The voucher's price question comes before the transaction: nothing waits on the operator
+    // while rows are locked.
+    if (dm_.GlobalParams().GetSys801025() && !ScVoucher::ConfirmZeroPrices(dm_, lines))
+        return Result::Refused;
+    QString failure;
+    if (!Post(header, lines, failure)) {
+        if (!failure.isEmpty())
+            dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
+        return Result::Failed;
+    }
+    dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+    dm_.LogOperation(10502, Msg(Section, "MSG02") + Txt(header, 0, "OPERATE_DOC_CODE"));
+    pending_ = false;
+    ownDocs_.remove(docId_);
+    dm_.IncMenuWorkNum(QStringLiteral("InvInSO"));
+    Forget();
+    return Result::Done;
+}
+
+bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
+{
+    db::Connection& conn = dm_.Data_01();
+    const int lineId = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
+    db::Transaction tx(conn);
+    try {
+        // Claimed first: of two clients submitting it, the second finds it submitted.
+        if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ? AND CUR_STATE = 'NEW'"),
+                      {docId_})
+            != 1) {
+            failure = Msg("frmInv_In_Po", "MSG11");
+            return false;
+        }
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+            const QString code = Txt(lines, r, "ITEM_CODE");
+            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
+                failure = code + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
+                return false;
+            }
+            double qty = Num(lines, r, "Trans_QUANTITY");
+            const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+            if (lot > 0) {
+                double taken = 0;
+                if (dm_.ConsumeLot(lot, taken, qty) != 0) {
+                    failure = code + QStringLiteral(" 批次不能出库");
+                    return false;
+                }
+                db::DataSet cost;
+                cost.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ?"), {lot});
+                if (cost.rowCount() == 1)
+                    for (const char* c : LotCostColumns)
+                        if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
+                            Set(lines, r, c, cost.value(0, QString::fromLatin1(c)));
+                // A lot that gave less lowers the line.
+                if (taken > 0 && std::abs(taken - qty) > 1e-9) {
+                    qty = taken;
+                    Set(lines, r, "Trans_QUANTITY", qty);
+                }
+            }
+            if (Txt(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
+                // Never more than the department still holds, whoever used it meanwhile.
+                if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
+                                             "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
+                              {qty, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty})
+                    != 1) {
+                    failure = code + QStringLiteral(" 部门物料不足");
+                    return false;
+                }
+            } else {
+                QString itemClass = Txt(lines, r, "ItemClass");
+                if (itemClass.isEmpty())
+                    itemClass = QStringLiteral("1");
+                if (dm_.TakeFromLocation(Txt(lines, r, "WAREHOUSE_AREA_LOCATION_CODE"), itemClass, qty) != 0) {
+                    failure = code + QStringLiteral(" 库位 ") + Txt(lines, r, "WAREHOUSE_AREA_LOCATION_CODE")
+                              + QStringLiteral(" 数量不足");
+                    return false;
+                }
+            }
+            if (dm_.AddMrpAllocated(itemId, -qty)) {
+                failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
+                return false;
+            }
+            if (dm_.AddWipDeptAllotted(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), itemId, qty) != 0) {
+                failure = code + QStringLiteral(" QTY_ALLOTED");
+                return false;
+            }
+        }
+        if (dm_.GlobalParams().GetSys801025()) {
+            db::DataSet sc;
+            sc.load(conn, QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY, ITEM_CODE FROM SC_LINE_ALL WHERE id = ?"), {lineId});
+            if (sc.rowCount() == 0
+                || !ScVoucher::WriteIssueVoucher(dm_, header, 0, lines, sc.value(0, QStringLiteral("SOURCE_LINE_id")).toInt(),
+                                                 Num(sc, 0, "QUANTITY"), Txt(sc, 0, "ITEM_CODE"), false))
+                return false; // the voucher said why
+        }
+        lines.applyUpdates(conn, IssueDetail, {QStringLiteral("id")});
+        // Whole numbers decide: the line is issued when its needs equal its issues.
+        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND "
+                                 "(SELECT ROUND(SUM(COALESCE(NEED_QTY, 0))) - ROUND(SUM(COALESCE(QTY_ALLOTED, 0))) "
+                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9) = 0")
+                      .arg(conn.dialect().now()),
+                  {lineId, lineId});
+        tx.commit();
+        return true;
+    } catch (const db::DbError& e) {
+        failure = e.message();
+        return false;
+    }
+}
+
+ScIssue::Result ScIssue::EndLine(int lineId)
+{
+    db::Connection& conn = dm_.Data_01();
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND "
+                                   "OPERATE_TYPE = 'SC' AND CUR_STATE = 'NEW'"))
+            .toInt()
+        > 0) {
+        Show(Section, "MSG10");
+        return Result::Refused;
+    }
+    db::DataSet line;
+    line.load(conn,
+              QStringLiteral("SELECT a.PO_CODE, b.ITEM_CODE FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
+                             "WHERE b.id = ? AND ")
+                  + QString::fromLatin1(OpenLineWhere),
+              {lineId});
+    if (lineId <= 0 || line.rowCount() == 0) {
+        Show(Section, "MSG11");
+        return Result::Refused;
+    }
+    const QString orderCode = Txt(line, 0, "PO_CODE");
+    db::DataSet open;
+    open.load(conn,
+              QStringLiteral("SELECT w.INV_ITEM_ID, i.CODE, COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0) AS rest "
+                             "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? "
+                             "AND w.dept_id = -9 ORDER BY w.id"),
+              {lineId});
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (gp.GetSys711095() || gp.GetSys711085()) {
+        QStringList others;
+        for (int r = 0; r < open.rowCount(); ++r) {
+            QString names;
+            if (!dm_.CheckItemOperator(Txt(open, r, "CODE"), names) && !names.isEmpty() && !others.contains(names))
+                others << names;
+        }
+        if (!others.isEmpty()) {
+            const QString names = others.join(u',');
+            if (!dm_.Op().confirm(QStringLiteral("相关物料设置了特定的出入库操作人员:") + names + QStringLiteral(",确定要继续操作？"),
+                                  TdmUpdata::ProgramTitle()))
+                return Result::Refused;
+            dm_.LogOperation(10502, QStringLiteral("将包括其它操作员控制物料的外协单结束出库") + orderCode
+                                        + QStringLiteral(",所属：") + names);
+        }
+    }
+    if (!dm_.Op().confirm(Msg(Section, "MSG13"), TdmUpdata::ProgramTitle()))
+        return Result::Refused;
+    {
+        db::Transaction tx(conn);
+        // Claimed first, so that a line ended twice releases its allocation once.
+        if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW'"), {lineId}) != 1)
+            return Result::Refused;
+        for (int r = 0; r < open.rowCount(); ++r) {
+            const double rest = Num(open, r, "rest");
+            if (rest > 0 && dm_.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -rest))
+                return Result::Failed;
+        }
+        tx.commit();
+    }
+    dm_.LogOperation(10502, QStringLiteral("在外协出库时手工停止了:") + orderCode + QLatin1Char(' ') + Txt(line, 0, "ITEM_CODE")
+                                + QStringLiteral("的领料"));
+    return Result::Done;
+}
+
+bool ScIssue::Close()
+{
+    db::Connection& conn = dm_.Data_01();
+    dm_.PurgeEmptyStockDocs();
+    if (pending_) {
+        Say(QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此外协单被锁2小时！"));
+        return false;
+    }
+    const db::Dialect& d = conn.dialect();
+    // Only this session's documents and those whose order lock lapsed: another client's
+    // document in the making stays.
+    QString which = QStringLiteral("SELECT m.ID FROM inv_material_transactions_main m LEFT JOIN SC_HEADERS_ALL h "
+                                   "ON h.id = m.SOURCE_HEADER_ID WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = 'SC' "
+                                   "AND m.CUR_STATE = 'NEW' AND (h.InvDocTime IS NULL OR %1 >= 60")
+                        .arg(d.diffMinutes(QStringLiteral("h.InvDocTime"), d.now()));
+    QVariantList values;
+    for (int id : std::as_const(ownDocs_)) {
+        which += QStringLiteral(" OR m.ID = ?");
+        values << id;
+    }
+    which += QLatin1Char(')');
+    {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID IN (%1)").arg(which), values);
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID IN (%1) AND NOT EXISTS (SELECT 1 FROM "
+                                 "inv_material_transactions_Detail x WHERE x.doc_ID = inv_material_transactions_main.ID)")
+                      .arg(which),
+                  values);
+        conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE STATUS_CODE = '5' AND NOT EXISTS "
+                                 "(SELECT 1 FROM SC_LINE_ALL b WHERE b.HEADER_ID = SC_HEADERS_ALL.id AND b.CUR_STATE = 'NEW')"));
+        tx.commit();
+    }
+    ownDocs_.clear();
+    dm_.RecountWorkNum(QStringLiteral("InvOutSO"));
+    return true;
+}
+
+} // namespace tarn::purchasing

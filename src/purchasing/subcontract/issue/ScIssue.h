@@ -1,0 +1,117 @@
+// Material issue to subcontractors: the open lines of firmed subcontract orders ('5', line
+// NEW), their material lists (WIP_SubItems_ALL rows with dept_id -9) and how many finished
+// units the stock on hand can cover (the kit quantity); for a line a stock-out document
+// (OPERATE_TYPE 'SC', state NEW) whose lines take the outstanding material from stock lots,
+// corrected by the operator and submitted in one transaction: stock leaves locations and lots,
+// the material rows' issued quantity grows, the items' MRP-allocated quantity falls, the
+// voucher is written and the line closes ('3') once everything is issued. No widgets here;
+// messages and questions go through the data module's operator.
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/ui/DocumentData.h"
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace tarn {
+class TdmUpdata;
+}
+
+namespace tarn::purchasing {
+
+class ScIssue : public ui::TableDocument {
+public:
+    static constexpr const char* Section = "frmInv_out_SC";
+    static constexpr const char* WipSection = "frmInv_out_Wip";
+
+    enum class Result { Done, Refused, Failed, Dropped };
+    // Columns the open-line search box may search.
+    static const QStringList& SearchColumns();
+
+    explicit ScIssue(TdmUpdata& dm);
+
+    // Kit quantities of the open lines (all of them, or those listed) by line id, in one
+    // grouped statement; a line without outstanding material has none (0).
+    // The grouped statement of the kit quantities (LINE_ID, KIT) of the open lines that meet
+    // `lineCondition` (over w.WIP_ID, values bound by the caller); a list joins it.
+    static QString KitSelect(TdmUpdata& dm, const QString& lineCondition = {});
+    static QHash<int, double> KitQuantities(TdmUpdata& dm, const QList<int>& lineIds = {});
+    double KitQuantity(int lineId);
+
+    // The open lines (orders in '5', lines NEW) by vendor and item; with a search text, the
+    // lines whose column (one of SearchColumns, else ITEM_CODE) contains it. CanOutQty filled.
+    db::DataSet OpenLines(const QString& searchColumn = {}, const QString& text = {});
+    // The statement of the open lines (without order) and the search condition appended to it
+    // (its value added to `values`; empty for an empty text).
+    static QString OpenLinesSelect(TdmUpdata& dm);
+    static QString SearchCondition(const QString& searchColumn, const QString& text, QVariantList& values);
+    // The line's material rows with the item's stock on hand (Qty_canUse).
+    db::DataSet Materials(int lineId);
+    // Whether the line still has material to issue; a line with none is marked issued ('3').
+    bool CheckOutstanding(int lineId);
+    // An issued material row (QTY_ALLOTED > 0) cannot be deleted (MSG22): false then.
+    bool DeleteMaterial(int materialId);
+
+    // Builds and stores the issue document of the line (see the steps in the source); the
+    // order is locked until it is submitted or cancelled.
+    Result Generate(int lineId);
+
+    // Lot choice of a document line: the item's locations with stock and their open lots.
+    db::DataSet LotChoices(int row);
+    // Takes a choice for the line. Refused (the line as it was) for a lot another sales order
+    // holds, or without a vendor on the document (MSG28). A lot short of the need asks MSG11:
+    // Yes appends a line for the rest, to be given its own lot.
+    Result ChooseLot(int row, const db::DataSet& choices, int choiceRow);
+    // The quantity of a line; with parameter 712075 never above QTY_NEEDED (set back, with the
+    // message).
+    void SetQuantity(int row, double quantity);
+    // The line takes material already at the vendor's department (MSG12 when there is none).
+    bool UseDeptMaterial(int row);
+
+    // Posts the document shown (see the steps in the source).
+    Result Submit();
+    // Every line set to 0 and submitted: the document goes and the order is unlocked.
+    Result Cancel();
+    // Ends the issue of the line with material still outstanding.
+    Result EndLine(int lineId);
+    // Closing: empty documents purged, this session's unsubmitted documents and those whose
+    // order lock lapsed discarded, orders without a NEW line to '6'. False (nothing done, the
+    // message shown) while a generated document waits for submission or cancel.
+    bool Close();
+
+    bool HasDocument() const { return docId_ != 0; }
+    db::DataSet& Header() { return header(); }
+    db::DataSet& Lines() { return lines(); }
+    int DocId() const { return docId_; }
+    int LineId() const { return lineId_; }
+    double GeneratedKit() const { return generatedKit_; }
+    bool CanClose() const { return !pending_; }
+    // The navigator walks the line's unsubmitted documents, or every unsubmitted issue
+    // document when `all` (the add right's list).
+    void ShowAll(bool all) { showAll_ = all; }
+    void LoadDocument(int docId);
+    void Forget();
+
+    QVariantList documentKeys() override;
+    void submit() override { Submit(); }
+    void remove() override { Cancel(); }
+    bool isSubmittable() const override { return docId_ != 0; }
+
+private:
+    QString Msg(const char* section, const char* key) const;
+    void Show(const char* section, const char* key);
+    void Say(const QString& text);
+    bool Post(db::DataSet& header, db::DataSet& lines, QString& failure);
+
+    TdmUpdata& dm_;
+    int docId_ = 0;
+    int lineId_ = 0;
+    int orderId_ = 0;
+    double generatedKit_ = 0;
+    bool pending_ = false;   // a generated document not yet submitted or cancelled
+    bool showAll_ = false;
+    QSet<int> ownDocs_;      // documents generated in this session
+};
+
+} // namespace tarn::purchasing
