@@ -100,9 +100,9 @@ TEST_F(ScStops, TheReturnPutsGoodsOnTheLocationClosesLineAndOrderAndWritesTheVou
     ScMaterialReturn r(*dm);
     generated(r);
     EXPECT_EQ(cells(QStringLiteral("SELECT Transaction_type, OPERATE_TYPE, CUR_STATE, OPERATE_DOC_CODE, SC_INV_ITEM_CODE, "
-                                   "VENDOR_CODE FROM inv_material_transactions_main WHERE ID = ?")
+                                   "VENDOR_CODE, SOURCE_LINE_ID FROM inv_material_transactions_main WHERE ID = ?")
                         .replace(QStringLiteral("?"), QString::number(r.DocId()))),
-              QStringList{"I/SCINSUBITEM/NEW/SC10/P100/V01"});
+              QStringList{"I/SCINSUBITEM/NEW/SC10/P100/V01/101"});
     EXPECT_TRUE(text(QStringLiteral("SELECT INV_DOC_CODE FROM inv_material_transactions_main WHERE ID = ?"), {r.DocId()})
                     .startsWith(QStringLiteral("SCIN")));
     EXPECT_EQ(cells(QStringLiteral("SELECT ITEM_CODE, SOURCE_LINE_QTY, QTY_NEEDED, SOURCE_LINE_ID, Price_of_Unit FROM "

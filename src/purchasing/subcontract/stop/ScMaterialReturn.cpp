@@ -130,7 +130,7 @@ void ScMaterialReturn::LoadOpen()
     docId_ = id;
     load(id);
     orderId_ = ReturnNum(header(), 0, "SOURCE_HEADER_ID");
-    lineId_ = lines().rowCount() > 0 ? int(ReturnNum(lines(), 0, "SOURCE_LINE_ID")) : 0;
+    lineId_ = ReturnNum(header(), 0, "SOURCE_LINE_ID");
 }
 
 ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
@@ -175,6 +175,7 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
     ReturnSet(header, h, "Transaction_type", QStringLiteral("I"));
     ReturnSet(header, h, "OPERATE_TYPE", QStringLiteral("SCINSUBITEM"));
     ReturnSet(header, h, "SOURCE_HEADER_ID", orderId);
+    ReturnSet(header, h, "SOURCE_LINE_ID", lineId);
     ReturnSet(header, h, "Vendor_id", lineQ.value(5));
     ReturnSet(header, h, "VENDOR_CODE", lineQ.value(6));
     ReturnSet(header, h, "vendor_name", lineQ.value(7));
@@ -396,7 +397,7 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
                               good + ReturnNum(lines, r, "Trans_QUANTITY2"));
         }
         lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
-        const int scLine = lines.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        const int scLine = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ?"), {scLine});
         db::Query line = conn.query(QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY_COMMITTED, ITEM_CODE, LINE_NUM FROM SC_LINE_ALL "
                                                    "WHERE id = ?"),
