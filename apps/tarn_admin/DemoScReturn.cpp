@@ -157,8 +157,8 @@ void AddDemoScReturn(db::Connection& conn)
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("PO"), vendors[k], materials[k], 50, 12.5, k == 0 ? 48 : 50,
                           QDateTime(QDate(2024, 6, 12), QTime(11, 0)));
-    dm.RecountWorkNum(QStringLiteral("POINVINDOC"));
-    dm.RecountWorkNum(QStringLiteral("POINVINSC"));
+    for (const char* code : {"POSTOPSC", "INVSCIN", "POINVINDOC", "POINVINSC"})
+        dm.RecountWorkNum(QString::fromLatin1(code));
 }
 
 } // namespace tarn
