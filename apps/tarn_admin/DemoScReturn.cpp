@@ -37,7 +37,7 @@ QList<DemoParty> DemoVendors(db::Connection& c, const QString& sql)
     auto add = [&out](db::Query& q) {
         while (out.size() < 2 && q.next()) {
             const QString code = q.value(1).toString().trimmed();
-            if (std::none_of(out.begin(), out.end(), [&](const DemoParty& p) { return p.code == code; }))
+            if (!code.isEmpty() && std::none_of(out.begin(), out.end(), [&](const DemoParty& p) { return p.code == code; }))
                 out << DemoParty{q.value(0), code, q.value(2).toString().trimmed()};
         }
     };
@@ -153,7 +153,7 @@ void AddDemoScReturn(db::Connection& conn)
                           20 + 10 * k, QDateTime(QDate(2024, 6, 11 + k), QTime(15, 0)));
     const QList<DemoParty> vendors = DemoVendors(
         c, QStringLiteral("SELECT DISTINCT Vendor_id, VENDOR_CODE, vendor_name FROM inv_material_transactions_main WHERE "
-                          "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND CUR_STATE = '3' ORDER BY VENDOR_CODE"));
+                          "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND CUR_STATE = '3' AND VENDOR_CODE IS NOT NULL ORDER BY VENDOR_CODE"));
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("PO"), vendors[k], materials[k], 50, 12.5, k == 0 ? 48 : 50,
                           QDateTime(QDate(2024, 6, 12), QTime(11, 0)));
