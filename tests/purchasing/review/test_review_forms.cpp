@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QToolButton>
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -145,6 +146,29 @@ TEST_F(ReviewForms, SubcontractReviewKeepsItsLinesUncolouredAndClosesWhenDone)
     QCoreApplication::processEvents();
     EXPECT_FALSE(form.isVisible()) << "nothing left to review";
     EXPECT_EQ(workNum(QStringLiteral("POINVINSC")), 0);
+}
+
+TEST_F(ReviewForms, WithoutTheEditRightNothingIsWrittenNorConfirmed)
+{
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmInv_inDoc_POAudit form(*dm);
+    form.show();
+    ui::ListForm& docs = *form.docsPage();
+    docs.grid()->setCurrentSourceRow(docs.rowOfKey(1));
+    EXPECT_TRUE(docs.detailGrid()->isReadOnly());
+    for (const char* name : {"BitBtn4", "btnAllSel", "btnAll_Not"}) {
+        auto* b = docs.findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->isEnabled()) << name;
+    }
+    auto* bulk = form.allPage()->findChild<QToolButton*>(QStringLiteral("BitBtn5"));
+    ASSERT_NE(bulk, nullptr);
+    EXPECT_FALSE(bulk->isEnabled());
+    ui::ListRowsModel* lines = docs.detailRows();
+    EXPECT_FALSE(lines->setData(lines->index(lines->rowOfKey(12), lines->columnOf(QStringLiteral("QTY_DEPT_AFFIRM"))), 1.0));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT QTY_DEPT_AFFIRM FROM inv_material_transactions_Detail WHERE id = 12")), 4);
+    EXPECT_EQ(form.BitBtn5Click(), 0);
+    EXPECT_EQ(docState(1), "3");
 }
 
 } // namespace
