@@ -43,6 +43,8 @@
 #include "DemoPoReceiving.h"
 #include "DemoPurchaseHistory.h"
 #include "DemoScReceipt.h"
+#include "DemoScIssue.h"
+#include "DemoScReturn.h"
 #include "DemoPoReturns.h"
 #include "DemoReturns.h"
 #include "DemoOrderFlow.h"
@@ -153,7 +155,9 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
     AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
     AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
+    AddDemoScIssue(conn); // after the confirmed subcontract order: its material in lots, half issued with its voucher
     AddDemoScReceipt(conn); // after the subcontract orders and the work orders: material issued, goods received, one short part borrowed
+    AddDemoScReturn(conn); // after the subcontract orders and the purchase history: stopped orders, receipts to review
     AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
 }
 

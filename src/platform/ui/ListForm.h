@@ -127,6 +127,12 @@ public:
                       const QStringList& fields);
     GridView* subDetailGrid() const { return subDetail_; }
     PagedQueryModel* subDetailModel() const { return subDetailRows_; }
+    ListRowsModel* subDetailRows() const { return subDetailRows_; }
+    // Editable cells of the second detail, written at once through a data object of its rows'
+    // table (not owned), the row read back; refusals and failures are said as for the
+    // detail's. Call after setSubDetail (ListFormSubDetailEdits.cpp).
+    void setSubDetailEdits(ListEdits* edits);
+    void setSubDetailEditable(const QString& field);
 
     // The data object that writes the detail's editable cells (not owned; it outlives the
     // form): the detail's rows are its table's, found by the detail's key column.
@@ -379,7 +385,9 @@ private:
     ListRowsModel* detailRows_ = nullptr;
     void readSubDetail();
     GridView* subDetail_ = nullptr;
-    PagedQueryModel* subDetailRows_ = nullptr;
+    ListRowsModel* subDetailRows_ = nullptr;
+    ListEdits* subDetailEdits_ = nullptr;
+    bool writeSubDetailAtOnce(int row, const QString& field, const QVariant& value);
     QString subSelect_;
     QString subKeyColumn_;
     QStringList subFields_;

@@ -2,7 +2,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/ListForm.h"
-#include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/ListRowsModel.h"
 #include <QItemSelectionModel>
 #include <QSplitter>
 
@@ -19,8 +19,13 @@ void ListForm::setSubDetail(QList<GridColumn> columns, const QString& select, co
         subDetail_->setReadOnly(true);
         split_->addWidget(subDetail_);
         split_->setStretchFactor(2, 1);
-        subDetailRows_ = new PagedQueryModel(*context().conn, this);
+        subDetailRows_ = new ListRowsModel(*context().conn, this);
         connect(subDetailRows_, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
+        subDetailRows_->setWriter([this](int row, const QString& field, const QVariant& value) {
+            return writeSubDetailAtOnce(row, field, value);
+        });
+        connect(subDetailRows_, &ListRowsModel::valueRefused, this,
+                [this](int, const QString& field, ValueRefusal refusal) { sayRefusalIn(*subDetailRows_, field, refusal); });
         subDetail_->setSourceModel(subDetailRows_);
         // After the detail grid's own handlers: its rows and cursor are the new ones.
         connect(detail_->proxy(), &QAbstractItemModel::modelReset, this, &ListForm::readSubDetail);

@@ -191,11 +191,7 @@ TEST_F(PurchaseQueries, SubcontractMaterialFiltersAndDifference)
                                 "QTY_UsedInworkAdd, backQty, QTY_NdBack, Back_state) VALUES (?, ?, ?, -9, ?, ?, ?, ?, ?, ?, ?)"),
                  {r.id, r.line, r.id, QString::fromLatin1(r.code), r.allotted, r.used, r.loss, r.back, r.ndBack,
                   r.state ? QVariant(QString::fromLatin1(r.state)) : QVariant()});
-    // Material 1 came back twice, good and as scrap. The returns' kind 'SCINSUBITEM' is longer
-    // than the landed OPERATE_TYPE; until the material return widens it the test does so
-    // (SQLite holds any length).
-    if (test::CurrentKind() == db::Kind::PostgreSQL)
-        c().exec(QStringLiteral("ALTER TABLE inv_material_transactions_main ALTER COLUMN OPERATE_TYPE TYPE VARCHAR(20)"));
+    // Material 1 came back twice, good and as scrap.
     for (int doc = 1; doc <= 2; ++doc) {
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, SOURCE_HEADER_ID) "
                                 "VALUES (?, 'I', 'SCINSUBITEM', 1)"),

@@ -417,3 +417,37 @@ TEST_F(ScIssueFlow, ClosingDiscardsOnlyOwnAndLapsedDocuments)
 }
 
 } // namespace
+
+namespace {
+
+// Material the subcontractor already holds (its department stock) is used up instead of stock:
+// no location or lot is touched, and never more than the department still holds.
+TEST_F(ScIssueFlow, DepartmentMaterialIsUsedUpInsteadOfStock)
+{
+    standard();
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    ASSERT_EQ(issue->Lines().rowCount(), 2);
+    EXPECT_FALSE(issue->UseDeptMaterial(1));
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG12")));
+    c().exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, qry_used) "
+                            "VALUES (71, 1, 55, 1, 6, 1)"));
+    ASSERT_TRUE(issue->UseDeptMaterial(1));
+    EXPECT_EQ(issue->Lines().value(1, QStringLiteral("Trans_QUANTITY")).toDouble(), 5);
+    EXPECT_EQ(issue->Lines().value(1, QStringLiteral("Material_Source_type")).toString(), QStringLiteral("WKSP"));
+    EXPECT_EQ(issue->Lines().value(1, QStringLiteral("SoLineID")).toInt(), 55);
+
+    // Someone used some of it meanwhile: the posting is refused whole.
+    c().exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = 3 WHERE id = 71"));
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->Submit(), ScIssue::Result::Failed);
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 20);
+    c().exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = 1 WHERE id = 71"));
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT qry_used FROM WIP_DEPT_ITEMS_content WHERE id = 71")), 6);
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 15);
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 25);
+}
+
+} // namespace

@@ -98,9 +98,15 @@ QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
     const bool byOrder = dm.IsSys201040On();
     const QString outstanding = QStringLiteral("(COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0))");
     const QString share = QStringLiteral("COALESCE(b.QUANTITY_COMMITTED, 0) / w.NEED_QTY");
+    // The item's stock on locations: for every open line one aggregate joined; for a few lines
+    // read per material row through the item's index.
+    const bool allLines = lineCondition.isEmpty();
+    const QString onHand = allLines ? QStringLiteral("COALESCE(s.qty, 0)")
+                                    : QStringLiteral("COALESCE((SELECT SUM(l.current_Number) FROM inv_warehouse_LOCATION l "
+                                                     "WHERE l.ITEM_ID = w.INV_ITEM_ID AND l.current_Number > 0), 0)");
     // Per material row: the finished units its usable stock covers; per line the smallest.
     const QString byStock =
-        QStringLiteral("MIN(%1 * %2)").arg(share, Smaller(outstanding, QStringLiteral("COALESCE(s.qty, 0)")));
+        QStringLiteral("MIN(%1 * %2)").arg(share, Smaller(outstanding, onHand));
     QString kit = byStock;
     QString lots;
     if (byOrder) {
@@ -109,7 +115,7 @@ QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
         const QString made = QStringLiteral("COALESCE(i.ITEM_SOURCE_TYPE, '') IN ('WIP', 'SC')");
         const QString byLot = QStringLiteral("MIN(CASE WHEN %1 THEN %2 * %3 ELSE %2 * %4 END)")
                                   .arg(made, share, Smaller(outstanding, QStringLiteral("COALESCE(t.qty, 0)")),
-                                       Smaller(outstanding, QStringLiteral("COALESCE(s.qty, 0)")));
+                                       Smaller(outstanding, onHand));
         kit = QStringLiteral("CASE WHEN MAX(CASE WHEN %1 THEN 1 ELSE 0 END) = 1 THEN %2 ELSE %3 END")
                   .arg(made, Smaller(byLot, byStock), byStock);
         lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
@@ -123,10 +129,11 @@ QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
     return QStringLiteral("SELECT w.WIP_ID AS LINE_ID, %1 AS KIT "
                           "FROM WIP_SubItems_ALL w JOIN SC_LINE_ALL b ON b.id = w.WIP_ID "
                           "JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID "
-                          "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
-                          "LEFT JOIN (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
-                          "WHERE current_Number > 0 GROUP BY ITEM_ID) s ON s.ITEM_ID = w.INV_ITEM_ID ")
+                          "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID ")
                .arg(whole.arg(QStringLiteral("(CASE WHEN (%1) > 0 THEN (%1) ELSE 0 END) + 0.001").arg(kit)))
+           + (allLines ? QStringLiteral("LEFT JOIN (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
+                                        "WHERE current_Number > 0 GROUP BY ITEM_ID) s ON s.ITEM_ID = w.INV_ITEM_ID ")
+                       : QString())
            + lots
            + QStringLiteral("WHERE w.dept_id = -9 AND w.NEED_QTY <> 0 AND %1 > 0 AND ").arg(outstanding)
            + QString::fromLatin1(OpenLineWhere) + (lineCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + lineCondition)
@@ -629,7 +636,11 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 }
             }
             if (Txt(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
-                if (dm_.AddDeptItemUsed(lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty) != 0) {
+                // Never more than the department still holds, whoever used it meanwhile.
+                if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
+                                             "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
+                              {qty, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty})
+                    != 1) {
                     failure = code + QStringLiteral(" 部门物料不足");
                     return false;
                 }

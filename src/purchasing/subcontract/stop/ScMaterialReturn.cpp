@@ -1,0 +1,452 @@
+#include "purchasing/subcontract/stop/ScMaterialReturn.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "purchasing/subcontract/issue/ScVoucher.h"
+#include "shared/Rounding.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QLocale>
+
+namespace tarn::purchasing {
+
+namespace {
+
+const QString ReturnMain = QStringLiteral("inv_material_transactions_main");
+const QString ReturnDetail = QStringLiteral("inv_material_transactions_Detail");
+
+// The open return documents: of this kind, not yet submitted.
+const QString OpenReturns = QStringLiteral("Transaction_type = 'I' AND OPERATE_TYPE = 'SCINSUBITEM' AND CUR_STATE = 'NEW'");
+
+ui::DocumentTables ReturnTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = ReturnMain;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = ReturnDetail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW")};
+    return t;
+}
+
+QString ReturnText(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+double ReturnNum(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+void ReturnSet(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+QString ReturnShortest(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+ScMaterialReturn::ScMaterialReturn(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(), ReturnTables(),
+                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+      dm_(dm)
+{
+}
+
+QString ScMaterialReturn::Orders()
+{
+    return QStringLiteral("SELECT h.id, h.PO_CODE, h.VENDOR_CODE, h.VENDOR_NAME, h.STATUS_CODE, h.CREATION_DATE "
+                          "FROM SC_HEADERS_ALL h WHERE h.STATUS_CODE = '12'");
+}
+
+QString ScMaterialReturn::OpenLines()
+{
+    return QStringLiteral("SELECT l.id, l.HEADER_ID, l.LINE_NUM, l.ITEM_CODE, l.ITEM_NAME, l.UNIT_CODE, l.QUANTITY_COMMITTED, "
+                          "l.QTY_RECEIVED, l.CUR_STATE FROM SC_LINE_ALL l WHERE l.HEADER_ID = ? AND COALESCE(l.CUR_STATE, '') <> '5'");
+}
+
+QString ScMaterialReturn::MaterialRows()
+{
+    return QStringLiteral("SELECT s.id, s.INV_ITEM_CODE, s.INV_ITEM_NAME, s.SPECIFICATION, s.UNIT_CODE, s.NEED_QTY, s.QTY_ALLOTED, "
+                          "s.QTY_NdBack, s.QTY_UsedInworkAdd, s.backQty, s.Back_state FROM WIP_SubItems_ALL s "
+                          "WHERE s.dept_id = -9 AND s.WIP_ID = ?");
+}
+
+bool ScMaterialReturn::CloseIfNoOpenLine(int orderId)
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ? AND STATUS_CODE = '12' AND "
+                                             "NOT EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.HEADER_ID = SC_HEADERS_ALL.id AND "
+                                             "COALESCE(l.CUR_STATE, '') <> '5')"),
+                              {orderId})
+           > 0;
+}
+
+bool ScMaterialReturn::CloseIfNothingToReturn(int lineId)
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ? AND COALESCE(CUR_STATE, '') <> '5' "
+                                             "AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = SC_LINE_ALL.id AND "
+                                             "s.dept_id = -9 AND s.QTY_NdBack > 0)"),
+                              {lineId})
+           > 0;
+}
+
+int ScMaterialReturn::OpenDocument()
+{
+    return dm_.Data_01().scalar(QStringLiteral("SELECT MIN(ID) FROM inv_material_transactions_main WHERE %1").arg(OpenReturns)).toInt();
+}
+
+QVariantList ScMaterialReturn::documentKeys()
+{
+    QVariantList keys;
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE %1 ORDER BY ID").arg(OpenReturns));
+    while (q.next())
+        keys << q.value(0);
+    return keys;
+}
+
+void ScMaterialReturn::Clear()
+{
+    clear();
+    docId_ = orderId_ = lineId_ = 0;
+}
+
+void ScMaterialReturn::LoadOpen()
+{
+    const int id = OpenDocument();
+    if (id == 0) {
+        Clear();
+        return;
+    }
+    docId_ = id;
+    load(id);
+    orderId_ = ReturnNum(header(), 0, "SOURCE_HEADER_ID");
+    lineId_ = ReturnNum(header(), 0, "SOURCE_LINE_ID");
+}
+
+ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    db::Query lineQ = conn.query(QStringLiteral("SELECT l.id, l.ITEM_ID, l.ITEM_CODE, l.ITEM_NAME, h.PO_CODE, h.VENDOR_ID, "
+                                                "h.VENDOR_CODE, h.VENDOR_NAME FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h ON h.id = "
+                                                "l.HEADER_ID WHERE l.id = ? AND l.HEADER_ID = ? AND h.STATUS_CODE = '12' AND "
+                                                "COALESCE(l.CUR_STATE, '') <> '5'"),
+                                 {lineId, orderId});
+    if (!lineQ.next()) {
+        // Nothing left to return on the order: it is done with.
+        if (orderId > 0)
+            conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '6' WHERE id = ? AND STATUS_CODE = '12' AND "
+                                     "NOT EXISTS (SELECT 1 FROM SC_LINE_ALL l WHERE l.HEADER_ID = SC_HEADERS_ALL.id AND "
+                                     "COALESCE(l.CUR_STATE, '') <> '5')"),
+                      {orderId});
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+        return Generated::Refused;
+    }
+    if (OpenDocument() != 0) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+        LoadOpen();
+        return Generated::Refused;
+    }
+    if (!dm_.LockSourceDoc(QStringLiteral("SC"), orderId)) {
+        dm_.Op().showMessage(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"),
+                             TdmUpdata::ProgramTitle());
+        return Generated::Refused;
+    }
+
+    db::DataSet header, lines;
+    header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+    lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const int docId = dm_.GetNextID(ReturnMain, QStringLiteral("ID"));
+    const int h = header.appendRow();
+    ReturnSet(header, h, "ID", docId);
+    ReturnSet(header, h, "DOC_CREATED_DATE", dm_.Today());
+    ReturnSet(header, h, "CREATION_DATE", dm_.Today());
+    ReturnSet(header, h, "CREATED_BY", gp.GetUserID());
+    ReturnSet(header, h, "Transaction_type", QStringLiteral("I"));
+    ReturnSet(header, h, "OPERATE_TYPE", QStringLiteral("SCINSUBITEM"));
+    ReturnSet(header, h, "SOURCE_HEADER_ID", orderId);
+    ReturnSet(header, h, "SOURCE_LINE_ID", lineId);
+    ReturnSet(header, h, "Vendor_id", lineQ.value(5));
+    ReturnSet(header, h, "VENDOR_CODE", lineQ.value(6));
+    ReturnSet(header, h, "vendor_name", lineQ.value(7));
+    ReturnSet(header, h, "SC_INV_ITEM_ID", lineQ.value(1));
+    ReturnSet(header, h, "SC_INV_ITEM_CODE", lineQ.value(2));
+    ReturnSet(header, h, "SC_INV_ITEM_NAME", lineQ.value(3));
+    ReturnSet(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
+    ReturnSet(header, h, "OPERATE_DOC_CODE", lineQ.value(4));
+    ReturnSet(header, h, "INV_DOC_CODE", dm_.NextDocCode(63));
+    ReturnSet(header, h, "CUR_STATE", QStringLiteral("NEW"));
+
+    const int decimals = gp.GetSys711901();
+    db::Query rows = conn.query(QStringLiteral("SELECT s.INV_ITEM_ID, s.INV_ITEM_CODE, s.QTY_NdBack, s.QTY_UsedInworkAdd, s.WIP_ID, "
+                                               "s.SoLineID, i.ID, i.NAME, i.SPECIFICATION, i.MAP_NO, i.UNIT_OF_ISSUE, i.SellPrice, "
+                                               "i.CODE FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID "
+                                               "WHERE s.WIP_ID = ? AND s.dept_id = -9 ORDER BY s.id"),
+                                {lineId});
+    QStringList missing;
+    while (rows.next()) {
+        const double back = RoundTo(rows.value(2).toDouble(), decimals);
+        const double loss = RoundTo(rows.value(3).toDouble(), decimals);
+        const QString code = rows.value(1).toString().trimmed();
+        if (gp.GetSys711085() && !dm_.IsOperatorItemType(code))
+            continue;
+        if (!(back + loss > 0))
+            continue;
+        if (rows.value(6).isNull()) {
+            missing << code;
+            continue;
+        }
+        const int itemId = rows.value(6).toInt();
+        QString location;
+        double locationQty = 0;
+        dm_.SuggestLocations(itemId, rows.value(12).toString(), location, locationQty);
+        const int r = lines.appendRow();
+        ReturnSet(lines, r, "id", dm_.GetNextID(ReturnDetail, QStringLiteral("id")));
+        ReturnSet(lines, r, "doc_ID", docId);
+        ReturnSet(lines, r, "ITEM_ID", itemId);
+        ReturnSet(lines, r, "ITEM_NAME", rows.value(7));
+        ReturnSet(lines, r, "ITEM_CODE", rows.value(12));
+        if (!rows.value(8).toString().trimmed().isEmpty())
+            ReturnSet(lines, r, "SPECIFICATION", rows.value(8));
+        if (!rows.value(9).toString().trimmed().isEmpty())
+            ReturnSet(lines, r, "MAP_NO", rows.value(9));
+        ReturnSet(lines, r, "UNIT_OF_ISSUE", rows.value(10));
+        ReturnSet(lines, r, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+        ReturnSet(lines, r, "Trans_Location_QUANTITY", locationQty);
+        ReturnSet(lines, r, "locLotCode", QString::number(lineId));
+        ReturnSet(lines, r, "SOURCE_LINE_QTY", back);
+        ReturnSet(lines, r, "Trans_QUANTITY", back);
+        ReturnSet(lines, r, "Trans_QUANTITY2", 0.0);
+        ReturnSet(lines, r, "QTY_NEEDED", loss);
+        ReturnSet(lines, r, "SOURCE_LINE_ID", rows.value(4));
+        ReturnSet(lines, r, "SoLineID", rows.value(5));
+        ReturnSet(lines, r, "Material_Source_type", QStringLiteral("INV"));
+        ReturnSet(lines, r, "opState", QStringLiteral("Y"));
+        ReturnSet(lines, r, "Has_Change_Other", QStringLiteral("N"));
+        ReturnSet(lines, r, "ItemClass", QStringLiteral("1"));
+        ReturnSet(lines, r, "NewCostIn", QStringLiteral("Y"));
+        ReturnSet(lines, r, "CREATION_DATE", dm_.Today());
+        ReturnSet(lines, r, "CREATED_BY", gp.GetUserID());
+        ReturnSet(lines, r, "Price_of_Unit", rows.value(11));
+    }
+    if (!missing.isEmpty())
+        dm_.Op().showMessage(dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG03")) + missing.join(QLatin1Char(',')),
+                             TdmUpdata::ProgramTitle());
+    if (lines.rowCount() == 0) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        return Generated::NoLines;
+    }
+    try {
+        db::Transaction tx(conn);
+        header.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+        tx.commit();
+    } catch (const db::DbError&) {
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        throw;
+    }
+    docId_ = docId;
+    orderId_ = orderId;
+    lineId_ = lineId;
+    load(docId);
+    return Generated::Done;
+}
+
+bool ScMaterialReturn::SetLocation(int row, const QString& location)
+{
+    const QString code = location.trimmed();
+    db::Query q = dm_.Data_01().query(
+        QStringLiteral("SELECT COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0), w.CODE, a.CODE FROM "
+                       "inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID LEFT JOIN inv_warehouse_AREA a "
+                       "ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
+        {code});
+    const bool found = q.next();
+    const double held = found ? q.value(0).toDouble() : 0;
+    if (found && (held < 0.00001 || dm_.GlobalParams().GetSys711001())) {
+        ReturnSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", code);
+        ReturnSet(lines(), row, "WAREHOUSE_CODE", q.value(1));
+        ReturnSet(lines(), row, "WAREHOUSE_AREA_CODE", q.value(2));
+        ReturnSet(lines(), row, "Trans_Location_QUANTITY", held);
+        // An empty location starts lot "1"; stock joins the subcontract line's lot.
+        ReturnSet(lines(), row, "locLotCode", held < 0.00001 ? QStringLiteral("1") : QString::number(int(ReturnNum(lines(), row, "SOURCE_LINE_ID"))));
+        return true;
+    }
+    dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG20"));
+    ReturnSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    return false;
+}
+
+db::DataSet ScMaterialReturn::LocationChoices(int row)
+{
+    const QString prefix = ReturnText(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
+    db::DataSet list;
+    list.load(dm_.Data_01(),
+              QStringLiteral("SELECT w.NAME AS WhName, a.NAME AS AreaName, l.ITEM_ID, l.CODE, l.NAME, "
+                             "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a "
+                             "ON a.ID = l.AREA_ID WHERE ? LIKE '%' || w.CODE || a.CODE || '%' AND "
+                             "(COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) "
+                             "ORDER BY 6 DESC, l.CODE"),
+              {prefix, lines().value(row, QStringLiteral("ITEM_ID")).toInt()});
+    return list;
+}
+
+ScMaterialReturn::Submitted ScMaterialReturn::Cancel()
+{
+    if (!HasDocument())
+        return Submitted::Refused;
+    db::Connection& conn = dm_.Data_01();
+    {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ? AND EXISTS (SELECT 1 FROM "
+                                 "inv_material_transactions_main m WHERE m.ID = ? AND m.CUR_STATE = 'NEW')"),
+                  {docId_, docId_});
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId_});
+        tx.commit();
+    }
+    dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId_);
+    Clear();
+    return Submitted::Dropped;
+}
+
+ScMaterialReturn::Submitted ScMaterialReturn::Submit()
+{
+    if (!HasDocument())
+        return Submitted::Refused;
+    if (ReturnText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG04"));
+        return Submitted::Refused;
+    }
+    for (int r = 0; r < lines().rowCount(); ++r)
+        if (ReturnNum(lines(), r, "Trans_QUANTITY") < 0 || ReturnNum(lines(), r, "Trans_QUANTITY2") < 0) {
+            dm_.Op().showMessage(ReturnText(lines(), r, "ITEM_CODE") + QStringLiteral(": 退库数量不能小于0！"),
+                                 TdmUpdata::ProgramTitle());
+            return Submitted::Refused;
+        }
+    db::Connection& conn = dm_.Data_01();
+    // Validation works on copies: a refusal leaves the document as it was.
+    db::DataSet header = this->header(), lines = this->lines();
+    int headerRow = 0;
+    const int valid = dm_.ValidateStockDoc(header, headerRow, lines);
+    if (valid == -1 || valid == -3)
+        return Submitted::Refused;
+    if (valid == -2) {
+        db::Transaction tx(conn);
+        lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+        header.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
+        tx.commit();
+        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId_);
+        Clear();
+        return Submitted::Dropped;
+    }
+    QString failure;
+    if (!Post(header, lines, failure)) {
+        if (!failure.isEmpty())
+            dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
+        return Submitted::Failed;
+    }
+    const int orderId = orderId_;
+    const QString code = ReturnText(header, 0, "OPERATE_DOC_CODE");
+    Clear();
+    dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+    dm_.LogOperation(10501, dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG08")) + code);
+    dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG09"));
+    return Submitted::Done;
+}
+
+bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
+{
+    db::Connection& conn = dm_.Data_01();
+    const int docId = header.value(0, QStringLiteral("ID")).toInt();
+    const int orderId = header.value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+    db::Transaction tx(conn);
+    try {
+        // Claimed first: of two windows submitting it, the second finds it passed on.
+        if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = ? AND CUR_STATE = 'NEW'"),
+                      {docId})
+            != 1) {
+            failure = dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+            return false;
+        }
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            const double good = ReturnNum(lines, r, "Trans_QUANTITY");
+            if (ReturnText(lines, r, "Has_Change_Other") != QLatin1String("N") || good < 0.01)
+                continue;
+            const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+            const QString location = ReturnText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            if (dm_.PutItemOnLocation(location, itemId, ReturnText(lines, r, "ItemClass"), ReturnText(lines, r, "UNIT_OF_ISSUE"), good)
+                != 0) {
+                failure = ReturnText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
+                          + ReturnShortest(good);
+                return false;
+            }
+            ReturnSet(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+            ReturnSet(lines, r, "Qty_LotCanUse", good);
+            ReturnSet(lines, r, "QTY_ACCEPT", good);
+            dm_.SetWipBackQty(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), itemId,
+                              good + ReturnNum(lines, r, "Trans_QUANTITY2"));
+        }
+        lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+        const int scLine = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ?"), {scLine});
+        db::Query line = conn.query(QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY_COMMITTED, ITEM_CODE, LINE_NUM FROM SC_LINE_ALL "
+                                                   "WHERE id = ?"),
+                                    {scLine});
+        line.next();
+        if (!ScVoucher::WriteReturnVoucher(dm_, header, 0, lines, line.value(0).toInt(), line.value(1).toDouble(),
+                                           line.value(2).toString())) {
+            failure = QStringLiteral("退料凭证没有生成，退料入库没有提交：外协订单 ") + ReturnText(header, 0, "OPERATE_DOC_CODE")
+                      + QStringLiteral(" 行 ") + line.value(3).toString() + QStringLiteral(" (") + line.value(2).toString()
+                      + QStringLiteral(")");
+            return false;
+        }
+        conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ? AND NOT EXISTS (SELECT 1 FROM SC_LINE_ALL l "
+                                 "WHERE l.HEADER_ID = SC_HEADERS_ALL.id AND COALESCE(l.CUR_STATE, '') <> '5')"),
+                  {orderId});
+        ReturnSet(header, 0, "CUR_STATE", QStringLiteral("3"));
+        header.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
+        tx.commit();
+    } catch (const db::DbError& e) {
+        tx.rollback();
+        QStringList items;
+        for (int r = 0; r < lines.rowCount(); ++r)
+            items << ReturnText(lines, r, "ITEM_CODE");
+        failure = e.message() + QLatin1Char('\n') + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
+                  + items.join(QLatin1Char(',')) + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29"));
+        return false;
+    }
+    return true;
+}
+
+int ScMaterialReturn::CloseReturnedOrders()
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE STATUS_CODE = '12' AND id IN "
+                                             "(SELECT DISTINCT HEADER_ID FROM SC_LINE_ALL WHERE CUR_STATE = '5')"));
+}
+
+void ScMaterialReturn::submit()
+{
+    Submit();
+}
+
+void ScMaterialReturn::remove()
+{
+    Cancel();
+}
+
+bool ScMaterialReturn::isSubmittable() const
+{
+    return docId_ != 0;
+}
+
+} // namespace tarn::purchasing

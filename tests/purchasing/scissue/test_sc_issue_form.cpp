@@ -1,0 +1,188 @@
+// The subcontract issue window driven offscreen on both databases: the open lines with their
+// kit quantity and the search column kept per operator, generation onto the document page, a
+// lot chosen for a line, the close refused while the document waits, printing, the export of
+// locations and lots, submission, cancelling, and ending a line.
+#include "KitFixture.h"
+#include "ScIssueFixture.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "purchasing/subcontract/issue/ScIssue.h"
+#include "purchasing/subcontract/issue/TScIssueDocPage.h"
+#include "purchasing/subcontract/issue/TScIssueLinesPage.h"
+#include "purchasing/subcontract/issue/TfrmInv_out_SC_New.h"
+#include "shared/FormRegistry.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+using namespace tarn;
+using namespace tarn::purchasing;
+
+namespace {
+
+class ScIssueForm : public test::ScIssueTest {
+protected:
+    void SetUp() override
+    {
+        ScIssueTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetCanPrint(true);
+        item(1, QStringLiteral("M1"), 2);
+        item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+        item(3, QStringLiteral("M3"), 1);
+        location(QStringLiteral("L1"), 1, 20);
+        location(QStringLiteral("L2"), 1, 15);
+        lot(1, QStringLiteral("L1"), 20, QStringLiteral("2024-01-01 08:00:00"));
+        lot(1, QStringLiteral("L2"), 15, QStringLiteral("2024-01-02 08:00:00"));
+        order(1, 11, 2, 10);
+        material(101, 11, 1, 30);
+        order(2, 21, 2, 4, QStringLiteral("V02"));
+        material(201, 21, 3, 4);
+        dm->WriteRegSetting(QStringLiteral("SerchFldtype"), QStringLiteral("CODE"));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        ScIssueTest::TearDown();
+    }
+    TfrmInv_out_SC_New& Open()
+    {
+        form = std::make_unique<TfrmInv_out_SC_New>(*dm);
+        form->resize(1280, 760);
+        form->show();
+        return *form;
+    }
+    void Search(const QString& text)
+    {
+        form->linesPage()->lkcpcode()->setText(text);
+        form->linesPage()->lkcpcodeChange();
+    }
+    int Column(ui::ListRowsModel* rows, const char* field) { return rows->columnOf(QString::fromLatin1(field)); }
+
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmInv_out_SC_New> form;
+};
+
+TEST_F(ScIssueForm, ListsOpenLinesWithTheirKitAndKeepsTheSearchColumn)
+{
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    ASSERT_EQ(lines.listRows()->rowCount(), 2);
+    const int row = lines.rowOfKey(11);
+    EXPECT_DOUBLE_EQ(lines.listRows()->value(row, QStringLiteral("CanOutQty")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(lines.listRows()->value(lines.rowOfKey(21), QStringLiteral("CanOutQty")).toDouble(), 0);
+    lines.grid()->setCurrentSourceRow(row);
+    ASSERT_EQ(lines.detailRows()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(lines.detailRows()->value(0, QStringLiteral("Qty_canUse")).toDouble(), 35);
+    EXPECT_EQ(lines.lblCap()->text(), QStringLiteral("供商编码"));
+    Search(QStringLiteral("V02"));
+    EXPECT_EQ(lines.listRows()->rowCount(), 1);
+    Search(QStringLiteral("'%"));
+    EXPECT_EQ(lines.listRows()->rowCount(), 0);
+
+    // A title click picks the search column; the mnemonic is kept for the operator.
+    lines.Grid2TitleButtonClick(Column(lines.listRows(), "PO_CODE"));
+    EXPECT_EQ(lines.lblCap()->text(), QStringLiteral("按任务单号"));
+    Search(QStringLiteral("SC2"));
+    EXPECT_EQ(lines.listRows()->rowCount(), 1);
+    lines.Grid2TitleButtonClick(Column(lines.listRows(), "QUANTITY"));
+    EXPECT_EQ(lines.searchColumn(), QStringLiteral("ITEM_CODE"));
+    lines.Grid2TitleButtonClick(Column(lines.listRows(), "NamePy"));
+    EXPECT_EQ(lines.lblCap()->text(), QStringLiteral("按项目助记"));
+    form.reset();
+    Open();
+    EXPECT_EQ(form->linesPage()->searchColumn(), QStringLiteral("NamePy"));
+}
+
+TEST_F(ScIssueForm, GeneratesChoosesALotPrintsAndSubmits)
+{
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TScIssueDocPage& docs = *form->docPage();
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_TRUE(docs.isEditing());
+    ASSERT_EQ(docs.linesGrid()->model()->rowCount(), 2);
+
+    // The window stays open while the document waits.
+    op.clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(op.lastText(), QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此外协单被锁2小时！"));
+
+    // The second line's lot is changed to the first location's: the choice goes through the
+    // operator; that lot holds 20 for a need of 10.
+    docs.linesGrid()->setCurrentSourceRow(1);
+    op.answerChoose(0);
+    EXPECT_EQ(docs.dblc_LocExit(), int(ScIssue::Result::Done));
+    EXPECT_EQ(form->issue().Lines().value(1, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), QStringLiteral("L1"));
+    EXPECT_EQ(form->issue().Lines().value(1, QStringLiteral("Trans_QUANTITY")).toDouble(), 10);
+    // Back to its own lot.
+    op.answerChoose(1);
+    EXPECT_EQ(docs.dblc_LocExit(), int(ScIssue::Result::Done));
+
+    docs.BitBtn3Click();
+    ASSERT_FALSE(shell->prints.empty());
+    EXPECT_EQ(shell->prints.back().name, QStringLiteral("Inv_SC_LingLiaodan.rmf"));
+    EXPECT_EQ(shell->prints.back().detailRows, 2);
+    docs.btnPrnDesignClick();
+    EXPECT_EQ(shell->designs.back().name, QStringLiteral("Inv_SC_LingLiaodan.rmf"));
+    docs.btnOUtdetailClick();
+    ASSERT_FALSE(shell->exports.empty());
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("出库位置及批号"));
+
+    op.answerConfirm(true);
+    EXPECT_EQ(docs.BitBtn1Click(), int(ScIssue::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->currentPage(), form->linesPage());
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 30);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = 11")), QStringLiteral("3"));
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 5);
+    EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(text(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL WHERE id = 1")), QStringLiteral("6"));
+}
+
+TEST_F(ScIssueForm, CancelsAndEndsALine)
+{
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
+    ASSERT_TRUE(form->btn_outScClick());
+    // A line given the subcontractor's own material is no longer edited in the grid.
+    TScIssueDocPage& docs = *form->docPage();
+    c().exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, qry_used) "
+                            "VALUES (71, 1, 0, 1, 4, 0)"));
+    ui::DataSetModel* model = docs.linesModel();
+    auto editable = [&](int row) {
+        return bool(model->flags(model->index(row, model->columnOf(QStringLiteral("Trans_QUANTITY")))) & Qt::ItemIsEditable);
+    };
+    docs.linesGrid()->setCurrentSourceRow(1);
+    EXPECT_TRUE(editable(1));
+    ASSERT_TRUE(docs.btnDeptItemClick());
+    EXPECT_FALSE(editable(1));
+    docs.linesGrid()->setCurrentSourceRow(0);
+    EXPECT_TRUE(editable(0));
+    // Ending any line waits for the document.
+    EXPECT_FALSE(form->btn_overClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG10")));
+    EXPECT_EQ(form->docPage()->BitBtn4Click(), int(ScIssue::Result::Dropped));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
+
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(21));
+    op.answerConfirm(true);
+    EXPECT_TRUE(form->btn_overClick());
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = 21")), QStringLiteral("3"));
+    EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
+}
+
+} // namespace
