@@ -18,17 +18,17 @@ namespace {
 const QString ScMain = QStringLiteral("inv_material_transactions_main");
 const QString ScDetail = QStringLiteral("inv_material_transactions_Detail");
 
-QString ScNumber(double v)
+QString ReceiptNumber(double v)
 {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-QString ScText(const db::DataSet& d, int row, const char* column)
+QString ReceiptText(const db::DataSet& d, int row, const char* column)
 {
     return d.value(row, QString::fromLatin1(column)).toString().trimmed();
 }
 
-double ScNum(const db::DataSet& d, int row, const char* column)
+double ReceiptNum(const db::DataSet& d, int row, const char* column)
 {
     return d.value(row, QString::fromLatin1(column)).toDouble();
 }
@@ -377,7 +377,7 @@ bool ScReceipt::SetLocation(int row, const QString& location)
 
 db::DataSet ScReceipt::LocationChoices(int row)
 {
-    return PoReceipt::LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), ScText(lines(), row, "ITEM_CODE"));
+    return PoReceipt::LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), ReceiptText(lines(), row, "ITEM_CODE"));
 }
 
 ScReceipt::Barcode ScReceipt::AddBarcode(int row, const QString& code)
@@ -410,17 +410,17 @@ ScReceipt::Submitted ScReceipt::Submit()
     db::Connection& conn = dm_.Data_01();
     const QString stored =
         conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {docId_}).toString();
-    if (ScText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
+    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
         dm_.ShowMsg(QString::fromLatin1(PoReceipt::Section), QStringLiteral("MSG11"));
         Clear();
         return Submitted::Refused;
     }
-    if (ScText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG17");
         return Submitted::Refused;
     }
     QString depts;
-    dm_.GetVendorDeptRights(ScText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    dm_.GetVendorDeptRights(ReceiptText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
 
     // Validation works on copies: a refusal leaves the document as it was.
     db::DataSet header = this->header(), lines = this->lines();
@@ -466,7 +466,7 @@ ScReceipt::Submitted ScReceipt::Submit()
         if (!kept.contains(id))
             dm_.DeleteLineBarcodes(id);
     const int headerId = headerId_;
-    const QString code = ScText(header, 0, "OPERATE_DOC_CODE");
+    const QString code = ReceiptText(header, 0, "OPERATE_DOC_CODE");
     Clear();
     // What the back-flush gathered is told now that the posting stands.
     if (backFlush)
@@ -495,7 +495,7 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     }
     QList<int> rows;
     for (int r = 0; r < lines.rowCount(); ++r)
-        if (ScText(lines, r, "Has_Change_Other") == QLatin1String("N") && ScNum(lines, r, "Trans_QUANTITY") >= 0.01)
+        if (ReceiptText(lines, r, "Has_Change_Other") == QLatin1String("N") && ReceiptNum(lines, r, "Trans_QUANTITY") >= 0.01)
             rows << r;
     // Checks first, on the material as issued.
     for (int r : rows) {
@@ -505,9 +505,9 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
             return false;
         }
         if (gp.GetSys711080()) {
-            const double cap = std::min(CanReceive(scLine), ScNum(lines, r, "QTY_NEEDED"));
-            if (ScNum(lines, r, "Trans_QUANTITY") > cap + 0.0000001) {
-                failure = Msg("MSG18") + ScNumber(cap) + Msg("MSG19");
+            const double cap = std::min(CanReceive(scLine), ReceiptNum(lines, r, "QTY_NEEDED"));
+            if (ReceiptNum(lines, r, "Trans_QUANTITY") > cap + 0.0000001) {
+                failure = Msg("MSG18") + ReceiptNumber(cap) + Msg("MSG19");
                 return false;
             }
         }
@@ -516,16 +516,16 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     if (ScBackFlush* backFlush = RegisteredScBackFlush(); backFlush && gp.GetSys7121())
         for (int r : rows)
             backFlush->ConsumeSubItems(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(),
-                                        lines.value(r, QStringLiteral("SoLineID")).toInt(), ScNum(lines, r, "Trans_QUANTITY"),
+                                        lines.value(r, QStringLiteral("SoLineID")).toInt(), ReceiptNum(lines, r, "Trans_QUANTITY"),
                                         true);
     for (int r : rows) {
-        const double q = ScNum(lines, r, "Trans_QUANTITY");
+        const double q = ReceiptNum(lines, r, "Trans_QUANTITY");
         const int lineId = lines.value(r, QStringLiteral("id")).toInt();
         const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
         const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-        const double ordered = ScNum(lines, r, "SOURCE_LINE_QTY");
-        const QString location = ScText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        const QString unit = ScText(lines, r, "UNIT_OF_ISSUE");
+        const double ordered = ReceiptNum(lines, r, "SOURCE_LINE_QTY");
+        const QString location = ReceiptText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        const QString unit = ReceiptText(lines, r, "UNIT_OF_ISSUE");
         ScSet(lines, r, "QTY_DEPT_AFFIRM", q);
         ScSet(lines, r, "QTY_FIN_AFFIRM", q);
         ScSet(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_of_Unit")));
@@ -547,10 +547,10 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                               .toInt()
                           > 0;
         }
-        const QString refusal = ScText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
-                                + QStringLiteral(" 不能接收数量 ") + ScNumber(q);
+        const QString refusal = ReceiptText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
+                                + QStringLiteral(" 不能接收数量 ") + ReceiptNumber(q);
         if (!inspect) {
-            if (dm_.PutItemOnLocation(location, itemId, ScText(lines, r, "ItemClass"), unit, q) != 0) {
+            if (dm_.PutItemOnLocation(location, itemId, ReceiptText(lines, r, "ItemClass"), unit, q) != 0) {
                 failure = refusal;
                 return false;
             }
@@ -703,7 +703,7 @@ bool ScReceipt::EndLine(int scLineId)
     CloseScIfDone(headerId);
     dm_.LogOperation(10502, QStringLiteral("在外协入库时结束了:") + l.value(QStringLiteral("PO_CODE")).toString().trimmed()
                                 + QStringLiteral("的 ") + itemCode + QStringLiteral(" ")
-                                + ScNumber(l.value(QStringLiteral("QUANTITY")).toDouble()
+                                + ReceiptNumber(l.value(QStringLiteral("QUANTITY")).toDouble()
                                            - l.value(QStringLiteral("QTY_RECEIVED")).toDouble())
                                 + QStringLiteral(" 的入库"));
     return true;
