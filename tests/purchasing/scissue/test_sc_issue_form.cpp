@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableWidget>
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -183,6 +185,47 @@ TEST_F(ScIssueForm, CancelsAndEndsALine)
     EXPECT_TRUE(form->btn_overClick());
     EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = 21")), QStringLiteral("3"));
     EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// With order planning the line's sales-order substitutions show beside the lines, and the
+// document's line carries a tree of the components its sales-order line asks for.
+TEST_F(ScIssueForm, OrderPlanningShowsSubstitutionsAndTheComponentTree)
+{
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET SOURCE_LINE_id = 77 WHERE id = 11"));
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET SoLineID = 77 WHERE id = 101"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (SOLINEID, SUB_ITEM_ID, New_Item_id, NdChgeToNum) "
+                            "VALUES (77, 1, 3, 2)"));
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    ASSERT_TRUE(lines.pages());
+    int tab = -1;
+    for (int i = 0; i < lines.pages()->count(); ++i)
+        if (lines.pages()->tabText(i) == QStringLiteral("订单特殊物料要求"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    lines.pages()->setCurrentIndex(tab);
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(21));
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
+    auto* grid = lines.findChild<QTableWidget*>(QStringLiteral("GridSubSpe"));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("M1"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("M3"));
+
+    // The material is bought, so its lots count as stock: the line can be issued.
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TScIssueDocPage& docs = *form->docPage();
+    docs.linesGrid()->setCurrentSourceRow(1);
+    docs.linesGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(docs.tv1()->rowCount(), 1);
+    EXPECT_EQ(docs.tv1()->item(0)->text(), QStringLiteral("M1_物料M1"));
+    EXPECT_EQ(docs.tv1()->property("soLine").toInt(), 77);
 }
 
 } // namespace
