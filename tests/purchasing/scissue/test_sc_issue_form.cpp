@@ -198,8 +198,8 @@ TEST_F(ScIssueForm, OrderPlanningShowsSubstitutionsAndTheComponentTree)
     dm->GlobalParams().SetSys201040(true);
     c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET SOURCE_LINE_id = 77 WHERE id = 11"));
     c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET SoLineID = 77 WHERE id = 101"));
-    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (SOLINEID, SUB_ITEM_ID, New_Item_id, NdChgeToNum) "
-                            "VALUES (77, 1, 3, 2)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, SUB_ITEM_ID, New_Item_id, NdChgeToNum) "
+                            "VALUES (1, 77, 1, 3, 2)"));
     Open();
     TScIssueLinesPage& lines = *form->linesPage();
     ASSERT_TRUE(lines.pages());
