@@ -176,6 +176,16 @@ TEST_F(ScIssueForm, CancelsAndEndsALine)
     // Ending any line waits for the document.
     EXPECT_FALSE(form->btn_overClick());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG10")));
+    // Submitted by another client meanwhile: said, and back to the lines.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ?"), {form->issue().DocId()});
+    EXPECT_EQ(form->docPage()->BitBtn1Click(), int(ScIssue::Result::Refused));
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG11")));
+    EXPECT_EQ(form->currentPage(), form->linesPage());
+    EXPECT_FALSE(form->issue().HasDocument());
+    EXPECT_TRUE(form->issue().CanClose());
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE Transaction_type = 'O'"));
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    ASSERT_TRUE(form->btn_outScClick() || form->issue().HasDocument());
     EXPECT_EQ(form->docPage()->BitBtn4Click(), int(ScIssue::Result::Dropped));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());

@@ -549,6 +549,9 @@ ScIssue::Result ScIssue::Submit()
                                .toString()
                                .trimmed();
     if (stored != QLatin1String("NEW")) {
+        // Handled by another client: nothing of this session waits any more.
+        ownDocs_.remove(docId_);
+        pending_ = false;
         Forget();
         Show("frmInv_In_Po", "MSG11");
         return Result::Refused;

@@ -33,7 +33,7 @@ TfrmInv_out_SC_New::TfrmInv_out_SC_New(TdmUpdata& dm, QWidget* parent)
     docs_->setOnFinished([this](int result, bool) {
         followCloseRule();
         using R = ScIssue::Result;
-        if (R(result) != R::Done && R(result) != R::Dropped)
+        if (R(result) != R::Done && R(result) != R::Dropped && issue_->HasDocument())
             return;
         lines_->reopen(lines_->currentLine());
         showPage(lines_);
