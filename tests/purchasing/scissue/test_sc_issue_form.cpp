@@ -76,9 +76,13 @@ protected:
 
 TEST_F(ScIssueForm, ListsOpenLinesWithTheirKitAndKeepsTheSearchColumn)
 {
+    order(3, 31, 2, 5, QStringLiteral("V00"));
     Open();
     TScIssueLinesPage& lines = *form->linesPage();
-    ASSERT_EQ(lines.listRows()->rowCount(), 2);
+    ASSERT_EQ(lines.listRows()->rowCount(), 3);
+    // By vendor, then item.
+    EXPECT_EQ(lines.rowOfKey(31), 0);
+    EXPECT_EQ(lines.rowOfKey(21), 2);
     const int row = lines.rowOfKey(11);
     EXPECT_DOUBLE_EQ(lines.listRows()->value(row, QStringLiteral("CanOutQty")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(lines.listRows()->value(lines.rowOfKey(21), QStringLiteral("CanOutQty")).toDouble(), 0);

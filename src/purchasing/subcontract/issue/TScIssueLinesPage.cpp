@@ -55,11 +55,16 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
                 GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("外协单号")),
                 GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("技术要求")),
                 GridColumn::text(QStringLiteral("CUR_STATE"), QStringLiteral("状态")),
-                GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源类型"))});
+                GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源类型")),
+                GridColumn::text(QStringLiteral("SortKey"), QStringLiteral("排序"))});
     grid()->setObjectName(QStringLiteral("Grid2"));
     grid()->setSortingEnabled(false); // a title click chooses the search column
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TScIssueLinesPage::Grid2TitleButtonClick);
     setListQuery(ScIssue::OpenLinesSelect(dm_), {}, QStringLiteral("id"));
+    // Listed by vendor and item (a hidden column of both).
+    const int sortKey = listRows()->columnOf(QStringLiteral("SortKey"));
+    grid()->setColumnHidden(sortKey, true);
+    listRows()->sort(sortKey);
     setCellColors([](int, const QString& field) {
         return field == QLatin1String("CanOutQty") ? QColor(Qt::blue) : QColor();
     });
