@@ -7,6 +7,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "purchasing/subcontract/issue/TScIssueDocPage.h"
 #include "purchasing/subcontract/issue/TScIssueLinesPage.h"
@@ -64,7 +65,7 @@ protected:
     }
     void Search(const QString& text)
     {
-        form->linesPage()->lkcpcode()->setText(text);
+        form->linesPage()->lkcpcode()->lineEdit()->setText(text);
         form->linesPage()->lkcpcodeChange();
     }
     int Column(ui::ListRowsModel* rows, const char* field) { return rows->columnOf(QString::fromLatin1(field)); }
@@ -107,6 +108,11 @@ TEST_F(ScIssueForm, ListsOpenLinesWithTheirKitAndKeepsTheSearchColumn)
     form.reset();
     Open();
     EXPECT_EQ(form->linesPage()->searchColumn(), QStringLiteral("NamePy"));
+    // A vendor picked from the box searches by vendor code.
+    form->linesPage()->lkcpcode()->lineEdit()->setText(QStringLiteral("V02"));
+    form->linesPage()->lkcpcodeCloseUp();
+    EXPECT_EQ(form->linesPage()->searchColumn(), QStringLiteral("VENDOR_CODE"));
+    EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
 }
 
 TEST_F(ScIssueForm, GeneratesChoosesALotPrintsAndSubmits)
