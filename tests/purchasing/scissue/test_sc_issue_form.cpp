@@ -18,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -246,6 +247,25 @@ TEST_F(ScIssueForm, OrderPlanningShowsSubstitutionsAndTheComponentTree)
     ASSERT_EQ(docs.tv1()->rowCount(), 1);
     EXPECT_EQ(docs.tv1()->item(0)->text(), QStringLiteral("M1_物料M1"));
     EXPECT_EQ(docs.tv1()->property("soLine").toInt(), 77);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScIssueForm, WithoutTheEditRightNothingIsIssuedOrEnded)
+{
+    dm->GlobalParams().SetCanEdit(false);
+    Open();
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    for (const char* name : {"btn_outSc", "btn_over"}) {
+        auto* b = form->linesPage()->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_FALSE(b->isEnabled()) << name;
+    }
+    auto* all = form->docPage()->findChild<QToolButton*>(QStringLiteral("sbtnOutDocAll"));
+    ASSERT_TRUE(all);
+    EXPECT_FALSE(all->isEnabled());
 }
 
 } // namespace
