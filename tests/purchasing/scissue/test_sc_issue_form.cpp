@@ -7,6 +7,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "purchasing/subcontract/issue/TScIssueDocPage.h"
 #include "purchasing/subcontract/issue/TScIssueLinesPage.h"
@@ -15,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -62,7 +66,7 @@ protected:
     }
     void Search(const QString& text)
     {
-        form->linesPage()->lkcpcode()->setText(text);
+        form->linesPage()->lkcpcode()->lineEdit()->setText(text);
         form->linesPage()->lkcpcodeChange();
     }
     int Column(ui::ListRowsModel* rows, const char* field) { return rows->columnOf(QString::fromLatin1(field)); }
@@ -74,9 +78,13 @@ protected:
 
 TEST_F(ScIssueForm, ListsOpenLinesWithTheirKitAndKeepsTheSearchColumn)
 {
+    order(3, 31, 2, 5, QStringLiteral("V00"));
     Open();
     TScIssueLinesPage& lines = *form->linesPage();
-    ASSERT_EQ(lines.listRows()->rowCount(), 2);
+    ASSERT_EQ(lines.listRows()->rowCount(), 3);
+    // By vendor, then item.
+    EXPECT_EQ(lines.rowOfKey(31), 0);
+    EXPECT_EQ(lines.rowOfKey(21), 2);
     const int row = lines.rowOfKey(11);
     EXPECT_DOUBLE_EQ(lines.listRows()->value(row, QStringLiteral("CanOutQty")).toDouble(), 10);
     EXPECT_DOUBLE_EQ(lines.listRows()->value(lines.rowOfKey(21), QStringLiteral("CanOutQty")).toDouble(), 0);
@@ -101,6 +109,11 @@ TEST_F(ScIssueForm, ListsOpenLinesWithTheirKitAndKeepsTheSearchColumn)
     form.reset();
     Open();
     EXPECT_EQ(form->linesPage()->searchColumn(), QStringLiteral("NamePy"));
+    // A vendor picked from the box searches by vendor code.
+    form->linesPage()->lkcpcode()->lineEdit()->setText(QStringLiteral("V02"));
+    form->linesPage()->lkcpcodeCloseUp();
+    EXPECT_EQ(form->linesPage()->searchColumn(), QStringLiteral("VENDOR_CODE"));
+    EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
 }
 
 TEST_F(ScIssueForm, GeneratesChoosesALotPrintsAndSubmits)
@@ -174,6 +187,16 @@ TEST_F(ScIssueForm, CancelsAndEndsALine)
     // Ending any line waits for the document.
     EXPECT_FALSE(form->btn_overClick());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG10")));
+    // Submitted by another client meanwhile: said, and back to the lines.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ?"), {form->issue().DocId()});
+    EXPECT_EQ(form->docPage()->BitBtn1Click(), int(ScIssue::Result::Refused));
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG11")));
+    EXPECT_EQ(form->currentPage(), form->linesPage());
+    EXPECT_FALSE(form->issue().HasDocument());
+    EXPECT_TRUE(form->issue().CanClose());
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE Transaction_type = 'O'"));
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    ASSERT_TRUE(form->btn_outScClick() || form->issue().HasDocument());
     EXPECT_EQ(form->docPage()->BitBtn4Click(), int(ScIssue::Result::Dropped));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM SC_HEADERS_ALL WHERE id = 1")).isNull());
@@ -183,6 +206,66 @@ TEST_F(ScIssueForm, CancelsAndEndsALine)
     EXPECT_TRUE(form->btn_overClick());
     EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM SC_LINE_ALL WHERE id = 21")), QStringLiteral("3"));
     EXPECT_EQ(form->linesPage()->listRows()->rowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// With order planning the line's sales-order substitutions show beside the lines, and the
+// document's line carries a tree of the components its sales-order line asks for.
+TEST_F(ScIssueForm, OrderPlanningShowsSubstitutionsAndTheComponentTree)
+{
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET SOURCE_LINE_id = 77 WHERE id = 11"));
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET SoLineID = 77 WHERE id = 101"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, SUB_ITEM_ID, New_Item_id, NdChgeToNum) "
+                            "VALUES (1, 77, 1, 3, 2)"));
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    ASSERT_TRUE(lines.pages());
+    int tab = -1;
+    for (int i = 0; i < lines.pages()->count(); ++i)
+        if (lines.pages()->tabText(i) == QStringLiteral("订单特殊物料要求"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    lines.pages()->setCurrentIndex(tab);
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(21));
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
+    auto* grid = lines.findChild<QTableWidget*>(QStringLiteral("GridSubSpe"));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("M1"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("M3"));
+
+    // The material is bought, so its lots count as stock: the line can be issued.
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TScIssueDocPage& docs = *form->docPage();
+    docs.linesGrid()->setCurrentSourceRow(1);
+    docs.linesGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(docs.tv1()->rowCount(), 1);
+    EXPECT_EQ(docs.tv1()->item(0)->text(), QStringLiteral("M1_物料M1"));
+    EXPECT_EQ(docs.tv1()->property("soLine").toInt(), 77);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScIssueForm, WithoutTheEditRightNothingIsIssuedOrEnded)
+{
+    dm->GlobalParams().SetCanEdit(false);
+    Open();
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    for (const char* name : {"btn_outSc", "btn_over"}) {
+        auto* b = form->linesPage()->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_FALSE(b->isEnabled()) << name;
+    }
+    auto* all = form->docPage()->findChild<QToolButton*>(QStringLiteral("sbtnOutDocAll"));
+    ASSERT_TRUE(all);
+    EXPECT_FALSE(all->isEnabled());
 }
 
 } // namespace

@@ -167,7 +167,8 @@ double ScIssue::KitQuantity(int lineId)
 QString ScIssue::OpenLinesSelect(TdmUpdata& dm)
 {
     return QStringLiteral("SELECT a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, a.PO_CODE, a.VENDOR_ID, b.*, c.NamePy, "
-                          "COALESCE(k.KIT, 0) AS CanOutQty FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
+                          "COALESCE(k.KIT, 0) AS CanOutQty, COALESCE(a.VENDOR_CODE, '') || '|' || COALESCE(b.ITEM_CODE, '') AS SortKey "
+                          "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
                           "LEFT JOIN inv_items c ON c.ID = b.ITEM_ID LEFT JOIN (")
            + KitSelect(dm) + QStringLiteral(") k ON k.LINE_ID = b.id WHERE ") + QString::fromLatin1(OpenLineWhere);
 }
@@ -549,6 +550,9 @@ ScIssue::Result ScIssue::Submit()
                                .toString()
                                .trimmed();
     if (stored != QLatin1String("NEW")) {
+        // Handled by another client: nothing of this session waits any more.
+        ownDocs_.remove(docId_);
+        pending_ = false;
         Forget();
         Show("frmInv_In_Po", "MSG11");
         return Result::Refused;

@@ -180,7 +180,8 @@ void TScIssueDocPage::showIssue()
 void TScIssueDocPage::afterRun(int result, bool cancelled)
 {
     using R = ScIssue::Result;
-    if (R(result) == R::Done || R(result) == R::Dropped) {
+    // Posted, dropped, or found handled by another client: nothing is left to work on.
+    if (R(result) == R::Done || R(result) == R::Dropped || !issue_.HasDocument()) {
         cancelEdit();
         openDocuments({}, 0);
         tv1_->clear();

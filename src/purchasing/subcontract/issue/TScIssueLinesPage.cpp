@@ -3,6 +3,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -28,13 +30,23 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
     filterBar()->hide();
     lblCap_ = new QLabel;
     lblCap_->setObjectName(QStringLiteral("lblCap"));
-    lkcpcode_ = new QLineEdit;
+    lkcpcode_ = new ui::LookupCombo;
     lkcpcode_->setObjectName(QStringLiteral("lkcpcode"));
-    lkcpcode_->setMinimumWidth(200);
-    lkcpcode_->setMaxLength(100);
+    lkcpcode_->setMinimumWidth(220);
+    lkcpcode_->setAllowEmpty(true);
+    lkcpcode_->setOperator(&op());
+    lkcpcode_->lineEdit()->setMaxLength(100);
     addInput(QString(), lblCap_);
     addInput(QString(), lkcpcode_);
-    lblCap_->setBuddy(lkcpcode_);
+    lblCap_->setBuddy(lkcpcode_->lineEdit());
+    // The vendors of the open lines.
+    if (context().conn)
+        lkcpcode_->setSource(std::make_shared<ui::LookupSource>(
+                                 *context().conn,
+                                 QStringLiteral("SELECT DISTINCT a.VENDOR_CODE AS ID, a.VENDOR_CODE AS CODE, a.VENDOR_NAME AS NAME "
+                                                "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
+                                                "WHERE a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW'")),
+                             {{QStringLiteral("CODE"), QStringLiteral("供商编码")}, {QStringLiteral("NAME"), QStringLiteral("供商名称")}});
     QString kept;
     dm_.ReadRegSetting(ScIssueRegSearch, kept);
     setSearchColumn(kept.trimmed().toUpper() == QLatin1String("NAMEPY") ? QStringLiteral("NamePy") : QStringLiteral("VENDOR_CODE"));
@@ -55,11 +67,16 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
                 GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("外协单号")),
                 GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("技术要求")),
                 GridColumn::text(QStringLiteral("CUR_STATE"), QStringLiteral("状态")),
-                GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源类型"))});
+                GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源类型")),
+                GridColumn::text(QStringLiteral("SortKey"), QStringLiteral("排序"))});
     grid()->setObjectName(QStringLiteral("Grid2"));
     grid()->setSortingEnabled(false); // a title click chooses the search column
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TScIssueLinesPage::Grid2TitleButtonClick);
     setListQuery(ScIssue::OpenLinesSelect(dm_), {}, QStringLiteral("id"));
+    // Listed by vendor and item (a hidden column of both).
+    const int sortKey = listRows()->columnOf(QStringLiteral("SortKey"));
+    grid()->setColumnHidden(sortKey, true);
+    listRows()->sort(sortKey);
     setCellColors([](int, const QString& field) {
         return field == QLatin1String("CanOutQty") ? QColor(Qt::blue) : QColor();
     });
@@ -95,7 +112,8 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
     if (dm_.IsSys201040On())
         addPage(subAskGrid_, QStringLiteral("订单特殊物料要求"), [this](int row) { showSubstitutions(row); });
 
-    connect(lkcpcode_, &QLineEdit::textEdited, this, [this] { lkcpcodeChange(); });
+    connect(lkcpcode_->lineEdit(), &QLineEdit::textEdited, this, [this] { lkcpcodeChange(); });
+    connect(lkcpcode_, &ui::LookupCombo::rowChosen, this, [this] { lkcpcodeCloseUp(); });
     runQuery();
 }
 
@@ -136,8 +154,14 @@ void TScIssueLinesPage::Grid2TitleButtonClick(int column)
 
 void TScIssueLinesPage::lkcpcodeChange()
 {
-    text_ = lkcpcode_->text().trimmed();
+    text_ = lkcpcode_->lineEdit()->text().trimmed();
     runQuery();
+}
+
+void TScIssueLinesPage::lkcpcodeCloseUp()
+{
+    Grid2TitleButtonClick(listRows()->columnOf(QStringLiteral("VENDOR_CODE")));
+    lkcpcodeChange();
 }
 
 QString TScIssueLinesPage::queryText(const ui::BoundConditions&) const

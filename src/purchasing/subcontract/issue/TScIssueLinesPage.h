@@ -11,6 +11,7 @@ class QLineEdit;
 class QTableWidget;
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class LookupCombo; }
 
 namespace tarn::purchasing {
 
@@ -22,10 +23,12 @@ public:
     TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext ctx, QWidget* parent = nullptr);
     ~TScIssueLinesPage() override;
 
-    QLineEdit* lkcpcode() const { return lkcpcode_; }
+    ui::LookupCombo* lkcpcode() const { return lkcpcode_; }
     QLabel* lblCap() const { return lblCap_; }
     // The search text changed: the lines are read anew.
     void lkcpcodeChange();
+    // A vendor chosen from the box's list: searched by vendor code.
+    void lkcpcodeCloseUp();
     // A title of the line grid makes its column the search column.
     void Grid2TitleButtonClick(int column);
     const QString& searchColumn() const { return searchColumn_; }
@@ -46,7 +49,7 @@ private:
 
     TdmUpdata& dm_;
     ScIssue& issue_;
-    QLineEdit* lkcpcode_ = nullptr;
+    ui::LookupCombo* lkcpcode_ = nullptr;
     QLabel* lblCap_ = nullptr;
     QWidget* subAsk_ = nullptr;
     QTableWidget* subAskGrid_ = nullptr;

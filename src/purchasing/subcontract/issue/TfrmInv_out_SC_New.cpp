@@ -1,5 +1,6 @@
 #include "purchasing/subcontract/issue/TfrmInv_out_SC_New.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "purchasing/subcontract/issue/TScIssueDocPage.h"
 #include "purchasing/subcontract/issue/TScIssueLinesPage.h"
@@ -33,13 +34,13 @@ TfrmInv_out_SC_New::TfrmInv_out_SC_New(TdmUpdata& dm, QWidget* parent)
     docs_->setOnFinished([this](int result, bool) {
         followCloseRule();
         using R = ScIssue::Result;
-        if (R(result) != R::Done && R(result) != R::Dropped)
+        if (R(result) != R::Done && R(result) != R::Dropped && issue_->HasDocument())
             return;
         lines_->reopen(lines_->currentLine());
         showPage(lines_);
     });
     setCloseWork([this] { guarded([this] { issue_->Close(); }); });
-    lines_->lkcpcode()->setFocus();
+    lines_->lkcpcode()->lineEdit()->setFocus();
 }
 
 TfrmInv_out_SC_New::~TfrmInv_out_SC_New()
