@@ -85,10 +85,8 @@ void AddDemoScReceipt(db::Connection& conn)
     // The demo's clerk handles every item, whoever the item master names for it.
     dm.GlobalParams().SetSys711095(false);
     dm.GlobalParams().SetSys711085(false);
-    // A short component is taken from elsewhere rather than stopping the back-flush (801015);
-    // the demo's finance has no accounts for material vouchers (801025).
+    // A short component is taken from elsewhere rather than stopping the back-flush (801015).
     dm.GlobalParams().SetSys801015(false);
-    dm.GlobalParams().SetSys801025(false);
     production::ProductionModule production(dm); // the back-flush of the receipts
 
     // The plates are made for sales-order line 94 now and come in without inspection; their

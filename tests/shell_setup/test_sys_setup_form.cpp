@@ -280,6 +280,7 @@ TEST_F(SetupForm, RightsDecideWhatCanBeChanged)
         EXPECT_EQ(bool(f.bmgzModel->flags(len) & Qt::ItemIsEditable), k.canEdit);
         if (!k.canEdit) {
             // A maintenance button without the right: refused, nothing changed.
+            c().exec(QStringLiteral("DELETE FROM Tarnsys_state WHERE id = 3201")); // the planning schema may hold it
             c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (3201, 1)"));
             op.clear();
             f.BitBtn4->click();
@@ -482,6 +483,7 @@ TEST_F(SetupForm, RestoringATemplateFromDiskAsksImportsAndLogs)
 TEST_F(SetupForm, MaintenanceButtonsAskAndTell)
 {
     TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("DELETE FROM Tarnsys_state WHERE id = 3201")); // the planning schema may hold it
     c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (3201, 1)"));
     Tfrm_sysSetup& f = Open();
     f.PageControl1->setCurrentIndex(3);
