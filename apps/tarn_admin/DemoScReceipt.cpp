@@ -111,7 +111,13 @@ void AddDemoScReceipt(db::Connection& conn)
         material(bar, ordered, 0);
         tx.commit();
     }
-    Issue(dm, caps);
+    // The end caps' material half issued by the material-issue step stays half issued (its
+    // picture generates the rest); the receipt takes what that half covers.
+    if (c.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_ALLOTED), 0) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9"),
+                 {caps})
+            .toDouble()
+        <= 0)
+        Issue(dm, caps);
     Issue(dm, plates);
     {
         db::Transaction tx(c);
