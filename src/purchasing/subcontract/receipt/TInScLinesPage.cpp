@@ -1,4 +1,5 @@
 #include "purchasing/subcontract/receipt/TInScLinesPage.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/PictureBox.h"
