@@ -1,11 +1,13 @@
 // Small helpers the purchasing and subcontract stock documents share: DataSet cells by column
-// name, the shortest text of a quantity, and the stock-movement tables the documents live in.
-// Inline in a named namespace so that unity builds see one definition.
+// name, the shortest text of a quantity, the stock-movement tables the documents live in, and
+// storing a generated document. Named (not anonymous) so that unity builds see one definition.
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
 #include <QLocale>
 #include <QString>
+
+namespace tarn { class TdmUpdata; }
 
 namespace tarn::purchasing {
 
@@ -48,5 +50,9 @@ inline ui::DocumentTables StockDocTables()
     t.editableStates = {QStringLiteral("NEW")};
     return t;
 }
+
+// Stores a generated document (header and lines) in one transaction. The generation took the
+// source document's lock (kind "PO" or "SC"): a database error releases it and is rethrown.
+void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, const QString& lockKind, int lockedId);
 
 } // namespace tarn::purchasing

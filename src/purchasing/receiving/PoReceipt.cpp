@@ -289,15 +289,7 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         dm_.Op().showMessage(QStringLiteral("可能物料正在检测，或物料设置了操作员，不能生成入库数据"), TdmUpdata::ProgramTitle());
         return Generated::NoLines;
     }
-    try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
-        tx.commit();
-    } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
-        throw;
-    }
+    StoreGenerated(dm_, header, lines, QStringLiteral("PO"), orderId);
     docId_ = docId;
     orderId_ = orderId;
     ownLock_ = true;

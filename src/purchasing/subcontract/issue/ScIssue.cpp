@@ -334,12 +334,8 @@ ScIssue::Result ScIssue::Generate(int lineId)
         if (lines.value(r, QStringLiteral("id")).toInt() <= 0)
             SetCell(lines, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
     try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
-        tx.commit();
+        StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
     } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         pending_ = false;
         throw;
     }

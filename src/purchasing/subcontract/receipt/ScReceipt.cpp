@@ -317,15 +317,7 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
         dm_.UnlockSourceDoc(QStringLiteral("SC"), headerId);
         return Generated::NoLines;
     }
-    try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
-        tx.commit();
-    } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), headerId);
-        throw;
-    }
+    StoreGenerated(dm_, header, lines, QStringLiteral("SC"), headerId);
     docId_ = docId;
     scLineId_ = scLineId;
     headerId_ = headerId;

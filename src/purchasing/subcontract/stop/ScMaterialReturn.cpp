@@ -210,15 +210,7 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         return Generated::NoLines;
     }
-    try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
-        tx.commit();
-    } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
-        throw;
-    }
+    StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
     docId_ = docId;
     orderId_ = orderId;
     lineId_ = lineId;
