@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
+#include "purchasing/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/receiving/TInPoLocationCell.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
@@ -35,23 +36,6 @@ template <class Receipt>
 ReceiptDocPage<Receipt>::~ReceiptDocPage() = default;
 
 template <class Receipt>
-QToolButton* ReceiptDocPage<Receipt>::addPageAction(const char* name, const char* text, ui::ActionMode mode,
-                                                    int rights, std::function<void()> run)
-{
-    ui::DocumentActionRule rule;
-    rule.text = QString::fromUtf8(text);
-    rule.mode = mode;
-    rule.rights = rights;
-    rule.linesBar = mode == ui::ActionMode::Editing;
-    if (rights == ui::EditRight)
-        rule.states = {QStringLiteral("NEW")};
-    rule.run = std::move(run);
-    const ui::DocumentAction id = addAction(rule);
-    button(id)->setObjectName(QString::fromLatin1(name));
-    return button(id);
-}
-
-template <class Receipt>
 void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownActions)
 {
     ui::GridView* lines = linesGrid();
@@ -71,16 +55,12 @@ void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownA
             [this](int row, const QString& code) { wwDBLookupCombo9Exit(row, code); }));
 
     // Receipts are generated elsewhere and end by the submit button or 取消入库: none of the base's.
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print,
-                                    ui::DocumentAction::Export})
-        if (QToolButton* b = button(base))
-            b->hide();
-    submit_ = addPageAction("btn_OK", kind_.submitText, ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
-    cancel_ = addPageAction("BitBtn3", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn3Click(); });
+    HideBaseActions(*this);
+    submit_ = AddPageAction(*this, "btn_OK", kind_.submitText, ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
+    cancel_ = AddPageAction(*this, "BitBtn3", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn3Click(); });
     if (ownActions)
         ownActions();
-    addPageAction("btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });
+    AddPageAction(*this, "btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });
 
     auto* side = new QTabWidget;
     side->setObjectName(QStringLiteral("PageControl2"));

@@ -61,10 +61,6 @@ protected:
     // location cell, buttons (ownActions adds the page's between 取消入库 and 输出), side
     // panel; the page then shows no document.
     void buildReceiptPage(const std::function<void()>& ownActions = {});
-    // A button of the page; Editing ones go to the lines bar.
-    QToolButton* addPageAction(const char* name, const char* text, ui::ActionMode mode, int rights,
-                               std::function<void()> run);
-
     bool actionAllowed(ui::DocumentAction action) const override;
 
     TdmUpdata& dm_;

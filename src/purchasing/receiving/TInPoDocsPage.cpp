@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
+#include "purchasing/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -80,9 +81,10 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
             EdtInQtyExit(row);
     });
     buildReceiptPage([this] {
-        addPageAction("SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton1Click(); });
-        addPageAction("SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton2Click(); });
-        addPageAction("Checkchange", "全选全不选", ui::ActionMode::Editing, ui::EditRight,
+        AddPageAction(*this, "SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton1Click(); });
+        AddPageAction(*this, "SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight,
+                      [this] { SpeedButton2Click(); });
+        AddPageAction(*this, "Checkchange", "全选全不选", ui::ActionMode::Editing, ui::EditRight,
                       [this] { CheckchangeClick(); });
     });
 }

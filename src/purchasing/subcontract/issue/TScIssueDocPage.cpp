@@ -7,6 +7,7 @@
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "purchasing/DocCells.h"
+#include "purchasing/StockDocPage.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
@@ -80,22 +81,9 @@ TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext 
     });
 
     // Issue documents come from the line page and end by 提交 or 取消入库.
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print})
-        if (QToolButton* b = button(base))
-            b->hide();
+    HideBaseActions(*this, true);
     auto action = [this](const char* name, const char* text, ui::ActionMode mode, int rights, std::function<void()> run) {
-        ui::DocumentActionRule rule;
-        rule.text = QString::fromUtf8(text);
-        rule.mode = mode;
-        rule.rights = rights;
-        rule.linesBar = mode == ui::ActionMode::Editing;
-        if (rights == ui::EditRight)
-            rule.states = {QStringLiteral("NEW")};
-        rule.run = std::move(run);
-        QToolButton* b = button(addAction(rule));
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return AddPageAction(*this, name, text, mode, rights, std::move(run));
     };
     submit_ = action("BitBtn1", "提交", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
     action("BitBtn4", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn4Click(); });
