@@ -61,6 +61,7 @@ protected:
     // location cell, buttons (ownActions adds the page's between 取消入库 and 输出), side
     // panel; the page then shows no document.
     void buildReceiptPage(const std::function<void()>& ownActions = {});
+
     bool actionAllowed(ui::DocumentAction action) const override;
 
     TdmUpdata& dm_;
