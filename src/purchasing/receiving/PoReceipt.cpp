@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -13,29 +14,6 @@
 namespace tarn::purchasing {
 
 namespace {
-
-const QString ReceiptMain = QStringLiteral("inv_material_transactions_main");
-const QString ReceiptDetail = QStringLiteral("inv_material_transactions_Detail");
-
-QString ReceiptShortest(double v)
-{
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
-QString ReceiptText(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-double ReceiptNum(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
-
-void ReceiptSet(db::DataSet& d, int row, const char* column, const QVariant& v)
-{
-    d.setValue(row, QString::fromLatin1(column), v);
-}
 
 QList<QVariantList> ReceiptRows(db::Connection& conn, const QString& sql, const QVariantList& values = {})
 {
@@ -58,26 +36,8 @@ QVariantList ReceiptRow(db::Connection& conn, const QString& sql, const QVariant
 
 } // namespace
 
-namespace {
-
-ui::DocumentTables ReceiptTables()
-{
-    ui::DocumentTables t;
-    t.headerTable = ReceiptMain;
-    t.headerKey = QStringLiteral("ID");
-    t.linesTable = ReceiptDetail;
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.linesOrder = QStringLiteral("id");
-    t.stateColumn = QStringLiteral("CUR_STATE");
-    t.editableStates = {QStringLiteral("NEW")};
-    return t;
-}
-
-} // namespace
-
 PoReceipt::PoReceipt(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), ReceiptTables(),
+    : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
       dm_(dm)
 {
@@ -171,13 +131,13 @@ void PoReceipt::FillLocation(TdmUpdata& dm, db::DataSet& lines, int row, const Q
         {location});
     const QVariant wh = r.value(0), area = r.value(1);
     if (afterInspection) {
-        ReceiptSet(lines, row, "UTG_WH_CODE", wh);
-        ReceiptSet(lines, row, "UTG_WHA_CODE", area);
-        ReceiptSet(lines, row, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+        SetCell(lines, row, "UTG_WH_CODE", wh);
+        SetCell(lines, row, "UTG_WHA_CODE", area);
+        SetCell(lines, row, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     } else {
-        ReceiptSet(lines, row, "WAREHOUSE_CODE", wh);
-        ReceiptSet(lines, row, "WAREHOUSE_AREA_CODE", area);
-        ReceiptSet(lines, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+        SetCell(lines, row, "WAREHOUSE_CODE", wh);
+        SetCell(lines, row, "WAREHOUSE_AREA_CODE", area);
+        SetCell(lines, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     }
 }
 
@@ -220,25 +180,25 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
-    const int docId = dm_.GetNextID(ReceiptMain, QStringLiteral("ID"));
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     const QString poCode = order.value(1).toString();
     const int h = header.appendRow();
-    ReceiptSet(header, h, "ID", docId);
-    ReceiptSet(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
-    ReceiptSet(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
-    ReceiptSet(header, h, "CREATION_DATE", dm_.Today());
-    ReceiptSet(header, h, "CREATED_BY", gp.GetUserID());
-    ReceiptSet(header, h, "Transaction_type", QStringLiteral("I"));
-    ReceiptSet(header, h, "OPERATE_TYPE", QStringLiteral("PO"));
-    ReceiptSet(header, h, "SOURCE_HEADER_ID", orderId);
-    ReceiptSet(header, h, "OPERATE_DOC_CODE", poCode);
-    ReceiptSet(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
-    ReceiptSet(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
-    ReceiptSet(header, h, "Vendor_id", order.value(2));
-    ReceiptSet(header, h, "VENDOR_CODE", order.value(3));
-    ReceiptSet(header, h, "vendor_name", order.value(4));
-    ReceiptSet(header, h, "PAY_TIME_LONG", order.value(5));
-    ReceiptSet(header, h, "CUR_STATE", QStringLiteral("NEW"));
+    SetCell(header, h, "ID", docId);
+    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(53));
+    SetCell(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
+    SetCell(header, h, "CREATION_DATE", dm_.Today());
+    SetCell(header, h, "CREATED_BY", gp.GetUserID());
+    SetCell(header, h, "Transaction_type", QStringLiteral("I"));
+    SetCell(header, h, "OPERATE_TYPE", QStringLiteral("PO"));
+    SetCell(header, h, "SOURCE_HEADER_ID", orderId);
+    SetCell(header, h, "OPERATE_DOC_CODE", poCode);
+    SetCell(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
+    SetCell(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    SetCell(header, h, "Vendor_id", order.value(2));
+    SetCell(header, h, "VENDOR_CODE", order.value(3));
+    SetCell(header, h, "vendor_name", order.value(4));
+    SetCell(header, h, "PAY_TIME_LONG", order.value(5));
+    SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
     const bool byReceived = gp.GetSys711035();
     const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
@@ -273,71 +233,63 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         QString location;
         double locationQty = 0;
         dm_.SuggestLocations(itemId, item.value(0).toString(), location, locationQty);
-        const int id = dm_.GetNextID(ReceiptDetail, QStringLiteral("id"));
+        const int id = dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
         const double need = committed - accepted;
         const int r = lines.appendRow();
-        ReceiptSet(lines, r, "id", id);
-        ReceiptSet(lines, r, "doc_ID", docId);
-        ReceiptSet(lines, r, "SOURCE_LINE_ID", lineId);
-        ReceiptSet(lines, r, "SoLineID", ol.value(8));
-        ReceiptSet(lines, r, "ITEM_ID", itemId);
-        ReceiptSet(lines, r, "ITEM_CODE", item.value(0));
-        ReceiptSet(lines, r, "ITEM_NAME", item.value(1));
-        ReceiptSet(lines, r, "SPECIFICATION", item.value(2));
-        ReceiptSet(lines, r, "MAP_NO", item.value(3));
-        ReceiptSet(lines, r, "UNIT_OF_ISSUE", item.value(4));
-        ReceiptSet(lines, r, "ITEM_VERTION", ol.value(3));
-        ReceiptSet(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + poCode));
-        ReceiptSet(lines, r, "SOURCE_LINE_QTY", committed);
-        ReceiptSet(lines, r, "QTY_NEEDED", need);
-        ReceiptSet(lines, r, "Trans_QUANTITY", need);
-        ReceiptSet(lines, r, "Qty_LotCanUse", need);
-        ReceiptSet(lines, r, "Price_of_Unit", ol.value(9));
-        ReceiptSet(lines, r, "Price_Of_Unit_INV", ol.value(10));
-        ReceiptSet(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
+        SetCell(lines, r, "id", id);
+        SetCell(lines, r, "doc_ID", docId);
+        SetCell(lines, r, "SOURCE_LINE_ID", lineId);
+        SetCell(lines, r, "SoLineID", ol.value(8));
+        SetCell(lines, r, "ITEM_ID", itemId);
+        SetCell(lines, r, "ITEM_CODE", item.value(0));
+        SetCell(lines, r, "ITEM_NAME", item.value(1));
+        SetCell(lines, r, "SPECIFICATION", item.value(2));
+        SetCell(lines, r, "MAP_NO", item.value(3));
+        SetCell(lines, r, "UNIT_OF_ISSUE", item.value(4));
+        SetCell(lines, r, "ITEM_VERTION", ol.value(3));
+        SetCell(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + poCode));
+        SetCell(lines, r, "SOURCE_LINE_QTY", committed);
+        SetCell(lines, r, "QTY_NEEDED", need);
+        SetCell(lines, r, "Trans_QUANTITY", need);
+        SetCell(lines, r, "Qty_LotCanUse", need);
+        SetCell(lines, r, "Price_of_Unit", ol.value(9));
+        SetCell(lines, r, "Price_Of_Unit_INV", ol.value(10));
+        SetCell(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
         // The settlement unit: the vendor's when it differs from the item's.
         const QString payUnit = ol.value(12).toString().trimmed();
         if (!payUnit.isEmpty() && payUnit != item.value(4).toString().trimmed()) {
             const double rate = ol.value(13).toDouble();
-            ReceiptSet(lines, r, "Ven_Item_Pay_Unit", payUnit);
-            ReceiptSet(lines, r, "VenUnitChgeRate", rate);
-            ReceiptSet(lines, r, "QTY_INV_AFFIRM", need * rate);
+            SetCell(lines, r, "Ven_Item_Pay_Unit", payUnit);
+            SetCell(lines, r, "VenUnitChgeRate", rate);
+            SetCell(lines, r, "QTY_INV_AFFIRM", need * rate);
         } else {
-            ReceiptSet(lines, r, "Ven_Item_Pay_Unit", item.value(4));
-            ReceiptSet(lines, r, "VenUnitChgeRate", 1.0);
-            ReceiptSet(lines, r, "QTY_INV_AFFIRM", need);
+            SetCell(lines, r, "Ven_Item_Pay_Unit", item.value(4));
+            SetCell(lines, r, "VenUnitChgeRate", 1.0);
+            SetCell(lines, r, "QTY_INV_AFFIRM", need);
         }
         FillLocationColumns(lines, r, location, false);
         FillLocationColumns(lines, r, location, true);
-        ReceiptSet(lines, r, "Trans_Location_QUANTITY", locationQty);
-        ReceiptSet(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
+        SetCell(lines, r, "Trans_Location_QUANTITY", locationQty);
+        SetCell(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
         if (gp.GetSys711065On()) {
             const double shelf = item.value(5).toDouble();
             const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
-            ReceiptSet(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+            SetCell(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
         }
-        ReceiptSet(lines, r, "ItemClass", QStringLiteral("1"));
-        ReceiptSet(lines, r, "CstItemCode", ol.value(14));
-        ReceiptSet(lines, r, "EngComment", ol.value(15));
-        ReceiptSet(lines, r, "opState", QStringLiteral("Y"));
-        ReceiptSet(lines, r, "Has_Change_Other", QStringLiteral("N"));
-        ReceiptSet(lines, r, "CREATION_DATE", dm_.Today());
-        ReceiptSet(lines, r, "CREATED_BY", gp.GetUserID());
+        SetCell(lines, r, "ItemClass", QStringLiteral("1"));
+        SetCell(lines, r, "CstItemCode", ol.value(14));
+        SetCell(lines, r, "EngComment", ol.value(15));
+        SetCell(lines, r, "opState", QStringLiteral("Y"));
+        SetCell(lines, r, "Has_Change_Other", QStringLiteral("N"));
+        SetCell(lines, r, "CREATION_DATE", dm_.Today());
+        SetCell(lines, r, "CREATED_BY", gp.GetUserID());
     }
     if (lines.rowCount() == 0) {
         dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
         dm_.Op().showMessage(QStringLiteral("可能物料正在检测，或物料设置了操作员，不能生成入库数据"), TdmUpdata::ProgramTitle());
         return Generated::NoLines;
     }
-    try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
-        tx.commit();
-    } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
-        throw;
-    }
+    StoreGenerated(dm_, header, lines, QStringLiteral("PO"), orderId);
     docId_ = docId;
     orderId_ = orderId;
     ownLock_ = true;
@@ -349,14 +301,14 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
 void PoReceipt::SetQuantity(int row, double quantity)
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    const double need = ReceiptNum(lines(), row, "QTY_NEEDED"), ordered = ReceiptNum(lines(), row, "SOURCE_LINE_QTY");
+    const double need = CellNum(lines(), row, "QTY_NEEDED"), ordered = CellNum(lines(), row, "SOURCE_LINE_QTY");
     if (quantity > need && gp.GetSys711030On() && ordered > 0
         && (quantity - need) / ordered * 100 > gp.GetSys711030Value()) {
         ShowMsg("MSG24");
         quantity = need;
     }
-    ReceiptSet(lines(), row, "Trans_QUANTITY", quantity);
-    ReceiptSet(lines(), row, "QTY_INV_AFFIRM", quantity * ReceiptNum(lines(), row, "VenUnitChgeRate"));
+    SetCell(lines(), row, "Trans_QUANTITY", quantity);
+    SetCell(lines(), row, "QTY_INV_AFFIRM", quantity * CellNum(lines(), row, "VenUnitChgeRate"));
 }
 
 bool PoReceipt::SetLocation(int row, const QString& location)
@@ -373,14 +325,14 @@ bool PoReceipt::PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QStr
     const QString lineId = QString::number(lines.value(row, QStringLiteral("id")).toInt());
     if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
         FillLocation(dm, lines, row, code, false);
-        ReceiptSet(lines, row, "Trans_Location_QUANTITY", 0.0);
-        ReceiptSet(lines, row, "locLotCode", lineId);
+        SetCell(lines, row, "Trans_Location_QUANTITY", 0.0);
+        SetCell(lines, row, "locLotCode", lineId);
         return true;
     }
     if (!found.isEmpty() && dm.GlobalParams().GetSys711001()) {
         FillLocation(dm, lines, row, code, false);
-        ReceiptSet(lines, row, "Trans_Location_QUANTITY", found.value(0).toDouble());
-        ReceiptSet(lines, row, "locLotCode", lineId);
+        SetCell(lines, row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        SetCell(lines, row, "locLotCode", lineId);
         return true;
     }
     dm.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG20"));
@@ -390,7 +342,7 @@ bool PoReceipt::PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QStr
 
 db::DataSet PoReceipt::LocationChoices(int row)
 {
-    return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), ReceiptText(lines(), row, "ITEM_CODE"));
+    return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines(), row, "ITEM_CODE"));
 }
 
 db::DataSet PoReceipt::LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode)
@@ -434,15 +386,15 @@ db::DataSet PoReceipt::AreaChoices(int warehouseId)
 
 void PoReceipt::SetWarehouse(int row, const QString& code)
 {
-    ReceiptSet(lines(), row, "WAREHOUSE_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
-    ReceiptSet(lines(), row, "WAREHOUSE_AREA_CODE", QVariant());
-    ReceiptSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    SetCell(lines(), row, "WAREHOUSE_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
+    SetCell(lines(), row, "WAREHOUSE_AREA_CODE", QVariant());
+    SetCell(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
 }
 
 void PoReceipt::SetArea(int row, const QString& code)
 {
-    ReceiptSet(lines(), row, "WAREHOUSE_AREA_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
-    ReceiptSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    SetCell(lines(), row, "WAREHOUSE_AREA_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
+    SetCell(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
 }
 
 db::DataSet PoReceipt::AfterInspectionChoices(int row)
@@ -454,7 +406,7 @@ db::DataSet PoReceipt::AfterInspectionChoices(int row)
                              "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE w.CODE = ? AND a.CODE = ? AND "
                              "(l.ITEM_ID = ? OR COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001) "
                              "ORDER BY 3 DESC, l.CODE"),
-              {ReceiptText(lines(), row, "WAREHOUSE_CODE"), ReceiptText(lines(), row, "WAREHOUSE_AREA_CODE"),
+              {CellText(lines(), row, "WAREHOUSE_CODE"), CellText(lines(), row, "WAREHOUSE_AREA_CODE"),
                lines().value(row, QStringLiteral("ITEM_ID")).toInt()});
     return list;
 }
@@ -490,7 +442,7 @@ PoReceipt::Barcode PoReceipt::AddLineBarcode(TdmUpdata& dm, const db::DataSet& l
     const QStringList have = LineBarcodes(dm, lineId);
     if (have.contains(code))
         return Barcode::Ignored;
-    if (!(ReceiptNum(lines, row, "Trans_QUANTITY") > have.size())) {
+    if (!(CellNum(lines, row, "Trans_QUANTITY") > have.size())) {
         dm.Op().showMessage(QStringLiteral("扫描数量不能多于入库数量!"), TdmUpdata::ProgramTitle());
         return Barcode::TooMany;
     }
@@ -533,12 +485,12 @@ QStringList PoReceipt::LineBarcodes(TdmUpdata& dm, int lineId)
 
 PoReceipt::Submitted PoReceipt::Cancel()
 {
-    if (HasDocument() && ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (HasDocument() && CellText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG22");
         return Submitted::Refused;
     }
     for (int r = 0; r < lines().rowCount(); ++r)
-        ReceiptSet(lines(), r, "opState", QStringLiteral("N"));
+        SetCell(lines(), r, "opState", QStringLiteral("N"));
     return Submit();
 }
 
@@ -554,17 +506,17 @@ PoReceipt::Submitted PoReceipt::Submit()
                                        {docId_})
                                .toString();
     // Stored at generation: gone or passed on means another operator handled it.
-    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
+    if (CellText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
         ShowMsg("MSG11");
         Clear();
         return Submitted::Refused;
     }
-    if (ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (CellText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG22");
         return Submitted::Refused;
     }
     QString depts;
-    dm_.GetVendorDeptRights(ReceiptText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    dm_.GetVendorDeptRights(CellText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
 
     // Validation works on copies: a refusal leaves the document as it was.
     db::DataSet header = this->header(), lines = this->lines();
@@ -577,8 +529,8 @@ PoReceipt::Submitted PoReceipt::Submit()
         return Submitted::Refused;
     if (valid == -2) {
         db::Transaction tx(conn);
-        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
-        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         for (int id : before)
             dm_.DeleteLineBarcodes(id);
         tx.commit();
@@ -593,12 +545,12 @@ PoReceipt::Submitted PoReceipt::Submit()
     if (gp.GetSys711035()) {
         const int percent = gp.GetSys711045();
         for (int r = 0; r < lines.rowCount(); ++r) {
-            double limit = ReceiptNum(lines, r, "QTY_NEEDED");
+            double limit = CellNum(lines, r, "QTY_NEEDED");
             if (percent > 0)
                 limit = RoundTo((percent / 100.0 + 1) * limit, 3);
-            if (ReceiptNum(lines, r, "Trans_QUANTITY") > limit) {
+            if (CellNum(lines, r, "Trans_QUANTITY") > limit) {
                 dm_.Op().showMessage(QStringLiteral("入库数量不允许超过需交数量的百分之") + QString::number(percent)
-                                         + QStringLiteral("(") + ReceiptShortest(limit) + QStringLiteral("),请修改后再提交！"),
+                                         + QStringLiteral("(") + ShortestNumber(limit) + QStringLiteral("),请修改后再提交！"),
                                      TdmUpdata::ProgramTitle());
                 return Submitted::Refused;
             }
@@ -616,7 +568,7 @@ PoReceipt::Submitted PoReceipt::Submit()
         if (!kept.contains(id))
             dm_.DeleteLineBarcodes(id);
     const int orderId = orderId_;
-    const QString poCode = ReceiptText(header, 0, "OPERATE_DOC_CODE");
+    const QString poCode = CellText(header, 0, "OPERATE_DOC_CODE");
     Clear();
     Complete(orderId);
     dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId);
@@ -644,32 +596,32 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
             return false;
         }
         for (int r = 0; r < lines.rowCount(); ++r) {
-            const double q = ReceiptNum(lines, r, "Trans_QUANTITY");
-            if (ReceiptText(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
+            const double q = CellNum(lines, r, "Trans_QUANTITY");
+            if (CellText(lines, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
                 continue;
             const int lineId = lines.value(r, QStringLiteral("id")).toInt();
             const int orderLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-            const QString location = ReceiptText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-            const QString unit = ReceiptText(lines, r, "UNIT_OF_ISSUE");
+            const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            const QString unit = CellText(lines, r, "UNIT_OF_ISSUE");
             // Prices and settlement quantities.
-            ReceiptSet(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
-            ReceiptSet(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
-            ReceiptSet(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-            ReceiptSet(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-            const double rate = ReceiptNum(lines, r, "VenUnitChgeRate");
-            if (unit != ReceiptText(lines, r, "Ven_Item_Pay_Unit") && rate > 0) {
-                ReceiptSet(lines, r, "QTY_DEPT_AFFIRM", rate * q);
-                ReceiptSet(lines, r, "QTY_FIN_AFFIRM", rate * q);
+            SetCell(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            SetCell(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_Of_Unit_INV")));
+            SetCell(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            SetCell(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+            const double rate = CellNum(lines, r, "VenUnitChgeRate");
+            if (unit != CellText(lines, r, "Ven_Item_Pay_Unit") && rate > 0) {
+                SetCell(lines, r, "QTY_DEPT_AFFIRM", rate * q);
+                SetCell(lines, r, "QTY_FIN_AFFIRM", rate * q);
             } else {
-                ReceiptSet(lines, r, "QTY_INV_AFFIRM", q);
-                ReceiptSet(lines, r, "QTY_DEPT_AFFIRM", q);
-                ReceiptSet(lines, r, "QTY_FIN_AFFIRM", q);
+                SetCell(lines, r, "QTY_INV_AFFIRM", q);
+                SetCell(lines, r, "QTY_DEPT_AFFIRM", q);
+                SetCell(lines, r, "QTY_FIN_AFFIRM", q);
             }
-            const double lotRate = ReceiptNum(lines, r, "QTY_INV_AFFIRM") / q;
-            ReceiptSet(lines, r, "InvItemLotChangeRate", lotRate);
-            ReceiptSet(lines, r, "InvItemLotUnitPrice", ReceiptNum(lines, r, "Price_Of_Unit_INV") * lotRate);
-            ReceiptSet(lines, r, "Qty_LotCanUse", q);
+            const double lotRate = CellNum(lines, r, "QTY_INV_AFFIRM") / q;
+            SetCell(lines, r, "InvItemLotChangeRate", lotRate);
+            SetCell(lines, r, "InvItemLotUnitPrice", CellNum(lines, r, "Price_Of_Unit_INV") * lotRate);
+            SetCell(lines, r, "Qty_LotCanUse", q);
 
             bool inspect = false;
             if (!gp.GetSys613050()) {
@@ -685,17 +637,17 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                               > 0;
             }
             auto refused = [&] {
-                failure = ReceiptText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
-                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + ReceiptShortest(q);
+                failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
+                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
                 return false;
             };
             if (!inspect) {
-                if (dm_.PutItemOnLocation(location, itemId, ReceiptText(lines, r, "ItemClass"), unit, q) != 0)
+                if (dm_.PutItemOnLocation(location, itemId, CellText(lines, r, "ItemClass"), unit, q) != 0)
                     return refused();
                 dm_.AddSupplyReceived(itemId, orderId, orderLine, QStringLiteral("PO"), q);
                 dm_.AcceptPoLine(orderLine, q, q);
-                ReceiptSet(lines, r, "Line_STATE", QStringLiteral("3"));
-                ReceiptSet(lines, r, "QTY_ACCEPT", q);
+                SetCell(lines, r, "Line_STATE", QStringLiteral("3"));
+                SetCell(lines, r, "QTY_ACCEPT", q);
             } else {
                 if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0)
                     return refused();
@@ -720,15 +672,15 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                            dm_.Today(), gp.GetUserID()});
                 // Received, not accepted: the accepted quantity and the supply wait for the result.
                 dm_.AcceptPoLine(orderLine, q, 0);
-                ReceiptSet(lines, r, "Line_STATE", QStringLiteral("2"));
+                SetCell(lines, r, "Line_STATE", QStringLiteral("2"));
                 anyInspection = true;
             }
-            ReceiptSet(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+            SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
         }
-        lines.applyUpdates(conn, ReceiptDetail, {QStringLiteral("id")});
-        ReceiptSet(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
-        ReceiptSet(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
-        header.applyUpdates(conn, ReceiptMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        SetCell(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
+        SetCell(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         if (anyInspection)
             dm_.RecountWorkNum(QStringLiteral("INWHCHECK"));
         else if (!depts.trimmed().isEmpty())
@@ -741,7 +693,7 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         // The database's reason, then the items of the lines that could not be stored.
         QStringList items;
         for (int r = 0; r < lines.rowCount(); ++r)
-            items << ReceiptText(lines, r, "ITEM_CODE");
+            items << CellText(lines, r, "ITEM_CODE");
         failure = e.message() + QLatin1Char('\n') + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
                   + items.join(QLatin1Char(',')) + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29"));
         return false;

@@ -3,30 +3,14 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/PictureBox.h"
+#include "purchasing/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
-#include "purchasing/receiving/TInPoLocationCell.h"
-#include "shared/FormKit.h"
-#include "shared/PictureCodec.h"
-#include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace tarn::purchasing {
 
 namespace {
-
-const QColor ReceiptChosenColour(0xB4, 0xD2, 0xFF);
 
 QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
 {
@@ -66,8 +50,7 @@ QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
 } // namespace
 
 TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext ctx, QWidget* parent)
-    : ui::DocumentForm(std::move(ctx), receipt, parent), dm_(dm), receipt_(receipt),
-      picture_(std::make_unique<TPictureHolder>())
+    : ReceiptDocPage(dm, receipt, std::move(ctx), parent, {"提交", "gridBarcode", &TSysParams::GetSys711020, true})
 {
     setObjectName(QStringLiteral("TInPoDocsPage"));
     setWindowTitle(QStringLiteral("订单入库处理"));
@@ -92,153 +75,21 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
     ui::DataSetModel* model = linesModel();
     for (const char* q : {"SOURCE_LINE_QTY", "QTY_NEEDED", "Trans_QUANTITY", "Trans_Location_QUANTITY", "QTY_INV_AFFIRM"})
         lines->setColumnFormat(model->columnOf(QString::fromLatin1(q)), ui::ColumnFormat::number(3));
-    // Where the goods go, under which lot, how many: blue.
-    for (const char* field : {"WAREHOUSE_AREA_LOCATION_CODE", "locLotCode", "Trans_QUANTITY"})
-        lines->setColumnColour(model->columnOf(QString::fromLatin1(field)), ReceiptChosenColour);
-    lines->setItemDelegateForColumn(
-        model->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")),
-        new TInPoLocationCell(*lines, [this](int row) {
-            db::DataSet list;
-            guarded([&] { list = receipt_.LocationChoices(row); });
-            return list; }, [this](int row, const QString& code) { wwDBLookupCombo9Exit(row, code); }));
     auto* cells = new ui::GridCellWatch(lines);
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
         if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
             EdtInQtyExit(row);
     });
-
-    // Receipts come from the order page and end by 提交 or 取消入库: none of the base's.
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print,
-                                    ui::DocumentAction::Export})
-        if (QToolButton* b = button(base))
-            b->hide();
-    auto action = [this](const char* name, const char* text, ui::ActionMode mode, int rights, std::function<void()> run) {
-        ui::DocumentActionRule rule;
-        rule.text = QString::fromUtf8(text);
-        rule.mode = mode;
-        rule.rights = rights;
-        rule.linesBar = mode == ui::ActionMode::Editing;
-        if (rights == ui::EditRight)
-            rule.states = {QStringLiteral("NEW")};
-        rule.run = std::move(run);
-        const ui::DocumentAction id = addAction(rule);
-        button(id)->setObjectName(QString::fromLatin1(name));
-        return button(id);
-    };
-    submit_ = action("btn_OK", "提交", ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
-    cancel_ = action("BitBtn3", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn3Click(); });
-    action("SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton1Click(); });
-    action("SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton2Click(); });
-    action("Checkchange", "全选全不选", ui::ActionMode::Editing, ui::EditRight, [this] { CheckchangeClick(); });
-    action("btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });
-
-    // Beside the lines: the item picture and, with 711020, the barcodes of the current line.
-    auto* side = new QTabWidget;
-    side->setObjectName(QStringLiteral("PageControl2"));
-    auto* image = new ui::PictureBox(side);
-    image->setObjectName(QStringLiteral("ImageItem"));
-    BindPicture(*picture_, *image);
-    side->addTab(image, QStringLiteral("物料图片"));
-    barcodePanel_ = new QWidget;
-    barcodePanel_->setObjectName(QStringLiteral("pnelBarcode"));
-    auto* panel = new QVBoxLayout(barcodePanel_);
-    auto* row = new QHBoxLayout;
-    edtBarcode_ = new QLineEdit;
-    edtBarcode_->setObjectName(QStringLiteral("edtBarcode"));
-    edtBarcode_->setMaxLength(100);
-    auto* add = new QPushButton(QStringLiteral("增加"));
-    add->setObjectName(QStringLiteral("BitBtn6"));
-    row->addWidget(edtBarcode_);
-    row->addWidget(add);
-    panel->addLayout(row);
-    barcodes_ = new QListWidget;
-    barcodes_->setObjectName(QStringLiteral("gridBarcode"));
-    panel->addWidget(barcodes_);
-    auto* bottom = new QHBoxLayout;
-    auto* remove = new QPushButton(QStringLiteral("删除当前物料条码号"));
-    remove->setObjectName(QStringLiteral("BitBtn5"));
-    edtBarCount_ = new QLineEdit;
-    edtBarCount_->setObjectName(QStringLiteral("edtBarCount"));
-    edtBarCount_->setReadOnly(true);
-    bottom->addWidget(remove);
-    bottom->addWidget(new QLabel(QStringLiteral("数量：")));
-    bottom->addWidget(edtBarCount_);
-    panel->addLayout(bottom);
-    connect(add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-    connect(edtBarcode_, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
-    connect(remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    if (dm_.GlobalParams().GetSys711020())
-        side->addTab(barcodePanel_, QStringLiteral("物料条码"));
-    else
-        barcodePanel_->hide();
-    setLinesPanel(side);
-
-    connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
-    connect(this, &ui::DocumentForm::documentShown, this, [this] {
-        keepEditing();
-        lineChanged();
+    buildReceiptPage([this] {
+        AddPageAction(*this, "SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton1Click(); });
+        AddPageAction(*this, "SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight,
+                      [this] { SpeedButton2Click(); });
+        AddPageAction(*this, "Checkchange", "全选全不选", ui::ActionMode::Editing, ui::EditRight,
+                      [this] { CheckchangeClick(); });
     });
-    openDocuments({}, 0);
 }
 
 TInPoDocsPage::~TInPoDocsPage() = default;
-
-bool TInPoDocsPage::actionAllowed(ui::DocumentAction action) const
-{
-    if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Print || action == ui::DocumentAction::Export)
-        return false;
-    return DocumentForm::actionAllowed(action);
-}
-
-void TInPoDocsPage::keepEditing()
-{
-    // A receipt is worked on directly: edited as soon as it shows.
-    if (!isEditing() && hasDocument() && receipt_.isEditable() && rights().canEdit)
-        editDocument();
-}
-
-void TInPoDocsPage::showReceipt()
-{
-    cancelEdit();
-    openDocuments(receipt_.documentKeys(), 0);
-    if (receipt_.HasDocument())
-        showDocument(receipt_.DocId());
-    keepEditing();
-}
-
-void TInPoDocsPage::afterRun(int result, bool cancelled)
-{
-    using S = PoReceipt::Submitted;
-    if (S(result) == S::Done || S(result) == S::Dropped) {
-        cancelEdit();
-        openDocuments({}, 0);
-        picture_->Clear();
-        barcodes_->clear();
-    } else {
-        linesModel()->reload();
-    }
-    if (finished_)
-        finished_(result, cancelled);
-}
-
-int TInPoDocsPage::btn_OKClick()
-{
-    PoReceipt::Submitted result = PoReceipt::Submitted::Refused;
-    if (!guarded([&] { result = receipt_.Submit(); }))
-        return int(PoReceipt::Submitted::Failed);
-    afterRun(int(result), false);
-    return int(result);
-}
-
-int TInPoDocsPage::BitBtn3Click()
-{
-    PoReceipt::Submitted result = PoReceipt::Submitted::Refused;
-    if (!guarded([&] { result = receipt_.Cancel(); }))
-        return int(PoReceipt::Submitted::Failed);
-    afterRun(int(result), true);
-    return int(result);
-}
 
 void TInPoDocsPage::SpeedButton1Click()
 {
@@ -263,84 +114,12 @@ void TInPoDocsPage::CheckchangeClick()
     linesModel()->reload();
 }
 
-void TInPoDocsPage::btnOutClick()
-{
-    if (!hasDocument())
-        return;
-    ui::DataSetModel out;
-    out.setColumns({ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
-                    ui::GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
-                    ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量")),
-                    ui::GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
-                    ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
-                    ui::GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"))});
-    out.setReadOnly(true);
-    out.setDataSet(&receipt_.Lines());
-    dm_.Shell().ShowExportDialog(out, QStringLiteral("入库位置及批号"));
-}
-
 void TInPoDocsPage::EdtInQtyExit(int row)
 {
     if (row < 0 || row >= receipt_.Lines().rowCount())
         return;
     guarded([&] { receipt_.SetQuantity(row, receipt_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
     linesModel()->refreshRow(row);
-}
-
-bool TInPoDocsPage::wwDBLookupCombo9Exit(int row, const QString& location)
-{
-    if (row < 0 || row >= receipt_.Lines().rowCount())
-        return false;
-    bool taken = false;
-    guarded([&] { taken = receipt_.SetLocation(row, location); });
-    linesModel()->refreshRow(row);
-    return taken;
-}
-
-void TInPoDocsPage::lineChanged()
-{
-    const int row = linesGrid()->currentSourceRow();
-    if (row < 0 || row >= receipt_.Lines().rowCount()) {
-        picture_->Clear();
-        barcodes_->clear();
-        edtBarCount_->clear();
-        return;
-    }
-    const int item = receipt_.Lines().value(row, QStringLiteral("ITEM_ID")).toInt();
-    guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
-    if (dm_.GlobalParams().GetSys711020())
-        showBarcodes(row);
-}
-
-void TInPoDocsPage::showBarcodes(int row)
-{
-    QStringList codes;
-    guarded([&] { codes = receipt_.Barcodes(row); });
-    barcodes_->clear();
-    barcodes_->addItems(codes);
-    edtBarCount_->setText(QString::number(codes.size()));
-}
-
-void TInPoDocsPage::BitBtn6Click()
-{
-    const int row = linesGrid()->currentSourceRow();
-    const QString code = edtBarcode_->text();
-    if (row < 0 || code.trimmed().isEmpty())
-        return;
-    edtBarcode_->clear();
-    guarded([&] { receipt_.AddBarcode(row, code); });
-    showBarcodes(row);
-}
-
-void TInPoDocsPage::BitBtn5Click()
-{
-    const int row = linesGrid()->currentSourceRow();
-    QListWidgetItem* current = barcodes_->currentItem();
-    if (row < 0 || !current)
-        return;
-    const QString code = current->text();
-    guarded([&] { receipt_.DeleteBarcode(row, code); });
-    showBarcodes(row);
 }
 
 } // namespace tarn::purchasing

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
@@ -12,36 +13,12 @@ namespace tarn::purchasing {
 
 namespace {
 
-const QString ReturnMain = QStringLiteral("inv_material_transactions_main");
-const QString ReturnDetail = QStringLiteral("inv_material_transactions_Detail");
-
 ui::DocumentTables ReturnTables()
 {
-    ui::DocumentTables t;
-    t.headerTable = ReturnMain;
-    t.headerKey = QStringLiteral("ID");
-    t.linesTable = ReturnDetail;
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.linesOrder = QStringLiteral("id");
-    t.stateColumn = QStringLiteral("CUR_STATE");
+    ui::DocumentTables t = StockDocTables();
+    // Agreed (2) and issued (3) returns are still edited by the later steps.
     t.editableStates = {QStringLiteral("NEW"), QStringLiteral("2"), QStringLiteral("3")};
     return t;
-}
-
-double ReturnNum(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
-
-QString ReturnText(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-void ReturnSet(db::DataSet& d, int row, const char* column, const QVariant& v)
-{
-    d.setValue(row, QString::fromLatin1(column), v);
 }
 
 QString Marks(int n)
@@ -50,11 +27,6 @@ QString Marks(int n)
     for (int i = 0; i < n; ++i)
         m << QStringLiteral("?");
     return m.join(QStringLiteral(", "));
-}
-
-QString Shortest(double v)
-{
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
@@ -138,7 +110,7 @@ db::DataSet PoReturn::OrderLines(int orderId)
               {orderId});
     // Stock is shown cut, not rounded, to 3 decimals.
     for (int r = 0; r < list.rowCount(); ++r)
-        ReturnSet(list, r, "CanOutqty", std::floor(ReturnNum(list, r, "CanOutqty") * 1000 + 1e-9) / 1000);
+        SetCell(list, r, "CanOutqty", std::floor(CellNum(list, r, "CanOutqty") * 1000 + 1e-9) / 1000);
     return list;
 }
 
@@ -179,53 +151,53 @@ PoReturn::Result PoReturn::Generate(int orderId)
     const QDateTime today(dm_.TodayDateOnly(), QTime());
     ui::TableDocument::createNew();
     db::DataSet& h = header();
-    const int docId = dm_.GetNextID(ReturnMain, QStringLiteral("ID"));
-    ReturnSet(h, 0, "ID", docId);
-    ReturnSet(h, 0, "DOC_CREATED_DATE", today);
-    ReturnSet(h, 0, "CREATION_DATE", today);
-    ReturnSet(h, 0, "CREATED_BY", gp.GetUserID());
-    ReturnSet(h, 0, "Transaction_type", QStringLiteral("O"));
-    ReturnSet(h, 0, "OPERATE_TYPE", QStringLiteral("PO"));
-    ReturnSet(h, 0, "SOURCE_HEADER_ID", orderId);
-    ReturnSet(h, 0, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("PO_CODE")));
-    ReturnSet(h, 0, "OPERATE_DOC_NAME", QStringLiteral("采购退货出库单"));
-    ReturnSet(h, 0, "Request_Dept", QStringLiteral("PO_DEPT"));
-    ReturnSet(h, 0, "Vendor_id", order.value(0, QStringLiteral("VENDOR_ID")));
-    ReturnSet(h, 0, "VENDOR_CODE", order.value(0, QStringLiteral("VENDOR_CODE")));
-    ReturnSet(h, 0, "vendor_name", order.value(0, QStringLiteral("VENDOR_NAME")));
-    ReturnSet(h, 0, "CUR_STATE", QStringLiteral("NEW"));
-    ReturnSet(h, 0, "opState", QStringLiteral("N"));
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    SetCell(h, 0, "ID", docId);
+    SetCell(h, 0, "DOC_CREATED_DATE", today);
+    SetCell(h, 0, "CREATION_DATE", today);
+    SetCell(h, 0, "CREATED_BY", gp.GetUserID());
+    SetCell(h, 0, "Transaction_type", QStringLiteral("O"));
+    SetCell(h, 0, "OPERATE_TYPE", QStringLiteral("PO"));
+    SetCell(h, 0, "SOURCE_HEADER_ID", orderId);
+    SetCell(h, 0, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("PO_CODE")));
+    SetCell(h, 0, "OPERATE_DOC_NAME", QStringLiteral("采购退货出库单"));
+    SetCell(h, 0, "Request_Dept", QStringLiteral("PO_DEPT"));
+    SetCell(h, 0, "Vendor_id", order.value(0, QStringLiteral("VENDOR_ID")));
+    SetCell(h, 0, "VENDOR_CODE", order.value(0, QStringLiteral("VENDOR_CODE")));
+    SetCell(h, 0, "vendor_name", order.value(0, QStringLiteral("VENDOR_NAME")));
+    SetCell(h, 0, "CUR_STATE", QStringLiteral("NEW"));
+    SetCell(h, 0, "opState", QStringLiteral("N"));
     db::DataSet& l = lines();
     for (int s = 0; s < received.rowCount(); ++s) {
         const int r = l.appendRow();
-        const double qty = ReturnNum(received, s, "QTY_RECEIVED");
-        const QString unit = ReturnText(received, s, "UNIT_OF_ISSUE");
-        const QString payUnit = ReturnText(received, s, "Ven_Item_Pay_Unit");
+        const double qty = CellNum(received, s, "QTY_RECEIVED");
+        const QString unit = CellText(received, s, "UNIT_OF_ISSUE");
+        const QString payUnit = CellText(received, s, "Ven_Item_Pay_Unit");
         const bool otherUnit = !payUnit.isEmpty() && payUnit != unit;
-        ReturnSet(l, r, "id", dm_.GetNextID(ReturnDetail, QStringLiteral("id")));
-        ReturnSet(l, r, "doc_ID", docId);
-        ReturnSet(l, r, "SOURCE_LINE_ID", received.value(s, QStringLiteral("ID")));
-        ReturnSet(l, r, "ITEM_ID", received.value(s, QStringLiteral("ITEM_ID")));
-        ReturnSet(l, r, "ITEM_CODE", received.value(s, QStringLiteral("ITEM_CODE")));
-        ReturnSet(l, r, "ITEM_NAME", received.value(s, QStringLiteral("NAME")));
-        ReturnSet(l, r, "MAP_NO", received.value(s, QStringLiteral("MAP_NO")));
-        ReturnSet(l, r, "SPECIFICATION", received.value(s, QStringLiteral("SPECIFICATION")));
-        ReturnSet(l, r, "UNIT_OF_ISSUE", unit);
-        ReturnSet(l, r, "ITEM_VERTION", received.value(s, QStringLiteral("ITEM_REVISION")));
-        ReturnSet(l, r, "SOURCE_LINE_QTY", received.value(s, QStringLiteral("QUANTITY_COMMITTED")));
-        ReturnSet(l, r, "QTY_NEEDED", qty);
-        ReturnSet(l, r, "Trans_QUANTITY", qty);
+        SetCell(l, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("id")));
+        SetCell(l, r, "doc_ID", docId);
+        SetCell(l, r, "SOURCE_LINE_ID", received.value(s, QStringLiteral("ID")));
+        SetCell(l, r, "ITEM_ID", received.value(s, QStringLiteral("ITEM_ID")));
+        SetCell(l, r, "ITEM_CODE", received.value(s, QStringLiteral("ITEM_CODE")));
+        SetCell(l, r, "ITEM_NAME", received.value(s, QStringLiteral("NAME")));
+        SetCell(l, r, "MAP_NO", received.value(s, QStringLiteral("MAP_NO")));
+        SetCell(l, r, "SPECIFICATION", received.value(s, QStringLiteral("SPECIFICATION")));
+        SetCell(l, r, "UNIT_OF_ISSUE", unit);
+        SetCell(l, r, "ITEM_VERTION", received.value(s, QStringLiteral("ITEM_REVISION")));
+        SetCell(l, r, "SOURCE_LINE_QTY", received.value(s, QStringLiteral("QUANTITY_COMMITTED")));
+        SetCell(l, r, "QTY_NEEDED", qty);
+        SetCell(l, r, "Trans_QUANTITY", qty);
         for (const char* c : {"Price_of_Unit", "Price_Of_Unit_DEPT", "Price_Of_Unit_FIN"})
-            ReturnSet(l, r, c, received.value(s, QStringLiteral("UNIT_PRICE_TAX")));
-        ReturnSet(l, r, "Price_Of_Unit_INV", received.value(s, QStringLiteral("Ven_Unit_PRICE")));
-        ReturnSet(l, r, "Price_Of_Unit_INV_Notax", received.value(s, QStringLiteral("Ven_Unit_PRICE_Notax")));
-        ReturnSet(l, r, "Ven_Item_Pay_Unit", otherUnit ? payUnit : unit);
-        ReturnSet(l, r, "VenUnitChgeRate", otherUnit ? ReturnNum(received, s, "VenUnitChgeRate") : 1.0);
-        ReturnSet(l, r, "opState", QStringLiteral("Y"));
-        ReturnSet(l, r, "Has_Change_Other", QStringLiteral("N"));
-        ReturnSet(l, r, "Material_Source_type", QStringLiteral("INV"));
-        ReturnSet(l, r, "CREATION_DATE", today);
-        ReturnSet(l, r, "CREATED_BY", gp.GetUserID());
+            SetCell(l, r, c, received.value(s, QStringLiteral("UNIT_PRICE_TAX")));
+        SetCell(l, r, "Price_Of_Unit_INV", received.value(s, QStringLiteral("Ven_Unit_PRICE")));
+        SetCell(l, r, "Price_Of_Unit_INV_Notax", received.value(s, QStringLiteral("Ven_Unit_PRICE_Notax")));
+        SetCell(l, r, "Ven_Item_Pay_Unit", otherUnit ? payUnit : unit);
+        SetCell(l, r, "VenUnitChgeRate", otherUnit ? CellNum(received, s, "VenUnitChgeRate") : 1.0);
+        SetCell(l, r, "opState", QStringLiteral("Y"));
+        SetCell(l, r, "Has_Change_Other", QStringLiteral("N"));
+        SetCell(l, r, "Material_Source_type", QStringLiteral("INV"));
+        SetCell(l, r, "CREATION_DATE", today);
+        SetCell(l, r, "CREATED_BY", gp.GetUserID());
     }
     orderId_ = orderId;
     hasDocument_ = true;
@@ -253,35 +225,35 @@ void PoReturn::LoadStored(int orderId)
 
 void PoReturn::SetQuantity(int row, double quantity)
 {
-    const double need = ReturnNum(lines(), row, "QTY_NEEDED");
+    const double need = CellNum(lines(), row, "QTY_NEEDED");
     if (quantity > need) {
         Show(Section, "MSG10");
         quantity = need;
     }
-    ReturnSet(lines(), row, "Trans_QUANTITY", quantity);
+    SetCell(lines(), row, "Trans_QUANTITY", quantity);
 }
 
 PoReturn::Result PoReturn::Submit()
 {
-    if (!hasDocument_ || ReturnText(header(), 0, "CUR_STATE") != QLatin1String("NEW")) {
+    if (!hasDocument_ || CellText(header(), 0, "CUR_STATE") != QLatin1String("NEW")) {
         Show(Section, "MSG06");
         return Result::Refused;
     }
     // Checks run on copies: a refusal leaves the return as it was.
     db::DataSet h = header(), l = lines();
     for (int r = l.rowCount() - 1; r >= 0; --r)
-        if (ReturnText(l, r, "opState") == QLatin1String("N") || ReturnNum(l, r, "Trans_QUANTITY") == 0)
+        if (CellText(l, r, "opState") == QLatin1String("N") || CellNum(l, r, "Trans_QUANTITY") == 0)
             l.deleteRow(r);
     int kept = 0;
     for (int r = 0; r < l.rowCount(); ++r) {
-        const double q = ReturnNum(l, r, "Trans_QUANTITY");
+        const double q = CellNum(l, r, "Trans_QUANTITY");
         if (q < 0) {
             Show(Section, "MSG11");
             return Result::Refused;
         }
-        if (ReturnText(l, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
+        if (CellText(l, r, "Has_Change_Other") != QLatin1String("N") || q < 0.01)
             continue;
-        if (q > ReturnNum(l, r, "QTY_NEEDED")) {
+        if (q > CellNum(l, r, "QTY_NEEDED")) {
             Show(Section, "MSG07");
             return Result::Refused;
         }
@@ -300,10 +272,10 @@ PoReturn::Result PoReturn::Submit()
         return Result::Done;
     }
     for (int r = 0; r < l.rowCount(); ++r)
-        ReturnSet(l, r, "opState", QStringLiteral("N"));
-    ReturnSet(h, 0, "CUR_STATE", QStringLiteral("1"));
-    h.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
-    l.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+        SetCell(l, r, "opState", QStringLiteral("N"));
+    SetCell(h, 0, "CUR_STATE", QStringLiteral("1"));
+    h.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+    l.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
     dm_.IncMenuWorkNum(QStringLiteral("POOUTAUDIT"));
     tx.commit();
     Forget();
@@ -390,25 +362,25 @@ db::DataSet PoReturn::IssueChoices(int row)
 void PoReturn::SetIssueLocation(int row, const QString& location, double locationQty, int lotId, double lotRest)
 {
     db::DataSet& l = lines();
-    ReturnSet(l, row, "WAREHOUSE_AREA_LOCATION_CODE", location.trimmed());
-    ReturnSet(l, row, "Trans_Location_QUANTITY", locationQty);
-    ReturnSet(l, row, "intransLineID", lotId > 0 ? QVariant(lotId) : QVariant());
-    ReturnSet(l, row, "refValue32", lotId > 0 ? lotRest : 0.0);
+    SetCell(l, row, "WAREHOUSE_AREA_LOCATION_CODE", location.trimmed());
+    SetCell(l, row, "Trans_Location_QUANTITY", locationQty);
+    SetCell(l, row, "intransLineID", lotId > 0 ? QVariant(lotId) : QVariant());
+    SetCell(l, row, "refValue32", lotId > 0 ? lotRest : 0.0);
     const double rest = lotId > 0 ? lotRest : 0.0;
-    if (ReturnNum(l, row, "Trans_QUANTITY") > rest)
-        ReturnSet(l, row, "Trans_QUANTITY", rest);
+    if (CellNum(l, row, "Trans_QUANTITY") > rest)
+        SetCell(l, row, "Trans_QUANTITY", rest);
 }
 
 PoReturn::Result PoReturn::Issue()
 {
     if (!hasDocument_ && header().rowCount() == 0)
         return Result::Refused;
-    if (ReturnText(header(), 0, "opState") != QLatin1String("Y")) {
+    if (CellText(header(), 0, "opState") != QLatin1String("Y")) {
         Show("frmPO_Out_Inv", "MSG03");
         return Result::Refused;
     }
     for (int r = 0; r < lines().rowCount(); ++r)
-        if (ReturnNum(lines(), r, "Trans_QUANTITY") > 0 && ReturnText(lines(), r, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
+        if (CellNum(lines(), r, "Trans_QUANTITY") > 0 && CellText(lines(), r, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
             Show("frmPO_Out_Inv", "MSG01");
             return Result::Refused;
         }
@@ -426,10 +398,10 @@ PoReturn::Result PoReturn::Issue()
                 != 1)
                 failure = Msg("frmPO_Out_Po", "MSG06");
             for (int r = 0; failure.isEmpty() && r < l.rowCount(); ++r) {
-                const QString location = ReturnText(l, r, "WAREHOUSE_AREA_LOCATION_CODE");
+                const QString location = CellText(l, r, "WAREHOUSE_AREA_LOCATION_CODE");
                 const int lot = l.value(r, QStringLiteral("intransLineID")).toInt();
-                double q = ReturnNum(l, r, "Trans_QUANTITY");
-                const QString name = ReturnText(l, r, "ITEM_CODE") + QStringLiteral(" (") + ReturnText(l, r, "id")
+                double q = CellNum(l, r, "Trans_QUANTITY");
+                const QString name = CellText(l, r, "ITEM_CODE") + QStringLiteral(" (") + CellText(l, r, "id")
                                      + QStringLiteral("): ");
                 if (q < 0) {
                     failure = name + Msg("frmPO_Out_Po", "MSG11");
@@ -451,34 +423,34 @@ PoReturn::Result PoReturn::Issue()
                     if (itemClass.isEmpty())
                         itemClass = QStringLiteral("1");
                     if (lot <= 0 || dm_.ConsumeLot(lot, taken, q) != 0 || taken + 1e-9 < q) {
-                        failure = name + QStringLiteral("批次 ") + QString::number(lot) + QStringLiteral(" 不足 ") + Shortest(q);
+                        failure = name + QStringLiteral("批次 ") + QString::number(lot) + QStringLiteral(" 不足 ") + ShortestNumber(q);
                         break;
                     }
                     if (dm_.TakeFromLocation(location, itemClass, q) != 0) {
-                        failure = name + QStringLiteral("库位 ") + location + QStringLiteral(" 不足 ") + Shortest(q);
+                        failure = name + QStringLiteral("库位 ") + location + QStringLiteral(" 不足 ") + ShortestNumber(q);
                         break;
                     }
                     dm_.AddPoLineReceived(l.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), -q);
                 }
                 // Issued lines hold negative quantities: settlement nets receipts and returns.
-                const double rate = ReturnNum(l, r, "VenUnitChgeRate");
-                ReturnSet(l, r, "Trans_QUANTITY", -q);
-                if (ReturnText(l, r, "UNIT_OF_ISSUE") != ReturnText(l, r, "Ven_Item_Pay_Unit") && rate > 0) {
-                    ReturnSet(l, r, "QTY_DEPT_AFFIRM", -rate * q);
-                    ReturnSet(l, r, "QTY_FIN_AFFIRM", -rate * q);
-                    ReturnSet(l, r, "QTY_INV_AFFIRM", -rate * q);
+                const double rate = CellNum(l, r, "VenUnitChgeRate");
+                SetCell(l, r, "Trans_QUANTITY", -q);
+                if (CellText(l, r, "UNIT_OF_ISSUE") != CellText(l, r, "Ven_Item_Pay_Unit") && rate > 0) {
+                    SetCell(l, r, "QTY_DEPT_AFFIRM", -rate * q);
+                    SetCell(l, r, "QTY_FIN_AFFIRM", -rate * q);
+                    SetCell(l, r, "QTY_INV_AFFIRM", -rate * q);
                 } else {
                     for (const char* c : {"QTY_INV_AFFIRM", "QTY_DEPT_AFFIRM", "QTY_FIN_AFFIRM"})
-                        ReturnSet(l, r, c, -q);
+                        SetCell(l, r, c, -q);
                 }
-                ReturnSet(l, r, "Price_Of_Unit_DEPT", l.value(r, QStringLiteral("Price_Of_Unit_INV")));
-                ReturnSet(l, r, "Price_Of_Unit_FIN", l.value(r, QStringLiteral("Price_Of_Unit_INV")));
-                ReturnSet(l, r, "Price_Of_Unit_DEPT_Notax", l.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-                ReturnSet(l, r, "Price_Of_Unit_FIN_Notax", l.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-                ReturnSet(l, r, "Has_Change_Other", QStringLiteral("Y"));
+                SetCell(l, r, "Price_Of_Unit_DEPT", l.value(r, QStringLiteral("Price_Of_Unit_INV")));
+                SetCell(l, r, "Price_Of_Unit_FIN", l.value(r, QStringLiteral("Price_Of_Unit_INV")));
+                SetCell(l, r, "Price_Of_Unit_DEPT_Notax", l.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+                SetCell(l, r, "Price_Of_Unit_FIN_Notax", l.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+                SetCell(l, r, "Has_Change_Other", QStringLiteral("Y"));
             }
             if (failure.isEmpty()) {
-                l.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+                l.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
                 dm_.IncMenuWorkNum(QStringLiteral("POINVOUTDOC"));
                 tx.commit();
             }
@@ -503,7 +475,7 @@ int PoReturn::Confirm(const QVariantList& ids)
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
     if (header().rowCount() > 0 && ids.contains(header().value(0, QStringLiteral("ID"))))
-        lines().applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+        lines().applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
     const int moved = Move(ids, QStringLiteral("3"), QStringLiteral("4"));
     if (moved > 0)
         dm_.IncMenuWorkNum(QStringLiteral("FNPORADT"), moved);

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -14,53 +15,17 @@ namespace tarn::purchasing {
 
 namespace {
 
-const QString CollectMain = QStringLiteral("inv_material_transactions_main");
-const QString CollectDetail = QStringLiteral("inv_material_transactions_Detail");
 const QString CollectComment = QStringLiteral("采购多订单汇总入库");
-
-ui::DocumentTables CollectTables()
-{
-    ui::DocumentTables t;
-    t.headerTable = CollectMain;
-    t.headerKey = QStringLiteral("ID");
-    t.linesTable = CollectDetail;
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.linesOrder = QStringLiteral("id");
-    t.stateColumn = QStringLiteral("CUR_STATE");
-    t.editableStates = {QStringLiteral("NEW")};
-    return t;
-}
-
-QString CollectNumber(double v)
-{
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
-double CollectNum(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
-
-QString CollectText(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-void CollectSet(db::DataSet& d, int row, const char* column, const QVariant& v)
-{
-    d.setValue(row, QString::fromLatin1(column), v);
-}
 
 bool Ticked(const db::DataSet& d, int row)
 {
-    return CollectText(d, row, "opState") == QLatin1String("Y");
+    return CellText(d, row, "opState") == QLatin1String("Y");
 }
 
 } // namespace
 
 PoCollectReceipt::PoCollectReceipt(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), CollectTables(),
+    : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
       dm_(dm)
 {
@@ -158,7 +123,7 @@ void PoCollectReceipt::createNew()
 
 void PoCollectReceipt::Select(int row, bool on)
 {
-    CollectSet(orderLines_, row, "opState", on ? QStringLiteral("Y") : QString());
+    SetCell(orderLines_, row, "opState", on ? QStringLiteral("Y") : QString());
 }
 
 void PoCollectReceipt::SelectAll(bool on)
@@ -179,12 +144,12 @@ bool PoCollectReceipt::Compute(Totals& totals, bool& canCreate)
     for (int r = 0; r < orderLines_.rowCount(); ++r) {
         if (!Ticked(orderLines_, r))
             continue;
-        const double committed = CollectNum(orderLines_, r, "QUANTITY_COMMITTED"),
-                     received = CollectNum(orderLines_, r, "QTY_RECEIVED");
+        const double committed = CellNum(orderLines_, r, "QUANTITY_COMMITTED"),
+                     received = CellNum(orderLines_, r, "QTY_RECEIVED");
         t.ordered += committed;
         t.received += received;
-        withTax += (committed - received) * CollectNum(orderLines_, r, "Ven_Unit_PRICE");
-        withoutTax += (committed - received) * CollectNum(orderLines_, r, "Ven_Unit_PRICE_Notax");
+        withTax += (committed - received) * CellNum(orderLines_, r, "Ven_Unit_PRICE");
+        withoutTax += (committed - received) * CellNum(orderLines_, r, "Ven_Unit_PRICE_Notax");
     }
     t.collectible = t.ordered - t.received;
     // Without a collectible quantity the prices stay as they were.
@@ -255,25 +220,25 @@ PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredTex
                {orderId});
     ui::TableDocument::createNew();
     db::DataSet& h = header();
-    const int docId = dm_.GetNextID(CollectMain, QStringLiteral("ID"));
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     const QDateTime today(dm_.TodayDateOnly(), QTime());
-    CollectSet(h, 0, "ID", docId);
-    CollectSet(h, 0, "INV_DOC_CODE", dm_.NextDocCode(53));
-    CollectSet(h, 0, "DOC_CREATED_DATE", today);
-    CollectSet(h, 0, "CREATION_DATE", today);
-    CollectSet(h, 0, "CREATED_BY", gp.GetUserID());
-    CollectSet(h, 0, "Transaction_type", QStringLiteral("I"));
-    CollectSet(h, 0, "OPERATE_TYPE", QStringLiteral("PO"));
-    CollectSet(h, 0, "SOURCE_HEADER_ID", orderId);
-    CollectSet(h, 0, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("PO_CODE")));
-    CollectSet(h, 0, "OPERATE_DOC_NAME", Msg("MSG06"));
-    CollectSet(h, 0, "Request_Dept", QStringLiteral("MRP_PLAN"));
-    CollectSet(h, 0, "Vendor_id", order.value(0, QStringLiteral("VENDOR_ID")));
-    CollectSet(h, 0, "VENDOR_CODE", order.value(0, QStringLiteral("VENDOR_CODE")));
-    CollectSet(h, 0, "vendor_name", order.value(0, QStringLiteral("VENDOR_NAME")));
-    CollectSet(h, 0, "PAY_TIME_LONG", order.value(0, QStringLiteral("PAY_TIME_LONG")));
-    CollectSet(h, 0, "CUR_STATE", QStringLiteral("NEW"));
-    CollectSet(h, 0, "COMMENT", CollectComment);
+    SetCell(h, 0, "ID", docId);
+    SetCell(h, 0, "INV_DOC_CODE", dm_.NextDocCode(53));
+    SetCell(h, 0, "DOC_CREATED_DATE", today);
+    SetCell(h, 0, "CREATION_DATE", today);
+    SetCell(h, 0, "CREATED_BY", gp.GetUserID());
+    SetCell(h, 0, "Transaction_type", QStringLiteral("I"));
+    SetCell(h, 0, "OPERATE_TYPE", QStringLiteral("PO"));
+    SetCell(h, 0, "SOURCE_HEADER_ID", orderId);
+    SetCell(h, 0, "OPERATE_DOC_CODE", order.value(0, QStringLiteral("PO_CODE")));
+    SetCell(h, 0, "OPERATE_DOC_NAME", Msg("MSG06"));
+    SetCell(h, 0, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    SetCell(h, 0, "Vendor_id", order.value(0, QStringLiteral("VENDOR_ID")));
+    SetCell(h, 0, "VENDOR_CODE", order.value(0, QStringLiteral("VENDOR_CODE")));
+    SetCell(h, 0, "vendor_name", order.value(0, QStringLiteral("VENDOR_NAME")));
+    SetCell(h, 0, "PAY_TIME_LONG", order.value(0, QStringLiteral("PAY_TIME_LONG")));
+    SetCell(h, 0, "CUR_STATE", QStringLiteral("NEW"));
+    SetCell(h, 0, "COMMENT", CollectComment);
     entered_ = entered;
     hasDocument_ = true;
 
@@ -292,57 +257,57 @@ PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredTex
     const db::DataSet& ol = orderLines_;
     db::DataSet& l = lines();
     const int r = l.appendRow();
-    const int id = dm_.GetNextID(CollectDetail, QStringLiteral("id"));
-    CollectSet(l, r, "id", id);
-    CollectSet(l, r, "doc_ID", docId);
-    CollectSet(l, r, "SOURCE_LINE_ID", ol.value(first, QStringLiteral("ID")));
-    CollectSet(l, r, "SoLineID", ol.value(first, QStringLiteral("SOURCE_LINE_id")));
-    CollectSet(l, r, "ITEM_ID", itemId);
-    CollectSet(l, r, "ITEM_CODE", item.value(0, QStringLiteral("CODE")));
-    CollectSet(l, r, "ITEM_NAME", item.value(0, QStringLiteral("NAME")));
-    CollectSet(l, r, "SPECIFICATION", item.value(0, QStringLiteral("SPECIFICATION")));
-    CollectSet(l, r, "MAP_NO", item.value(0, QStringLiteral("MAP_NO")));
-    CollectSet(l, r, "UNIT_OF_ISSUE", item.value(0, QStringLiteral("UNIT_OF_ISSUE")));
-    CollectSet(l, r, "ITEM_VERTION", ol.value(first, QStringLiteral("ITEM_REVISION")));
-    CollectSet(l, r, "MRP_PLAN_CODE", ol.value(first, QStringLiteral("PR_CODE")));
-    CollectSet(l, r, "SOURCE_LINE_QTY", totals_.ordered);
-    CollectSet(l, r, "QTY_NEEDED", collectible);
-    CollectSet(l, r, "Trans_QUANTITY", entered);
-    CollectSet(l, r, "Qty_LotCanUse", entered);
-    CollectSet(l, r, "Price_of_Unit", totals_.price);
-    CollectSet(l, r, "Price_Of_Unit_INV", totals_.price);
-    CollectSet(l, r, "Price_Of_Unit_INV_Notax", totals_.priceNotax);
+    const int id = dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
+    SetCell(l, r, "id", id);
+    SetCell(l, r, "doc_ID", docId);
+    SetCell(l, r, "SOURCE_LINE_ID", ol.value(first, QStringLiteral("ID")));
+    SetCell(l, r, "SoLineID", ol.value(first, QStringLiteral("SOURCE_LINE_id")));
+    SetCell(l, r, "ITEM_ID", itemId);
+    SetCell(l, r, "ITEM_CODE", item.value(0, QStringLiteral("CODE")));
+    SetCell(l, r, "ITEM_NAME", item.value(0, QStringLiteral("NAME")));
+    SetCell(l, r, "SPECIFICATION", item.value(0, QStringLiteral("SPECIFICATION")));
+    SetCell(l, r, "MAP_NO", item.value(0, QStringLiteral("MAP_NO")));
+    SetCell(l, r, "UNIT_OF_ISSUE", item.value(0, QStringLiteral("UNIT_OF_ISSUE")));
+    SetCell(l, r, "ITEM_VERTION", ol.value(first, QStringLiteral("ITEM_REVISION")));
+    SetCell(l, r, "MRP_PLAN_CODE", ol.value(first, QStringLiteral("PR_CODE")));
+    SetCell(l, r, "SOURCE_LINE_QTY", totals_.ordered);
+    SetCell(l, r, "QTY_NEEDED", collectible);
+    SetCell(l, r, "Trans_QUANTITY", entered);
+    SetCell(l, r, "Qty_LotCanUse", entered);
+    SetCell(l, r, "Price_of_Unit", totals_.price);
+    SetCell(l, r, "Price_Of_Unit_INV", totals_.price);
+    SetCell(l, r, "Price_Of_Unit_INV_Notax", totals_.priceNotax);
     const QString unit = item.value(0, QStringLiteral("UNIT_OF_ISSUE")).toString().trimmed();
-    const QString payUnit = CollectText(ol, first, "Ven_Item_Pay_Unit");
+    const QString payUnit = CellText(ol, first, "Ven_Item_Pay_Unit");
     if (!payUnit.isEmpty() && payUnit != unit) {
-        const double rate = CollectNum(ol, first, "VenUnitChgeRate");
-        CollectSet(l, r, "Ven_Item_Pay_Unit", payUnit);
-        CollectSet(l, r, "VenUnitChgeRate", rate);
-        CollectSet(l, r, "QTY_INV_AFFIRM", entered * rate);
+        const double rate = CellNum(ol, first, "VenUnitChgeRate");
+        SetCell(l, r, "Ven_Item_Pay_Unit", payUnit);
+        SetCell(l, r, "VenUnitChgeRate", rate);
+        SetCell(l, r, "QTY_INV_AFFIRM", entered * rate);
     } else {
-        CollectSet(l, r, "Ven_Item_Pay_Unit", unit);
-        CollectSet(l, r, "VenUnitChgeRate", 1.0);
-        CollectSet(l, r, "QTY_INV_AFFIRM", entered);
+        SetCell(l, r, "Ven_Item_Pay_Unit", unit);
+        SetCell(l, r, "VenUnitChgeRate", 1.0);
+        SetCell(l, r, "QTY_INV_AFFIRM", entered);
     }
     QString location;
     double locationQty = 0;
     dm_.SuggestLocations(itemId, itemCode_, location, locationQty);
     if (!location.isEmpty())
         SetLocation(location);
-    CollectSet(l, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : CollectText(l, r, "locLotCode"));
+    SetCell(l, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : CellText(l, r, "locLotCode"));
     if (gp.GetSys711065On()) {
         const double shelf = item.value(0, QStringLiteral("ITEM_BaoZhiQi")).toDouble();
         const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
-        CollectSet(l, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+        SetCell(l, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
     }
-    CollectSet(l, r, "ItemClass", QStringLiteral("1"));
-    CollectSet(l, r, "CstItemCode", ol.value(first, QStringLiteral("VENDOR_ITEM_CODE")));
-    CollectSet(l, r, "EngComment", ol.value(first, QStringLiteral("EngComment")));
-    CollectSet(l, r, "COMMENT", CollectComment);
-    CollectSet(l, r, "opState", QStringLiteral("Y"));
-    CollectSet(l, r, "Has_Change_Other", QStringLiteral("N"));
-    CollectSet(l, r, "CREATION_DATE", dm_.Today());
-    CollectSet(l, r, "CREATED_BY", gp.GetUserID());
+    SetCell(l, r, "ItemClass", QStringLiteral("1"));
+    SetCell(l, r, "CstItemCode", ol.value(first, QStringLiteral("VENDOR_ITEM_CODE")));
+    SetCell(l, r, "EngComment", ol.value(first, QStringLiteral("EngComment")));
+    SetCell(l, r, "COMMENT", CollectComment);
+    SetCell(l, r, "opState", QStringLiteral("Y"));
+    SetCell(l, r, "Has_Change_Other", QStringLiteral("N"));
+    SetCell(l, r, "CREATION_DATE", dm_.Today());
+    SetCell(l, r, "CREATED_BY", gp.GetUserID());
     Say(QStringLiteral("已经生成入库信息，请按指示存放物料，并在输入送货单信息后提交."));
     return Generated::Done;
 }
@@ -377,11 +342,11 @@ bool PoCollectReceipt::SetLocation(const QString& location)
                {code});
     db::DataSet& l = lines();
     auto place = [&](const QVariant& qty, const QString& lot) {
-        CollectSet(l, 0, "WAREHOUSE_CODE", found.value(0, QStringLiteral("WH")));
-        CollectSet(l, 0, "WAREHOUSE_AREA_CODE", found.value(0, QStringLiteral("AREA")));
-        CollectSet(l, 0, "WAREHOUSE_AREA_LOCATION_CODE", code);
-        CollectSet(l, 0, "Trans_Location_QUANTITY", qty);
-        CollectSet(l, 0, "locLotCode", lot);
+        SetCell(l, 0, "WAREHOUSE_CODE", found.value(0, QStringLiteral("WH")));
+        SetCell(l, 0, "WAREHOUSE_AREA_CODE", found.value(0, QStringLiteral("AREA")));
+        SetCell(l, 0, "WAREHOUSE_AREA_LOCATION_CODE", code);
+        SetCell(l, 0, "Trans_Location_QUANTITY", qty);
+        SetCell(l, 0, "locLotCode", lot);
         return true;
     };
     if (found.rowCount() > 0) {
@@ -392,7 +357,7 @@ bool PoCollectReceipt::SetLocation(const QString& location)
             return place(qty, QString::number(l.value(0, QStringLiteral("id")).toInt()));
     }
     dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG20"));
-    CollectSet(l, 0, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    SetCell(l, 0, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
     return false;
 }
 
@@ -409,17 +374,17 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
         dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG10"));
         return Submitted::Refused;
     }
-    if (CollectText(header(), 0, "CUR_STATE") != QLatin1String("NEW")) {
+    if (CellText(header(), 0, "CUR_STATE") != QLatin1String("NEW")) {
         dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG11"));
         return Submitted::Refused;
     }
-    if (CollectText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (CellText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG22"));
         return Submitted::Refused;
     }
     QString depts;
-    dm_.GetVendorDeptRights(CollectText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
-    if (lines().rowCount() == 0 || CollectText(lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
+    dm_.GetVendorDeptRights(CellText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    if (lines().rowCount() == 0 || CellText(lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
         Say(QStringLiteral("请给出存放位置，然后再提交！"));
         return Submitted::Refused;
     }
@@ -429,37 +394,37 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
     db::Connection& conn = dm_.Data_01();
     // Works on copies: a failure leaves the document in the form as it was.
     db::DataSet h = header(), l = lines();
-    const double q = CollectNum(l, 0, "Trans_QUANTITY");
+    const double q = CellNum(l, 0, "Trans_QUANTITY");
     const int itemId = l.value(0, QStringLiteral("ITEM_ID")).toInt();
-    const QString location = CollectText(l, 0, "WAREHOUSE_AREA_LOCATION_CODE");
-    const QString unit = CollectText(l, 0, "UNIT_OF_ISSUE");
-    CollectSet(l, 0, "Price_Of_Unit_DEPT", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
-    CollectSet(l, 0, "Price_Of_Unit_FIN", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
-    CollectSet(l, 0, "Price_Of_Unit_DEPT_Notax", l.value(0, QStringLiteral("Price_Of_Unit_INV_Notax")));
-    CollectSet(l, 0, "Price_Of_Unit_FIN_Notax", l.value(0, QStringLiteral("Price_Of_Unit_INV_Notax")));
-    const double rate = CollectNum(l, 0, "VenUnitChgeRate");
-    if (unit != CollectText(l, 0, "Ven_Item_Pay_Unit") && rate > 0) {
-        CollectSet(l, 0, "QTY_DEPT_AFFIRM", rate * q);
-        CollectSet(l, 0, "QTY_FIN_AFFIRM", rate * q);
+    const QString location = CellText(l, 0, "WAREHOUSE_AREA_LOCATION_CODE");
+    const QString unit = CellText(l, 0, "UNIT_OF_ISSUE");
+    SetCell(l, 0, "Price_Of_Unit_DEPT", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
+    SetCell(l, 0, "Price_Of_Unit_FIN", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
+    SetCell(l, 0, "Price_Of_Unit_DEPT_Notax", l.value(0, QStringLiteral("Price_Of_Unit_INV_Notax")));
+    SetCell(l, 0, "Price_Of_Unit_FIN_Notax", l.value(0, QStringLiteral("Price_Of_Unit_INV_Notax")));
+    const double rate = CellNum(l, 0, "VenUnitChgeRate");
+    if (unit != CellText(l, 0, "Ven_Item_Pay_Unit") && rate > 0) {
+        SetCell(l, 0, "QTY_DEPT_AFFIRM", rate * q);
+        SetCell(l, 0, "QTY_FIN_AFFIRM", rate * q);
     } else {
-        CollectSet(l, 0, "QTY_INV_AFFIRM", q);
-        CollectSet(l, 0, "QTY_DEPT_AFFIRM", q);
-        CollectSet(l, 0, "QTY_FIN_AFFIRM", q);
+        SetCell(l, 0, "QTY_INV_AFFIRM", q);
+        SetCell(l, 0, "QTY_DEPT_AFFIRM", q);
+        SetCell(l, 0, "QTY_FIN_AFFIRM", q);
     }
-    const double lotRate = q != 0 ? CollectNum(l, 0, "QTY_INV_AFFIRM") / q : 1;
-    CollectSet(l, 0, "InvItemLotChangeRate", lotRate);
-    CollectSet(l, 0, "InvItemLotUnitPrice", CollectNum(l, 0, "Price_Of_Unit_INV") * lotRate);
-    CollectSet(l, 0, "Line_STATE", QStringLiteral("3"));
-    CollectSet(l, 0, "Has_Change_Other", QStringLiteral("Y"));
-    CollectSet(l, 0, "QTY_ACCEPT", q);
-    CollectSet(l, 0, "Qty_LotCanUse", q);
-    CollectSet(h, 0, "CUR_STATE", QStringLiteral("3"));
-    CollectSet(h, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+    const double lotRate = q != 0 ? CellNum(l, 0, "QTY_INV_AFFIRM") / q : 1;
+    SetCell(l, 0, "InvItemLotChangeRate", lotRate);
+    SetCell(l, 0, "InvItemLotUnitPrice", CellNum(l, 0, "Price_Of_Unit_INV") * lotRate);
+    SetCell(l, 0, "Line_STATE", QStringLiteral("3"));
+    SetCell(l, 0, "Has_Change_Other", QStringLiteral("Y"));
+    SetCell(l, 0, "QTY_ACCEPT", q);
+    SetCell(l, 0, "Qty_LotCanUse", q);
+    SetCell(h, 0, "CUR_STATE", QStringLiteral("3"));
+    SetCell(h, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
 
     QList<double> open;
     QList<bool> selected;
     for (int r = 0; r < orderLines_.rowCount(); ++r) {
-        open << CollectNum(orderLines_, r, "QUANTITY_COMMITTED") - CollectNum(orderLines_, r, "QTY_RECEIVED");
+        open << CellNum(orderLines_, r, "QUANTITY_COMMITTED") - CellNum(orderLines_, r, "QTY_RECEIVED");
         selected << Ticked(orderLines_, r);
     }
     const QList<double> share = Allocate(open, selected, q);
@@ -467,8 +432,8 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
     {
         db::Transaction tx(conn);
         try {
-            if (dm_.PutItemOnLocation(location, itemId, CollectText(l, 0, "ItemClass"), unit, q) != 0) {
-                failure = itemCode_ + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ") + CollectNumber(q);
+            if (dm_.PutItemOnLocation(location, itemId, CellText(l, 0, "ItemClass"), unit, q) != 0) {
+                failure = itemCode_ + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
             } else {
                 for (int r = 0; r < orderLines_.rowCount(); ++r) {
                     if (!(share[r] > 0))
@@ -478,14 +443,14 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
                     dm_.AddSupplyReceived(itemId, orderLines_.value(r, QStringLiteral("HEADER_ID")).toInt(), lineId,
                                           QStringLiteral("PO"), share[r]);
                 }
-                h.applyUpdates(conn, CollectMain, {QStringLiteral("ID")});
-                l.applyUpdates(conn, CollectDetail, {QStringLiteral("id")});
+                h.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+                l.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
                 if (!depts.trimmed().isEmpty())
                     dm_.IncDeptWorkNum(QStringLiteral("POINVINDOC"), depts);
                 dm_.LogOperation(10501, QStringLiteral("采购汇总入库,ItemCode:") + itemCode_ + QStringLiteral(" ,汇总可入库数量：")
-                                            + CollectNumber(totals_.collectible) + QStringLiteral(" ,实际入库数量：")
-                                            + CollectNumber(q));
-                dm_.LogOperation(10501, QStringLiteral("采购汇总入库") + CollectText(h, 0, "OPERATE_DOC_CODE"));
+                                            + ShortestNumber(totals_.collectible) + QStringLiteral(" ,实际入库数量：")
+                                            + ShortestNumber(q));
+                dm_.LogOperation(10501, QStringLiteral("采购汇总入库") + CellText(h, 0, "OPERATE_DOC_CODE"));
                 tx.commit();
             }
         } catch (const db::DbError& e) {

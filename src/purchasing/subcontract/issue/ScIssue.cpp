@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -12,38 +13,6 @@
 namespace tarn::purchasing {
 
 namespace {
-
-const QString IssueMain = QStringLiteral("inv_material_transactions_main");
-const QString IssueDetail = QStringLiteral("inv_material_transactions_Detail");
-
-ui::DocumentTables IssueTables()
-{
-    ui::DocumentTables t;
-    t.headerTable = IssueMain;
-    t.headerKey = QStringLiteral("ID");
-    t.linesTable = IssueDetail;
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.linesOrder = QStringLiteral("id");
-    t.stateColumn = QStringLiteral("CUR_STATE");
-    t.editableStates = {QStringLiteral("NEW")};
-    return t;
-}
-
-double Num(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
-
-QString Txt(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-void Set(db::DataSet& d, int row, const char* column, const QVariant& v)
-{
-    d.setValue(row, QString::fromLatin1(column), v);
-}
 
 QString Smaller(const QString& a, const QString& b)
 {
@@ -71,7 +40,7 @@ const QStringList& ScIssue::SearchColumns()
 }
 
 ScIssue::ScIssue(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), IssueTables(),
+    : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
       dm_(dm)
 {
@@ -263,8 +232,8 @@ ScIssue::Result ScIssue::Generate(int lineId)
         return Result::Refused;
     }
     const int orderId = line.value(0, QStringLiteral("ORDER_ID")).toInt();
-    const QString orderCode = Txt(line, 0, "PO_CODE");
-    const QString itemCode = Txt(line, 0, "ITEM_CODE");
+    const QString orderCode = CellText(line, 0, "PO_CODE");
+    const QString itemCode = CellText(line, 0, "ITEM_CODE");
     const double kit = KitQuantity(lineId);
     if (dm_.IsSys201040On()) {
         const QString tail = itemCode + QStringLiteral(",外协单ID=") + QString::number(orderId);
@@ -273,7 +242,7 @@ ScIssue::Result ScIssue::Generate(int lineId)
                                   TdmUpdata::ProgramTitle()))
                 return Result::Refused;
             dm_.LogOp1(QStringLiteral("没有齐套强制出库，零部件可能不匹配，也会造成其它产品缺料!加工件：") + tail);
-        } else if (Num(line, 0, "QUANTITY") - kit > 0.01) {
+        } else if (CellNum(line, 0, "QUANTITY") - kit > 0.01) {
             if (!dm_.Op().confirm(QStringLiteral("生产订单是根据客户定制要求领料的，物料没有完全齐套，此时出库可能产生缺料或呆料！"
                                                  "但因批次补充出库可继续，继续出库吗？"),
                                   TdmUpdata::ProgramTitle()))
@@ -314,41 +283,41 @@ ScIssue::Result ScIssue::Generate(int lineId)
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
-    const int docId = dm_.GetNextID(IssueMain, QStringLiteral("ID"));
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     const int h = header.appendRow();
-    Set(header, h, "ID", docId);
-    Set(header, h, "DOC_CREATED_DATE", dm_.Today());
-    Set(header, h, "CREATION_DATE", dm_.Today());
-    Set(header, h, "CREATED_BY", gp.GetUserID());
-    Set(header, h, "Transaction_type", QStringLiteral("O"));
-    Set(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
-    Set(header, h, "SOURCE_HEADER_ID", orderId);
-    Set(header, h, "VENDOR_CODE", line.value(0, QStringLiteral("VENDOR_CODE")));
-    Set(header, h, "vendor_name", line.value(0, QStringLiteral("VENDOR_NAME")));
-    Set(header, h, "Vendor_id", line.value(0, QStringLiteral("VENDOR_ID")));
-    Set(header, h, "SOURCE_LINE_ID", lineId);
-    Set(header, h, "SC_INV_ITEM_ID", line.value(0, QStringLiteral("ITEM_ID")));
-    Set(header, h, "SC_INV_ITEM_CODE", itemCode);
-    Set(header, h, "SC_INV_ITEM_NAME", line.value(0, QStringLiteral("ITEM_NAME")));
-    Set(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
-    Set(header, h, "OPERATE_DOC_CODE", orderCode);
-    Set(header, h, "INV_DOC_CODE", dm_.NextDocCode(58));
-    Set(header, h, "CUR_STATE", QStringLiteral("NEW"));
+    SetCell(header, h, "ID", docId);
+    SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
+    SetCell(header, h, "CREATION_DATE", dm_.Today());
+    SetCell(header, h, "CREATED_BY", gp.GetUserID());
+    SetCell(header, h, "Transaction_type", QStringLiteral("O"));
+    SetCell(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
+    SetCell(header, h, "SOURCE_HEADER_ID", orderId);
+    SetCell(header, h, "VENDOR_CODE", line.value(0, QStringLiteral("VENDOR_CODE")));
+    SetCell(header, h, "vendor_name", line.value(0, QStringLiteral("VENDOR_NAME")));
+    SetCell(header, h, "Vendor_id", line.value(0, QStringLiteral("VENDOR_ID")));
+    SetCell(header, h, "SOURCE_LINE_ID", lineId);
+    SetCell(header, h, "SC_INV_ITEM_ID", line.value(0, QStringLiteral("ITEM_ID")));
+    SetCell(header, h, "SC_INV_ITEM_CODE", itemCode);
+    SetCell(header, h, "SC_INV_ITEM_NAME", line.value(0, QStringLiteral("ITEM_NAME")));
+    SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
+    SetCell(header, h, "OPERATE_DOC_CODE", orderCode);
+    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(58));
+    SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
     const bool operatorCheck = gp.GetSys711095() || gp.GetSys711085();
     for (int m = 0; m < materials.rowCount(); ++m) {
         QString names;
-        if (operatorCheck && !dm_.CheckItemOperator(Txt(materials, m, "CODE"), names))
+        if (operatorCheck && !dm_.CheckItemOperator(CellText(materials, m, "CODE"), names))
             continue;
         TdmUpdata::PickRequest rq;
         rq.docId = docId;
         rq.sourceLineId = lineId;
         rq.gateQty = kit;
-        rq.needed = Num(materials, m, "NEED_QTY");
-        rq.allotted = Num(materials, m, "QTY_ALLOTED");
+        rq.needed = CellNum(materials, m, "NEED_QTY");
+        rq.allotted = CellNum(materials, m, "QTY_ALLOTED");
         rq.requested = rq.needed - rq.allotted;
         rq.sourceLineQty = rq.needed;
-        rq.engComment = Txt(line, 0, "EngComment");
+        rq.engComment = CellText(line, 0, "EngComment");
         rq.planCode = QStringLiteral("O_") + orderCode;
         rq.soLineId = line.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
         rq.itemId = materials.value(m, QStringLiteral("INV_ITEM_ID")).toInt();
@@ -363,14 +332,10 @@ ScIssue::Result ScIssue::Generate(int lineId)
     // A line without location gets no key from the picking.
     for (int r = 0; r < lines.rowCount(); ++r)
         if (lines.value(r, QStringLiteral("id")).toInt() <= 0)
-            Set(lines, r, "id", dm_.GetNextID(IssueDetail, QStringLiteral("ID")));
+            SetCell(lines, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
     try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, IssueMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, IssueDetail, {QStringLiteral("id")});
-        tx.commit();
+        StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
     } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         pending_ = false;
         throw;
     }
@@ -450,48 +415,48 @@ ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choi
 {
     if (row < 0 || row >= lines().rowCount() || choiceRow < 0 || choiceRow >= choices.rowCount())
         return Result::Refused;
-    if (header().rowCount() == 0 || Txt(header(), 0, "VENDOR_CODE").isEmpty()) {
+    if (header().rowCount() == 0 || CellText(header(), 0, "VENDOR_CODE").isEmpty()) {
         Show(WipSection, "MSG28");
         return Result::Refused;
     }
-    const QString canUse = Txt(choices, choiceRow, "CanUse");
+    const QString canUse = CellText(choices, choiceRow, "CanUse");
     if (canUse == QStringLiteral("订单占用不可挪用")) {
         // The line keeps the location it had.
         Say(canUse);
         return Result::Refused;
     }
     db::DataSet& l = lines();
-    const double locationQty = Num(choices, choiceRow, "current_Number");
-    const double lotRest = Num(choices, choiceRow, "Qty_LotCanUse");
+    const double locationQty = CellNum(choices, choiceRow, "current_Number");
+    const double lotRest = CellNum(choices, choiceRow, "Qty_LotCanUse");
     const double lot = lotRest > 0 ? lotRest : locationQty;
-    const double needed = Num(l, row, "QTY_NEEDED");
-    Set(l, row, "Trans_QUANTITY", lot >= needed ? needed : lot);
-    Set(l, row, "Trans_Location_QUANTITY", locationQty);
-    Set(l, row, "Qty_LotCanUse", lot);
-    Set(l, row, "WAREHOUSE_CODE", Txt(choices, choiceRow, "WAREHOUSE_CODE"));
-    Set(l, row, "WAREHOUSE_AREA_CODE", Txt(choices, choiceRow, "WAREHOUSE_AREA_CODE"));
-    Set(l, row, "WAREHOUSE_AREA_LOCATION_CODE", Txt(choices, choiceRow, "LOCATION_CODE"));
-    Set(l, row, "locLotCode", choices.value(choiceRow, QStringLiteral("locLotCode")));
-    Set(l, row, "intransLineID", choices.value(choiceRow, QStringLiteral("inLineID")).toInt());
-    Set(l, row, "InvItemLotChangeRate", choices.value(choiceRow, QStringLiteral("VenUnitChgeRate")));
-    Set(l, row, "InvItemLotUnitPrice", choices.value(choiceRow, QStringLiteral("Price_of_Unit")));
-    Set(l, row, "Ven_Item_Pay_Unit", choices.value(choiceRow, QStringLiteral("Ven_Item_Pay_Unit")));
-    Set(l, row, "ItemClass", Txt(choices, choiceRow, "ItemClass"));
+    const double needed = CellNum(l, row, "QTY_NEEDED");
+    SetCell(l, row, "Trans_QUANTITY", lot >= needed ? needed : lot);
+    SetCell(l, row, "Trans_Location_QUANTITY", locationQty);
+    SetCell(l, row, "Qty_LotCanUse", lot);
+    SetCell(l, row, "WAREHOUSE_CODE", CellText(choices, choiceRow, "WAREHOUSE_CODE"));
+    SetCell(l, row, "WAREHOUSE_AREA_CODE", CellText(choices, choiceRow, "WAREHOUSE_AREA_CODE"));
+    SetCell(l, row, "WAREHOUSE_AREA_LOCATION_CODE", CellText(choices, choiceRow, "LOCATION_CODE"));
+    SetCell(l, row, "locLotCode", choices.value(choiceRow, QStringLiteral("locLotCode")));
+    SetCell(l, row, "intransLineID", choices.value(choiceRow, QStringLiteral("inLineID")).toInt());
+    SetCell(l, row, "InvItemLotChangeRate", choices.value(choiceRow, QStringLiteral("VenUnitChgeRate")));
+    SetCell(l, row, "InvItemLotUnitPrice", choices.value(choiceRow, QStringLiteral("Price_of_Unit")));
+    SetCell(l, row, "Ven_Item_Pay_Unit", choices.value(choiceRow, QStringLiteral("Ven_Item_Pay_Unit")));
+    SetCell(l, row, "ItemClass", CellText(choices, choiceRow, "ItemClass"));
     if (lot < needed && dm_.Op().confirm(Msg(WipSection, "MSG11"), TdmUpdata::ProgramTitle())) {
         const int r = l.appendRow();
         const double rest = needed - lot;
-        Set(l, r, "id", dm_.GetNextID(IssueDetail, QStringLiteral("ID")));
-        Set(l, r, "doc_ID", docId_);
+        SetCell(l, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
+        SetCell(l, r, "doc_ID", docId_);
         for (const char* c : {"SOURCE_LINE_ID", "ITEM_ID", "ITEM_CODE", "ITEM_NAME", "UNIT_OF_ISSUE", "SOURCE_LINE_QTY",
                               "Price_of_Unit", "SPECIFICATION", "MAP_NO", "MRP_PLAN_CODE", "SoLineID", "EngComment"})
-            Set(l, r, c, l.value(row, QString::fromLatin1(c)));
-        Set(l, r, "QTY_NEEDED", rest);
-        Set(l, r, "Trans_QUANTITY", rest);
-        Set(l, r, "opState", QStringLiteral("Y"));
-        Set(l, r, "Has_Change_Other", QStringLiteral("N"));
-        Set(l, r, "Material_Source_type", QStringLiteral("INV"));
-        Set(l, r, "ItemClass", Txt(choices, choiceRow, "ItemClass"));
-        Set(l, r, "CREATION_DATE", dm_.Today());
+            SetCell(l, r, c, l.value(row, QString::fromLatin1(c)));
+        SetCell(l, r, "QTY_NEEDED", rest);
+        SetCell(l, r, "Trans_QUANTITY", rest);
+        SetCell(l, r, "opState", QStringLiteral("Y"));
+        SetCell(l, r, "Has_Change_Other", QStringLiteral("N"));
+        SetCell(l, r, "Material_Source_type", QStringLiteral("INV"));
+        SetCell(l, r, "ItemClass", CellText(choices, choiceRow, "ItemClass"));
+        SetCell(l, r, "CREATION_DATE", dm_.Today());
     }
     return Result::Done;
 }
@@ -499,13 +464,13 @@ ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choi
 void ScIssue::SetQuantity(int row, double quantity)
 {
     db::DataSet& l = lines();
-    const double needed = Num(l, row, "QTY_NEEDED");
+    const double needed = CellNum(l, row, "QTY_NEEDED");
     if (dm_.GlobalParams().GetSys712075() && quantity > needed) {
-        Set(l, row, "Trans_QUANTITY", needed);
+        SetCell(l, row, "Trans_QUANTITY", needed);
         Say(QStringLiteral("出库数量不能大于需求数量，已修改为需求数量 ，若确实需要多出库，请修改系统参数的 712075"));
         return;
     }
-    Set(l, row, "Trans_QUANTITY", quantity);
+    SetCell(l, row, "Trans_QUANTITY", quantity);
 }
 
 bool ScIssue::UseDeptMaterial(int row)
@@ -523,11 +488,11 @@ bool ScIssue::UseDeptMaterial(int row)
         Show(WipSection, "MSG12");
         return false;
     }
-    Set(l, row, "Trans_QUANTITY", std::min(Num(l, row, "QTY_NEEDED"), Num(dept, 0, "rest")));
-    Set(l, row, "Material_Source_type", QStringLiteral("WKSP"));
-    Set(l, row, "WORKSHOP_ITEM_ID", dept.value(0, QStringLiteral("id")));
-    Set(l, row, "opState", QStringLiteral("Y"));
-    Set(l, row, "SoLineID", dept.value(0, QStringLiteral("wip_id")));
+    SetCell(l, row, "Trans_QUANTITY", std::min(CellNum(l, row, "QTY_NEEDED"), CellNum(dept, 0, "rest")));
+    SetCell(l, row, "Material_Source_type", QStringLiteral("WKSP"));
+    SetCell(l, row, "WORKSHOP_ITEM_ID", dept.value(0, QStringLiteral("id")));
+    SetCell(l, row, "opState", QStringLiteral("Y"));
+    SetCell(l, row, "SoLineID", dept.value(0, QStringLiteral("wip_id")));
     return true;
 }
 
@@ -536,7 +501,7 @@ ScIssue::Result ScIssue::Cancel()
     if (!HasDocument())
         return Result::Refused;
     for (int r = 0; r < lines().rowCount(); ++r)
-        Set(lines(), r, "Trans_QUANTITY", 0.0);
+        SetCell(lines(), r, "Trans_QUANTITY", 0.0);
     return Submit();
 }
 
@@ -591,7 +556,7 @@ ScIssue::Result ScIssue::Submit()
         return Result::Failed;
     }
     dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
-    dm_.LogOperation(10502, Msg(Section, "MSG02") + Txt(header, 0, "OPERATE_DOC_CODE"));
+    dm_.LogOperation(10502, Msg(Section, "MSG02") + CellText(header, 0, "OPERATE_DOC_CODE"));
     pending_ = false;
     ownDocs_.remove(docId_);
     dm_.IncMenuWorkNum(QStringLiteral("InvInSO"));
@@ -614,12 +579,12 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         }
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-            const QString code = Txt(lines, r, "ITEM_CODE");
+            const QString code = CellText(lines, r, "ITEM_CODE");
             if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
                 failure = code + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
                 return false;
             }
-            double qty = Num(lines, r, "Trans_QUANTITY");
+            double qty = CellNum(lines, r, "Trans_QUANTITY");
             const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
             if (lot > 0) {
                 double taken = 0;
@@ -632,14 +597,14 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 if (cost.rowCount() == 1)
                     for (const char* c : LotCostColumns)
                         if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
-                            Set(lines, r, c, cost.value(0, QString::fromLatin1(c)));
+                            SetCell(lines, r, c, cost.value(0, QString::fromLatin1(c)));
                 // A lot that gave less lowers the line.
                 if (taken > 0 && std::abs(taken - qty) > 1e-9) {
                     qty = taken;
-                    Set(lines, r, "Trans_QUANTITY", qty);
+                    SetCell(lines, r, "Trans_QUANTITY", qty);
                 }
             }
-            if (Txt(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
+            if (CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
                 // Never more than the department still holds, whoever used it meanwhile.
                 if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
                                              "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
@@ -649,11 +614,11 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                     return false;
                 }
             } else {
-                QString itemClass = Txt(lines, r, "ItemClass");
+                QString itemClass = CellText(lines, r, "ItemClass");
                 if (itemClass.isEmpty())
                     itemClass = QStringLiteral("1");
-                if (dm_.TakeFromLocation(Txt(lines, r, "WAREHOUSE_AREA_LOCATION_CODE"), itemClass, qty) != 0) {
-                    failure = code + QStringLiteral(" 库位 ") + Txt(lines, r, "WAREHOUSE_AREA_LOCATION_CODE")
+                if (dm_.TakeFromLocation(CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE"), itemClass, qty) != 0) {
+                    failure = code + QStringLiteral(" 库位 ") + CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE")
                               + QStringLiteral(" 数量不足");
                     return false;
                 }
@@ -672,10 +637,10 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             sc.load(conn, QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY, ITEM_CODE FROM SC_LINE_ALL WHERE id = ?"), {lineId});
             if (sc.rowCount() == 0
                 || !ScVoucher::WriteIssueVoucher(dm_, header, 0, lines, sc.value(0, QStringLiteral("SOURCE_LINE_id")).toInt(),
-                                                 Num(sc, 0, "QUANTITY"), Txt(sc, 0, "ITEM_CODE"), false))
+                                                 CellNum(sc, 0, "QUANTITY"), CellText(sc, 0, "ITEM_CODE"), false))
                 return false; // the voucher said why
         }
-        lines.applyUpdates(conn, IssueDetail, {QStringLiteral("id")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
         // Whole numbers decide: the line is issued when its needs equal its issues.
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND "
                                  "(SELECT ROUND(SUM(COALESCE(NEED_QTY, 0))) - ROUND(SUM(COALESCE(QTY_ALLOTED, 0))) "
@@ -710,7 +675,7 @@ ScIssue::Result ScIssue::EndLine(int lineId)
         Show(Section, "MSG11");
         return Result::Refused;
     }
-    const QString orderCode = Txt(line, 0, "PO_CODE");
+    const QString orderCode = CellText(line, 0, "PO_CODE");
     db::DataSet open;
     open.load(conn,
               QStringLiteral("SELECT w.INV_ITEM_ID, i.CODE, COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0) AS rest "
@@ -722,7 +687,7 @@ ScIssue::Result ScIssue::EndLine(int lineId)
         QStringList others;
         for (int r = 0; r < open.rowCount(); ++r) {
             QString names;
-            if (!dm_.CheckItemOperator(Txt(open, r, "CODE"), names) && !names.isEmpty() && !others.contains(names))
+            if (!dm_.CheckItemOperator(CellText(open, r, "CODE"), names) && !names.isEmpty() && !others.contains(names))
                 others << names;
         }
         if (!others.isEmpty()) {
@@ -742,13 +707,13 @@ ScIssue::Result ScIssue::EndLine(int lineId)
         if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = ? AND CUR_STATE = 'NEW'"), {lineId}) != 1)
             return Result::Refused;
         for (int r = 0; r < open.rowCount(); ++r) {
-            const double rest = Num(open, r, "rest");
+            const double rest = CellNum(open, r, "rest");
             if (rest > 0 && dm_.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -rest))
                 return Result::Failed;
         }
         tx.commit();
     }
-    dm_.LogOperation(10502, QStringLiteral("在外协出库时手工停止了:") + orderCode + QLatin1Char(' ') + Txt(line, 0, "ITEM_CODE")
+    dm_.LogOperation(10502, QStringLiteral("在外协出库时手工停止了:") + orderCode + QLatin1Char(' ') + CellText(line, 0, "ITEM_CODE")
                                 + QStringLiteral("的领料"));
     return Result::Done;
 }

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmFinance.h"
 #include "shared/TdmUpdata.h"
@@ -11,16 +12,6 @@
 namespace tarn::purchasing {
 
 namespace {
-
-QString Text(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-double Number(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
 
 // One voucher being buffered: its header row and detail rows, taken out again on an abort.
 class VoucherWriter {
@@ -62,7 +53,7 @@ public:
         m.setValue(mainRow_, QStringLiteral("DESCRIPTION"), description);
         m.setValue(mainRow_, QStringLiteral("SourceType"), sourceType);
         m.setValue(mainRow_, QStringLiteral("SourceID"), header.value(headerRow, QStringLiteral("ID")));
-        m.setValue(mainRow_, QStringLiteral("sourceDocCode"), Text(header, headerRow, "OPERATE_DOC_CODE"));
+        m.setValue(mainRow_, QStringLiteral("sourceDocCode"), CellText(header, headerRow, "OPERATE_DOC_CODE"));
         if (approved)
             m.setValue(mainRow_, QStringLiteral("pz_state"), QStringLiteral("APPROVED"));
         return true;
@@ -88,7 +79,7 @@ public:
         for (int i = 0; i < k.rowCount() && found < 0; ++i)
             if (k.value(i, QStringLiteral("id")).toInt() == r.account)
                 found = i;
-        if (found < 0 || Text(k, found, "km_code").isEmpty())
+        if (found < 0 || CellText(k, found, "km_code").isEmpty())
             return false;
         const int id = dm_.GetNextID(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"));
         if (id <= 0)
@@ -102,8 +93,8 @@ public:
         d.setValue(row, QStringLiteral("pz_date"), pzDate_);
         d.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
         d.setValue(row, QStringLiteral("KM_ID"), k.value(found, QStringLiteral("Km_id")));
-        d.setValue(row, QStringLiteral("km_code"), Text(k, found, "km_code"));
-        d.setValue(row, QStringLiteral("km_name"), Text(k, found, "km_name"));
+        d.setValue(row, QStringLiteral("km_code"), CellText(k, found, "km_code"));
+        d.setValue(row, QStringLiteral("km_name"), CellText(k, found, "km_name"));
         d.setValue(row, QStringLiteral("JF_MONEY"), r.debit);
         d.setValue(row, QStringLiteral("DF_MONEY"), r.credit);
         d.setValue(row, QStringLiteral("DESCRIPTION"), r.description);
@@ -191,9 +182,9 @@ int ScVoucher::StockAccount(const QString& sourceType)
 bool ScVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines)
 {
     for (int r = 0; r < lines.rowCount(); ++r) {
-        if (CostOf(dm, Text(lines, r, "ITEM_CODE")).price != 0)
+        if (CostOf(dm, CellText(lines, r, "ITEM_CODE")).price != 0)
             continue;
-        if (!dm.Op().confirm(Text(lines, r, "ITEM_CODE") + QLatin1Char(' ')
+        if (!dm.Op().confirm(CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ')
                              + dm.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38"))))
             return false;
     }
@@ -209,13 +200,13 @@ bool ScVoucher::WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int 
         return w.Abort();
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
-        const QString code = Text(lines, r, "ITEM_CODE");
+        const QString code = CellText(lines, r, "ITEM_CODE");
         const LineCost cost = CostOf(dm, code);
         if (cost.price == 0 && askZeroPrice
             && !dm.Op().confirm(code + QLatin1Char(' ')
                                 + dm.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38"))))
             return w.Abort();
-        const double qty = Number(lines, r, "Trans_QUANTITY");
+        const double qty = CellNum(lines, r, "Trans_QUANTITY");
         const double amount = Cents(qty * cost.price);
         VoucherWriter::Row row;
         row.account = StockAccount(cost.sourceType);
@@ -235,8 +226,8 @@ bool ScVoucher::WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int 
     close.itemCode = itemCode;
     close.itemQty = lineQuantity;
     close.soLineId = soLineId;
-    close.deptCode = Text(header, headerRow, "VENDOR_CODE");
-    close.deptName = Text(header, headerRow, "vendor_name");
+    close.deptCode = CellText(header, headerRow, "VENDOR_CODE");
+    close.deptName = CellText(header, headerRow, "vendor_name");
     close.withDept = true;
     if (!w.Add(close) || !w.Apply())
         return w.Abort();
@@ -253,12 +244,12 @@ bool ScVoucher::WriteReturnVoucher(TdmUpdata& dm, const db::DataSet& header, int
         return w.Abort();
     double charge = 0, loss = 0, returned = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
-        const double normalLoss = Number(lines, r, "QTY_NEEDED");
-        const double good = Number(lines, r, "Trans_QUANTITY");
-        const double expected = Number(lines, r, "SOURCE_LINE_QTY");
+        const double normalLoss = CellNum(lines, r, "QTY_NEEDED");
+        const double good = CellNum(lines, r, "Trans_QUANTITY");
+        const double expected = CellNum(lines, r, "SOURCE_LINE_QTY");
         if (expected + normalLoss == 0)
             continue;
-        const QString code = Text(lines, r, "ITEM_CODE");
+        const QString code = CellText(lines, r, "ITEM_CODE");
         const LineCost cost = CostOf(dm, code);
         if (cost.price == 0) {
             dm.ShowMsg(QStringLiteral("frmINVSCIN"), QStringLiteral("MSG05"));

@@ -6,6 +6,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
+#include "purchasing/DocCells.h"
+#include "purchasing/StockDocPage.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
@@ -24,11 +26,6 @@ namespace tarn::purchasing {
 namespace {
 
 const QColor ScIssueChosenColour(0xB4, 0xD2, 0xFF);
-
-QString ScText(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
 
 } // namespace
 
@@ -84,22 +81,9 @@ TScIssueDocPage::TScIssueDocPage(TdmUpdata& dm, ScIssue& issue, ui::FormContext 
     });
 
     // Issue documents come from the line page and end by 提交 or 取消入库.
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print})
-        if (QToolButton* b = button(base))
-            b->hide();
+    HideBaseActions(*this, true);
     auto action = [this](const char* name, const char* text, ui::ActionMode mode, int rights, std::function<void()> run) {
-        ui::DocumentActionRule rule;
-        rule.text = QString::fromUtf8(text);
-        rule.mode = mode;
-        rule.rights = rights;
-        rule.linesBar = mode == ui::ActionMode::Editing;
-        if (rights == ui::EditRight)
-            rule.states = {QStringLiteral("NEW")};
-        rule.run = std::move(run);
-        QToolButton* b = button(addAction(rule));
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
+        return AddPageAction(*this, name, text, mode, rights, std::move(run));
     };
     submit_ = action("BitBtn1", "提交", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
     action("BitBtn4", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn4Click(); });
@@ -223,10 +207,10 @@ int TScIssueDocPage::dblc_LocExit()
     QStringList options;
     for (int r = 0; r < choices.rowCount(); ++r)
         options << QStringLiteral("%1  %2  库位:%3  批次:%4  %5  %6")
-                       .arg(ScText(choices, r, "LOCATION_CODE"), ScText(choices, r, "locLotCode"),
+                       .arg(CellText(choices, r, "LOCATION_CODE"), CellText(choices, r, "locLotCode"),
                             QString::number(choices.value(r, QStringLiteral("current_Number")).toDouble()),
                             QString::number(choices.value(r, QStringLiteral("Qty_LotCanUse")).toDouble()),
-                            ScText(choices, r, "vendor_name"), ScText(choices, r, "CanUse"));
+                            CellText(choices, r, "vendor_name"), CellText(choices, r, "CanUse"));
     const int chosen = dm_.Op().choose(QStringLiteral("选择库位及批次"), options, QStringLiteral("库位批次"));
     if (chosen < 0 || chosen >= choices.rowCount())
         return int(ScIssue::Result::Refused);
@@ -261,13 +245,13 @@ bool TScIssueDocPage::lkpDeptExit()
         return false;
     QStringList options;
     for (int r = 0; r < vendors.rowCount(); ++r)
-        options << ScText(vendors, r, "CODE") + QStringLiteral("  ") + ScText(vendors, r, "NAME");
+        options << CellText(vendors, r, "CODE") + QStringLiteral("  ") + CellText(vendors, r, "NAME");
     const int chosen = dm_.Op().choose(QStringLiteral("选择外协商"), options, QStringLiteral("外协商"));
     if (chosen < 0 || chosen >= vendors.rowCount())
         return false;
     db::DataSet& h = issue_.Header();
-    h.setValue(0, QStringLiteral("VENDOR_CODE"), ScText(vendors, chosen, "CODE"));
-    h.setValue(0, QStringLiteral("vendor_name"), ScText(vendors, chosen, "NAME"));
+    h.setValue(0, QStringLiteral("VENDOR_CODE"), CellText(vendors, chosen, "CODE"));
+    h.setValue(0, QStringLiteral("vendor_name"), CellText(vendors, chosen, "NAME"));
     h.setValue(0, QStringLiteral("Vendor_id"), vendors.value(chosen, QStringLiteral("id")));
     showDocument(issue_.DocId());
     return true;

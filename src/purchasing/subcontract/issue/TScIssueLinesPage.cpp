@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
+#include "purchasing/subcontract/ScVendorLookup.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -30,23 +31,15 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
     filterBar()->hide();
     lblCap_ = new QLabel;
     lblCap_->setObjectName(QStringLiteral("lblCap"));
-    lkcpcode_ = new ui::LookupCombo;
-    lkcpcode_->setObjectName(QStringLiteral("lkcpcode"));
-    lkcpcode_->setMinimumWidth(220);
-    lkcpcode_->setAllowEmpty(true);
-    lkcpcode_->setOperator(&op());
+    // The vendors of the open lines.
+    lkcpcode_ = NewScVendorLookup(context().conn, op(),
+                                  QStringLiteral("SELECT DISTINCT a.VENDOR_CODE AS ID, a.VENDOR_CODE AS CODE, a.VENDOR_NAME AS NAME "
+                                                 "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
+                                                 "WHERE a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW'"));
     lkcpcode_->lineEdit()->setMaxLength(100);
     addInput(QString(), lblCap_);
     addInput(QString(), lkcpcode_);
     lblCap_->setBuddy(lkcpcode_->lineEdit());
-    // The vendors of the open lines.
-    if (context().conn)
-        lkcpcode_->setSource(std::make_shared<ui::LookupSource>(
-                                 *context().conn,
-                                 QStringLiteral("SELECT DISTINCT a.VENDOR_CODE AS ID, a.VENDOR_CODE AS CODE, a.VENDOR_NAME AS NAME "
-                                                "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
-                                                "WHERE a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW'")),
-                             {{QStringLiteral("CODE"), QStringLiteral("供商编码")}, {QStringLiteral("NAME"), QStringLiteral("供商名称")}});
     QString kept;
     dm_.ReadRegSetting(ScIssueRegSearch, kept);
     setSearchColumn(kept.trimmed().toUpper() == QLatin1String("NAMEPY") ? QStringLiteral("NamePy") : QStringLiteral("VENDOR_CODE"));

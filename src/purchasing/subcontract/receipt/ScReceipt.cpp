@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
@@ -14,29 +15,6 @@
 namespace tarn::purchasing {
 
 namespace {
-
-const QString ScMain = QStringLiteral("inv_material_transactions_main");
-const QString ScDetail = QStringLiteral("inv_material_transactions_Detail");
-
-QString ReceiptNumber(double v)
-{
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
-QString ReceiptText(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-double ReceiptNum(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
-
-void ScSet(db::DataSet& d, int row, const char* column, const QVariant& v)
-{
-    d.setValue(row, QString::fromLatin1(column), v);
-}
 
 // One row of a statement by column name; empty when there is none.
 QVariantMap ScRow(db::Connection& conn, const QString& sql, const QVariantList& values)
@@ -49,20 +27,6 @@ QVariantMap ScRow(db::Connection& conn, const QString& sql, const QVariantList& 
     return out;
 }
 
-ui::DocumentTables ScTables()
-{
-    ui::DocumentTables t;
-    t.headerTable = ScMain;
-    t.headerKey = QStringLiteral("ID");
-    t.linesTable = ScDetail;
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.linesOrder = QStringLiteral("id");
-    t.stateColumn = QStringLiteral("CUR_STATE");
-    t.editableStates = {QStringLiteral("NEW")};
-    return t;
-}
-
 // The open lines of the document's lines of a subcontract line in the given states.
 const QString ScStoredLines = QStringLiteral(
     "SELECT COUNT(*) FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
@@ -71,7 +35,7 @@ const QString ScStoredLines = QStringLiteral(
 } // namespace
 
 ScReceipt::ScReceipt(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), ScTables(),
+    : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
       dm_(dm)
 {
@@ -275,24 +239,24 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
-    const int docId = dm_.GetNextID(ScMain, QStringLiteral("ID"));
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     const int h = header.appendRow();
-    ScSet(header, h, "ID", docId);
-    ScSet(header, h, "INV_DOC_CODE", dm_.NextDocCode(57));
-    ScSet(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
-    ScSet(header, h, "CREATION_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
-    ScSet(header, h, "CREATED_BY", gp.GetUserID());
-    ScSet(header, h, "Transaction_type", QStringLiteral("I"));
-    ScSet(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
-    ScSet(header, h, "SOURCE_HEADER_ID", headerId);
-    ScSet(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
-    ScSet(header, h, "OPERATE_DOC_CODE", scCode);
-    ScSet(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
-    ScSet(header, h, "Vendor_id", l.value(QStringLiteral("VENDOR_ID")));
-    ScSet(header, h, "VENDOR_CODE", l.value(QStringLiteral("VENDOR_CODE")));
-    ScSet(header, h, "vendor_name", l.value(QStringLiteral("VENDOR_NAME")));
-    ScSet(header, h, "PAY_TIME_LONG", l.value(QStringLiteral("PAY_TIME_LONG")));
-    ScSet(header, h, "CUR_STATE", QStringLiteral("NEW"));
+    SetCell(header, h, "ID", docId);
+    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(57));
+    SetCell(header, h, "DOC_CREATED_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
+    SetCell(header, h, "CREATION_DATE", QDateTime(dm_.TodayDateOnly(), QTime()));
+    SetCell(header, h, "CREATED_BY", gp.GetUserID());
+    SetCell(header, h, "Transaction_type", QStringLiteral("I"));
+    SetCell(header, h, "OPERATE_TYPE", QStringLiteral("SC"));
+    SetCell(header, h, "SOURCE_HEADER_ID", headerId);
+    SetCell(header, h, "OPERATE_DOC_NAME", Msg("MSG06"));
+    SetCell(header, h, "OPERATE_DOC_CODE", scCode);
+    SetCell(header, h, "Request_Dept", QStringLiteral("MRP_PLAN"));
+    SetCell(header, h, "Vendor_id", l.value(QStringLiteral("VENDOR_ID")));
+    SetCell(header, h, "VENDOR_CODE", l.value(QStringLiteral("VENDOR_CODE")));
+    SetCell(header, h, "vendor_name", l.value(QStringLiteral("VENDOR_NAME")));
+    SetCell(header, h, "PAY_TIME_LONG", l.value(QStringLiteral("PAY_TIME_LONG")));
+    SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
     const double openPercent = (committed - received) / committed * 100;
     const bool typeOk = gp.GetSys711085() ? dm_.IsOperatorItemType(itemCode) : true;
@@ -307,44 +271,44 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
             QString location;
             double locationQty = 0;
             dm_.SuggestLocations(itemId, itemCode, location, locationQty);
-            const int id = dm_.GetNextID(ScDetail, QStringLiteral("id"));
+            const int id = dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
             const double rest = committed - received;
             const int r = lines.appendRow();
-            ScSet(lines, r, "id", id);
-            ScSet(lines, r, "doc_ID", docId);
-            ScSet(lines, r, "SOURCE_LINE_ID", scLineId);
-            ScSet(lines, r, "SoLineID", l.value(QStringLiteral("SOURCE_LINE_ID")));
-            ScSet(lines, r, "ITEM_ID", itemId);
-            ScSet(lines, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
-            ScSet(lines, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
-            ScSet(lines, r, "SPECIFICATION", item.value(QStringLiteral("SPECIFICATION")));
-            ScSet(lines, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
-            ScSet(lines, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
-            ScSet(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + scCode));
-            ScSet(lines, r, "QTY_NEEDED", can <= rest ? rest : can);
-            ScSet(lines, r, "Trans_QUANTITY", can);
-            ScSet(lines, r, "Qty_LotCanUse", can);
-            ScSet(lines, r, "QTY_INV_AFFIRM", can);
-            ScSet(lines, r, "ItemClass", QStringLiteral("1"));
-            ScSet(lines, r, "SOURCE_LINE_QTY", committed);
-            ScSet(lines, r, "Price_of_Unit",
+            SetCell(lines, r, "id", id);
+            SetCell(lines, r, "doc_ID", docId);
+            SetCell(lines, r, "SOURCE_LINE_ID", scLineId);
+            SetCell(lines, r, "SoLineID", l.value(QStringLiteral("SOURCE_LINE_ID")));
+            SetCell(lines, r, "ITEM_ID", itemId);
+            SetCell(lines, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
+            SetCell(lines, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
+            SetCell(lines, r, "SPECIFICATION", item.value(QStringLiteral("SPECIFICATION")));
+            SetCell(lines, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
+            SetCell(lines, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
+            SetCell(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + scCode));
+            SetCell(lines, r, "QTY_NEEDED", can <= rest ? rest : can);
+            SetCell(lines, r, "Trans_QUANTITY", can);
+            SetCell(lines, r, "Qty_LotCanUse", can);
+            SetCell(lines, r, "QTY_INV_AFFIRM", can);
+            SetCell(lines, r, "ItemClass", QStringLiteral("1"));
+            SetCell(lines, r, "SOURCE_LINE_QTY", committed);
+            SetCell(lines, r, "Price_of_Unit",
                   l.value(QStringLiteral("UNIT_PRICE")).toDouble() * (1 + l.value(QStringLiteral("TAXVALUE")).toDouble() / 100));
-            ScSet(lines, r, "Price_Of_Unit_INV", l.value(QStringLiteral("VEN_UNIT_PRICE")));
-            ScSet(lines, r, "Price_Of_Unit_INV_Notax", l.value(QStringLiteral("VEN_UNIT_PRICE_NOTAX")));
-            ScSet(lines, r, "ITEM_VERTION", l.value(QStringLiteral("ITEM_REVISION")));
-            ScSet(lines, r, "EngComment", l.value(QStringLiteral("ENGCOMMENT")));
-            ScSet(lines, r, "CREATION_DATE", dm_.Today());
-            ScSet(lines, r, "CREATED_BY", gp.GetUserID());
-            ScSet(lines, r, "opState", QStringLiteral("Y"));
-            ScSet(lines, r, "Has_Change_Other", QStringLiteral("N"));
+            SetCell(lines, r, "Price_Of_Unit_INV", l.value(QStringLiteral("VEN_UNIT_PRICE")));
+            SetCell(lines, r, "Price_Of_Unit_INV_Notax", l.value(QStringLiteral("VEN_UNIT_PRICE_NOTAX")));
+            SetCell(lines, r, "ITEM_VERTION", l.value(QStringLiteral("ITEM_REVISION")));
+            SetCell(lines, r, "EngComment", l.value(QStringLiteral("ENGCOMMENT")));
+            SetCell(lines, r, "CREATION_DATE", dm_.Today());
+            SetCell(lines, r, "CREATED_BY", gp.GetUserID());
+            SetCell(lines, r, "opState", QStringLiteral("Y"));
+            SetCell(lines, r, "Has_Change_Other", QStringLiteral("N"));
             PoReceipt::FillLocation(dm_, lines, r, location, false);
             PoReceipt::FillLocation(dm_, lines, r, location, true);
-            ScSet(lines, r, "Trans_Location_QUANTITY", locationQty);
-            ScSet(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
+            SetCell(lines, r, "Trans_Location_QUANTITY", locationQty);
+            SetCell(lines, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
             if (gp.GetSys711065On()) {
                 const double shelf = item.value(QStringLiteral("ITEM_BAOZHIQI")).toDouble();
                 const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
-                ScSet(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+                SetCell(lines, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
             }
         }
     }
@@ -353,15 +317,7 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
         dm_.UnlockSourceDoc(QStringLiteral("SC"), headerId);
         return Generated::NoLines;
     }
-    try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, ScMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, ScDetail, {QStringLiteral("id")});
-        tx.commit();
-    } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), headerId);
-        throw;
-    }
+    StoreGenerated(dm_, header, lines, QStringLiteral("SC"), headerId);
     docId_ = docId;
     scLineId_ = scLineId;
     headerId_ = headerId;
@@ -377,7 +333,7 @@ bool ScReceipt::SetLocation(int row, const QString& location)
 
 db::DataSet ScReceipt::LocationChoices(int row)
 {
-    return PoReceipt::LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), ReceiptText(lines(), row, "ITEM_CODE"));
+    return PoReceipt::LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines(), row, "ITEM_CODE"));
 }
 
 ScReceipt::Barcode ScReceipt::AddBarcode(int row, const QString& code)
@@ -399,7 +355,7 @@ QStringList ScReceipt::Barcodes(int row)
 ScReceipt::Submitted ScReceipt::Cancel()
 {
     for (int r = 0; r < lines().rowCount(); ++r)
-        ScSet(lines(), r, "Trans_QUANTITY", 0.0);
+        SetCell(lines(), r, "Trans_QUANTITY", 0.0);
     return Submit();
 }
 
@@ -410,17 +366,17 @@ ScReceipt::Submitted ScReceipt::Submit()
     db::Connection& conn = dm_.Data_01();
     const QString stored =
         conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {docId_}).toString();
-    if (ReceiptText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
+    if (CellText(header(), 0, "CUR_STATE") != QLatin1String("NEW") || stored != QLatin1String("NEW")) {
         dm_.ShowMsg(QString::fromLatin1(PoReceipt::Section), QStringLiteral("MSG11"));
         Clear();
         return Submitted::Refused;
     }
-    if (ReceiptText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (CellText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         ShowMsg("MSG17");
         return Submitted::Refused;
     }
     QString depts;
-    dm_.GetVendorDeptRights(ReceiptText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
+    dm_.GetVendorDeptRights(CellText(header(), 0, "VENDOR_CODE"), QStringLiteral("FIRM"), depts);
 
     // Validation works on copies: a refusal leaves the document as it was.
     db::DataSet header = this->header(), lines = this->lines();
@@ -466,7 +422,7 @@ ScReceipt::Submitted ScReceipt::Submit()
         if (!kept.contains(id))
             dm_.DeleteLineBarcodes(id);
     const int headerId = headerId_;
-    const QString code = ReceiptText(header, 0, "OPERATE_DOC_CODE");
+    const QString code = CellText(header, 0, "OPERATE_DOC_CODE");
     Clear();
     // What the back-flush gathered is told now that the posting stands.
     if (backFlush)
@@ -495,7 +451,7 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     }
     QList<int> rows;
     for (int r = 0; r < lines.rowCount(); ++r)
-        if (ReceiptText(lines, r, "Has_Change_Other") == QLatin1String("N") && ReceiptNum(lines, r, "Trans_QUANTITY") >= 0.01)
+        if (CellText(lines, r, "Has_Change_Other") == QLatin1String("N") && CellNum(lines, r, "Trans_QUANTITY") >= 0.01)
             rows << r;
     // Checks first, on the material as issued.
     for (int r : rows) {
@@ -505,9 +461,9 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
             return false;
         }
         if (gp.GetSys711080()) {
-            const double cap = std::min(CanReceive(scLine), ReceiptNum(lines, r, "QTY_NEEDED"));
-            if (ReceiptNum(lines, r, "Trans_QUANTITY") > cap + 0.0000001) {
-                failure = Msg("MSG18") + ReceiptNumber(cap) + Msg("MSG19");
+            const double cap = std::min(CanReceive(scLine), CellNum(lines, r, "QTY_NEEDED"));
+            if (CellNum(lines, r, "Trans_QUANTITY") > cap + 0.0000001) {
+                failure = Msg("MSG18") + ShortestNumber(cap) + Msg("MSG19");
                 return false;
             }
         }
@@ -516,23 +472,23 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     if (ScBackFlush* backFlush = RegisteredScBackFlush(); backFlush && gp.GetSys7121())
         for (int r : rows)
             backFlush->ConsumeSubItems(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(),
-                                        lines.value(r, QStringLiteral("SoLineID")).toInt(), ReceiptNum(lines, r, "Trans_QUANTITY"),
+                                        lines.value(r, QStringLiteral("SoLineID")).toInt(), CellNum(lines, r, "Trans_QUANTITY"),
                                         true);
     for (int r : rows) {
-        const double q = ReceiptNum(lines, r, "Trans_QUANTITY");
+        const double q = CellNum(lines, r, "Trans_QUANTITY");
         const int lineId = lines.value(r, QStringLiteral("id")).toInt();
         const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
         const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-        const double ordered = ReceiptNum(lines, r, "SOURCE_LINE_QTY");
-        const QString location = ReceiptText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        const QString unit = ReceiptText(lines, r, "UNIT_OF_ISSUE");
-        ScSet(lines, r, "QTY_DEPT_AFFIRM", q);
-        ScSet(lines, r, "QTY_FIN_AFFIRM", q);
-        ScSet(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_of_Unit")));
-        ScSet(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_of_Unit")));
-        ScSet(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-        ScSet(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-        ScSet(lines, r, "Qty_LotCanUse", q);
+        const double ordered = CellNum(lines, r, "SOURCE_LINE_QTY");
+        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        const QString unit = CellText(lines, r, "UNIT_OF_ISSUE");
+        SetCell(lines, r, "QTY_DEPT_AFFIRM", q);
+        SetCell(lines, r, "QTY_FIN_AFFIRM", q);
+        SetCell(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_of_Unit")));
+        SetCell(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_of_Unit")));
+        SetCell(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+        SetCell(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
+        SetCell(lines, r, "Qty_LotCanUse", q);
 
         bool inspect = false;
         if (!gp.GetSys613052()) {
@@ -547,16 +503,16 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                               .toInt()
                           > 0;
         }
-        const QString refusal = ReceiptText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
-                                + QStringLiteral(" 不能接收数量 ") + ReceiptNumber(q);
+        const QString refusal = CellText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
+                                + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
         if (!inspect) {
-            if (dm_.PutItemOnLocation(location, itemId, ReceiptText(lines, r, "ItemClass"), unit, q) != 0) {
+            if (dm_.PutItemOnLocation(location, itemId, CellText(lines, r, "ItemClass"), unit, q) != 0) {
                 failure = refusal;
                 return false;
             }
             dm_.AddSupplyReceived(itemId, headerId, scLine, QStringLiteral("SC"), q);
             dm_.AcceptScLine(scLine, q, q);
-            ScSet(lines, r, "QTY_ACCEPT", q);
+            SetCell(lines, r, "QTY_ACCEPT", q);
         } else {
             if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("SC")) != 0) {
                 failure = refusal;
@@ -582,10 +538,10 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                        lines.value(r, QStringLiteral("SoLineID")), dm_.Today(), gp.GetUserID(), ordered});
             // Received, not accepted: the accepted quantity and the supply wait for the result.
             dm_.AcceptScLine(scLine, q, 0);
-            ScSet(lines, r, "Line_STATE", QStringLiteral("2"));
+            SetCell(lines, r, "Line_STATE", QStringLiteral("2"));
             anyInspection = true;
         }
-        ScSet(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+        SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
         // Received beyond the ordered quantity (a receipt reaching it exactly leaves the line
         // to the accepted-quantity rule).
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ACT_RECEIVE_DATE = %1, CUR_STATE = CASE WHEN "
@@ -594,10 +550,10 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                   {ordered + 0.000001, scLine});
         dm_.RecalcScItemUse(scLine, q, ordered > 0 ? ordered : q);
     }
-    lines.applyUpdates(conn, ScDetail, {QStringLiteral("id")});
-    ScSet(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
-    ScSet(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
-    header.applyUpdates(conn, ScMain, {QStringLiteral("ID")});
+    lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+    SetCell(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
+    SetCell(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
+    header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
     if (anyInspection)
         dm_.IncMenuWorkNum(QStringLiteral("INWHCHECK"));
     else if (!depts.trimmed().isEmpty())
@@ -703,7 +659,7 @@ bool ScReceipt::EndLine(int scLineId)
     CloseScIfDone(headerId);
     dm_.LogOperation(10502, QStringLiteral("在外协入库时结束了:") + l.value(QStringLiteral("PO_CODE")).toString().trimmed()
                                 + QStringLiteral("的 ") + itemCode + QStringLiteral(" ")
-                                + ReceiptNumber(l.value(QStringLiteral("QUANTITY")).toDouble()
+                                + ShortestNumber(l.value(QStringLiteral("QUANTITY")).toDouble()
                                            - l.value(QStringLiteral("QTY_RECEIVED")).toDouble())
                                 + QStringLiteral(" 的入库"));
     return true;

@@ -1,7 +1,9 @@
 #include "purchasing/subcontract/receipt/TInScLinesPage.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/PictureBox.h"
+#include "purchasing/subcontract/ScVendorLookup.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
@@ -58,21 +60,13 @@ TInScLinesPage::TInScLinesPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     filterBar()->hide();
     label1_ = new QLabel;
     label1_->setObjectName(QStringLiteral("Label1"));
-    lkcpcode_ = new ui::LookupCombo;
-    lkcpcode_->setObjectName(QStringLiteral("lkcpcode"));
-    lkcpcode_->setMinimumWidth(220);
-    lkcpcode_->setAllowEmpty(true);
-    lkcpcode_->setOperator(&op());
+    lkcpcode_ = NewScVendorLookup(context().conn, op(),
+                                  QStringLiteral("SELECT DISTINCT a.VENDOR_CODE AS ID, a.VENDOR_CODE AS CODE, a.VENDOR_NAME AS NAME "
+                                                 "FROM SC_HEADERS_ALL a WHERE a.STATUS_CODE IN ('5', '6') AND EXISTS (SELECT 1 "
+                                                 "FROM SC_LINE_ALL b WHERE b.HEADER_ID = a.id AND b.CUR_STATE IN ('3', 'NEW'))"));
     addInput(QString(), label1_);
     addInput(QString(), lkcpcode_);
     label1_->setBuddy(lkcpcode_->lineEdit());
-    if (context().conn)
-        lkcpcode_->setSource(std::make_shared<ui::LookupSource>(
-                                 *context().conn,
-                                 QStringLiteral("SELECT DISTINCT a.VENDOR_CODE AS ID, a.VENDOR_CODE AS CODE, a.VENDOR_NAME AS NAME "
-                                                "FROM SC_HEADERS_ALL a WHERE a.STATUS_CODE IN ('5', '6') AND EXISTS (SELECT 1 "
-                                                "FROM SC_LINE_ALL b WHERE b.HEADER_ID = a.id AND b.CUR_STATE IN ('3', 'NEW'))")),
-                             {{QStringLiteral("CODE"), QStringLiteral("供商编码")}, {QStringLiteral("NAME"), QStringLiteral("供商名称")}});
     showClose_ = new QCheckBox(QStringLiteral("显示已结束项目"));
     showClose_->setObjectName(QStringLiteral("ckb_showClose"));
     showClose_->setToolTip(QStringLiteral("显示已结束项目_（若入库则可能会产生MRP多料！只包括外协订单仍未关闭的项目）_需要高级权限"));

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/DocCells.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
@@ -14,50 +15,13 @@ namespace tarn::purchasing {
 
 namespace {
 
-const QString ReturnMain = QStringLiteral("inv_material_transactions_main");
-const QString ReturnDetail = QStringLiteral("inv_material_transactions_Detail");
-
 // The open return documents: of this kind, not yet submitted.
 const QString OpenReturns = QStringLiteral("Transaction_type = 'I' AND OPERATE_TYPE = 'SCINSUBITEM' AND CUR_STATE = 'NEW'");
-
-ui::DocumentTables ReturnTables()
-{
-    ui::DocumentTables t;
-    t.headerTable = ReturnMain;
-    t.headerKey = QStringLiteral("ID");
-    t.linesTable = ReturnDetail;
-    t.linesKey = QStringLiteral("id");
-    t.linesHeaderKey = QStringLiteral("doc_ID");
-    t.linesOrder = QStringLiteral("id");
-    t.stateColumn = QStringLiteral("CUR_STATE");
-    t.editableStates = {QStringLiteral("NEW")};
-    return t;
-}
-
-QString ReturnText(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
-}
-
-double ReturnNum(const db::DataSet& d, int row, const char* column)
-{
-    return d.value(row, QString::fromLatin1(column)).toDouble();
-}
-
-void ReturnSet(db::DataSet& d, int row, const char* column, const QVariant& v)
-{
-    d.setValue(row, QString::fromLatin1(column), v);
-}
-
-QString ReturnShortest(double v)
-{
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
 
 } // namespace
 
 ScMaterialReturn::ScMaterialReturn(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(), ReturnTables(),
+    : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
       dm_(dm)
 {
@@ -129,8 +93,8 @@ void ScMaterialReturn::LoadOpen()
     }
     docId_ = id;
     load(id);
-    orderId_ = ReturnNum(header(), 0, "SOURCE_HEADER_ID");
-    lineId_ = ReturnNum(header(), 0, "SOURCE_LINE_ID");
+    orderId_ = CellNum(header(), 0, "SOURCE_HEADER_ID");
+    lineId_ = CellNum(header(), 0, "SOURCE_LINE_ID");
 }
 
 ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
@@ -166,26 +130,26 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
-    const int docId = dm_.GetNextID(ReturnMain, QStringLiteral("ID"));
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     const int h = header.appendRow();
-    ReturnSet(header, h, "ID", docId);
-    ReturnSet(header, h, "DOC_CREATED_DATE", dm_.Today());
-    ReturnSet(header, h, "CREATION_DATE", dm_.Today());
-    ReturnSet(header, h, "CREATED_BY", gp.GetUserID());
-    ReturnSet(header, h, "Transaction_type", QStringLiteral("I"));
-    ReturnSet(header, h, "OPERATE_TYPE", QStringLiteral("SCINSUBITEM"));
-    ReturnSet(header, h, "SOURCE_HEADER_ID", orderId);
-    ReturnSet(header, h, "SOURCE_LINE_ID", lineId);
-    ReturnSet(header, h, "Vendor_id", lineQ.value(5));
-    ReturnSet(header, h, "VENDOR_CODE", lineQ.value(6));
-    ReturnSet(header, h, "vendor_name", lineQ.value(7));
-    ReturnSet(header, h, "SC_INV_ITEM_ID", lineQ.value(1));
-    ReturnSet(header, h, "SC_INV_ITEM_CODE", lineQ.value(2));
-    ReturnSet(header, h, "SC_INV_ITEM_NAME", lineQ.value(3));
-    ReturnSet(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
-    ReturnSet(header, h, "OPERATE_DOC_CODE", lineQ.value(4));
-    ReturnSet(header, h, "INV_DOC_CODE", dm_.NextDocCode(63));
-    ReturnSet(header, h, "CUR_STATE", QStringLiteral("NEW"));
+    SetCell(header, h, "ID", docId);
+    SetCell(header, h, "DOC_CREATED_DATE", dm_.Today());
+    SetCell(header, h, "CREATION_DATE", dm_.Today());
+    SetCell(header, h, "CREATED_BY", gp.GetUserID());
+    SetCell(header, h, "Transaction_type", QStringLiteral("I"));
+    SetCell(header, h, "OPERATE_TYPE", QStringLiteral("SCINSUBITEM"));
+    SetCell(header, h, "SOURCE_HEADER_ID", orderId);
+    SetCell(header, h, "SOURCE_LINE_ID", lineId);
+    SetCell(header, h, "Vendor_id", lineQ.value(5));
+    SetCell(header, h, "VENDOR_CODE", lineQ.value(6));
+    SetCell(header, h, "vendor_name", lineQ.value(7));
+    SetCell(header, h, "SC_INV_ITEM_ID", lineQ.value(1));
+    SetCell(header, h, "SC_INV_ITEM_CODE", lineQ.value(2));
+    SetCell(header, h, "SC_INV_ITEM_NAME", lineQ.value(3));
+    SetCell(header, h, "OPERATE_DOC_NAME", QStringLiteral("SC"));
+    SetCell(header, h, "OPERATE_DOC_CODE", lineQ.value(4));
+    SetCell(header, h, "INV_DOC_CODE", dm_.NextDocCode(63));
+    SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
 
     const int decimals = gp.GetSys711901();
     db::Query rows = conn.query(QStringLiteral("SELECT s.INV_ITEM_ID, s.INV_ITEM_CODE, s.QTY_NdBack, s.QTY_UsedInworkAdd, s.WIP_ID, "
@@ -211,33 +175,33 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
         double locationQty = 0;
         dm_.SuggestLocations(itemId, rows.value(12).toString(), location, locationQty);
         const int r = lines.appendRow();
-        ReturnSet(lines, r, "id", dm_.GetNextID(ReturnDetail, QStringLiteral("id")));
-        ReturnSet(lines, r, "doc_ID", docId);
-        ReturnSet(lines, r, "ITEM_ID", itemId);
-        ReturnSet(lines, r, "ITEM_NAME", rows.value(7));
-        ReturnSet(lines, r, "ITEM_CODE", rows.value(12));
+        SetCell(lines, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("id")));
+        SetCell(lines, r, "doc_ID", docId);
+        SetCell(lines, r, "ITEM_ID", itemId);
+        SetCell(lines, r, "ITEM_NAME", rows.value(7));
+        SetCell(lines, r, "ITEM_CODE", rows.value(12));
         if (!rows.value(8).toString().trimmed().isEmpty())
-            ReturnSet(lines, r, "SPECIFICATION", rows.value(8));
+            SetCell(lines, r, "SPECIFICATION", rows.value(8));
         if (!rows.value(9).toString().trimmed().isEmpty())
-            ReturnSet(lines, r, "MAP_NO", rows.value(9));
-        ReturnSet(lines, r, "UNIT_OF_ISSUE", rows.value(10));
-        ReturnSet(lines, r, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
-        ReturnSet(lines, r, "Trans_Location_QUANTITY", locationQty);
-        ReturnSet(lines, r, "locLotCode", QString::number(lineId));
-        ReturnSet(lines, r, "SOURCE_LINE_QTY", back);
-        ReturnSet(lines, r, "Trans_QUANTITY", back);
-        ReturnSet(lines, r, "Trans_QUANTITY2", 0.0);
-        ReturnSet(lines, r, "QTY_NEEDED", loss);
-        ReturnSet(lines, r, "SOURCE_LINE_ID", rows.value(4));
-        ReturnSet(lines, r, "SoLineID", rows.value(5));
-        ReturnSet(lines, r, "Material_Source_type", QStringLiteral("INV"));
-        ReturnSet(lines, r, "opState", QStringLiteral("Y"));
-        ReturnSet(lines, r, "Has_Change_Other", QStringLiteral("N"));
-        ReturnSet(lines, r, "ItemClass", QStringLiteral("1"));
-        ReturnSet(lines, r, "NewCostIn", QStringLiteral("Y"));
-        ReturnSet(lines, r, "CREATION_DATE", dm_.Today());
-        ReturnSet(lines, r, "CREATED_BY", gp.GetUserID());
-        ReturnSet(lines, r, "Price_of_Unit", rows.value(11));
+            SetCell(lines, r, "MAP_NO", rows.value(9));
+        SetCell(lines, r, "UNIT_OF_ISSUE", rows.value(10));
+        SetCell(lines, r, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+        SetCell(lines, r, "Trans_Location_QUANTITY", locationQty);
+        SetCell(lines, r, "locLotCode", QString::number(lineId));
+        SetCell(lines, r, "SOURCE_LINE_QTY", back);
+        SetCell(lines, r, "Trans_QUANTITY", back);
+        SetCell(lines, r, "Trans_QUANTITY2", 0.0);
+        SetCell(lines, r, "QTY_NEEDED", loss);
+        SetCell(lines, r, "SOURCE_LINE_ID", rows.value(4));
+        SetCell(lines, r, "SoLineID", rows.value(5));
+        SetCell(lines, r, "Material_Source_type", QStringLiteral("INV"));
+        SetCell(lines, r, "opState", QStringLiteral("Y"));
+        SetCell(lines, r, "Has_Change_Other", QStringLiteral("N"));
+        SetCell(lines, r, "ItemClass", QStringLiteral("1"));
+        SetCell(lines, r, "NewCostIn", QStringLiteral("Y"));
+        SetCell(lines, r, "CREATION_DATE", dm_.Today());
+        SetCell(lines, r, "CREATED_BY", gp.GetUserID());
+        SetCell(lines, r, "Price_of_Unit", rows.value(11));
     }
     if (!missing.isEmpty())
         dm_.Op().showMessage(dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG03")) + missing.join(QLatin1Char(',')),
@@ -246,15 +210,7 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         return Generated::NoLines;
     }
-    try {
-        db::Transaction tx(conn);
-        header.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
-        lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
-        tx.commit();
-    } catch (const db::DbError&) {
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
-        throw;
-    }
+    StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
     docId_ = docId;
     orderId_ = orderId;
     lineId_ = lineId;
@@ -273,22 +229,22 @@ bool ScMaterialReturn::SetLocation(int row, const QString& location)
     const bool found = q.next();
     const double held = found ? q.value(0).toDouble() : 0;
     if (found && (held < 0.00001 || dm_.GlobalParams().GetSys711001())) {
-        ReturnSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", code);
-        ReturnSet(lines(), row, "WAREHOUSE_CODE", q.value(1));
-        ReturnSet(lines(), row, "WAREHOUSE_AREA_CODE", q.value(2));
-        ReturnSet(lines(), row, "Trans_Location_QUANTITY", held);
+        SetCell(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", code);
+        SetCell(lines(), row, "WAREHOUSE_CODE", q.value(1));
+        SetCell(lines(), row, "WAREHOUSE_AREA_CODE", q.value(2));
+        SetCell(lines(), row, "Trans_Location_QUANTITY", held);
         // An empty location starts lot "1"; stock joins the subcontract line's lot.
-        ReturnSet(lines(), row, "locLotCode", held < 0.00001 ? QStringLiteral("1") : QString::number(int(ReturnNum(lines(), row, "SOURCE_LINE_ID"))));
+        SetCell(lines(), row, "locLotCode", held < 0.00001 ? QStringLiteral("1") : QString::number(int(CellNum(lines(), row, "SOURCE_LINE_ID"))));
         return true;
     }
     dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG20"));
-    ReturnSet(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    SetCell(lines(), row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
     return false;
 }
 
 db::DataSet ScMaterialReturn::LocationChoices(int row)
 {
-    const QString prefix = ReturnText(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
+    const QString prefix = CellText(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
     db::DataSet list;
     list.load(dm_.Data_01(),
               QStringLiteral("SELECT w.NAME AS WhName, a.NAME AS AreaName, l.ITEM_ID, l.CODE, l.NAME, "
@@ -323,13 +279,13 @@ ScMaterialReturn::Submitted ScMaterialReturn::Submit()
 {
     if (!HasDocument())
         return Submitted::Refused;
-    if (ReturnText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
+    if (CellText(header(), 0, "PlanPrtCode_cst").isEmpty()) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG04"));
         return Submitted::Refused;
     }
     for (int r = 0; r < lines().rowCount(); ++r)
-        if (ReturnNum(lines(), r, "Trans_QUANTITY") < 0 || ReturnNum(lines(), r, "Trans_QUANTITY2") < 0) {
-            dm_.Op().showMessage(ReturnText(lines(), r, "ITEM_CODE") + QStringLiteral(": 退库数量不能小于0！"),
+        if (CellNum(lines(), r, "Trans_QUANTITY") < 0 || CellNum(lines(), r, "Trans_QUANTITY2") < 0) {
+            dm_.Op().showMessage(CellText(lines(), r, "ITEM_CODE") + QStringLiteral(": 退库数量不能小于0！"),
                                  TdmUpdata::ProgramTitle());
             return Submitted::Refused;
         }
@@ -342,8 +298,8 @@ ScMaterialReturn::Submitted ScMaterialReturn::Submit()
         return Submitted::Refused;
     if (valid == -2) {
         db::Transaction tx(conn);
-        lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
-        header.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         tx.commit();
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId_);
         Clear();
@@ -356,7 +312,7 @@ ScMaterialReturn::Submitted ScMaterialReturn::Submit()
         return Submitted::Failed;
     }
     const int orderId = orderId_;
-    const QString code = ReturnText(header, 0, "OPERATE_DOC_CODE");
+    const QString code = CellText(header, 0, "OPERATE_DOC_CODE");
     Clear();
     dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
     dm_.LogOperation(10501, dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG08")) + code);
@@ -379,24 +335,24 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
             return false;
         }
         for (int r = 0; r < lines.rowCount(); ++r) {
-            const double good = ReturnNum(lines, r, "Trans_QUANTITY");
-            if (ReturnText(lines, r, "Has_Change_Other") != QLatin1String("N") || good < 0.01)
+            const double good = CellNum(lines, r, "Trans_QUANTITY");
+            if (CellText(lines, r, "Has_Change_Other") != QLatin1String("N") || good < 0.01)
                 continue;
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-            const QString location = ReturnText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-            if (dm_.PutItemOnLocation(location, itemId, ReturnText(lines, r, "ItemClass"), ReturnText(lines, r, "UNIT_OF_ISSUE"), good)
+            const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            if (dm_.PutItemOnLocation(location, itemId, CellText(lines, r, "ItemClass"), CellText(lines, r, "UNIT_OF_ISSUE"), good)
                 != 0) {
-                failure = ReturnText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
-                          + ReturnShortest(good);
+                failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
+                          + ShortestNumber(good);
                 return false;
             }
-            ReturnSet(lines, r, "Has_Change_Other", QStringLiteral("Y"));
-            ReturnSet(lines, r, "Qty_LotCanUse", good);
-            ReturnSet(lines, r, "QTY_ACCEPT", good);
+            SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+            SetCell(lines, r, "Qty_LotCanUse", good);
+            SetCell(lines, r, "QTY_ACCEPT", good);
             dm_.SetWipBackQty(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), itemId,
-                              good + ReturnNum(lines, r, "Trans_QUANTITY2"));
+                              good + CellNum(lines, r, "Trans_QUANTITY2"));
         }
-        lines.applyUpdates(conn, ReturnDetail, {QStringLiteral("id")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
         const int scLine = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ?"), {scLine});
         db::Query line = conn.query(QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY_COMMITTED, ITEM_CODE, LINE_NUM FROM SC_LINE_ALL "
@@ -405,7 +361,7 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
         line.next();
         if (!ScVoucher::WriteReturnVoucher(dm_, header, 0, lines, line.value(0).toInt(), line.value(1).toDouble(),
                                            line.value(2).toString())) {
-            failure = QStringLiteral("退料凭证没有生成，退料入库没有提交：外协订单 ") + ReturnText(header, 0, "OPERATE_DOC_CODE")
+            failure = QStringLiteral("退料凭证没有生成，退料入库没有提交：外协订单 ") + CellText(header, 0, "OPERATE_DOC_CODE")
                       + QStringLiteral(" 行 ") + line.value(3).toString() + QStringLiteral(" (") + line.value(2).toString()
                       + QStringLiteral(")");
             return false;
@@ -413,14 +369,14 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
         conn.exec(QStringLiteral("UPDATE SC_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = ? AND NOT EXISTS (SELECT 1 FROM SC_LINE_ALL l "
                                  "WHERE l.HEADER_ID = SC_HEADERS_ALL.id AND COALESCE(l.CUR_STATE, '') <> '5')"),
                   {orderId});
-        ReturnSet(header, 0, "CUR_STATE", QStringLiteral("3"));
-        header.applyUpdates(conn, ReturnMain, {QStringLiteral("ID")});
+        SetCell(header, 0, "CUR_STATE", QStringLiteral("3"));
+        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         tx.commit();
     } catch (const db::DbError& e) {
         tx.rollback();
         QStringList items;
         for (int r = 0; r < lines.rowCount(); ++r)
-            items << ReturnText(lines, r, "ITEM_CODE");
+            items << CellText(lines, r, "ITEM_CODE");
         failure = e.message() + QLatin1Char('\n') + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
                   + items.join(QLatin1Char(',')) + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29"));
         return false;

@@ -2,6 +2,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "purchasing/StockDocPage.h"
 #include "purchasing/receiving/TInPoLocationCell.h"
 #include "purchasing/subcontract/stop/ScMaterialReturn.h"
 #include "shared/TdmUpdata.h"
@@ -63,24 +64,9 @@ TScReturnPage::TScReturnPage(TdmUpdata& dm, ScMaterialReturn& doc, ui::FormConte
             },
             [this](int row, const QString& code) { wwDBLookupCombo9Exit(row, code); }));
 
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print,
-                                    ui::DocumentAction::Export})
-        if (QToolButton* b = button(base))
-            b->hide();
-    auto action = [this](const char* name, const char* text, std::function<void()> run) {
-        ui::DocumentActionRule rule;
-        rule.text = QString::fromUtf8(text);
-        rule.mode = ui::ActionMode::Shown;
-        rule.rights = ui::EditRight;
-        rule.states = {QStringLiteral("NEW")};
-        rule.run = std::move(run);
-        const ui::DocumentAction id = addAction(rule);
-        button(id)->setObjectName(QString::fromLatin1(name));
-        return button(id);
-    };
-    submit_ = action("btn_OK", "保存并提交", [this] { btn_OKClick(); });
-    cancel_ = action("BitBtn1", "取消入库", [this] { BitBtn1Click(); });
+    HideBaseActions(*this);
+    submit_ = AddPageAction(*this, "btn_OK", "保存并提交", ui::ActionMode::Shown, ui::EditRight, [this] { btn_OKClick(); });
+    cancel_ = AddPageAction(*this, "BitBtn1", "取消入库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
     connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
     openDocuments({}, 0);
 }
