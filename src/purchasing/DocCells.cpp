@@ -1,4 +1,5 @@
 #include "purchasing/DocCells.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
@@ -17,6 +18,23 @@ void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, cons
         dm.UnlockSourceDoc(lockKind, lockedId);
         throw;
     }
+}
+
+bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines)
+{
+    db::Connection& conn = dm.Data_01();
+    db::Transaction tx(conn);
+    const bool dropped =
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId}) == 1;
+    if (dropped) {
+        for (int id : barcodeLines)
+            dm.DeleteLineBarcodes(id);
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
+    }
+    tx.commit();
+    if (!lockKind.isEmpty())
+        dm.UnlockSourceDoc(lockKind, lockedId);
+    return dropped;
 }
 
 } // namespace tarn::purchasing

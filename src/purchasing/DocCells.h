@@ -55,4 +55,10 @@ inline ui::DocumentTables StockDocTables()
 // source document's lock (kind "PO" or "SC"): a database error releases it and is rethrown.
 void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, const QString& lockKind, int lockedId);
 
+// Deletes a stored document that was never submitted, with its lines and the barcodes of the
+// lines given, in one transaction; a document submitted meanwhile keeps everything. Then frees
+// the source document's lock (kind "PO" or "SC"; none when the kind is empty). True when the
+// document was deleted.
+bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines = {});
+
 } // namespace tarn::purchasing

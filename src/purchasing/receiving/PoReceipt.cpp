@@ -528,13 +528,7 @@ PoReceipt::Submitted PoReceipt::Submit()
     if (valid == -1 || valid == -3)
         return Submitted::Refused;
     if (valid == -2) {
-        db::Transaction tx(conn);
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
-        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-        for (int id : before)
-            dm_.DeleteLineBarcodes(id);
-        tx.commit();
-        dm_.UnlockSourceDoc(QStringLiteral("PO"), orderId_);
+        DropUnsubmitted(dm_, docId_, QStringLiteral("PO"), orderId_, before);
         Clear();
         return Submitted::Dropped;
     }

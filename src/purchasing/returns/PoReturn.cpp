@@ -259,18 +259,16 @@ PoReturn::Result PoReturn::Submit()
         }
         ++kept;
     }
-    db::Connection& conn = dm_.Data_01();
     const QVariant docId = h.value(0, QStringLiteral("ID"));
-    db::Transaction tx(conn);
     if (kept == 0) {
         // Nothing to return: whatever was stored of it goes.
-        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
-        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId});
-        tx.commit();
+        DropUnsubmitted(dm_, docId.toInt(), QString(), 0);
         Forget();
         Show(Section, "MSG08");
         return Result::Done;
     }
+    db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
     for (int r = 0; r < l.rowCount(); ++r)
         SetCell(l, r, "opState", QStringLiteral("N"));
     SetCell(h, 0, "CUR_STATE", QStringLiteral("1"));

@@ -530,14 +530,7 @@ ScIssue::Result ScIssue::Submit()
         return Result::Refused;
     const int orderId = orderId_;
     if (valid == -3) {
-        {
-            db::Transaction tx(conn);
-            conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId_});
-            conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"),
-                      {docId_});
-            tx.commit();
-        }
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
+        DropUnsubmitted(dm_, docId_, QStringLiteral("SC"), orderId);
         ownDocs_.remove(docId_);
         pending_ = false;
         Forget();

@@ -388,13 +388,7 @@ ScReceipt::Submitted ScReceipt::Submit()
     if (valid == -1 || valid == -3)
         return Submitted::Refused;
     if (valid == -2) {
-        db::Transaction tx(conn);
-        for (int id : before)
-            dm_.DeleteLineBarcodes(id);
-        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId_});
-        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId_});
-        tx.commit();
-        dm_.UnlockSourceDoc(QStringLiteral("SC"), headerId_);
+        DropUnsubmitted(dm_, docId_, QStringLiteral("SC"), headerId_, before);
         Clear();
         return Submitted::Dropped;
     }

@@ -261,16 +261,7 @@ ScMaterialReturn::Submitted ScMaterialReturn::Cancel()
 {
     if (!HasDocument())
         return Submitted::Refused;
-    db::Connection& conn = dm_.Data_01();
-    {
-        db::Transaction tx(conn);
-        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ? AND EXISTS (SELECT 1 FROM "
-                                 "inv_material_transactions_main m WHERE m.ID = ? AND m.CUR_STATE = 'NEW')"),
-                  {docId_, docId_});
-        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId_});
-        tx.commit();
-    }
-    dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId_);
+    DropUnsubmitted(dm_, docId_, QStringLiteral("SC"), orderId_);
     Clear();
     return Submitted::Dropped;
 }
