@@ -114,6 +114,13 @@ inline void Fault(const char* what, const QString& detail)
     ++FaultCount();
 }
 
+// A fault unless the check holds.
+inline void Check(bool good, const char* what, const QString& detail)
+{
+    if (!good)
+        Fault(what, detail);
+}
+
 // One line of a summary: run `measured` against its baseline run, by `counter`, one client.
 struct Ratio {
     const char* what;

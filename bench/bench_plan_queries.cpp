@@ -91,11 +91,7 @@ const Figures& Expected()
     return f;
 }
 
-void Check(bool good, const char* what, const QString& detail)
-{
-    if (!good)
-        bench::Fault(what, detail);
-}
+using bench::Check;
 
 bool Near(double a, double b)
 {

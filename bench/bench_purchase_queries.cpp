@@ -57,11 +57,7 @@ const Figures& Expected()
     return f;
 }
 
-void Check(bool good, const char* what, const QString& detail)
-{
-    if (!good)
-        bench::Fault(what, detail);
-}
+using bench::Check;
 
 void BM_PlainSelect(benchmark::State& state)
 {

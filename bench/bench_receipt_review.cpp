@@ -33,11 +33,7 @@ long Passed(db::Connection& conn)
         .toLongLong();
 }
 
-void Check(bool good, const char* what, const QString& detail)
-{
-    if (!good)
-        bench::Fault(what, detail);
-}
+using bench::Check;
 
 void BM_PlainUpdate(benchmark::State& state)
 {
