@@ -20,6 +20,21 @@ void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, cons
     }
 }
 
+void ApplyDocLines(TdmUpdata& dm, db::DataSet& lines)
+{
+    try {
+        lines.applyUpdates(dm.Data_01(), StockDocDetail, {QStringLiteral("id")});
+    } catch (const db::DbError& e) {
+        for (int r = 0; r < lines.rowCount(); ++r)
+            if (lines.rowState(r) != db::DataSet::RowState::Unchanged)
+                throw db::DbError(e.message() + QLatin1Char('\n') + dm.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
+                                      + CellText(lines, r, "ITEM_CODE")
+                                      + dm.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29")),
+                                  e.sql(), e.nativeCode());
+        throw;
+    }
+}
+
 bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines)
 {
     db::Connection& conn = dm.Data_01();

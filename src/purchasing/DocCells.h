@@ -55,6 +55,10 @@ inline ui::DocumentTables StockDocTables()
 // source document's lock (kind "PO" or "SC"): a database error releases it and is rethrown.
 void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, const QString& lockKind, int lockedId);
 
+// Writes a document's changed lines. A line the database refuses is named after its error
+// (the item code between MSG28 and MSG29 of frmInv_InputRec) in the error rethrown.
+void ApplyDocLines(TdmUpdata& dm, db::DataSet& lines);
+
 // Deletes a stored document that was never submitted, with its lines and the barcodes of the
 // lines given, in one transaction; a document submitted meanwhile keeps everything. Then frees
 // the source document's lock (kind "PO" or "SC"; none when the kind is empty). True when the

@@ -335,6 +335,37 @@ TEST_F(ScIssueFlow, AFailingPostingRollsEverythingBack)
     }
 }
 
+TEST_F(ScIssueFlow, ALineTheDatabaseRefusesIsNamedAndNothingPosts)
+{
+    standard();
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    // The issue document's lines refuse every change.
+    if (test::CurrentKind() == db::Kind::PostgreSQL) {
+        c().exec(QStringLiteral("CREATE FUNCTION refuse_line() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'line refused'; "
+                                "END $$ LANGUAGE plpgsql"));
+        c().exec(QStringLiteral("CREATE TRIGGER refuse_line BEFORE UPDATE ON inv_material_transactions_Detail FOR EACH ROW "
+                                "WHEN (NEW.doc_ID = %1) EXECUTE FUNCTION refuse_line()")
+                     .arg(issue->DocId()));
+    } else {
+        c().exec(QStringLiteral("CREATE TRIGGER refuse_line BEFORE UPDATE ON inv_material_transactions_Detail "
+                                "WHEN NEW.doc_ID = %1 BEGIN SELECT RAISE(ABORT, 'line refused'); END")
+                     .arg(issue->DocId()));
+    }
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->Submit(), ScIssue::Result::Failed);
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("line refused"))) << op.lastText().toStdString();
+    EXPECT_TRUE(op.lastText().contains(msg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28")) + QStringLiteral("M1")))
+        << op.lastText().toStdString();
+    EXPECT_TRUE(op.lastText().endsWith(msg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29"))));
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 20);
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    c().exec(QStringLiteral("DROP TRIGGER refuse_line") +
+             (test::CurrentKind() == db::Kind::PostgreSQL ? QStringLiteral(" ON inv_material_transactions_Detail") : QString()));
+}
+
 TEST_F(ScIssueFlow, CancelDeletesTheDocumentAndUnlocksTheOrder)
 {
     standard();

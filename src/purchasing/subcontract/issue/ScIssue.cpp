@@ -633,7 +633,7 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                                                  CellNum(sc, 0, "QUANTITY"), CellText(sc, 0, "ITEM_CODE"), false))
                 return false; // the voucher said why
         }
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        ApplyDocLines(dm_, lines);
         // Whole numbers decide: the line is issued when its needs equal its issues.
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND "
                                  "(SELECT ROUND(SUM(COALESCE(NEED_QTY, 0))) - ROUND(SUM(COALESCE(QTY_ALLOTED, 0))) "

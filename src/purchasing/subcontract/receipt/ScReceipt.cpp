@@ -544,7 +544,7 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                   {ordered + 0.000001, scLine});
         dm_.RecalcScItemUse(scLine, q, ordered > 0 ? ordered : q);
     }
-    lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+    ApplyDocLines(dm_, lines);
     SetCell(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));
     SetCell(header, 0, "EditDept", depts.isEmpty() ? QVariant() : QVariant(depts));
     header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});

@@ -289,7 +289,7 @@ ScMaterialReturn::Submitted ScMaterialReturn::Submit()
         return Submitted::Refused;
     if (valid == -2) {
         db::Transaction tx(conn);
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        ApplyDocLines(dm_, lines);
         header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         tx.commit();
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId_);
@@ -343,7 +343,7 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
             dm_.SetWipBackQty(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), itemId,
                               good + CellNum(lines, r, "Trans_QUANTITY2"));
         }
-        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        ApplyDocLines(dm_, lines);
         const int scLine = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '5' WHERE id = ?"), {scLine});
         db::Query line = conn.query(QStringLiteral("SELECT SOURCE_LINE_id, QUANTITY_COMMITTED, ITEM_CODE, LINE_NUM FROM SC_LINE_ALL "
