@@ -191,7 +191,7 @@ void ReceiptDocPage<Receipt>::btnOutClick()
         ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量")),
         ui::GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
         ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))};
-    if (kind_.exportSpecification)
+    if (kind_.exportItemSpec)
         columns << ui::GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"));
     ui::DataSetModel out;
     out.setColumns(columns);

@@ -51,7 +51,7 @@ protected:
         const char* submitText;
         const char* barcodeListName;
         bool (TSysParams::*barcodes)() const; // the parameter that shows the barcode panel
-        bool exportSpecification;
+        bool exportItemSpec;
     };
 
     ReceiptDocPage(TdmUpdata& dm, Receipt& receipt, ui::FormContext ctx, QWidget* parent, Kind kind);
