@@ -19,12 +19,14 @@ namespace {
 
 // Every message the run may need, read once on the window's thread.
 constexpr std::pair<const char*, const char*> Keys[] = {
-    {"LogMes", "MSG50"},       {"LogMes", "MSG51"},       {"LogMes", "MSG52"},       {"LogMes", "MSG55"},
-    {"LogMes", "MSG36"},       {"LogMes", "MSG37"},       {"LogMes", "MSG57"},       {"dm_APS", "MSG_NoCodeRule1"},
-    {"dm_APS", "MSG_NoCodeRule6"}, {"dm_APS", "MSG_NoCodeRule2"}, {"dm_APS", "MSG_NoCodeRule3"},
-    {"dm_APS", "MSG_Prepared"}, {"dm_APS", "MSG_UrgentRest"}, {"frmMrp_Plan", "MSG20"},  {"frmMrp_Plan", "MSG21"},  {"frmMrp_Plan", "MSG24"},  {"frmMrp_Plan", "MSG27"},
-    {"frmMrp_Plan", "MSG28"},  {"frmMrp_Plan", "MSG72"},  {"frmMrp_Plan", "MSG73"},  {"frmFindItemCode", "MSG25"},
-    {"frmFindItemCode", "MSG26"}, {"dm_APS", "MSG60"},    {"dm_APS", "MSG61"},
+    {"LogMes", "MSG50"},          {"LogMes", "MSG51"},          {"LogMes", "MSG52"},
+    {"LogMes", "MSG55"},          {"LogMes", "MSG36"},          {"LogMes", "MSG37"},
+    {"LogMes", "MSG57"},          {"dm_APS", "MSG_NoCodeRule1"}, {"dm_APS", "MSG_NoCodeRule6"},
+    {"dm_APS", "MSG_NoCodeRule2"}, {"dm_APS", "MSG_NoCodeRule3"}, {"dm_APS", "MSG_Prepared"},
+    {"dm_APS", "MSG_UrgentRest"}, {"frmMrp_Plan", "MSG20"},     {"frmMrp_Plan", "MSG21"},
+    {"frmMrp_Plan", "MSG24"},     {"frmMrp_Plan", "MSG27"},     {"frmMrp_Plan", "MSG28"},
+    {"frmMrp_Plan", "MSG72"},     {"frmMrp_Plan", "MSG73"},     {"frmFindItemCode", "MSG25"},
+    {"frmFindItemCode", "MSG26"}, {"dm_APS", "MSG60"},          {"dm_APS", "MSG61"},
 };
 
 QString KeyOf(const char* section, const char* key)

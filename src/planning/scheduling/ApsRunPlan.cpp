@@ -349,7 +349,7 @@ std::pair<double, double> ApsRunPlanner::ScheduleRouting(const RunReq& r, const 
                         placed = onEquipment = true;
                         break;
                     }
-                    // A split that placed only some parts keeps them; the rest is not placed.
+                    // A split that placed only some parts keeps them; the rest goes as an operation not found.
                     if (urgent && !found && !parts.empty() && op.unplaced > 0) {
                         kept.insert(kept.end(), parts.begin(), parts.end());
                         open = op.unplaced;
