@@ -190,7 +190,7 @@ TMpsPlanData::Creation TMpsPlanData::Create(db::Connection& conn)
     TGlobalParams& gp = dm_.GlobalParams();
     conn.exec(QStringLiteral("INSERT INTO MPS_MAIN_PLAN (ID, PLAN_DATE, BUCKET_CYCLE, SOURCE_ID, CREATED_BY_NAME, "
                              "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-              {id, planDate, cycle, planId, gp.GetUserName().left(30), dm_.SessionNow(), gp.GetUserID()});
+              {id, planDate, cycle, planId, gp.GetUserName(), dm_.SessionNow(), gp.GetUserID()});
     result.lines = conn.exec(
         QStringLiteral("INSERT INTO MPS_MAIN_PLAN_ITEMS (MAIN_ID, ID, SOURCE_TYPE, SOURCE_line_ID, PRODUCT_CODE, PRODUCT_NAME, "
                        "INV_ITEM_ID, MAP_NO, UNIT_CODE, SOURCE_QUANTITY, PLAN_QUANTITY, ASKED_DATE, SCHEDULE_DATE, DESCRIPTION, "

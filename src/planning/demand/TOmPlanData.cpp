@@ -339,7 +339,7 @@ TOmPlanData::Generated TOmPlanData::Generate(db::Connection& conn, const QString
     const QVariant now = dm_.SessionNow();
     conn.exec(QStringLiteral("INSERT INTO OM_SCHEDULE_MAIN (id, SCHEDULE_DATE, CREATED_BY_NAME, Has_Change_Other, "
                              "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, 'N', ?, ?)"),
-              {planId, now, gp.GetUserName().left(30), now, gp.GetUserID()});
+              {planId, now, gp.GetUserName(), now, gp.GetUserID()});
     classStockLoaded_ = false; // each generation nets against the stock as it is now
     QList<Line> lines;
     const int type = PlanTypeOf(planTypeText);

@@ -31,7 +31,7 @@ TOmPlanDocs::TOmPlanDocs(TdmUpdata& dm)
 void TOmPlanDocs::save()
 {
     db::DataSet& l = lines();
-    const QString name = dm_.GlobalParams().GetUserName().left(30);
+    const QString name = dm_.GlobalParams().GetUserName();
     const QDateTime now = dm_.SessionNow();
     for (int r = 0; r < l.rowCount(); ++r)
         if (l.rowState(r) == db::DataSet::RowState::Modified) {

@@ -294,6 +294,7 @@ ExecPlanResult ExecutablePlans::Run()
             QString soLineIds;
         };
         std::vector<Order> orders;
+        std::map<int, size_t> nextNeed;   // per item: its first order-line need not yet made
 
         auto requisition = [&](RowWriter& w, int id, const Release& r, double q, int days, bool urgent) {
             QVariantList v;
@@ -347,9 +348,12 @@ ExecPlanResult ExecutablePlans::Run()
                     continue;
                 }
                 // One order per sales-order line while the release lasts; what is left of the
-                // release beyond the lines' needs is not planned.
+                // release beyond the lines' needs is not planned. A need is made once: a later
+                // release of the item goes on with the lines the earlier ones left.
                 double rest = cut(r.por);
-                for (const auto& n : need->second) {
+                size_t& next = nextNeed[r.itemId];
+                for (; next < need->second.size(); ++next) {
+                    const auto& n = need->second[next];
                     if (!(rest > 0))
                         break;
                     if (n.actnd > rest) {

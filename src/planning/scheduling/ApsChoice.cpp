@@ -1,5 +1,6 @@
 #include "planning/scheduling/ApsChoice.h"
 #include "platform/db/DayNumber.h"
+#include "shared/Rounding.h"
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -144,6 +145,7 @@ bool ApsSlotFinder::CheckTieCapacity(int routingTechId, double start, double end
 bool ApsSlotFinder::ChooseEquipment(ApsOperation& op, const ApsPartWriter& writePart)
 {
     noCoefficient_.clear();
+    op.unplaced = 0;
     const std::vector<const PlantTech*> cands = Candidates(op);
     if (cands.empty()) {
         if (report_.message)
@@ -218,7 +220,7 @@ bool ApsSlotFinder::Urgent(ApsOperation& op, const std::vector<const PlantTech*>
     const auto [cnt, sum] = plant_.TechQty(op.techCode);
     if (cnt == 0)
         return false;
-    const double techQty = std::round(sum);
+    const double techQty = RoundTo(sum, 0);
     const double q = op.quantity;
     const double batch = op.batch > 1 ? op.batch : q;
     if (techQty < 1)
@@ -273,11 +275,13 @@ bool ApsSlotFinder::Urgent(ApsOperation& op, const std::vector<const PlantTech*>
             first = (i + 1) % n;
         }
         if (!before)
-            return placed;
+            break;
         if (!placedNow)
             offset += Step;
     }
-    return placed;
+    // Parts placed before the horizon stay placed; a rest left over is no slot for the operation.
+    op.unplaced = std::max(0.0, remaining);
+    return placed && op.unplaced <= 0;
 }
 
 } // namespace tarn::planning

@@ -32,6 +32,7 @@ struct ApsOperation {
     bool flowItem = false;          // ItemWipType 'F'
     bool urgent = false;
     double batch = 0;               // the item's MPS_BEST_NUM
+    double unplaced = 0;            // urgent: what the split had not placed when it reached the horizon
 
     double TotalSeconds() const { return quantity * secondsPerPiece; }
     ApsSlot slot;                   // filled on success
@@ -64,7 +65,9 @@ public:
     ApsSlotFinder(ApsPlant& plant, ApsChoiceSettings settings, ApsChoiceReport report);
 
     // The equipment and slot of the operation; on success op.slot is filled (and, for an 'F'
-    // item, op.productLine). Urgent: the parts go to writePart as they are placed.
+    // item, op.productLine). Urgent: the parts go to writePart as they are placed; a split that
+    // reaches the horizon before the whole quantity is placed is not found, its parts stay
+    // written and op.unplaced holds the rest.
     bool ChooseEquipment(ApsOperation& op, const ApsPartWriter& writePart = {});
     // Fits the slot on the candidate's calendar and tests it against the booked spans.
     bool TryEquipSlot(const PlantTech& tech, double start, double quantity, double secondsPerPiece, ApsSlot& slot);

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/Rounding.h"
 #include <cmath>
 
 namespace tarn::planning {
@@ -69,7 +70,7 @@ void ApsOrderLoad::LoadTechCapacity()
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed();
         techName_.insert(code, q.value(1).toString().trimmed());
-        techQty_.insert(code, std::round(q.value(2).toDouble()));
+        techQty_.insert(code, RoundTo(q.value(2).toDouble(), 0));
     }
 }
 

@@ -19,12 +19,14 @@ namespace {
 
 // Every message the run may need, read once on the window's thread.
 constexpr std::pair<const char*, const char*> Keys[] = {
-    {"LogMes", "MSG50"},       {"LogMes", "MSG51"},       {"LogMes", "MSG52"},       {"LogMes", "MSG55"},
-    {"LogMes", "MSG36"},       {"LogMes", "MSG37"},       {"LogMes", "MSG57"},       {"frmMrp_Plan", "MSG08"},
-    {"frmMrp_Plan", "MSG09"},  {"frmMrp_Plan", "MSG10"},  {"frmMrp_Plan", "MSG11"},  {"frmMrp_Plan", "MSG13"},
-    {"frmMrp_Plan", "MSG20"},  {"frmMrp_Plan", "MSG21"},  {"frmMrp_Plan", "MSG24"},  {"frmMrp_Plan", "MSG27"},
-    {"frmMrp_Plan", "MSG28"},  {"frmMrp_Plan", "MSG72"},  {"frmMrp_Plan", "MSG73"},  {"frmFindItemCode", "MSG25"},
-    {"frmFindItemCode", "MSG26"}, {"dm_APS", "MSG60"},    {"dm_APS", "MSG61"},
+    {"LogMes", "MSG50"},          {"LogMes", "MSG51"},          {"LogMes", "MSG52"},
+    {"LogMes", "MSG55"},          {"LogMes", "MSG36"},          {"LogMes", "MSG37"},
+    {"LogMes", "MSG57"},          {"dm_APS", "MSG_NoCodeRule1"}, {"dm_APS", "MSG_NoCodeRule6"},
+    {"dm_APS", "MSG_NoCodeRule2"}, {"dm_APS", "MSG_NoCodeRule3"}, {"dm_APS", "MSG_Prepared"},
+    {"dm_APS", "MSG_UrgentRest"}, {"frmMrp_Plan", "MSG20"},     {"frmMrp_Plan", "MSG21"},
+    {"frmMrp_Plan", "MSG24"},     {"frmMrp_Plan", "MSG27"},     {"frmMrp_Plan", "MSG28"},
+    {"frmMrp_Plan", "MSG72"},     {"frmMrp_Plan", "MSG73"},     {"frmFindItemCode", "MSG25"},
+    {"frmFindItemCode", "MSG26"}, {"dm_APS", "MSG60"},          {"dm_APS", "MSG61"},
 };
 
 QString KeyOf(const char* section, const char* key)
@@ -144,13 +146,13 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
         QString* prefix;
         int* width;
         const char* key;
-    } rules[] = {{1, &in.wipPrefix, &in.wipWidth, "MSG08"},
-                 {6, &in.linePrefix, &in.lineWidth, "MSG09"},
-                 {2, &prefix2, &width2, "MSG10"},
-                 {3, &prefix3, &width3, "MSG11"}};
+    } rules[] = {{1, &in.wipPrefix, &in.wipWidth, "MSG_NoCodeRule1"},
+                 {6, &in.linePrefix, &in.lineWidth, "MSG_NoCodeRule6"},
+                 {2, &prefix2, &width2, "MSG_NoCodeRule2"},
+                 {3, &prefix3, &width3, "MSG_NoCodeRule3"}};
     for (const auto& r : rules)
         if (dm_.GetCodeRule(conn, r.kind, *r.prefix, *r.width) < 0) {
-            res.message = Text(MrpSection, r.key);
+            res.message = Text(RunSection, r.key);
             return res;
         }
 
@@ -327,7 +329,7 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
                                   {ts, ts, ts, ts}, needs);
     }
     next();
-    out.opLogs.emplace_back(Tdm_APS::LogPrepared, Text(MrpSection, "MSG13"));
+    out.opLogs.emplace_back(Tdm_APS::LogPrepared, Text(RunSection, "MSG_Prepared"));
     for (const auto& [code, text] : out.opLogs) {
         dm_.LogOperation(conn, code, text);
         ++statements;

@@ -155,11 +155,15 @@ void ApsRunPlanner::ScheduleRequisition(const RunReq& r, int soLine, const QStri
         CreateWorkOrder(r, r.planPor, soLine, soLines, urgent);
         return;
     }
-    // One work order per order line with open need of the item, for that need.
+    // One work order per order line with open need of the item, for that need; a need that an
+    // earlier requisition of the item took is not made again.
     double remaining = r.planPor;
-    for (const Tdm_APS::SolWipNeed& n : in_.solNeeds) {
-        if (n.itemId != r.itemId)
+    needMade_.resize(in_.solNeeds.size(), false);
+    for (size_t i = 0; i < in_.solNeeds.size(); ++i) {
+        const Tdm_APS::SolWipNeed& n = in_.solNeeds[i];
+        if (n.itemId != r.itemId || needMade_[i])
             continue;
+        needMade_[i] = true;
         const bool shortOf = remaining < n.actnd;
         if (shortOf)
             OpLog(ApsRun::LogCode1, QStringLiteral("制造件 id") + QString::number(r.itemId)
@@ -319,8 +323,11 @@ std::pair<double, double> ApsRunPlanner::ScheduleRouting(const RunReq& r, const 
             op.batch = item.bestNum;
             bool placed = false, onEquipment = false;
             std::vector<ApsLineIn> parts;
+            std::vector<ApsLineIn> kept;   // parts of an urgent split that ran out of horizon
+            double open = quantity;        // what is still to place
             while (!placed) {
                 if (tryStart < in_.horizonEnd && finite) {
+                    op.quantity = open;
                     op.predStart = prevStart;
                     op.predEnd = prevEnd;
                     op.earliestStart = tryStart;
@@ -342,6 +349,15 @@ std::pair<double, double> ApsRunPlanner::ScheduleRouting(const RunReq& r, const 
                         placed = onEquipment = true;
                         break;
                     }
+                    // A split that placed only some parts keeps them; the rest goes as an operation not found.
+                    if (urgent && !found && !parts.empty() && op.unplaced > 0) {
+                        kept.insert(kept.end(), parts.begin(), parts.end());
+                        open = op.unplaced;
+                        const QString text = t.row.code + msg_(ApsRun::RunSection, "MSG_UrgentRest")
+                                             + QString::number(open);
+                        LocalLog(text);
+                        OpLog(ApsRun::LogProblem, text);
+                    }
                     tryStart = NextTry(tryStart);
                     // The choice starts from the predecessor, not from this start: a later try
                     // finds the same slot (or none) again. Only missing tools may free up later.
@@ -361,6 +377,11 @@ std::pair<double, double> ApsRunPlanner::ScheduleRouting(const RunReq& r, const 
                 placed = true;
             }
             line.earliestStart = tryStart;
+            for (const ApsLineIn& p : kept) {
+                rows_.WriteWipLine(p);
+                if (woStart <= 0 || p.slot.start < woStart)
+                    woStart = p.slot.start;
+            }
             if (onEquipment) {
                 if (urgent && !parts.empty()) {
                     for (const ApsLineIn& p : parts)
@@ -378,7 +399,8 @@ std::pair<double, double> ApsRunPlanner::ScheduleRouting(const RunReq& r, const 
                 line.slot.start = tryStart;
                 line.slot.end = tryStart + NoEquipmentDays;
                 line.slot.hours = NoEquipmentHours;
-                line.stdHours = quantity * seconds / 3600;
+                line.quantity = open;
+                line.stdHours = open * seconds / 3600;
                 rows_.WriteWipLine(line);
                 op.slot = line.slot;
                 failed = true;

@@ -71,6 +71,7 @@ private:
     Msg msg_;
     QString timedOut_;                     // processes that timed out in this run, comma-separated
     QHash<int, double> kitCache_;
+    std::vector<bool> needMade_;           // per order-line need: a work order of this run has it
     struct Made {
         int itemId = 0, soLine = 0;
         double quantity = 0, start = 0, end = 0;

@@ -102,14 +102,14 @@ bool Tdm_APS::PrepareRun()
     lineCounter_ = 0;
 
     const struct { int kind; QString* prefix; int* width; const char* key; } rules[] = {
-        {1, &wipPrefix_, &wipWidth_, "MSG08"},
-        {6, &linePrefix_, &lineWidth_, "MSG09"},
-        {2, &rule2Prefix_, &rule2Width_, "MSG10"},
-        {3, &rule3Prefix_, &rule3Width_, "MSG11"},
+        {1, &wipPrefix_, &wipWidth_, "MSG_NoCodeRule1"},
+        {6, &linePrefix_, &lineWidth_, "MSG_NoCodeRule6"},
+        {2, &rule2Prefix_, &rule2Width_, "MSG_NoCodeRule2"},
+        {3, &rule3Prefix_, &rule3Width_, "MSG_NoCodeRule3"},
     };
     for (const auto& r : rules)
         if (!ReadCodeRule(r.kind, *r.prefix, *r.width)) {
-            dm_.ShowMsg(QString::fromLatin1(MrpSection), QString::fromLatin1(r.key));
+            dm_.ShowMsg(QString::fromLatin1(Section), QString::fromLatin1(r.key));
             return false;
         }
 
@@ -120,7 +120,7 @@ bool Tdm_APS::PrepareRun()
     if (c.columnExists(QStringLiteral("MRP_WIP_Requisition_ALL"), QStringLiteral("Periods_Date")))
         earliestRequisition_ = db::ToDateTime(
             c.scalar(QStringLiteral("SELECT MIN(Periods_Date) FROM MRP_WIP_Requisition_ALL")));
-    dm_.LogOperation(LogPrepared, dm_.GetMsg(QString::fromLatin1(MrpSection), QStringLiteral("MSG13")));
+    dm_.LogOperation(LogPrepared, dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG_Prepared")));
     return true;
 }
 

@@ -232,8 +232,9 @@ TEST_F(MrpExecPlans, WorkOrdersSplitBySalesOrderLine)
         EXPECT_EQ(q.text(QStringLiteral("CUR_State")), QStringLiteral("NEW"));
         EXPECT_EQ(q.text(QStringLiteral("SOURCE_TYPE")), QStringLiteral("OM"));
         codes << q.text(QStringLiteral("WIP_CODE"));
-        if (w.item == 7)
+        if (w.item == 7) {
             EXPECT_EQ(q.dateTime(QStringLiteral("DATE_PLAN_END")), PlanAt(6, 9)) << "no receipt: a day after the start";
+        }
     }
     EXPECT_FALSE(q.next());
     codes.removeDuplicates();
@@ -250,6 +251,34 @@ TEST_F(MrpExecPlans, WorkOrdersSplitBySalesOrderLine)
     ASSERT_EQ(run().state, mrp::ExecPlanResult::State::Done);
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT SUM(POR) FROM WIP_Main")).toDouble(), 200);
     EXPECT_EQ(count(QStringLiteral("WIP_Main")), 2);
+}
+
+TEST_F(MrpExecPlans, ReleasesOfOneItemShareItsLineNeeds)
+{
+    auto& p = dm->GlobalParams();
+    p.SetSys302045(true);
+    p.SetSys201040(true);
+    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_DEMAND (INV_ITEM_ID, DEMAND_SOURCE_LINE_id, LINE_ITEM_QUANTITY) VALUES "
+                            "(5, 101, 1), (5, 102, 1)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_SubItemAll (soLid, BPID, Itemid, PlanQty) VALUES "
+                            "(101, 0, 5, 30), (102, 0, 5, 50)"));
+    // Each release takes the needs the earlier ones left: a third finds none left.
+    bucket(16, 5, 30, PlanAt(5, 9), PlanAt(6, 9), 101);
+    bucket(17, 5, 50, PlanAt(6, 9), PlanAt(7, 9), 102);
+    bucket(18, 5, 10, PlanAt(7, 9), PlanAt(8, 9), 102);
+    const mrp::ExecPlanResult r = run();
+    ASSERT_EQ(r.state, mrp::ExecPlanResult::State::Done) << r.message.toStdString();
+    db::Query q = c().query(QStringLiteral("SELECT POR, SOURCE_LINE_id, DATE_PLAN_START FROM WIP_Main ORDER BY id"));
+    struct Want { double qty; int line; QDateTime start; };
+    const Want wants[] = {{30, 101, PlanAt(5)}, {50, 102, PlanAt(6)}};
+    for (const Want& w : wants) {
+        ASSERT_TRUE(q.next()) << w.line;
+        EXPECT_DOUBLE_EQ(q.number(QStringLiteral("POR")), w.qty) << w.line;
+        EXPECT_EQ(q.integer(QStringLiteral("SOURCE_LINE_id")), w.line);
+        EXPECT_EQ(q.dateTime(QStringLiteral("DATE_PLAN_START")), w.start) << w.line;
+    }
+    EXPECT_FALSE(q.next()) << "a need made twice";
+    EXPECT_TRUE(r.workOrderLog.isEmpty());
 }
 
 TEST_F(MrpExecPlans, BadInputAndCancelChangeNothing)

@@ -94,14 +94,18 @@ TEST_F(ApsEquipment, PreparationOfARun)
     EXPECT_EQ(aps->StdWeekFlags()[5], QStringLiteral("N"));
     EXPECT_EQ(aps->RunDate(), Monday);
     EXPECT_EQ(aps->LineCodePrefix(), QStringLiteral("AP"));
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
-                         {QString(QStringLiteral("%") + msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG13"))
-                                  + QStringLiteral("%"))}).toInt(), 1);
-    // A missing operation-line rule stops it with MSG09.
+    // In the scheduler's own words, not in those of the master plan extraction.
+    auto logged = [&](const QString& section, const QString& key) {
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                          {QString(QLatin1Char('%') + msg(section, key))}).toInt();
+    };
+    EXPECT_EQ(logged(QStringLiteral("dm_APS"), QStringLiteral("MSG_Prepared")), 1);
+    EXPECT_EQ(logged(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG13")), 0);
+    // A missing operation-line rule stops it.
     c().exec(QStringLiteral("DELETE FROM tblcode_publish WHERE id = 6"));
     op.clear();
     EXPECT_FALSE(aps->PrepareRun());
-    EXPECT_EQ(op.texts().last(), msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG09")));
+    EXPECT_EQ(op.texts().last(), msg(QStringLiteral("dm_APS"), QStringLiteral("MSG_NoCodeRule6")));
 }
 
 TEST_F(ApsEquipment, ProposalsAreDeletedWithTheirLines)

@@ -50,15 +50,31 @@ TEST_F(ApsLoad, OneHourOnTheFirstWorkingDayAfterTheStart)
 
 TEST_F(ApsLoad, CapacityIsEquipmentTimesDayHours)
 {
-    // Two machines of 8 hours a day: 20 hours in HOUR/PCS book 16 and 4.
-    Process(QStringLiteral("T2"), 2);
-    Product(QStringLiteral("T2"), 2, QStringLiteral("HOUR/PCS"));
+    // A capacity of 2 at 8 hours a day: 20 hours in HOUR/PCS book 16 and 4. Machines of 1.5
+    // and 1 make 2.5, a whole 2 (halves to the even neighbour).
+    struct Case { const char* code; std::vector<double> machines; };
+    const Case cases[] = {{"T2", {2}}, {"T3", {1.5, 1}}};
     const QDate tuesday = Monday.addDays(1);
-    EXPECT_EQ(Book(7, At(Monday, 10), 10), tuesday.addDays(2));
-    EXPECT_DOUBLE_EQ(Booked(QStringLiteral("T2"), tuesday), 16.0);
-    EXPECT_DOUBLE_EQ(Booked(QStringLiteral("T2"), tuesday.addDays(1)), 4.0);
-    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT CanGiveHour FROM MPS_CRPCALCULA WHERE nddate = ?"),
-                                {At(tuesday, 0)}).toDouble(), 16.0);
+    int n = 0;
+    for (const Case& k : cases) {
+        const QString code = QString::fromLatin1(k.code);
+        SCOPED_TRACE(k.code);
+        Process(code, k.machines.front());
+        for (size_t i = 1; i < k.machines.size(); ++i)
+            c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, CODE, QUANTITY) VALUES (?, 2, ?, ?)"),
+                     {900 + int(i), code, k.machines[i]});
+        ++n;
+        Item(n, QStringLiteral("WIP"), 100 + n);
+        Node(100 + n, 0, n);
+        Operation(100 + n, 1, code, 2, QStringLiteral("HOUR/PCS"));
+        EXPECT_EQ(Book(7 + n, At(Monday, 10), 10, 100 + n), tuesday.addDays(2));
+        EXPECT_DOUBLE_EQ(Booked(code, tuesday), 16.0);
+        EXPECT_DOUBLE_EQ(Booked(code, tuesday.addDays(1)), 4.0);
+        EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT CanGiveHour FROM MPS_CRPCALCULA WHERE Tech_code = ? "
+                                                   "AND nddate = ?"),
+                                    {code, At(tuesday, 0)}).toDouble(),
+                         16.0);
+    }
 }
 
 TEST_F(ApsLoad, WeekendWithoutShiftsIsSkipped)

@@ -229,6 +229,38 @@ TEST_F(ApsRunTest, WithoutATryWindowABusyMachineTimesOutAndTheOperationGoesWitho
               1);
 }
 
+TEST_F(ApsRunTest, AnUrgentSplitThatRunsOutKeepsItsPartsAndPlacesTheRestWithoutEquipment)
+{
+    // 100 pieces of 6 minutes in parts of 50 over two machines: JC-5 is busy all the time and
+    // JC-4 from Tuesday 15:00 on, so only its first 50 (08:00 to 14:00) are placed.
+    dm->GlobalParams().SetSys302660(true);
+    Machine(4, QStringLiteral("GX040"));
+    Machine(5, QStringLiteral("GX040"));
+    Made(60);
+    c().exec(QStringLiteral("UPDATE inv_items SET MPS_BEST_NUM = 30 WHERE ID = 60"));
+    Route(60, 1, QStringLiteral("GX040"), 360);
+    Busy(5, At(Monday, 0), At(Monday.addDays(30), 0));
+    Busy(4, At(Monday.addDays(1), 15), At(Monday.addDays(30), 0));
+    Req(1, 60, 100, tuesday8, At(Monday.addDays(3), 8));
+    c().exec(QStringLiteral("UPDATE MRP_WIP_Requisition_ALL SET urgentNeed = 'Y' WHERE ID = 1"));
+    ASSERT_TRUE(RunNow().done);
+    db::Query q = c().query(QStringLiteral("SELECT l.equipID, l.QTY_PLAN, l.DATE_PLAN_START, l.DATE_PLAN_END FROM WIP_LINES l "
+                                           "JOIN WIP_Main m ON m.id = l.MAIN_ID WHERE m.CUR_State = '01' ORDER BY l.ID"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("equipID")), 4);
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("QTY_PLAN")), 50);
+    EXPECT_EQ(q.dateTime(QStringLiteral("DATE_PLAN_START")), tuesday8);
+    EXPECT_EQ(q.dateTime(QStringLiteral("DATE_PLAN_END")), At(Monday.addDays(1), 14));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(QStringLiteral("equipID")), 0);
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("QTY_PLAN")), 50);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(Day(QStringLiteral("SELECT DATE_PLAN_START FROM WIP_Main WHERE CUR_State = '01'")), D(tuesday8));
+    const QString rest = QStringLiteral("%GX040") + msg(QStringLiteral("dm_APS"), QStringLiteral("MSG_UrgentRest"))
+                         + QStringLiteral("50%");
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"), {rest}).toInt(), 1);
+}
+
 TEST_F(ApsRunTest, AGroupTimingOutGivesWayToTheNextFromTheMomentReached)
 {
     dm->GlobalParams().SetSys104018Value(2);
@@ -326,11 +358,15 @@ TEST_F(ApsRunTest, PerOrderLineOneWorkOrderPerLineNeed)
     Route(50, 1, QStringLiteral("GX010"), 1);
     c().exec(QStringLiteral("INSERT INTO OM_So_Lines_SubItemAll (soLid, Itemid, PlanQty) VALUES (21, 50, 30), (22, 50, 50)"));
     c().exec(QStringLiteral("INSERT INTO INV_ITEMS_DEMAND (DEMAND_SOURCE_LINE_id, INV_ITEM_ID) VALUES (21, 50), (22, 50)"));
-    struct Case { double quantity; bool logged; };
-    for (const Case k : {Case{100, false}, Case{60, true}}) {
+    // Requisitions of the item, in their order; the release quantity the log names, if any.
+    // Two requisitions share the line needs: each need is made once.
+    struct Case { std::vector<double> quantities; const char* logged; };
+    for (const Case& k : {Case{{100}, nullptr}, Case{{60}, "60"}, Case{{30, 50}, "30"}}) {
+        const QString name = QString::number(k.quantities.front());
         c().exec(QStringLiteral("DELETE FROM MRP_WIP_Requisition_ALL"));
         c().exec(QStringLiteral("DELETE FROM LoginLogDetail"));
-        Req(1, 50, k.quantity, tuesday8, At(Monday.addDays(3), 8));
+        for (size_t i = 0; i < k.quantities.size(); ++i)
+            Req(int(i) + 1, 50, k.quantities[i], tuesday8, At(Monday.addDays(3 + int(i)), 8));
         ASSERT_TRUE(RunNow().done);
         db::Query q = c().query(QStringLiteral("SELECT PLAN_POR, SOURCE_LINE_id, SOLine_IDStr FROM WIP_Main "
                                                "WHERE CUR_State = '01' ORDER BY id"));
@@ -339,11 +375,17 @@ TEST_F(ApsRunTest, PerOrderLineOneWorkOrderPerLineNeed)
             made.emplace_back(q.number(QStringLiteral("PLAN_POR")), q.integer(QStringLiteral("SOURCE_LINE_id")));
             EXPECT_EQ(q.text(QStringLiteral("SOLine_IDStr")), QString::number(made.back().second));
         }
-        EXPECT_EQ(made, (std::vector<std::pair<double, int>>{{30, 21}, {50, 22}})) << k.quantity;
-        const QString text = QStringLiteral("%制造件 id50在进行 WIP 分单时汇总数量：60少于单个需求数量！%");
-        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"), {text}).toInt(),
+        EXPECT_EQ(made, (std::vector<std::pair<double, int>>{{30, 21}, {50, 22}})) << name.toStdString();
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE '%WIP 分单%'")).toInt(),
                   k.logged ? 1 : 0)
-            << k.quantity;
+            << name.toStdString();
+        if (k.logged) {
+            EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                          {QStringLiteral("%制造件 id50在进行 WIP 分单时汇总数量：%1少于单个需求数量！%")
+                               .arg(QLatin1String(k.logged))}).toInt(),
+                      1)
+                << name.toStdString();
+        }
     }
 }
 

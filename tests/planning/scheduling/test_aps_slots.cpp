@@ -290,20 +290,22 @@ TEST(ApsUrgent, SplitOverEquipment)
 {
     struct Case {
         const char* name;
-        int machines;
+        std::vector<double> machines;   // their QUANTITY
         double quantity, batch;
         bool found;
         std::vector<double> portions;
     };
     const Case cases[] = {
-        {"two machines, batch 30", 2, 100, 30, true, {50, 50}},
-        {"one process row", 1, 100, 30, true, {100}},
-        {"below one piece, no batch", 2, 0.5, 0, true, {0.5}},
+        {"two machines, batch 30", {1, 1}, 100, 30, true, {50, 50}},
+        {"one process row", {1}, 100, 30, true, {100}},
+        {"below one piece, no batch", {1, 1}, 0.5, 0, true, {0.5}},
+        // techQty 2.5 is 2 (half to even): parts of 50; rounded up to 3 they would be 34.33.
+        {"machines of 1 and 1.5, batch 10", {1, 1.5}, 100, 10, true, {50, 50}},
     };
     for (const Case& k : cases) {
         SlotPlant p;
-        for (int i = 0; i < k.machines; ++i)
-            p.Tech(p.Equip(QStringLiteral("E%1").arg(i + 1)), QStringLiteral("A"));
+        for (size_t i = 0; i < k.machines.size(); ++i)
+            p.Tech(p.Equip(QStringLiteral("E%1").arg(i + 1)), QStringLiteral("A"), false, k.machines[i]);
         ApsSlotFinder f = p.Finder();
         ApsOperation op = SlotOp(QStringLiteral("A"), Tm(8), Tm(8));
         op.urgent = true;
@@ -317,8 +319,10 @@ TEST(ApsUrgent, SplitOverEquipment)
             EXPECT_NEAR(stdHours, portion * 0.1, 1e-9);
         }), k.found) << k.name;
         EXPECT_EQ(portions, k.portions) << k.name;
-        if (k.machines == 2 && portions.size() == 2)
+        EXPECT_DOUBLE_EQ(op.unplaced, 0) << k.name;
+        if (k.machines.size() == 2 && portions.size() == 2) {
             EXPECT_NE(equipment[0], equipment[1]);
+        }
     }
     SlotPlant weak;
     weak.Tech(weak.Equip(QStringLiteral("E1")), QStringLiteral("A"), false, 0.3);
@@ -326,4 +330,28 @@ TEST(ApsUrgent, SplitOverEquipment)
     ApsOperation op = SlotOp(QStringLiteral("A"), Tm(8), Tm(8));
     op.urgent = true;
     EXPECT_FALSE(f.ChooseEquipment(op));   // techQty rounds below 1
+}
+
+TEST(ApsUrgent, APartialSplitIsNotFoundAndKeepsItsParts)
+{
+    // 100 pieces of 6 minutes in parts of 50 (5 hours each); E2 is busy all week and the
+    // horizon ends at 16:00: E1 takes 50 from 08:00, the other 50 fit nowhere.
+    SlotPlant p;
+    p.Tech(p.Equip(QStringLiteral("E1")), QStringLiteral("A"));
+    p.Tech(p.Equip(QStringLiteral("E2")), QStringLiteral("A"));
+    p.plant.equips[1].Book(QStringLiteral("A"), Day0 - 1, Day0 + 7);
+    p.plant.horizonEnd = Tm(16);
+    ApsSlotFinder f = p.Finder();
+    ApsOperation op = SlotOp(QStringLiteral("A"), Tm(8), Tm(8));
+    op.urgent = true;
+    op.quantity = 100;
+    op.batch = 30;
+    std::vector<std::pair<QString, double>> parts;
+    EXPECT_FALSE(f.ChooseEquipment(op, [&](const ApsSlot& s, double portion, double) {
+        parts.emplace_back(s.equipCode, portion);
+    }));
+    EXPECT_EQ(parts, (std::vector<std::pair<QString, double>>{{QStringLiteral("E1"), 50}}));
+    EXPECT_DOUBLE_EQ(op.unplaced, 50);
+    EXPECT_NEAR(op.slot.start, Tm(8), 1e-6);
+    EXPECT_NEAR(op.slot.end, Tm(13), 1e-6);
 }
