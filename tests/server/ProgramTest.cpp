@@ -302,6 +302,10 @@ TEST_F(Programs, SigtermAnswersWhatWasReadThenEndsCleanly)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().contains(QStringLiteral("tarn.server: stopped, process %1").arg(pid)))
         << lines.last().toStdString();
+    // The stop's timers live on the thread of what they time: Qt has nothing to say.
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QLatin1String("different thread")) || line.contains(QLatin1String("another thread")))
+            << line.toStdString();
     EXPECT_EQ(loggedIn, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog")).toInt());
 
     QProcess* next = StartServer({QStringLiteral("--port"), QString::number(port)});
