@@ -226,12 +226,10 @@ int main(int argc, char** argv)
         if (command == QLatin1String("upgrade")) {
             conn = db::OpenCompanyDatabase(params);
         } else {
-            if (params.kind == db::Kind::SQLite && QFileInfo::exists(params.path)) {
-                // A file that is there must be a database; it is checked before anything is written.
-                conn = db::OpenExistingDatabase(params);
-            } else {
-                conn = OpenForCreate(params);
-            }
+            // A file that is there must be a database; what it holds is read without changing
+            // it, so that a refusal below leaves it as it was.
+            const bool existingFile = params.kind == db::Kind::SQLite && QFileInfo::exists(params.path);
+            conn = existingFile ? db::InspectExistingDatabase(params) : OpenForCreate(params);
             const bool empty = HoldsNoTables(*conn);
             if (!empty && !db::HoldsCompanyTables(*conn))
                 return Fail(QStringLiteral("%1 holds tables that are not a company's; nothing was changed")
@@ -240,16 +238,18 @@ int main(int argc, char** argv)
                 return Fail(QStringLiteral("%1 is a company database already; nothing was changed (tarn_admin upgrade "
                                            "brings it up to date)")
                                 .arg(params.describe()));
-            if (!empty) {
-                const QStringList tables = TablesBeyondSeed(*conn);
-                if (!tables.isEmpty() && !parser.isSet(replace))
-                    return Fail(QStringLiteral("%1 holds company data already (%2 ...); nothing was changed. "
-                                               "--replace removes that company's tables first")
-                                    .arg(params.describe(), tables.mid(0, 3).join(QStringLiteral(", "))));
-                if (!tables.isEmpty()) {
-                    RemoveCompanyTables(*conn);
-                    std::printf("%s: the company's tables removed\n", qPrintable(params.describe()));
-                }
+            const QStringList tables = empty ? QStringList() : TablesBeyondSeed(*conn);
+            if (!tables.isEmpty() && !parser.isSet(replace))
+                return Fail(QStringLiteral("%1 holds company data already (%2 ...); nothing was changed. "
+                                           "--replace removes that company's tables first")
+                                .arg(params.describe(), tables.mid(0, 3).join(QStringLiteral(", "))));
+            if (existingFile) {
+                conn.reset();
+                conn = db::OpenExistingDatabase(params);
+            }
+            if (!tables.isEmpty()) {
+                RemoveCompanyTables(*conn);
+                std::printf("%s: the company's tables removed\n", qPrintable(params.describe()));
             }
         }
         const int steps = db::SchemaInstaller(*conn).upgrade();

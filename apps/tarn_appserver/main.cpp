@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sys/resource.h>
 
@@ -224,10 +225,16 @@ int main(int argc, char** argv)
     stop.Attach(server, limits.stopGraceMs);
     main.timer().start();
     const int result = app->exec();
-    server.close();
+    const bool callsEnded = server.close();
     // The stop line ends the log; the lock goes only once the log is closed.
     qCInfo(lcServer).noquote() << "stopped, process" << QCoreApplication::applicationPid();
     log.close();
     instance.release();
+    if (!callsEnded) {
+        // A call cut off at the stop grace still runs on its worker with its database
+        // connection: the process ends here rather than tear down what that call is using.
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

@@ -70,7 +70,7 @@ void TServerStop::Attach(rpc::Server& server, int graceMs)
     connect(server_, &rpc::Server::stopped, this, [this](bool inTime) {
         if (!inTime)
             qCWarning(lcServer) << "calls still running after the stop grace of" << graceMs_ / 1000.0
-                                << "s: the server closes when they end";
+                                << "s are cut off: their connections close without an answer";
         emit finished();
     });
 }

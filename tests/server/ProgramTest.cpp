@@ -302,6 +302,10 @@ TEST_F(Programs, SigtermAnswersWhatWasReadThenEndsCleanly)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().contains(QStringLiteral("tarn.server: stopped, process %1").arg(pid)))
         << lines.last().toStdString();
+    // The stop's timers live on the thread of what they time: Qt has nothing to say.
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QLatin1String("different thread")) || line.contains(QLatin1String("another thread")))
+            << line.toStdString();
     EXPECT_EQ(loggedIn, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLog")).toInt());
 
     QProcess* next = StartServer({QStringLiteral("--port"), QString::number(port)});
@@ -311,6 +315,54 @@ TEST_F(Programs, SigtermAnswersWhatWasReadThenEndsCleanly)
     EXPECT_GT(client.call(QStringLiteral("LoginMe_TestVision"),
                           TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")))
                   .result.toInt(), 0);
+}
+
+// A call that does not end (its statement waits for a lock that another connection holds) is
+// cut off once the stop grace has passed: its client sees the connection close without an
+// answer, the log says so and ends with the stop line, and the process ends with 0 while the
+// call still waits. Only PostgreSQL lets a statement wait for as long as the test wants.
+TEST_F(Programs, SigtermCutsOffACallStillRunningAfterTheStopGrace)
+{
+    TARN_REQUIRE_DB();
+    if (CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "SQLite gives up a lock after its busy timeout";
+    Write(QDir(Path("config")).filePath(QStringLiteral("Tarn_AppServer.conf")), "[Limits]\nStopGrace=1\n");
+    QProcess* server = StartServer();
+    const quint16 port = WaitForPort(server);
+    ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
+
+    auto holder = db->connect();
+    holder->exec(QStringLiteral("BEGIN"));
+    holder->exec(QStringLiteral("LOCK TABLE LoginLog IN ACCESS EXCLUSIVE MODE"));
+    rpc::Reply held;
+    std::thread caller([&] {
+        rpc::Client c;
+        if (c.connectToHost(QStringLiteral("127.0.0.1"), port))
+            held = c.call(QStringLiteral("LoginMe_TestVision"),
+                          TestVisionArgs(QStringLiteral("lisi"), QStringLiteral("1234"), QStringLiteral("PC")), -1);
+    });
+    // The login's statement waits for the lock: the call has been read and runs.
+    QElapsedTimer t;
+    t.start();
+    while (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                       "AND wait_event_type = 'Lock'"))
+               .toInt() == 0) {
+        ASSERT_LT(t.elapsed(), 60000) << "the login never waited for the lock";
+        QThread::msleep(20);
+    }
+    const qint64 pid = server->processId();
+    server->terminate(); // SIGTERM
+    ASSERT_TRUE(server->waitForFinished(-1));
+    caller.join();
+    EXPECT_EQ(QProcess::NormalExit, server->exitStatus());
+    EXPECT_EQ(0, server->exitCode());
+    EXPECT_EQ(rpc::ErrorCode::ConnectionLost, held.code) << held.message.toStdString();
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("are cut off"))) << log.toStdString();
+    const QStringList lines = log.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("tarn.server: stopped, process %1").arg(pid))) << lines.last().toStdString();
+    holder->exec(QStringLiteral("ROLLBACK"));
 }
 
 // The log goes on where the last run stopped; a refused login is written with the name,

@@ -1,7 +1,7 @@
 // The start of the two command-line programs: their --help, --version and bad arguments, and
 // what they open. A mistyped database (a missing file, a file that is not a database, a
 // database without the company's tables) ends tarn_appserver and tarn_admin upgrade at once,
-// naming it, with nothing created; create-demo keeps an existing company's data unless told
+// naming it, with nothing created and the file left byte for byte as it was; create-demo keeps an existing company's data unless told
 // to replace it, and dates the demo's sessions and messages from the pinned clock.
 #include "TestDb.h"
 #include "platform/db/Connection.h"
@@ -51,18 +51,39 @@ protected:
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    // Three databases that are not a company's: a missing file, a text file, and a SQLite
-    // database of other tables.
+    // Four databases that are not a company's: a missing file, a text file, a SQLite database
+    // of other tables (with a rollback journal, as another program keeps it) and an empty file.
     QStringList NotCompanies()
     {
         QFile text(Path("notes.txt"));
         EXPECT_TRUE(text.open(QIODevice::WriteOnly));
         text.write(QByteArray("# Tarn ERP\n").repeated(200));
         text.close();
+        QFile empty(Path("empty.db"));
+        EXPECT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
         db::ConnectionParams other;
         other.path = Path("other.db");
-        db::Connection::open(other)->exec(QStringLiteral("CREATE TABLE notes (id INTEGER)"));
-        return {Path("no/such/folder/x.db"), Path("notes.txt"), Path("other.db")};
+        {
+            auto c = db::Connection::open(other);
+            c->exec(QStringLiteral("CREATE TABLE notes (id INTEGER)"));
+            c->exec(QStringLiteral("INSERT INTO notes VALUES (1)"));
+            c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        return {Path("no/such/folder/x.db"), Path("notes.txt"), Path("other.db"), Path("empty.db")};
+    }
+    // The bytes of a file, empty when it is not there.
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The file is byte for byte as before, and SQLite left nothing beside it.
+    static void ExpectUnchanged(const QString& path, const QByteArray& before)
+    {
+        EXPECT_EQ(Bytes(path), before) << path.toStdString();
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(beside))) << path.toStdString() << beside;
     }
     static QString Cause(const QString& database)
     {
@@ -107,6 +128,7 @@ TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
 {
     for (const QString& database : NotCompanies()) {
         SCOPED_TRACE(database.toStdString());
+        const QByteArray before = Bytes(database);
         const Outcome server = RunProgram(TARN_APPSERVER_PATH,
                                       {QStringLiteral("--headless"), QStringLiteral("--db"), database, QStringLiteral("--port"),
                                        QStringLiteral("0"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
@@ -117,9 +139,12 @@ TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
         EXPECT_FALSE(server.err.contains(QLatin1String("serving"))) << server.err.toStdString();
         EXPECT_TRUE(server.err.contains(database) && server.err.contains(Cause(database))) << server.err.toStdString();
 
+        ExpectUnchanged(database, before);
+
         const Outcome upgrade = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("upgrade"), database}, env);
         EXPECT_EQ(1, upgrade.code);
         EXPECT_TRUE(upgrade.err.contains(database) && upgrade.err.contains(Cause(database))) << upgrade.err.toStdString();
+        ExpectUnchanged(database, before);
     }
     EXPECT_FALSE(QFileInfo::exists(Path("no/such/folder/x.db")));
     EXPECT_FALSE(QFileInfo::exists(Path("no")));
@@ -144,12 +169,15 @@ TEST_F(Start, CreateMakesANewCompanyDatabaseOnly)
         EXPECT_TRUE(again.err.contains(QLatin1String("is a company database already"))) << again.err.toStdString();
     }
     NotCompanies();
+    const QByteArray notes = Bytes(Path("notes.txt")), otherTables = Bytes(Path("other.db"));
     for (const char* command : {"create", "create-demo"}) {
         const Outcome foreign = RunProgram(TARN_ADMIN_PATH, {QString::fromLatin1(command), Path("notes.txt")}, env);
         EXPECT_EQ(1, foreign.code) << command;
+        ExpectUnchanged(Path("notes.txt"), notes);
         const Outcome other = RunProgram(TARN_ADMIN_PATH, {QString::fromLatin1(command), Path("other.db")}, env);
         EXPECT_EQ(1, other.code) << command;
         EXPECT_TRUE(other.err.contains(QLatin1String("not a company's"))) << other.err.toStdString();
+        ExpectUnchanged(Path("other.db"), otherTables);
     }
 }
 

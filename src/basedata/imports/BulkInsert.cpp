@@ -1,4 +1,5 @@
 #include "basedata/imports/BulkInsert.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/LongRun.h"
 #include <algorithm>
@@ -21,10 +22,12 @@ int BulkInsert::BindLimit(const db::Connection& conn)
 }
 
 BulkInsert::BulkInsert(db::Connection& conn, const QString& table, const QStringList& columns, int maxRows)
-    : conn_(conn), columns_(int(columns.size()))
+    : conn_(conn), table_(table), names_(columns), columns_(int(columns.size()))
 {
-    for (const QString& column : columns)
+    for (const QString& column : columns) {
         db::CheckIdentifier(column);
+        limits_ << conn.columnFacts().maxLength(table, column);
+    }
     head_ = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(db::CheckIdentifier(table), columns.join(QLatin1Char(',')));
     QStringList marks(columns_, QStringLiteral("?"));
     rowMarks_ = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -49,6 +52,13 @@ QString BulkInsert::Statement(int rows) const
 void BulkInsert::add(const QVariantList& row)
 {
     Q_ASSERT(row.size() == columns_);
+    // As every write of a data set: a text longer than its column is refused before it is
+    // written (SQLite would keep it whole), and the caller's transaction takes back the rest.
+    for (int c = 0; c < columns_; ++c) {
+        const QVariant& value = row.at(c);
+        if (limits_.at(c) > 0 && value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), limits_.at(c)))
+            throw db::ValueTooLong(table_, {names_.at(c), limits_.at(c), db::CharacterCount(value.toString())});
+    }
     pending_ += row;
     if (++pendingRows_ == rowsPerStatement_)
         flush();

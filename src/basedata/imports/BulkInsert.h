@@ -4,6 +4,7 @@
 // connection; only the last, shorter block has a text of its own.
 #pragma once
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
@@ -17,7 +18,8 @@ class BulkInsert {
 public:
     // At most `maxRows` rows per statement (0: as many as the bind limit allows, up to 100).
     BulkInsert(db::Connection& conn, const QString& table, const QStringList& columns, int maxRows = 0);
-    // Adds a row (one value per column, in their order); a full block is written at once.
+    // Adds a row (one value per column, in their order); a full block is written at once. A
+    // text longer than its column throws db::ValueTooLong before the row is taken.
     void add(const QVariantList& row);
     // Writes the rows still held.
     void flush();
@@ -33,6 +35,9 @@ private:
     QString Statement(int rows) const;
 
     db::Connection& conn_;
+    QString table_;
+    QStringList names_;
+    QList<int> limits_; // the characters each column holds, 0 for any
     QString head_;
     QString rowMarks_;
     int columns_ = 0;

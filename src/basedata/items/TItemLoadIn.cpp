@@ -3,16 +3,19 @@
 #include "basedata/imports/BulkInsert.h"
 #include "basedata/imports/SheetColumns.h"
 #include "basedata/items/TItemMasterData.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
+#include "shared/FieldSizes.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace tarn::basedata {
 
@@ -64,6 +67,23 @@ QString TItemLoadIn::SellFlag(const QString& cell)
     return yes ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
+namespace {
+
+// The item columns that take a row's own texts, with the sheet column each comes from and
+// the name the layout gives it.
+struct ItemTextColumn {
+    SheetColumn sheet;
+    const char* column;
+    const char* caption;
+};
+const ItemTextColumn ItemTextColumns[] = {{A, "CODE", "物料编码"},
+                                          {B, "NAME", "物料名称"},
+                                          {C, "SPECIFICATION", "规格型号"},
+                                          {D, "MAP_NO", "图号/配方号"},
+                                          {E, "DESCRIPTION", "物料描述"}};
+
+} // namespace
+
 bool TItemLoadIn::Check(const std::vector<TItemImportRow>& rows)
 {
     const auto refuse = [this](const QString& text) {
@@ -85,6 +105,19 @@ bool TItemLoadIn::Check(const std::vector<TItemImportRow>& rows)
             return refuse(msg("MSG09"));
         if (HasQuote(cell[E]))
             return refuse(msg("MSG10"));
+        // As the master's save: a text longer than its column is refused, naming row and column.
+        QList<QPair<QString, QVariant>> texts;
+        for (const ItemTextColumn& c : ItemTextColumns)
+            if (c.sheet != A || !cell[A].trimmed().isEmpty())
+                texts.append({QString::fromLatin1(c.column), cell[size_t(c.sheet)]});
+        if (const auto tooLong = dm_.Data_01().columnFacts().firstTooLong(QStringLiteral("inv_items"), texts)) {
+            const auto at = std::find_if(std::begin(ItemTextColumns), std::end(ItemTextColumns), [&](const ItemTextColumn& c) {
+                return tooLong->column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0;
+            });
+            const QString letter(QChar(u'A' + at->sheet));
+            return refuse(msg("MSG12").arg(row.sheetRow).arg(letter)
+                          + TooLongText(dm_, *tooLong, [&](const QString&) { return QString::fromUtf8(at->caption); }));
+        }
     }
     return true;
 }

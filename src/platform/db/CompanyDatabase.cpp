@@ -3,18 +3,39 @@
 
 namespace tarn::db {
 
-std::unique_ptr<Connection> OpenExistingDatabase(const ConnectionParams& params)
+namespace {
+
+std::unique_ptr<Connection> OpenExisting(const ConnectionParams& params, bool readOnly)
 {
     if (params.kind == Kind::SQLite && !QFileInfo(params.path).isFile())
         throw DbError(QStringLiteral("cannot open %1: no such file").arg(params.describe()));
     try {
-        return Connection::open(params);
+        return readOnly ? Connection::openReadOnly(params) : Connection::open(params);
     } catch (const DbError& e) {
         // A file that is not SQLite's fails on the first statement: say which one it was.
         if (e.message().startsWith(QLatin1String("cannot open ")))
             throw;
         throw DbError(QStringLiteral("cannot open %1: %2").arg(params.describe(), e.message()), {}, e.nativeCode());
     }
+}
+
+DbError NoCompany(const ConnectionParams& params)
+{
+    return DbError(QStringLiteral("%1 is not a company database: it has no company tables "
+                                  "(a new one is made by tarn_admin create)")
+                       .arg(params.describe()));
+}
+
+} // namespace
+
+std::unique_ptr<Connection> OpenExistingDatabase(const ConnectionParams& params)
+{
+    return OpenExisting(params, false);
+}
+
+std::unique_ptr<Connection> InspectExistingDatabase(const ConnectionParams& params)
+{
+    return OpenExisting(params, true);
 }
 
 bool HoldsCompanyTables(Connection& conn)
@@ -24,11 +45,12 @@ bool HoldsCompanyTables(Connection& conn)
 
 std::unique_ptr<Connection> OpenCompanyDatabase(const ConnectionParams& params)
 {
+    // Looked at before it is opened for writing, which would change a SQLite file at once.
+    if (!HoldsCompanyTables(*InspectExistingDatabase(params)))
+        throw NoCompany(params);
     auto conn = OpenExistingDatabase(params);
     if (!HoldsCompanyTables(*conn))
-        throw DbError(QStringLiteral("%1 is not a company database: it has no company tables "
-                                     "(a new one is made by tarn_admin create)")
-                          .arg(params.describe()));
+        throw NoCompany(params);
     return conn;
 }
 

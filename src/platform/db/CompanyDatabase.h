@@ -9,13 +9,16 @@ namespace tarn::db {
 // Opens a database that must exist already: a missing SQLite file is an error (naming it)
 // rather than a new empty database.
 std::unique_ptr<Connection> OpenExistingDatabase(const ConnectionParams& params);
+// The same, read-only: what the database holds can be looked at without changing a byte of
+// a SQLite file (a connection that may write switches it to WAL first).
+std::unique_ptr<Connection> InspectExistingDatabase(const ConnectionParams& params);
 
 // True when the schema's version table and the operators' table are there.
 bool HoldsCompanyTables(Connection& conn);
 
 // Opens the company database; throws DbError naming the database and the cause when the
 // SQLite file is missing, is not a database, or the database holds no company tables.
-// Nothing is created.
+// Nothing is created, and a database refused is left as it was.
 std::unique_ptr<Connection> OpenCompanyDatabase(const ConnectionParams& params);
 
 } // namespace tarn::db

@@ -80,12 +80,23 @@ Connection::Connection(const ConnectionParams& params)
 
 std::unique_ptr<Connection> Connection::open(const ConnectionParams& params)
 {
+    return openWith(params, false);
+}
+
+std::unique_ptr<Connection> Connection::openReadOnly(const ConnectionParams& params)
+{
+    return openWith(params, true);
+}
+
+std::unique_ptr<Connection> Connection::openWith(const ConnectionParams& params, bool readOnly)
+{
     std::unique_ptr<Connection> c(new Connection(params));
     c->name_ = QStringLiteral("tarn_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     if (params.kind == Kind::SQLite) {
         c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name_);
         c->db_.setDatabaseName(params.path);
-        c->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        c->db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_READONLY")
+                                          : QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
         c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->name_);
         c->db_.setHostName(params.host);
@@ -102,10 +113,17 @@ std::unique_ptr<Connection> Connection::open(const ConnectionParams& params)
                       e.nativeErrorCode());
     }
     if (params.kind == Kind::SQLite) {
-        c->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        c->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (readOnly) {
+            // Reading the schema tells a file that is no database (nothing else would).
+            c->exec(QStringLiteral("PRAGMA schema_version"));
+        } else {
+            c->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            c->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
     } else {
         c->exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        if (readOnly)
+            c->exec(QStringLiteral("SET default_transaction_read_only = on"));
     }
     return c;
 }

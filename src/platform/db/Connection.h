@@ -38,6 +38,9 @@ public:
     // Opens the connection on the calling thread (a connection belongs to the thread that
     // opened it); throws DbError when it cannot be opened.
     static std::unique_ptr<Connection> open(const ConnectionParams& params);
+    // A connection that only reads and changes nothing, not even how a SQLite file keeps
+    // its journal (open switches it to WAL): for looking at a database before it is taken.
+    static std::unique_ptr<Connection> openReadOnly(const ConnectionParams& params);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -87,6 +90,7 @@ public:
 
 private:
     Connection(const ConnectionParams& params);
+    static std::unique_ptr<Connection> openWith(const ConnectionParams& params, bool readOnly);
     // Drops the kept statements when the schema changed since they were prepared.
     void FollowSchemaChanges();
     friend class Transaction;

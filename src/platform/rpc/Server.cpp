@@ -100,19 +100,33 @@ void Server::stop(int graceMs)
     }, Qt::QueuedConnection);
 }
 
-void Server::close()
+bool Server::close()
 {
+    int cutOff = 0;
     if (ioThread_) {
         QSemaphore drained;
-        QMetaObject::invokeMethod(core_, [this, &drained] { core_->shutdown([&drained] { drained.release(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(core_, [this, &drained, &cutOff] {
+            core_->shutdown([&drained, &cutOff](int n) {
+                cutOff = n;
+                drained.release();
+            });
+        }, Qt::QueuedConnection);
         drained.acquire();
         ioThread_->quit();
         ioThread_->wait();
         delete ioThread_;
         ioThread_ = nullptr;
         core_ = nullptr;
-        pool_.reset(); // runs the last steps of the handlers, then frees each worker's state
+        if (cutOff == 0) {
+            pool_.reset(); // runs the last steps of the handlers, then frees each worker's state
+        } else {
+            qCWarning(lcRpc) << cutOff << "connections closed with their calls still running after the stop grace";
+            // The workers still running a call keep using the pool: it is left to them.
+            if (pool_->stopIdle() > 0)
+                static_cast<void>(pool_.release());
+            else
+                pool_.reset();
+        }
         listening_ = false;
     }
     // The reports the I/O thread sent, then whatever is still open by them.
@@ -121,6 +135,7 @@ void Server::close()
     const auto left = std::exchange(opened_, {});
     for (const auto& [id, info] : left)
         emit connectionClosed(info.id, info.peerAddress, info.peerPort);
+    return cutOff == 0;
 }
 
 } // namespace tarn::rpc

@@ -116,8 +116,11 @@ public:
 
     // Stops listening, closes every connection and ends the threads (a call that is running
     // is finished first). connectionClosed is emitted for each open connection before it
-    // returns.
-    void close();
+    // returns. Once a stop's grace has passed (stopped(false)), a call still running is not
+    // waited for: its connection is closed without an answer and its worker left to it; the
+    // result is then false, and the process should end without unwinding what such a call
+    // may hold (its database connection, the handler).
+    bool close();
 
 signals:
     void connectionOpened(quint64 connectionId, const QHostAddress& peerAddress, quint16 peerPort);

@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <vector>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -104,6 +105,14 @@ ServerCore::ServerCore(Server& server, HandlerFactory factory, const ServerLimit
     clock_.start();
     sweepTimer_.setParent(this);
     resumeTimer_.setParent(this);
+    // A child, so that it moves to the I/O thread with the core.
+    graceTimer_.setParent(this);
+    graceTimer_.setSingleShot(true);
+    connect(&graceTimer_, &QTimer::timeout, this, [this] {
+        graceOver_ = true;
+        if (quiet_)
+            std::exchange(quiet_, nullptr)(false);
+    });
     resumeTimer_.setSingleShot(true);
     resumeTimer_.setInterval(ResumeAfterMs);
     connect(&resumeTimer_, &QTimer::timeout, this, [this] {
@@ -147,7 +156,7 @@ bool ServerCore::listen(const QHostAddress& address, quint16 port, quint16& boun
     return true;
 }
 
-void ServerCore::shutdown(std::function<void()> drained)
+void ServerCore::shutdown(std::function<void(int)> drained)
 {
     shuttingDown_ = true;
     quiet_ = nullptr;
@@ -159,25 +168,51 @@ void ServerCore::shutdown(std::function<void()> drained)
     floodLog_.flush();
     drained_ = std::move(drained);
     const auto connections = connections_; // close() may finish one at once
+    std::vector<ServerConnection*> running;
+    for (auto& [id, conn] : connections)
+        if (conn->taskRunning())
+            running.push_back(conn);
     for (auto& [id, conn] : connections)
         conn->close();
-    if (connections_.empty() && drained_)
-        std::exchange(drained_, nullptr)();
+    if (graceOver_ && !running.empty()) {
+        // Past the stop grace a call that has not ended is not waited for: its connection is
+        // closed without an answer and left to the call. When no worker is free, the last
+        // step of the other handlers cannot run either.
+        if (int(running.size()) >= pool_.size()) {
+            running.clear();
+            for (auto& [id, conn] : connections_)
+                running.push_back(conn);
+        }
+        for (ServerConnection* conn : running)
+            cutOff(*conn);
+    }
+    finishShutdown();
+}
+
+void ServerCore::cutOff(ServerConnection& conn)
+{
+    const quint64 id = conn.id();
+    if (connections_.erase(id) == 0)
+        return;
+    --server_.open_;
+    ++cutOff_;
+    qCWarning(lcRpc) << "connection" << id << "from" << conn.peer() << "closed with its call still running";
+    if (conn.abandon())
+        QMetaObject::invokeMethod(&server_, [server = &server_, id] { server->onClosed(id); }, Qt::QueuedConnection);
+}
+
+void ServerCore::finishShutdown()
+{
+    if (shuttingDown_ && connections_.empty() && drained_)
+        std::exchange(drained_, nullptr)(cutOff_);
 }
 
 void ServerCore::beginStop(int graceMs, std::function<void(bool)> quiet)
 {
     stopping_ = true;
     quiet_ = std::move(quiet);
-    if (graceMs > 0) {
-        graceTimer_.setParent(this);
-        graceTimer_.setSingleShot(true);
-        connect(&graceTimer_, &QTimer::timeout, this, [this] {
-            if (quiet_)
-                std::exchange(quiet_, nullptr)(false);
-        });
+    if (graceMs > 0)
         graceTimer_.start(graceMs);
-    }
     checkQuiet();
 }
 
@@ -297,8 +332,7 @@ void ServerCore::finished(ServerConnection& conn, bool reportedOpen)
     conn.deleteLater();
     if (reportedOpen)
         QMetaObject::invokeMethod(&server_, [server = &server_, id] { server->onClosed(id); }, Qt::QueuedConnection);
-    if (shuttingDown_ && connections_.empty() && drained_)
-        std::exchange(drained_, nullptr)();
+    finishShutdown();
     checkQuiet();
 }
 
@@ -369,9 +403,20 @@ void ServerConnection::start()
     });
 }
 
+bool ServerConnection::abandon()
+{
+    abandoned_ = true;
+    setParent(nullptr); // outlives the core: the call still holds it
+    delete socket_;
+    socket_ = nullptr;
+    return reportedOpen_;
+}
+
 void ServerConnection::opened(bool ok)
 {
     taskRunning_ = false;
+    if (abandoned_)
+        return;
     if (ok) { // reported even when the peer has gone already: its closing follows
         reportedOpen_ = true;
         core_.opened(info_);
@@ -474,6 +519,8 @@ void ServerConnection::dispatch(const QByteArray& payload)
 void ServerConnection::answered(const QByteArray& json, bool loggedIn, int delayMs)
 {
     taskRunning_ = false;
+    if (abandoned_)
+        return;
     if (phase_ == Phase::Closing) {
         runClosing();
         return;
@@ -549,6 +596,8 @@ void ServerConnection::runClosing()
         handler_.reset();
         QMetaObject::invokeMethod(this, [this] {
             taskRunning_ = false;
+            if (abandoned_)
+                return;
             qCDebug(lcRpc) << "connection" << info_.id << "closed";
             core_.finished(*this, reportedOpen_);
         }, Qt::QueuedConnection);

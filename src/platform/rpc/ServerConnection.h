@@ -39,8 +39,9 @@ public:
     // Both on the I/O thread.
     bool listen(const QHostAddress& address, quint16 port, quint16& boundPort, QString& error);
     // Stops listening and closes every connection; `drained` runs (on the I/O thread) once
-    // the last one has finished.
-    void shutdown(std::function<void()> drained);
+    // the last one has finished. After the stop grace has passed, a connection whose call is
+    // still running is closed without waiting for it (cut off); `drained` is told how many.
+    void shutdown(std::function<void(int cutOff)> drained);
     // Stops taking work (Server::stop): `quiet` runs (on the I/O thread) with true once every
     // connection is quiet, or with false when `graceMs` (above 0) passed first.
     void beginStop(int graceMs, std::function<void(bool)> quiet);
@@ -68,6 +69,9 @@ private:
     void refuse(qintptr socketDescriptor, const char* kind, const QString& why);
     void acceptFailed(QAbstractSocket::SocketError error);
     void sweep();
+    // Lets the connection go without waiting for its call (ServerConnection::abandon).
+    void cutOff(ServerConnection& conn);
+    void finishShutdown();
 
     Server& server_;
     HandlerFactory factory_;
@@ -83,8 +87,10 @@ private:
     qint64 requestBytes_ = 0;
     int spareHandle_ = -1; // kept free for taking waiting connections off the queue when out of handles
     bool shuttingDown_ = false;
-    std::function<void()> drained_;
+    std::function<void(int)> drained_;
+    int cutOff_ = 0;
     bool stopping_ = false;
+    bool graceOver_ = false;
     QTimer graceTimer_;
     std::function<void(bool)> quiet_;
 };
@@ -104,6 +110,12 @@ public:
     quint64 id() const { return info_.id; }
     qint64 held() const { return held_; }
     bool closing() const { return phase_ == Phase::Closing; }
+    // A step of its handler is running on a worker.
+    bool taskRunning() const { return taskRunning_; }
+    // Given up while a step of its handler still runs: the socket goes now, the object and
+    // the handler stay with that step (never deleted) and nothing more is done on this
+    // thread. True when its opening was reported.
+    bool abandon();
     // Nothing to answer: no call running or waiting to be written, no request read or
     // received, every reply handed to the system (or the connection is closing).
     bool quiet() const;
@@ -130,6 +142,7 @@ private:
     bool taskRunning_ = false;
     bool delayed_ = false;   // a reply waits for its time (Reply::delayMs)
     bool reportedOpen_ = false;
+    bool abandoned_ = false;
     bool loggedIn_ = false;
     qint64 held_ = 0;        // bytes of reader_ counted against the server's request memory
     qint64 lastCall_ = 0;    // when the last call was answered (or the connection opened)

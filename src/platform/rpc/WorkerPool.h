@@ -25,6 +25,10 @@ public:
     void post(std::function<void()> task);
     // Runs every task still queued, then ends the threads, each freeing its state on itself.
     void stop();
+    // Ends the threads that are idle and lets those that run a task go on without them: each
+    // ends by itself once its task returns. When some are left (the number returned), they
+    // still use the pool, which must then never be destroyed.
+    int stopIdle();
     int size() const { return int(threads_.size()); }
 
     // The slot of the worker running the calling thread; nullptr on any other thread.
@@ -32,7 +36,7 @@ public:
 
 private:
     class Worker;
-    void run();
+    void run(Worker& self);
 
     std::mutex mutex_;
     std::condition_variable wake_;

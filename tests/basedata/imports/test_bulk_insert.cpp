@@ -1,8 +1,11 @@
 // Multi-row statements of the imports: many rows of a wide table go in blocks that bind no more
-// values than the database takes, and a block size of the caller's is kept.
+// values than the database takes, a block size of the caller's is kept, and a text longer than
+// its column is refused before it is written.
 #include "TestDb.h"
 #include "basedata/imports/BulkInsert.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include <gtest/gtest.h>
 
 using namespace tarn;
@@ -52,6 +55,29 @@ TEST_F(BulkInsertTest, RowsOfAWideTableGoInBlocksUnderTheBindLimit)
         const qint64 last = qint64(k.rows) * (k.rows - 1) / 2 * Width + qint64(k.rows) * (Width - 1);
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT SUM(c399) FROM bulk_wide")).toLongLong(), last) << k.rows;
     }
+}
+
+// SQLite would keep the longer text whole: it is refused on both databases, also after a full
+// block went in, and the caller's transaction takes back what was written.
+TEST_F(BulkInsertTest, ATextLongerThanItsColumnIsRefusedBeforeItIsWritten)
+{
+    TARN_REQUIRE_DB();
+    conn->exec(QStringLiteral("CREATE TABLE bulk_named (id INTEGER, name VARCHAR(5))"));
+    try {
+        db::Transaction tx(*conn);
+        basedata::BulkInsert insert(*conn, QStringLiteral("bulk_named"), {QStringLiteral("id"), QStringLiteral("name")}, 2);
+        insert.add({1, QStringLiteral("甲乙丙丁戊")});
+        insert.add({2, QStringLiteral("ab   ")});
+        insert.add({3, QStringLiteral("abcdef")});
+        insert.flush();
+        tx.commit();
+        ADD_FAILURE() << "a text of 6 characters went into a column of 5";
+    } catch (const db::ValueTooLong& e) {
+        EXPECT_EQ(e.tooLong().column, QStringLiteral("name"));
+        EXPECT_EQ(e.tooLong().maxLength, 5);
+        EXPECT_EQ(e.tooLong().length, 6);
+    }
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM bulk_named")).toInt(), 0);
 }
 
 } // namespace

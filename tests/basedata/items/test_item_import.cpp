@@ -98,6 +98,14 @@ TEST_F(ItemImport, OneBrokenRowAnywhereImportsNothingAndNamesTheFirstBrokenRule)
     };
     const QStringList quoteD{QString(), QStringLiteral("丁"), QStringLiteral("S"), QStringLiteral("M'1")};
     const QStringList quoteE{QString(), QStringLiteral("丁"), QStringLiteral("S"), QString(), QStringLiteral("x'")};
+    // Longer than their columns (NAME 50, CODE 25): refused on both databases as the master
+    // refuses them, naming row and column.
+    const QStringList longName{QString(), QString(60, u'名'), QStringLiteral("S")};
+    const QStringList longCode{QString(26, u'C'), QStringLiteral("丁"), QStringLiteral("S")};
+    const auto tooLong = [this](const char* column, const char* caption, int holds, int has) -> QString {
+        return msg("frmItem_LoadIn", "MSG12").arg(5).arg(QLatin1String(column))
+               + msg("dmUpdata", "err026").arg(QString::fromUtf8(caption)).arg(holds).arg(has);
+    };
     const Case cases[] = {
         {"empty model text", Row("", "丁", "  "), QStringLiteral("规格型号不能为空!")},
         {"empty name", Row("", " ", "S"), QStringLiteral("名称不能为空")},
@@ -105,6 +113,8 @@ TEST_F(ItemImport, OneBrokenRowAnywhereImportsNothingAndNamesTheFirstBrokenRule)
         {"quote in the drawing number", quoteD, msg("frmItem_LoadIn", "MSG08")},
         {"quote in the model text", Row("", "丁", "S'"), msg("frmItem_LoadIn", "MSG09")},
         {"quote in the description", quoteE, msg("frmItem_LoadIn", "MSG10")},
+        {"name longer than its column", longName, tooLong("B", "物料名称", 50, 60)},
+        {"code longer than its column", longCode, tooLong("A", "物料编码", 25, 26)},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(Import({Row("", "甲", "S1"), Row("", "乙", "S2"), Row("", "丙", "S3"), k.bad}, 5), -1) << k.what;

@@ -49,6 +49,7 @@ public:
 // reply.
 std::atomic<int> holding{0};
 std::atomic<bool> holdReleased{false};
+std::atomic<int> holdsEnded{0};
 std::atomic<int> delaysBegun{0};
 
 // A stand-in for the application server's interface object: one per connection.
@@ -92,6 +93,7 @@ public:
             ++holding;
             while (!holdReleased)
                 QThread::msleep(2);
+            ++holdsEnded;
             return Reply::Success(QStringLiteral("released"));
         }
         if (method == QLatin1String("Delay")) {
@@ -149,6 +151,7 @@ protected:
         }
         holding = 0;
         holdReleased = false;
+        holdsEnded = 0;
         delaysBegun = 0;
         server_ = new Server([] { return std::make_unique<TestHandler>(); }, limits());
         server_->moveToThread(&serverThread_);
@@ -196,6 +199,27 @@ protected:
         return client;
     }
 
+    // A client on a thread of its own whose call holds its worker until the test lets it go;
+    // returns once the call runs.
+    std::thread startHeldCall(Reply& held)
+    {
+        std::thread caller([this, &held] {
+            Client c;
+            ASSERT_TRUE(c.connectToHost(QStringLiteral("127.0.0.1"), port_));
+            held = c.call(QStringLiteral("Hold"), {}, -1);
+        });
+        EXPECT_TRUE(WaitUntil([] { return holding.load() == 1; }));
+        return caller;
+    }
+
+    // Server::stop with the grace; stopped() is counted in stops_, its answer kept in stopInTime_.
+    void stopServer(int graceMs)
+    {
+        QObject::connect(server_, &Server::stopped, server_, [this](bool ok) { stopInTime_ = ok; ++stops_; },
+                         Qt::DirectConnection);
+        QMetaObject::invokeMethod(server_, [this, graceMs] { server_->stop(graceMs); }, Qt::BlockingQueuedConnection);
+    }
+
     qsizetype openedCount() { std::lock_guard lock(mutex_); return opened_.size(); }
     qsizetype closedCount() { std::lock_guard lock(mutex_); return closed_.size(); }
 
@@ -206,6 +230,8 @@ protected:
     QList<quint64> opened_;
     QStringList openedFrom_;
     QList<quint64> closed_;
+    std::atomic<int> stops_{0};
+    std::atomic<bool> stopInTime_{false};
 };
 
 // Sends raw bytes and reads raw frames, the way a confused or hostile peer would.
@@ -633,19 +659,10 @@ TEST_F(SmallMemoryServer, RequestsBeingReadAreCappedAsAWhole)
 TEST_F(RpcServerTest, StopAnswersWhatWasReadAndRefusesTheRest)
 {
     Reply held;
-    std::thread holder([&] {
-        Client c;
-        ASSERT_TRUE(c.connectToHost(QStringLiteral("127.0.0.1"), port_));
-        held = c.call(QStringLiteral("Hold"), {}, -1);
-    });
-    ASSERT_TRUE(WaitUntil([] { return holding.load() == 1; }));
+    std::thread holder = startHeldCall(held);
     RawPeer idle(port_);
     ASSERT_TRUE(WaitUntil([&] { return openedCount() == 2; }));
-
-    std::atomic<int> stopped{0};
-    std::atomic<bool> inTime{false};
-    QObject::connect(server_, &Server::stopped, server_, [&](bool ok) { inTime = ok; ++stopped; }, Qt::DirectConnection);
-    QMetaObject::invokeMethod(server_, [this] { server_->stop(0); }, Qt::BlockingQueuedConnection);
+    stopServer(0);
 
     idle.send(RequestFrame(41, "Count"));
     qint64 id = 0;
@@ -657,14 +674,45 @@ TEST_F(RpcServerTest, StopAnswersWhatWasReadAndRefusesTheRest)
 
     RawPeer late(port_);
     EXPECT_TRUE(late.closedByServer());
-    EXPECT_EQ(stopped.load(), 0); // the held call is still running
+    EXPECT_EQ(stops_.load(), 0); // the held call is still running
 
     holdReleased = true;
     holder.join();
     EXPECT_TRUE(held.ok()) << held.message.toStdString();
     EXPECT_EQ(held.result, QVariant(QStringLiteral("released")));
-    ASSERT_TRUE(WaitUntil([&] { return stopped.load() == 1; }));
-    EXPECT_TRUE(inTime.load());
+    ASSERT_TRUE(WaitUntil([&] { return stops_.load() == 1; }));
+    EXPECT_TRUE(stopInTime_.load());
+}
+
+// Past the stop grace a call that does not end is cut off: stopped(false) follows the grace,
+// close() returns without waiting for the call and says so, the call's client sees its
+// connection close without an answer, and the other connection ends as usual. The call may
+// return afterwards: nothing of the server is touched then.
+TEST_F(RpcServerTest, ACallStillRunningAfterTheStopGraceIsCutOff)
+{
+    Reply held;
+    std::thread holder = startHeldCall(held);
+    auto other = connectClient();
+    ASSERT_TRUE(other->call(QStringLiteral("Count")).ok());
+    ASSERT_TRUE(WaitUntil([&] { return openedCount() == 2; }));
+    stopInTime_ = true;
+    stopServer(50);
+    ASSERT_TRUE(WaitUntil([&] { return stops_.load() == 1; }, 120000));
+    EXPECT_FALSE(stopInTime_.load());
+
+    bool ended = true;
+    QMetaObject::invokeMethod(server_, [&] { ended = server_->close(); }, Qt::BlockingQueuedConnection);
+    EXPECT_FALSE(ended);
+    holder.join();
+    EXPECT_EQ(held.code, ErrorCode::ConnectionLost);
+    EXPECT_EQ(closedCount(), 2);
+    {
+        std::lock_guard lock(handlerLog.mutex);
+        EXPECT_EQ(handlerLog.closed.size(), 1); // the other's handler; the held one is left to its call
+    }
+    EXPECT_EQ(other->call(QStringLiteral("Count"), {}, 5000).code, ErrorCode::ConnectionLost);
+    holdReleased = true; // the cut-off call returns to a server that has gone
+    EXPECT_TRUE(WaitUntil([] { return holdsEnded.load() == 1; }));
 }
 
 using TwoWorkerServer = LimitedServer<0, 0, 0, 0>;
