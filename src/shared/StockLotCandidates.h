@@ -1,8 +1,8 @@
 // What an item can be taken from: one row per location of the item with stock
 // (current_Number > 0), joined by location code to each open stock-in lot on it
-// (Qty_LotCanUse > 0). A location without an open lot comes first, then the lots by class
-// (ItemClass), the oldest first. The issue picking (TdmUpdata::PickStockLots), the sales
-// delivery and its manual choice read the same rows.
+// (Qty_LotCanUse > 0, its document posted). A location without an open lot comes first, then
+// the lots by class (ItemClass), the oldest first. The issue picking
+// (TdmUpdata::PickStockLots), the sales delivery and its manual choice read the same rows.
 #pragma once
 #include <QString>
 #include <QVariant>
@@ -11,6 +11,20 @@
 namespace tarn {
 
 class TdmUpdata;
+
+// A stock-in line is stock once its document is posted: an unsubmitted document ('NEW')
+// holds nothing yet, whatever its lines carry. The condition on a header alias `doc`.
+inline QString PostedStockIn(const QString& doc)
+{
+    return QStringLiteral("%1.Transaction_type = 'I' AND COALESCE(%1.CUR_STATE, '') <> 'NEW'").arg(doc);
+}
+
+// The same, as a condition on a line's doc_ID column.
+inline QString InPostedStockIn(const QString& docColumn)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM inv_material_transactions_main pst WHERE pst.ID = %1 AND %2)")
+        .arg(docColumn, PostedStockIn(QStringLiteral("pst")));
+}
 
 struct StockLotCandidate {
     QString whCode, areaCode, locCode;

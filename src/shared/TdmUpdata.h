@@ -518,9 +518,12 @@ public:
     // 711001); an item never received gets FreeLocationForItem. `location` and `quantity` are
     // written only when a location was read.
     void SuggestLocations(int itemId, const QString& itemCode, QString& location, double& quantity);
-    // Drops stock lines without quantity or location, documents without lines, and the
-    // stock-count mark of empty locations.
-    void PurgeEmptyStockDocs();
+    // Drops stock lines without quantity or location and documents left without lines, of
+    // unsubmitted documents ('NEW') only: those of ownDocs (this session's) and those whose
+    // source order's lock (InvDocTime) has lapsed or whose order is gone; a posted document or
+    // another operator's document in progress keeps its lines. Clears the stock-count mark of
+    // empty locations.
+    void PurgeEmptyStockDocs(const QList<int>& ownDocs = {});
     // A copy of the lot line in the same document for `quantity` degraded goods (class "2").
     bool CopyStockLine(int lotLineId, double quantity);
     // The empty location that the item's code points to (class prefix + sequence), else empty.

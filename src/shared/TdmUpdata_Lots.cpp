@@ -145,12 +145,12 @@ std::vector<StockLotCandidate> StockLotCandidates(TdmUpdata& dm, int itemId, int
                        "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
                        "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
                        "LEFT JOIN (SELECT d.*, m.VENDOR_CODE, m.vendor_name FROM inv_material_transactions_Detail d "
-                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %2 "
                        "WHERE d.ITEM_ID = ? AND d.Qty_LotCanUse > 0%1) lot ON lot.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
                        "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
                        "ORDER BY CASE WHEN lot.ItemClass IS NULL THEN 0 ELSE 1 END, lot.ItemClass, "
                        "lot.CREATION_DATE, lot.id, l.CODE")
-            .arg(lotFilter),
+            .arg(lotFilter, PostedStockIn(QStringLiteral("m"))),
         values);
     // Read whole before the caller takes keys: the connection runs one statement at a time.
     std::vector<StockLotCandidate> rows;

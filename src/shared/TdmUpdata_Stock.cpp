@@ -20,6 +20,18 @@ constexpr double EmptyLocation = 0.00001;
 
 bool IsFirstClass(const QString& itemClass) { return itemClass == QLatin1String("1"); }
 
+// The source headers whose lock (InvDocTime) guards the unsubmitted stock documents of a kind.
+struct PurgeLockTable {
+    const char* kinds; // OPERATE_TYPE values, as SQL literals
+    const char* table;
+};
+constexpr PurgeLockTable PurgeLockTables[] = {
+    {"'PO'", "PO_HEADERS_ALL"},
+    {"'SC', 'SCINSUBITEM'", "SC_HEADERS_ALL"},
+    {"'WIP'", "WIP_Main"},
+    {"'SO'", "OM_So_Headers"},
+};
+
 } // namespace
 
 int TdmUpdata::PutItemOnLocation(const QString& location, int itemId, const QString& itemClass, const QString& unit,
@@ -227,15 +239,38 @@ void TdmUpdata::SuggestLocations(int itemId, const QString& itemCode, QString& l
     }
 }
 
-void TdmUpdata::PurgeEmptyStockDocs()
+void TdmUpdata::PurgeEmptyStockDocs(const QList<int>& ownDocs)
 {
     db::Connection& conn = Data_01();
+    const db::Dialect& d = conn.dialect();
+    // Only unsubmitted documents nobody else is filling in: this session's, and those whose
+    // source order's lock has lapsed (or whose order is gone). A posted document, or one
+    // another operator holds under the order's lock, keeps every line.
+    const QString age = d.diffMinutes(QStringLiteral("h.InvDocTime"), d.now());
+    QStringList free;
+    for (const PurgeLockTable& t : PurgeLockTables)
+        free << QStringLiteral("(m.OPERATE_TYPE IN (%1) AND NOT EXISTS (SELECT 1 FROM %2 h WHERE h.id = m.SOURCE_HEADER_ID "
+                               "AND h.InvDocTime IS NOT NULL AND %3 < 60))")
+                    .arg(QString::fromLatin1(t.kinds), QString::fromLatin1(t.table), age);
+    QVariantList values;
+    for (int id : ownDocs) {
+        free << QStringLiteral("m.ID = ?");
+        values << id;
+    }
+    const QString docs = QStringLiteral("SELECT m.ID FROM inv_material_transactions_main m WHERE m.CUR_STATE = 'NEW' AND (%1)")
+                             .arg(free.join(QStringLiteral(" OR ")));
+    const QString emptyLines = QStringLiteral("SELECT x.id FROM inv_material_transactions_Detail x WHERE x.doc_ID IN (%1) AND "
+                                              "(COALESCE(x.Trans_QUANTITY, 0) = 0 OR "
+                                              "TRIM(COALESCE(x.WAREHOUSE_AREA_LOCATION_CODE, '')) = '')")
+                                   .arg(docs);
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE COALESCE(Trans_QUANTITY, 0) = 0 "
-                             "OR TRIM(COALESCE(WAREHOUSE_AREA_LOCATION_CODE, '')) = ''"));
-    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE NOT EXISTS "
-                             "(SELECT 1 FROM inv_material_transactions_Detail d "
-                             "WHERE d.doc_ID = inv_material_transactions_main.id)"));
+    conn.exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID IN (%1)").arg(emptyLines), values);
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE id IN (%1)").arg(emptyLines), values);
+    conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID IN (%1) AND NOT EXISTS "
+                             "(SELECT 1 FROM inv_material_transactions_Detail x "
+                             "WHERE x.doc_ID = inv_material_transactions_main.ID)")
+                  .arg(docs),
+              values);
     conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET SOURCE_TYPE = '' "
                              "WHERE COALESCE(current_Number, 0) = 0 AND SOURCE_TYPE = 'INV_CHECK'"));
     tx.commit();

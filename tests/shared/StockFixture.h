@@ -27,12 +27,12 @@ protected:
                                 "VALUES (?, ?, ?, ?, 'PCS')"),
                  {id, code, QString(QStringLiteral("Item ") + code), sourceType});
     }
-    // A stock document ("I" or "O") and its id.
-    int doc(const QString& type)
+    // A stock document ("I" or "O") and its id; posted ('3') unless a state is given.
+    int doc(const QString& type, const QString& state = QStringLiteral("3"))
     {
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) "
-                                "VALUES (?, ?, 'NEW')"),
-                 {++docKey_, type});
+                                "VALUES (?, ?, ?)"),
+                 {++docKey_, type, state});
         return docKey_;
     }
     // A line; for a stock-in document it is a lot with `open` still available.

@@ -151,6 +151,27 @@ TEST_F(Lots, PicksLotsInTheirOrder)
     EXPECT_TRUE(lines.value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString().isEmpty());
 }
 
+// A stock-in document not yet submitted holds no stock, even when its lines carry an open rest
+// (as receipts stored at generation did): 6 on the shelf are offered as 6, not 10.
+TEST_F(Lots, AnUnsubmittedStockInOffersNothing)
+{
+    item(7, QStringLiteral("C7"));
+    location(QStringLiteral("L1"), 7, 6);
+    const int shelf = line(doc(QStringLiteral("I")), 7, QStringLiteral("L1"), 6, 6);
+    const int pending = doc(QStringLiteral("I"), QStringLiteral("NEW"));
+    line(pending, 7, QStringLiteral("L1"), 4, 4, QStringLiteral("1"), 0, QStringLiteral("2023-01-01 08:00:00"));
+
+    db::DataSet lines = pick(10, 0, 0);
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(qty(lines, 0), 6);
+    EXPECT_EQ(lines.value(0, QStringLiteral("intransLineID")).toInt(), shelf);
+
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ?"), {pending});
+    lines = pick(10, 0, 0);
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(qty(lines, 0) + qty(lines, 1), 10);
+}
+
 TEST_F(Lots, ValidateIssueLots)
 {
     const QString sql = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ? ORDER BY id");

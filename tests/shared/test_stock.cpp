@@ -154,7 +154,7 @@ TEST_F(Stock, ValidateStockDoc)
     int row = 0;
 
     // Only dropped lines: the document goes, without a message.
-    int d = doc(QStringLiteral("I"));
+    int d = doc(QStringLiteral("I"), QStringLiteral("NEW"));
     line(d, 7, QStringLiteral("A1"), 5);
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET opState = 'N'"));
     header.load(c(), headSql, {d});
@@ -244,20 +244,74 @@ TEST_F(Stock, SuggestLocationsAndFreeLocationForItem)
     EXPECT_EQ(qty, 0);
 }
 
-TEST_F(Stock, PurgeEmptyStockDocsAndCopyStockLine)
+// The purge at the close of an issue form, with another operator at work on a second
+// connection: only unsubmitted documents of this session or whose order lock has lapsed lose
+// their empty lines (and, emptied, themselves); a posted document and another operator's
+// document in progress keep every line.
+TEST_F(Stock, PurgeTakesOnlyAbandonedOrOwnDocuments)
 {
     location(QStringLiteral("L1"), 7, 0);
     c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET SOURCE_TYPE = 'INV_CHECK'"));
-    const int keep = doc(QStringLiteral("I"));
-    const int lot = line(keep, 7, QStringLiteral("L1"), 5, 5);
-    line(keep, 7, QString(), 5);
-    const int gone = doc(QStringLiteral("O"));
-    line(gone, 7, QStringLiteral("L1"), 0);
-    dm->PurgeEmptyStockDocs();
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail")).toInt(), 1);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")).toInt(), 1);
+    test::ScriptedOperator otherOp;
+    TdmUpdata other(otherOp, QDir::tempPath());
+    other.AttachConnection(db->connect());
+    const QDateTime now = c().serverNow();
+    c().exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, InvDocTime) VALUES (1, NULL), (2, ?), (3, NULL)"),
+             {now.addSecs(-2 * 3600)});
+    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id) VALUES (4)"));
+    ASSERT_TRUE(other.LockSourceDoc(QStringLiteral("PO"), 1)); // the other operator fills in a receipt
+    ASSERT_TRUE(dm->LockSourceDoc(QStringLiteral("SC"), 4));    // this session's issue
+    auto stockDoc = [&](const char* type, const char* kind, const char* state, int source) {
+        const int id = doc(QString::fromLatin1(type), QString::fromLatin1(state));
+        c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_TYPE = ?, SOURCE_HEADER_ID = ? WHERE ID = ?"),
+                 {QString::fromLatin1(kind), source, id});
+        return id;
+    };
+    const int others = stockDoc("I", "PO", "NEW", 1);   // in progress under its order's lock
+    const int lapsed = stockDoc("I", "PO", "NEW", 2);   // its lock lapsed
+    const int unlocked = stockDoc("I", "PO", "NEW", 3); // no lock at all
+    const int posted = stockDoc("I", "PO", "3", 3);
+    const int own = stockDoc("O", "SC", "NEW", 4);      // generated in this session
+    const int unknown = stockDoc("I", "OTHER", "NEW", 0); // no order lock tells its state
+    for (int d : {others, lapsed, posted}) {
+        line(d, 7, QStringLiteral("L1"), 0);
+        line(d, 7, QString(), 5);
+        line(d, 7, QStringLiteral("L1"), 5, 5);
+    }
+    const int scanned = line(unlocked, 7, QStringLiteral("L1"), 0);
+    c().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (1, ?, 'B-1')"), {scanned});
+    line(own, 7, QStringLiteral("L1"), 0);
+    line(unknown, 7, QStringLiteral("L1"), 0);
+    auto left = [&] {
+        QStringList out;
+        for (db::Query q = c().query(QStringLiteral("SELECT m.ID, COUNT(d.id) FROM inv_material_transactions_main m LEFT JOIN "
+                                                    "inv_material_transactions_Detail d ON d.doc_ID = m.ID GROUP BY m.ID ORDER BY m.ID"));
+             q.next();)
+            out << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
+        return out;
+    };
+    const QStringList all = left();
+
+    // The other operator closes first: this session's document, its lock held, stays.
+    other.PurgeEmptyStockDocs();
+    EXPECT_EQ(left(), (QStringList{QStringLiteral("%1:3").arg(others), QStringLiteral("%1:1").arg(lapsed),
+                                   QStringLiteral("%1:3").arg(posted), QStringLiteral("%1:1").arg(own),
+                                   QStringLiteral("%1:1").arg(unknown)}))
+        << all.join(u' ').toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")).toInt(), 0);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT SOURCE_TYPE FROM inv_warehouse_LOCATION")).toString(), QString());
 
+    // This session closes: its own document goes too; the other operator's keeps every line.
+    dm->PurgeEmptyStockDocs({own});
+    EXPECT_EQ(left(), (QStringList{QStringLiteral("%1:3").arg(others), QStringLiteral("%1:1").arg(lapsed),
+                                   QStringLiteral("%1:3").arg(posted), QStringLiteral("%1:1").arg(unknown)}));
+}
+
+TEST_F(Stock, CopyStockLineSplitsDegradedGoodsOff)
+{
+    location(QStringLiteral("L1"), 7, 5);
+    const int keep = doc(QStringLiteral("I"));
+    const int lot = line(keep, 7, QStringLiteral("L1"), 5, 5);
     c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET VenUnitChgeRate = 2, ITEM_CODE = 'X1' WHERE id = ?"),
              {lot});
     ASSERT_TRUE(dm->CopyStockLine(lot, 1.5));

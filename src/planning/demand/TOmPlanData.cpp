@@ -1,4 +1,5 @@
 #include "planning/demand/TOmPlanData.h"
+#include "shared/StockLotCandidates.h"
 #include "basedata/imports/BulkInsert.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -131,8 +132,8 @@ void TOmPlanData::LoadClassStock(db::Connection& conn)
     classStock_.clear();
     db::Query q = conn.query(QStringLiteral(
         "SELECT ITEM_ID, ItemClass, SUM(Qty_LotCanUse) AS Qty FROM inv_material_transactions_Detail "
-        "WHERE ItemClass IS NOT NULL AND ItemClass NOT IN ('', '1') AND Qty_LotCanUse > 0 "
-        "GROUP BY ITEM_ID, ItemClass"));
+        "WHERE ItemClass IS NOT NULL AND ItemClass NOT IN ('', '1') AND Qty_LotCanUse > 0 AND %1 "
+        "GROUP BY ITEM_ID, ItemClass").arg(InPostedStockIn(QStringLiteral("inv_material_transactions_Detail.doc_ID"))));
     while (q.next())
         classStock_.insert({q.integer(QStringLiteral("ITEM_ID")), q.text(QStringLiteral("ItemClass"))},
                            q.number(QStringLiteral("Qty")));

@@ -1,4 +1,5 @@
 #include "planning/inquiry/ItemInquiry.h"
+#include "shared/StockLotCandidates.h"
 #include <algorithm>
 
 namespace tarn::planning {
@@ -39,10 +40,10 @@ BoundQuery TItemInquiry::Stock(const QString& itemCode)
                 "d.refValue12, d.refValue21, d.refValue22, d.refValue31, d.refValue32, d.COMMENT "
                 "FROM inv_warehouse_LOCATION l JOIN inv_items i ON i.ID = l.ITEM_ID "
                 "LEFT JOIN inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
-                "AND d.ITEM_ID = l.ITEM_ID AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
-                "inv_material_transactions_main m WHERE m.ID = d.doc_ID AND m.Transaction_type = 'I') "
+                "AND d.ITEM_ID = l.ITEM_ID AND d.Qty_LotCanUse > 0 AND %1 "
                 "WHERE i.CODE = ? AND l.current_Number > 0 AND (l.SOURCE_TYPE IS NULL OR l.SOURCE_TYPE <> 'INV_CHECK')"
-                ") s ORDER BY CASE WHEN LOT_DATE IS NULL THEN 0 ELSE 1 END, LOT_DATE, LOCATION_CODE, LOT_ID"),
+                ") s ORDER BY CASE WHEN LOT_DATE IS NULL THEN 0 ELSE 1 END, LOT_DATE, LOCATION_CODE, LOT_ID")
+                .arg(InPostedStockIn(QStringLiteral("d.doc_ID"))),
             {itemCode, itemCode}};
 }
 
@@ -187,9 +188,9 @@ BoundQuery TItemInquiry::BelowSafety(const QString& choice)
                   "SELECT d.ITEM_ID, d.Qty_LotCanUse FROM inv_warehouse_LOCATION l "
                   "JOIN inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
                   "AND d.ITEM_ID = l.ITEM_ID JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                  "WHERE m.Transaction_type = 'I' AND d.Qty_LotCanUse > 0 AND l.current_Number > 0 "
+                  "WHERE %1 AND d.Qty_LotCanUse > 0 AND l.current_Number > 0 "
                   "AND (l.SOURCE_TYPE IS NULL OR l.SOURCE_TYPE <> 'INV_CHECK')"
-                  ") u GROUP BY u.ITEM_ID) s ON s.ITEM_ID = i.ID"),
+                  ") u GROUP BY u.ITEM_ID) s ON s.ITEM_ID = i.ID").arg(PostedStockIn(QStringLiteral("m"))),
               c, {});
 }
 

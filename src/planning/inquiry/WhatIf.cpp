@@ -1,4 +1,5 @@
 #include "planning/inquiry/WhatIf.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -110,8 +111,9 @@ qint64 TWhatIfData::StockOf(int itemId)
     const double stock = dm_.Data_01()
                              .scalar(QStringLiteral("SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM "
                                                     "inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
-                                                    "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND d.ITEM_ID = ? "
-                                                    "AND d.Qty_LotCanUse > 0"),
+                                                    "ON m.ID = d.doc_ID WHERE %1 AND d.ITEM_ID = ? "
+                                                    "AND d.Qty_LotCanUse > 0")
+                                         .arg(PostedStockIn(QStringLiteral("m"))),
                                      {itemId})
                              .toDouble();
     return FloorStock(stock);
@@ -197,8 +199,8 @@ std::vector<ui::CategoryNode> TWhatIfData::childNodes(const QVariant& parentKey)
             stocks_.insert(item.toInt(), 0);
         db::Query s = conn.query(QStringLiteral("SELECT d.ITEM_ID, SUM(d.Qty_LotCanUse) AS STOCK FROM "
                                                 "inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
-                                                "ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' AND d.Qty_LotCanUse > 0 "
-                                                "AND d.ITEM_ID IN (")
+                                                "ON m.ID = d.doc_ID WHERE %1 AND d.Qty_LotCanUse > 0 "
+                                                "AND d.ITEM_ID IN (").arg(PostedStockIn(QStringLiteral("m")))
                                      + db::Placeholders(unread.size()) + QStringLiteral(") GROUP BY d.ITEM_ID"),
                                  unread);
         while (s.next())

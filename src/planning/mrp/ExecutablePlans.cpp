@@ -1,4 +1,5 @@
 #include "planning/mrp/ExecutablePlans.h"
+#include "shared/StockLotCandidates.h"
 #include "planning/scheduling/Tdm_APS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -481,8 +482,8 @@ void SaveStockValueSnapshot(db::Connection& conn, int mainId, const QDateTime& n
         "WHERE l.current_Number > COALESCE(l.MrpAffirmQty, 0) + COALESCE(i.MRP_MIN_STOCK_NUM, 0) AND ("
         " (l.SOURCE_TYPE = 'INV_CHECK' AND l.current_Number > 0) OR"
         " ((l.SOURCE_TYPE IS NULL OR l.SOURCE_TYPE <> 'INV_CHECK') AND EXISTS (SELECT 1 FROM inv_material_transactions_Detail d"
-        "  JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I'"
-        "  WHERE d.ITEM_ID = l.ITEM_ID AND d.Qty_LotCanUse > 0)))");
+        "  JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %1"
+        "  WHERE d.ITEM_ID = l.ITEM_ID AND d.Qty_LotCanUse > 0)))").arg(PostedStockIn(QStringLiteral("m")));
     db::TryStatement(conn, [&] { conn.exec(sql, {mainId, now}); });
 }
 

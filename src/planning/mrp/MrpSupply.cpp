@@ -1,4 +1,5 @@
 #include "planning/mrp/MrpSupply.h"
+#include "shared/StockLotCandidates.h"
 #include "planning/mrp/MrpBuckets.h"
 #include "planning/mrp/MrpStop.h"
 #include "platform/db/Connection.h"
@@ -266,8 +267,8 @@ void MrpSupply::OpenStockBySoLine(db::Connection& conn)
     cdsItemLocQtyAll_sol.clear();
     db::Query q = conn.query(QStringLiteral(
         "SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS oh FROM inv_material_transactions_Detail d "
-        "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' "
-        "GROUP BY d.ITEM_ID, d.SoLineID HAVING SUM(d.Qty_LotCanUse) > 0"));
+        "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE %1 "
+        "GROUP BY d.ITEM_ID, d.SoLineID HAVING SUM(d.Qty_LotCanUse) > 0").arg(PostedStockIn(QStringLiteral("m"))));
     while (q.next())
         cdsItemLocQtyAll_sol.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toDouble());
     stockBySoLineOpen_ = true;

@@ -1,4 +1,5 @@
 #include "planning/mrp/OtherInComponents.h"
+#include "shared/StockLotCandidates.h"
 #include "planning/mrp/MrpRules.h"
 #include "planning/mrp/RunInput.h"
 #include "platform/db/Connection.h"
@@ -82,11 +83,11 @@ OtherInResult RebuildOtherInComponents(db::Connection& conn, bool wholeUnits)
     Exploder exploder(input, wholeUnits);
     db::Query q = conn.query(QStringLiteral(
         "SELECT d.ITEM_ID, i.BOM_ID, i.CODE, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d "
-        "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+        "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %1 "
         "AND m.OPERATE_TYPE = 'OTHER' "
         "JOIN inv_items i ON i.ID = d.ITEM_ID "
         "WHERE d.Qty_LotCanUse > 0 AND COALESCE(UPPER(TRIM(i.ITEM_SOURCE_TYPE)), '') <> 'PO' AND i.BOM_ID > 0 "
-        "GROUP BY d.ITEM_ID, i.BOM_ID, i.CODE ORDER BY d.ITEM_ID"));
+        "GROUP BY d.ITEM_ID, i.BOM_ID, i.CODE ORDER BY d.ITEM_ID").arg(PostedStockIn(QStringLiteral("m"))));
     while (q.next()) {
         const int item = q.integer(QStringLiteral("ITEM_ID"));
         std::vector<int> path{item};

@@ -1,4 +1,5 @@
 #include "planning/mrp/RunInput.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include <QStringList>
@@ -96,9 +97,8 @@ RunInput LoadRunInput(db::Connection& conn)
             {routing.number(QStringLiteral("QUANTITY")), routing.number(QStringLiteral("WIP_SameNum"))});
 
     db::Query stock = conn.query(QStringLiteral(
-        "SELECT d.ITEM_ID, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d "
-        "WHERE d.doc_ID IN (SELECT m.id FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I') "
-        "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0"));
+        "SELECT d.ITEM_ID, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d WHERE %1 "
+        "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0").arg(InPostedStockIn(QStringLiteral("d.doc_ID"))));
     while (stock.next())
         input.stock.insert(stock.value(0).toInt(), stock.value(1).toDouble());
 

@@ -1,4 +1,5 @@
 #include "planning/mrp/SoComponentCheck.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -29,8 +30,9 @@ QHash<int, double> SoComponentNeed(db::Connection& conn, bool bySoLine)
                              "ELSE QTY_ALLOTED - COALESCE(backQty, 0) END) AS qty FROM WIP_SubItems_ALL "
                              "WHERE QTY_ALLOTED > 0 AND SoLineID IN %1 GROUP BY INV_ITEM_ID").arg(lines), need, -1);
     Add(conn, QStringLiteral("SELECT d.ITEM_ID AS item, SUM(d.Qty_LotCanUse) AS qty FROM inv_material_transactions_Detail d "
-                             "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
-                             "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0"), need, -1);
+                             "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %1 "
+                             "GROUP BY d.ITEM_ID HAVING SUM(d.Qty_LotCanUse) > 0").arg(PostedStockIn(QStringLiteral("m"))),
+        need, -1);
     if (!bySoLine)
         Add(conn, QStringLiteral("SELECT Itemid AS item, SUM(InvAlQty) AS qty FROM Inv_OtherIn_SubItem GROUP BY Itemid"),
             need, -1);

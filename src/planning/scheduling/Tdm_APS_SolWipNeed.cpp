@@ -2,6 +2,7 @@
 // after what its orders have allotted, its lots hold and its open supply brings. The executable
 // plans split work orders by it; scheduling and the subcontract orders read it too.
 #include "planning/scheduling/Tdm_APS.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -25,7 +26,7 @@ std::vector<Tdm_APS::SolWipNeed> Tdm_APS::qrySolWipNdQty(db::Connection& conn, c
         "  WHERE s.dept_id = -9 AND s.QTY_ALLOTED > 0"
         " UNION ALL"
         " SELECT d.ITEM_ID, d.SoLineID, -SUM(d.Qty_LotCanUse) FROM inv_material_transactions_Detail d"
-        "  JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I'"
+        "  JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %1"
         "  WHERE d.SoLineID > 0 GROUP BY d.ITEM_ID, d.SoLineID HAVING SUM(d.Qty_LotCanUse) > 0"
         " UNION ALL"
         " SELECT INV_ITEM_ID, SoLineID, -SUM(QUANTITY - QTY_RECEIVED) FROM INV_ITEMS_SUPPLY"
@@ -33,7 +34,7 @@ std::vector<Tdm_APS::SolWipNeed> Tdm_APS::qrySolWipNdQty(db::Connection& conn, c
         ") x JOIN inv_items i ON i.ID = x.item"
         " WHERE UPPER(TRIM(i.ITEM_SOURCE_TYPE)) = ?"
         "  AND x.line IN (SELECT DEMAND_SOURCE_LINE_id FROM INV_ITEMS_DEMAND)"
-        " GROUP BY x.item, x.line HAVING SUM(x.q) > 0 ORDER BY x.item, x.line");
+        " GROUP BY x.item, x.line HAVING SUM(x.q) > 0 ORDER BY x.item, x.line").arg(PostedStockIn(QStringLiteral("m")));
     std::vector<SolWipNeed> rows;
     db::Query q = conn.query(sql, {itemKind.trimmed().toUpper()});
     while (q.next())

@@ -35,6 +35,7 @@ struct UniqueIndex {
     QString name;
     QString table;
     QStringList keys; // the indexed expressions
+    QString where;    // a partial index's condition: only the rows it holds must be unique
 };
 
 // The unique indexes `script` creates, except those on a table the step mends first (it
@@ -47,7 +48,7 @@ QList<UniqueIndex> UniqueIndexesOf(const QString& script)
     QList<UniqueIndex> found;
     for (auto it = create.globalMatch(script); it.hasNext();) {
         const auto m = it.next();
-        UniqueIndex index{m.captured(1), m.captured(2), {}};
+        UniqueIndex index{m.captured(1), m.captured(2), {}, {}};
         const QRegularExpression mends(QStringLiteral("DELETE\\s+FROM\\s+%1\\b").arg(index.table),
                                        QRegularExpression::CaseInsensitiveOption);
         if (script.left(m.capturedStart()).contains(mends))
@@ -55,7 +56,8 @@ QList<UniqueIndex> UniqueIndexesOf(const QString& script)
         // The expressions up to the closing parenthesis, split at the commas outside others.
         int depth = 1;
         QString key;
-        for (qsizetype i = m.capturedEnd(); i < script.size() && depth > 0; ++i) {
+        qsizetype i = m.capturedEnd();
+        for (; i < script.size() && depth > 0; ++i) {
             const QChar ch = script[i];
             if (ch == u'(')
                 ++depth;
@@ -69,6 +71,12 @@ QList<UniqueIndex> UniqueIndexesOf(const QString& script)
             }
         }
         index.keys << key.trimmed();
+        // A partial index: its condition, up to the end of the statement.
+        static const QRegularExpression where(QStringLiteral("\\G\\)\\s*WHERE\\s+([^;]*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const auto w = where.match(script, i);
+        if (w.hasMatch())
+            index.where = w.captured(1).trimmed();
         found << index;
     }
     return found;
@@ -92,6 +100,8 @@ QStringList Clashes(Connection& conn, const UniqueIndex& index)
     QStringList notNull;
     for (const QString& key : index.keys)
         notNull << QStringLiteral("(%1) IS NOT NULL").arg(key);
+    if (!index.where.isEmpty())
+        notNull << QStringLiteral("(%1)").arg(index.where);
     const QString keys = index.keys.join(QStringLiteral(", "));
     const QString list = columns.join(QStringLiteral(", "));
     const QString sql = QStringLiteral("SELECT %1 FROM (SELECT %1, COUNT(*) OVER (PARTITION BY %2) AS tarn_clash "

@@ -251,7 +251,8 @@ PoReceipt::Generated PoReceipt::Generate(int orderId)
         SetCell(lines, r, "SOURCE_LINE_QTY", committed);
         SetCell(lines, r, "QTY_NEEDED", need);
         SetCell(lines, r, "Trans_QUANTITY", need);
-        SetCell(lines, r, "Qty_LotCanUse", need);
+        // Stored unposted: the lot holds nothing until the posting puts the goods on the shelf.
+        SetCell(lines, r, "Qty_LotCanUse", 0.0);
         SetCell(lines, r, "Price_of_Unit", ol.value(9));
         SetCell(lines, r, "Price_Of_Unit_INV", ol.value(10));
         SetCell(lines, r, "Price_Of_Unit_INV_Notax", ol.value(11));
@@ -615,7 +616,6 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
             const double lotRate = CellNum(lines, r, "QTY_INV_AFFIRM") / q;
             SetCell(lines, r, "InvItemLotChangeRate", lotRate);
             SetCell(lines, r, "InvItemLotUnitPrice", CellNum(lines, r, "Price_Of_Unit_INV") * lotRate);
-            SetCell(lines, r, "Qty_LotCanUse", q);
 
             bool inspect = false;
             if (!gp.GetSys613050()) {
@@ -642,6 +642,7 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                 dm_.AcceptPoLine(orderLine, q, q);
                 SetCell(lines, r, "Line_STATE", QStringLiteral("3"));
                 SetCell(lines, r, "QTY_ACCEPT", q);
+                SetCell(lines, r, "Qty_LotCanUse", q);
             } else {
                 if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0)
                     return refused();
@@ -664,9 +665,11 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                            lines.value(r, QStringLiteral("UTG_WHA_CODE")), lines.value(r, QStringLiteral("UTG_WHL_LOCATION_CODE")),
                            header.value(0, QStringLiteral("VENDOR_CODE")), header.value(0, QStringLiteral("vendor_name")),
                            dm_.Today(), gp.GetUserID()});
-                // Received, not accepted: the accepted quantity and the supply wait for the result.
+                // Received, not accepted: the accepted quantity, the supply and the lot (the
+                // goods are not on the shelf yet) wait for the result.
                 dm_.AcceptPoLine(orderLine, q, 0);
                 SetCell(lines, r, "Line_STATE", QStringLiteral("2"));
+                SetCell(lines, r, "Qty_LotCanUse", 0.0);
                 anyInspection = true;
             }
             SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));

@@ -1,4 +1,5 @@
 #include "purchasing/returns/PoReturn.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -342,11 +343,12 @@ db::DataSet PoReturn::IssueChoices(TdmUpdata& dm, int itemId, int vendorId)
                              "LEFT JOIN inv_warehouse_AREA a ON a.ID = s.AREA_ID "
                              "LEFT JOIN inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = s.CODE "
                              "AND d.ITEM_ID = s.ITEM_ID AND d.Qty_LotCanUse > 0 AND EXISTS (SELECT 1 FROM "
-                             "inv_material_transactions_main m2 WHERE m2.ID = d.doc_ID AND m2.Transaction_type = 'I' "
+                             "inv_material_transactions_main m2 WHERE m2.ID = d.doc_ID AND %1 "
                              "AND m2.Vendor_id = ?) "
                              "LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
                              "WHERE s.ITEM_ID = ? AND s.current_Number > 0 "
-                             "ORDER BY CASE WHEN d.CREATION_DATE IS NULL THEN 1 ELSE 0 END, d.CREATION_DATE, s.CODE, d.id"),
+                             "ORDER BY CASE WHEN d.CREATION_DATE IS NULL THEN 1 ELSE 0 END, d.CREATION_DATE, s.CODE, d.id")
+                  .arg(PostedStockIn(QStringLiteral("m2"))),
               {vendorId, itemId});
     return list;
 }

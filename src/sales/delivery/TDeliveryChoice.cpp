@@ -429,8 +429,9 @@ bool TDeliveryChoice::lineCurrent(int row)
     const double made =
         dm_.Data_01()
             .scalar(QStringLiteral("SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) FROM inv_material_transactions_Detail d "
-                                   "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID AND m.Transaction_type = 'I' "
-                                   "AND m.OPERATE_TYPE IN ('WIP', 'SC') WHERE d.ITEM_ID = ? AND d.SoLineID = ?"),
+                                   "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID AND %1 "
+                                   "AND m.OPERATE_TYPE IN ('WIP', 'SC') WHERE d.ITEM_ID = ? AND d.SoLineID = ?")
+                        .arg(PostedStockIn(QStringLiteral("m"))),
                     {itemId, trees_->requirementLine})
             .toDouble();
     return !(std::floor(made * 1000) / 1000 > 0);

@@ -1,4 +1,5 @@
 // The delivery's order page, document list, send-back to sales and clean-up at close.
+#include "shared/StockLotCandidates.h"
 #include "sales/delivery/TSoDeliveryDocs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -131,8 +132,9 @@ db::DataSet TSoDeliveryDocs::OpenLines(const QVariant& orderId)
                                                    "FROM inv_material_transactions_Detail d "
                                                    "JOIN inv_material_transactions_main h ON h.ID = d.doc_ID "
                                                    "JOIN OM_So_Lines s ON s.id = d.SoLineID AND s.INV_ITEM_ID = d.ITEM_ID "
-                                                   "WHERE h.Transaction_type = 'I' AND h.OPERATE_TYPE IN ('WIP', 'SC') "
-                                                   "AND s.HEADER_ID = ? GROUP BY d.SoLineID"),
+                                                   "WHERE %1 AND h.OPERATE_TYPE IN ('WIP', 'SC') "
+                                                   "AND s.HEADER_ID = ? GROUP BY d.SoLineID")
+                                        .arg(PostedStockIn(QStringLiteral("h"))),
                                     {orderId});
         while (m.next())
             made.insert(m.value(0).toInt(), m.value(1).toDouble());

@@ -1,4 +1,5 @@
 #include "sales/release/TOrderRelease.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -49,10 +50,11 @@ QString ReleaseLinesSelect(const db::Dialect& dialect, bool withReturns, bool lo
         madeJoin = QStringLiteral(
             " LEFT JOIN (SELECT b.SoLineID, b.ITEM_ID, SUM(b.Qty_LotCanUse) AS MADE_QTY "
             "FROM inv_material_transactions_Detail b JOIN inv_material_transactions_main a ON a.ID = b.doc_ID "
-            "WHERE a.Transaction_type = 'I' AND a.OPERATE_TYPE IN ('WIP', 'SC') "
+            "WHERE %1 AND a.OPERATE_TYPE IN ('WIP', 'SC') "
             "AND b.ITEM_ID IN (SELECT INV_ITEM_ID FROM OM_So_Lines WHERE HEADER_ID = ?) "
             "AND b.SoLineID IN (SELECT ID FROM OM_So_Lines WHERE HEADER_ID = ?) "
-            "GROUP BY b.SoLineID, b.ITEM_ID) m ON m.SoLineID = l.ID AND m.ITEM_ID = l.INV_ITEM_ID");
+            "GROUP BY b.SoLineID, b.ITEM_ID) m ON m.SoLineID = l.ID AND m.ITEM_ID = l.INV_ITEM_ID")
+                       .arg(PostedStockIn(QStringLiteral("a")));
     }
     return QStringLiteral("SELECT l.*, i.ITEM_SOURCE_TYPE AS ITEM_SOURCE_TYPE, i.BOM_ID AS BOM_ID, %1 AS OpenQty, "
                           "%2 / 1000.0 AS CanOutQty FROM OM_So_Lines l LEFT JOIN inv_items i ON i.ID = l.INV_ITEM_ID "

@@ -175,11 +175,12 @@ public:
         Insert(QStringLiteral("inv_material_transactions_Detail"), all, failure);
     }
 
-    // A stock-in line of `quantity`, waiting for the warehouse (Has_Change_Other 'N').
+    // A stock-in line of `quantity`, waiting for the warehouse (Has_Change_Other 'N'): no lot
+    // until the warehouse puts the goods on a location.
     DisposalValues StockInValues(double quantity)
     {
         return {{"SOURCE_LINE_QTY", quantity}, {"QTY_NEEDED", quantity},     {"Trans_QUANTITY", quantity},
-                {"Qty_LotCanUse", quantity},   {"Has_Change_Other", QStringLiteral("N")}};
+                {"Qty_LotCanUse", 0.0},        {"Has_Change_Other", QStringLiteral("N")}};
     }
 
     void AddReceiptLine(int docId, const DisposalLine& l)

@@ -165,7 +165,8 @@ StockInResult TReturnStockIn::StockIn()
                 written = conn().exec(
                     QStringLiteral("UPDATE inv_material_transactions_Detail SET QTY_DEPT_AFFIRM = Trans_QUANTITY, "
                                    "Price_Of_Unit_DEPT = Price_of_Unit, QTY_FIN_AFFIRM = Trans_QUANTITY, "
-                                   "Price_Of_Unit_FIN = Price_of_Unit, Has_Change_Other = 'Y' "
+                                   "Price_Of_Unit_FIN = Price_of_Unit, Qty_LotCanUse = Trans_QUANTITY, "
+                                   "Has_Change_Other = 'Y' "
                                    "WHERE ID = ? AND doc_ID = ? AND COALESCE(Has_Change_Other, 'N') = 'N'"),
                     {line, doc});
             } catch (const db::DbError& e) {

@@ -42,11 +42,15 @@ protected:
                  {id, orderId, itemId, QStringLiteral("P%1").arg(itemId), QStringLiteral("name P%1").arg(itemId), ordered,
                   shipped, back, requested, itemClass});
     }
-    void lot(int id, int itemId, const QString& itemClass, double open)
+    // A line of `open` of the item and class on a stock document of its own: by default a lot of
+    // a posted stock-in.
+    void lot(int id, int itemId, const QString& itemClass, double open, const char* type = "I", const char* state = "3")
     {
-        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, ITEM_ID, ItemClass, Qty_LotCanUse) "
-                                "VALUES (?, ?, ?, ?)"),
-                 {id, itemId, itemClass, open});
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (?, ?, ?)"),
+                 {id, QString::fromLatin1(type), QString::fromLatin1(state)});
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ItemClass, Qty_LotCanUse) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {id, id, itemId, itemClass, open});
     }
     void personRequest(int id, int lineId, int itemId, double qty, const QString& state = QStringLiteral("4"))
     {

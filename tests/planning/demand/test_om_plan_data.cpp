@@ -126,6 +126,8 @@ TEST_F(OmPlanData, ClassStockIsSharedAndClassOneOrEmptyIsNeverNetted)
     lot(2, 4, QStringLiteral("2"), 5);
     lot(3, 4, QStringLiteral("1"), 100);
     lot(4, 4, QString(), 100);
+    lot(6, 4, QStringLiteral("2"), 50, "I", "NEW"); // a receipt not yet posted: no stock
+    lot(7, 4, QStringLiteral("2"), 50, "O");        // a stock-out line's rest at its picking: no stock
     order(1, 1);
     line(101, 1, 4, 10, QStringLiteral("2024-06-30 00:00:00"), QStringLiteral("2")); // takes 10 of 15
     line(102, 1, 4, 10, QStringLiteral("2024-06-30 00:00:00"), QStringLiteral("2")); // the rest: 5

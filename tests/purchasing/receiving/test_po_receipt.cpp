@@ -1,9 +1,13 @@
 // Receiving against purchase orders on both databases: the stock-document columns the receipt
 // writes (the rebuilt tables keep rows and indexes), generation with its skips and refusals,
 // the over-receipt limit, stock or inspection per line, order completion, line locations,
-// barcodes, cancelling, the hand-back and a refused location rolling everything back.
+// barcodes, cancelling, the hand-back and a refused location rolling everything back; a
+// receipt's goods are stock for every reader once it is posted, not before.
 #include "ReceiptFixture.h"
+#include "planning/mrp/RunInput.h"
 #include "platform/db/Schema.h"
+#include "purchasing/returns/PoReturn.h"
+#include "shared/StockLotCandidates.h"
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -219,6 +223,8 @@ TEST_F(Receipts, StockOrInspectionPerLine)
             EXPECT_EQ(poValue("QTY_ACCEPT", 100 + id), 0) << "goods in inspection are not accepted";
             EXPECT_EQ(value(QStringLiteral("SELECT QTY_RECEIVED FROM INV_ITEMS_SUPPLY WHERE SUPPLY_LINE_ID = ?"), {100 + id}), 0);
             EXPECT_EQ(c().scalar(QStringLiteral("SELECT Line_STATE FROM inv_material_transactions_Detail")).toString(), "2");
+            EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail")), 0)
+                << "goods in inspection are no lot to take from";
         } else {
             EXPECT_EQ(c().scalar(doc).toString(), "3/CNF");
             EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")), 0);
@@ -300,6 +306,54 @@ TEST_F(Receipts, ARefusedLocationRollsTheWholeSubmissionBack)
     EXPECT_TRUE(r.HasDocument());
     EXPECT_EQ(r.Lines().value(0, QStringLiteral("Has_Change_Other")).toString(), "N") << "the document as it was";
     EXPECT_TRUE(locked(1));
+}
+
+// 6 lie on L1 from an earlier receipt; a receipt of 4 onto L1 is generated. Until it is posted
+// every stock figure stays at 6: the location, the stock-out lot choice, the purchase return's
+// lot choice and the MRP run's on-hand; a posting that fails leaves them so; posted, each is 10.
+TEST_F(Receipts, GoodsAreStockOnceTheReceiptIsPosted)
+{
+    stockItem(1, QStringLiteral("A01"));
+    dm->GlobalParams().SetSys711001(true); // the receipt may join the occupied location
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1, current_Number = 6 WHERE CODE = 'L1'"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, Vendor_id) "
+                            "VALUES (900, 'I', 'PO', '3', 5)"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, WAREHOUSE_AREA_LOCATION_CODE, "
+                            "Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE) VALUES (901, 900, 1, 'L1', 6, 6, '1', ?)"),
+             {QDateTime(QDate(2024, 1, 1), QTime(8, 0))});
+    releasedOrder(1);
+    poLine(101, 1, 1, 4);
+    auto figures = [&] {
+        double picked = 0, returnable = 0;
+        for (const StockLotCandidate& lot : StockLotCandidates(*dm, 1, -1))
+            picked += lot.Available();
+        const db::DataSet choices = PoReturn::IssueChoices(*dm, 1, 5);
+        for (int r = 0; r < choices.rowCount(); ++r)
+            returnable += choices.value(r, QStringLiteral("Qty_LotCanUse")).toDouble();
+        return QStringLiteral("%1/%2/%3/%4")
+            .arg(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")))
+            .arg(picked)
+            .arg(returnable)
+            .arg(mrp::LoadRunInput(c()).stock.value(1));
+    };
+    ASSERT_EQ(figures(), "6/6/6/6");
+
+    PoReceipt r(*dm);
+    ASSERT_EQ(r.Generate(1), Gen::Done);
+    ASSERT_EQ(r.Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), "L1");
+    r.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {r.DocId()}), 0);
+    EXPECT_EQ(figures(), "6/6/6/6") << "generated, not posted";
+
+    r.Lines().setValue(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("NOWHERE"));
+    op.answerConfirm(true);
+    ASSERT_EQ(r.Submit(), Sub::Failed);
+    EXPECT_EQ(figures(), "6/6/6/6") << "the posting failed";
+
+    r.Lines().setValue(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("L1"));
+    op.answerConfirm(true);
+    ASSERT_EQ(r.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_EQ(figures(), "10/10/10/10") << "posted";
 }
 
 TEST_F(Receipts, LineLocationsBarcodesAndCancelling)

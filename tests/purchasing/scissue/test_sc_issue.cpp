@@ -103,6 +103,13 @@ TEST_F(ScIssueFlow, KitQuantityOfEveryOpenLineInOneStatement)
     EXPECT_DOUBLE_EQ(issue->KitQuantity(21), 10);
     dm->GlobalParams().SetSys201040(true);
     EXPECT_DOUBLE_EQ(issue->KitQuantity(21), 4);
+    // A receipt of the made item generated for the line and not yet posted adds nothing.
+    const int unposted = lot(4, QStringLiteral("L4"), 5);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_TYPE = 'SC', CUR_STATE = 'NEW' WHERE ID = "
+                            "(SELECT doc_ID FROM inv_material_transactions_Detail WHERE id = ?)"),
+             {unposted});
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SoLineID = 77 WHERE id = ?"), {unposted});
+    EXPECT_DOUBLE_EQ(issue->KitQuantity(21), 4);
 }
 
 TEST_F(ScIssueFlow, TheSearchTextIsAValue)
@@ -149,6 +156,23 @@ TEST_F(ScIssueFlow, GenerateSpreadsTheNeedOverLotsAndLocksTheOrder)
     material(103, 12, 1, 5);
     EXPECT_EQ(other.Generate(12), ScIssue::Result::Refused);
     EXPECT_EQ(op.lastText(), QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此外协单！"));
+}
+
+// A receipt generated and not posted (its line carrying an open rest, as receipts stored at
+// generation did) is neither picked nor offered: the issue takes what lies on the shelf.
+TEST_F(ScIssueFlow, AnUnpostedReceiptIsNoLotToIssueFrom)
+{
+    standard();
+    const int unposted = lot(1, QStringLiteral("L1"), 4, QStringLiteral("2023-01-01 08:00:00"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = "
+                            "(SELECT doc_ID FROM inv_material_transactions_Detail WHERE id = ?)"),
+             {unposted});
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    EXPECT_EQ(docLines(), (QStringList{QStringLiteral("L1=20"), QStringLiteral("L2=10")}));
+    const db::DataSet choices = issue->LotChoices(0);
+    ASSERT_GT(choices.rowCount(), 0);
+    for (int r = 0; r < choices.rowCount(); ++r)
+        EXPECT_NE(choices.value(r, QStringLiteral("inLineID")).toInt(), unposted);
 }
 
 TEST_F(ScIssueFlow, GenerateRefusals)

@@ -112,6 +112,10 @@ TEST_F(ScReceipts, GenerationTakesWhatTheMaterialCoversAndTheRestDue)
         EXPECT_EQ(r.Lines().rowCount(), 1);
         EXPECT_EQ(r.Lines().value(0, QStringLiteral("QTY_NEEDED")).toDouble(), k.needed);
         EXPECT_EQ(r.Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), k.trans);
+        EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+                        {r.DocId()}),
+                  0)
+            << "a lot only once posted";
         EXPECT_NEAR(r.Lines().value(0, QStringLiteral("Price_of_Unit")).toDouble(), 11.3, 1e-9);
         EXPECT_EQ(r.Lines().value(0, QStringLiteral("SOURCE_LINE_QTY")).toDouble(), 100);
         EXPECT_EQ(r.Lines().value(0, QStringLiteral("MRP_PLAN_CODE")).toString(), "I_SC60");
@@ -246,9 +250,10 @@ TEST_F(ScReceipts, AnInspectedItemWaitsPendingWithARequestAndTheLineStaysOpen)
     EXPECT_EQ(cells(QStringLiteral("SELECT CHECK_TYPE, MAIN_LINE_ID, NUM_SEND, NeedQty, SOLINEID, DOC_CODE_MAIN, "
                                    "SUBSTR(DOC_CODE_CHECK, 1, 3), check_state FROM Qlt_Check_inWH")),
               QStringList{"SC/61/60/100/900/SC60/SQC/NEW"});
-    EXPECT_EQ(cells(QStringLiteral("SELECT m.CUR_STATE, d.Line_STATE FROM inv_material_transactions_main m JOIN "
-                                   "inv_material_transactions_Detail d ON d.doc_ID = m.ID")),
-              QStringList{"2/2"});
+    EXPECT_EQ(cells(QStringLiteral("SELECT m.CUR_STATE, d.Line_STATE, d.Qty_LotCanUse FROM inv_material_transactions_main m "
+                                   "JOIN inv_material_transactions_Detail d ON d.doc_ID = m.ID")),
+              QStringList{"2/2/0"})
+        << "goods in inspection are no lot to take from";
     EXPECT_EQ(workNum(QStringLiteral("INWHCHECK")), 1);
 
     // An item the vendor's price row sends to inspection.

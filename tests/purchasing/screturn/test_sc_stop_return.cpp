@@ -1,9 +1,16 @@
 // The stop of a subcontract order and the return of its leftover material on both databases:
 // the return quantity and the normal loss, the hand-over to the warehouse, generating,
-// cancelling and posting the return with its voucher, all or nothing, and the order's close.
+// cancelling and posting the return with its voucher, all or nothing, and the order's close;
+// one unsubmitted return at a time, also between two clients.
 #include "ScReturnFixture.h"
 #include "platform/db/ColumnFacts.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
+#include <QDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace tarn;
 using namespace tarn::purchasing;
@@ -32,6 +39,26 @@ protected:
         r.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-7"));
         r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY"), 1.5);
         r.Lines().setValue(0, QStringLiteral("Trans_QUANTITY2"), 0.5);
+    }
+    // Order 20 stopped and handed over with line 201: 3 of M200 to come back.
+    void secondOrderHandedOver()
+    {
+        order(20, 201, 1, 20, QStringLiteral("V01"));
+        material(2001, 201, 2, 10, 10);
+        c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 7, QTY_NdBack = 3 WHERE id = 2001"));
+        stopped(20, QStringLiteral("12"));
+    }
+    // An unsubmitted ('NEW') or other return written straight into the table.
+    void storedReturn(db::Connection& conn, int id, const char* state, const char* kind = "SCINSUBITEM")
+    {
+        conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
+                                 "VALUES (?, 'I', ?, ?)"),
+                  {id, QString::fromLatin1(kind), QString::fromLatin1(state)});
+    }
+    int openReturns()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND "
+                                    "OPERATE_TYPE = 'SCINSUBITEM' AND CUR_STATE = 'NEW'"));
     }
     QStringList voucher()
     {
@@ -139,6 +166,101 @@ TEST_F(ScStops, TheReturnPutsGoodsOnTheLocationClosesLineAndOrderAndWritesTheVou
                     {QString(QStringLiteral("%") + dm->GetMsg(QStringLiteral("frmINVSCIN"), QStringLiteral("MSG08")) +
                              QStringLiteral("SC10"))}),
               1);
+}
+
+// A second client finds the first's unsubmitted return and is shown it; the database itself
+// keeps a second unsubmitted return out, whoever writes it.
+TEST_F(ScStops, OneUnsubmittedReturnAlsoWithTwoClients)
+{
+    handedOver();
+    secondOrderHandedOver();
+    ScMaterialReturn mine(*dm);
+    generated(mine);
+    test::ScriptedOperator otherOp;
+    TdmUpdata other(otherOp, QDir::tempPath());
+    other.AttachConnection(db->connect());
+    ScMaterialReturn theirs(other);
+    EXPECT_EQ(theirs.Generate(20, 201), Gen::Refused);
+    EXPECT_EQ(otherOp.lastText(), other.GetMsg(QStringLiteral("frmINVSCIN"), QStringLiteral("MSG02")));
+    EXPECT_EQ(theirs.DocId(), mine.DocId()) << "the open return is shown";
+    EXPECT_FALSE(locked(20));
+
+    try {
+        storedReturn(other.Data_01(), 990, "NEW");
+        ADD_FAILURE() << "a second unsubmitted return was stored";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+    }
+    storedReturn(other.Data_01(), 991, "3");
+    storedReturn(other.Data_01(), 992, "NEW", "PO");
+    EXPECT_EQ(openReturns(), 1);
+}
+
+// Two clients generate at once (PostgreSQL: SQLite lets one writer in at a time): the other
+// client's return is stored but not committed while this one counts, finds none and inserts.
+// The insert waits for the other's commit and is then refused: one unsubmitted return, this
+// client shown it, its order free again.
+TEST_F(ScStops, TwoClientsGeneratingAtOnceMakeOneReturn)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    handedOver();
+    std::unique_ptr<db::Connection> otherConn = db->connect();
+    db::Transaction otherTx(*otherConn);
+    storedReturn(*otherConn, 990, "NEW");
+    ScMaterialReturn mine(*dm);
+    std::atomic<bool> done{false};
+    Gen result = Gen::Done;
+    std::thread client([&] {
+        try {
+            result = mine.Generate(10, 101);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        done = true;
+    });
+    // Commit once this client waits on the other's row, or has finished without waiting (a
+    // third connection watches: a transaction sees the server's activity as it first read it).
+    std::unique_ptr<db::Connection> watch = db->connect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until
+           && watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                               "AND datname = current_database()"))
+                      .toInt()
+                  == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    otherTx.commit();
+    client.join();
+    EXPECT_EQ(result, Gen::Refused);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmINVSCIN"), QStringLiteral("MSG02")));
+    EXPECT_EQ(mine.DocId(), 990) << "the open return is shown";
+    EXPECT_EQ(openReturns(), 1);
+    EXPECT_FALSE(locked(10));
+}
+
+// A database from before the one-open-return index holding two unsubmitted returns: the
+// upgrade names the table and applies nothing; with one of them submitted it goes through, the
+// submitted returns and other kinds left alone by the index's condition.
+TEST_F(ScStops, TheUpgradeChecksOnlyTheRowsTheNewIndexHolds)
+{
+    c().exec(QStringLiteral("DROP INDEX UX_inv_mtm_open_sc_return"));
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%inventory' AND step = 14"));
+    storedReturn(c(), 990, "NEW");
+    storedReturn(c(), 991, "NEW");
+    storedReturn(c(), 992, "3");
+    storedReturn(c(), 993, "NEW", "PO");
+    storedReturn(c(), 994, "NEW", "SC");
+    try {
+        db::SchemaInstaller(c()).upgrade();
+        ADD_FAILURE() << "the upgrade went on over two unsubmitted returns";
+    } catch (const db::DbError& e) {
+        for (const char* part : {"inv_material_transactions_main", "UX_inv_mtm_open_sc_return", "SCINSUBITEM"})
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(part))) << part << ": " << e.message().toStdString();
+    }
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = 991"));
+    EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    EXPECT_THROW(storedReturn(c(), 995, "NEW"), db::DbError);
+    EXPECT_EQ(openReturns(), 1);
 }
 
 TEST_F(ScStops, ARefusingLocationOrAFailingVoucherLeavesEverythingAsItWas)

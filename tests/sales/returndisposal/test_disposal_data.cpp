@@ -82,11 +82,11 @@ TEST_F(DisposalData, AFullRestockMakesTheNegativeReceiptAndTheStockInOnly)
                                   "m.SOURCE_HEADER_ID, m.OPERATE_DOC_NAME FROM inv_material_transactions_Detail d "
                                   "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.optype = 'SORPASSINV'")),
               QStringList{QStringLiteral("-10/-10/-10/-10/10/10/11.3/10/11/MAP-P1/PCS/SR100/C01/1/") + dmsg("MSG05")});
-    // The stock-in waits for the warehouse with its quantity as a lot still to be placed.
+    // The stock-in waits for the warehouse with its quantity still to be placed: no lot before.
     EXPECT_EQ(rows(QStringLiteral("SELECT d.Trans_QUANTITY, d.Qty_LotCanUse, d.QTY_NEEDED, d.Has_Change_Other "
                                   "FROM inv_material_transactions_Detail d "
                                   "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.optype = 'SORINV'")),
-              QStringList{QStringLiteral("10/10/10/N")});
+              QStringList{QStringLiteral("10/0/10/N")});
     // Each document numbered by its own kind.
     EXPECT_EQ(rows(QStringLiteral("SELECT optype FROM inv_material_transactions_main WHERE "
                                   "(optype = 'SORINV' AND INV_DOC_CODE LIKE 'RTI%') OR "

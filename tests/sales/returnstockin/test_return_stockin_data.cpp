@@ -135,11 +135,12 @@ TEST_F(ReturnStockIn, StocksTheLinesOnTheirLocationsAndClosesTheDocument)
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-02")), 4.5);
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-02"), "DegreeQty"), 1.5);
     EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'W1A-01'")), 5);
+    // A stocked line becomes a lot of what it put on the shelf.
     EXPECT_EQ(rows(QStringLiteral("SELECT id, Has_Change_Other, QTY_DEPT_AFFIRM, QTY_FIN_AFFIRM, "
-                                  "COALESCE(Price_Of_Unit_DEPT, 0), COALESCE(Price_Of_Unit_FIN, 0) "
+                                  "COALESCE(Price_Of_Unit_DEPT, 0), COALESCE(Price_Of_Unit_FIN, 0), COALESCE(Qty_LotCanUse, 0) "
                                   "FROM inv_material_transactions_Detail ORDER BY id")),
-              (QStringList{QStringLiteral("11/Y/2/2/10/10"), QStringLiteral("12/Y/1.5/1.5/10/10"),
-                           QStringLiteral("13/N/0/0/0/0")}));
+              (QStringList{QStringLiteral("11/Y/2/2/10/10/2"), QStringLiteral("12/Y/1.5/1.5/10/10/1.5"),
+                           QStringLiteral("13/N/0/0/0/0/0")}));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT CANCELLED_FLAG FROM OM_So_Headers WHERE ID = ?"), {900}).toString(),
               QStringLiteral("N"));
     bool logged = false;

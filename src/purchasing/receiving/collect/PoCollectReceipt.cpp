@@ -273,7 +273,7 @@ PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredTex
     SetCell(l, r, "SOURCE_LINE_QTY", totals_.ordered);
     SetCell(l, r, "QTY_NEEDED", collectible);
     SetCell(l, r, "Trans_QUANTITY", entered);
-    SetCell(l, r, "Qty_LotCanUse", entered);
+    SetCell(l, r, "Qty_LotCanUse", 0.0); // a lot once posted
     SetCell(l, r, "Price_of_Unit", totals_.price);
     SetCell(l, r, "Price_Of_Unit_INV", totals_.price);
     SetCell(l, r, "Price_Of_Unit_INV_Notax", totals_.priceNotax);

@@ -1,4 +1,5 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -89,8 +90,9 @@ QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
                   .arg(made, Smaller(byLot, byStock), byStock);
         lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
                               "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                              "WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE IN ('WIP', 'SC') AND d.Qty_LotCanUse > 0 "
-                              "GROUP BY d.ITEM_ID, d.SoLineID) t ON t.ITEM_ID = w.INV_ITEM_ID AND t.SoLineID = b.SOURCE_LINE_id ");
+                              "WHERE %1 AND m.OPERATE_TYPE IN ('WIP', 'SC') AND d.Qty_LotCanUse > 0 "
+                              "GROUP BY d.ITEM_ID, d.SoLineID) t ON t.ITEM_ID = w.INV_ITEM_ID AND t.SoLineID = b.SOURCE_LINE_id ")
+                   .arg(PostedStockIn(QStringLiteral("m")));
     }
     // Whole units, a thousandth short of one counting as one; the value is never negative.
     const QString whole = conn.dialect().kind() == db::Kind::PostgreSQL ? QStringLiteral("FLOOR(%1)")
@@ -399,8 +401,8 @@ db::DataSet ScIssue::LotChoices(int row)
                           "LEFT JOIN inv_warehouse_AREA ar ON ar.ID = l.AREA_ID LEFT JOIN inv_items i ON i.ID = l.ITEM_ID ")
            + (byOrder ? QStringLiteral("JOIN ") : QStringLiteral("LEFT JOIN "))
            + QStringLiteral("inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE AND d.ITEM_ID = l.ITEM_ID "
-                            "AND d.Qty_LotCanUse > 0 AND d.doc_ID IN (SELECT ID FROM inv_material_transactions_main "
-                            "WHERE Transaction_type = 'I')")
+                            "AND d.Qty_LotCanUse > 0 AND ")
+           + InPostedStockIn(QStringLiteral("d.doc_ID"))
            + (byOrder ? QStringLiteral(" AND d.SoLineID > 0") : QString())
            + QStringLiteral(" LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID ");
     if (byOrder)
@@ -714,11 +716,12 @@ ScIssue::Result ScIssue::EndLine(int lineId)
 bool ScIssue::Close()
 {
     db::Connection& conn = dm_.Data_01();
-    dm_.PurgeEmptyStockDocs();
     if (pending_) {
         Say(QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此外协单被锁2小时！"));
         return false;
     }
+    // After the pending check: the document the form still holds keeps its lines.
+    dm_.PurgeEmptyStockDocs(QList<int>(ownDocs_.cbegin(), ownDocs_.cend()));
     const db::Dialect& d = conn.dialect();
     // Only this session's documents and those whose order lock lapsed: another client's
     // document in the making stays.

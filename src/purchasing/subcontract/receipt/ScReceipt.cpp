@@ -287,7 +287,8 @@ ScReceipt::Generated ScReceipt::Generate(int scLineId, bool showClosed)
             SetCell(lines, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + scCode));
             SetCell(lines, r, "QTY_NEEDED", can <= rest ? rest : can);
             SetCell(lines, r, "Trans_QUANTITY", can);
-            SetCell(lines, r, "Qty_LotCanUse", can);
+            // Stored unposted: the lot holds nothing until the posting puts the goods on the shelf.
+            SetCell(lines, r, "Qty_LotCanUse", 0.0);
             SetCell(lines, r, "QTY_INV_AFFIRM", can);
             SetCell(lines, r, "ItemClass", QStringLiteral("1"));
             SetCell(lines, r, "SOURCE_LINE_QTY", committed);
@@ -482,7 +483,6 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
         SetCell(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_of_Unit")));
         SetCell(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
         SetCell(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-        SetCell(lines, r, "Qty_LotCanUse", q);
 
         bool inspect = false;
         if (!gp.GetSys613052()) {
@@ -507,6 +507,7 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
             dm_.AddSupplyReceived(itemId, headerId, scLine, QStringLiteral("SC"), q);
             dm_.AcceptScLine(scLine, q, q);
             SetCell(lines, r, "QTY_ACCEPT", q);
+            SetCell(lines, r, "Qty_LotCanUse", q);
         } else {
             if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("SC")) != 0) {
                 failure = refusal;
@@ -530,9 +531,11 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                        lines.value(r, QStringLiteral("UTG_WHA_CODE")), lines.value(r, QStringLiteral("UTG_WHL_LOCATION_CODE")),
                        header.value(0, QStringLiteral("VENDOR_CODE")), header.value(0, QStringLiteral("vendor_name")),
                        lines.value(r, QStringLiteral("SoLineID")), dm_.Today(), gp.GetUserID(), ordered});
-            // Received, not accepted: the accepted quantity and the supply wait for the result.
+            // Received, not accepted: the accepted quantity, the supply and the lot (the goods
+            // are not on the shelf yet) wait for the result.
             dm_.AcceptScLine(scLine, q, 0);
             SetCell(lines, r, "Line_STATE", QStringLiteral("2"));
+            SetCell(lines, r, "Qty_LotCanUse", 0.0);
             anyInspection = true;
         }
         SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));

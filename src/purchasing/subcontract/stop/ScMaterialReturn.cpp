@@ -210,7 +210,17 @@ ScMaterialReturn::Generated ScMaterialReturn::Generate(int orderId, int lineId)
         dm_.UnlockSourceDoc(QStringLiteral("SC"), orderId);
         return Generated::NoLines;
     }
-    StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
+    try {
+        StoreGenerated(dm_, header, lines, QStringLiteral("SC"), orderId);
+    } catch (const db::DbError& e) {
+        // Two clients may both pass the count above: the database keeps one unsubmitted return
+        // (a unique index) and refuses the other's (its order lock is released already).
+        if (!e.isUniqueViolation() || OpenDocument() == 0)
+            throw;
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+        LoadOpen();
+        return Generated::Refused;
+    }
     docId_ = docId;
     orderId_ = orderId;
     lineId_ = lineId;
