@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -74,8 +75,12 @@ inline QString OutputFolder(const QString& path)
 // Each is put at one frame: a finite one at its end, an endless one at its start.
 inline void PinAnimations(QWidget& widget)
 {
-    for (QAbstractAnimation* animation : widget.findChildren<QAbstractAnimation*>()) {
-        if (animation->state() != QAbstractAnimation::Running)
+    // One that ends may delete others (a group its members): each is looked at while it lives.
+    QList<QPointer<QAbstractAnimation>> animations;
+    for (QAbstractAnimation* animation : widget.findChildren<QAbstractAnimation*>())
+        animations.append(animation);
+    for (const QPointer<QAbstractAnimation>& animation : std::as_const(animations)) {
+        if (!animation || animation->state() != QAbstractAnimation::Running)
             continue;
         const int total = animation->totalDuration();
         animation->setCurrentTime(total < 0 ? 0 : total);
