@@ -8,8 +8,37 @@
 # TARN_LISTEN=0.0.0.0 (or one address of this computer) opens it to the network.
 # TARN_HOME: the folder of the demo database and the server's log (default
 # ~/.local/share/tarn/demo). TARN_LOG=debug shows every diagnostic of the programs.
+# Without a desktop (no DISPLAY, no WAYLAND_DISPLAY) the client runs on a virtual display
+# (xvfb-run), where nobody sees it; a DISPLAY that does not answer stops it before the build.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
+
+# Whether the X server DISPLAY names answers: xdpyinfo when installed (it also tries the
+# authorisation), else a connection to its socket ("[host]:n[.screen]").
+DisplayAnswers() {
+  if command -v xdpyinfo >/dev/null; then
+    xdpyinfo >/dev/null 2>&1
+    return
+  fi
+  local host=${DISPLAY%:*} n=${DISPLAY##*:}
+  n=${n%%.*}
+  [[ $n =~ ^[0-9]+$ ]] || return 1
+  case $host in
+    /*) return 0 ;; # a launcher's socket path
+    '' | unix) [ -S "/tmp/.X11-unix/X$n" ] ;;
+    *) host=${host#[}
+       timeout 3 bash -c 'exec 3<>"/dev/tcp/$1/$2"' _ "${host%]}" "$((6000 + n))" 2>/dev/null ;;
+  esac
+}
+
+# Checked before the build: Qt would end the client with an abort on a display that is gone.
+if [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && ! DisplayAnswers; then
+  echo "run: the display DISPLAY=$DISPLAY does not answer (no X server there, perhaps left from a desktop or" \
+       "ssh session that has ended)." >&2
+  echo "run: log in again on the desktop or with ssh -X, or 'unset DISPLAY' to run the client on a virtual" \
+       "display where nobody sees it (scripts/screenshots.sh renders every screen as a picture)." >&2
+  exit 1
+fi
 
 # The client, the server and the administration tool; the helper programs they start (the
 # update sender and receiver) come with them.
@@ -66,7 +95,9 @@ fi
 if [ -x "$CLIENT" ]; then
   wrap=()
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    echo "run: no display; the client runs on a virtual one (xvfb-run)"
+    echo "run: no desktop here (DISPLAY is not set): the client runs on a virtual display (xvfb-run), where" \
+         "nobody sees it; Ctrl+C ends it. To see it, run this on the computer's desktop or over ssh -X;" \
+         "scripts/screenshots.sh renders every screen as a picture."
     wrap=(xvfb-run -a -s "-screen 0 1366x768x24")
   fi
   echo "run: starting the client Brisken; it opens at the login dialog"

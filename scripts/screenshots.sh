@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
 OUT=$(realpath -m "${1:-docs/screenshots}")
+echo "screenshots: building tarn_admin and the screenshot programs of the shell, the kit and base data"
 bash scripts/build.sh tarn_admin shell_screenshots main_screenshots kit_screenshots code_screenshots form_screenshots \
   warehouse_screenshots hr_screenshots item_screenshots bom_screenshots technics_screenshots \
   std_routing_screenshots equip_screenshots calendar_screenshots pdt_screenshots find_item_screenshots \
@@ -20,8 +21,13 @@ mapfile -t area_shots < <(ninja -C "$BUILD_DIR" -t targets all \
                           | sed -n 's/^\(tests\/\([a-z]*\)\/\2_[a-z]*_screenshots\): .*/\1/p' \
                           | grep -vx 'tests/kit/kit_option_screenshots' | sort -u || true)
 if [ ${#area_shots[@]} -gt 0 ]; then
-  ninja -C "$BUILD_DIR" "${area_shots[@]}" >/dev/null
+  # The business subsystems' programs: the longest part of a first build, so ninja's [n/m]
+  # progress is shown.
+  echo "screenshots: building the ${#area_shots[@]} screenshot programs of the business areas" \
+       "($(printf '%s\n' "${area_shots[@]}" | sed 's|^tests/||; s|/.*||' | sort -u | paste -sd ' '))"
+  ninja -C "$BUILD_DIR" "${area_shots[@]}" | { grep -v '^ninja: Entering directory' || true; }
 fi
+echo "screenshots: rendering the pictures into $OUT"
 ADMIN=$BUILD_DIR/apps/tarn_admin/tarn_admin
 
 if ! fc-list :lang=zh family | grep -q .; then

@@ -23,7 +23,7 @@ namespace {
 const QString RoutingsCreated = QStringLiteral("2024-05-09 09:30:00");
 
 // The demo answers the file question of a picture import with its own picture.
-class PictureOperator : public LogOperator {
+class PictureOperator : public QuietOperator {
 public:
     explicit PictureOperator(QString file) : file_(std::move(file)) {}
     std::optional<QString> askFile(const QString&, const QString&, bool) override { return file_; }

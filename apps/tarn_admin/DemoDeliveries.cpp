@@ -25,7 +25,7 @@ void AddDemoDeliveries(db::Connection& conn)
                     {DemoDeliveryReceipt})
             .toInt() > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 18), QTime(9, 0)));
     dm.LoadSysParams();

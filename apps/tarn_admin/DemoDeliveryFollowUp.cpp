@@ -98,7 +98,7 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE PlanPrtCode_cst IS NOT NULL"))
             .toInt() > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 18), QTime(14, 0)));
     dm.LoadSysParams();

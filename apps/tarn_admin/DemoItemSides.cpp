@@ -114,7 +114,7 @@ void AddDemoItemSides(db::Connection& conn)
     }
 
     // The rest as the item master's pages write it, on a connection of its own.
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 8), QTime(10, 0)));
     std::vector<qint64> keepers;

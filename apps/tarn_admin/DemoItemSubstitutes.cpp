@@ -36,7 +36,7 @@ void AddDemoItemSubstitutes(db::Connection& conn)
     }
 
     // Written as the item maintenance form writes them, on a connection of its own.
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 8), QTime(10, 0)));
     basedata::TItemTechData data(dm);

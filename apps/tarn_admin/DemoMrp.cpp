@@ -53,7 +53,7 @@ void AddDemoMrp(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_MAIN WHERE COMMENT = ?"), {DemoMrpComment}).toInt() > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoMrpTime);
     dm.LoadSysParams();

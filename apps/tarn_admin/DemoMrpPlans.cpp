@@ -11,7 +11,7 @@ namespace tarn {
 
 void AddDemoMrpPlans(db::Connection& conn)
 {
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     // The session of the demo run: the plans follow on the same day.
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 45)));

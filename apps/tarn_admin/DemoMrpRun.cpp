@@ -11,7 +11,7 @@ namespace tarn {
 
 void AddDemoMrpRun(db::Connection& conn)
 {
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     // The session of the demo extraction: the run nets from the same day.
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 30)));

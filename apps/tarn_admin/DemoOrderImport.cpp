@@ -42,7 +42,7 @@ void AddDemoOrderImport(db::Connection& conn)
     const QList<QStringList> rows = DemoOrderImportRows(conn, QStringLiteral("DEMO-IMP-0515"));
     if (rows.isEmpty())
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 15), QTime(14, 0)));
     dm.LoadSysParams();

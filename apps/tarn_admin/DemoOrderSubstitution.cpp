@@ -111,7 +111,7 @@ void AddDemoOrderSubstitution(db::Connection& conn)
     if (customer <= 0)
         return;
 
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 14), QTime(9, 30)));
     dm.LoadSysParams();

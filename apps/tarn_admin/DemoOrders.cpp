@@ -48,7 +48,7 @@ void AddDemoOrders(db::Connection& conn)
     }
     const QByteArray first = codes.at(0).toUtf8(), second = codes.at(1).toUtf8();
 
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 13), QTime(10, 0)));
     dm.LoadSysParams();

@@ -22,7 +22,7 @@ void AddDemoPlanning(db::Connection& conn)
     }
     if (items.size() < 2)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
     dm.LoadSysParams();

@@ -71,7 +71,7 @@ void AddDemoPoReceiving(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE COMMENTS = ?"), {DemoComment}).toInt() > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 27), QTime(9, 0)));
     dm.LoadSysParams();

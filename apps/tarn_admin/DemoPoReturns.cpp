@@ -24,7 +24,7 @@ const QString ReturnsVendor = QStringLiteral("V001");
 const QString ReturnsItem = QStringLiteral("10110001");
 
 // The demo's storeman confirms the quantities he posts.
-class PostingOperator : public LogOperator {
+class PostingOperator : public QuietOperator {
 public:
     bool confirm(const QString&, const QString& = {}) override { return true; }
 };

@@ -22,7 +22,7 @@ namespace {
 const QString HistoryComment = QStringLiteral("历史采购订单");
 
 // The storeman of the demo says yes to the receipt questions.
-class AgreeingOperator : public LogOperator {
+class AgreeingOperator : public QuietOperator {
 public:
     bool confirm(const QString&, const QString& = {}) override { return true; }
 };

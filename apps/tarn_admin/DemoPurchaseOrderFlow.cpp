@@ -69,7 +69,7 @@ void AddDemoPurchaseOrderFlow(db::Connection& conn)
     // V001 imports: its orders need a customs declaration.
     conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET ndCstDecl = 'Y' WHERE CODE = 'V001'"));
 
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 21), QTime(10, 0)));
     dm.LoadSysParams();

@@ -92,7 +92,7 @@ void AddDemoPurchaseOrders(db::Connection& conn)
         tx.commit();
     }
 
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
     dm.LoadSysParams();

@@ -45,7 +45,7 @@ void AddDemoPurchasePlan(db::Connection& conn)
                    .toInt()
                > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoToday);
     dm.GlobalParams().SetUserName(QStringLiteral("李四"));

@@ -15,7 +15,7 @@ void AddDemoReturnDisposal(db::Connection& conn)
                                           {QString::fromLatin1(DemoDisposalReturnCode)});
     if (returnId.isNull() || !returnId.isValid())
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(10, 30)));
     dm.LoadSysParams();

@@ -53,7 +53,7 @@ void AddDemoReturnStockIn(db::Connection& conn)
                             .toInt();
     if (waiting == 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 19), QTime(10, 0)));
     dm.LoadSysParams();

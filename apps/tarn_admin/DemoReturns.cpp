@@ -42,7 +42,7 @@ void AddDemoReturns(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_QUIT_Headers")).toInt() > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 19), QTime(10, 0)));
     dm.LoadSysParams();

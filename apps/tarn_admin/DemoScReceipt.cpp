@@ -16,7 +16,7 @@ namespace tarn {
 namespace {
 
 // The demo's warehouse clerk confirms every question and reads nothing.
-class DemoClerk : public LogOperator {
+class DemoClerk : public QuietOperator {
 public:
     bool confirm(const QString&, const QString&) override { return true; }
 };

@@ -18,7 +18,7 @@ namespace {
 const QString StopComment = QStringLiteral("外协终止，余料待退回");
 
 // The demo's buyer agrees to what he hands over.
-class HandingOperator : public LogOperator {
+class HandingOperator : public QuietOperator {
 public:
     bool confirm(const QString&, const QString& = {}) override { return true; }
 };

@@ -90,7 +90,7 @@ void AddShippedTemplates(TdmUpdata& dm)
 
 void AddDemoSetup(db::Connection& conn)
 {
-    LogOperator op;
+    QuietOperator op;
     TdmUpdata dm(op, QDir::tempPath());
     AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(9, 30)));
     AddTransportCosts(dm);

@@ -62,7 +62,7 @@ void AddDemoSubcontractOrders(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SC_HEADERS_ALL WHERE COMMENTS LIKE '演示外协%'")).toInt() > 0)
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, ScOrdersToday);
     db::Connection& c = dm.Data_01();

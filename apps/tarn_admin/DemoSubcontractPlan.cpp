@@ -60,7 +60,7 @@ void AddDemoSubcontractPlan(db::Connection& conn)
         i.id = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM inv_items WHERE MAP_NO = ?"), {QString::fromLatin1(i.mapNo)}).toInt();
     if (heat <= 0 || plating <= 0 || std::any_of(std::begin(items), std::end(items), [](const Item& i) { return i.id <= 0; }))
         return;
-    LogOperator quiet;
+    QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, ScDemoToday);
 

@@ -12,7 +12,7 @@ namespace tarn {
 namespace {
 
 // Answers the generation's two questions: yes, and 20 locations per area.
-class GenerationAnswers : public LogOperator {
+class GenerationAnswers : public QuietOperator {
 public:
     bool confirm(const QString&, const QString&) override { return true; }
     std::optional<QString> askText(const QString&, const QString&, bool, int) override { return QStringLiteral("20"); }

@@ -65,6 +65,7 @@
 #include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
+#include "platform/os/CommandLine.h"
 #include "platform/os/Logging.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -195,10 +196,9 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("database"), QStringLiteral("SQLite file or postgresql:// URL"));
 
     const auto usageError = [&](const QString& error) {
-        // The first lines of the help: what to type.
-        const QStringList help = parser.helpText().split(u'\n');
-        std::fprintf(stderr, "tarn_admin: %s\n%s\n", qPrintable(error), qPrintable(help.mid(0, 2).join(u'\n')));
-        std::fprintf(stderr, "Try 'tarn_admin --help' for the commands and options.\n");
+        std::fprintf(stderr, "tarn_admin: %s\n%s", qPrintable(error),
+                     qPrintable(os::UsageOfHelp(parser.helpText(), QStringLiteral("tarn_admin"),
+                                                QStringLiteral("the commands and options"))));
         return 2;
     };
     if (!parser.parse(app.arguments()))

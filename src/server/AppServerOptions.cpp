@@ -1,4 +1,5 @@
 #include "server/AppServerOptions.h"
+#include "platform/os/CommandLine.h"
 #include "platform/rpc/Server.h"
 #include <QCommandLineParser>
 #include <limits>
@@ -131,8 +132,7 @@ QString AppServerHelp()
 
 QString AppServerUsage()
 {
-    const QStringList lines = AppServerHelp().split(u'\n');
-    return lines.mid(0, 2).join(u'\n') + QStringLiteral("\nTry 'tarn_appserver --help' for every option.\n");
+    return os::UsageOfHelp(AppServerHelp(), QStringLiteral("tarn_appserver"), QStringLiteral("every option"));
 }
 
 bool NoDisplay()

@@ -1,4 +1,5 @@
 #include "shell/TClientProgram.h"
+#include "platform/os/CommandLine.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 #include "shell/TfrmMain.h"
@@ -7,29 +8,60 @@
 
 namespace tarn {
 
+namespace {
+
+struct ClientOptionText { const char* name; const char* value; const char* about; };
+// The options in the order of the help.
+const ClientOptionText ClientOptionTexts[] = {
+    {"server", "host:port", "Application server to log in through."},
+    {"db", "database", "Company database of a direct login (file or URL)."},
+    {"program-dir", "folder", "Folder of Brisken.INI, Multi_lang and Report."},
+};
+
+void DescribeClient(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Brisken, the client of Tarn ERP: logs an operator in and "
+                                                    "opens the company's functions."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const ClientOptionText& o : ClientOptionTexts)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.about),
+                                            QString::fromLatin1(o.value)));
+}
+
+} // namespace
+
 TClientOptions ParseClientOptions(const QStringList& arguments)
 {
     TClientOptions options;
     QCommandLineParser parser;
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("Company database of a direct login (file or URL)."),
-                                QStringLiteral("database"));
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Application server to log in through."),
-                                    QStringLiteral("host:port"));
-    const QCommandLineOption dir(QStringLiteral("program-dir"),
-                                 QStringLiteral("Folder of Brisken.INI, Multi_lang and Report."), QStringLiteral("folder"));
-    parser.addOptions({db, server, dir});
+    DescribeClient(parser);
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        options.error = QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
+        options.error = QStringLiteral("unknown argument: ") + parser.positionalArguments().first();
         return options;
     }
-    options.database = parser.value(db);
-    options.server = parser.value(server);
-    options.programDir = parser.value(dir);
+    options.help = parser.isSet(QStringLiteral("help"));
+    options.version = parser.isSet(QStringLiteral("version"));
+    options.database = parser.value(QStringLiteral("db"));
+    options.server = parser.value(QStringLiteral("server"));
+    options.programDir = parser.value(QStringLiteral("program-dir"));
     return options;
+}
+
+QString ClientHelp()
+{
+    QCommandLineParser parser;
+    DescribeClient(parser);
+    return parser.helpText();
+}
+
+QString ClientUsage()
+{
+    return os::UsageOfHelp(ClientHelp(), QStringLiteral("brisken"), QStringLiteral("every option"));
 }
 
 TClientProgram::TClientProgram(Operator& op, TClientOptions options)

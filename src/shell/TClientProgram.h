@@ -19,10 +19,16 @@ struct TClientOptions {
     QString database;   // --db: the database of a direct login
     QString server;     // --server host:port: the application server to preselect
     QString programDir; // --program-dir: the folder of the INI file, messages and reports
-    QString error;      // a bad command line
+    bool help = false;    // --help: the options are printed, nothing runs
+    bool version = false; // --version
+    QString error;        // a bad command line
 };
 
 TClientOptions ParseClientOptions(const QStringList& arguments);
+// What --help prints: the options, each with its meaning.
+QString ClientHelp();
+// The first lines of the help, after a bad command line.
+QString ClientUsage();
 
 class TClientProgram {
 public:

@@ -1,5 +1,5 @@
-// The start of the two command-line programs: their --help, --version and bad arguments, and
-// what they open. A mistyped database (a missing file, a file that is not a database, a
+// The start of the programs: their --help, --version and bad arguments (the client's too, and
+// its word on a display that does not answer), and what the two command-line programs open. A mistyped database (a missing file, a file that is not a database, a
 // database without the company's tables) ends tarn_appserver and tarn_admin upgrade at once,
 // naming it, with nothing created and the file left byte for byte as it was; create-demo keeps an existing company's data unless told
 // to replace it, and dates the demo's sessions and messages from the pinned clock.
@@ -124,6 +124,32 @@ TEST_F(Start, HelpVersionAndUnknownArguments)
     EXPECT_FALSE(QFileInfo::exists(Path("x.db")));
 }
 
+// The client answers as the tools do, without a display; where its display does not answer,
+// it says so and what to do instead of Qt's abort.
+TEST_F(Start, TheClientAnswersHelpAndVersionAndNamesAStaleDisplay)
+{
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9876"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Outcome help = RunProgram(BRISKEN_PATH, {QStringLiteral("--help")}, env);
+    EXPECT_EQ(0, help.code) << help.err.toStdString();
+    for (const char* listed : {"Usage:", "--server", "--db", "--program-dir", "--help", "--version"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(listed))) << listed << "\n" << help.out.toStdString();
+    const Outcome version = RunProgram(BRISKEN_PATH, {QStringLiteral("--version")}, env);
+    EXPECT_EQ(0, version.code);
+    EXPECT_TRUE(version.out.startsWith(QLatin1String("brisken ")) && version.out.contains(u'.')) << version.out.toStdString();
+    for (const QStringList& bad : {QStringList{QStringLiteral("--frobnicate")}, QStringList{QStringLiteral("stray")}}) {
+        const Outcome run = RunProgram(BRISKEN_PATH, bad, env);
+        EXPECT_EQ(2, run.code) << bad.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String("Usage:")) && run.err.contains(QLatin1String("brisken --help")))
+            << run.err.toStdString();
+    }
+    const Outcome stale = RunProgram(BRISKEN_PATH, {}, env);
+    EXPECT_EQ(1, stale.code) << stale.err.toStdString();
+    EXPECT_TRUE(stale.err.contains(QLatin1String("DISPLAY=:9876")) && stale.err.contains(QLatin1String("ssh -X")))
+        << stale.err.toStdString();
+}
+
 TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
 {
     for (const QString& database : NotCompanies()) {
@@ -138,6 +164,7 @@ TEST_F(Start, AMistypedDatabaseEndsTheServerAndTheUpgradeNamingIt)
         EXPECT_FALSE(server.out.contains(QLatin1String("listening"))) << server.out.toStdString();
         EXPECT_FALSE(server.err.contains(QLatin1String("serving"))) << server.err.toStdString();
         EXPECT_TRUE(server.err.contains(database) && server.err.contains(Cause(database))) << server.err.toStdString();
+        EXPECT_FALSE(server.err.contains(QStringLiteral("Tarn软件"))) << "a message box's caption in the log";
 
         ExpectUnchanged(database, before);
 
@@ -183,7 +210,8 @@ TEST_F(Start, CreateMakesANewCompanyDatabaseOnly)
 
 // create-demo keeps a company's data unless --replace; the demo's sessions are the six days
 // before the clock's day, its messages of the last three days; nothing but its one line of
-// output is written.
+// output is written, even with the info lines on (what the forms' logic shows the demo's
+// scripted operator is debug).
 TEST_F(Start, CreateDemoReplacesACompanyOnlyWhenToldAndDatesFromTheClock)
 {
     TARN_REQUIRE_DB();
@@ -196,6 +224,7 @@ TEST_F(Start, CreateDemoReplacesACompanyOnlyWhenToldAndDatesFromTheClock)
     EXPECT_EQ(1, conn->scalar(QStringLiteral("SELECT COUNT(*) FROM dept WHERE CODE = 'X99'")).toInt());
 
     env.insert(QStringLiteral("TARN_CLOCK"), QStringLiteral("2030-01-10 12:00:00"));
+    env.insert(QStringLiteral("TARN_LOG"), QStringLiteral("info"));
     const Outcome replaced = RunProgram(TARN_ADMIN_PATH, {QStringLiteral("create-demo"), QStringLiteral("--replace"), database}, env);
     ASSERT_EQ(0, replaced.code) << replaced.err.toStdString();
     EXPECT_TRUE(replaced.err.isEmpty()) << replaced.err.toStdString();

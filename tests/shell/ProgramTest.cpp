@@ -159,7 +159,9 @@ TEST_F(Program, ASecondStartShowsTheMessageAndEnds)
     os::SingleInstance running(QString::fromUtf8(TClientProgram::InstanceName));
     ASSERT_TRUE(running.tryAcquire());
     TfrmLogin::SetShowHook([](TfrmLogin&) { ADD_FAILURE() << "no login dialog on a second start"; });
-    TClientProgram second(op, TClientOptions{{}, {}, ProgramDir(), {}});
+    TClientOptions options;
+    options.programDir = ProgramDir();
+    TClientProgram second(op, options);
     EXPECT_EQ(TClientProgram::State::AlreadyRunning, second.Start());
     ASSERT_EQ(1, int(op.shown().size()));
     EXPECT_EQ(QStringLiteral("程序已经运行！"), op.shown()[0].text);

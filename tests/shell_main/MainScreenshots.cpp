@@ -176,7 +176,7 @@ bool MessagingShot(TfrmMain& main, const QString& colleague, const QString& out)
 // The audit list of the demo sessions as the print control lays it out, page 1 at 80 dpi.
 bool ReportShot(const QString& database, const QString& programDir, const QString& out)
 {
-    LogOperator op;
+    QuietOperator op;
     TdmUpdata dm(op, programDir);
     dm.AttachConnection(db::Connection::open(db::ConnectionParams::fromUrl(database)));
     TGlobalParams& gp = dm.GlobalParams();

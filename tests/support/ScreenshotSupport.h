@@ -3,11 +3,13 @@
 #pragma once
 #include "platform/os/Logging.h"
 #include "platform/os/YesOperator.h"
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -68,10 +70,28 @@ inline QString OutputFolder(const QString& path)
     return out;
 }
 
+// Qt's animations run on a clock of their own, so a picture taken while one runs (the busy
+// bar of a long run, a fade-in) would show whatever frame the machine's load lets it reach.
+// Each is put at one frame: a finite one at its end, an endless one at its start.
+inline void PinAnimations(QWidget& widget)
+{
+    // One that ends may delete others (a group its members): each is looked at while it lives.
+    QList<QPointer<QAbstractAnimation>> animations;
+    for (QAbstractAnimation* animation : widget.findChildren<QAbstractAnimation*>())
+        animations.append(animation);
+    for (const QPointer<QAbstractAnimation>& animation : std::as_const(animations)) {
+        if (!animation || animation->state() != QAbstractAnimation::Running)
+            continue;
+        const int total = animation->totalDuration();
+        animation->setCurrentTime(total < 0 ? 0 : total);
+    }
+}
+
 // Saves the widget as it is drawn into out/name; false (and a line on stderr) when it fails.
 inline bool SavePicture(QWidget& widget, const QString& out, const QString& name)
 {
     Settle();
+    PinAnimations(widget);
     if (widget.grab().save(QDir(out).filePath(name)))
         return true;
     std::fprintf(stderr, "screenshots: %s was not written\n", qPrintable(name));

@@ -9,6 +9,7 @@
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/DateEdit.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,9 +85,8 @@ TOrderLineMonitor::TOrderLineMonitor(TdmUpdata& dm, FollowUpEdits edits, const c
     customerPo_->setObjectName(QStringLiteral("edtCstPoNo"));
     customerPo_->setMaxLength(30);
     filterBar()->addInput(QStringLiteral("客户订单号"), customerPo_);
-    cutoff_ = new QDateEdit(today.addDays(5), this);
+    cutoff_ = ui::NewDateEdit(today.addDays(5), this);
     cutoff_->setObjectName(QStringLiteral("DateTimePicker2"));
-    cutoff_->setCalendarPopup(true);
     filterBar()->addInput(QStringLiteral("截止日期"), cutoff_);
 
     setColumns(MonitorLineColumns(planningForm));

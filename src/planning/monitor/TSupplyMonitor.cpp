@@ -9,6 +9,7 @@
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/DateEdit.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -70,9 +71,8 @@ TSupplyMonitor::TSupplyMonitor(TdmUpdata& dm, bool subcontract, QWidget* parent)
         itemCode_->setMaxLength(30);
         filterBar()->addInput(QStringLiteral("物料编码"), itemCode_);
     }
-    cutoff_ = new QDateEdit(dm_.Today().date().addDays(3), this);
+    cutoff_ = ui::NewDateEdit(dm_.Today().date().addDays(3), this);
     cutoff_->setObjectName(QStringLiteral("DateTimePicker2"));
-    cutoff_->setCalendarPopup(true);
     filterBar()->addInput(QStringLiteral("截止日期"), cutoff_);
 
     const QList<GridColumn> columns = SupplyLineColumns(subcontract);

@@ -9,6 +9,7 @@
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/DateEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -75,9 +76,9 @@ TfrmOmSoCtrl::TfrmOmSoCtrl(TdmUpdata& dm, QWidget* parent)
     auto* layout = new QVBoxLayout(returnsPage_);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
-    from_ = new QDateEdit(QDate(today.year(), 1, 1), returnsPage_);
+    from_ = ui::NewDateEdit(QDate(today.year(), 1, 1), returnsPage_);
     from_->setObjectName(QStringLiteral("DateTimePicker3"));
-    to_ = new QDateEdit(today, returnsPage_);
+    to_ = ui::NewDateEdit(today, returnsPage_);
     to_->setObjectName(QStringLiteral("DateTimePicker4"));
     returnCustomers_ = new QComboBox(returnsPage_);
     returnCustomers_->setObjectName(QStringLiteral("cbbcstLst"));

@@ -8,6 +8,7 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/DateEdit.h"
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QItemSelectionModel>
@@ -84,9 +85,8 @@ TfrmWipCtrl::TfrmWipCtrl(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCont
     itemCode_->setObjectName(QStringLiteral("edtItemcode"));
     itemCode_->setMaxLength(30);
     filterBar()->addInput(QStringLiteral("物料编码"), itemCode_);
-    cutoff_ = new QDateEdit(dm_.Today().date().addDays(20), this);
+    cutoff_ = ui::NewDateEdit(dm_.Today().date().addDays(20), this);
     cutoff_->setObjectName(QStringLiteral("DateTimePicker2"));
-    cutoff_->setCalendarPopup(true);
     filterBar()->addInput(QStringLiteral("截止日期"), cutoff_);
 
     const QList<GridColumn> columns = WorkOrderColumns();

@@ -8,46 +8,49 @@ Q_LOGGING_CATEGORY(lcOs, "tarn.os")
 namespace tarn {
 using os::lcOs;
 
-namespace {
-QString Titled(const QString& caption, const QString& text)
+void LogOperator::log(bool warning, const QString& line) const
 {
-    return caption.isEmpty() ? text : caption + QStringLiteral(": ") + text;
-}
-} // namespace
-
-void LogOperator::showMessage(const QString& text, const QString& caption)
-{
-    qCInfo(lcOs).noquote() << Titled(caption, text);
+    if (quiet_)
+        qCDebug(lcOs).noquote() << line;
+    else if (warning)
+        qCWarning(lcOs).noquote() << line;
+    else
+        qCInfo(lcOs).noquote() << line;
 }
 
-void LogOperator::showError(const QString& text, const QString& caption)
+void LogOperator::showMessage(const QString& text, const QString&)
 {
-    qCWarning(lcOs).noquote() << Titled(caption, text);
+    log(false, text);
 }
 
-bool LogOperator::confirm(const QString& text, const QString& caption)
+void LogOperator::showError(const QString& text, const QString&)
 {
-    qCInfo(lcOs).noquote() << "answered no:" << Titled(caption, text);
+    log(true, text);
+}
+
+bool LogOperator::confirm(const QString& text, const QString&)
+{
+    log(false, QStringLiteral("answered no: ") + text);
     return false;
 }
 
-int LogOperator::choose(const QString& text, const QStringList& options, const QString& caption)
+int LogOperator::choose(const QString& text, const QStringList& options, const QString&)
 {
-    qCInfo(lcOs).noquote() << "cancelled choice:" << Titled(caption, text) << options;
+    log(false, QStringLiteral("cancelled choice: %1 (%2)").arg(text, options.join(QStringLiteral(", "))));
     return -1;
 }
 
 std::optional<QString> LogOperator::askText(const QString& prompt, const QString&, bool, int)
 {
     // The initial text is not logged: it may be a password.
-    qCInfo(lcOs).noquote() << "cancelled input:" << prompt;
+    log(false, QStringLiteral("cancelled input: ") + prompt);
     return std::nullopt;
 }
 
 std::optional<QString> LogOperator::askFile(const QString& caption, const QString& filter, bool save)
 {
-    qCInfo(lcOs).noquote() << (save ? "cancelled save file:" : "cancelled open file:") << caption
-                           << filter;
+    log(false, (save ? QStringLiteral("cancelled save file: %1 %2") : QStringLiteral("cancelled open file: %1 %2"))
+                   .arg(caption, filter));
     return std::nullopt;
 }
 

@@ -37,9 +37,11 @@ public:
 };
 
 // For programs without a screen: messages go to the log, questions get the cautious answer
-// (no, cancel, nothing).
+// (no, cancel, nothing). A caption is the title of a window, which a log line has not: the
+// line holds the text alone.
 class LogOperator : public Operator {
 public:
+    LogOperator() = default;
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;
     bool confirm(const QString& text, const QString& caption = {}) override;
@@ -47,6 +49,22 @@ public:
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                    bool password = false, int maxLength = 0) override;
     std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+
+protected:
+    // quiet: everything goes to debug lines (TARN_LOG=debug).
+    explicit LogOperator(bool quiet) : quiet_(quiet) {}
+    void log(bool warning, const QString& line) const;
+
+private:
+    bool quiet_ = false;
+};
+
+// The scripted operator of a tool that runs the windows' logic without a window (the demo
+// company, the screenshot programs): cautious answers as LogOperator, but what it is shown is
+// no news for the tool's output and stays in debug lines (TARN_LOG=debug).
+class QuietOperator : public LogOperator {
+public:
+    QuietOperator() : LogOperator(true) {}
 };
 
 } // namespace tarn

@@ -1,21 +1,10 @@
 #include "platform/os/YesOperator.h"
-#include "platform/os/OsLog.h"
 
 namespace tarn {
 
-void YesOperator::showMessage(const QString& text, const QString& caption)
+bool YesOperator::confirm(const QString& text, const QString&)
 {
-    qCDebug(os::lcOs).noquote() << "shown:" << caption << text;
-}
-
-void YesOperator::showError(const QString& text, const QString& caption)
-{
-    qCDebug(os::lcOs).noquote() << "shown as an error:" << caption << text;
-}
-
-bool YesOperator::confirm(const QString& text, const QString& caption)
-{
-    qCDebug(os::lcOs).noquote() << "answered yes:" << caption << text;
+    log(false, QStringLiteral("answered yes: ") + text);
     return true;
 }
 

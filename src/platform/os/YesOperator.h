@@ -6,10 +6,8 @@
 
 namespace tarn {
 
-class YesOperator : public LogOperator {
+class YesOperator : public QuietOperator {
 public:
-    void showMessage(const QString& text, const QString& caption = {}) override;
-    void showError(const QString& text, const QString& caption = {}) override;
     bool confirm(const QString& text, const QString& caption = {}) override;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridFormat.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include <QDateTimeEdit>
 #include <QLineEdit>
 
 namespace tarn::ui {
@@ -327,6 +329,8 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit || index.data(NumberKindRole).toInt() == int(NumberKind::None)) {
         QStyledItemDelegate::setEditorData(editor, index);
+        // A date cell's editor shows the day as the cell does, not in the computer's locale.
+        UseKitDateFormat(qobject_cast<QDateTimeEdit*>(editor));
         return;
     }
     // The number with all its decimals (0.001 stays 0.001), not as the cell formats it.

@@ -27,6 +27,8 @@ bool InstallQtTranslations(const QString& language)
         delete installed;
     }
     const QString locale = QtLocaleOfLanguage(language);
+    // Calendars, month and day names follow the program's language, not the computer's.
+    QLocale::setDefault(locale.isEmpty() ? QLocale::system() : QLocale(locale));
     if (locale.isEmpty())
         return true;
     auto* translator = new QTranslator(QCoreApplication::instance());

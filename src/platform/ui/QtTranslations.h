@@ -12,8 +12,9 @@ namespace tarn::ui {
 QString QtLocaleOfLanguage(const QString& language);
 
 // Installs Qt's translations for the language in the application, in place of those of an
-// earlier call; a language without a locale removes them. False when the translation file
-// is missing: Qt's English texts remain.
+// earlier call, and makes its locale the default one (a calendar's month and day names); a
+// language without a locale removes them and gives the computer's locale back. False when
+// the translation file is missing: Qt's English texts remain.
 bool InstallQtTranslations(const QString& language);
 
 } // namespace tarn::ui

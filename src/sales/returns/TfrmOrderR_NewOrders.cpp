@@ -5,6 +5,7 @@
 #include "sales/returns/SoReturnNames.h"
 #include "sales/returns/TSoReturnDocs.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/DateEdit.h"
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -69,12 +70,10 @@ TReturnOrdersPage::TReturnOrdersPage(TdmUpdata& dm, TSoReturnDocs& docs, ui::For
     filterBar()->hide();
 
     const QDate today = dm_.Today().date();
-    dtpk1 = new QDateEdit(today.addDays(-30));
+    dtpk1 = ui::NewDateEdit(today.addDays(-30));
     dtpk1->setObjectName(QStringLiteral("dtpk1"));
-    dtpk1->setCalendarPopup(true);
-    dtpk2 = new QDateEdit(today);
+    dtpk2 = ui::NewDateEdit(today);
     dtpk2->setObjectName(QStringLiteral("dtpk2"));
-    dtpk2->setCalendarPopup(true);
     addInput(QStringLiteral("订单日期"), dtpk1);
     addInput(QStringLiteral("至"), dtpk2);
     Label1 = new QLabel;

@@ -7,6 +7,7 @@
 #include "purchasing/receiving/collect/PoCollectReceipt.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "platform/ui/DateEdit.h"
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QToolButton>
@@ -47,9 +48,8 @@ TCollectLinesPage::TCollectLinesPage(TdmUpdata& dm, PoCollectReceipt& receipt, u
     vendors_->setAllowEmpty(true);
     vendors_->setOperator(&op());
     addInput(QStringLiteral("供应商："), vendors_);
-    dueBy_ = new QDateEdit(dm_.TodayDateOnly());
+    dueBy_ = ui::NewDateEdit(dm_.TodayDateOnly());
     dueBy_->setObjectName(QStringLiteral("DateTimePicker1"));
-    dueBy_->setCalendarPopup(true);
     addInput(QStringLiteral("截止日期："), dueBy_);
 
     using ui::GridColumn;
