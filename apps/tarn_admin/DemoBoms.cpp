@@ -45,7 +45,8 @@ const DemoNode Clx80{"CLX80-00", nullptr, nullptr, 1, {
 class BomWriter {
 public:
     explicit BomWriter(db::Connection& conn)
-        : conn_(conn), created_(DemoDays(conn).stamp(-8, 10)), next_(conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM BOM_BILL_OF_MATERIALS")).toInt() + 1)
+        : conn_(conn), created_(DemoDays(conn).stamp(-8, 10)),
+          next_(conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM BOM_BILL_OF_MATERIALS")).toInt() + 1)
     {
     }
 

@@ -31,7 +31,8 @@ void AddDemoCalendars(db::Connection& conn)
                              "WEDWORK, THURWORK, FRIWORK, SATWORK, SUNWORK, IS_CRP_STD, dayWorkHours, COMMENT, "
                              "CREATION_DATE, CREATED_BY) "
                              "VALUES (?, ?, ?, ?, 7, 'Y', 'Y', 'Y', 'Y', 'Y', 'N', 'N', 'Y', 8.5, ?, ?, 1)"),
-              {CalendarId, Production, Day(days.monthStart(-4)), Day(QDate(days.day().year() + 11, 12, 31)), QString::fromUtf8("标准日历：两班制"), created});
+              {CalendarId, Production, Day(days.monthStart(-4)), Day(QDate(days.day().year() + 11, 12, 31)),
+               QString::fromUtf8("标准日历：两班制"), created});
     conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('WIP_CALENDAR', ?)"), {CalendarId});
     // 08:00-12:00 and 13:00-17:30 on Monday to Friday.
     for (int day = 1; day <= 5; ++day) {

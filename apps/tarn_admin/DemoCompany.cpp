@@ -135,7 +135,8 @@ void AddDocuments(db::Connection& conn)
                              "OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, CREATED_BY) VALUES "
                              "(1, 'I', 'PO', '采购入库', ?, ?, '5', 'V001', ?, 3), "
                              "(2, 'O', 'WIP', '生产领料', ?, ?, '5', NULL, ?, 2)"),
-              {QStringLiteral("PO%1%2").arg(days.digits(-6), QStringLiteral("001")), QStringLiteral("RK%1%2").arg(days.digits(-6), QStringLiteral("001")),
+              {QStringLiteral("PO%1%2").arg(days.digits(-6), QStringLiteral("001")),
+               QStringLiteral("RK%1%2").arg(days.digits(-6), QStringLiteral("001")),
                days.stamp(-6, 10, 20), QStringLiteral("WO%1%2").arg(days.digits(-5), QStringLiteral("004")),
                QStringLiteral("CK%1%2").arg(days.digits(-5), QStringLiteral("001")), days.stamp(-5, 14, 5)});
     conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "

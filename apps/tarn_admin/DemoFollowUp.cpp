@@ -157,7 +157,8 @@ void AddDemoFollowUp(db::Connection& conn)
     for (int n = 1; n <= 3; ++n, ++barcode)
         conn.exec(QStringLiteral("INSERT INTO WIPLINES_FINISHED (ID, wipLineID, barCODE, WipLine_OPOR_Detail_id, CREATED_DATE) "
                                  "VALUES (?, ?, ?, ?, ?)"),
-                  {barcode, firstOp + 1, QStringLiteral("FUP%1%2%3").arg(days.digits(0), QStringLiteral("0"), QString::number(n)), record, At(-1, 9 + 2 * n)});
+                  {barcode, firstOp + 1, QStringLiteral("FUP%1%2%3").arg(days.digits(0), QStringLiteral("0"), QString::number(n)),
+                   record, At(-1, 9 + 2 * n)});
 
     // A return being handled: the newest returned line.
     const QVariant returned = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM OM_So_QUIT_Lines"));

@@ -80,7 +80,8 @@ void AddDemoMrp(db::Connection& conn)
     const planning::TMpsPlanData::Creation made = schedules.Create();
     if (made.state != planning::TMpsPlanData::Created::Done)
         return;
-    c.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN SET COMMENT = ? WHERE ID = ?"), {QString(DemoWeekName(DemoMrpTime.date()) + QStringLiteral("主生产计划")), made.scheduleId});
+    c.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN SET COMMENT = ? WHERE ID = ?"),
+           {QString(DemoWeekName(DemoMrpTime.date()) + QStringLiteral("主生产计划")), made.scheduleId});
     schedules.Release();
 
     // Extracted into a new run as the MRP workbench does; the earlier runs' plans are done.

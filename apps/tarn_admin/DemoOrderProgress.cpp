@@ -186,7 +186,8 @@ void AddDemoOrderProgress(db::Connection& conn)
     AddProgressSupply(conn, false, QStringLiteral("CG%1%2").arg(month, QStringLiteral("101")), vendor, bought,
                       QStringLiteral("%1,%2").arg(line - 1).arg(line), 40, days);
     if (hasOutside)
-        AddProgressSupply(conn, true, QStringLiteral("WX%1%2").arg(month, QStringLiteral("101")), vendor, outside, QString::number(line), 10, days);
+        AddProgressSupply(conn, true, QStringLiteral("WX%1%2").arg(month, QStringLiteral("101")), vendor, outside,
+                          QString::number(line), 10, days);
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"WIP_Main", "id"}, {"WIP_LINES", "ID"},
                            {"WIP_SubItems_ALL", "id"}, {"PO_HEADERS_ALL", "id"}, {"PO_LINE_ALL", "id"},
                            {"SC_HEADERS_ALL", "id"}, {"SC_LINE_ALL", "id"},

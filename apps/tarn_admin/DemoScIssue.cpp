@@ -120,8 +120,11 @@ void AddDemoScIssue(db::Connection& conn)
                               "VENDOR_items v WHERE v.INV_ITEM_ID = inv_items.ID AND v.Ven_Item_PRICE_Notax > 0), 12.5) "
                               "WHERE ID = ? AND COALESCE(INV_PRICE_UNIT, 0) = 0"),
                {itemId});
-        StockLot(dm, itemId, std::ceil(rest / 2), QStringLiteral("LOT-%1-%2A").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
-        StockLot(dm, itemId, rest - std::ceil(rest / 2) + 10, QStringLiteral("LOT-%1-%2B").arg(days.digits(20, QStringLiteral("yyMM"))).arg(r + 1));
+        // The lots' months: the demo day's and the issue day's.
+        StockLot(dm, itemId, std::ceil(rest / 2),
+                 QStringLiteral("LOT-%1-%2A").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
+        StockLot(dm, itemId, rest - std::ceil(rest / 2) + 10,
+                 QStringLiteral("LOT-%1-%2B").arg(days.digits(20, QStringLiteral("yyMM"))).arg(r + 1));
     }
 
     // Half the material goes out now: the plater starts with the first batch.

@@ -92,7 +92,8 @@ void AddFollowUps(db::Connection& conn)
               QStringLiteral("INSERT INTO VENDOR_CONTACT (ID, Vendor_ID, LX_DATE, CONTACTOR, CONTACT_TEL, CONTACT_INFO, DESCRIPTION, "
                              "CREATION_DATE, CREATED_BY)"),
               QStringLiteral("1, id, ?, ?, ?, ?, ?, ?, 'lisi'"),
-              {days.stamp(-3, 14), U("吴海涛"), U("13761234567"), QStringLiteral("商定 %1 月份 6204 轴承的供货计划和价格").arg(days.monthStart(1).month()),
+              {days.stamp(-3, 14), U("吴海涛"), U("13761234567"),
+               QStringLiteral("商定 %1 月份 6204 轴承的供货计划和价格").arg(days.monthStart(1).month()),
                U("交期可靠，价格略高"), days.stamp(-3, 14)},
               "V001");
     ForVendor(conn,
@@ -117,7 +118,8 @@ void AddFollowUps(db::Connection& conn)
         ForVendor(conn,
                   QStringLiteral("INSERT INTO Vendor_Credit (ID, Vendor_ID, Doing_DATE, CREDIT_DEGREE, DESCRIPTION, "
                                  "CREATION_DATE, CREATED_BY)"),
-                  QStringLiteral("?, id, ?, ?, ?, ?, 3"), {c.id, days.stamp(c.when, 9), U(c.grade), U(c.note), days.stamp(c.when, 9)}, c.code);
+                  QStringLiteral("?, id, ?, ?, ?, ?, 3"),
+                  {c.id, days.stamp(c.when, 9), U(c.grade), U(c.note), days.stamp(c.when, 9)}, c.code);
 }
 
 } // namespace
