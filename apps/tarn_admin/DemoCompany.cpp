@@ -45,7 +45,6 @@ void GrantDemoRights(db::Connection& conn)
     tx.commit();
 }
 
-
 // Keys taken as GetNextID would have taken them.
 void ReserveKeys(db::Connection& conn, const QString& table, const QString& keyColumn)
 {

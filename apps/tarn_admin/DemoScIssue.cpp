@@ -17,7 +17,6 @@ namespace tarn {
 
 namespace {
 
-
 // The accounts of the subcontract vouchers by mapping row: stock of made items (20), of
 // subcontracted items (25), the vendor's charge (35) and goods at the subcontractor (210);
 // row 10 (material stock) is the price step's. Row 20 named the payables there; the

@@ -13,7 +13,6 @@ namespace tarn {
 
 namespace {
 
-
 int ScVendorId(db::Connection& conn, const char* code)
 {
     return conn.scalar(QStringLiteral("SELECT id FROM VENDOR_Detail WHERE CODE = ?"), {QString::fromLatin1(code)}).toInt();
