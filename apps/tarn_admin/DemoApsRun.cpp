@@ -1,4 +1,5 @@
 #include "DemoApsRun.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/scheduling/ApsKit.h"
 #include "planning/scheduling/ApsRun.h"
@@ -17,10 +18,11 @@ void AddDemoApsRun(db::Connection& conn)
         return;
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+    const DemoDays days(conn);
+    AttachDemoModule(dm, conn, days.at(4, 9));
     dm.LoadSysParams();
     db::Connection& c = dm.Data_01();
-    const QDateTime horizonEnd(QDate(2024, 5, 28), QTime(0, 0));   // the run's: a week and a day
+    const QDateTime horizonEnd(days.date(12), QTime(0, 0));   // the run's: a week and a day
     {
         db::Transaction tx(c);
         // Kitted as the workbench's refresh marks them: the components in stock cover the quantity.
@@ -80,9 +82,9 @@ void AddDemoApsRun(db::Connection& conn)
                 c.exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, Equip_CODE, CODE, NAME, UNIT_NAME, "
                                       "QUANTITY, PrepareTime, DEFAULT_EQUEIPMENT, DEFAULT_TECH_EQUEIP, WorkerNum, Use_State, "
                                       "LOTQTY, CREATION_DATE, CREATED_BY) SELECT ?, e.ID, e.CODE, t.CODE, t.NAME, t.UNIT_NAME, "
-                                      "1, 10, 'Y', 'N', 1, 'Y', 1, '2024-05-02 09:00:00', 1 FROM WIP_EQUIPMENT e, BAS_Technics t "
+                                      "1, 10, 'Y', 'N', 1, 'Y', 1, ?, 1 FROM WIP_EQUIPMENT e, BAS_Technics t "
                                       "WHERE e.ID = ? AND t.CODE = ?"),
-                       {++techId, flowMachine, code});
+                       {++techId, days.stamp(-14, 9), flowMachine, code});
         }
 
         // A product waits for its component's requisition when the take-over made no such tie.

@@ -1,4 +1,5 @@
 #include "DemoBomRoutings.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoModule.h"
 #include "DemoKeys.h"
@@ -19,8 +20,6 @@
 namespace tarn {
 
 namespace {
-
-const QString RoutingsCreated = QStringLiteral("2024-05-09 09:30:00");
 
 // The demo answers the file question of a picture import with its own picture.
 class PictureOperator : public QuietOperator {
@@ -60,6 +59,7 @@ QByteArray OperationPicture()
 
 void AddCodes(db::Connection& conn)
 {
+    const QString routingsCreated = DemoDays(conn).stamp(-7, 9, 30);
     struct Tie { int id; const char* code; const char* name; const char* description; int quantity; };
     const Tie ties[] = {{1, "MJ-01", "轴类车削夹具", "粗车用液压卡盘夹具", 2},
                         {2, "MJ-02", "减速机装配工装", "总成装配工位工装", 1},
@@ -70,7 +70,7 @@ void AddCodes(db::Connection& conn)
     for (const Tie& t : ties)
         conn.exec(QStringLiteral("INSERT INTO TECH_TIE_ADD (ID, CODE, NAME, DESCRIPTION, QUANTITY, CREATION_DATE, CREATED_BY) "
                                  "SELECT ?, ?, ?, ?, ?, ?, 1 WHERE NOT EXISTS (SELECT 1 FROM TECH_TIE_ADD WHERE CODE = ?)"),
-                  {tieBase + t.id, U(t.code), U(t.name), U(t.description), t.quantity, RoutingsCreated, U(t.code)});
+                  {tieBase + t.id, U(t.code), U(t.name), U(t.description), t.quantity, routingsCreated, U(t.code)});
 
     struct Definition { const char* code; const char* name; int type; const char* unit; double std, left, right, ask, base; };
     const Definition definitions[] = {{"TS01", "轴颈外径", 1, "mm", 40, -0.016, 0, 5, 50},
@@ -91,7 +91,7 @@ void AddCodes(db::Connection& conn)
     for (const Routing& r : routings) {
         conn.exec(QStringLiteral("INSERT INTO BAS_STD_Technics_Main (id, CODE, NAME, CREATION_DATE, CREATED_BY) "
                                  "VALUES (?, ?, ?, ?, 1)"),
-                  {mainBase + r.id, U(r.code), U(r.name), RoutingsCreated});
+                  {mainBase + r.id, U(r.code), U(r.name), routingsCreated});
         for (size_t i = 0; i < r.steps.size(); ++i)
             conn.exec(QStringLiteral("INSERT INTO BAS_STD_Technics_DETAIL (id, Main_id, Serial_Num, CODE, NAME, UNIT_NAME, "
                                      "DESCRIPTION, TechType, TechFlowMinite, QUANTITY, WIP_SameNum, Man_PRICE, MAKE_PRICE, "
@@ -100,20 +100,21 @@ void AddCodes(db::Connection& conn)
                                      "WIP_SameNum, Man_PRICE, MAKE_PRICE, QUANTITY, BASE_NUM, SecrecyTECH, ?, ?, ?, 1 "
                                      "FROM BAS_Technics WHERE CODE = ?"),
                       {++step, mainBase + r.id, int(i + 1) * 10, QLatin1String(i == 1 ? "Y" : "N"),
-                       QLatin1String(i == 0 ? "Y" : "N"), RoutingsCreated, QLatin1String(r.steps[i])});
+                       QLatin1String(i == 0 ? "Y" : "N"), routingsCreated, QLatin1String(r.steps[i])});
     }
 }
 
 // The ties of the operations that need a fixture or a certified worker.
 void AddTies(db::Connection& conn)
 {
+    const QString routingsCreated = DemoDays(conn).stamp(-7, 9, 30);
     conn.exec(QStringLiteral("INSERT INTO inv_items_Technics_TIE_ADD (ID, BOM_TECH_ID, TIE_ID, TIE_CODE, TIE_NAME, "
                              "NEED_QUANTITY, DESCRIPTION, CREATION_DATE, CREATED_BY) "
                              "SELECT (SELECT COALESCE(MAX(ID), 0) FROM inv_items_Technics_TIE_ADD) "
                              "+ ROW_NUMBER() OVER (ORDER BY t.ID, a.ID), t.ID, a.ID, a.CODE, a.NAME, 1, a.DESCRIPTION, ?, 1 "
                              "FROM inv_items_Technics t JOIN TECH_TIE_ADD a ON (t.CODE = 'GX020' AND a.CODE = 'MJ-01') "
                              "OR (t.CODE = 'GX040' AND a.CODE = 'RG-01') OR (t.CODE = 'GX050' AND a.CODE = 'MJ-02')"),
-              {RoutingsCreated});
+              {routingsCreated});
 }
 
 struct Node { qint64 id; qint64 item; bool top; };
@@ -144,7 +145,7 @@ void AddDemoBomRoutings(db::Connection& conn)
     }
     PictureOperator op(file);
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 9), QTime(9, 30)));
+    AttachDemoModule(dm, conn, DemoDays(conn).at(-7, 9, 30));
     dm.GlobalParams().SetSys103001(100);
     std::vector<Node> nodes;
     {

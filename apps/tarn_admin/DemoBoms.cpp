@@ -1,4 +1,5 @@
 #include "DemoBoms.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -44,7 +45,8 @@ const DemoNode Clx80{"CLX80-00", nullptr, nullptr, 1, {
 class BomWriter {
 public:
     explicit BomWriter(db::Connection& conn)
-        : conn_(conn), next_(conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM BOM_BILL_OF_MATERIALS")).toInt() + 1)
+        : conn_(conn), created_(DemoDays(conn).stamp(-8, 10)),
+          next_(conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM BOM_BILL_OF_MATERIALS")).toInt() + 1)
     {
     }
 
@@ -66,10 +68,10 @@ public:
                        "ASSEMBLY_COMMENT, SPECIFICATION, MAP_NO, CURRENT_LEVEL_CODE, COMPONENT_QUANTITY, "
                        "COMPONENT_YIELD_FACTOR, PRODUCT_QTY, PLANNING_FACTOR, QUANTITY_RELATED, OPTIONAL, ASSEMBLY_TYPE, "
                        "BOM_ITEM_TYPE, INCLUDE_IN_COST_ROLLUP, CREATION_DATE, CREATED_BY) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, 0, 'N', 'M', '1', 'Y', '2024-05-08 10:00:00', 1)"),
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, 1, 0, 'N', 'M', '1', 'Y', ?, 1)"),
                    {id, parent, q.text(QStringLiteral("NAME")), q.integer(QStringLiteral("ID")), q.text(QStringLiteral("CODE")),
                     q.value(QStringLiteral("ITEM_VERTION")), q.value(QStringLiteral("DESCRIPTION")),
-                    q.value(QStringLiteral("SPECIFICATION")), q.value(QStringLiteral("MAP_NO")), level, node.quantity});
+                    q.value(QStringLiteral("SPECIFICATION")), q.value(QStringLiteral("MAP_NO")), level, node.quantity, created_});
         for (const DemoNode& child : node.children)
             if (!Write(child, id, level + 1))
                 return false;
@@ -78,6 +80,7 @@ public:
 
 private:
     db::Connection& conn_;
+    QString created_;
     int next_;
 };
 

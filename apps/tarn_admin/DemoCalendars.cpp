@@ -1,4 +1,5 @@
 #include "DemoCalendars.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -12,9 +13,9 @@ namespace {
 constexpr int Production = 2; // 生产部
 constexpr int CalendarId = 1;
 
-QDateTime Day(int y, int m, int d)
+QDateTime Day(const QDate& d)
 {
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
+    return QDateTime(d, QTime(0, 0));
 }
 
 } // namespace
@@ -24,12 +25,14 @@ void AddDemoCalendars(db::Connection& conn)
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR")).toInt() > 0)
         return;
     db::Transaction tx(conn);
-    const QDateTime created(QDate(2024, 5, 2), QTime(9, 0));
+    const DemoDays days(conn);
+    const QDateTime created = days.at(-14, 9);
     conn.exec(QStringLiteral("INSERT INTO WIP_CALENDAR (ID, DEPT_ID, BEGIN_DATE, END_DATE, BUCKET_CYCLE, MONWORK, TUEWORK, "
                              "WEDWORK, THURWORK, FRIWORK, SATWORK, SUNWORK, IS_CRP_STD, dayWorkHours, COMMENT, "
                              "CREATION_DATE, CREATED_BY) "
                              "VALUES (?, ?, ?, ?, 7, 'Y', 'Y', 'Y', 'Y', 'Y', 'N', 'N', 'Y', 8.5, ?, ?, 1)"),
-              {CalendarId, Production, Day(2024, 1, 1), Day(2035, 12, 31), QString::fromUtf8("标准日历：两班制"), created});
+              {CalendarId, Production, Day(days.monthStart(-4)), Day(QDate(days.day().year() + 11, 12, 31)),
+               QString::fromUtf8("标准日历：两班制"), created});
     conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('WIP_CALENDAR', ?)"), {CalendarId});
     // 08:00-12:00 and 13:00-17:30 on Monday to Friday.
     for (int day = 1; day <= 5; ++day) {
@@ -41,11 +44,13 @@ void AddDemoCalendars(db::Connection& conn)
                   {CalendarId, day, QString::fromUtf8("下午")});
     }
 
-    // 端午节 off for the whole production; a Saturday morning of overtime in 机加车间.
+    // 端午节 off for the whole production; a Saturday morning of overtime in 机加车间, the
+    // Saturday of the week after next.
+    const QDate saturday = days.weekdayFrom(9, Qt::Saturday);
     struct Exception { int dept; QDateTime day; const char* type; int endHour; int endMinute; const char* comment; };
     const Exception exceptions[] = {
-        {Production, Day(2024, 6, 10), "-", 17, 30, "端午节放假"},
-        {Machining, Day(2024, 5, 25), "+", 12, 0, "周六加班赶工"},
+        {Production, Day(days.date(25)), "-", 17, 30, "端午节放假"},
+        {Machining, Day(saturday), "+", 12, 0, "周六加班赶工"},
     };
     for (const Exception& e : exceptions)
         conn.exec(QStringLiteral("INSERT INTO WIP_CALENDAR_EXCEPTIONS (DEPT_ID, EXCEPTION_DATE, EXCEPTION_TYPE, BEGIN_HOUR, "

@@ -1,4 +1,5 @@
 #include "DemoCompany.h"
+#include "DemoDay.h"
 #include "DemoMessages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -44,9 +45,6 @@ void GrantDemoRights(db::Connection& conn)
     tx.commit();
 }
 
-// The last day of the demo's two weeks of work; the counters were last touched then.
-const QString DemoLastDay = QStringLiteral("2024-05-15 17:00:00");
-
 // Keys taken as GetNextID would have taken them.
 void ReserveKeys(db::Connection& conn, const QString& table, const QString& keyColumn)
 {
@@ -72,14 +70,20 @@ void AddWorkshop(db::Connection& conn)
     const QString maintenance =
         conn.scalar(QStringLiteral("SELECT bh FROM Menu WHERE mc = ? AND LENGTH(bh) = 4"), {QStringLiteral("设备维护")})
             .toString();
-    if (maintenance.size() == 4)
+    // The branch row too: the tree shows a branch only to a department holding its row.
+    if (maintenance.size() == 4) {
+        GrantMenuRows(conn, 8, maintenance.left(2), QString());
         GrantMenuRows(conn, 8, maintenance + u'%', QStringLiteral("E"));
+    }
 }
 
 // Work orders and a purchase order where their flows left them, with the counters that the
 // forms raised on the way and a recount confirms.
 void AddDocuments(db::Connection& conn)
 {
+    const DemoDays days(conn);
+    // The last day of the demo's two weeks of work; the counters were last touched then.
+    const QString lastDay = days.stamp(-1, 17);
     conn.exec(QStringLiteral("INSERT INTO inv_items (ID, PARENT, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE) VALUES "
                              "(1, 0, 'CP-1001', '减速机总成', 'JSQ-200', '台'), (2, 0, 'CP-1002', '齿轮箱', 'CLX-80', '台'), "
                              "(3, 0, 'YL-2001', '输入轴', '45#钢 φ40', '件'), (4, 0, 'YL-2002', '深沟球轴承', '6208', '个')"));
@@ -93,8 +97,7 @@ void AddDocuments(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, CUR_State, "
                                  "StopState, POR, PLAN_POR, CREATION_DATE, CREATED_BY) SELECT ?, ID, CODE, NAME, 'OM', ?, 'N', ?, "
                                  "?, ?, 2 FROM inv_items WHERE ID = ?"),
-                  {o.id, QString::fromLatin1(o.state), o.qty, o.qty, QStringLiteral("2024-05-1%1 09:00:00").arg(o.id % 6),
-                   o.item});
+                  {o.id, QString::fromLatin1(o.state), o.qty, o.qty, days.stamp(o.id % 6 - 6, 9), o.item});
         if (o.lineDept > 0)
             conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, dept_id, INV_ITEM_ID, INV_ITEN_CODE, TechCODE, TechNAME, "
                                      "TECH_SN_NUM, CUR_State, QTY_PLAN) SELECT ?, id, ?, INV_ITEM_ID, INV_ITEN_CODE, 'GX010', "
@@ -102,12 +105,14 @@ void AddDocuments(db::Connection& conn)
                       {o.id, o.lineDept, o.id});
     }
     conn.exec(QStringLiteral("INSERT INTO MRP_MAIN (ID, MRP_DATE, COMMENT, CREATION_DATE, CREATED_BY) "
-                             "VALUES (1, '2024-05-13 08:30:00', '演示：上周的MRP运算', '2024-05-13 08:30:00', 2)"));
+                             "VALUES (1, ?, '演示：上周的MRP运算', ?, 2)"),
+              {days.stamp(-3, 8, 30), days.stamp(-3, 8, 30)});
     conn.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, OrderInputDept, OrderAuditDept, OrderApproveDept, "
                              "OrderConfirmDept, OrderPrintDept) VALUES (1, 'V001', '华东轴承有限公司', '102', '102', '102', "
                              "'104', '102')"));
     conn.exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, VENDOR_CODE, STATUS_CODE, MRP_ID, CREATION_DATE, CREATED_BY) "
-                             "VALUES (1, 'V001', 'PREPARE', 1, '2024-05-13 09:10:00', 3)"));
+                             "VALUES (1, 'V001', 'PREPARE', 1, ?, 3)"),
+              {days.stamp(-3, 9, 10)});
 
     // Every operator sees the global counts of what they may read; 生产部 approves its own
     // work orders and 采购部 prepares the orders of its vendor.
@@ -115,20 +120,24 @@ void AddDocuments(db::Connection& conn)
     for (const Counter& k : {Counter{"WIPPREPARE", 3, "zhangsan"}, Counter{"WIPAPPROVE", 2, "zhangsan"},
                              Counter{"WIPFIRM", 1, "zhangsan"}, Counter{"POPREPARE", 1, "lisi"}})
         conn.exec(QStringLiteral("UPDATE Menu SET WORK_NUM = ?, LAST_OP_BY = ?, LAST_OP_DATE = ? WHERE Btn_lab = ?"),
-                  {k.count, QString::fromLatin1(k.by), DemoLastDay, QString::fromLatin1(k.code)});
+                  {k.count, QString::fromLatin1(k.by), lastDay, QString::fromLatin1(k.code)});
     struct DeptCounter { const char* code; const char* dept; int count; const char* by; };
     for (const DeptCounter& k : {DeptCounter{"WIPAPPROVE", "101", 2, "zhangsan"}, DeptCounter{"POPREPARE", "102", 1, "lisi"}})
         conn.exec(QStringLiteral("INSERT INTO Menu_dept (MC, BH, deptCode, Btn_lab, MENU_MAIN, MENU_SUB, WORK_NUM, LAST_OP_BY, "
                                  "LAST_OP_DATE, COMMENT) SELECT mc, bh, ?, Btn_lab, MENU_MAIN, MENU_SUB, ?, ?, ?, ? FROM Menu "
                                  "WHERE Btn_lab = ?"),
-                  {QString::fromLatin1(k.dept), k.count, QString::fromLatin1(k.by), DemoLastDay,
+                  {QString::fromLatin1(k.dept), k.count, QString::fromLatin1(k.by), lastDay,
                    QStringLiteral("部门%1的待办事项").arg(QString::fromLatin1(k.dept)), QString::fromLatin1(k.code)});
 
     // A receipt of bearings and their issue to a work order.
     conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                              "OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, CREATED_BY) VALUES "
-                             "(1, 'I', 'PO', '采购入库', 'PO240510001', 'RK240510001', '5', 'V001', '2024-05-10 10:20:00', 3), "
-                             "(2, 'O', 'WIP', '生产领料', 'WO240511004', 'CK240511001', '5', NULL, '2024-05-11 14:05:00', 2)"));
+                             "(1, 'I', 'PO', '采购入库', ?, ?, '5', 'V001', ?, 3), "
+                             "(2, 'O', 'WIP', '生产领料', ?, ?, '5', NULL, ?, 2)"),
+              {QStringLiteral("PO%1%2").arg(days.digits(-6), QStringLiteral("001")),
+               QStringLiteral("RK%1%2").arg(days.digits(-6), QStringLiteral("001")),
+               days.stamp(-6, 10, 20), QStringLiteral("WO%1%2").arg(days.digits(-5), QStringLiteral("004")),
+               QStringLiteral("CK%1%2").arg(days.digits(-5), QStringLiteral("001")), days.stamp(-5, 14, 5)});
     conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
                              "SPECIFICATION, UNIT_OF_ISSUE, Trans_QUANTITY, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
                              "WAREHOUSE_AREA_LOCATION_CODE, CREATION_DATE, CREATED_BY) SELECT d.doc, d.doc, i.ID, i.CODE, i.NAME, "
@@ -141,12 +150,16 @@ void AddDocuments(db::Connection& conn)
 // database's day, which TARN_CLOCK pins), with what they did in each.
 void AddSessions(db::Connection& conn)
 {
-    const QDate demoDay = conn.serverNow().date();
+    const DemoDays days(conn);
+    const QDate demoDay = days.day();
     const char* computers[] = {"生产计划-01", "采购办公室", "车间终端"};
-    const char* productionWork[] = {"打开功能_WIP准备", "修改记录_生产任务令 WO240510001 计划数量 50 改为 60",
-                                    "计划及订单下达_生产任务令 WO240511004 提交审批"};
-    const char* purchasingWork[] = {"打开功能_采购订单准备", "采购订单准备_PO240510001 华东轴承有限公司",
-                                    "入库过账_RK240510001 深沟球轴承 6208 200 个"};
+    const QString first = days.digits(-6), second = days.digits(-5);
+    const QString productionWork[] = {QStringLiteral("打开功能_WIP准备"),
+                                      QStringLiteral("修改记录_生产任务令 WO%1%2 计划数量 50 改为 60").arg(first, QStringLiteral("001")),
+                                      QStringLiteral("计划及订单下达_生产任务令 WO%1%2 提交审批").arg(second, QStringLiteral("004"))};
+    const QString purchasingWork[] = {QStringLiteral("打开功能_采购订单准备"),
+                                      QStringLiteral("采购订单准备_PO%1%2 华东轴承有限公司").arg(first, QStringLiteral("001")),
+                                      QStringLiteral("入库过账_RK%1%2 深沟球轴承 6208 200 个").arg(first, QStringLiteral("001"))};
     for (int i = 0; i < 12; ++i) {
         const bool production = i % 2 == 0;
         const int user = production ? 2 : 3;
@@ -157,14 +170,14 @@ void AddSessions(db::Connection& conn)
                                  "WebLogin, MACAddress) VALUES (?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
                   {i + 1, user, production ? QStringLiteral("zhangsan") : QStringLiteral("lisi"), user, start,
                    QString::fromUtf8(computers[i % 3]), end, QStringLiteral("52-54-00-3A-10-%1").arg(11 + i % 3)});
-        const char* const* work = production ? productionWork : purchasingWork;
+        const QString* work = production ? productionWork : purchasingWork;
         for (int k = 0; k < 3; ++k) {
             const QString at = QStringLiteral("%1 %2:%3:00")
                                    .arg(day)
                                    .arg(9 + 2 * k, 2, 10, QLatin1Char('0'))
                                    .arg(5 + i, 2, 10, QLatin1Char('0'));
             conn.exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (?, ?, ?, ?)"),
-                      {user, i + 1, at, QString::fromUtf8(work[k])});
+                      {user, i + 1, at, work[k]});
         }
     }
     // The last heartbeat of each operator, as the session check leaves it.

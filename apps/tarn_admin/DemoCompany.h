@@ -14,7 +14,8 @@ void CreateDemoCompany(db::Connection& conn);
 // workshop (10101 机加车间) with an operator and rights of its own, work orders and a
 // purchase order in their approval flows with the work-list counters they leave (the counts a
 // recount finds), two stock documents, and two weeks of sessions and operations in the audit
-// logs. Fixed texts and times, so that every demo database looks the same. Only once.
+// logs. Fixed texts and times counted from the demo day (DemoDay.h), so that every demo database
+// made on a day looks the same. Only once.
 void AddDemoActivity(db::Connection& conn);
 
 } // namespace tarn

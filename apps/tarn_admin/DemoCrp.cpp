@@ -1,4 +1,5 @@
 #include "DemoCrp.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/capacity/TCrpData.h"
 #include "platform/db/Query.h"
@@ -21,11 +22,12 @@ struct Demand {
 
 void AddDemoCrp(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_WIP_Requisition_ALL")).toInt() > 0)
         return;
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    const QDateTime today(QDate(2024, 5, 20), QTime(9, 0));
+    const QDateTime today(days.date(4), QTime(9, 0));
     AttachDemoModule(dm, conn, today);
     db::Connection& c = dm.Data_01();
 

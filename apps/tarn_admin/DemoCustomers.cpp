@@ -1,4 +1,5 @@
 #include "DemoCustomers.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -9,8 +10,6 @@
 namespace tarn {
 
 namespace {
-
-const QString CustomersCreated = QStringLiteral("2024-04-01 09:00:00");
 
 void AddCurrencies(db::Connection& conn)
 {
@@ -23,9 +22,10 @@ void AddCurrencies(db::Connection& conn)
 
 void AddCustomers(db::Connection& conn)
 {
+    const QString customersCreated = DemoDays(conn).stamp(-45, 9);
     conn.exec(QStringLiteral("INSERT INTO CONSUMER_type_New (id, parentID, label, CREATED_BY, CREATION_DATE) VALUES "
                              "(1, 0, ?, 1, ?), (2, 0, ?, 1, ?), (3, 0, ?, 1, ?)"),
-              {U("01_华东地区"), CustomersCreated, U("02_华南地区"), CustomersCreated, U("03_海外客户"), CustomersCreated});
+              {U("01_华东地区"), customersCreated, U("02_华南地区"), customersCreated, U("03_海外客户"), customersCreated});
     // C001 and C002 come from the price demo; they go into their categories.
     conn.exec(QStringLiteral("UPDATE CONSUMER_Detail SET type_ID = 1, ImportantLevel = 'A', CITY = ?, SITE = ?, "
                              "TELEPHONE = '0512-66881234', belong_to_op = 'ADMIN', PAY_TIME_LONG = 60, IsExport = 'N', "
@@ -54,7 +54,7 @@ void AddCustomers(db::Connection& conn)
                                  "belong_to_op, INVOICECURRENCE, IsExport, PAY_TIME_LONG, CREATION_DATE, CREATED_BY) "
                                  "SELECT COALESCE(MAX(id), 0) + 1, -1, ?, ?, ?, ?, ?, ?, ?, ?, 30, ?, 1 FROM CONSUMER_Detail"),
                   {U(c.code), U(c.name), c.type, U(c.level), U(c.city), *c.owner ? QVariant(U(c.owner)) : QVariant(),
-                   U(c.currency), U(c.exportFlag), CustomersCreated});
+                   U(c.currency), U(c.exportFlag), customersCreated});
     // The flow departments as the flows demo gives them: sales enters, audits and approves with
     // finance, the warehouse confirms deliveries, sales and the warehouse print them.
     conn.exec(QStringLiteral("UPDATE CONSUMER_Detail SET EditInfoDept = '103', OrderInputDept = '103', "
@@ -80,26 +80,30 @@ void ForCustomer(db::Connection& conn, const QString& insert, const QString& val
 
 void AddFollowUps(db::Connection& conn)
 {
+    const DemoDays days(conn);
+    const QString customersCreated = days.stamp(-45, 9);
+    const QString nextMonth = QString::number(days.monthStart(1).month());
     // Credit history: the newest row of each customer is the limit in force.
     conn.exec(QStringLiteral("UPDATE CONSUMER_Credit SET CREDIT_DEGREE = 'A', CREATED_BY = 1, CREATION_DATE = Cge_DATE "
                              "WHERE consum_ID IN (SELECT id FROM CONSUMER_Detail WHERE CODE = 'C001')"));
     conn.exec(QStringLiteral("UPDATE CONSUMER_Credit SET CREDIT_DEGREE = 'B', CREATED_BY = 1, CREATION_DATE = Cge_DATE "
                              "WHERE consum_ID IN (SELECT id FROM CONSUMER_Detail WHERE CODE = 'C002')"));
-    struct Credit { int id; const char* code; const char* changed; const char* grade; double amount; const char* note; };
-    const Credit credits[] = {
-        {11, "C003", "2024-02-01 09:00:00", "B", 150000, "首次授信"},
-        {12, "C004", "2024-01-10 09:00:00", "B", 300000, "首次授信"},
-        {13, "C004", "2024-05-06 09:00:00", "A", 450000, "付款及时，提高额度"},
-        {14, "C006", "2024-03-15 09:00:00", "C", 80000, ""},
-        {15, "C008", "2024-04-20 09:00:00", "D", 20000, "多次逾期付款"},
-        {16, "C009", "2024-04-02 09:00:00", "B", 120000, ""},
+    struct Credit { int id; const char* code; int changed; const char* grade; double amount; const char* note; };
+    const Credit credits[] = { // changed: days from the demo day, at 09:00
+        {11, "C003", -105, "B", 150000, "首次授信"},
+        {12, "C004", -127, "B", 300000, "首次授信"},
+        {13, "C004", -10, "A", 450000, "付款及时，提高额度"},
+        {14, "C006", -62, "C", 80000, ""},
+        {15, "C008", -26, "D", 20000, "多次逾期付款"},
+        {16, "C009", -44, "B", 120000, ""},
     };
     for (const Credit& c : credits) {
+        const QString changed = days.stamp(c.changed, 9);
         ForCustomer(conn,
                     QStringLiteral("INSERT INTO CONSUMER_Credit (id, consum_ID, Cge_DATE, CREDIT_DEGREE, CreditMoney, "
                                    "DESCRIPTION, CREATION_DATE, CREATED_BY)"),
                     QStringLiteral("?, id, ?, ?, ?, ?, ?, 1"),
-                    {c.id, U(c.changed), U(c.grade), c.amount, U(c.note), U(c.changed)}, c.code);
+                    {c.id, changed, U(c.grade), c.amount, U(c.note), changed}, c.code);
         conn.exec(QStringLiteral("UPDATE CONSUMER_Detail SET CREDIT_DEGREE = ?, CREDIT_MONEY = ? WHERE CODE = ?"),
                   {U(c.grade), c.amount, U(c.code)});
     }
@@ -125,18 +129,18 @@ void AddFollowUps(db::Connection& conn)
                 QStringLiteral("INSERT INTO CST_CONSUMER_CONTACT (ID, Consum_ID, LX_DATE, CONTACT_INFO, CONTACTOR, "
                                "CONTACT_TEL, DESCRIPTION, CREATION_DATE, CREATED_BY)"),
                 QStringLiteral("1, id, ?, ?, ?, ?, ?, ?, 'admin'"),
-                {QStringLiteral("2024-05-14 10:00:00"), U("电话确认 6 月份减速机订单的交期和数量"), U("陈建国"),
-                 U("13912345678"), U("客户需求稳定"), QStringLiteral("2024-05-14 10:00:00")},
+                {days.stamp(-2, 10), QStringLiteral("电话确认 %1 月份减速机订单的交期和数量").arg(nextMonth), U("陈建国"),
+                 U("13912345678"), U("客户需求稳定"), days.stamp(-2, 10)},
                 "C001");
-    struct ToDo { int id; const char* code; const char* due; const char* work; const char* state; };
-    for (const ToDo& t : {ToDo{1, "C001", "2024-05-16 09:00:00", "发送 6 月份报价单", "Y"},
-                          ToDo{2, "C004", "2024-05-10 09:00:00", "回访安装情况", "N"},
-                          ToDo{3, "C002", "2024-05-20 09:00:00", "Confirm the shipping schedule", "Y"}})
+    struct ToDo { int id; const char* code; int due; QString work; const char* state; };
+    for (const ToDo& t : {ToDo{1, "C001", 0, QStringLiteral("发送 %1 月份报价单").arg(nextMonth), "Y"},
+                          ToDo{2, "C004", -6, QStringLiteral("回访安装情况"), "N"},
+                          ToDo{3, "C002", 4, QStringLiteral("Confirm the shipping schedule"), "Y"}})
         ForCustomer(conn,
                     QStringLiteral("INSERT INTO CST_CONSUMER_TimeToDo (ID, Consum_ID, ToDo_DATE, Work_INFO, active_state, "
                                    "CREATION_DATE, CREATED_BY)"),
                     QStringLiteral("?, id, ?, ?, ?, ?, 'admin'"),
-                    {t.id, U(t.due), U(t.work), U(t.state), QStringLiteral("2024-05-08 09:00:00")}, t.code);
+                    {t.id, days.stamp(t.due, 9), t.work, U(t.state), days.stamp(-8, 9)}, t.code);
 
     // Delivery terms: one default per customer.
     struct SendPay { int id; const char* code; const char* mode; int sendDays; int payDays; const char* isDefault; };
@@ -149,7 +153,7 @@ void AddFollowUps(db::Connection& conn)
                     QStringLiteral("INSERT INTO CONSUMER_SENDPAY (ID, MAIN_ID, SHIPMODE, SENDDAY, PAYDAY, isDefault, "
                                    "CREATION_DATE, CREATED_BY)"),
                     QStringLiteral("?, id, ?, ?, ?, ?, ?, 1"),
-                    {s.id, U(s.mode), s.sendDays, s.payDays, U(s.isDefault), CustomersCreated}, s.code);
+                    {s.id, U(s.mode), s.sendDays, s.payDays, U(s.isDefault), customersCreated}, s.code);
 
     // The bearings of C001's gear units come from the vendors it names.
     for (const auto& [customer, vendor] : {std::pair{"C001", "V001"}, std::pair{"C004", "V002"}})

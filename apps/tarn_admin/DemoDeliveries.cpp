@@ -1,4 +1,5 @@
 #include "DemoDeliveries.h"
+#include "DemoDay.h"
 #include "DemoAnswers.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
@@ -12,22 +13,17 @@
 
 namespace tarn {
 
-namespace {
-
-const QString DemoDeliveryReceipt = QStringLiteral("RK240518001");
-const QString DemoDeliveredOrder = QStringLiteral("SOFH2405004");
-
-} // namespace
-
 void AddDemoDeliveries(db::Connection& conn)
 {
+    const DemoDays days(conn);
+    const QString receipt = QStringLiteral("RK%1%2").arg(days.digits(2), QStringLiteral("001"));
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE = ?"),
-                    {DemoDeliveryReceipt})
+                    {receipt})
             .toInt() > 0)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 18), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(2, 9));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
     dm.GlobalParams().SetLoginLogID(1);
@@ -68,8 +64,8 @@ void AddDemoDeliveries(db::Connection& conn)
         const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                               "INV_DOC_CODE, CUR_STATE, VENDOR_CODE, vendor_name, CREATION_DATE, CREATED_BY) "
-                              "VALUES (?, 'I', 'WIP', '完工入库', ?, '5', '104', '装配车间', '2024-05-17 16:00:00', 4)"),
-               {doc, DemoDeliveryReceipt});
+                              "VALUES (?, 'I', 'WIP', '完工入库', ?, '5', '104', '装配车间', ?, 4)"),
+               {doc, receipt, days.stamp(1, 16)});
         for (size_t i = 0; i < needs.size(); ++i) {
             const Need& n = needs[i];
             const double quantity = n.open + 10;
@@ -79,10 +75,11 @@ void AddDemoDeliveries(db::Connection& conn)
                                   "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, ItemClass, opState, "
                                   "Has_Change_Other, locLotCode, Price_Of_Unit_INV_Notax, CREATION_DATE, CREATED_BY) "
                                   "SELECT ?, ?, i.ID, i.CODE, i.NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, ?, ?, ?, 0, w.CODE, "
-                                  "a.CODE, l.CODE, '1', 'Y', 'Y', ?, COALESCE(i.INV_PRICE, 0), '2024-05-17 16:00:00', 4 "
+                                  "a.CODE, l.CODE, '1', 'Y', 'Y', ?, COALESCE(i.INV_PRICE, 0), ?, 4 "
                                   "FROM inv_items i, inv_warehouse_LOCATION l LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
                                   "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID WHERE i.ID = ? AND l.CODE = ?"),
-                   {line, doc, quantity, quantity, quantity, QStringLiteral("L240517-%1").arg(n.item), n.item, free.at(int(i))});
+                   {line, doc, quantity, quantity, quantity, QStringLiteral("L%1-%2").arg(days.digits(1)).arg(n.item),
+                    days.stamp(1, 16), n.item, free.at(int(i))});
             const QString unit =
                 c.scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = ?"), {n.item}).toString();
             if (dm.PutItemOnLocation(free.at(int(i)), n.item, QStringLiteral("1"), unit, quantity) != 0)
@@ -92,7 +89,7 @@ void AddDemoDeliveries(db::Connection& conn)
     }
 
     // The warehouse delivers one released order in full.
-    DeliverDemoOrder(dm, c, DemoDeliveredOrder);
+    DeliverDemoOrder(dm, c, DemoReleaseCode(days, 4));
 }
 
 bool DeliverDemoOrder(TdmUpdata& dm, db::Connection& c, const QString& orderCode)

@@ -15,7 +15,8 @@ class TdmUpdata;
 // answering every question "yes"; true when its stock-out was submitted.
 bool DeliverDemoOrder(TdmUpdata& dm, db::Connection& c, const QString& orderCode);
 
-// Receipt RK240518001 and the delivery of order SOFH2405004; only once, and nothing without
+// Receipt RK<two days after the demo day>001 and the delivery of the fourth released order
+// (RK240518001 and SOFH2405004 on the pictures' day); only once, and nothing without
 // released orders.
 void AddDemoDeliveries(db::Connection& conn);
 

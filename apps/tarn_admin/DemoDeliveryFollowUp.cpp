@@ -1,4 +1,5 @@
 #include "DemoDeliveryFollowUp.h"
+#include "DemoDay.h"
 #include "DemoDeliveries.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
@@ -62,18 +63,18 @@ void AddDemoBarcodes(db::Connection& c, const QVariant& stockOut, const QString&
     }
 }
 
-// Sales releases SOFH2405005 again (a partly delivered order goes back to sales with 201005),
-// arranging `quantity` of each open line for the warehouse (0: all of it).
-void ArrangeAgain(db::Connection& c, int quantity)
+// Sales releases the fifth released order again (a partly delivered order goes back to sales
+// with 201005), arranging `quantity` of each open line for the warehouse (0: all of it).
+void ArrangeAgain(db::Connection& c, const QString& order, int quantity)
 {
     db::Transaction tx(c);
     const QString open = QStringLiteral("(ORDER_QUANTITY - COALESCE(CANCELLED_QUANTITY, 0) - COALESCE(SHIPPED_QUANTITY, 0))");
     c.exec(QStringLiteral("UPDATE OM_So_Lines SET TellSendQty = CASE WHEN ? > 0 AND ? < %1 THEN ? ELSE %1 END "
-                          "WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = 'SOFH2405005')")
+                          "WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ?)")
                .arg(open),
-           {quantity, quantity, quantity});
-    c.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5' WHERE ORDER_CODE = 'SOFH2405005' "
-                          "AND CURRENT_STATE = '4'"));
+           {quantity, quantity, quantity, order});
+    c.exec(QStringLiteral("UPDATE OM_So_Headers SET CURRENT_STATE = '5' WHERE ORDER_CODE = ? AND CURRENT_STATE = '4'"),
+           {order});
     tx.commit();
 }
 
@@ -95,41 +96,43 @@ bool PrintNote(TdmUpdata& dm, db::Connection& c, const QVariant& stockOut, const
 
 void AddDemoDeliveryFollowUp(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE PlanPrtCode_cst IS NOT NULL"))
             .toInt() > 0)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 18), QTime(14, 0)));
+    AttachDemoModule(dm, conn, days.at(2, 14));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
     dm.GlobalParams().SetLoginLogID(1);
     db::Connection& c = dm.Data_01();
-    if (StockOutOf(c, QStringLiteral("SOFH2405004")).isNull())
+    if (StockOutOf(c, DemoReleaseCode(days, 4)).isNull())
         return;
 
-    // SOFH2405005 goes out in parts, each with its codes and its customer's note printed: the
+    // The fifth order goes out in parts, each with its codes and its customer's note printed: the
     // first six are confirmed by sales (to finance), the next five wait for the confirmation,
     // and the rest stays released for the delivery window.
-    ArrangeAgain(c, 6);
-    const QVariant confirmed = Deliver(dm, c, QStringLiteral("SOFH2405005"));
+    const QString fifth = DemoReleaseCode(days, 5);
+    ArrangeAgain(c, fifth, 6);
+    const QVariant confirmed = Deliver(dm, c, fifth);
     if (confirmed.isNull() || !PrintNote(dm, c, confirmed, QStringLiteral("69011")))
         return;
     {
         // The freight number the sales clerk types before confirming.
-        c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SHIP_CODE_ACT = 'SF2405180001' WHERE doc_ID = ? "
+        c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SHIP_CODE_ACT = ? WHERE doc_ID = ? "
                               "AND (SHIP_CODE_ACT IS NULL OR SHIP_CODE_ACT = '')"),
-               {confirmed});
+               {QStringLiteral("SF%1%2").arg(days.digits(2), QStringLiteral("0001")), confirmed});
         sales::TOutDocConfirm confirm(dm);
         confirm.load(confirmed);
         if (confirm.ConfirmShown(0) != sales::ConfirmRefusal::None)
             return;
     }
-    ArrangeAgain(c, 5);
-    const QVariant noted = Deliver(dm, c, QStringLiteral("SOFH2405005"));
+    ArrangeAgain(c, fifth, 5);
+    const QVariant noted = Deliver(dm, c, fifth);
     if (noted.isNull() || !PrintNote(dm, c, noted, QStringLiteral("69012")))
         return;
-    ArrangeAgain(c, 0);
+    ArrangeAgain(c, fifth, 0);
     dm.IncMenuWorkNum(QString::fromLatin1(sales::OutDocConfirmCode));
 }
 

@@ -1,4 +1,5 @@
 #include "DemoElevators.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoModule.h"
 #include "basedata/items/TElevBaseInfoData.h"
@@ -35,12 +36,13 @@ struct Component { const char* name; const char* spec; int parameter; double per
 
 void AddDemoElevators(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Elev_type")).toInt() > 0)
         return;
 
     DemoYesOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(9, 30)));
+    AttachDemoModule(dm, conn, days.at(-6, 9, 30));
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);
 

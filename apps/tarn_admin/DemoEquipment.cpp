@@ -1,4 +1,5 @@
 #include "DemoEquipment.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
@@ -39,12 +40,14 @@ void AddDemoEquipment(db::Connection& conn)
         {11, PressWelding, "CH-02", "焊接机器人", "B", nullptr},
         {12, PressWelding, "CH-03", "喷漆房", "W", nullptr},
     };
+    const DemoDays days(conn);
+    const QString created = days.stamp(-14, 9);
     for (const Machine& m : machines)
         conn.exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT (ID, DEPT_ID, CODE, NAME, Use_State, EQUIP_TYPE, DESCRIPTION, "
                                  "HrDeptCode, HrDeptName, calendarid, CREATION_DATE, CREATED_BY) "
-                                 "VALUES (?, ?, ?, ?, 'INUSE', ?, ?, 'H02', ?, 0, '2024-05-02 09:00:00', 1)"),
+                                 "VALUES (?, ?, ?, ?, 'INUSE', ?, ?, 'H02', ?, 0, ?, 1)"),
                   {m.id, m.dept, U(m.code), U(m.name), U(m.type), m.description ? U(m.description) : QVariant(),
-                   U("生产部")});
+                   U("生产部"), created});
 
     // Every process with one benchmark machine ('Y'); the others relative to it.
     struct Runs { int machine; const char* process; double coefficient; bool benchmark; double prepare; };
@@ -66,10 +69,10 @@ void AddDemoEquipment(db::Connection& conn)
                                  "/ (CASE t.UNIT_NAME WHEN 'MINUTE/PCS' THEN 60 WHEN 'HOUR/PCS' THEN 3600 ELSE 1 END) "
                                  "/ (CASE WHEN t.QUANTITY > 1 THEN t.QUANTITY ELSE 1 END) "
                                  "/ (CASE WHEN t.BASE_NUM > 1 THEN t.BASE_NUM ELSE 1 END), "
-                                 "?, ?, ?, 1, 'Y', 1, 100, '2024-05-02 09:00:00', 1 "
+                                 "?, ?, ?, 1, 'Y', 1, 100, ?, 1 "
                                  "FROM WIP_EQUIPMENT e, BAS_Technics t WHERE e.ID = ? AND t.CODE = ?"),
                   {++id, r.coefficient, r.prepare, r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"),
-                   r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"), r.machine, U(r.process)});
+                   r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"), created, r.machine, U(r.process)});
 
     // Lines of the machining work order (6) planned in the last days, with their tickets:
     // planned hours (already divided by the coefficient in force), planned pieces, minutes used
@@ -85,7 +88,7 @@ void AddDemoEquipment(db::Connection& conn)
     };
     int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM WIP_LINES")).toInt();
     int ticket = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM WIP_TECH_OPOR")).toInt();
-    const QDate today = conn.serverNow().date();
+    const QDate today = days.day();
     for (const History& h : history) {
         const QDateTime start = today.addDays(-h.daysAgo).startOfDay().addSecs(8 * 3600);
         conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, dept_id, INV_ITEM_ID, INV_ITEN_CODE, TechCODE, TechNAME, "

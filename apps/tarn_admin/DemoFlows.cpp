@@ -1,4 +1,5 @@
 #include "DemoFlows.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
@@ -8,8 +9,9 @@ namespace tarn {
 
 namespace {
 
-const QString Issued = QStringLiteral("2024-05-14 08:40:00");
-const QString Returned = QStringLiteral("2024-05-16 16:10:00");
+// When the persons' requests were issued and returned.
+QString Issued(db::Connection& conn) { return DemoDays(conn).stamp(-2, 8, 40); }
+QString Returned(db::Connection& conn) { return DemoDays(conn).stamp(0, 16, 10); }
 
 void AddFlowDepartments(db::Connection& conn)
 {
@@ -59,7 +61,7 @@ void AddProcesses(db::Connection& conn)
                                  "FROM (SELECT 1 AS one) o LEFT JOIN VENDOR_Detail v ON v.CODE = ?"),
                   {U(p.code), U(p.name), U(p.unit), p.seconds, p.man, p.make, p.hourPrice, p.baseNum, U(p.deptCode),
                    U(p.deptName), p.vendor ? 4.0 : 0.0, p.vendor ? 36.0 : 0.0, p.vendor ? 12.5 : 0.0, U(p.code),
-                   U(p.name), p.man, p.make, p.hourPrice, Issued, U(p.vendor ? p.vendor : "")});
+                   U(p.name), p.man, p.make, p.hourPrice, Issued(conn), U(p.vendor ? p.vendor : "")});
 }
 
 void AddHoldings(db::Connection& conn)
@@ -80,7 +82,7 @@ void AddHoldings(db::Connection& conn)
                              "APPROVE1CODE, Need_byCode, CREATED_BY, CREATED_byCode, CREATED_byName, CREATION_DATE) VALUES "
                              "(1, 'O', '5', '10101', 'wangwu', 'E0010', 2, 'zhangsan', 'zhangsan', ?), "
                              "(2, 'I', '5', '10101', 'wangwu', 'E0010', 2, 'zhangsan', 'zhangsan', ?)"),
-              {Issued, Returned});
+              {Issued(conn), Returned(conn)});
     struct Line { int id, header; const char* item; const char* employee; double quantity; int fromLine; };
     const Line lines[] = {{1, 1, "FZ-0001", "E0010", 4, 0}, {2, 1, "FZ-0002", "E0010", 1, 0},
                           {3, 1, "FZ-0001", "E0012", 2, 0}, {4, 1, "FZ-0003", "E0012", 1, 0},
@@ -89,7 +91,7 @@ void AddHoldings(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO person_item_transactions_detail (ID, HEADER_ID, empid, ITEM_ID, ITEM_CODE, "
                                  "ITEM_NAME, QUANTITY, QUANTITY_COMMITTED, fromLineID, NEED_DATE) SELECT ?, ?, 2, ID, CODE, "
                                  "NAME, ?, ?, ?, ? FROM inv_items WHERE CODE = ?"),
-                  {l.id, l.header, l.quantity, l.quantity, l.fromLine, l.header == 1 ? Issued : Returned, U(l.item)});
+                  {l.id, l.header, l.quantity, l.quantity, l.fromLine, l.header == 1 ? Issued(conn) : Returned(conn), U(l.item)});
         if (l.header != 1)
             continue;
         // What the employee holds of the issued line: all of it, less what came back.

@@ -1,4 +1,5 @@
 #include "DemoFollowUp.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "planning/monitor/FollowUpData.h"
 #include "platform/db/Connection.h"
@@ -11,13 +12,6 @@ namespace tarn {
 namespace {
 
 using planning::FollowUpEdits;
-
-const QDate Today(2024, 5, 16);
-
-QDateTime At(int days, int hour)
-{
-    return QDateTime(Today.addDays(days), QTime(hour, 0));
-}
 
 int NextKey(db::Connection& conn, const char* table, const char* key = "ID")
 {
@@ -55,14 +49,17 @@ void AddDemoFollowUp(db::Connection& conn)
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_Detail WHERE CODE = 'C001'")).toInt() == 0)
         return;
 
+    const DemoDays days(conn);
+    const auto At = [&days](int offset, int hour) { return days.at(offset, hour); };
+    const QString customerOrder = QStringLiteral("CPO-%1-88").arg(days.digits(-10, QStringLiteral("yyMM")));
     db::Transaction tx(conn);
     // The order and its three open lines.
     const int order = NextKey(conn, "OM_So_Headers");
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, CURRENT_STATE, opState, CUSTOMER_ID, "
                              "CUSTOMER_CODE, CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, DATE_ORDERED, CREATION_DATE, "
-                             "CREATED_BY) SELECT ?, 'SO-FUP-01', 1, '4', 'N', id, CODE, name, 'CPO-2405-88', 'zhangsan', ?, ?, 1 "
+                             "CREATED_BY) SELECT ?, 'SO-FUP-01', 1, '4', 'N', id, CODE, name, ?, 'zhangsan', ?, ?, 1 "
                              "FROM CONSUMER_Detail WHERE CODE = 'C001'"),
-              {order, At(-10, 9), At(-10, 9)});
+              {order, customerOrder, At(-10, 9), At(-10, 9)});
     const QDateTime due[3] = {At(0, 17), At(1, 10), At(6, 0)};
     const double qty[3] = {50, 30, 80};
     int line = NextKey(conn, "OM_So_Lines", "id");
@@ -160,7 +157,8 @@ void AddDemoFollowUp(db::Connection& conn)
     for (int n = 1; n <= 3; ++n, ++barcode)
         conn.exec(QStringLiteral("INSERT INTO WIPLINES_FINISHED (ID, wipLineID, barCODE, WipLine_OPOR_Detail_id, CREATED_DATE) "
                                  "VALUES (?, ?, ?, ?, ?)"),
-                  {barcode, firstOp + 1, QStringLiteral("FUP2405160%1").arg(n), record, At(-1, 9 + 2 * n)});
+                  {barcode, firstOp + 1, QStringLiteral("FUP%1%2%3").arg(days.digits(0), QStringLiteral("0"), QString::number(n)),
+                   record, At(-1, 9 + 2 * n)});
 
     // A return being handled: the newest returned line.
     const QVariant returned = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM OM_So_QUIT_Lines"));
@@ -170,10 +168,11 @@ void AddDemoFollowUp(db::Connection& conn)
     // Two order lines of C001's own system, as its exchange left them.
     conn.exec(QStringLiteral("INSERT INTO CSTSUP_CHGEDATA (CSTNO, CSTPOLineID, CSTPOORDERNO, CST_ITEM_CODE, ORDER_QUANTITY, "
                              "DATE_ORDERED, REQUESTED_DATE_CUR, PROMISE_DATE, SalesAgentName, VenNO, VenSOLineid, VenFnshSPrcnt, "
-                             "Ven_STATE, CSTOP_STATE) VALUES ('C001', 1, 'CPO-2405-88', 'K-100', 50, ?, ?, ?, '李经理', 'SO-FUP-01', "
-                             "?, 60, '装配中', '催货'), ('C001', 2, 'CPO-2405-88', 'K-200', 30, ?, ?, ?, '李经理', 'SO-FUP-01', ?, 0, "
+                             "Ven_STATE, CSTOP_STATE) VALUES ('C001', 1, ?, 'K-100', 50, ?, ?, ?, '李经理', 'SO-FUP-01', "
+                             "?, 60, '装配中', '催货'), ('C001', 2, ?, 'K-200', 30, ?, ?, ?, '李经理', 'SO-FUP-01', ?, 0, "
                              "'备料', '正常')"),
-              {At(-10, 9), due[0], due[0], firstLine, At(-10, 9), due[1], due[1], firstLine + 1});
+              {customerOrder, At(-10, 9), due[0], due[0], firstLine, customerOrder, At(-10, 9), due[1], due[1],
+               firstLine + 1});
     tx.commit();
 }
 

@@ -1,5 +1,5 @@
 // The demo company's follow-up: an approved order of C001 with lines due today, tomorrow and
-// next week (the pinned session day 2024-05-16), sales' urgency and planning's reply, the
+// next week (from the demo day), sales' urgency and planning's reply, the
 // purchase lines, a subcontract line and work orders raised for them with planning's requests
 // and the supply side's replies, the work order's operations, dispatch tickets, completion
 // records and barcodes, a return being handled, and two order lines of a customer's system.

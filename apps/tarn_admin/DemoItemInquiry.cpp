@@ -1,4 +1,5 @@
 #include "DemoItemInquiry.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -26,9 +27,15 @@ InquiryDemoItem InquiryItemOfCode(db::Connection& c, const QString& code)
 
 void AddDemoItemInquiry(db::Connection& conn)
 {
+    const DemoDays days(conn);
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    const QDateTime today(QDate(2024, 5, 20), QTime(9, 0));
+    const QDateTime today = days.at(4, 9);
+    // A document code of a day before the run: its letters and date digits, then the number.
+    const auto code = [&today](const char* letters, int daysBefore, const char* number) -> QString {
+        return QString::fromLatin1(letters) + today.date().addDays(-daysBefore).toString(QStringLiteral("yyyyMMdd"))
+            + QString::fromLatin1(number);
+    };
     AttachDemoModule(dm, conn, today);
     db::Connection& c = dm.Data_01();
 
@@ -57,7 +64,7 @@ void AddDemoItemInquiry(db::Connection& conn)
     const int doc = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                           "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'PO', '采购入库', ?, '8', ?, 1)"),
-           {doc, QStringLiteral("IN20240410001"), QDateTime(today.date().addDays(-40), QTime(10, 0))});
+           {doc, code("IN", 40, "001"), QDateTime(today.date().addDays(-40), QTime(10, 0))});
     int line = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"), 3);
     for (const auto& l : lots) {
         dm.PutItemOnLocation(places[l.place], steel.id, QStringLiteral("1"), steel.unit, l.qty);
@@ -76,8 +83,8 @@ void AddDemoItemInquiry(db::Connection& conn)
     // its expected supply, a work order of the shaft; an inspection waiting.
     const int po = ReserveKeyBlock(c, QStringLiteral("PO_HEADERS_ALL"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, PO_CODE, VENDOR_CODE, VENDOR_NAME, STATUS_CODE, CREATION_DATE, "
-                          "CREATED_BY) VALUES (?, 'PO20240515001', 'V003', '常州华达钢材贸易有限公司', '5', ?, 1)"),
-           {po, QDateTime(today.date().addDays(-5), QTime(9, 0))});
+                          "CREATED_BY) VALUES (?, ?, 'V003', '常州华达钢材贸易有限公司', '5', ?, 1)"),
+           {po, code("PO", 5, "001"), QDateTime(today.date().addDays(-5), QTime(9, 0))});
     const int poLine = ReserveKeyBlock(c, QStringLiteral("PO_LINE_ALL"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, UNIT_CODE, QUANTITY, "
                           "QUANTITY_COMMITTED, QTY_RECEIVED, QTY_ACCEPT, POR_RECEIVE_DATE, UNIT_PRICE) "
@@ -85,8 +92,8 @@ void AddDemoItemInquiry(db::Connection& conn)
            {poLine, po, steel.id, steel.code, steel.name, steel.unit, QDateTime(today.date().addDays(6), QTime(0, 0))});
     const int sc = ReserveKeyBlock(c, QStringLiteral("SC_HEADERS_ALL"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, VENDOR_CODE, VENDOR_NAME, STATUS_CODE, CREATION_DATE, "
-                          "CREATED_BY) VALUES (?, 'SC20240516001', 'V003', '常州华达钢材贸易有限公司', '5', ?, 1)"),
-           {sc, QDateTime(today.date().addDays(-4), QTime(9, 0))});
+                          "CREATED_BY) VALUES (?, ?, 'V003', '常州华达钢材贸易有限公司', '5', ?, 1)"),
+           {sc, code("SC", 4, "001"), QDateTime(today.date().addDays(-4), QTime(9, 0))});
     const int scLine = ReserveKeyBlock(c, QStringLiteral("SC_LINE_ALL"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, UNIT_CODE, QUANTITY, "
                           "QUANTITY_COMMITTED, QTY_RECEIVED, QTY_ACCEPT, CUR_STATE, POR_RECEIVE_DATE) "
@@ -99,8 +106,8 @@ void AddDemoItemInquiry(db::Connection& conn)
     const int wip = ReserveKeyBlock(c, QStringLiteral("WIP_Main"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, CUR_State, POR, "
                           "PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, DATE_PLAN_START, DATE_PLAN_END, SOURCE_TYPE, CREATION_DATE, "
-                          "CREATED_BY) VALUES (?, 'WIP20240518001', ?, ?, ?, '5', 40, 40, 10, 10, ?, ?, 'OM', ?, 1)"),
-           {wip, shaft.id, shaft.code, shaft.name, QDateTime(today.date().addDays(-2), QTime(8, 0)),
+                          "CREATED_BY) VALUES (?, ?, ?, ?, ?, '5', 40, 40, 10, 10, ?, ?, 'OM', ?, 1)"),
+           {wip, code("WIP", 2, "001"), shaft.id, shaft.code, shaft.name, QDateTime(today.date().addDays(-2), QTime(8, 0)),
             QDateTime(today.date().addDays(5), QTime(17, 0)), today});
     const int need = ReserveKeyBlock(c, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
@@ -119,7 +126,7 @@ void AddDemoItemInquiry(db::Connection& conn)
         c.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, CURRENT_STATE, CUSTOMER_CODE, "
                               "CUSTOMER_NAME, DATE_ORDERED, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, '4', 'C001', "
                               "'上海机电设备有限公司', ?, ?, 1)"),
-               {order + i, forecast ? QStringLiteral("FC20240519001") : QStringLiteral("SO20240519009"), forecast ? 10 : 1,
+               {order + i, forecast ? code("FC", 1, "001") : code("SO", 1, "009"), forecast ? 10 : 1,
                 today.addDays(-1), today.addDays(-1)});
         c.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                               "UNIT_CODE, CUR_STATE, ORDER_QUANTITY, CANCELLED_QUANTITY, SHIPPED_QUANTITY, REQUESTED_DATE_CUR, "

@@ -1,4 +1,5 @@
 #include "DemoItemSides.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "basedata/items/TItemInterchangeData.h"
 #include "basedata/items/TItemSideData.h"
@@ -84,6 +85,7 @@ struct SideItem {
 
 void AddDemoItemSides(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_Check_special WHERE CODE = ?"), {QLatin1String(Standards[0].code)})
             .toInt()
         > 0)
@@ -116,7 +118,7 @@ void AddDemoItemSides(db::Connection& conn)
     // The rest as the item master's pages write it, on a connection of its own.
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 8), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(-8, 10));
     std::vector<qint64> keepers;
     {
         db::Query q = dm.Data_01().query(basedata::TItemSideData::OperatorLookupSql() + QStringLiteral(" ORDER BY ID"));

@@ -1,4 +1,5 @@
 #include "DemoItemSubstitutes.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "basedata/items/TItemTechData.h"
 #include "platform/db/Connection.h"
@@ -14,6 +15,7 @@ namespace tarn {
 
 void AddDemoItemSubstitutes(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_replace")).toInt() > 0)
         return;
     std::vector<std::pair<qint64, qint64>> pairs;
@@ -38,7 +40,7 @@ void AddDemoItemSubstitutes(db::Connection& conn)
     // Written as the item maintenance form writes them, on a connection of its own.
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 8), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(-8, 10));
     basedata::TItemTechData data(dm);
     for (const auto& [first, second] : pairs)
         for (const auto& [item, substitute] : {std::pair(first, second), std::pair(second, first)}) {

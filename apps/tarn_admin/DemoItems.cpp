@@ -1,4 +1,5 @@
 #include "DemoItems.h"
+#include "DemoDay.h"
 #include "basedata/items/TItemCodeRule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -120,10 +121,11 @@ void AddDemoItems(db::Connection& conn)
     rule.threeLabels = true;
     rule.x = 1, rule.y = 2, rule.z = 1, rule.width = 4;
 
+    const QString created = DemoDays(conn).stamp(-45, 9);
     for (const DemoCategory& c : Categories)
         conn.exec(QStringLiteral("INSERT INTO inv_items_type_New (id, parentID, Label, CREATED_BY, CREATION_DATE) "
-                                 "VALUES (?, ?, ?, 1, '2024-04-01 09:00:00')"),
-                  {c.id, c.parent, QString::fromUtf8(c.label)});
+                                 "VALUES (?, ?, ?, 1, ?)"),
+                  {c.id, c.parent, QString::fromUtf8(c.label), created});
     for (const DemoOffcut& o : Offcuts)
         conn.exec(QStringLiteral("INSERT INTO ReMainder (id, RemCode, RemName, RemUnit, curQty, Position) VALUES (?, ?, ?, ?, 0, ?)"),
                   {o.id, QString::fromLatin1(o.code), QString::fromUtf8(o.name), QString::fromUtf8(o.unit),
@@ -144,14 +146,15 @@ void AddDemoItems(db::Connection& conn)
                                  "RemainderCtrl, RemainderId, RemainderCode, RemainderUnit, CREATION_DATE, CREATED_BY, "
                                  "LAST_UPDATE_DATE, LAST_UPDATED_BY) "
                                  "VALUES (?, -1, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, 'II', ?, ?, ?, ?, ?, "
-                                 "'2024-04-01 09:00:00', 1, '2024-04-01 09:00:00', 1)"),
+                                 "?, 1, ?, 1)"),
                   {++id, code, name, QString::fromUtf8(i.spec), *i.mapNo ? QVariant(QString::fromLatin1(i.mapNo)) : QVariant(),
                    QString::fromUtf8(i.unit), unitType, source, i.type, bought ? 7 : made ? 10 : 5,
                    PinyinInitials(name).left(30), i.type == 124 || i.type == 132 ? QStringLiteral("Y") : QStringLiteral("N"),
                    bought ? QStringLiteral("C") : QStringLiteral("B"), made ? QStringLiteral("Y") : QStringLiteral("N"),
                    bought ? QStringLiteral("N") : QStringLiteral("Y"), made ? QVariant(QStringLiteral("D")) : QVariant(),
                    made ? QStringLiteral("Y") : QStringLiteral("N"), made ? QVariant(1) : QVariant(),
-                   made ? QVariant(QStringLiteral("YL01")) : QVariant(), made ? QVariant(QStringLiteral("KG")) : QVariant()});
+                   made ? QVariant(QStringLiteral("YL01")) : QVariant(), made ? QVariant(QStringLiteral("KG")) : QVariant(),
+                   created, created});
     }
     tx.commit();
 }

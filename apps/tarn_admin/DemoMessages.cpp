@@ -1,4 +1,5 @@
 #include "DemoMessages.h"
+#include "DemoDay.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
@@ -26,7 +27,7 @@ struct DemoChat {
 const DemoChat Chats[] = {
     {2, "09:12:05", Admin, Zhangsan, "张三,本周的生产计划今天下班前发给我看一下"},
     {2, "09:20:41", Zhangsan, Admin, "知道了,按您说的办"},
-    {2, "16:48:10", Zhangsan, Admin, "计划已经放在共享目录里了,WO240511004 数量调到60"},
+    {2, "16:48:10", Zhangsan, Admin, "计划已经放在共享目录里了,WO{day}004 数量调到60"},
     {2, "10:05:33", Lisi, Zhangsan, "轴承6208的到货要推迟两天,供应商说物流有问题"},
     {2, "10:07:02", Zhangsan, Lisi, "明白,时间有些紧张,争取按时完成"},
     {1, "08:35:17", Admin, Lisi, "李四,华东轴承的\"加急\"订单今天能确认吗?"},
@@ -60,18 +61,21 @@ void AddDemoMessages(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM IM_Group_Base WHERE ID = ?"), {GroupId}).toInt() > 0)
         return;
-    const QDate today = conn.serverNow().date();
+    const QDate today = DemoDay(conn);
     const auto at = [&today](int daysAgo, const char* time) {
         return QDateTime(today.addDays(-daysAgo), QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
     };
+    // The work order named in a chat: its code carries the day it was made (see AddDemoActivity).
+    const QString workOrderDay = today.addDays(-5).toString(QStringLiteral("yyMMdd"));
     db::Transaction tx(conn);
     for (const DemoChat& c : Chats) {
+        const QString text = QString::fromUtf8(c.text).replace(QLatin1String("{day}"), workOrderDay);
         // Everything before today is read, and so is what today's receivers answered.
         const bool unread = c.daysAgo == 0 && c.to.id == Zhangsan.id;
         conn.exec(QStringLiteral("INSERT INTO IM_ChatInfo (SendID, SendName, RevID, RevName, ChatInfo, ChatTime, HaveShow) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   {c.from.id, QString::fromLatin1(c.from.name), c.to.id, QString::fromLatin1(c.to.name),
-                   QString::fromUtf8(c.text), at(c.daysAgo, c.time), unread ? QStringLiteral("N") : QStringLiteral("Y")});
+                   text, at(c.daysAgo, c.time), unread ? QStringLiteral("N") : QStringLiteral("Y")});
     }
     conn.exec(QStringLiteral("INSERT INTO IM_Group_Base (ID, GroupName, COMMENT, CreateTime) VALUES (?, ?, ?, ?)"),
               {GroupId, QStringLiteral("生产协调群"), QStringLiteral("生产、采购与仓库的日常协调"), at(2, "10:58:00")});

@@ -1,4 +1,5 @@
 #include "DemoMrp.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/demand/MpsExtraction.h"
 #include "planning/demand/TMpsPlanData.h"
@@ -16,11 +17,9 @@ namespace tarn {
 namespace {
 
 const QString DemoMrpComment = QStringLiteral("演示：本周主计划的MRP运算");
-const QString DemoScheduleComment = QStringLiteral("五月第三周主生产计划");
-const QDateTime DemoMrpTime(QDate(2024, 5, 20), QTime(9, 0));
 
 // Expected supply of the open work orders and purchase lines that have none yet.
-void AddMissingSupply(TdmUpdata& dm, db::Connection& c)
+void AddMissingSupply(TdmUpdata& dm, db::Connection& c, const QDateTime& demoMrpTime)
 {
     struct Open { QString kind; int header; int line; int item; double qty; double received; QDateTime due; };
     std::vector<Open> open;
@@ -43,7 +42,7 @@ void AddMissingSupply(TdmUpdata& dm, db::Connection& c)
                               "QUANTITY, QTY_RECEIVED, QTY_ALLOCATED, NEED_BY_DATE, RECEIPT_DATE, CREATION_DATE, CREATED_BY) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 1)"),
                {dm.GetNextID(c, QStringLiteral("INV_ITEMS_SUPPLY"), QStringLiteral("ID")), o.item, o.kind, o.header, o.line,
-                o.qty, o.received, o.due, o.due, DemoMrpTime});
+                o.qty, o.received, o.due, o.due, demoMrpTime});
     }
 }
 
@@ -53,6 +52,7 @@ void AddDemoMrp(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_MAIN WHERE COMMENT = ?"), {DemoMrpComment}).toInt() > 0)
         return;
+    const QDateTime DemoMrpTime = DemoDays(conn).at(4, 9); // the run of the week
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoMrpTime);
@@ -80,7 +80,8 @@ void AddDemoMrp(db::Connection& conn)
     const planning::TMpsPlanData::Creation made = schedules.Create();
     if (made.state != planning::TMpsPlanData::Created::Done)
         return;
-    c.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN SET COMMENT = ? WHERE ID = ?"), {DemoScheduleComment, made.scheduleId});
+    c.exec(QStringLiteral("UPDATE MPS_MAIN_PLAN SET COMMENT = ? WHERE ID = ?"),
+           {QString(DemoWeekName(DemoMrpTime.date()) + QStringLiteral("主生产计划")), made.scheduleId});
     schedules.Release();
 
     // Extracted into a new run as the MRP workbench does; the earlier runs' plans are done.
@@ -98,7 +99,7 @@ void AddDemoMrp(db::Connection& conn)
     db::Transaction tx(c);
     c.exec(QStringLiteral("UPDATE MRP_MAIN SET COMMENT = ? WHERE ID = ?"), {DemoMrpComment, runId});
     c.exec(QStringLiteral("UPDATE MRP_MAIN SET Has_Change_Other = 'Y' WHERE ID < ?"), {runId});
-    AddMissingSupply(dm, c);
+    AddMissingSupply(dm, c, DemoMrpTime);
 
     planning::MrpBucketStore store(runId, DemoMrpTime.date(), DemoMrpTime, 1);
     store.Load(c);

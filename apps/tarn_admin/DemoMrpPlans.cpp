@@ -1,4 +1,5 @@
 #include "DemoMrpPlans.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/mrp/ExecutablePlans.h"
 #include "platform/db/Connection.h"
@@ -11,10 +12,11 @@ namespace tarn {
 
 void AddDemoMrpPlans(db::Connection& conn)
 {
+    const DemoDays days(conn);
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     // The session of the demo run: the plans follow on the same day.
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 45)));
+    AttachDemoModule(dm, conn, days.at(4, 9, 45));
     dm.LoadSysParams();
     const mrp::ExecPlanResult result = mrp::ExecutablePlans(dm, dm.Data_01()).Run();
     if (result.state == mrp::ExecPlanResult::State::RolledBack)

@@ -1,4 +1,5 @@
 #include "DemoMrpRun.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/mrp/MrpRun.h"
 #include "platform/db/Connection.h"
@@ -11,10 +12,11 @@ namespace tarn {
 
 void AddDemoMrpRun(db::Connection& conn)
 {
+    const DemoDays days(conn);
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     // The session of the demo extraction: the run nets from the same day.
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 30)));
+    AttachDemoModule(dm, conn, days.at(4, 9, 30));
     dm.LoadSysParams();
     const mrp::MrpRunResult result = mrp::MrpRun(dm, dm.Data_01()).Run();
     if (result.state == mrp::MrpRunResult::State::RolledBack)

@@ -1,4 +1,5 @@
 #include "DemoOrderComments.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -18,7 +19,8 @@ int NextDemoKey(db::Connection& conn, const char* table)
 
 void AddDemoOrderComments(db::Connection& conn)
 {
-    const QString code = QStringLiteral("TC-2405-01");
+    const DemoDays days(conn);
+    const QString code = QStringLiteral("TC-%1-01").arg(days.digits(-7, QStringLiteral("yyMM")));
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = ?"), {code}).toInt() > 0)
         return;
     db::Query product = conn.query(QStringLiteral(
@@ -36,16 +38,16 @@ void AddDemoOrderComments(db::Connection& conn)
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CUSTOMER_NAME, ORDER_TYPE, "
                              "CURRENT_STATE, opState, DATE_ORDERED, PURCHASE_ORDER_CODE, SalesAgentName, COMMENT, "
                              "Audit1_code, Audit1_Name, Audit1_date, Audit_code_other, Audit_Name_other, Audit_date_other) "
-                             "VALUES (?, ?, ?, ?, 1, '22', 'Y', '2024-05-09 09:00:00', 'PO-88012', ?, ?, "
-                             "'0001', 'admin', '2024-05-10 10:00:00', '0001', 'admin', '2024-05-13 15:30:00')"),
-              {order, code, customer.text(QStringLiteral("CODE")), customer.text(QStringLiteral("name")), U("张三"),
-               U("加工要求见工程说明")});
+                             "VALUES (?, ?, ?, ?, 1, '22', 'Y', ?, 'PO-88012', ?, ?, "
+                             "'0001', 'admin', ?, '0001', 'admin', ?)"),
+              {order, code, customer.text(QStringLiteral("CODE")), customer.text(QStringLiteral("name")),
+               days.stamp(-7, 9), U("张三"), U("加工要求见工程说明"), days.stamp(-6, 10), days.stamp(-3, 15, 30)});
     conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, MAP_NO, SPECIFICATION, ORDER_QUANTITY, UNIT_PRICE, REQUESTED_DATE_CUR, CUR_STATE) "
-                             "VALUES (?, ?, 10, ?, ?, ?, ?, ?, ?, 20, 1850, '2024-06-20 00:00:00', 'NEW')"),
+                             "VALUES (?, ?, 10, ?, ?, ?, ?, ?, ?, 20, 1850, ?, 'NEW')"),
               {line, order, product.value(QStringLiteral("ID")), product.text(QStringLiteral("CODE")),
                product.text(QStringLiteral("NAME")), product.text(QStringLiteral("UNIT_OF_ISSUE")),
-               product.text(QStringLiteral("MAP_NO")), product.text(QStringLiteral("SPECIFICATION"))});
+               product.text(QStringLiteral("MAP_NO")), product.text(QStringLiteral("SPECIFICATION")), days.stamp(35, 0)});
     conn.exec(QStringLiteral("INSERT INTO OM_so_items_comment (ID, so_lineID, so_ItemID, inv_item_id, inv_item_code, "
                              "inv_item_name, comment, CREATED_PERSON) VALUES (?, ?, ?, ?, ?, ?, ?, 'admin')"),
               {comment, line, product.value(QStringLiteral("ID")), product.value(QStringLiteral("MADE_ID")),

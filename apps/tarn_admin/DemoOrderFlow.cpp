@@ -1,4 +1,5 @@
 #include "DemoOrderFlow.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -35,6 +36,7 @@ const FlowOrder FlowOrders[] = {
 
 void AddDemoOrderFlow(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = 'SO-FLOW-01'")).toInt() > 0)
         return;
     struct Item { QVariant id; QString code, name, unit; double cost; };
@@ -55,10 +57,10 @@ void AddDemoOrderFlow(db::Connection& conn)
     for (const auto& k : customers)
         conn.exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, CODE, name, OrderInputDept, OrderAuditDept, OrderApproveDept, "
                                  "CREATION_DATE, CREATED_BY) SELECT COALESCE(MAX(id), 0) + 1, ?, ?, '103', '103', '103', "
-                                 "'2024-04-01 09:00:00', 1 FROM CONSUMER_Detail"),
-                  {QString::fromLatin1(k.code), U(k.name)});
+                                 "?, 1 FROM CONSUMER_Detail"),
+                  {QString::fromLatin1(k.code), U(k.name), days.stamp(-45, 9)});
 
-    const QDateTime lastDay(QDate(2024, 5, 15), QTime(10, 0));
+    const QDateTime lastDay(days.date(-1), QTime(10, 0));
     int header = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM OM_So_Headers")).toInt();
     int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM OM_So_Lines")).toInt();
     for (const FlowOrder& o : FlowOrders) {
@@ -70,7 +72,8 @@ void AddDemoOrderFlow(db::Connection& conn)
                                  "SELECT ?, ?, 1, CODE, name, ?, ?, '103', ?, ?, ?, ?, 500000, 82000, 46000, 0 "
                                  "FROM CONSUMER_Detail WHERE CODE = ?"),
                   {header, QStringLiteral("SO-FLOW-0%1").arg(o.n), QString::fromLatin1(o.state), QString::fromLatin1(o.ticked),
-                   lastDay.addDays(-o.daysBeforeLastDay), QStringLiteral("PO2405-%1").arg(o.n, 2, 10, QLatin1Char('0')),
+                   lastDay.addDays(-o.daysBeforeLastDay),
+                   QStringLiteral("PO%1-%2").arg(lastDay.date().toString(QStringLiteral("yyMM"))).arg(o.n, 2, 10, QLatin1Char('0')),
                    U("周敏"), U(o.comment), customer});
         double amount = 0;
         for (int i = 0; i < 2 && i < items.size(); ++i) {

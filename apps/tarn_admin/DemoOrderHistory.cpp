@@ -1,4 +1,5 @@
 #include "DemoOrderHistory.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -16,25 +17,47 @@ struct HistoryLine {
     double price;
     double shipped;
     double cancelled;
-    const char* requested;
+    int requested; // days from the demo day, at 08:00
 };
 
 struct HistoryOrder {
-    const char* code;
     const char* customer;
-    const char* ordered;
+    int ordered; // days from the demo day
+    int hour, minute;
     const char* state;
     const char* salesman;
     const char* hadEdited;
     QList<HistoryLine> lines;
 };
 
-QDateTime HistoryTime(const char* text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+// Oldest first: the codes number the orders of each month.
+const HistoryOrder HistoryOrders[] = {
+    {"C005", -72, 10, 0, "8", "ZHANGSAN", "", {{0, 20, 120, 20, 0, -57}, {1, 10, 85.5, 10, 0, -57}}},
+    {"C007", -59, 14, 0, "8", "LISI", "", {{2, 5, 260, 5, 0, -45}}},
+    {"C005", -44, 9, 30, "8", "ZHANGSAN", "", {{0, 30, 118, 30, 0, -28}}},
+    {"C008", -31, 11, 0, "6", "LISI", "", {{1, 40, 84, 40, 0, -16}, {2, 8, 255, 8, 0, -16}}},
+    {"C007", -20, 16, 0, "8", "LISI", "", {{0, 15, 120, 15, 0, -8}}},
+    {"C005", -10, 10, 0, "5", "ZHANGSAN", "", {{0, 25, 120, 10, 0, 0}, {1, 12, 85.5, 0, 0, 6}}},
+    {"C008", -8, 15, 0, "4", "LISI", "", {{2, 6, 260, 0, 0, 4}, {0, 10, 120, 0, 2, 12}}},
+    {"C007", -3, 9, 0, "5", "LISI", "", {{1, 20, 86, 5, 0, 8}}},
+    {"C005", -1, 13, 30, "4", "ZHANGSAN", "Y", {{2, 4, 258, 0, 0, 14}}},
+};
 
 } // namespace
+
+QStringList DemoHistoryCodes(const DemoDays& days)
+{
+    QStringList codes;
+    QString month;
+    int number = 0;
+    for (const HistoryOrder& o : HistoryOrders) {
+        const QString m = days.digits(o.ordered, QStringLiteral("yyMM"));
+        number = m == month ? number + 1 : 1;
+        month = m;
+        codes << QStringLiteral("SOH%1-%2").arg(m).arg(number, 2, 10, QLatin1Char('0'));
+    }
+    return codes;
+}
 
 void AddDemoOrderHistory(db::Connection& conn)
 {
@@ -47,30 +70,20 @@ void AddDemoOrderHistory(db::Connection& conn)
     if (items.size() < 3
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_Detail WHERE CODE IN ('C005', 'C007', 'C008')")).toInt() < 3)
         return;
-    const HistoryOrder orders[] = {
-        {"SOH2403-01", "C005", "2024-03-05 10:00:00", "8", "ZHANGSAN", "",
-         {{0, 20, 120, 20, 0, "2024-03-20 08:00:00"}, {1, 10, 85.5, 10, 0, "2024-03-20 08:00:00"}}},
-        {"SOH2403-02", "C007", "2024-03-18 14:00:00", "8", "LISI", "", {{2, 5, 260, 5, 0, "2024-04-01 08:00:00"}}},
-        {"SOH2404-01", "C005", "2024-04-02 09:30:00", "8", "ZHANGSAN", "", {{0, 30, 118, 30, 0, "2024-04-18 08:00:00"}}},
-        {"SOH2404-02", "C008", "2024-04-15 11:00:00", "6", "LISI", "",
-         {{1, 40, 84, 40, 0, "2024-04-30 08:00:00"}, {2, 8, 255, 8, 0, "2024-04-30 08:00:00"}}},
-        {"SOH2404-03", "C007", "2024-04-26 16:00:00", "8", "LISI", "", {{0, 15, 120, 15, 0, "2024-05-08 08:00:00"}}},
-        {"SOH2405-01", "C005", "2024-05-06 10:00:00", "5", "ZHANGSAN", "",
-         {{0, 25, 120, 10, 0, "2024-05-16 08:00:00"}, {1, 12, 85.5, 0, 0, "2024-05-22 08:00:00"}}},
-        {"SOH2405-02", "C008", "2024-05-08 15:00:00", "4", "LISI", "",
-         {{2, 6, 260, 0, 0, "2024-05-20 08:00:00"}, {0, 10, 120, 0, 2, "2024-05-28 08:00:00"}}},
-        {"SOH2405-03", "C007", "2024-05-13 09:00:00", "5", "LISI", "", {{1, 20, 86, 5, 0, "2024-05-24 08:00:00"}}},
-        {"SOH2405-04", "C005", "2024-05-15 13:30:00", "4", "ZHANGSAN", "Y", {{2, 4, 258, 0, 0, "2024-05-30 08:00:00"}}},
-    };
+    const DemoDays days(conn);
+    const QStringList codes = DemoHistoryCodes(days);
     db::Transaction tx(conn);
-    for (const HistoryOrder& o : orders) {
+    for (int n = 0; n < int(std::size(HistoryOrders)); ++n) {
+        const HistoryOrder& o = HistoryOrders[n];
+        const QString& code = codes.at(n);
+        const QDateTime ordered = days.at(o.ordered, o.hour, o.minute);
         const int header = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM OM_So_Headers")).toInt();
         conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, DATE_ORDERED, CUSTOMER_ID, "
                                  "CUSTOMER_CODE, CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, CURRENT_STATE, opState, "
                                  "hadEdited, CREATION_DATE, CREATED_BY) "
                                  "SELECT ?, ?, 1, ?, id, CODE, name, ?, ?, ?, 'N', ?, ?, 1 FROM CONSUMER_Detail WHERE CODE = ?"),
-                  {header, U(o.code), HistoryTime(o.ordered), QString(QStringLiteral("PO-") + U(o.code).mid(3)), U(o.salesman),
-                   U(o.state), U(o.hadEdited), HistoryTime(o.ordered), U(o.customer)});
+                  {header, code, ordered, QString(QStringLiteral("PO-") + code.mid(3)), U(o.salesman), U(o.state),
+                   U(o.hadEdited), ordered, U(o.customer)});
         int number = 0;
         for (const HistoryLine& l : o.lines) {
             const int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM OM_So_Lines")).toInt();
@@ -80,7 +93,7 @@ void AddDemoOrderHistory(db::Connection& conn)
                                      "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, ?, ?, 1 "
                                      "FROM inv_items WHERE ID = ?"),
                       {line, header, ++number, l.quantity, l.price, qRound(l.price / 1.13 * 100) / 100.0, l.shipped,
-                       l.cancelled, HistoryTime(l.requested), HistoryTime(o.ordered), items.at(l.item)});
+                       l.cancelled, days.at(l.requested, 8), ordered, items.at(l.item)});
         }
     }
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "ID"}});

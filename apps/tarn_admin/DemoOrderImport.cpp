@@ -1,4 +1,5 @@
 #include "DemoOrderImport.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -23,28 +24,34 @@ QList<QStringList> DemoOrderImportRows(db::Connection& conn, const QString& orde
         names << q.value(1).toString();
     }
     const QString first = orderPrefix + QStringLiteral("-01"), second = orderPrefix + QStringLiteral("-02");
+    const DemoDays days(conn);
+    const auto date = [&days](int offset, const char* format = "yyyy-MM-dd") {
+        return days.date(offset).toString(QString::fromLatin1(format));
+    };
+    const QString plan = QStringLiteral("JH-%1").arg(days.monthStart(1).toString(QStringLiteral("yyMM")));
     // A to N: customer, customer order, order date, salesman, plan number, item, its name,
     // quantity, price without and with tax, delivery date, customer item code and name, remark.
     return {
-        {U("C001"), first, U("2024-05-15"), U("zhangsan"), U("JH-2406"), codes.at(0), names.at(0), U("24"), U("4150"),
-         U("4689.5"), U("2024-06-20"), U("JN-A01"), U("主减速机"), U("木箱包装")},
-        {U("C001"), first, U("2024-05-15"), U("zhangsan"), U("JH-2406"), codes.at(1), names.at(1), U("60"), U("120"),
-         U("135.6"), U("2024/06/27"), QString(), QString(), QString()},
-        {U("C002"), second, U("2024-05-14"), QString(), QString(), codes.at(0), names.at(0), U("10"), U("4300"), U("4300"),
-         U("2024-07-05"), QString(), QString(), U("Sea freight")},
+        {U("C001"), first, date(-1), U("zhangsan"), plan, codes.at(0), names.at(0), U("24"), U("4150"),
+         U("4689.5"), date(35), U("JN-A01"), U("主减速机"), U("木箱包装")},
+        {U("C001"), first, date(-1), U("zhangsan"), plan, codes.at(1), names.at(1), U("60"), U("120"),
+         U("135.6"), date(42, "yyyy/MM/dd"), QString(), QString(), QString()},
+        {U("C002"), second, date(-2), QString(), QString(), codes.at(0), names.at(0), U("10"), U("4300"), U("4300"),
+         date(50), QString(), QString(), U("Sea freight")},
     };
 }
 
 void AddDemoOrderImport(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE LIKE 'DEMO-IMP-%'")).toInt() > 0)
         return;
-    const QList<QStringList> rows = DemoOrderImportRows(conn, QStringLiteral("DEMO-IMP-0515"));
+    const QList<QStringList> rows = DemoOrderImportRows(conn, QStringLiteral("DEMO-IMP-%1").arg(days.digits(-1, QStringLiteral("MMdd"))));
     if (rows.isEmpty())
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 15), QTime(14, 0)));
+    AttachDemoModule(dm, conn, days.at(-1, 14));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("zhangsan"));
     dm.GlobalParams().SetLoginLogID(1);

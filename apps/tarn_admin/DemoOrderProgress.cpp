@@ -1,4 +1,5 @@
 #include "DemoOrderProgress.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -53,11 +54,11 @@ bool ProgressComponent(db::Connection& conn, const QVariant& bom, const QString&
 
 // A work order of the line with two operations and the first-level components of its item.
 void AddProgressWorkOrder(db::Connection& conn, const ProgressItem& item, int line, double qty, const QString& code,
-                          int day, double received)
+                          const DemoDays& days, int day, double received)
 {
     const int wip = NextProgressKey(conn, "WIP_Main");
-    const QString start = QStringLiteral("2024-05-%1 08:00:00").arg(day, 2, 10, QLatin1Char('0'));
-    const QString end = QStringLiteral("2024-05-%1 17:00:00").arg(day + 4, 2, 10, QLatin1Char('0'));
+    const QString start = days.stamp(day, 8);
+    const QString end = days.stamp(day + 4, 17);
     conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, "
                              "SOURCE_LINE_id, CUR_State, POR, PLAN_POR, QTY_RECEIVED, DATE_PLAN_START, DATE_PLAN_END, "
                              "InvOutDeptid, ACT_ACCEPT_DATE) VALUES (?, ?, ?, ?, ?, 'OM', ?, '5', ?, ?, ?, ?, ?, ?, ?)"),
@@ -99,28 +100,31 @@ void AddProgressWorkOrder(db::Connection& conn, const ProgressItem& item, int li
 
 // A purchase (subcontract) order of the vendor with one line of the item serving `lines`.
 void AddProgressSupply(db::Connection& conn, bool subcontract, const QString& code, const QVariantList& vendor,
-                       const ProgressItem& item, const QString& lines, double qty)
+                       const ProgressItem& item, const QString& lines, double qty, const DemoDays& days)
 {
     const char* headers = subcontract ? "SC_HEADERS_ALL" : "PO_HEADERS_ALL";
     const char* lineTable = subcontract ? "SC_LINE_ALL" : "PO_LINE_ALL";
     const int header = NextProgressKey(conn, headers);
     conn.exec(QStringLiteral("INSERT INTO %1 (id, PO_CODE, VENDOR_CODE, VENDOR_NAME, STATUS_CODE, CREATION_DATE) "
-                             "VALUES (?, ?, ?, ?, '5', '2024-05-15 00:00:00')")
+                             "VALUES (?, ?, ?, ?, '5', ?)")
                   .arg(QLatin1String(headers)),
-              {header, code, vendor.value(0), vendor.value(1)});
+              {header, code, vendor.value(0), vendor.value(1), days.stamp(-1, 0)});
     conn.exec(QStringLiteral("INSERT INTO %1 (id, HEADER_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, VENDOR_ITEM_CODE, VENDOR_ITEM_NAME, "
                              "manufacturer, UNIT_CODE, QUANTITY, QUANTITY_COMMITTED, POR_RECEIVE_DATE, QTY_RECEIVED, PR_CODE, "
-                             "SOLine_IDStr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2024-05-24 00:00:00', ?, ?, ?)")
+                             "SOLine_IDStr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                   .arg(QLatin1String(lineTable)),
               {NextProgressKey(conn, lineTable), header, item.id, item.code, item.name, QString(QStringLiteral("V-") + item.code),
-               item.name, vendor.value(1), item.unit, qty, qty, qty / 2, QString(QStringLiteral("PR") + code.mid(2)), lines});
+               item.name, vendor.value(1), item.unit, qty, qty, days.stamp(8, 0), qty / 2,
+               QString(QStringLiteral("PR") + code.mid(2)), lines});
 }
 
 } // namespace
 
 void AddDemoOrderProgress(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = ?"), {DemoProgressOrder}).toInt() > 0)
+    const DemoDays days(conn);
+    const QString orderCode = DemoProgressOrder(days);
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = ?"), {orderCode}).toInt() > 0)
         return;
     ProgressItem product, made, bought, outside;
     {
@@ -161,27 +165,29 @@ void AddDemoOrderProgress(db::Connection& conn)
     if (addOutside)
         conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
                                  "SPECIFICATION, MAP_NO, COMPONENT_QUANTITY, PRODUCT_QTY, CREATION_DATE, CREATED_BY) "
-                                 "SELECT ?, ?, 1, NAME, ID, CODE, SPECIFICATION, MAP_NO, 1, 1, '2024-05-13 09:00:00', 1 "
+                                 "SELECT ?, ?, 1, NAME, ID, CODE, SPECIFICATION, MAP_NO, 1, 1, ?, 1 "
                                  "FROM inv_items WHERE ID = ?"),
-                  {NextProgressKey(conn, "BOM_BILL_OF_MATERIALS_PDT"), product.bom, outside.id});
+                  {NextProgressKey(conn, "BOM_BILL_OF_MATERIALS_PDT"), product.bom, days.stamp(-3, 9), outside.id});
     const int order = NextProgressKey(conn, "OM_So_Headers");
     const int line = NextProgressKey(conn, "OM_So_Lines");
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_ID, CUSTOMER_CODE, CUSTOMER_NAME, ORDER_TYPE, "
                              "CURRENT_STATE, opState, DATE_ORDERED, PURCHASE_ORDER_CODE, SalesAgentName, COMMENT) "
-                             "VALUES (?, ?, ?, ?, ?, 1, '4', 'Y', '2024-05-13 09:00:00', 'PO-88020', ?, ?)"),
-              {order, DemoProgressOrder, customer.value(0), customer.value(1), customer.value(2), U("张三"),
+                             "VALUES (?, ?, ?, ?, ?, 1, '4', 'Y', ?, 'PO-88020', ?, ?)"),
+              {order, orderCode, customer.value(0), customer.value(1), customer.value(2), days.stamp(-3, 9), U("张三"),
                U("按合同分批交货")});
     conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, SHIPPED_QUANTITY, REQUESTED_DATE_CUR, CUR_STATE) "
-                             "VALUES (?, ?, 10, ?, ?, ?, ?, 10, 2680, 0, '2024-06-10 00:00:00', 'NEW')"),
-              {line, order, product.id, product.code, product.name, product.unit});
-    AddProgressWorkOrder(conn, product, line, 10, QStringLiteral("GD2405101"), 20, 0);
-    AddProgressWorkOrder(conn, made, line, 10, QStringLiteral("GD2405102"), 14, 10);
+                             "VALUES (?, ?, 10, ?, ?, ?, ?, 10, 2680, 0, ?, 'NEW')"),
+              {line, order, product.id, product.code, product.name, product.unit, days.stamp(25, 0)});
+    const QString month = days.digits(0, QStringLiteral("yyMM"));
+    AddProgressWorkOrder(conn, product, line, 10, QStringLiteral("GD%1%2").arg(month, QStringLiteral("101")), days, 4, 0);
+    AddProgressWorkOrder(conn, made, line, 10, QStringLiteral("GD%1%2").arg(month, QStringLiteral("102")), days, -2, 10);
     // The lines serve this order line among others: its id a whole element of each list.
-    AddProgressSupply(conn, false, QStringLiteral("CG2405101"), vendor, bought, QStringLiteral("%1,%2").arg(line - 1).arg(line),
-                      40);
+    AddProgressSupply(conn, false, QStringLiteral("CG%1%2").arg(month, QStringLiteral("101")), vendor, bought,
+                      QStringLiteral("%1,%2").arg(line - 1).arg(line), 40, days);
     if (hasOutside)
-        AddProgressSupply(conn, true, QStringLiteral("WX2405101"), vendor, outside, QString::number(line), 10);
+        AddProgressSupply(conn, true, QStringLiteral("WX%1%2").arg(month, QStringLiteral("101")), vendor, outside,
+                          QString::number(line), 10, days);
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"WIP_Main", "id"}, {"WIP_LINES", "ID"},
                            {"WIP_SubItems_ALL", "id"}, {"PO_HEADERS_ALL", "id"}, {"PO_LINE_ALL", "id"},
                            {"SC_HEADERS_ALL", "id"}, {"SC_LINE_ALL", "id"},

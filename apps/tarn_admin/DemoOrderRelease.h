@@ -7,8 +7,9 @@ namespace tarn::db { class Connection; }
 
 namespace tarn {
 
-// Orders SOFH2405001.. in '4', '5' and '6' of customers C003, C004 and C006; only once, and
-// none without saleable items or those customers.
+// Orders SOFH<the demo day's yyMM>001.. (SOFH2405001.. on the pictures' day) in '4', '5' and
+// '6' of customers C003, C004 and C006; only once, and none without saleable items or those
+// customers.
 void AddDemoOrderRelease(db::Connection& conn);
 
 } // namespace tarn

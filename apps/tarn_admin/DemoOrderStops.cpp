@@ -1,4 +1,5 @@
 #include "DemoOrderStops.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -26,15 +27,16 @@ void AddDemoOrderStops(db::Connection& conn)
         const char* state;
         const char* customer;
         int type;
-        const char* ordered;
-        const char* requested;   // the first line's; the second's a month later
+        QDateTime ordered;
+        int requested;   // the first line's, days from the demo day; the second's a month later
         const char* comment;
     };
+    const DemoDays days(conn);
     const Order orders[] = {
-        {"SO-STP-01", "4", "C001", 1, "2024-05-06 09:30:00", "2024-05-10 00:00:00", "客户要求分批交货"},
-        {"SO-STP-02", "5", "C002", 10, "2024-05-08 14:00:00", "2024-05-18 00:00:00", "预测订单，待客户确认"},
-        {"SO-STP-03", "9", "C001", 1, "2024-04-22 10:00:00", "2024-05-10 00:00:00", "客户取消，手工关闭"},
-        {"SO-STP-04", "REEDIT", "C002", 1, "2024-05-02 11:00:00", "2024-06-15 00:00:00", "客户改单，返回修改"},
+        {"SO-STP-01", "4", "C001", 1, days.at(-10, 9, 30), -6, "客户要求分批交货"},
+        {"SO-STP-02", "5", "C002", 10, days.at(-8, 14), 2, "预测订单，待客户确认"},
+        {"SO-STP-03", "9", "C001", 1, days.at(-24, 10), -6, "客户取消，手工关闭"},
+        {"SO-STP-04", "REEDIT", "C002", 1, days.at(-14, 11), 30, "客户改单，返回修改"},
     };
     db::Transaction tx(conn);
     int orderId = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM OM_So_Headers")).toInt();
@@ -49,13 +51,12 @@ void AddDemoOrderStops(db::Connection& conn)
                                  "SELECT ?, ?, ?, ?, 'N', id, CODE, name, ?, 'zhangsan', ?, ?, ?, ?, ?, ?, 1 "
                                  "FROM CONSUMER_Detail WHERE CODE = ?"),
                   {orderId, U(o.code), o.type, U(o.state), QString(U(o.code).replace(QStringLiteral("SO-STP"), QStringLiteral("PO"))),
-                   U(o.ordered), U(o.comment), sentBack ? QVariant(QStringLiteral("103")) : QVariant(),
+                   o.ordered, U(o.comment), sentBack ? QVariant(QStringLiteral("103")) : QVariant(),
                    sentBack ? QStringLiteral("Y") : QStringLiteral("N"), sentBack ? QString() : QStringLiteral("Y"),
-                   U(o.ordered), U(o.customer)});
+                   o.ordered, U(o.customer)});
         for (int i = 0; i < 2; ++i) {
             ++lineId;
-            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-            const QString requested = QDateTime::fromString(U(o.requested), format).addDays(30 * i).toString(format);
+            const QString requested = days.stamp(o.requested + 30 * i, 0);
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, "
                                      "INV_ITEM_NAME, SPECIFICATION, UNIT_CODE, ORDER_QUANTITY, SHIPPED_QUANTITY, UNIT_PRICE, "
                                      "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR, PROMISE_DATE, DESCRIPTION) "
@@ -78,13 +79,13 @@ void AddDemoOrderStops(db::Connection& conn)
                              "CUR_State, StopState, POR, PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, InvOutDeptid, InvOutDeptCode, "
                              "DATE_PLAN_START, DATE_PLAN_END, EngComment, CREATION_DATE, CREATED_BY) "
                              "SELECT COALESCE((SELECT MAX(id) FROM WIP_Main), 0) + 1, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
-                             "'OM', id, '6', 'N', ORDER_QUANTITY, ORDER_QUANTITY, 8, 8, ?, '10102', '2024-05-07 08:00:00', "
-                             "'2024-05-14 17:00:00', ?, '2024-05-06 16:00:00', 2 FROM OM_So_Lines WHERE id = ?"),
-              {Assembly, U("按客户图纸装配，出厂前全检"), firstLine});
+                             "'OM', id, '6', 'N', ORDER_QUANTITY, ORDER_QUANTITY, 8, 8, ?, '10102', ?, "
+                             "?, ?, ?, 2 FROM OM_So_Lines WHERE id = ?"),
+              {Assembly, days.stamp(-9, 8), days.stamp(-2, 17), U("按客户图纸装配，出厂前全检"), days.stamp(-10, 16), firstLine});
     // The closing of SO-STP-03 in the operation log, as the window writes it.
     conn.exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) "
-                             "VALUES (1, 0, '2024-05-12 16:20:00', ?)"),
-              {U("销售订单关闭_手工关闭订单：SO-STP-03")});
+                             "VALUES (1, 0, ?, ?)"),
+              {days.stamp(-4, 16, 20), U("销售订单关闭_手工关闭订单：SO-STP-03")});
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"}, {"OM_So_Lines", "id"}, {"OM_So_Lines_BACK", "id"}, {"WIP_Main", "id"}});
     tx.commit();
 }

@@ -1,4 +1,5 @@
 #include "DemoOrderSubstitution.h"
+#include "DemoDay.h"
 #include "DemoAnswers.h"
 #include "DemoModule.h"
 #include "DemoText.h"
@@ -104,7 +105,8 @@ std::optional<DemoSubstitutionChoice> FindDemoSubstitution(db::Connection& conn,
 
 void AddDemoOrderSubstitution(db::Connection& conn)
 {
-    const QString customerOrder = QString::fromLatin1(DemoSubstitutionOrder);
+    const DemoDays days(conn);
+    const QString customerOrder = DemoSubstitutionOrder(days);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE = ?"), {customerOrder}).toInt() > 0)
         return;
     const int customer = conn.scalar(QStringLiteral("SELECT id FROM CONSUMER_Detail WHERE CODE = 'C001'")).toInt();
@@ -113,7 +115,7 @@ void AddDemoOrderSubstitution(db::Connection& conn)
 
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 14), QTime(9, 30)));
+    AttachDemoModule(dm, conn, days.at(-2, 9, 30));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("zhangsan"));
     dm.GlobalParams().SetLoginLogID(1);

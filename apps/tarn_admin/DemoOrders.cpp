@@ -1,4 +1,5 @@
 #include "DemoOrders.h"
+#include "DemoDay.h"
 #include "DemoAnswers.h"
 #include "DemoModule.h"
 #include "DemoText.h"
@@ -20,8 +21,8 @@ struct DemoOrderLine {
 
 struct DemoOrder {
     const char* customer;
-    const char* customerOrder;
-    const char* comment;
+    QString customerOrder;
+    QString comment;
     bool sentBack; // returned by the audit for changes
     std::initializer_list<DemoOrderLine> lines;
 };
@@ -30,6 +31,7 @@ struct DemoOrder {
 
 void AddDemoOrders(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE LIKE 'DEMO-SO-%'")).toInt() > 0)
         return;
     const auto idOf = [&conn](const QString& sql, const QString& code) {
@@ -50,7 +52,7 @@ void AddDemoOrders(db::Connection& conn)
 
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 13), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(-3, 10));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("zhangsan"));
     dm.GlobalParams().SetLoginLogID(1);
@@ -59,19 +61,24 @@ void AddDemoOrders(db::Connection& conn)
     DemoYesAnswers answers;
     sales::TSoOrderDocs docs(dm, dm.Data_01(), answers);
 
+    // The customers' order numbers carry the day they ordered.
+    const QString ordered = days.digits(-3, QStringLiteral("MMdd")), earlier = days.digits(-6, QStringLiteral("MMdd"));
     const DemoOrder orders[] = {
-        {"C001", "DEMO-SO-0513-01", "6月份首批", false,
+        {"C001", QStringLiteral("DEMO-SO-%1-01").arg(ordered),
+         QStringLiteral("%1月份首批").arg(days.monthStart(1).month()), false,
          {{first.constData(), 12, 21, "木箱包装"}, {second.constData(), 30, 28, ""}}},
-        {"C002", "DEMO-SO-0513-02", "Export, sea freight", false, {{first.constData(), 40, 35, ""}}},
-        {"C001", "DEMO-SO-0510-03", "补单", true, {{second.constData(), 120, 14, "分两批送货"}}},
+        {"C002", QStringLiteral("DEMO-SO-%1-02").arg(ordered), QStringLiteral("Export, sea freight"), false,
+         {{first.constData(), 40, 35, ""}}},
+        {"C001", QStringLiteral("DEMO-SO-%1-03").arg(earlier), QStringLiteral("补单"), true,
+         {{second.constData(), 120, 14, "分两批送货"}}},
     };
     for (const DemoOrder& o : orders) {
         docs.createNew();
         docs.SetNewOrderMode(true);
         docs.CustomerChosen(idOf(customerSql, U(o.customer)));
         db::DataSet& h = docs.header();
-        h.setValue(0, QStringLiteral("PURCHASE_ORDER_CODE"), U(o.customerOrder));
-        h.setValue(0, QStringLiteral("COMMENT"), U(o.comment));
+        h.setValue(0, QStringLiteral("PURCHASE_ORDER_CODE"), o.customerOrder);
+        h.setValue(0, QStringLiteral("COMMENT"), o.comment);
         for (const DemoOrderLine& l : o.lines) {
             const int row = docs.appendLine();
             docs.ItemEntered(row);

@@ -1,4 +1,5 @@
 #include "DemoPdtVersions.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "basedata/boms/TPdtBomCommands.h"
 #include "platform/db/Connection.h"
@@ -14,6 +15,7 @@ namespace tarn {
 
 void AddDemoPdtVersions(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT WHERE REPLACE_BOM_ID > 0")).toInt() > 0)
         return;
     const int current = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM BOM_BILL_OF_MATERIALS_PDT "
@@ -32,7 +34,7 @@ void AddDemoPdtVersions(db::Connection& conn)
         const int first = ReserveKeyBlock(conn, table, QStringLiteral("ID"), components + 1);
         if (first <= 0)
             throw db::DbError(QStringLiteral("no keys for the demo's older product version"));
-        const QDateTime started(QDate(2024, 3, 1), QTime(9, 0));
+        const QDateTime started(days.date(-76), QTime(9, 0));
         conn.exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, PARENT, Ptype, NAME, INV_ITEM_ID, INV_ITEM_CODE, "
                                  "COMPONENT_QUANTITY, PRODUCT_QTY, COMPONENT_YIELD_FACTOR, PLANNING_FACTOR, START_USE_DATE, "
                                  "START_USE_BY, SPECIFICATION, CREATION_DATE, CREATED_BY) "
@@ -52,7 +54,7 @@ void AddDemoPdtVersions(db::Connection& conn)
 
     DemoYesOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(-6, 10));
     QVector<int> products;
     {
         db::Query q = dm.Data_01().query(QStringLiteral("SELECT ID FROM BOM_BILL_OF_MATERIALS_PDT WHERE Ptype = 0 "

@@ -1,4 +1,5 @@
 #include "DemoPersonnel.h"
+#include "DemoDay.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <QDateTime>
@@ -67,6 +68,7 @@ const char* const Places[] = {"广东深圳", "湖南长沙", "江西南昌", "�
 
 void AddDemoPersonnel(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM HR_dept WHERE CODE = ?"), {QStringLiteral("H01")}).toInt() > 0)
         return;
     db::Transaction tx(conn);
@@ -101,7 +103,7 @@ void AddDemoPersonnel(db::Connection& conn)
                                QString::fromUtf8(e.position),
                                QString::fromUtf8(i < 7 ? "三级" : (i < 20 ? "二级" : "一级")), joined.addDays(37 * i),
                                QString::fromLatin1(leaver ? "2" : "1"),
-                               leaver ? QVariant(QDateTime(QDate(2024, 3, 29), QTime(0, 0))) : QVariant(),
+                               leaver ? QVariant(days.at(-48, 0)) : QVariant(),
                                leaver ? QString::fromUtf8("个人原因") : QString(),
                                QStringLiteral("0755-2600%1").arg(1001 + i),
                                QStringLiteral("138%1").arg(26001001 + i * 37, 8, 10, QLatin1Char('0')),

@@ -1,4 +1,5 @@
 #include "DemoPlanQueries.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -8,13 +9,6 @@
 namespace tarn {
 
 namespace {
-
-const QDate Today(2024, 5, 16);
-
-QDateTime At(int day, int hour)
-{
-    return QDateTime(QDate(2024, 5, day), QTime(hour, 0));
-}
 
 int NextKey(db::Connection& conn, const char* table, const char* key = "ID")
 {
@@ -27,13 +21,13 @@ struct Order {
     const char* state;
     double planned;
     double received;
-    int startDay;          // of May 2024
+    int startDay;          // days from the demo day
     bool forSalesLine;
 };
 
 const Order Orders[] = {
-    {"30110002", "5", 50, 20, 6, true},  {"30110002", "6", 30, 30, 2, false}, {"30120002", "5", 40, 0, 10, true},
-    {"30120002", "4", 25, 0, 14, false}, {"30120004", "6", 60, 15, 8, false}, {"30120004", "5", 20, 0, 15, false},
+    {"30110002", "5", 50, 20, -10, true}, {"30110002", "6", 30, 30, -14, false}, {"30120002", "5", 40, 0, -6, true},
+    {"30120002", "4", 25, 0, -2, false}, {"30120004", "6", 60, 15, -8, false}, {"30120004", "5", 20, 0, -1, false},
 };
 
 // The components: round bar by the item's stock price.
@@ -59,6 +53,8 @@ void AddDemoPlanQueries(db::Connection& conn)
     }
     const QVariant machine = conn.scalar(QStringLiteral("SELECT MIN(CODE) FROM WIP_EQUIPMENT"));
 
+    const DemoDays days(conn);
+    const auto At = [&days](int offset, int hour) { return days.at(offset, hour); };
     db::Transaction tx(conn);
     // The bars are valued at their standard price where the stock has none yet.
     conn.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE = INV_PRICE_UNIT WHERE CODE IN (?, ?, ?) "
@@ -89,7 +85,7 @@ void AddDemoPlanQueries(db::Connection& conn)
                   {wip, QStringLiteral("WO-PQ-%1").arg(n, 2, 10, QLatin1Char('0')),
                    soLine.isValid() ? U("OM") : U("HAND"), soLine, QLatin1String(o.state), o.planned, o.planned, finished,
                    o.received, o.received, start.addDays(-2), start.date(), start, start.addDays(6), start.addDays(6), start,
-                   start.addDays(5), At(std::min(o.startDay + 2, 16), 17), U("王计划"), item});
+                   start.addDays(5), At(std::min(o.startDay + 2, 0), 17), U("王计划"), item});
 
         // Three operations of the product's routing, one day apart, with their inspections and tickets.
         db::Query routing = conn.query(QStringLiteral("SELECT e.CODE, e.NAME, e.SN_NUM FROM inv_items i "

@@ -1,4 +1,5 @@
 #include "DemoPlanning.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "DemoText.h"
 #include "planning/demand/TIndDemandData.h"
@@ -12,6 +13,7 @@ namespace tarn {
 
 void AddDemoPlanning(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_TYPE = 2")).toInt() > 0)
         return;
     QVariantList items;
@@ -24,7 +26,7 @@ void AddDemoPlanning(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(4, 9));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
     dm.GlobalParams().SetLoginLogID(1);
@@ -40,8 +42,8 @@ void AddDemoPlanning(db::Connection& conn)
         QList<QPair<double, QDate>> lines;
     };
     const Demand demands[] = {
-        {"D-ZZ", "总装车间", "lisi", "总装车间备库", {{5, QDate(2024, 6, 10)}, {8, QDate(2024, 6, 24)}}},
-        {"D-XS", "销售部", "zhangsan", "展会样机", {{2, QDate(2024, 6, 3)}}},
+        {"D-ZZ", "总装车间", "lisi", "总装车间备库", {{5, days.date(25)}, {8, days.date(39)}}},
+        {"D-XS", "销售部", "zhangsan", "展会样机", {{2, days.date(18)}}},
     };
     planning::TIndDemandData ind(dm);
     int n = 0;
@@ -72,10 +74,10 @@ void AddDemoPlanning(db::Connection& conn)
             c.exec(QStringLiteral("INSERT INTO person_item_transactions_main (ID, Transaction_type, CUR_STATE, EditDept, "
                                   "Need_byCode, CREATED_BY, CREATED_byCode, CREATED_byName, CREATION_DATE) "
                                   "VALUES (?, 'O', '4', '10101', 'E0010', 2, 'zhangsan', 'zhangsan', ?)"),
-                   {header, QDateTime(QDate(2024, 5, 17), QTime(10, 0))});
+                   {header, days.at(1, 10)});
             c.exec(QStringLiteral("INSERT INTO person_item_transactions_detail (ID, HEADER_ID, empid, ITEM_ID, ITEM_CODE, "
                                   "ITEM_NAME, QUANTITY, NEED_DATE) SELECT ?, ?, 2, ID, CODE, NAME, 20, ? FROM inv_items WHERE ID = ?"),
-                   {line, header, QDateTime(QDate(2024, 6, 1), QTime(0, 0)), itemId});
+                   {line, header, days.at(16, 0), itemId});
         }
     }
 
@@ -88,7 +90,8 @@ void AddDemoPlanning(db::Connection& conn)
     plan.ReadPlanFlag();
     const auto made = plan.Generate(QStringLiteral("0"), true);
     if (made.planId > 0 && made.lines > 0) {
-        c.exec(QStringLiteral("UPDATE OM_SCHEDULE_MAIN SET COMMENT = ? WHERE id = ?"), {U("五月第三周经营计划"), made.planId});
+        c.exec(QStringLiteral("UPDATE OM_SCHEDULE_MAIN SET COMMENT = ? WHERE id = ?"),
+               {QString(DemoWeekName(days.date(4)) + QStringLiteral("经营计划")), made.planId});
         plan.Submit(made.planId);
     }
 }

@@ -1,4 +1,5 @@
 #include "DemoPoReceiving.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -53,7 +54,7 @@ int EnterOrder(TdmUpdata& dm, const QString& vendor, const QString& itemCode, do
     // A price row without the vendor's own name: the item's name stands for it.
     if (order.lines().value(row, QStringLiteral("VENDOR_ITEM_NAME")).toString().trimmed().isEmpty())
         order.lines().setValue(row, QStringLiteral("VENDOR_ITEM_NAME"), order.lines().value(row, QStringLiteral("ITEM_NAME")));
-    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
+    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(dm.TodayDateOnly().addDays(14), QTime(0, 0)));
     order.lines().setValue(row, QStringLiteral("QTY_RCV_TOLERANCE"), 5);
     if (!payUnit.isEmpty() && unitOf(item) != payUnit) {
         order.lines().setValue(row, QStringLiteral("Ven_Item_Pay_Unit"), payUnit);
@@ -69,11 +70,12 @@ int EnterOrder(TdmUpdata& dm, const QString& vendor, const QString& itemCode, do
 
 void AddDemoPoReceiving(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE COMMENTS = ?"), {DemoComment}).toInt() > 0)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 27), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(11, 9));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);

@@ -1,4 +1,5 @@
 #include "DemoPoReturns.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -57,11 +58,12 @@ int EnterReturnsOrder(TdmUpdata& dm, double quantity, const QDate& due)
 
 void AddDemoPoReturns(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE COMMENTS = ?"), {ReturnsComment}).toInt() > 0)
         return;
     PostingOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(18, 9));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);
@@ -70,10 +72,10 @@ void AddDemoPoReturns(db::Connection& conn)
     // Four orders to receive and return, three left open (10, 20, 30 due on three days).
     QList<int> orders;
     for (int i = 0; i < 4; ++i)
-        orders << EnterReturnsOrder(dm, 20 + 5 * i, QDate(2024, 5, 20 + i));
+        orders << EnterReturnsOrder(dm, 20 + 5 * i, days.date(4 + i));
     const QList<double> open{10, 20, 30};
     for (int i = 0; i < open.size(); ++i)
-        orders << EnterReturnsOrder(dm, open[i], QDate(2024, 6, 10 + 2 * i));
+        orders << EnterReturnsOrder(dm, open[i], days.date(25 + 2 * i));
     purchasing::PoFlow flow(dm, dm.Data_01());
     purchasing::PoConfirm confirm(dm);
     for (const int id : orders) {
@@ -87,7 +89,7 @@ void AddDemoPoReturns(db::Connection& conn)
     // The first four received together on one location.
     const int vendorId = conn.scalar(QStringLiteral("SELECT ID FROM VENDOR_Detail WHERE CODE = ?"), {ReturnsVendor}).toInt();
     purchasing::PoCollectReceipt collect(dm);
-    if (!collect.ListLines(ReturnsItem, vendorId, QDate(2024, 5, 31)))
+    if (!collect.ListLines(ReturnsItem, vendorId, days.date(15)))
         throw std::runtime_error("demo returns: no open lines of the round bar");
     collect.SelectAll(true);
     purchasing::PoCollectReceipt::Totals totals;
@@ -105,7 +107,7 @@ void AddDemoPoReturns(db::Connection& conn)
                                         .toString();
         collect.SetLocation(place);
     }
-    collect.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("SH-240603-01"));
+    collect.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("SH-%1-01").arg(days.digits(18)));
     if (collect.Submit() != purchasing::PoCollectReceipt::Submitted::Done)
         throw std::runtime_error("demo returns: the collective receipt was not posted");
 

@@ -1,4 +1,5 @@
 #include "DemoPrices.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoKeys.h"
 #include "platform/db/Connection.h"
@@ -9,20 +10,33 @@ namespace tarn {
 
 namespace {
 
-const QString PricesCreated = QStringLiteral("2024-04-01 09:00:00");
-
+// When the price lists were made.
+QString PricesCreated(db::Connection& conn)
+{
+    return DemoDays(conn).stamp(-45, 9);
+}
 
 // The lists' numbers, customers and validity (the older list of C001 has expired), and the
 // lines' copies of their items, as the price-list window writes them.
 void DescribePriceLists(db::Connection& conn)
 {
-    struct List { int id; const char* code; const char* from; const char* until; const char* comments; };
-    for (const List& l : {List{1, "CP2310010001", "2023-10-01 00:00:00", "2024-03-31 00:00:00", "2023年第四季度报价"},
-                          List{2, "CP2404010001", "2024-04-01 00:00:00", "2027-12-31 00:00:00", "年度框架报价"},
-                          List{3, "CP2404010002", "2024-04-01 00:00:00", "2027-06-30 00:00:00", "FOB Shanghai"}})
+    // The code: the first day's digits and a number; the days count from the demo day.
+    struct List { int id; int number; int from; int until; const char* comments; };
+    const DemoDays days(conn);
+    for (const List& l : {List{1, 1, -228, -46, nullptr}, List{2, 1, -45, 1324, "年度框架报价"},
+                          List{3, 2, -45, 1140, "FOB Shanghai"}}) {
+        const QDate from = days.date(l.from);
+        static const char* const quarters[] = {"一", "二", "三", "四"};
+        // The expired list is named after its quarter.
+        const QString comments = l.comments ? U(l.comments)
+                                            : QStringLiteral("%1年第%2季度报价")
+                                                  .arg(from.year())
+                                                  .arg(U(quarters[(from.month() - 1) / 3]));
         conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_MAIN SET CSTPRC_CODE = ?, ACTIVE_DATE = ?, INACTIVE_DATE = ?, "
                                  "COMMENTS = ?, IsExport = CASE WHEN Currency = '' THEN 'N' ELSE 'Y' END WHERE id = ?"),
-                  {U(l.code), U(l.from), U(l.until), U(l.comments), l.id});
+                  {QStringLiteral("CP%1%2").arg(days.digits(l.from)).arg(l.number, 4, 10, QLatin1Char('0')),
+                   days.stamp(l.from, 0), days.stamp(l.until, 0), comments, l.id});
+    }
     conn.exec(QStringLiteral("UPDATE CONSUMER_PRICE_MAIN SET "
                              "CONSUMER_ID = (SELECT c.id FROM CONSUMER_Detail c WHERE c.CODE = CONSUMER_PRICE_MAIN.CONSUMER_CODE), "
                              "CONSUMER_NAME = (SELECT c.name FROM CONSUMER_Detail c WHERE c.CODE = CONSUMER_PRICE_MAIN.CONSUMER_CODE)"));
@@ -47,13 +61,13 @@ void AddCustomersAndPriceLists(db::Connection& conn)
                                      "OrderApproveDept, OrderConfirmDept, OrderPrintDept, report_songhuodan, "
                                      "CREATION_DATE, CREATED_BY) SELECT COALESCE(MAX(id), 0) + 1, ?, ?, '103', '103', "
                                      "'103', '104', '103', ?, ?, 1 FROM CONSUMER_Detail"),
-                      {U(c.code), U(c.name), U(c.report), PricesCreated});
+                      {U(c.code), U(c.name), U(c.report), PricesCreated(conn)});
     // A home-currency list of C001 and a US-dollar list of C002 (no export tax, 13 % refund);
     // an older list of C001 that is no longer in force.
     conn.exec(QStringLiteral("INSERT INTO CONSUMER_PRICE_MAIN (id, CONSUMER_CODE, ACTIVE_STATUS, Currency, CREATION_DATE, "
-                             "CREATED_BY) VALUES (1, 'C001', 'N', '', '2023-10-01 09:00:00', 1), (2, 'C001', 'Y', '', ?, 1), "
+                             "CREATED_BY) VALUES (1, 'C001', 'N', '', ?, 1), (2, 'C001', 'Y', '', ?, 1), "
                              "(3, 'C002', 'Y', 'USD', ?, 1)"),
-              {PricesCreated, PricesCreated});
+              {DemoDays(conn).stamp(-228, 9), PricesCreated(conn), PricesCreated(conn)});
     struct Line {
         int id, list, item;
         double p1, lot2, p2, lot3, p3;
@@ -85,31 +99,34 @@ void AddCustomersAndPriceLists(db::Connection& conn)
                   {i.unitCost, i.materialCost, i.refund, i.id});
         conn.exec(QStringLiteral("INSERT INTO inv_items_SELL_PRICE (ID, Inv_item_id, PRICE1, NAME2, PRICE2, NAME3, PRICE3, "
                                  "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                  {i.id, i.id, i.p1, i.name2, i.p2, i.name3, i.p3, PricesCreated});
+                  {i.id, i.id, i.p1, i.name2, i.p2, i.name3, i.p3, PricesCreated(conn)});
     }
     // Credit limits: the newest change counts.
-    struct Credit { int id; const char* code; const char* changed; double amount; };
-    for (const Credit& c : {Credit{1, "C001", "2024-01-02 09:00:00", 500000}, Credit{2, "C001", "2024-04-15 09:00:00", 800000},
-                            Credit{3, "C002", "2024-03-01 09:00:00", 200000}})
+    struct Credit { int id; const char* code; int changed; double amount; }; // changed: days from the demo day
+    const DemoDays days(conn);
+    for (const Credit& c : {Credit{1, "C001", -135, 500000}, Credit{2, "C001", -31, 800000}, Credit{3, "C002", -76, 200000}})
         conn.exec(QStringLiteral("INSERT INTO CONSUMER_Credit (id, consum_ID, Cge_DATE, CreditMoney) SELECT ?, id, ?, ? "
                                  "FROM CONSUMER_Detail WHERE CODE = ?"),
-                  {c.id, U(c.changed), c.amount, U(c.code)});
+                  {c.id, days.stamp(c.changed, 9), c.amount, U(c.code)});
 }
 
 void AddExchangeRates(db::Connection& conn)
 {
-    // Home units for 100 foreign units, each day of the first half of May.
+    // Home units for 100 foreign units, each day of the two weeks before the demo day.
+    const DemoDays days(conn);
     int id = 0;
     for (int day = 2; day <= 15; ++day) {
-        const QString date = QStringLiteral("2024-05-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0'));
+        const QString date = days.stamp(day - 16, 0);
         conn.exec(QStringLiteral("INSERT INTO FnExchangerate_Day (id, MoneyCode, CREATION_DATE, ForeignNum, LocalNum) "
                                  "VALUES (?, 'USD', ?, 100, ?), (?, 'EUR', ?, 100, ?)"),
                   {id + 1, date, 709.5 + 0.05 * day, id + 2, date, 768.0 - 0.1 * day});
         id += 2;
     }
+    const QDateTime lastMonth(days.monthStart(-1), QTime(0, 0)), thisMonth(days.monthStart(0), QTime(0, 0));
     conn.exec(QStringLiteral("INSERT INTO FnExchangerate (id, MoneyCode, CREATION_DATE, StartForeignNum, StartLocalNum) "
-                             "VALUES (1, 'USD', '2024-04-01 00:00:00', 100, 708.9), (2, 'EUR', '2024-04-01 00:00:00', 100, 772.4), "
-                             "(3, 'USD', '2024-05-01 00:00:00', 100, 710.2), (4, 'EUR', '2024-05-01 00:00:00', 100, 767.1)"));
+                             "VALUES (1, 'USD', ?, 100, 708.9), (2, 'EUR', ?, 100, 772.4), "
+                             "(3, 'USD', ?, 100, 710.2), (4, 'EUR', ?, 100, 767.1)"),
+              {lastMonth, lastMonth, thisMonth, thisMonth}); // the rates of the month's first day
 }
 
 void AddVendorItems(db::Connection& conn)
@@ -129,7 +146,7 @@ void AddVendorItems(db::Connection& conn)
 void AddAccounts(db::Connection& conn)
 {
     // Debit-side accounts (assets, costs) and credit-side ones (liabilities, revenue), with the
-    // opening balance of the year and the turnover of each month from January to May.
+    // opening balance of the year and the turnover of each month from January to the demo day's.
     struct Account { int id; const char* code; const char* name; bool debitSide; double opening, debit, credit; };
     const Account accounts[] = {
         {1, "1001", "库存现金", true, 12000, 8000, 7500},
@@ -142,13 +159,14 @@ void AddAccounts(db::Connection& conn)
         {8, "6001", "主营业务收入", false, 0, 540000, 540000},
         {9, "6401", "主营业务成本", true, 0, 410000, 410000},
     };
+    const QDate today = DemoDay(conn);
     for (const Account& a : accounts) {
         conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
                   {a.id, U(a.code), U(a.name)});
         double balance = a.opening;
         double ytdDebit = 0;
         double ytdCredit = 0;
-        for (int month = 1; month <= 5; ++month) {
+        for (int month = 1; month <= today.month(); ++month) {
             // Turnover rises a little month by month.
             const double debit = a.debit * (0.9 + 0.05 * month);
             const double credit = a.credit * (0.9 + 0.05 * month);
@@ -156,8 +174,8 @@ void AddAccounts(db::Connection& conn)
             ytdCredit += credit;
             const double closing = a.debitSide ? balance + debit - credit : balance + credit - debit;
             conn.exec(QStringLiteral("INSERT INTO FS_finance_YEFSE (KM_ID, year, month, QCYE_J, QCYE_D, QMYE_J, QMYE_D, "
-                                     "JFFS, DFFS, BNLJ_J, BNLJ_D) VALUES (?, 2024, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {a.id, month, a.debitSide ? balance : 0.0, a.debitSide ? 0.0 : balance,
+                                     "JFFS, DFFS, BNLJ_J, BNLJ_D) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {a.id, today.year(), month, a.debitSide ? balance : 0.0, a.debitSide ? 0.0 : balance,
                        a.debitSide ? closing : 0.0, a.debitSide ? 0.0 : closing, debit, credit, ytdDebit, ytdCredit});
             balance = closing;
         }

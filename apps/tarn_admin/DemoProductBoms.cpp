@@ -1,4 +1,5 @@
 #include "DemoProductBoms.h"
+#include "DemoDay.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include <QDateTime>
@@ -24,12 +25,13 @@ void Reserve(db::Connection& conn, const QString& table, int lastKey)
 
 void AddDemoProductBoms(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_MAIN_PDT")).toInt() > 0)
         return;
     const QString mainTable = QStringLiteral("BOM_BILL_OF_MATERIALS_MAIN_PDT");
     const QString nodeTable = QStringLiteral("BOM_BILL_OF_MATERIALS_PDT");
     db::Transaction tx(conn);
-    const QDateTime created(QDate(2024, 5, 2), QTime(9, 0));
+    const QDateTime created(days.date(-14), QTime(9, 0));
 
     // Categories: two top ones, three below them.
     int cat = NextKey(conn, mainTable);

@@ -1,4 +1,5 @@
 // The demo products' product BOMs and a sales-order line's sub-item tree: see the header.
+#include "DemoDay.h"
 #include "DemoProductGeneration.h"
 #include "DemoModule.h"
 #include "basedata/boms/TBomCheck.h"
@@ -42,9 +43,10 @@ void AddMissingCharacteristics(db::Connection& conn)
 
 void AddDemoProductGeneration(db::Connection& conn)
 {
+    const DemoDays days(conn);
     DemoYesOperator op; // yes to the generation's questions: a made leaf is a reused standard part
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 9), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(-7, 10));
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);
@@ -118,11 +120,11 @@ void AddDemoProductGeneration(db::Connection& conn)
     const int line = dm.GetNextID(QStringLiteral("OM_So_Lines"), QStringLiteral("id"));
     if (header <= 0 || line <= 0)
         throw db::DbError(QStringLiteral("no keys for the demo sales order"));
-    const QDateTime ordered(QDate(2024, 5, 9), QTime(10, 0));
+    const QDateTime ordered(days.date(-7), QTime(10, 0));
     c.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, ORDER_TYPE, CURRENT_STATE, "
-                          "DATE_ORDERED, CREATION_DATE, CREATED_BY) VALUES (?, 'SO2405-0001', "
+                          "DATE_ORDERED, CREATION_DATE, CREATED_BY) VALUES (?, ?, "
                           "(SELECT MIN(CODE) FROM CONSUMER_Detail), 1, '5', ?, ?, 1)"),
-           {header, ordered, ordered});
+           {header, QStringLiteral("SO%1-0001").arg(ordered.date().toString(QStringLiteral("yyMM"))), ordered, ordered});
     c.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, CUR_STATE, ORDER_QUANTITY, "
                           "REQUESTED_DATE_CUR, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, '5', ?, ?, ?, 1)"),
            {line, header, item, code, Quantity, ordered.addDays(30), ordered});

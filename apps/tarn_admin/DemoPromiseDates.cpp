@@ -1,4 +1,5 @@
 #include "DemoPromiseDates.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/scheduling/PlanningModule.h"
 #include "planning/scheduling/Tdm_APS.h"
@@ -26,11 +27,12 @@ struct DemoLine {
 
 void AddDemoPromiseDates(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT_CALENDAR_EXCEPTIONS")).toInt() > 0)
         return;
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(4, 9));
     db::Connection& c = dm.Data_01();
     {
         db::Transaction tx(c);
@@ -38,12 +40,12 @@ void AddDemoPromiseDates(db::Connection& conn)
         c.exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_CALENDAR_EXCEPTIONS (EQUIP_ID, EQUIP_CODE, EXCEPTION_DATE, BEGIN_HOUR, "
                               "BEGIN_MINUTE, END_HOUR, END_MINUTE, EXCEPTION_TYPE, COMMENT, CREATION_DATE, CREATED_BY) "
                               "SELECT ID, CODE, ?, ?, 0, ?, 0, ?, ?, ?, 1 FROM WIP_EQUIPMENT WHERE CODE = ?"),
-               {QDateTime(QDate(2024, 5, 22), QTime(0, 0)), 13, 17, QStringLiteral("-"), QStringLiteral("设备保养"),
+               {QDateTime(days.weekdayFrom(6, Qt::Wednesday), QTime(0, 0)), 13, 17, QStringLiteral("-"), QStringLiteral("设备保养"),
                 dm.Today(), QStringLiteral("CH-01")});
         c.exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_CALENDAR_EXCEPTIONS (EQUIP_ID, EQUIP_CODE, EXCEPTION_DATE, BEGIN_HOUR, "
                               "BEGIN_MINUTE, END_HOUR, END_MINUTE, EXCEPTION_TYPE, COMMENT, CREATION_DATE, CREATED_BY) "
                               "SELECT ID, CODE, ?, ?, 0, ?, 0, ?, ?, ?, 1 FROM WIP_EQUIPMENT WHERE CODE = ?"),
-               {QDateTime(QDate(2024, 5, 25), QTime(0, 0)), 8, 12, QStringLiteral("+"), QStringLiteral("周六加班"),
+               {QDateTime(days.weekdayFrom(9, Qt::Saturday), QTime(0, 0)), 8, 12, QStringLiteral("+"), QStringLiteral("周六加班"),
                 dm.Today(), QStringLiteral("CH-02")});
         // Heat treatment gets its furnace in the machining department, so that every process of
         // the routings has capacity.

@@ -1,4 +1,5 @@
 #include "DemoPurchaseHistory.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -79,11 +80,12 @@ bool Receive(TdmUpdata& dm, int orderId)
 
 void AddDemoPurchaseHistory(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE COMMENTS = ?"), {HistoryComment}).toInt() > 0)
         return;
     AgreeingOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 27), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(11, 9));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);
@@ -92,7 +94,7 @@ void AddDemoPurchaseHistory(db::Connection& conn)
     purchasing::PoFlow flow(dm, dm.Data_01());
     purchasing::PoConfirm confirm(dm);
     for (int back = 12; back >= 1; --back) {
-        const QDateTime day(QDate(2024, 5, 12).addMonths(-back), QTime(9, 30));
+        const QDateTime day(days.date(-4).addMonths(-back), QTime(9, 30));
         dm.GlobalParams().SetToday(db::ToDayNumber(day));
         // Prices drift over the year, V003's the other way round.
         const double drift = 1.0 + 0.08 * std::sin(back / 2.0);

@@ -1,4 +1,5 @@
 #include "DemoPurchaseOrderFlow.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -45,7 +46,7 @@ int EnterManualOrder(TdmUpdata& dm, int item, double qty, const QString& note)
         return 0;
     order.SetLineQuantity(row, qty);
     order.SetLineVendorItem(row);
-    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
+    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(dm.TodayDateOnly().addDays(20), QTime(0, 0)));
     if (const QString problem = order.validate(); !problem.isEmpty())
         throw std::runtime_error(problem.toStdString());
     order.save();
@@ -56,6 +57,7 @@ int EnterManualOrder(TdmUpdata& dm, int item, double qty, const QString& note)
 
 void AddDemoPurchaseOrderFlow(db::Connection& conn)
 {
+    const DemoDays days(conn);
     const int run = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt();
     if (run <= 0
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE MRP_ID = ? AND STATUS_CODE = 'PREPARE'"), {run})
@@ -71,7 +73,7 @@ void AddDemoPurchaseOrderFlow(db::Connection& conn)
 
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 21), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(5, 10));
     dm.LoadSysParams();
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());

@@ -1,4 +1,5 @@
 #include "DemoPurchaseOrders.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -37,6 +38,7 @@ QList<int> Items(db::Connection& conn, int vendorId, bool priced, int limit)
 
 void AddSuggestions(db::Connection& conn, int run)
 {
+    const DemoDays days(conn);
     QList<Suggested> lines;
     for (const int item : Items(conn, 1, true, 2))
         lines.append({1, item, lines.isEmpty() ? 200.0 : 500.0, true});
@@ -48,7 +50,7 @@ void AddSuggestions(db::Connection& conn, int run)
         lines.append({3, item, 80, false});
     int id = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PO_Requisition_ALL WHERE MRP_MAIN_ID = ?"), {run})
                  .toInt();
-    const QDateTime due(QDate(2024, 6, 3), QTime(0, 0));
+    const QDateTime due(days.date(18), QTime(0, 0));
     for (const Suggested& s : lines) {
         if (s.quota
             && conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_allot WHERE ITEM_ID = ? AND VENDOR_ID = ?"),
@@ -68,7 +70,7 @@ void AddSuggestions(db::Connection& conn, int run)
                                  "(SELECT MIN(p.NAME) FROM VENDOR_items p WHERE p.VENDOR_ID = v.id AND p.INV_ITEM_ID = i.ID) "
                                  "FROM inv_items i, VENDOR_Detail v WHERE i.ID = ? AND v.id = ?"),
                   {id, run, QStringLiteral("PR-DEMO-%1").arg(id, 3, 10, QLatin1Char('0')), s.qty, s.qty, due, s.qty, s.qty,
-                   QDateTime(QDate(2024, 5, 20), QTime(0, 0)), s.itemId, s.vendorId});
+                   days.at(4, 0), s.itemId, s.vendorId});
     }
 }
 
@@ -76,6 +78,7 @@ void AddSuggestions(db::Connection& conn, int run)
 
 void AddDemoPurchaseOrders(db::Connection& conn)
 {
+    const DemoDays days(conn);
     const int run = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM MRP_MAIN")).toInt();
     if (run <= 0
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE MRP_ID = ?"), {run}).toInt() > 0)
@@ -94,7 +97,7 @@ void AddDemoPurchaseOrders(db::Connection& conn)
 
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(4, 10));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);
@@ -113,7 +116,7 @@ void AddDemoPurchaseOrders(db::Connection& conn)
         return;
     order.SetLineQuantity(row, 20);
     order.SetLineVendorItem(row);
-    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(QDate(2024, 5, 27), QTime(0, 0)));
+    order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), days.at(11, 0));
     if (const QString problem = order.validate(); !problem.isEmpty())
         throw std::runtime_error(problem.toStdString());
     order.save();

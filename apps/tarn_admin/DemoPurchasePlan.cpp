@@ -1,4 +1,5 @@
 #include "DemoPurchasePlan.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "planning/purchase/PlanLines.h"
 #include "platform/db/Connection.h"
@@ -10,8 +11,6 @@
 namespace tarn {
 
 namespace {
-
-const QDateTime DemoToday(QDate(2024, 5, 20), QTime(9, 30));
 
 int VendorId(db::Connection& conn, const char* code)
 {
@@ -45,6 +44,8 @@ void AddDemoPurchasePlan(db::Connection& conn)
                    .toInt()
                > 0)
         return;
+    const DemoDays days(conn);
+    const QDateTime DemoToday = days.at(4, 9, 30); // the week's run
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoToday);
@@ -75,7 +76,7 @@ void AddDemoPurchasePlan(db::Connection& conn)
         {items[0], v1, 60, 30, 25, 100}, {items[0], v2, 40, 30, 25, 100}, // two vendors
         {items[1], v3, 100, 1, 0, 95},                                      // 95 % usable
         {items[2], v1, 100, 50, 0, 100},                                    // minimum lot 50
-        {items[3], v9, 100, 1, 0, 100},                                     // expired 2024-05-08
+        {items[3], v9, 100, 1, 0, 100},                                     // expired 8 days before the demo day
     };
     for (int item : items.mid(0, 4))
         conn.exec(QStringLiteral("DELETE FROM inv_items_allot WHERE ITEM_ID = ?"), {item});
@@ -90,13 +91,13 @@ void AddDemoPurchasePlan(db::Connection& conn)
     struct Need {
         int item;
         double qty;
-        int day; // of May 2024
+        int day; // days from the demo day
     };
-    const Need needs[] = {{items[0], 100, 27}, {items[1], 100, 24}, {items[2], 20, 15},
-                          {items[2], 25, 28},  {items[2], 10, 31},  {items[3], 30, 30}};
+    const Need needs[] = {{items[0], 100, 11}, {items[1], 100, 8}, {items[2], 20, -1},
+                          {items[2], 25, 12},  {items[2], 10, 15}, {items[3], 30, 14}};
     int id = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM MRP_PO_Requisition_ALL WHERE MAIN_ID = ?"), {run}).toInt();
     for (const Need& n : needs) {
-        const QDateTime due(QDate(2024, 5, n.day), QTime(0, 0));
+        const QDateTime due = days.at(n.day, 0);
         conn.exec(QStringLiteral("INSERT INTO MRP_PO_Requisition_ALL (ID, MAIN_ID, MAIN_TYPE, INV_ITEM_ID, INV_ITEN_CODE, "
                                  "INV_ITEM_NAME, MAP_NO, SPECIFICATION, POR, PLAN_POR, Periods_Date, PLAN_DATE, POR_RECEIVE_DATE, "
                                  "MRP_PLAN_CODE, SOURCE_TYPE, ENABLE_TO_NEXT, UPDATE_TO_NEXT, EngComment, LAST_UPDATE_DATE, "

@@ -1,4 +1,5 @@
 #include "DemoReturnDisposal.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "DemoReturns.h"
 #include "platform/db/Connection.h"
@@ -10,14 +11,15 @@ namespace tarn {
 
 void AddDemoReturnDisposal(db::Connection& conn)
 {
+    const DemoDays days(conn);
     const QVariant returnId = conn.scalar(QStringLiteral("SELECT ID FROM OM_So_QUIT_Headers WHERE QUIT_CODE = ? AND "
                                                          "CURRENT_STATE = '4'"),
-                                          {QString::fromLatin1(DemoDisposalReturnCode)});
+                                          {DemoDisposalReturnCode(days)});
     if (returnId.isNull() || !returnId.isValid())
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 20), QTime(10, 30)));
+    AttachDemoModule(dm, conn, days.at(4, 10, 30));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
     dm.GlobalParams().SetLoginLogID(1);

@@ -1,4 +1,5 @@
 #include "DemoReturnStockIn.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -47,6 +48,7 @@ void StockInDocuments(TdmUpdata& dm, const QString& optype, const QString& quali
 
 void AddDemoReturnStockIn(db::Connection& conn)
 {
+    const DemoDays days(conn);
     const int waiting = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE "
                                                    "Transaction_type = 'I' AND OPERATE_TYPE = 'SO' AND CUR_STATE = '3' "
                                                    "AND optype IN ('SORINV', 'SORDEGREE', 'SORSCRAP')"))
@@ -55,7 +57,7 @@ void AddDemoReturnStockIn(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 19), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(3, 10));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
     dm.GlobalParams().SetLoginLogID(1);

@@ -1,4 +1,6 @@
 #include "DemoReturns.h"
+#include "DemoDay.h"
+#include "DemoOrderHistory.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
@@ -14,10 +16,10 @@ namespace {
 
 // Makes a return of an order as the clerk would, asking `share` of each returnable quantity
 // (rounded to whole units, at least one), and ticks it; its key, or null.
-QVariant DemoReturnOf(sales::TSoReturnDocs& docs, db::Connection& c, const char* orderCode, double share)
+QVariant DemoReturnOf(sales::TSoReturnDocs& docs, db::Connection& c, const QString& orderCode, double share)
 {
     const QVariant order = c.scalar(QStringLiteral("SELECT ID FROM OM_So_Headers WHERE ORDER_CODE = ?"),
-                                    {QString::fromLatin1(orderCode)});
+                                    {orderCode});
     if (!order.isValid() || order.isNull() || docs.MakeReturn(order) != sales::TSoReturnDocs::Made::Done)
         return {};
     db::DataSet& lines = docs.lines();
@@ -40,11 +42,12 @@ void DemoTick(db::Connection& c, const QVariant& id, bool on)
 
 void AddDemoReturns(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_QUIT_Headers")).toInt() > 0)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 19), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(3, 10));
     dm.LoadSysParams();
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetUserName(QStringLiteral("wangwu"));
@@ -55,10 +58,11 @@ void AddDemoReturns(db::Connection& conn)
     sales::TSoReturnDocs docs(dm, c);
 
     // The customers send back part of what they received; the first is the one disposed of.
-    const QVariant disposal = DemoReturnOf(docs, c, "SOH2403-01", 0.5);
-    const QVariant approved = DemoReturnOf(docs, c, "SOH2403-02", 0.4);
-    const QVariant approving = DemoReturnOf(docs, c, "SOH2404-01", 0.2);
-    const QVariant auditing = DemoReturnOf(docs, c, "SOH2404-03", 0.2);
+    const QStringList history = DemoHistoryCodes(days);
+    const QVariant disposal = DemoReturnOf(docs, c, history.at(0), 0.5);
+    const QVariant approved = DemoReturnOf(docs, c, history.at(1), 0.4);
+    const QVariant approving = DemoReturnOf(docs, c, history.at(2), 0.2);
+    const QVariant auditing = DemoReturnOf(docs, c, history.at(4), 0.2);
     if (disposal.isNull() || approved.isNull() || approving.isNull() || auditing.isNull())
         return;
     if (docs.SubmitTicked() != sales::TSoReturnDocs::Outcome::Done)
@@ -72,7 +76,7 @@ void AddDemoReturns(db::Connection& conn)
     sales::TSoReturnAudit(dm, sales::ReturnStep::Approve).Approve();
 
     // Still in entry: part of the delivered order's goods.
-    const QVariant entry = DemoReturnOf(docs, c, "SOFH2405004", 0.3);
+    const QVariant entry = DemoReturnOf(docs, c, DemoReleaseCode(days, 4), 0.3);
     if (!entry.isNull())
         DemoTick(c, entry, false);
     // The tool reads no message file: the document name and the instructions the clerk would

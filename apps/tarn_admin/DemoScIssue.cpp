@@ -1,4 +1,5 @@
 #include "DemoScIssue.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -15,8 +16,6 @@
 namespace tarn {
 
 namespace {
-
-const QDateTime ScIssueToday(QDate(2024, 6, 5), QTime(9, 30));
 
 // The accounts of the subcontract vouchers by mapping row: stock of made items (20), of
 // subcontracted items (25), the vendor's charge (35) and goods at the subcontractor (210);
@@ -85,9 +84,10 @@ void AddDemoScIssue(db::Connection& conn)
             .toInt()
         > 0)
         return;
+    const DemoDays days(conn);
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
-    AttachDemoModule(dm, conn, ScIssueToday);
+    AttachDemoModule(dm, conn, days.at(20, 9, 30));
     dm.LoadSysParams();
     // The storeman who handles the round bar (its operator with parameter 711095).
     dm.GlobalParams().SetUserID(4);
@@ -119,8 +119,11 @@ void AddDemoScIssue(db::Connection& conn)
                               "VENDOR_items v WHERE v.INV_ITEM_ID = inv_items.ID AND v.Ven_Item_PRICE_Notax > 0), 12.5) "
                               "WHERE ID = ? AND COALESCE(INV_PRICE_UNIT, 0) = 0"),
                {itemId});
-        StockLot(dm, itemId, std::ceil(rest / 2), QStringLiteral("LOT-2405-%1A").arg(r + 1));
-        StockLot(dm, itemId, rest - std::ceil(rest / 2) + 10, QStringLiteral("LOT-2406-%1B").arg(r + 1));
+        // The lots' months: the demo day's and the issue day's.
+        StockLot(dm, itemId, std::ceil(rest / 2),
+                 QStringLiteral("LOT-%1-%2A").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
+        StockLot(dm, itemId, rest - std::ceil(rest / 2) + 10,
+                 QStringLiteral("LOT-%1-%2B").arg(days.digits(20, QStringLiteral("yyMM"))).arg(r + 1));
     }
 
     // Half the material goes out now: the plater starts with the first batch.

@@ -1,4 +1,5 @@
 #include "DemoScReceipt.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -66,18 +67,20 @@ void Receive(TdmUpdata& dm, int lineId, double quantity, const QString& delivery
 
 void AddDemoScReceipt(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'SC' AND "
                                    "Transaction_type = 'I' AND PlanPrtCode_cst LIKE 'WXD-%'"))
             .toInt()
         > 0)
         return;
-    const int caps = ScLineOf(conn, QStringLiteral("SC202405210004"));
-    const int plates = ScLineOf(conn, QStringLiteral("SC20240516001"));
+    // The fourth subcontract order made from the plan, and the item inquiry's order.
+    const int caps = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(5, QStringLiteral("yyyyMMdd")), QStringLiteral("0004")));
+    const int plates = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(0, QStringLiteral("yyyyMMdd")), QStringLiteral("001")));
     if (caps == 0 || plates == 0)
         return;
     DemoClerk clerk;
     TdmUpdata dm(clerk, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
+    AttachDemoModule(dm, conn, days.at(18, 9));
     dm.LoadSysParams();
     // The warehouse's operator of the round bar and the plates.
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
@@ -124,8 +127,8 @@ void AddDemoScReceipt(db::Connection& conn)
         material(gear, ordered / 2, 15);
         tx.commit();
     }
-    Receive(dm, caps, 12, QStringLiteral("WXD-0603-01"));
-    Receive(dm, plates, 20, QStringLiteral("WXD-0603-02"));
+    Receive(dm, caps, 12, QStringLiteral("WXD-%1-01").arg(days.digits(18, QStringLiteral("MMdd"))));
+    Receive(dm, plates, 20, QStringLiteral("WXD-%1-02").arg(days.digits(18, QStringLiteral("MMdd"))));
 }
 
 } // namespace tarn

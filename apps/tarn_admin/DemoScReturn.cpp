@@ -1,4 +1,5 @@
 #include "DemoScReturn.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -81,11 +82,12 @@ void DemoReviewReceipt(TdmUpdata& dm, const QString& kind, const DemoParty& vend
 
 void AddDemoScReturn(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SC_HEADERS_ALL WHERE COMMENTS = ?"), {StopComment}).toInt() > 0)
         return;
     HandingOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 6, 14), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(29, 10));
     dm.LoadSysParams();
     db::Connection& c = dm.Data_01();
     dm.GlobalParams().SetUserName(c.scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
@@ -113,10 +115,13 @@ void AddDemoScReturn(db::Connection& conn)
         const DemoParty& v = subcontractors[k];
         const int product = products.value(k, products.first());
         const int order = dm.GetNextID(QStringLiteral("SC_HEADERS_ALL"), QStringLiteral("id"));
-        const QDateTime created(QDate(2024, 5, 6 + k), QTime(9, 0));
+        const QDateTime created = days.at(-10 + k, 9);
         c.exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, STATUS_CODE, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, COMMENTS, "
                               "CREATION_DATE, CREATED_BY) VALUES (?, ?, '11', ?, ?, ?, ?, ?, 3)"),
-               {order, QStringLiteral("SCT24050%1").arg(k + 1), v.id, v.code, v.name, StopComment, created});
+               {order,
+                QStringLiteral("SCT%1%2%3").arg(created.date().toString(QStringLiteral("yyMM")), QStringLiteral("0"),
+                                                QString::number(k + 1)),
+                v.id, v.code, v.name, StopComment, created});
         const int line = dm.GetNextID(QStringLiteral("SC_LINE_ALL"), QStringLiteral("id"));
         c.exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, LINE_NUM, ITEM_ID, ITEM_CODE, ITEM_NAME, UNIT_CODE, QUANTITY, "
                               "QUANTITY_COMMITTED, QTY_RECEIVED, QTY_ACCEPT, CUR_STATE, CREATION_DATE) SELECT ?, ?, 1, ID, CODE, NAME, "
@@ -150,13 +155,13 @@ void AddDemoScReturn(db::Connection& conn)
     // two vendors, one confirmed short so that it shows red.
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("SC"), subcontractors[k], products.value(k, products.first()), 20 + 10 * k, 35,
-                          20 + 10 * k, QDateTime(QDate(2024, 6, 11 + k), QTime(15, 0)));
+                          20 + 10 * k, days.at(26 + k, 15));
     const QList<DemoParty> vendors = DemoVendors(
         c, QStringLiteral("SELECT DISTINCT Vendor_id, VENDOR_CODE, vendor_name FROM inv_material_transactions_main WHERE "
                           "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND CUR_STATE = '3' AND VENDOR_CODE IS NOT NULL ORDER BY VENDOR_CODE"));
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("PO"), vendors[k], materials[k], 50, 12.5, k == 0 ? 48 : 50,
-                          QDateTime(QDate(2024, 6, 12), QTime(11, 0)));
+                          days.at(27, 11));
     for (const char* code : {"POSTOPSC", "INVSCIN", "POINVINDOC", "POINVINSC"})
         dm.RecountWorkNum(QString::fromLatin1(code));
 }

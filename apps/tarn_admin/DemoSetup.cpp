@@ -1,4 +1,5 @@
 #include "DemoSetup.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
@@ -90,9 +91,10 @@ void AddShippedTemplates(TdmUpdata& dm)
 
 void AddDemoSetup(db::Connection& conn)
 {
+    const DemoDays days(conn);
     QuietOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 10), QTime(9, 30)));
+    AttachDemoModule(dm, conn, days.at(-6, 9, 30));
     AddTransportCosts(dm);
     AddShippedTemplates(dm);
 }

@@ -1,4 +1,5 @@
 #include "DemoShipmentWeeks.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -56,16 +57,18 @@ struct WeekLine {
     double shipped;
     double back;
 };
-int WeekOrder(db::Connection& conn, const char* code, const char* customer, const char* state, const QDateTime& ordered,
+// Order SOW<yyMM of the order date>-0<number>.
+int WeekOrder(db::Connection& conn, int number, const char* customer, const char* state, const QDateTime& ordered,
               const QVariantList& items, const std::vector<WeekLine>& lines)
 {
+    const QString code = QStringLiteral("SOW%1-0%2").arg(ordered.date().toString(QStringLiteral("yyMM"))).arg(number);
     const int header = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM OM_So_Headers")).toInt();
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, DATE_ORDERED, CUSTOMER_ID, CUSTOMER_CODE, "
                              "CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, CURRENT_STATE, opState, CREATION_DATE, "
                              "CREATED_BY) SELECT ?, ?, 1, ?, id, CODE, name, ?, 'LISI', ?, 'N', ?, 1 FROM CONSUMER_Detail "
                              "WHERE CODE = ?"),
-              {header, U(code), ordered, QString(QStringLiteral("PO-") + U(code).mid(3)), U(state), ordered, U(customer)});
-    int number = 0;
+              {header, code, ordered, QString(QStringLiteral("PO-") + code.mid(3)), U(state), ordered, U(customer)});
+    int lineNumber = 0;
     for (const WeekLine& l : lines)
         conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (ID, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                                  "SPECIFICATION, UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, SHIPPED_QUANTITY, "
@@ -73,7 +76,7 @@ int WeekOrder(db::Connection& conn, const char* code, const char* customer, cons
                                  "SELECT (SELECT COALESCE(MAX(ID), 0) + 1 FROM OM_So_Lines), ?, ?, ID, CODE, NAME, "
                                  "SPECIFICATION, UNIT_OF_ISSUE, ?, COALESCE(SellPrice, 100), COALESCE(SellPrice, 100) / 1.13, "
                                  "?, 0, ?, ?, ?, 1 FROM inv_items WHERE ID = ?"),
-                  {header, ++number, l.ordered, l.shipped, l.back, ordered.addDays(14), ordered, items.at(l.item)});
+                  {header, ++lineNumber, l.ordered, l.shipped, l.back, ordered.addDays(14), ordered, items.at(l.item)});
     return header;
 }
 
@@ -95,6 +98,7 @@ std::vector<ShippedLine> ShippedLines(db::Connection& conn, const QString& codeP
 
 void AddDemoShipmentWeeks(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE LIKE 'SW%'")).toInt() > 0
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE LIKE 'SOH%'")).toInt() == 0)
         return;
@@ -112,10 +116,10 @@ void AddDemoShipmentWeeks(db::Connection& conn)
         conn.exec(QStringLiteral("UPDATE CONSUMER_Detail SET ImportantLevel = ? WHERE CODE = ? "
                                  "AND COALESCE(ImportantLevel, '') = ''"),
                   {U(level), U(code)});
-    // Two closed orders: SOW2404-01 still owes 5 of its first line; SOW2404-02 shipped all and
+    // Two closed orders: the first still owes 5 of its first line; the second shipped all and
     // took 3 back.
-    WeekOrder(conn, "SOW2404-01", "C008", "8", QDateTime(QDate(2024, 4, 8), QTime(10, 0)), items, {{0, 12, 7, 0}, {1, 6, 6, 0}});
-    WeekOrder(conn, "SOW2404-02", "C007", "7", QDateTime(QDate(2024, 4, 22), QTime(9, 0)), items, {{2, 10, 10, 3}});
+    WeekOrder(conn, 1, "C008", "8", days.at(-38, 10), items, {{0, 12, 7, 0}, {1, 6, 6, 0}});
+    const int returned = WeekOrder(conn, 2, "C007", "7", days.at(-24, 9), items, {{2, 10, 10, 3}});
 
     // Each shipped line delivered in two parts: most of it three days before it was due, the
     // rest on the day after (late), so that the weeks from March to May have deliveries.
@@ -127,8 +131,10 @@ void AddDemoShipmentWeeks(db::Connection& conn)
             if (late > 0)
                 WeekDocument(conn, s, "O", late, s.due.addDays(1), ++seq);
         }
-    // The goods that came back to SOW2404-02.
-    for (const ShippedLine& s : ShippedLines(conn, QStringLiteral("SOW2404-02")))
+    // The goods that came back to the second.
+    const QString returnedCode =
+        conn.scalar(QStringLiteral("SELECT ORDER_CODE FROM OM_So_Headers WHERE ID = ?"), {returned}).toString();
+    for (const ShippedLine& s : ShippedLines(conn, returnedCode))
         WeekDocument(conn, s, "I", 3, s.due.addDays(10), ++seq);
     ReserveDemoKeys(conn, {{"OM_So_Headers", "ID"},
                            {"OM_So_Lines", "ID"},

@@ -1,4 +1,5 @@
 #include "DemoStdRoutings.h"
+#include "DemoDay.h"
 #include "DemoText.h"
 #include "DemoModule.h"
 #include "basedata/routings/TStdTechnicsData.h"
@@ -62,13 +63,14 @@ void AddRouting(basedata::TStdTechnicsData& data, const char* code, const char* 
 
 void AddDemoStdRoutings(db::Connection& conn)
 {
+    const DemoDays days(conn);
     constexpr int Wanted = 3;
     if (Count(conn, "BAS_STD_Technics_Main") >= Wanted && Count(conn, "TECH_TIE_ADD") >= Wanted)
         return;
 
     DemoOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, QDateTime(QDate(2024, 5, 9), QTime(10, 0)));
+    AttachDemoModule(dm, conn, days.at(-7, 10));
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);

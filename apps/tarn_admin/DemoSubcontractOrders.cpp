@@ -1,4 +1,5 @@
 #include "DemoSubcontractOrders.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -11,12 +12,10 @@ namespace tarn {
 
 namespace {
 
-const QDateTime ScOrdersToday(QDate(2024, 5, 21), QTime(10, 0));
-
 struct ScDemoLine {
     const char* mapNo;
     double quantity;
-    int dueDay; // of June 2024
+    int due; // days after the order is entered
 };
 
 // One manual order of the vendor through the order dialog's data object; 0 when it could
@@ -42,7 +41,7 @@ int EnterScOrder(TdmUpdata& dm, int& lineCounter, const char* vendor, const char
         order.SetLineQuantity(row, l.quantity);
         order.SetLineVendorItem(row);
         order.lines().setValue(row, QStringLiteral("QUANTITY"), l.quantity);
-        order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(QDate(2024, 6, l.dueDay), QTime(0, 0)));
+        order.lines().setValue(row, QStringLiteral("POR_RECEIVE_DATE"), QDateTime(dm.TodayDateOnly().addDays(l.due), QTime(0, 0)));
         order.lines().setValue(row, QStringLiteral("FULL_LEAD_TIME"), 7);
     }
     if (!order.validate().isEmpty())
@@ -64,7 +63,7 @@ void AddDemoSubcontractOrders(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, ScOrdersToday);
+    AttachDemoModule(dm, conn, DemoDays(conn).at(5, 10));
     db::Connection& c = dm.Data_01();
     // The plater also zinc-plates the JSQ-500 end cover (its product BOM brings the material).
     const int plating = c.scalar(QStringLiteral("SELECT id FROM VENDOR_Detail WHERE CODE = 'V005'")).toInt();
@@ -81,11 +80,11 @@ void AddDemoSubcontractOrders(db::Connection& conn)
                {id, plating});
     }
     int counter = 0;
-    const int prepared = EnterScOrder(dm, counter, "V004", "演示外协：热处理（准备中）", {{"JSQ300-01-01T", 20, 12}});
-    const int toApprove = EnterScOrder(dm, counter, "V004", "演示外协：热处理（待批准）", {{"JSQ300-01-02T", 28, 14}});
-    const int approved = EnterScOrder(dm, counter, "V005", "演示外协：电镀（已批准）", {{"JSQ300-03-01Z", 50, 18}});
+    const int prepared = EnterScOrder(dm, counter, "V004", "演示外协：热处理（准备中）", {{"JSQ300-01-01T", 20, 22}});
+    const int toApprove = EnterScOrder(dm, counter, "V004", "演示外协：热处理（待批准）", {{"JSQ300-01-02T", 28, 24}});
+    const int approved = EnterScOrder(dm, counter, "V005", "演示外协：电镀（已批准）", {{"JSQ300-03-01Z", 50, 28}});
     const int confirmed = EnterScOrder(dm, counter, "V005", "演示外协：电镀（已确认）",
-                                     {{"JSQ500-03-01Z", 24, 20}});
+                                     {{"JSQ500-03-01Z", 24, 30}});
     if (!prepared || !toApprove || !approved || !confirmed)
         return;
 

@@ -1,4 +1,5 @@
 #include "DemoSubcontractPlan.h"
+#include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -11,8 +12,6 @@
 namespace tarn {
 
 namespace {
-
-const QDateTime ScDemoToday(QDate(2024, 5, 20), QTime(9, 30));
 
 int ScVendorId(db::Connection& conn, const char* code)
 {
@@ -60,6 +59,8 @@ void AddDemoSubcontractPlan(db::Connection& conn)
         i.id = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM inv_items WHERE MAP_NO = ?"), {QString::fromLatin1(i.mapNo)}).toInt();
     if (heat <= 0 || plating <= 0 || std::any_of(std::begin(items), std::end(items), [](const Item& i) { return i.id <= 0; }))
         return;
+    const DemoDays demoDays(conn);
+    const QDateTime ScDemoToday = demoDays.at(4, 9, 30); // the week's run
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, ScDemoToday);
@@ -101,9 +102,9 @@ void AddDemoSubcontractPlan(db::Connection& conn)
 
     // The run's subcontract requirement lines, as the MRP run leaves them.
     int id = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM MRP_SC_Requisition_ALL WHERE MAIN_ID = ?"), {run}).toInt();
-    const int days[] = {27, 29, 24, 31};
+    const int days[] = {11, 13, 8, 15}; // from the demo day
     for (size_t k = 0; k < std::size(items); ++k) {
-        const QDateTime due(QDate(2024, 5, days[k]), QTime(0, 0));
+        const QDateTime due = demoDays.at(days[k], 0);
         conn.exec(QStringLiteral("INSERT INTO MRP_SC_Requisition_ALL (ID, MAIN_ID, MAIN_TYPE, INV_ITEM_ID, INV_ITEN_CODE, "
                                  "INV_ITEM_NAME, MAP_NO, SPECIFICATION, POR, PLAN_POR, Periods_Date, PLAN_DATE, POR_RECEIVE_DATE, "
                                  "MRP_PLAN_CODE, SOURCE_TYPE, SOURCE_LINE_id, SOLine_IDStr, ENABLE_TO_NEXT, UPDATE_TO_NEXT, "

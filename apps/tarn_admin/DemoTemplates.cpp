@@ -1,4 +1,5 @@
 #include "DemoTemplates.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -26,8 +27,8 @@ void AddDemoTemplates(db::Connection& conn)
         if (t.from >= items.size())
             break; // a template has a line at least
         conn.exec(QStringLiteral("INSERT INTO OM_SO_STD_Main (ID, stdCode, std_NAME, std_DESCRIPTION, CREATION_DATE, CREATED_BY) "
-                                 "VALUES (?, ?, ?, ?, '2024-04-08 10:00:00', 1)"),
-                  {t.id, U(t.code), U(t.name), U(t.description)});
+                                 "VALUES (?, ?, ?, ?, ?, 1)"),
+                  {t.id, U(t.code), U(t.name), U(t.description), DemoDays(conn).stamp(-38, 10)});
         for (int i = 0; i < t.count && t.from + i < items.size(); ++i)
             conn.exec(QStringLiteral("INSERT INTO OM_SO_STD_Detail (ID, MainID, Serial_Num, INV_ITEM_ID, INV_ITEM_CODE, "
                                      "INV_ITEM_NAME, UNIT_CODE, SPECIFICATION, MAP_NO, QUANTITY_NEED) "

@@ -1,4 +1,5 @@
 #include "DemoUnits.h"
+#include "DemoDay.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
@@ -48,23 +49,22 @@ const DemoCodeList CodeLists[] = {
     {54, {{"01", "返工"}, {"02", "让步接收"}, {"03", "退货"}, {"04", "报废"}}},
 };
 
-const QString DemoDay = QStringLiteral("2024-05-06 09:00:00");
-
 } // namespace
 
 void AddDemoUnitsAndCodes(db::Connection& conn)
 {
+    const QString created = DemoDays(conn).stamp(-10, 9);
     db::Transaction tx(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_UNIT_TYPE")).toInt() == 0) {
         for (const DemoUnitType& type : UnitTypes) {
             conn.exec(QStringLiteral("INSERT INTO BAS_UNIT_TYPE (ID, NAME, COMMENT, CREATION_DATE, CREATED_BY) "
                                      "VALUES (?, ?, ?, ?, 1)"),
-                      {type.id, QString::fromUtf8(type.name), QString::fromUtf8(type.comment), DemoDay});
+                      {type.id, QString::fromUtf8(type.name), QString::fromUtf8(type.comment), created});
             for (const DemoUnit& unit : type.units)
                 conn.exec(QStringLiteral("INSERT INTO BAS_UNIT_DETAIL (Main_ID, TYPE_NAME, NAME, CHANGE_NUM, DESCRIPTION, "
                                          "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, 1)"),
                           {type.id, QString::fromUtf8(type.name), QString::fromUtf8(unit.name), unit.quantity,
-                           QString::fromUtf8(unit.description), DemoDay});
+                           QString::fromUtf8(unit.description), created});
         }
         // Keys taken as GetNextID would have taken them.
         conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT 'BAS_UNIT_TYPE', MAX(ID) "

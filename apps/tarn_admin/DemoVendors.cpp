@@ -1,4 +1,5 @@
 #include "DemoVendors.h"
+#include "DemoDay.h"
 #include "DemoKeys.h"
 #include "DemoText.h"
 #include "platform/db/Connection.h"
@@ -10,8 +11,6 @@ namespace tarn {
 
 namespace {
 
-const QString VendorsCreated = QStringLiteral("2024-03-01 09:00:00");
-
 // Inserts a row for the vendor of a code: `values` is the select list over its row.
 void ForVendor(db::Connection& conn, const QString& insert, const QString& values, const QVariantList& bound, const char* code)
 {
@@ -21,6 +20,9 @@ void ForVendor(db::Connection& conn, const QString& insert, const QString& value
 
 void AddVendors(db::Connection& conn)
 {
+    const DemoDays days(conn);
+    const QString VendorsCreated = days.stamp(-76, 9);
+    const QString farEnd = days.stamp(2420, 0); // the vendors in business
     conn.exec(QStringLiteral("INSERT INTO VENDOR_type_New (id, parentID, label, CREATED_BY, CREATION_DATE) VALUES "
                              "(1, 0, ?, 1, ?), (2, 1, ?, 1, ?), (3, 0, ?, 1, ?), (4, 0, ?, 1, ?)"),
               {U("01_原材料"), VendorsCreated, U("0101_轴承及标准件"), VendorsCreated, U("02_外协加工"), VendorsCreated,
@@ -29,16 +31,16 @@ void AddVendors(db::Connection& conn)
     conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET type_ID = 2 WHERE CODE IN ('V001', 'V002')"));
     struct Vendor {
         const char* code; const char* name; int type; const char* city; const char* owner; double tax;
-        const char* currency; const char* end;
+        const char* currency; int end; // the last day of business, from the demo day
     };
     const Vendor vendors[] = {
-        {"V003", "常州华达钢材贸易有限公司", 1, "常州", "LISI", 13, "RMB", "2030-12-31 00:00:00"},
-        {"V004", "无锡精工热处理厂", 3, "无锡", "LISI", 6, "RMB", "2030-12-31 00:00:00"},
-        {"V005", "昆山永信电镀有限公司", 3, "昆山", "", 6, "RMB", "2030-12-31 00:00:00"},
-        {"V006", "苏州恒远包装材料厂", 4, "苏州", "ADMIN", 13, "RMB", "2030-12-31 00:00:00"},
-        {"V007", "SKF Trading (Shanghai) Co., Ltd.", 2, "上海", "ADMIN", 13, "USD", "2030-12-31 00:00:00"},
-        {"V008", "宁波东升紧固件有限公司", 2, "宁波", "", 13, "RMB", "2024-05-24 00:00:00"},
-        {"V009", "温州老城五金店", 4, "温州", "LISI", 3, "RMB", "2024-05-08 00:00:00"},
+        {"V003", "常州华达钢材贸易有限公司", 1, "常州", "LISI", 13, "RMB", 2420},
+        {"V004", "无锡精工热处理厂", 3, "无锡", "LISI", 6, "RMB", 2420},
+        {"V005", "昆山永信电镀有限公司", 3, "昆山", "", 6, "RMB", 2420},
+        {"V006", "苏州恒远包装材料厂", 4, "苏州", "ADMIN", 13, "RMB", 2420},
+        {"V007", "SKF Trading (Shanghai) Co., Ltd.", 2, "上海", "ADMIN", 13, "USD", 2420},
+        {"V008", "宁波东升紧固件有限公司", 2, "宁波", "", 13, "RMB", 8},
+        {"V009", "温州老城五金店", 4, "温州", "LISI", 3, "RMB", -8},
     };
     for (const Vendor& v : vendors)
         conn.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, PARENT, CODE, name, type_ID, CITY, COUNTRY, belong_to_op, "
@@ -46,15 +48,15 @@ void AddVendors(db::Connection& conn)
                                  "SELECT COALESCE(MAX(id), 0) + 1, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 60, 'Send', ?, 1 "
                                  "FROM VENDOR_Detail"),
                   {U(v.code), U(v.name), v.type, U(v.city), U("中国"), *v.owner ? QVariant(U(v.owner)) : QVariant(), v.tax,
-                   U(v.currency), U(v.end), VendorsCreated});
-    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = '2030-12-31 00:00:00', "
+                   U(v.currency), days.stamp(v.end, 0), VendorsCreated});
+    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = ?, "
                              "belong_to_op = 'LISI', CITY = ?, PAY_TIME_LONG = 30, SHIPMODE = 'Send', TELEPHONE = ?, "
                              "SITE = ?, PARENT = -1 WHERE CODE = 'V001'"),
-              {U("上海"), QStringLiteral("021-58881234"), U("上海市嘉定区安亭镇墨玉路 66 号")});
-    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = '2030-12-31 00:00:00', "
+              {farEnd, U("上海"), QStringLiteral("021-58881234"), U("上海市嘉定区安亭镇墨玉路 66 号")});
+    conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13, INVOICECURRENCE = 'RMB', END_DATE = ?, "
                              "belong_to_op = 'LISI', CITY = ?, PAY_TIME_LONG = 45, SHIPMODE = 'OneSelf', PARENT = -1 "
                              "WHERE CODE = 'V002'"),
-              {U("广州")});
+              {farEnd, U("广州")});
     // Purchasing (102) keeps the vendors and prepares, audits and approves their orders with
     // finance (106); the warehouse (104) confirms and prints with purchasing.
     conn.exec(QStringLiteral("UPDATE VENDOR_Detail SET EditInfoDept = '102', OrderInputDept = '102', OrderAuditDept = '102', "
@@ -71,6 +73,7 @@ void AddVendors(db::Connection& conn)
 
 void AddFollowUps(db::Connection& conn)
 {
+    const DemoDays days(conn);
     struct Contact { const char* code; const char* name; const char* sex; const char* position; const char* tel; const char* mail; };
     const Contact contacts[] = {
         {"V001", "吴海涛", "MALE", "销售经理", "13761234567", "wuht@hdzc.example"},
@@ -89,32 +92,34 @@ void AddFollowUps(db::Connection& conn)
               QStringLiteral("INSERT INTO VENDOR_CONTACT (ID, Vendor_ID, LX_DATE, CONTACTOR, CONTACT_TEL, CONTACT_INFO, DESCRIPTION, "
                              "CREATION_DATE, CREATED_BY)"),
               QStringLiteral("1, id, ?, ?, ?, ?, ?, ?, 'lisi'"),
-              {QStringLiteral("2024-05-13 14:00:00"), U("吴海涛"), U("13761234567"), U("商定 6 月份 6204 轴承的供货计划和价格"),
-               U("交期可靠，价格略高"), QStringLiteral("2024-05-13 14:00:00")},
+              {days.stamp(-3, 14), U("吴海涛"), U("13761234567"),
+               QStringLiteral("商定 %1 月份 6204 轴承的供货计划和价格").arg(days.monthStart(1).month()),
+               U("交期可靠，价格略高"), days.stamp(-3, 14)},
               "V001");
     ForVendor(conn,
               QStringLiteral("INSERT INTO VENDOR_CONTACT (ID, Vendor_ID, LX_DATE, CONTACTOR, CONTACT_INFO, CREATION_DATE, CREATED_BY)"),
               QStringLiteral("2, id, ?, ?, ?, ?, 'lisi'"),
-              {QStringLiteral("2024-05-15 10:30:00"), U("梁志强"), U("催交 5 月份镀锌件"), QStringLiteral("2024-05-15 10:30:00")},
+              {days.stamp(-1, 10, 30), U("梁志强"), QStringLiteral("催交 %1 月份镀锌件").arg(days.day().month()), days.stamp(-1, 10, 30)},
               "V002");
     ForVendor(conn,
               QStringLiteral("INSERT INTO Vendor_TimeToDo (ID, Vendor_ID, ToDo_DATE, Work_INFO, active_state, CREATION_DATE, "
                              "CREATED_BY)"),
               QStringLiteral("1, id, ?, ?, 'Y', ?, 'lisi'"),
-              {QStringLiteral("2024-05-16 09:00:00"), U("索取 6 月份新报价单"), QStringLiteral("2024-05-13 14:00:00")}, "V001");
+              {days.stamp(0, 9), QStringLiteral("索取 %1 月份新报价单").arg(days.monthStart(1).month()), days.stamp(-3, 14)}, "V001");
 
-    struct Credit { int id; const char* code; const char* when; const char* grade; const char* note; };
-    const Credit credits[] = {
-        {1, "V001", "2024-03-01 09:00:00", "A", "交货及时，质量稳定"},
-        {2, "V002", "2024-03-01 09:00:00", "B", ""},
-        {3, "V005", "2024-04-18 09:00:00", "C", "两批镀层厚度不合格"},
-        {4, "V009", "2024-05-06 09:00:00", "E", "停止合作"},
+    struct Credit { int id; const char* code; int when; const char* grade; const char* note; };
+    const Credit credits[] = { // when: days from the demo day, at 09:00
+        {1, "V001", -76, "A", "交货及时，质量稳定"},
+        {2, "V002", -76, "B", ""},
+        {3, "V005", -28, "C", "两批镀层厚度不合格"},
+        {4, "V009", -10, "E", "停止合作"},
     };
     for (const Credit& c : credits)
         ForVendor(conn,
                   QStringLiteral("INSERT INTO Vendor_Credit (ID, Vendor_ID, Doing_DATE, CREDIT_DEGREE, DESCRIPTION, "
                                  "CREATION_DATE, CREATED_BY)"),
-                  QStringLiteral("?, id, ?, ?, ?, ?, 3"), {c.id, U(c.when), U(c.grade), U(c.note), U(c.when)}, c.code);
+                  QStringLiteral("?, id, ?, ?, ?, ?, 3"),
+                  {c.id, days.stamp(c.when, 9), U(c.grade), U(c.note), days.stamp(c.when, 9)}, c.code);
 }
 
 } // namespace

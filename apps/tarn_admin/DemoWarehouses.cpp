@@ -1,4 +1,5 @@
 #include "DemoWarehouses.h"
+#include "DemoDay.h"
 #include "basedata/warehouses/TFSetupWarehouseData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -55,6 +56,7 @@ const WarehouseItem WarehouseItems[] = {
 
 void AddDemoWarehouses(db::Connection& conn)
 {
+    const DemoDays days(conn);
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items_type_New WHERE id = ?"), {WarehouseCategories[0].id}).toInt() > 0)
         return;
     {
@@ -65,11 +67,11 @@ void AddDemoWarehouses(db::Connection& conn)
         for (const WarehouseItem& i : WarehouseItems)
             conn.exec(QStringLiteral("INSERT INTO inv_items (ID, PARENT, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, "
                                      "UNIT_OF_ISSUE_TYPE, ITEM_SOURCE_TYPE, type_ID, CREATION_DATE, CREATED_BY) "
-                                     "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, '2024-04-01 09:00:00', 1)"),
+                                     "VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
                       {i.id, QString::fromLatin1(i.code), QString::fromUtf8(i.name), QString::fromUtf8(i.spec),
                        QString::fromUtf8(i.unit),
                        QString::fromUtf8(i.unit) == QLatin1String("KG") ? QStringLiteral("重量") : QStringLiteral("个数"),
-                       QString::fromLatin1(i.source), i.type});
+                       QString::fromLatin1(i.source), i.type, days.stamp(-45, 9)});
         // 王五 of 仓储部 keeps the warehouses.
         conn.exec(QStringLiteral("UPDATE Detail SET BUSINESS_TYPE = '6' WHERE ID = 4"));
         tx.commit();
@@ -105,8 +107,8 @@ void AddDemoWarehouses(db::Connection& conn)
     const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                           "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '期初入库', "
-                          "'RK240501001', '5', '2024-05-01 09:00:00', 4)"),
-           {doc});
+                          "?, '5', ?, 4)"),
+           {doc, QStringLiteral("RK%1%2").arg(days.digits(-15), QStringLiteral("001")), days.stamp(-15, 9)});
     for (const WarehouseItem& i : WarehouseItems) {
         QString location;
         dm.FreeLocationForItem(QString::fromLatin1(i.code), location);
@@ -118,10 +120,11 @@ void AddDemoWarehouses(db::Connection& conn)
                               "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, ItemClass, opState, "
                               "Has_Change_Other, locLotCode, CREATION_DATE, CREATED_BY) "
                               "SELECT ?, ?, i.ID, i.CODE, i.NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, ?, ?, ?, 0, w.CODE, a.CODE, "
-                              "l.CODE, '1', 'Y', 'Y', ?, '2024-05-01 09:00:00', 4 FROM inv_items i, inv_warehouse_LOCATION l "
+                              "l.CODE, '1', 'Y', 'Y', ?, ?, 4 FROM inv_items i, inv_warehouse_LOCATION l "
                               "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID JOIN inv_warehouse w ON w.ID = l.WH_ID "
                               "WHERE i.ID = ? AND l.CODE = ?"),
-               {line, doc, i.received, i.received, i.received, QStringLiteral("L240501-%1").arg(i.id), i.id, location});
+               {line, doc, i.received, i.received, i.received, QStringLiteral("L%1-%2").arg(days.digits(-15)).arg(i.id),
+                days.stamp(-15, 9), i.id, location});
         if (dm.PutItemOnLocation(location, i.id, QStringLiteral("1"), QString::fromUtf8(i.unit), i.received) != 0)
             throw db::DbError(QStringLiteral("the demo stock could not be put on %1").arg(location));
     }

@@ -1,6 +1,7 @@
 // The demo company's messages: conversations of admin, zhangsan and lisi on three days and a
 // work group of the three, added once, with messaging switched on.
 #include "DemoCompany.h"
+#include "DemoDay.h"
 #include "DemoMessages.h"
 #include "ImFixture.h"
 #include "shell/TImData.h"
@@ -19,7 +20,7 @@ TEST_F(DemoMessagesTest, ConversationsOverThreeDaysAndAWorkGroupOnce)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM IM_Group_Base")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(DISTINCT SendID) FROM IM_ChatInfo")), 3);
     TImData data(c());
-    const QDate today = c().serverNow().date();
+    const QDate today = DemoDay(c()); // the day the demo was made
     for (int daysAgo = 0; daysAgo < 3; ++daysAgo)
         EXPECT_FALSE(data.Conversation(2, 3, today.addDays(-daysAgo)).isEmpty()) << daysAgo;
     // zhangsan has unread messages; lisi, who never opened the group, sees it red.

@@ -2,6 +2,7 @@
 // machines in three workshops, one benchmark per process, and a history that the capacity run
 // turns into coefficients.
 #include "BaseCodesFixture.h"
+#include "DemoDayPin.h"
 #include "DemoEquipment.h"
 #include "DemoProcesses.h"
 #include "basedata/equipment/TDeptEquipData.h"
@@ -24,7 +25,11 @@ TEST_F(DemoEquipment, MachinesWithOneBenchmarkEachAndAHistoryThatMovesCoefficien
                             "('GX030', '精车', 'SEC/PCS', 1, 1.5, 0.5, 1), ('GX050', '装配', 'MINUTE/PCS', 15, 3, 1, 2), "
                             "('GX060', '终检', 'SEC/PCS', 1, 2, 0.5, 1)"));
     AddDemoProcesses(c());
-    AddDemoEquipment(c());
+    {
+        // The history's days count back from the server's day, which the capacity reads.
+        const test::DemoDayAt serverDay(c().serverNow().date());
+        AddDemoEquipment(c());
+    }
     const auto count = [&](const QString& sql) { return c().scalar(sql).toInt(); };
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT")), 12);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT DEPT_ID) FROM WIP_EQUIPMENT")), 3);

@@ -273,9 +273,9 @@ TEST_F(Substitutions, TheDemoOrderGetsItsSubstitution)
         c().exec(QStringLiteral("DELETE FROM OM_So_Lines_Item_Changes"));
         c().exec(QStringLiteral("DELETE FROM OM_So_Lines WHERE HEADER_ID IN (SELECT ID FROM OM_So_Headers WHERE "
                                 "PURCHASE_ORDER_CODE = ?)"),
-                 {QString::fromLatin1(DemoSubstitutionOrder)});
+                 {DemoSubstitutionOrder(DemoDays(c()))});
         c().exec(QStringLiteral("DELETE FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE = ?"),
-                 {QString::fromLatin1(DemoSubstitutionOrder)});
+                 {DemoSubstitutionOrder(DemoDays(c()))});
         if (k.namesake) {
             c().exec(QStringLiteral("DELETE FROM ItemChgeDetail WHERE Itemid IN (?, ?)"), {test::PartB, test::PartC});
             c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, UNIT_OF_ISSUE, ITEM_SOURCE_TYPE) "
@@ -285,7 +285,7 @@ TEST_F(Substitutions, TheDemoOrderGetsItsSubstitution)
         AddDemoOrderSubstitution(c());
         AddDemoOrderSubstitution(c());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE PURCHASE_ORDER_CODE = ?"),
-                        {QString::fromLatin1(DemoSubstitutionOrder)}),
+                        {DemoSubstitutionOrder(DemoDays(c()))}),
                   1);
         const QStringList stored = rows(QStringLiteral(
             "SELECT c.SUB_ITEM_ID, c.New_Item_id, c.ITEM_CODE, c.USE_STATE FROM OM_So_Lines_Item_Changes c "

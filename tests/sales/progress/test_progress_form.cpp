@@ -187,7 +187,9 @@ TEST_F(ProgressForm, TheDemoOrderShowsDataOnEveryPage)
     c().exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name) VALUES (1, 'V001', '精工轴承')"));
     AddDemoOrderProgress(c());
     AddDemoOrderProgress(c());   // only once
-    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = ?"), {DemoProgressOrder}), 1);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE = ?"),
+                    {DemoProgressOrder(DemoDays(c()))}),
+              1);
 
     TfrmSO_Order_Qry form(*dm);
     form.show();

@@ -37,7 +37,7 @@ protected:
             "SELECT m.optype, m.CUR_STATE, (SELECT COUNT(*) FROM inv_material_transactions_Detail d WHERE d.doc_ID = m.ID) "
             "FROM inv_material_transactions_main m WHERE m.OPERATE_DOC_CODE = ? AND m.OPERATE_TYPE = 'SO' "
             "AND m.Transaction_type = 'I' ORDER BY m.optype"),
-            {QString::fromLatin1(DemoDisposalReturnCode)});
+            {DemoDisposalReturnCode(DemoDays(c()))});
         while (q.next())
             out << QStringLiteral("%1/%2/%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
         out << QStringLiteral("OMR/%1").arg(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE SOURCE_TYPE = 'OMR' "
@@ -52,7 +52,7 @@ TEST_F(DemoReturnDisposal, TheKeptReturnIsRestockedDegradedAndReworked)
     TARN_REQUIRE_DB();
     const int lines = c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_QUIT_Lines l JOIN OM_So_QUIT_Headers h ON "
                                                 "h.ID = l.HEADER_ID WHERE h.QUIT_CODE = ?"),
-                                 {QString::fromLatin1(DemoDisposalReturnCode)})
+                                 {DemoDisposalReturnCode(DemoDays(c()))})
                           .toInt();
     ASSERT_GT(lines, 0);
     const QString n = QString::number(lines);
@@ -60,7 +60,7 @@ TEST_F(DemoReturnDisposal, TheKeptReturnIsRestockedDegradedAndReworked)
                                QStringLiteral("SORPASSINV/4/") + n, QStringLiteral("OMR/") + n};
     EXPECT_EQ(made(), expected);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT CURRENT_STATE FROM OM_So_QUIT_Headers WHERE QUIT_CODE = ?"),
-                         {QString::fromLatin1(DemoDisposalReturnCode)})
+                         {DemoDisposalReturnCode(DemoDays(c()))})
                   .toString(),
               QStringLiteral("6"));
     EXPECT_EQ(test::MenuWorkCount(c(), QStringLiteral("CHKSOQUIT")), 1);

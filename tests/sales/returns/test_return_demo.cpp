@@ -45,7 +45,7 @@ TEST_F(DemoReturns, ReturnsWaitInEveryStepAndOneIsKeptForTheDisposition)
     const QStringList expected{"SOH2403-01/4/2", "SOH2403-02/4/1", "SOH2404-01/3/1", "SOH2404-03/2/1", "SOFH2405004/NEW/1"};
     EXPECT_EQ(returns(), expected);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT SOURCE_ORDER_CODE FROM OM_So_QUIT_Headers WHERE QUIT_CODE = ?"),
-                         {QString::fromLatin1(DemoDisposalReturnCode)})
+                         {DemoDisposalReturnCode(DemoDays(c()))})
                   .toString(),
               QStringLiteral("SOH2403-01"));
     // Every line asks some of what it may, no more.

@@ -1,0 +1,138 @@
+#include "DemoSteps.h"
+#include "DemoBomCosts.h"
+#include "DemoBomRoutings.h"
+#include "DemoBoms.h"
+#include "DemoCalendars.h"
+#include "DemoCompany.h"
+#include "DemoCrp.h"
+#include "DemoItemInquiry.h"
+#include "DemoCustomers.h"
+#include "DemoElevators.h"
+#include "DemoEquipment.h"
+#include "DemoFlowLine.h"
+#include "DemoFlows.h"
+#include "DemoFollowUp.h"
+#include "DemoItemSides.h"
+#include "DemoItemSubstitutes.h"
+#include "DemoItems.h"
+#include "DemoOrders.h"
+#include "DemoOrderSubstitution.h"
+#include "DemoOrderImport.h"
+#include "DemoOrderComments.h"
+#include "DemoOrderRelease.h"
+#include "DemoOrderStops.h"
+#include "DemoPlanning.h"
+#include "DemoPlanQueries.h"
+#include "DemoPersonnel.h"
+#include "DemoPrices.h"
+#include "DemoProcesses.h"
+#include "DemoPdtVersions.h"
+#include "DemoProductBoms.h"
+#include "DemoProductGeneration.h"
+#include "DemoSetup.h"
+#include "DemoStdRoutings.h"
+#include "DemoTemplates.h"
+#include "DemoOrderHistory.h"
+#include "DemoDeliveries.h"
+#include "DemoDeliveryFollowUp.h"
+#include "DemoShipmentWeeks.h"
+#include "DemoOrderProgress.h"
+#include "DemoPromiseDates.h"
+#include "DemoPurchaseOrders.h"
+#include "DemoPurchaseOrderFlow.h"
+#include "DemoPoReceiving.h"
+#include "DemoPurchaseHistory.h"
+#include "DemoScReceipt.h"
+#include "DemoScIssue.h"
+#include "DemoScReturn.h"
+#include "DemoPoReturns.h"
+#include "DemoReturns.h"
+#include "DemoOrderFlow.h"
+#include "DemoReturnDisposal.h"
+#include "DemoReturnStockIn.h"
+#include "DemoMrp.h"
+#include "DemoMrpPlans.h"
+#include "DemoMrpRun.h"
+#include "DemoPurchasePlan.h"
+#include "DemoSubcontractOrders.h"
+#include "DemoSubcontractPlan.h"
+#include "DemoSubcontractSplit.h"
+#include "DemoUnits.h"
+#include "DemoVendors.h"
+#include "DemoApsRun.h"
+#include "DemoVendorPrices.h"
+#include "DemoWarehouses.h"
+#include "platform/db/Connection.h"
+
+namespace tarn {
+
+// The demo company, step by step in the order of what each step builds on.
+void AddDemoCompany(db::Connection& conn)
+{
+    CreateDemoCompany(conn);
+    AddDemoActivity(conn);
+    AddDemoUnitsAndCodes(conn);
+    AddDemoWarehouses(conn);
+    AddDemoItems(conn); // after the units and the warehouses' categories and items
+    AddDemoPrices(conn);
+    AddDemoPersonnel(conn);
+    AddDemoFlows(conn);
+    AddDemoCustomers(conn); // after the prices' customers and vendors and the flows
+    AddDemoVendors(conn); // after the prices' vendors and the flows; before the vendors' price lists
+    AddDemoProcesses(conn); // after the flows' processes and the vendors
+    AddDemoItemSides(conn); // after the items of the item master and the warehouses
+    AddDemoItemSubstitutes(conn); // after the items of the item master
+    AddDemoBoms(conn); // after the items and the flows
+    AddDemoBomRoutings(conn); // after the processes, the characteristics and the engineering BOMs
+    AddDemoBomCosts(conn); // after the engineering BOMs and the vendors
+    AddDemoProductGeneration(conn); // after the engineering BOMs and their routings
+    AddDemoProductBoms(conn); // after the items and the generated product BOMs
+    AddDemoPdtVersions(conn); // after the product BOMs: enabled, one older version stopped
+    AddDemoStdRoutings(conn); // after the processes and the demo routings' own standard routings
+    AddDemoEquipment(conn); // after the processes, the personnel's HR departments and the work orders
+    AddDemoFlowLine(conn); // after the equipment
+    AddDemoCalendars(conn); // after the personnel and the equipment
+    AddDemoElevators(conn); // after the items
+    AddDemoSetup(conn); // after the units and code lists: the places
+    AddDemoTemplates(conn); // after the items
+    AddDemoOrders(conn); // after the customers, their price lists and the items
+    AddDemoOrderSubstitution(conn); // after the orders, the product BOMs and the interchange groups
+    AddDemoOrderImport(conn); // after the orders: an order sheet of C001 and C002 imported
+    AddDemoOrderFlow(conn); // after the items and their prices
+    AddDemoOrderComments(conn); // after the customers and the product BOMs
+    AddDemoOrderRelease(conn); // after the customers and the saleable items
+    AddDemoOrderStops(conn); // after the customers and the items
+    AddDemoOrderHistory(conn); // after the items' prices and the customers
+    AddDemoDeliveries(conn); // after the released orders of the release and the history
+    AddDemoDeliveryFollowUp(conn); // after the deliveries: notes, confirmation, barcodes
+    AddDemoShipmentWeeks(conn); // after the order history: its deliveries over the weeks, closed orders
+    AddDemoOrderProgress(conn); // after the product BOMs, the customers and the vendors
+    AddDemoPromiseDates(conn); // after the equipment, the calendars, the routings and the orders
+    AddDemoReturns(conn); // after the deliveries and the order history: returns in entry, audit, approval
+    AddDemoReturnDisposal(conn); // after the returns: the approved one kept for it disposed of
+    AddDemoReturnStockIn(conn); // after the disposition: its goods stocked, its receipt confirmed by sales
+    AddDemoVendorPrices(conn); // after the vendors (and the vendor master's step) and the items
+    AddDemoPlanning(conn); // after the orders, the forecasts and the flows' person requests
+    AddDemoMrp(conn); // after the plan: its master schedule released and extracted into a run with its buckets and confirmed supply
+    AddDemoMrpRun(conn); // after the extracted run: netted level by level
+    AddDemoMrpPlans(conn); // after the netted run: its executable plans
+    AddDemoPurchasePlan(conn); // after the MRP steps: the latest run's purchase requirements
+    AddDemoCrp(conn); // after the MRP steps and the equipment: requirements, constraints, one sent out
+    AddDemoApsRun(conn); // after the capacity planning's requirements and the flow line: a finished scheduling run
+    AddDemoPurchaseOrders(conn); // after the run (and the purchase plan's split): orders made and prepared
+    AddDemoPurchaseOrderFlow(conn); // after the prepared orders: audit, approval, hold, confirmation
+    AddDemoSubcontractPlan(conn); // after the run and the vendors: subcontract requirements, quotas and prices
+    AddDemoSubcontractOrders(conn); // after the subcontract prices: orders along the flow, one confirmed
+    AddDemoItemInquiry(conn); // after the purchase and subcontract orders: stock, supply and demand of one steel
+    AddDemoFollowUp(conn); // after the orders, returns, vendors and equipment: open lines chased through their supply
+    AddDemoPoReceiving(conn); // after the vendors' price lists and the flows: orders of three vendors released for receipt
+    AddDemoPoReturns(conn); // after the receiving orders: V001's round bar collected, returned in four states
+    AddDemoPurchaseHistory(conn); // after the receiving step (V003 inspected): a year of orders, most received
+    AddDemoScIssue(conn); // after the confirmed subcontract order: its material in lots, half issued with its voucher
+    AddDemoScReceipt(conn); // after the subcontract orders and the work orders: material issued, goods received, one short part borrowed
+    AddDemoScReturn(conn); // after the subcontract orders and the purchase history: stopped orders, receipts to review
+    AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
+    AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+}
+
+} // namespace tarn

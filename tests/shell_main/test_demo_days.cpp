@@ -1,0 +1,243 @@
+// The demo company as `tarn_admin create-demo` makes it on a day: its documents, runs and plans
+// lie around that day, so that the forms' default ranges (the session's date) find them, and
+// they move by exactly the days between two demo days; each person of the README's table sees
+// the branches it promises.
+#include "MainFixture.h"
+#include "planning/capacity/TCrpData.h"
+#include "planning/monitor/TfrmOmSoCtrl.h"
+#include "platform/db/Query.h"
+#include "sales/queries/TOrderQueries.h"
+#include "shared/PasswordHash.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TLanguageFile.h"
+#include "shell/TImData.h"
+#include "shell/TMenuRights.h"
+#include "shell/TMenuTree.h"
+#include "shell/TWorkList.h"
+#include <QProcess>
+
+using namespace tarn;
+
+namespace {
+
+// The demo made by the tool into `target`, with the clock pinned at 11:30 of `day` (the
+// computer's clock when `day` is invalid); the tool's error output, empty when it succeeded.
+QString MakeDemo(const db::ConnectionParams& target, const QDate& day)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("TARN_CLOCK"));
+    if (day.isValid())
+        env.insert(QStringLiteral("TARN_CLOCK"), day.toString(QStringLiteral("yyyy-MM-dd 11:30:00")));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), target.url()});
+    if (!tool.waitForFinished(300000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QStringLiteral("create-demo did not end");
+    }
+    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        return {};
+    return QStringLiteral("create-demo failed: ") + QString::fromUtf8(tool.readAllStandardError());
+}
+
+// "key time" lines of the rows of a statement's key and time, by key, the time moved by `shift`
+// days.
+std::string TimesOf(db::Connection& conn, const QString& sql, qint64 shift = 0)
+{
+    QMap<qint64, QDateTime> times;
+    db::Query q = conn.query(sql);
+    while (q.next())
+        times.insert(q.value(0).toLongLong(), db::ToDateTime(q.value(1)).addDays(shift));
+    QStringList rows;
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        rows << QStringLiteral("%1 %2").arg(it.key()).arg(it.value().toString(Qt::ISODate));
+    return rows.join(u'\n').toStdString();
+}
+
+class DemoDated : public test::MainTest {
+protected:
+    // The module of another database, as the login leaves it on `day`.
+    std::unique_ptr<TdmUpdata> ModuleOf(const test::TestDb& other, const QDate& day)
+    {
+        auto module = std::make_unique<TdmUpdata>(op, programDir());
+        module->AttachConnection(other.connect());
+        module->LanguageFile().SetMessageFile(test::SourcePath(QStringLiteral("resources/Multi_lang/GB2312/sys_Message.ini")));
+        Session(*module, day);
+        return module;
+    }
+    static void Session(TdmUpdata& module, const QDate& day)
+    {
+        module.LoadSysParams();
+        test::SetSessionTime(module, QDateTime(day, QTime(11, 30)));
+        module.GlobalParams().SetUserID(1);
+        module.GlobalParams().SetUserName(QStringLiteral("admin"));
+        module.GlobalParams().SetCanEdit(true);
+    }
+
+    // What a newcomer's first look at the demo day finds: approved order lines and customer
+    // orders of the last 30 days, a sales follow-up line that is not red, and hours the
+    // capacity window needs and offers.
+    static void ExpectFullDefaultViews(TdmUpdata& module, const QDate& day)
+    {
+        db::Connection& conn = module.Data_01();
+        const auto count = [&conn](const sales::QueryStatement& s) {
+            return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + s.select + QStringLiteral(") q"), s.values).toInt();
+        };
+        sales::ApprovedLinesFilter approved;
+        approved.from = day.addDays(-30);
+        approved.to = day;
+        EXPECT_GT(count(sales::ApprovedLines(approved)), 0) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_GT(count(sales::ConsumerOrders({day.addDays(-30), day, QString()})), 0);
+
+        planning::TfrmOmSoCtrl monitor(module);
+        const QVariantList keys = monitor.keysShown();
+        EXPECT_FALSE(keys.isEmpty());
+        int calm = 0;
+        for (const QVariant& key : keys)
+            if (monitor.cellColour(monitor.rowOfKey(key), QStringLiteral("REQUESTED_DATE_CUR")) != QColor(Qt::red))
+                ++calm;
+        EXPECT_GT(calm, 0) << keys.size() << " lines, every one red";
+
+        planning::TCrpData crp(module);
+        const TGlobalParams& gp = module.GlobalParams();
+        const QDate last = day.addDays(30);
+        const double window = planning::TCrpData::WindowHours(day, last, planning::TCrpData::DaysPerWeek(true, gp.GetSys201025()),
+                                                              planning::TCrpData::HoursPerDay(gp.GetSys201026()));
+        QList<planning::TechLoad> techs = crp.Processes(conn);
+        crp.CalcAllLoads(conn, techs, day, last, window);
+        double need = 0, offered = 0;
+        for (const planning::TechLoad& t : techs) {
+            need += t.needHours;
+            offered += t.allHours;
+        }
+        EXPECT_GT(need, 0);
+        EXPECT_GT(offered, 0);
+    }
+};
+
+TEST_F(DemoDated, DocumentsFollowTheDayTheDemoIsMadeOn)
+{
+    TARN_REQUIRE_DB();
+    // The pictures' day, and a Tuesday at the end of another year: the month and year in the
+    // codes change, and Saturday's overtime stays on a Saturday.
+    const QDate pictures(2024, 5, 16), later(2025, 12, 30);
+    test::TestDb first;
+    ASSERT_EQ(MakeDemo(first.params(), pictures), QString());
+    ASSERT_EQ(MakeDemo(db->params(), later), QString());
+    auto early = ModuleOf(first, pictures);
+    db::Connection& a = early->Data_01();
+    Session(*dm, later);
+    db::Connection& b = c();
+
+    const qint64 shift = pictures.daysTo(later);
+    // Documents the demo dates itself (the monthly purchase history and the lines whose dates
+    // the promise estimate takes from the work calendar aside).
+    const QStringList dated = {
+        QStringLiteral("SELECT ID, DATE_ORDERED FROM OM_So_Headers"),
+        QStringLiteral("SELECT id, CREATION_DATE FROM SC_HEADERS_ALL"),
+        QStringLiteral("SELECT id, POR_RECEIVE_DATE FROM SC_LINE_ALL WHERE POR_RECEIVE_DATE IS NOT NULL"),
+        QStringLiteral("SELECT id, CREATION_DATE FROM PO_HEADERS_ALL WHERE COALESCE(COMMENTS, '') <> '历史采购订单'"),
+        QStringLiteral("SELECT ID, START_TIME FROM LoginLog"),
+        QStringLiteral("SELECT ID, MRP_DATE FROM MRP_MAIN"),
+        QStringLiteral("SELECT id, SCHEDULE_DATE FROM OM_SCHEDULE_MAIN"),
+        QStringLiteral("SELECT ID, CREATION_DATE FROM MPS_MAIN_PLAN"),
+    };
+    for (const QString& sql : dated) {
+        const std::string moved = TimesOf(a, sql, shift);
+        EXPECT_FALSE(moved.empty()) << sql.toStdString();
+        EXPECT_EQ(moved, TimesOf(b, sql)) << sql.toStdString();
+    }
+    // The codes carry the day's digits: nothing of May 2024 is left on the later day.
+    for (const char* sql : {"SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE LIKE '%2405%' OR "
+                            "PURCHASE_ORDER_CODE LIKE '%2405%' OR PURCHASE_ORDER_CODE LIKE '%-05__-%'",
+                            "SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE PO_CODE LIKE '%2405%'",
+                            "SELECT COUNT(*) FROM SC_HEADERS_ALL WHERE PO_CODE LIKE '%2405%'",
+                            "SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE LIKE '%2405%' "
+                            "OR OPERATE_DOC_CODE LIKE '%2405%'",
+                            "SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE '%2405%'"}) {
+        EXPECT_GT(a.scalar(QLatin1String(sql)).toInt(), 0) << sql;
+        EXPECT_EQ(b.scalar(QLatin1String(sql)).toInt(), 0) << sql;
+    }
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE ORDER_CODE LIKE 'SOFH2512%'")).toInt(), 6);
+    // The machining shop's Saturday of overtime.
+    const QDateTime overtime = db::ToDateTime(b.scalar(
+        QStringLiteral("SELECT EXCEPTION_DATE FROM WIP_CALENDAR_EXCEPTIONS WHERE EXCEPTION_TYPE = '+'")));
+    EXPECT_EQ(overtime.date().dayOfWeek(), int(Qt::Saturday));
+    EXPECT_GE(later.daysTo(overtime.date()), 9);
+
+    ExpectFullDefaultViews(*early, pictures);
+    ExpectFullDefaultViews(*dm, later);
+}
+
+TEST_F(DemoDated, EachPersonSeesWhatTheReadmeSays)
+{
+    TARN_REQUIRE_DB();
+    ASSERT_EQ(MakeDemo(db->params(), QDate()), QString()); // made today
+    const QDate today = c().serverNow().date();
+    const auto branchOf = [this](const char* code) { return BhOf(QString::fromLatin1(code)).left(2); };
+    const QString production = branchOf("WIPPREPARE"), purchasing = branchOf("POPREPARE"),
+                  maintenance = branchOf("RS2010");
+    const auto roots = [this](int id) {
+        LoginAs(id);
+        const TGlobalParams& gp = dm->GlobalParams();
+        TMenuTreeBuilder tree(c(), gp.GetUserName(), id, TMenuRights(c()).DeptChain(gp.GetDeptID()));
+        QStringList bhs;
+        for (const MenuNode& n : tree.Roots())
+            bhs << n.bh;
+        return bhs;
+    };
+    const auto workList = [this](int id) {
+        LoginAs(id);
+        TWorkList list(*dm);
+        list.Build();
+        QStringList codes;
+        for (const WorkListEntry& e : list.Entries())
+            codes << e.code;
+        return codes;
+    };
+    const auto password = [this](const char* name) {
+        return c().scalar(QStringLiteral("SELECT Password FROM Detail WHERE NAME = ?"), {QLatin1String(name)}).toString();
+    };
+
+    // admin/admin: every branch.
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("admin"), password("admin")));
+    EXPECT_EQ(roots(1).size(), c().scalar(QStringLiteral("SELECT COUNT(*) FROM Menu WHERE LENGTH(bh) = 2")).toInt());
+    for (const char* name : {"zhangsan", "lisi", "zhaoliu"})
+        EXPECT_TRUE(VerifyPassword(QStringLiteral("1234"), password(name))) << name;
+
+    // zhangsan, 生产部: the production branch, its open work orders, lisi's messages of the day.
+    const QStringList zhangsan = roots(2);
+    EXPECT_TRUE(zhangsan.contains(production));
+    EXPECT_FALSE(zhangsan.contains(purchasing) || zhangsan.contains(maintenance));
+    EXPECT_TRUE(workList(2).contains(QStringLiteral("WIPPREPARE")));
+    EXPECT_FALSE(TImData(c()).Conversation(2, 3, today).isEmpty());
+
+    // lisi, 采购部: purchasing and subcontracting, an order to prepare.
+    const QStringList lisi = roots(3);
+    EXPECT_TRUE(lisi.contains(purchasing));
+    EXPECT_FALSE(lisi.contains(production));
+    EXPECT_TRUE(workList(3).contains(QStringLiteral("POPREPARE")));
+
+    // zhaoliu, 机加车间: what 生产部 sees and the workshop's equipment maintenance.
+    const QStringList zhaoliu = roots(5);
+    EXPECT_TRUE(zhaoliu.contains(production));
+    ASSERT_TRUE(zhaoliu.contains(maintenance));
+    LoginAs(5);
+    TMenuTreeBuilder tree(c(), QStringLiteral("zhaoliu"), 5, TMenuRights(c()).DeptChain(8));
+    QStringList functions;
+    for (const MenuRow& r : tree.UserMenu(maintenance))
+        functions << r.btnLab.trimmed().toUpper();
+    EXPECT_TRUE(functions.contains(QStringLiteral("RS2010"))) << functions.join(u' ').toStdString();
+
+    // wangwu, 仓储部: not an operator.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT IsOperator FROM Detail WHERE NAME = 'wangwu'")).toString(), QStringLiteral("N"));
+
+    // 委外需求分配 has the plan's suggestions to convert.
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM SC_Requisition_ALL WHERE UPDATE_TO_NEXT = 'N' "
+                                        "AND MRP_MAIN_ID = (SELECT MAX(ID) FROM MRP_MAIN)"))
+                  .toInt(),
+              0);
+}
+
+} // namespace
