@@ -1,12 +1,15 @@
 // The main window destroyed with business forms open (the program's end without closing them):
 // a BOM editor whose memo holds the focus with a text longer than its column, the order list
-// with an entry form open on it, a document form with a line not saved. Nothing crashes,
-// nothing is written and nothing is asked, whichever of the list and its entry form goes first.
+// with an entry form open on it (a customer or a line's item typed, not chosen), a document form
+// with a line not saved. Nothing crashes, nothing is written and nothing is asked, whichever of
+// the list and its entry form goes first.
 #include "ExampleForms.h"
 #include "MainFixture.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/boms/TfrmBomBase.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/MemoEdit.h"
@@ -73,7 +76,7 @@ protected:
 TEST_F(MainTeardown, TheMainWindowGoesWithFormsOfEveryBaseOpenAndEditedWithoutCrashingWritingOrAsking)
 {
     TARN_REQUIRE_DB();
-    enum class Focus { BomMemo, DocumentLine, EntryCustomer };
+    enum class Focus { BomMemo, DocumentLine, EntryCustomer, EntryItemCell };
     enum class First { Nothing, List, Entry };
     const struct {
         Focus focus;
@@ -84,6 +87,7 @@ TEST_F(MainTeardown, TheMainWindowGoesWithFormsOfEveryBaseOpenAndEditedWithoutCr
         {Focus::DocumentLine, First::List, "a document line focused, the order list first"},
         {Focus::EntryCustomer, First::Entry, "the entry form's customer focused, the entry form first"},
         {Focus::EntryCustomer, First::List, "the entry form's customer focused, the order list first"},
+        {Focus::EntryItemCell, First::Nothing, "the item lookup of an entry line focused, the window as a whole"},
     };
     const QString overLong = QString(QStringLiteral("说")).repeated(300);
     for (const auto& cs : cases) {
@@ -115,6 +119,22 @@ TEST_F(MainTeardown, TheMainWindowGoesWithFormsOfEveryBaseOpenAndEditedWithoutCr
         ASSERT_TRUE(entry);
         entry->lkpCustomer->lineEdit()->setText(QStringLiteral("无此客户"));
         entry->lkpCustomer->lineEdit()->setModified(true);
+        QWidget* itemEdit = nullptr;
+        if (cs.focus == Focus::EntryItemCell) {   // an item typed into a new line's lookup, not chosen
+            ASSERT_TRUE(entry->addLine());
+            ui::GridView* entryLines = entry->linesGrid();
+            const int column = entry->linesModel()->columnOf(QStringLiteral("INV_ITEM_CODE"));
+            ASSERT_GE(column, 0);
+            const QModelIndex itemCell =
+                entryLines->proxy()->mapFromSource(entry->linesModel()->index(entry->linesModel()->rowCount() - 1, column));
+            entryLines->setCurrentIndex(itemCell);
+            entryLines->edit(itemCell);
+            auto* combo = qobject_cast<ui::LookupCombo*>(entryLines->indexWidget(itemCell));
+            ASSERT_TRUE(combo);
+            combo->lineEdit()->setText(QStringLiteral("无此物料"));
+            combo->lineEdit()->setModified(true);
+            itemEdit = combo->lineEdit();
+        }
 
         // The example's document form, as a tab: a new line being typed in, not saved.
         gp.SetTabbedDocuments(true);
@@ -131,9 +151,10 @@ TEST_F(MainTeardown, TheMainWindowGoesWithFormsOfEveryBaseOpenAndEditedWithoutCr
         ASSERT_TRUE(lineEdit);
         lineEdit->setText(overLong);
 
-        QWidget* focus = cs.focus == Focus::BomMemo        ? static_cast<QWidget*>(bom->MemoComment)
-                         : cs.focus == Focus::DocumentLine ? static_cast<QWidget*>(lineEdit)
-                                                           : static_cast<QWidget*>(entry->lkpCustomer->lineEdit());
+        QWidget* focus = cs.focus == Focus::BomMemo         ? static_cast<QWidget*>(bom->MemoComment)
+                         : cs.focus == Focus::DocumentLine  ? static_cast<QWidget*>(lineEdit)
+                         : cs.focus == Focus::EntryItemCell ? itemEdit
+                                                            : static_cast<QWidget*>(entry->lkpCustomer->lineEdit());
         QApplication::setActiveWindow(focus->window());
         focus->setFocus();
         ASSERT_TRUE(focus->hasFocus());
