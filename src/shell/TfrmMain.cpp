@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/Teardown.h"
 #include "platform/ui/TfmForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/TLanguageFile.h"
@@ -69,6 +70,9 @@ TfrmMain::TfrmMain(TdmUpdata& dm, TLoginOptions loginOptions, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The forms it holds call nothing back from here on, and no editor that loses the focus
+    // while the window goes writes or asks (platform/ui/Teardown.h).
+    ui::BeginTeardown(*this);
     StopIm();
     // Hosted windows go before the data module they use, and before the services they call.
     for (const QPointer<QWidget>& form : std::as_const(instances_))

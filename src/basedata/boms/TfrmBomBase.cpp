@@ -13,6 +13,7 @@
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/Teardown.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
@@ -120,6 +121,9 @@ TfrmBomBase::TfrmBomBase(TdmUpdata& dm, QWidget* parent)
 
 TfrmBomBase::~TfrmBomBase()
 {
+    // Destroyed without closing: what fits is still written, but the form's teardown has begun
+    // (platform/ui/Teardown.h), so a memo longer than its column is neither written nor said.
+    ui::BeginTeardown(*this);
     if (!closed_) {
         WriteMemos();
         FormClose();

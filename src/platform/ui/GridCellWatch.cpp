@@ -2,6 +2,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/Teardown.h"
 #include <QItemSelectionModel>
 
 namespace tarn::ui {
@@ -28,6 +29,9 @@ QString GridCellWatch::fieldOf(int sourceColumn) const
 
 void GridCellWatch::moved(const QModelIndex& current)
 {
+    // The cursor moving while the form is torn down leaves and enters nothing (Teardown.h).
+    if (InTeardown(this))
+        return;
     const int row = current.isValid() ? grid_->sourceRow(current.row()) : -1;
     const QString field = row >= 0 ? fieldOf(grid_->proxy()->mapToSource(current).column()) : QString();
     if (row == row_ && field == field_)

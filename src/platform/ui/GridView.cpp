@@ -4,7 +4,9 @@
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridSettings.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -214,6 +216,18 @@ GridView::~GridView()
 {
     if (layoutDirty_)
         saveLayout();
+    // An editor still open goes with the grid: what it holds is written nowhere.
+    if (QAbstractItemDelegate* delegate = itemDelegate())
+        delegate->disconnect(this);
+    for (int c = 0; model() && c < model()->columnCount(); ++c)
+        if (QAbstractItemDelegate* delegate = itemDelegateForColumn(c))
+            delegate->disconnect(this);
+}
+
+void GridView::commitData(QWidget* editor)
+{
+    if (!InTeardown(this))
+        QTableView::commitData(editor);
 }
 
 void GridView::setSourceModel(QAbstractItemModel* model)

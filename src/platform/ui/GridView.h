@@ -163,6 +163,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // A cell edited while the form is torn down is not written (Teardown.h).
+    void commitData(QWidget* editor) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:

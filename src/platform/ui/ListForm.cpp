@@ -8,7 +8,6 @@
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
-#include "platform/ui/LookupCombo.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/UiLog.h"
@@ -93,15 +92,9 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
     updateActions();
 }
 
-ListForm::~ListForm()
-{
-    // Hiding the window moves the focus off a look-up box, which then commits its text: by
-    // then the form that listens is half gone, so the boxes no longer reach it.
-    for (LookupCombo* box : findChildren<LookupCombo*>()) {
-        box->disconnect(this);
-        box->lineEdit()->disconnect(this);
-    }
-}
+// (Hiding the window moves the focus off a look-up box: the teardown of TfmForm keeps it from
+// reaching the form, Teardown.h.)
+ListForm::~ListForm() = default;
 
 void ListForm::setColumns(QList<GridColumn> columns)
 {

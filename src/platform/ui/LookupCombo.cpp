@@ -2,6 +2,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
 #include <QAbstractProxyModel>
 #include <QCompleter>
@@ -324,7 +325,8 @@ bool LookupCombo::eventFilter(QObject* object, QEvent* event)
 {
     if (object == edit_ && event->type() == QEvent::FocusOut) {
         const auto* fe = static_cast<QFocusEvent*>(event);
-        if (fe->reason() != Qt::PopupFocusReason && !popup_->isVisible() && !committing_) {
+        // A form being torn down looks nothing up and asks nothing (Teardown.h).
+        if (fe->reason() != Qt::PopupFocusReason && !popup_->isVisible() && !committing_ && !InTeardown(this)) {
             commit();
             emit editingFinished();
         }

@@ -1,5 +1,6 @@
 #include "platform/ui/MemoEdit.h"
 #include "platform/db/ColumnFacts.h"
+#include "platform/ui/Teardown.h"
 
 namespace tarn::ui {
 
@@ -16,6 +17,9 @@ bool MemoEdit::checkLength() const
 {
     if (db::FitsLength(toPlainText(), maxLength_))
         return true;
+    // A form being torn down writes no such text and asks nothing about it.
+    if (InTeardown(this))
+        return false;
     const ValueMessenger messenger = messenger_.op ? messenger_ : ValueMessenger::near(this);
     messenger.refuse(ValueRefusal::TooLong, caption_, maxLength_);
     return false;
@@ -24,7 +28,9 @@ bool MemoEdit::checkLength() const
 void MemoEdit::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    emit left();
+    // A form being torn down writes and asks nothing.
+    if (!InTeardown(this))
+        emit left();
 }
 
 } // namespace tarn::ui

@@ -28,12 +28,13 @@ public:
     // Says refusals through this messenger (default: the nearest kit form's).
     void setMessenger(ValueMessenger messenger) { messenger_ = std::move(messenger); }
 
-    // True when the text fits the column; else the column-size message is said and the text
-    // stays as typed.
+    // True when the text fits the column; else the column-size message is said (nothing is
+    // said while the form is torn down) and the text stays as typed.
     bool checkLength() const;
 
 signals:
-    // The memo lost the focus: the owner writes its text now.
+    // The memo lost the focus: the owner writes its text now. Not while its form (or a window
+    // around it) is being torn down (Teardown.h).
     void left();
 
 protected:

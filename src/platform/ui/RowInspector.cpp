@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/Teardown.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -117,10 +118,7 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
             box->addItem(QString(), QVariant());
             for (const auto& c : r.choices)
                 box->addItem(c.second, c.first);
-            connect(box, &QComboBox::activated, this, [this, field] {
-                if (const Entry* en = entry(field))
-                    commit(*en);
-            });
+            connect(box, &QComboBox::activated, this, [this, field] { commitLeft(field); });
             e.editor = box;
             break;
         }
@@ -130,10 +128,7 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
             box->setMinimumContentsLength(8);
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
-            auto commitField = [this, field] {
-                if (const Entry* en = entry(field))
-                    commit(*en);
-            };
+            auto commitField = [this, field] { commitLeft(field); };
             connect(box->lineEdit(), &QLineEdit::editingFinished, this, commitField);
             connect(box, &QComboBox::activated, this, commitField);
             e.editor = box;
@@ -143,10 +138,7 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
             auto* edit = new QLineEdit(this);
             if (r.kind == InspectorRow::Kind::Date)
                 edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-            connect(edit, &QLineEdit::editingFinished, this, [this, field] {
-                if (const Entry* en = entry(field))
-                    commit(*en);
-            });
+            connect(edit, &QLineEdit::editingFinished, this, [this, field] { commitLeft(field); });
             e.editor = edit;
             break;
         }
@@ -156,6 +148,16 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
         entries_.push_back(e);
     }
     refresh();
+}
+
+void RowInspector::commitLeft(const QString& field)
+{
+    // The focus leaving an editor while the form is torn down writes nothing: the row may be
+    // gone with the form's members (Teardown.h).
+    if (InTeardown(this))
+        return;
+    if (const Entry* e = entry(field))
+        commit(*e);
 }
 
 const RowInspector::Entry* RowInspector::entry(const QString& field) const

@@ -110,6 +110,8 @@ private:
     const Entry* entry(const QString& field) const;
     void show(const Entry& e);
     bool commit(const Entry& e);
+    // An editor was left (or an entry chosen): its value is written.
+    void commitLeft(const QString& field);
     bool write(const Entry& e, int column, const QVariant& value);
     void updateEnabled();
 

@@ -1,6 +1,7 @@
 // Lookup rows of the inspector: a customer, a salesman, an item chosen from a drop-down.
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/Teardown.h"
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -33,6 +34,8 @@ LookupCombo* RowInspector::setLookup(const QString& field, std::shared_ptr<Looku
             combo->setRow(LookupRow{text, text, {}, {}});
     });
     connect(combo, &LookupCombo::rowChosen, this, [this, name](const LookupRow& row) {
+        if (InTeardown(this))
+            return;
         const Entry* en = entry(name);
         if (!en || !commit(*en))
             return;

@@ -1,4 +1,5 @@
 #include "platform/ui/TfmForm.h"
+#include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
 
 #include <QFrame>
@@ -150,7 +151,11 @@ TfmForm::TfmForm(QWidget* parent) : TfmForm(parent, Qt::Window) {}
 
 TfmForm::TfmForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
-TfmForm::~TfmForm() = default;
+// At the latest here, before Qt hides the window and deletes its children (Teardown.h).
+TfmForm::~TfmForm()
+{
+    ui::BeginTeardown(*this);
+}
 
 void TfmForm::SetScreenSizeOverride(const QSize& size)
 {
@@ -212,6 +217,13 @@ void TfmForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfmForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        ui::BeginTeardown(*this);
+    return QDialog::event(event);
 }
 
 TfdForm::TfdForm(QWidget* parent) : TfmForm(parent, Qt::Dialog) {}

@@ -53,6 +53,9 @@ protected:
 
     // Escape rejects a TfdForm, as any dialog; a plain TfmForm window ignores it.
     void keyPressEvent(QKeyEvent* event) override;
+    // A deletion asked for later begins the form's teardown (platform/ui/Teardown.h) before
+    // its destructors run.
+    bool event(QEvent* event) override;
 
 private:
     double scaleX_ = 1.0;

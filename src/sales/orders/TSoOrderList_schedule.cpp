@@ -115,7 +115,10 @@ TSoOrderList_schedule::TSoOrderList_schedule(TdmUpdata& dm, QWidget* parent)
     readOrders({});
 }
 
-TSoOrderList_schedule::~TSoOrderList_schedule() = default;
+TSoOrderList_schedule::~TSoOrderList_schedule()
+{
+    delete entry_.data();
+}
 
 TSoOrderList_schedule* TSoOrderList_schedule::Instance(TdmUpdata& dm)
 {

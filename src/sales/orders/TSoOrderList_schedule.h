@@ -10,6 +10,7 @@
 #include "platform/ui/ListForm.h"
 #include "sales/orders/SoOrderQuestions.h"
 #include "sales/orders/TSoOrderDocs.h"
+#include <QPointer>
 
 class QCheckBox;
 class QCloseEvent;
@@ -55,6 +56,9 @@ public:
     // The entry form has closed: the grid, "新建订单" and the search work again, and the
     // orders and the current order's lines are read again.
     void EntryClosed();
+    // The entry form built on the list's orders: it cannot outlive them, so it goes before the
+    // list does, whichever of the two a teardown reaches first.
+    void EntryOpened(QWidget* entry) { entry_ = entry; }
     // The column the search box searches (a title click chooses it) and its label.
     void ChooseSearchColumn(const QString& field);
 
@@ -84,6 +88,7 @@ private:
     QList<QVariant> redLines_;
     bool released_ = false;
     bool entering_ = false;   // an entry form works on the orders
+    QPointer<QWidget> entry_;
 };
 
 } // namespace tarn::sales

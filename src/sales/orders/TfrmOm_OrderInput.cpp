@@ -78,6 +78,7 @@ TfrmOm_OrderInput::TfrmOm_OrderInput(TdmUpdata& dm, TSoOrderList_schedule& list,
       picture_(std::make_unique<TPictureHolder>()), pages_(std::make_unique<OrderEntryPages>())
 {
     setObjectName(QString::fromLatin1(ClassName));
+    list_.EntryOpened(this);
     setWindowTitle(QStringLiteral("销售订单录入"));
     resize(Width, Height);
     setCloseAction(CloseAction::Refuse);
