@@ -94,7 +94,7 @@ void AddDemoWorkOrders(db::Connection& conn)
                                       "SUBSTR(m.INV_ITEM_NAME, 1, 50), m.MAP_NO, 'OM', ?, ?, ?, ?, ?, ?, m.PLAN_POR, m.PLAN_POR, "
                                       "?, ?, ?, ?, ?, 'NEW' FROM WIP_Main m WHERE m.id = ?"),
                        {line, step[0], step[1], step[2], step[3], ++sn, step[4], 2.0 * sn, 2.0 * sn,
-                        due.addDays(-8 + 2 * sn), due.addDays(-7 + 2 * sn), due, id});
+                        due.addDays(-12 + 2 * sn), due.addDays(-11 + 2 * sn), due, id});
             }
         }
         tx.commit();

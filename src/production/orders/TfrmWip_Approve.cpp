@@ -12,6 +12,7 @@ TfrmWip_Approve::TfrmWip_Approve(TdmUpdata& dm, QWidget* parent)
     ui::ListButtonRule edit;
     edit.needsEdit = true;
     btn_return = addButton(QStringLiteral("btn_return"), QStringLiteral("不批准，返回申请人"), [this] { btn_returnClick(); }, edit);
+    addExitButton();
 }
 
 int TfrmWip_Approve::Approve()

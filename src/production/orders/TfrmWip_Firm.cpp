@@ -25,6 +25,7 @@ TfrmWip_Firm::TfrmWip_Firm(TdmUpdata& dm, QWidget* parent)
     ui::ListButtonRule lines;
     lines.formAllows = [this] { return detailGrid() && detailGrid()->model() && detailGrid()->model()->rowCount() > 0; };
     BitBtn1 = addButton(QStringLiteral("BitBtn1"), QStringLiteral("输出工序"), [this] { BitBtn1Click(); }, lines);
+    addExitButton();
 }
 
 WipFirm::Result TfrmWip_Firm::Firm()

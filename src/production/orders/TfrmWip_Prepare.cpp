@@ -27,6 +27,7 @@ TfrmWip_Prepare::TfrmWip_Prepare(TdmUpdata& dm, QWidget* parent)
     btnRtn = addButton(QStringLiteral("btnRtn"), QStringLiteral("返回计划"), [this] { btnRtnClick(); });
     BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("新建(维修)任务令"), [this] { BitBtn4Click(); });
     BitBtn4->setToolTip(QStringLiteral("可以新建任务令，也可建立维修任务令，打开模块后先选择！"));
+    addExitButton();
 }
 
 TfrmWip_Prepare::TfrmWip_Prepare(TdmUpdata& dm, const Setup& setup, QWidget* parent)
@@ -119,8 +120,12 @@ void TfrmWip_Prepare::build(const Setup& setup)
     edit.needsEdit = true;
     edit.formAllows = [this] { return okAllowed(); };
     btn_Ok = addButton(QStringLiteral("btn_Ok"), QString::fromUtf8(setup.okCaption), [this] { okPressed(); }, edit);
-    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("退出"), [this] { close(); });
     runQuery();
+}
+
+void TfrmWip_Prepare::addExitButton()
+{
+    BitBtn3 = addButton(QStringLiteral("BitBtn3"), QStringLiteral("退出"), [this] { close(); });
 }
 
 void TfrmWip_Prepare::showItemImage(int row)

@@ -64,6 +64,8 @@ protected:
     virtual void okPressed() { btn_OkClick(); }
     // Whether the step button may work now.
     virtual bool okAllowed() const { return true; }
+    // "退出", after the form's own buttons.
+    void addExitButton();
     // A message of the form's section.
     void say(const char* section, const char* key, const QString& arg = {});
 
