@@ -368,7 +368,7 @@ void WipFirm::Housekeep()
     tx.commit();
 }
 
-bool WipFirm::AddSubItemLine(int wipId, int deptId, const WipComponentLine& line, int soLineId, int mainItemId)
+bool WipFirm::AddSubItemLine(int wipId, int deptId, const WipComponentLine& line, int soLineId, int mainItemId, int lineId)
 {
     if (dm_.AddMrpAllocated(line.itemId, line.quantity))
         return false;
@@ -383,7 +383,7 @@ bool WipFirm::AddSubItemLine(int wipId, int deptId, const WipComponentLine& line
             note = {c.comment, c.refValue11, c.refValue12, c.refValue21, c.refValue22, c.refValue31, c.refValue32};
         }
     }
-    const int id = dm_.GetNextID(conn, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"));
+    const int id = lineId > 0 ? lineId : dm_.GetNextID(conn, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"));
     if (id <= 0)
         throw db::DbError(QStringLiteral("WIP_SubItems_ALL: no key"));
     conn.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
@@ -497,9 +497,14 @@ bool WipFirm::FirmOne(int wipId, const RunData& data, int decimals, const QVaria
             std::stable_sort(lines.begin(), lines.end(),
                              [](const WipComponentLine& a, const WipComponentLine& b) { return a.itemId < b.itemId; });
             const int dept = q.integer(QStringLiteral("InvOutDeptid"));
+            // One block of keys for the order's lines.
+            int key = lines.isEmpty() ? 0 : ReserveKeyBlock(conn, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"),
+                                                            int(lines.size()));
+            if (!lines.isEmpty() && key <= 0)
+                throw db::DbError(QStringLiteral("WIP_SubItems_ALL: no key"));
             data_ = &data;
             for (const WipComponentLine& line : lines)
-                if (!AddSubItemLine(wipId, dept, line, soLine, item)) {
+                if (!AddSubItemLine(wipId, dept, line, soLine, item, key++)) {
                     data_ = nullptr;
                     throw db::DbError(QStringLiteral("inv_items %1 (%2): MRP_ALLOCATED_NUM").arg(line.code).arg(line.itemId));
                 }

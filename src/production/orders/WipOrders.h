@@ -161,8 +161,9 @@ public:
     // Appends one component line to an order inside the caller's transaction: the
     // component's allocation raised, the sales-order line's note and reference values, the
     // component's specification. false (nothing written) when the allocation could not be
-    // raised; other errors throw.
-    bool AddSubItemLine(int wipId, int deptId, const WipComponentLine& line, int soLineId, int mainItemId);
+    // raised; other errors throw. `lineId`: the line's key when the caller reserved it (0: one
+    // is reserved here).
+    bool AddSubItemLine(int wipId, int deptId, const WipComponentLine& line, int soLineId, int mainItemId, int lineId = 0);
 
     struct Result {
         int firmed = 0;
