@@ -3,6 +3,12 @@
 // written once per order in one transaction, the end of the run, the opening's housekeeping
 // and the close at firming.
 #include "WipFixture.h"
+#include <QDir>
+#include <QThread>
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <vector>
 
 using namespace tarn;
 using namespace tarn::production;
@@ -171,6 +177,45 @@ TEST_F(WipFirmTest, AnOrderWithSupplyGetsNoSecondSet)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY")), 1);
     EXPECT_TRUE(lines(1).isEmpty());
     EXPECT_EQ(state(1), QStringLiteral("6"));
+}
+
+TEST_F(WipFirmTest, ClientsFirmingTheSameOrdersWriteEachSetOnce)
+{
+    made();
+    constexpr int Orders = 12, Clients = 4;
+    for (int id = 1; id <= Orders; ++id)
+        order(id, QStringLiteral("4"), QStringLiteral("OM"), 1);
+    std::latch start(Clients);
+    std::atomic<int> firmed = 0;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < Clients; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            test::ScriptedOperator threadOp;
+            TdmUpdata client(threadOp, QDir::tempPath());
+            client.AttachConnection(db->connect());
+            client.GlobalParams().SetCanEdit(true);
+            start.arrive_and_wait();
+            // A run stopped by the other writers is run again over what is left.
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                try {
+                    const WipFirm::Result r = WipFirm(client).Run();
+                    firmed += r.firmed;
+                    if (r.failure.isEmpty())
+                        return;
+                } catch (const db::DbError&) {
+                }
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& th : threads)
+        th->wait();
+    EXPECT_EQ(firmed, Orders);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '5'")), Orders);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")), 2 * Orders);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INV_ITEMS_SUPPLY")), Orders);
+    EXPECT_DOUBLE_EQ(allocated(11), 2 + 30 * Orders);
+    EXPECT_DOUBLE_EQ(allocated(12), 5 * Orders);
 }
 
 TEST_F(WipFirmTest, OpeningTidiesAnUnfinishedConfirmation)
