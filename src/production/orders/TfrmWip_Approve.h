@@ -16,6 +16,7 @@ public:
 
     // "批        准": the orders approved (-1 when the step failed, 0 when none was ticked).
     int Approve();
+    int btn_OkClick() { return Approve(); } // the step of this form, not preparation's submit
     // "不批准，返回申请人": the orders refused (-1 when the step failed).
     int btn_returnClick();
 

@@ -16,6 +16,7 @@ public:
 
     // "制造确认": the run's result; the button works once per opening of the form.
     WipFirm::Result Firm();
+    int btn_OkClick() { return Firm().firmed; } // the step of this form, not preparation's submit
     // Appends one component line to the current order (inside the caller's transaction).
     bool AddSubItemLine(int itemId, int deptId, const QString& code, const QString& name, const QString& unit,
                         const QString& techCode, double quantity, int soLineId, int mainItemId);
