@@ -3,6 +3,7 @@
 // database.
 #include "WipFixture.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/RowInspector.h"
 #include "production/orders/TfrmWip_Approve.h"
 #include "production/orders/TfrmWip_Firm.h"
@@ -28,6 +29,13 @@ protected:
         out.sort();
         return out;
     }
+    static QColor rowColor(ui::ListForm& form, int key)
+    {
+        const QAbstractItemModel* shown = form.grid()->model();
+        return shown->data(shown->index(form.grid()->viewRow(form.rowOfKey(key)), form.listRows()->columnOf(QStringLiteral("WIP_CODE"))),
+                           Qt::ForegroundRole)
+            .value<QColor>();
+    }
 };
 
 TEST_F(WipForms, RegisteredByMenuCode)
@@ -46,10 +54,14 @@ TEST_F(WipForms, PreparationListsSubmitsAndReturns)
     order(3, QStringLiteral("NEW"), QStringLiteral("ADD"), 1);
     order(4, QStringLiteral("3"), QStringLiteral("OM"), 1);
     order(5, QStringLiteral("NEW"), QStringLiteral("OM"), 1, 10, false);
+    // Due before tomorrow and not yet confirmed: red.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET Periods_Date = ? WHERE id = 5"), {QDateTime(QDate(2024, 5, 20), QTime())});
     {
         TfrmWip_Prepare form(*dm);
         form.show();
         EXPECT_EQ(keys(form), QStringList({"1", "2", "5"}));
+        EXPECT_EQ(rowColor(form, 5), QColor(Qt::red));
+        EXPECT_NE(rowColor(form, 1), QColor(Qt::red));
         EXPECT_EQ(form.grid()->objectName(), QStringLiteral("Grid2"));
         EXPECT_EQ(form.btn_Ok->text(), QStringLiteral("提交审批"));
         EXPECT_TRUE(form.btn_Ok->isEnabled());
