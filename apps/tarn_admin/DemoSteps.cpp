@@ -23,6 +23,7 @@
 #include "DemoOrderStops.h"
 #include "DemoPlanning.h"
 #include "DemoPlanQueries.h"
+#include "DemoWorkOrders.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -132,6 +133,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoScReceipt(conn); // after the subcontract orders and the work orders: material issued, goods received, one short part borrowed
     AddDemoScReturn(conn); // after the subcontract orders and the purchase history: stopped orders, receipts to review
     AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
+    AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
 }
 

@@ -346,7 +346,7 @@ std::vector<Group> ProductionRules()
          }},
         {{"WIPITMBKASK"}, simple(QStringLiteral(
                               "WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE w.CUR_State = '8' AND "
-                              "s.Back_state NOT IN ('1','2','3','8') AND s.QTY_ALLOTED - s.QTY_used > 0.001 AND "
+                              "COALESCE(s.Back_state, '') NOT IN ('1','2','3','8') AND s.QTY_ALLOTED - s.QTY_used > 0.001 AND "
                               "s.backQty = 0 AND s.dept_id <> -9"))},
         {{"INVREMIN"}, simple(QStringLiteral(
                            "WIP_Main WHERE CUR_State IN ('7','8') AND RemderAct > 0 AND (RemderAct - RemderInTatal > 0 "

@@ -323,6 +323,13 @@ TEST_F(WorkList, RuleConditions)
           QStringLiteral("INSERT INTO WIP_item_change_detail (ID, Main_id, ITEM_ID, OpReply) VALUES (1, 1, 1, NULL), "
                          "(2, 1, 1, ''), (3, 1, 1, 'done'), (4, 2, 1, NULL), (5, 1, 2, NULL), (6, 1, 3, NULL)")},
          2},
+        // A fresh line has no return mark (null) and is free to be returned.
+        {"WIPITMBKASK",
+         {QStringLiteral("INSERT INTO WIP_Main (id, CUR_State) VALUES (1, '8'), (2, '5')"),
+          QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, dept_id, QTY_ALLOTED, QTY_used, backQty, "
+                         "Back_state) VALUES (1, 1, 1, 0, 5, 1, 0, NULL), (2, 1, 2, 0, 5, 1, 0, ''), (3, 1, 3, 0, 5, 1, 0, '2'), "
+                         "(4, 1, 4, -9, 5, 1, 0, NULL), (5, 2, 5, 0, 5, 1, 0, NULL), (6, 1, 6, 0, 5, 5, 0, NULL)")},
+         2},
     };
     int bh = 700000;
     for (const Case& k : cases) {

@@ -1,0 +1,69 @@
+// The dialog of a new manual work order ("新建(维修)任务令"): the item (its routing gives the
+// operations), the quantity, dates and remark, and the operations with their hours. Ticked
+// "返修任务令(选)" the order repairs the item (HAND); cleared before the item is chosen it is
+// an additional order (ADD). "保存" checks and stores it, ticked and ready to submit.
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/ui/TfmForm.h"
+#include "production/orders/WipOrders.h"
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+
+namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class DataSetModel; class GridView; class LookupCombo; class LookupDelegate; class RowInspector; }
+
+namespace tarn::production {
+
+class TfrmWip_Input : public TfdForm {
+    Q_OBJECT
+public:
+    static constexpr const char* ClassName = "TfrmWip_Input";
+
+    explicit TfrmWip_Input(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmWip_Input() override;
+
+    // The item chosen (as from klp_itemcode): header texts and the routing's operations.
+    void chooseItem(int itemId);
+    // An operation line appended (the navigator's insert); its row.
+    int addLine();
+    void deleteLine(int row);
+    // "保存": checked and stored; false when refused (a message said why) or not stored.
+    bool save();
+    // "取消": nothing is stored.
+    void cancel();
+    int savedId() const { return savedId_; }
+
+    const ManualOrder& order() const { return order_; }
+    ui::RowInspector* inspector() const { return inspector_; }
+    db::DataSet& lines() { return lines_; }
+
+    ui::LookupCombo* klp_itemcode = nullptr;
+    QCheckBox* ckbType = nullptr;
+    ui::GridView* Grid3 = nullptr;
+    ui::LookupDelegate* techLookup = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+signals:
+    void orderSaved(int id);
+
+private:
+    void showHeader();
+    void readHeader();
+    void fillLines();
+    void processChosen(int row, const QVariantList& values);
+
+    TdmUpdata& dm_;
+    WipPrepare prepare_;
+    ManualOrder order_;
+    db::DataSet header_;
+    db::DataSet lines_;
+    std::unique_ptr<ui::DataSetModel> headerModel_;
+    ui::DataSetModel* linesModel_ = nullptr;
+    ui::RowInspector* inspector_ = nullptr;
+    int savedId_ = 0;
+};
+
+} // namespace tarn::production
