@@ -141,6 +141,19 @@ bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QS
         pgcMDoc->setCurrentIndex(existing);
         return false;
     }
+    auto* page = NewTabPage(className, helpKeyword);
+    QWidget* widget = form.create(dm_, page);
+    if (!widget) {
+        delete page;
+        return false;
+    }
+    widget->setAttribute(Qt::WA_DeleteOnClose, form.freeOnClose);
+    PlaceOnTab(page, widget, className, width, height, mode);
+    return true;
+}
+
+QWidget* TfrmMain::NewTabPage(const QString& className, const QString& helpKeyword)
+{
     auto* page = new QWidget;
     page->setObjectName(TDispatcher::TabName(className));
     page->setProperty(HelpKeywordProperty, helpKeyword);
@@ -148,14 +161,12 @@ bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QS
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, TabColor);
     page->setPalette(palette);
+    return page;
+}
 
-    QWidget* widget = form.create(dm_, page);
-    if (!widget) {
-        delete page;
-        return false;
-    }
+void TfrmMain::PlaceOnTab(QWidget* page, QWidget* widget, const QString& className, int width, int height, int mode)
+{
     widget->setParent(page, Qt::Widget); // on the tab, without a border of its own
-    widget->setAttribute(Qt::WA_DeleteOnClose, form.freeOnClose);
     widget->setWindowTitle(functionCaption_);
     const TabPlacement place = TDispatcher::Placement(mode, width, height);
     if (place.fill) {
@@ -175,7 +186,18 @@ bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QS
     widget->show();
     const int index = pgcMDoc->addTab(page, functionCaption_);
     pgcMDoc->setCurrentIndex(index);
-    return true;
+}
+
+QWidget* TfrmMain::HostTab(QWidget* form, const QString& className, const QString& code)
+{
+    const DispatchEntry* entry = FindDispatchEntry(code);
+    if (!form || !entry || TabIndexOf(className) > 0)
+        return nullptr;
+    const int width = TDispatcher::SizeFromText(edit_subFormWidth->text(), TDispatcher::DefaultWidth);
+    const int height = TDispatcher::SizeFromText(edtSubFormHigh->text(), TDispatcher::DefaultHeight);
+    QWidget* page = NewTabPage(className, code);
+    PlaceOnTab(page, form, className, width, height, entry->mode);
+    return page;
 }
 
 bool TfrmMain::OpenWindow(const FormEntry& form, const QString& className, bool sized, int width, int height)

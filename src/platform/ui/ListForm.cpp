@@ -5,6 +5,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
@@ -40,11 +41,11 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    bar_ = new QHBoxLayout;
+    // The filter and the buttons wrap onto further lines in a narrow window.
+    bar_ = new FlowLayout;
     filter_ = new FilterBar(this);
     filter_->setObjectName(QStringLiteral("filterBar"));
-    bar_->addWidget(filter_, 1);
-    bar_->addStretch();   // the buttons at the right also when the filter bar is hidden
+    bar_->addWidget(filter_);
     print_ = new QToolButton(this);
     print_->setText(QStringLiteral("打印"));
     print_->setToolTip(QStringLiteral("打印列表"));
