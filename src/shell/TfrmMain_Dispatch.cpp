@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -25,6 +26,9 @@ namespace tarn {
 namespace {
 
 const char* const HelpKeywordProperty = "helpKeyword";
+// The frame of a form given the configured size: a form whose layout needs more room scrolls
+// in it instead of squeezing its controls.
+const char* const FormAreaName = "tabFormArea";
 // The colour of a hosted form's tab page (Windows colour 16752029: red 157, green 157, blue 255).
 const QColor TabColor(157, 157, 255);
 
@@ -173,12 +177,19 @@ void TfrmMain::PlaceOnTab(QWidget* page, QWidget* widget, const QString& classNa
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(widget);
+    } else if (place.size) {
+        auto* area = new QScrollArea(page);
+        area->setObjectName(QLatin1String(FormAreaName));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(widget);
+        area->setGeometry(QRect(place.pos, *place.size));
+        // Sized already while the window is hidden; once shown, the area fits it to its view.
+        widget->resize(place.size->expandedTo(widget->minimumSizeHint()));
+        area->show();
     } else {
         widget->move(place.pos);
-        if (place.size)
-            widget->resize(*place.size);
-        else
-            widget->adjustSize();
+        widget->adjustSize();
     }
     instances_.insert(className, widget);
     // A form that closes itself leaves an empty tab; it goes at the next turn of the loop.
@@ -285,7 +296,11 @@ QWidget* TfrmMain::HostedForm(QWidget* page)
     if (!page)
         return nullptr;
     const auto children = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    return children.isEmpty() ? nullptr : children.first();
+    if (children.isEmpty())
+        return nullptr;
+    if (auto* area = qobject_cast<QScrollArea*>(children.first()); area && area->objectName() == QLatin1String(FormAreaName))
+        return area->widget(); // nullptr once the form freed itself
+    return children.first();
 }
 
 void TfrmMain::RemoveEmptyTabs()

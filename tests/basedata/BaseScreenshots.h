@@ -6,6 +6,7 @@
 // form is drawn in, at the toolbar's default size, as an operator opens it.
 #pragma once
 #include "ClientForms.h"
+#include "FormFit.h"
 #include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
@@ -13,7 +14,9 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/FormRegistry.h"
 #include "shell/TDispatchTable.h"
+#include "shell/TDispatcher.h"
 #include "shell/TMenuRights.h"
 #include "shell/TSessionCheck.h"
 #include "shell/TfrmMain.h"
@@ -42,18 +45,20 @@ public:
         QString className = QString::fromLatin1(form.metaObject()->className());
         className = className.mid(className.lastIndexOf(QLatin1Char(':')) + 1);
         const QString code = CodeOfClass(className);
-        if (code.isEmpty() || (!form.isWindow() && !IsTabPage(form.parentWidget())))
+        const bool hosted = main_ && !form.isWindow() && main_->FormInstance(className) == &form;
+        if (code.isEmpty() || (!form.isWindow() && !hosted))
             return nullptr;
         TfrmMain* main = Main();
-        if (!main)
-            return nullptr;
         const QString bh = TMenuRights(dm_.Data_01()).BhOfCode(code);
-        if (!IsTabPage(form.parentWidget())) {
+        if (!hosted) {
             main->SetFunctionCaption(
                 dm_.Data_01().scalar(QStringLiteral("SELECT mc FROM Menu WHERE bh = ?"), {bh}).toString().trimmed());
-            main->HostTab(&form, className, code);
+            if (!main->HostTab(&form, className, code))
+                return nullptr;
         }
-        main->pgcMDoc->setCurrentWidget(form.parentWidget());
+        for (int i = 1; i < main->pgcMDoc->count(); ++i)
+            if (main->pgcMDoc->widget(i)->objectName() == TDispatcher::TabName(className))
+                main->pgcMDoc->setCurrentIndex(i);
         main->tv1->collapseAll();
         for (const QString& level : {bh.left(2), bh.left(4)})
             if (QTreeWidgetItem* node = main->FindNode(level))
@@ -63,11 +68,15 @@ public:
         return main;
     }
 
-private:
-    bool IsTabPage(const QWidget* page) const
+    // What does not fit on the tab is said, for the form to be mended.
+    void Shown(QWidget& form) override
     {
-        return main_ && page && main_->pgcMDoc->indexOf(const_cast<QWidget*>(page)) > 0;
+        for (const QString& misfit : Misfits(form))
+            std::fprintf(stderr, "screenshots: %s does not fit its tab: %s\n", form.metaObject()->className(),
+                         qPrintable(misfit));
     }
+
+private:
     TfrmMain* Main()
     {
         if (main_)

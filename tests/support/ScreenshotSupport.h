@@ -74,6 +74,8 @@ class PictureHost {
 public:
     virtual ~PictureHost() = default;
     virtual QWidget* Host(QWidget& form) = 0;
+    // After the hosted form was laid out, before it is drawn.
+    virtual void Shown(QWidget&) {}
 };
 
 // The host of the program's pictures; none: each widget is drawn as it stands.
@@ -89,6 +91,8 @@ inline bool SavePicture(QWidget& widget, const QString& out, const QString& name
 {
     QWidget* shown = CurrentPictureHost() ? CurrentPictureHost()->Host(widget) : nullptr;
     Settle();
+    if (shown)
+        CurrentPictureHost()->Shown(widget);
     if ((shown ? shown : &widget)->grab().save(QDir(out).filePath(name)))
         return true;
     std::fprintf(stderr, "screenshots: %s was not written\n", qPrintable(name));

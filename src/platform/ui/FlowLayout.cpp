@@ -151,7 +151,9 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
         x = area.x();
         lineHeight = 0;
     };
-    const auto widthOf = [&](const QLayoutItem* item) { return std::min(item->sizeHint().width(), area.width()); };
+    const auto widthOf = [&](const QLayoutItem* item) {
+        return std::min(std::max(item->sizeHint().width(), item->minimumSize().width()), area.width());
+    };
     for (int i = 0; i < items_.size(); ++i) {
         QLayoutItem* item = items_.at(i);
         // A fixed space parts groups on a line; a line does not begin with one.

@@ -457,22 +457,20 @@ void ListForm::addInput(const QString& caption, QWidget* input)
     if (!inputs_) {
         inputs_ = new QWidget(this);
         inputs_->setObjectName(QStringLiteral("listInputs"));
-        auto* row = new QHBoxLayout(inputs_);
+        auto* row = new FlowLayout(inputs_);   // wraps in a narrow window
         row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
         // Between the button row and the grid.
         auto* outer = static_cast<QVBoxLayout*>(layout());
         outer->insertWidget(outer->indexOf(split_), inputs_);
     }
-    auto* row = static_cast<QHBoxLayout*>(inputs_->layout());
-    const int at = row->count() - 1;   // before the stretch
+    auto* row = static_cast<FlowLayout*>(inputs_->layout());
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, inputs_);
         label->setBuddy(input);
-        row->insertWidget(at, label);
+        row->addWidget(label);
     }
     input->setParent(inputs_);
-    row->insertWidget(row->count() - 1, input);
+    row->addWidget(input);
 }
 
 RowInspector* ListForm::setRowInspector(const QList<InspectorRow>& rows)
