@@ -65,6 +65,7 @@ public:
                 main->MenuNodeClick(node);
         if (QTreeWidgetItem* node = main->FindNode(bh))
             main->tv1->scrollToItem(node);
+        form.setFocus(); // the form has the keyboard, as after a click in the menu
         return main;
     }
 
@@ -90,6 +91,8 @@ private:
             gp.SetDeptID(dept);
             gp.SetLoginLogID(dm_.BeginLoginLog(gp.GetUserID(), gp.GetUserName(), dept));
         }
+        if (gp.GetToday() <= 0) // the session's date, as a login takes it
+            gp.SetToday(db::ToDayNumber(os::now()));
         gp.SetTabbedDocuments(true);
         RegisterClientForms(forms_);
         main_ = std::make_unique<TfrmMain>(dm_, TLoginOptions{});
