@@ -134,6 +134,11 @@ public:
     // caption: empty keeps the caption of the function being opened.
     bool ShowForm(const QString& className, const QString& caption = {}) override;
     bool FindFormInstance(const QString& className) const override;
+    // Hosts a form built elsewhere as the tab of its class, as the dispatcher places the form
+    // of that menu code (mode, the toolbar's width and height); the tab page, nullptr when the
+    // code opens no form or the class has a tab already. The caller takes the form back out of
+    // the page before the page goes. The screenshot programs build their forms themselves.
+    QWidget* HostTab(QWidget* form, const QString& className, const QString& code);
     // The live instance of a form class (tab or window); nullptr when there is none.
     QWidget* FormInstance(const QString& className) const override;
     void SetFunctionCaption(const QString& caption) { functionCaption_ = caption; }
@@ -243,6 +248,8 @@ private:
     void HintNotYetAvailable(const QString& caption);
     void ShowDbError(const QString& what, const QString& error);
 
+    QWidget* NewTabPage(const QString& className, const QString& helpKeyword);
+    void PlaceOnTab(QWidget* page, QWidget* widget, const QString& className, int width, int height, int mode);
     bool OpenTab(const FormEntry& form, const QString& className, const QString& code, int width, int height,
                  int mode);
     bool OpenWindow(const FormEntry& form, const QString& className, bool sized, int width, int height);

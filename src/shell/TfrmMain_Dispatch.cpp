@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -25,6 +26,9 @@ namespace tarn {
 namespace {
 
 const char* const HelpKeywordProperty = "helpKeyword";
+// The frame of a form given the configured size: a form whose layout needs more room scrolls
+// in it instead of squeezing its controls.
+const char* const FormAreaName = "tabFormArea";
 // The colour of a hosted form's tab page (Windows colour 16752029: red 157, green 157, blue 255).
 const QColor TabColor(157, 157, 255);
 
@@ -141,6 +145,19 @@ bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QS
         pgcMDoc->setCurrentIndex(existing);
         return false;
     }
+    auto* page = NewTabPage(className, helpKeyword);
+    QWidget* widget = form.create(dm_, page);
+    if (!widget) {
+        delete page;
+        return false;
+    }
+    widget->setAttribute(Qt::WA_DeleteOnClose, form.freeOnClose);
+    PlaceOnTab(page, widget, className, width, height, mode);
+    return true;
+}
+
+QWidget* TfrmMain::NewTabPage(const QString& className, const QString& helpKeyword)
+{
     auto* page = new QWidget;
     page->setObjectName(TDispatcher::TabName(className));
     page->setProperty(HelpKeywordProperty, helpKeyword);
@@ -148,26 +165,31 @@ bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QS
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, TabColor);
     page->setPalette(palette);
+    return page;
+}
 
-    QWidget* widget = form.create(dm_, page);
-    if (!widget) {
-        delete page;
-        return false;
-    }
+void TfrmMain::PlaceOnTab(QWidget* page, QWidget* widget, const QString& className, int width, int height, int mode)
+{
     widget->setParent(page, Qt::Widget); // on the tab, without a border of its own
-    widget->setAttribute(Qt::WA_DeleteOnClose, form.freeOnClose);
     widget->setWindowTitle(functionCaption_);
     const TabPlacement place = TDispatcher::Placement(mode, width, height);
     if (place.fill) {
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(widget);
+    } else if (place.size) {
+        auto* area = new QScrollArea(page);
+        area->setObjectName(QLatin1String(FormAreaName));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(widget);
+        area->setGeometry(QRect(place.pos, *place.size));
+        // Sized already while the window is hidden; once shown, the area fits it to its view.
+        widget->resize(place.size->expandedTo(widget->minimumSizeHint()));
+        area->show();
     } else {
         widget->move(place.pos);
-        if (place.size)
-            widget->resize(*place.size);
-        else
-            widget->adjustSize();
+        widget->adjustSize();
     }
     instances_.insert(className, widget);
     // A form that closes itself leaves an empty tab; it goes at the next turn of the loop.
@@ -175,7 +197,18 @@ bool TfrmMain::OpenTab(const FormEntry& form, const QString& className, const QS
     widget->show();
     const int index = pgcMDoc->addTab(page, functionCaption_);
     pgcMDoc->setCurrentIndex(index);
-    return true;
+}
+
+QWidget* TfrmMain::HostTab(QWidget* form, const QString& className, const QString& code)
+{
+    const DispatchEntry* entry = FindDispatchEntry(code);
+    if (!form || !entry || TabIndexOf(className) > 0)
+        return nullptr;
+    const int width = TDispatcher::SizeFromText(edit_subFormWidth->text(), TDispatcher::DefaultWidth);
+    const int height = TDispatcher::SizeFromText(edtSubFormHigh->text(), TDispatcher::DefaultHeight);
+    QWidget* page = NewTabPage(className, code);
+    PlaceOnTab(page, form, className, width, height, entry->mode);
+    return page;
 }
 
 bool TfrmMain::OpenWindow(const FormEntry& form, const QString& className, bool sized, int width, int height)
@@ -263,7 +296,11 @@ QWidget* TfrmMain::HostedForm(QWidget* page)
     if (!page)
         return nullptr;
     const auto children = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    return children.isEmpty() ? nullptr : children.first();
+    if (children.isEmpty())
+        return nullptr;
+    if (auto* area = qobject_cast<QScrollArea*>(children.first()); area && area->objectName() == QLatin1String(FormAreaName))
+        return area->widget(); // nullptr once the form freed itself
+    return children.first();
 }
 
 void TfrmMain::RemoveEmptyTabs()

@@ -1,9 +1,12 @@
-// What the screenshot programs of base data share (each is called as
+// What the screenshot programs of the business forms share (each is called as
 //   <program> <database> <output folder>
 // by scripts/screenshots.sh on a fresh demo company): the data module on that database, with
 // the shipped Chinese messages in a program folder of its own and the administrator holding
-// every right of the functions, and the output folder.
+// every right of the functions, the output folder, and the main window whose tab each function
+// form is drawn in, at the toolbar's default size, as an operator opens it.
 #pragma once
+#include "ClientForms.h"
+#include "FormFit.h"
 #include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
@@ -11,10 +14,101 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
+#include "shared/FormRegistry.h"
+#include "shell/TDispatchTable.h"
+#include "shell/TDispatcher.h"
+#include "shell/TMenuRights.h"
+#include "shell/TSessionCheck.h"
+#include "shell/TfrmMain.h"
+#include <QTreeWidget>
+#include <QTabWidget>
 #include <cstdio>
 #include <memory>
 
 namespace tarn::test {
+
+// The main window of a session of the data module's operator (made at the first picture, so
+// that the program has set the session up by then). A function form is moved onto a tab of
+// its class, placed as the dispatcher places it, and stays there until it goes; the menu tree
+// shows the function's branch and group open.
+class MainWindowHost : public PictureHost {
+public:
+    explicit MainWindowHost(TdmUpdata& dm) : dm_(dm) { CurrentPictureHost() = this; }
+    ~MainWindowHost() override
+    {
+        if (CurrentPictureHost() == this)
+            CurrentPictureHost() = nullptr;
+    }
+
+    QWidget* Host(QWidget& form) override
+    {
+        QString className = QString::fromLatin1(form.metaObject()->className());
+        className = className.mid(className.lastIndexOf(QLatin1Char(':')) + 1);
+        const QString code = CodeOfClass(className);
+        const bool hosted = main_ && !form.isWindow() && main_->FormInstance(className) == &form;
+        if (code.isEmpty() || (!form.isWindow() && !hosted))
+            return nullptr;
+        TfrmMain* main = Main();
+        const QString bh = TMenuRights(dm_.Data_01()).BhOfCode(code);
+        if (!hosted) {
+            main->SetFunctionCaption(
+                dm_.Data_01().scalar(QStringLiteral("SELECT mc FROM Menu WHERE bh = ?"), {bh}).toString().trimmed());
+            if (!main->HostTab(&form, className, code))
+                return nullptr;
+        }
+        for (int i = 1; i < main->pgcMDoc->count(); ++i)
+            if (main->pgcMDoc->widget(i)->objectName() == TDispatcher::TabName(className))
+                main->pgcMDoc->setCurrentIndex(i);
+        main->tv1->collapseAll();
+        for (const QString& level : {bh.left(2), bh.left(4)})
+            if (QTreeWidgetItem* node = main->FindNode(level))
+                main->MenuNodeClick(node);
+        if (QTreeWidgetItem* node = main->FindNode(bh))
+            main->tv1->scrollToItem(node);
+        form.setFocus(); // the form has the keyboard, as after a click in the menu
+        return main;
+    }
+
+    // What does not fit on the tab is said, for the form to be mended.
+    void Shown(QWidget& form) override
+    {
+        for (const QString& misfit : Misfits(form))
+            std::fprintf(stderr, "screenshots: %s does not fit its tab: %s\n", form.metaObject()->className(),
+                         qPrintable(misfit));
+    }
+
+private:
+    TfrmMain* Main()
+    {
+        if (main_)
+            return main_.get();
+        TGlobalParams& gp = dm_.GlobalParams();
+        gp.SetComputerName(TSessionCheck::GetComputerName());
+        if (gp.GetLoginLogID() <= 0) {
+            const int dept = dm_.Data_01()
+                                 .scalar(QStringLiteral("SELECT PARENT FROM Detail WHERE ID = ?"), {gp.GetUserID()})
+                                 .toInt();
+            gp.SetDeptID(dept);
+            gp.SetLoginLogID(dm_.BeginLoginLog(gp.GetUserID(), gp.GetUserName(), dept));
+        }
+        if (gp.GetToday() <= 0) // the session's date, as a login takes it
+            gp.SetToday(db::ToDayNumber(os::now()));
+        gp.SetTabbedDocuments(true);
+        RegisterClientForms(forms_);
+        main_ = std::make_unique<TfrmMain>(dm_, TLoginOptions{});
+        main_->SetFormRegistry(forms_);
+        main_->edit_subFormWidth->setText(QString::number(main_->Ini().SubWidth()));
+        main_->edtSubFormHigh->setText(QString::number(main_->Ini().SubHigh()));
+        main_->PostLoginSetup();
+        main_->showNormal();
+        main_->resize(1366, 768);
+        return main_.get();
+    }
+
+    TdmUpdata& dm_;
+    FormRegistry forms_;
+    std::unique_ptr<TfrmMain> main_;
+};
 
 class DemoScreenshots {
 public:
@@ -45,6 +139,7 @@ public:
         gp.SetCanEdit(true);
         gp.SetCanAdd(true);
         dm_ = std::move(dm);
+        host_ = std::make_unique<MainWindowHost>(*dm_);
     }
     bool ok() const { return dm_ != nullptr; }
     // The exit status of a program that could not start: 2 for wrong arguments, else 1.
@@ -66,6 +161,8 @@ private:
     ScreenshotHome home_;
     YesOperator op_;
     std::unique_ptr<TdmUpdata> dm_;
+    // Goes before the data module: its window serves the module.
+    std::unique_ptr<MainWindowHost> host_;
     QString out_;
     int status_ = 1;
 };

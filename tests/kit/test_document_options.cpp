@@ -293,7 +293,7 @@ TEST_F(DocumentOptions, AddedActionsSitAmongTheBasesAndFollowRightsStatesAndEdit
     const A submit = form->submitForApproval();
     const A withdraw = form->withdraw();
     // Buttons right after 提交, in the order added; 复制行 beside 增行 删行.
-    auto* bar = static_cast<QBoxLayout*>(form->navigator()->layout());
+    QLayout* bar = form->navigator()->layout();
     const int at = bar->indexOf(form->button(A::Submit));
     EXPECT_EQ(bar->indexOf(form->button(submit)), at + 1);
     EXPECT_EQ(bar->indexOf(form->button(withdraw)), at + 2);
@@ -350,7 +350,7 @@ TEST_F(DocumentOptions, AToolWidgetSitsAfterTheAddedActions)
     auto form = Open();
     auto* box = new QCheckBox(QStringLiteral("全选"), form.get());
     form->addToolWidget(box);
-    auto* bar = static_cast<QBoxLayout*>(form->navigator()->layout());
+    QLayout* bar = form->navigator()->layout();
     // 提交, 提交审批, 取消提交, then the widget; 打印 still follows.
     const int at = bar->indexOf(form->button(A::Submit));
     EXPECT_EQ(bar->indexOf(box), at + 3);

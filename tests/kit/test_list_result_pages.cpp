@@ -116,7 +116,7 @@ TEST_F(ListResultPages, AnInputOfTheFilterBarStandsBeforeQueryOrBeforeTheText)
 {
     TARN_REQUIRE_DB();
     DocsAndLotsOfItem list(*dm);
-    auto* row = static_cast<QHBoxLayout*>(list.filterBar()->layout());
+    QLayout* row = list.filterBar()->layout();
     EXPECT_EQ(row->indexOf(list.minQuantity) + 1, row->indexOf(list.filterBar()->queryButton()));
     EXPECT_TRUE(list.minQuantity->isVisibleTo(list.filterBar()));
 

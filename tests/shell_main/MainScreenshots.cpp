@@ -5,7 +5,8 @@
 // - main_admin.png: the administrator's (admin/admin) main window with a few branches open;
 // - user_admin.png, user_rights.png, user_audit.png: the user administration (every operator;
 //   the rights of 机加车间, which has rights of its own) and the user audit (zhangsan's
-//   sessions and what he did), opened by their menu codes as the administrator;
+//   sessions and what he did), opened by their menu codes as the administrator, each as its
+//   tab of the main window at the toolbar's default size;
 // - main_dept.png, worklist.png: the window of a department operator (zhangsan/1234, 生产部),
 //   its menu branches, and its work list under the tree;
 // - im_chat.png: zhangsan's messaging page, today's conversation with lisi.
@@ -51,7 +52,6 @@
 using namespace tarn;
 using test::SavePicture;
 using test::Settle;
-using test::TopLevel;
 
 namespace {
 
@@ -69,13 +69,21 @@ void OpenBranch(TfrmMain& main, const QString& branch, const QStringList& groups
     }
 }
 
-// Opens a function by its code as the menu would; its window, found by its object name.
-QWidget* OpenFunction(TfrmMain& main, TdmUpdata& dm, const char* code, const char* objectName)
+// Opens a function by its code as the menu would, its branch and group open in the tree; its
+// form, a tab of the main window at the toolbar's size.
+QWidget* OpenFunction(TfrmMain& main, TdmUpdata& dm, const char* code, const char* className)
 {
     const QString bh = TMenuRights(dm.Data_01()).BhOfCode(QString::fromLatin1(code));
+    main.tv1->collapseAll();
+    for (const QString& level : {bh.left(2), bh.left(4)})
+        if (QTreeWidgetItem* node = main.FindNode(level))
+            main.MenuNodeClick(node);
+    main.SetFunctionCaption(dm.Data_01().scalar(QStringLiteral("SELECT mc FROM Menu WHERE bh = ?"), {bh}).toString());
     main.DispatchMenuCode(bh, QString::fromLatin1(code));
     Settle();
-    QWidget* form = TopLevel(QString::fromLatin1(objectName));
+    QWidget* form = main.FormInstance(QString::fromLatin1(className));
+    if (form)
+        form->setFocus();
     if (!form)
         std::fprintf(stderr, "main_screenshots: %s did not open\n", code);
     return form;
@@ -232,23 +240,25 @@ int main(int argc, char** argv)
                     })
          && ok;
 
-    // The administration forms, each in a window of its own.
-    ok = AsOperator(database, programDir, QStringLiteral("admin"), QStringLiteral("admin"), false,
+    // The administration forms, each as its tab.
+    ok = AsOperator(database, programDir, QStringLiteral("admin"), QStringLiteral("admin"), true,
                     [&](TfrmMain& main, TdmUpdata& dm) {
-                        auto* users = static_cast<TFrmUserMgnTV_New*>(OpenFunction(main, dm, "FUSERMGR", "FrmUserMgnTV_New"));
+                        main.edit_subFormWidth->setText(QString::number(main.Ini().SubWidth()));
+                        main.edtSubFormHigh->setText(QString::number(main.Ini().SubHigh()));
+                        auto* users = static_cast<TFrmUserMgnTV_New*>(OpenFunction(main, dm, "FUSERMGR", "TFrmUserMgnTV_New"));
                         if (!users)
                             return false;
                         users->SelectDept(2); // 生产部
                         users->pages->setCurrentWidget(users->tabOperaor);
                         users->ckbShowAll->click();
                         users->SelectOperatorRow(users->Admin().OperatorRowOf(2)); // zhangsan
-                        bool shot = SavePicture(*users, out, QStringLiteral("user_admin.png"));
+                        bool shot = SavePicture(main, out, QStringLiteral("user_admin.png"));
                         users->SelectDept(8); // 机加车间, loaded under 生产部
                         users->pages->setCurrentWidget(users->TabMenu);
-                        shot = SavePicture(*users, out, QStringLiteral("user_rights.png")) && shot;
-                        users->close();
+                        shot = SavePicture(main, out, QStringLiteral("user_rights.png")) && shot;
+                        main.CloseTab(main.pgcMDoc->currentIndex());
 
-                        auto* audit = static_cast<TfrmUserAudit*>(OpenFunction(main, dm, "USERAUDIT", "frmUserAudit"));
+                        auto* audit = static_cast<TfrmUserAudit*>(OpenFunction(main, dm, "USERAUDIT", "TfrmUserAudit"));
                         if (!audit)
                             return false;
                         QAbstractItemModel* operators = audit->Grid1->model();
@@ -256,8 +266,7 @@ int main(int argc, char** argv)
                             if (operators->index(r, 2).data().toString() == QLatin1String("zhangsan"))
                                 audit->Grid1->setCurrentIndex(operators->index(r, 0));
                         audit->gridLogM->setCurrentIndex(audit->gridLogM->model()->index(0, 0));
-                        shot = SavePicture(*audit, out, QStringLiteral("user_audit.png")) && shot;
-                        audit->close();
+                        shot = SavePicture(main, out, QStringLiteral("user_audit.png")) && shot;
                         return shot;
                     })
          && ok;

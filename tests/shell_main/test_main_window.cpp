@@ -196,7 +196,8 @@ TEST_F(MainWindow, TabbedDocumentsHostOneTabPerFormClass)
     EXPECT_EQ(CreatedForms().size(), 1u);
     QWidget* audit = main->FormInstance(QStringLiteral("TfrmOrderAudit"));
     ASSERT_NE(audit, nullptr);
-    EXPECT_EQ(audit->geometry(), QRect(20, 10, 856, 600));
+    EXPECT_EQ(audit->size(), QSize(856, 600));
+    EXPECT_EQ(audit->parentWidget()->parentWidget()->geometry(), QRect(20, 10, 856, 600)); // its scrolling frame
     EXPECT_EQ(main->pgcMDoc->tabText(1), QStringLiteral("销售订单审核"));
     EXPECT_TRUE(dm->GlobalParams().GetCanEdit()); // admin
 

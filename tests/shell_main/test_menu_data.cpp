@@ -9,6 +9,7 @@
 #include "shell/TMenuRights.h"
 #include "shell/TMenuTree.h"
 #include "shell/TUserAdmin.h"
+#include <QFile>
 #include <QSet>
 
 using namespace tarn;
@@ -108,6 +109,45 @@ TEST_F(Catalogue, EveryFunctionCodeIsOneRowInItsGroupAndBranch)
     EXPECT_EQ(byBh.value(BhOf(QStringLiteral("CHGEPSW"))).mc, QStringLiteral("修改口令"));
     EXPECT_EQ(byBh.value(BhOf(QStringLiteral("SETUNIT"))).mc, QStringLiteral("计量单位设置"));
     EXPECT_EQ(byBh.value(BhOf(QStringLiteral("INDDMD"))).mc, QStringLiteral("独立需求维护"));
+}
+
+// The README's picture table names each function as the menu tree shows it: its first column
+// is the path branch / group / function of a catalogue row (empty for screens that are no
+// function: the login, the main window, the messaging page).
+TEST_F(Catalogue, TheReadmeNamesEachPicturedFunctionAsTheMenuDoes)
+{
+    TARN_REQUIRE_DB();
+    QSet<QString> paths;
+    QHash<QString, QString> captionOf;
+    db::Query q = c().query(QStringLiteral("SELECT bh, mc FROM Menu ORDER BY bh"));
+    while (q.next()) {
+        const QString bh = q.text(QStringLiteral("bh"));
+        captionOf.insert(bh, q.text(QStringLiteral("mc")).trimmed());
+        if (bh.size() == 6)
+            paths.insert(captionOf.value(bh.left(2)) + QStringLiteral(" / ") + captionOf.value(bh.left(4))
+                         + QStringLiteral(" / ") + captionOf.value(bh));
+    }
+    QFile file(test::SourcePath(QStringLiteral("README.md")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const qsizetype header = lines.indexOf(QStringLiteral("| Menu | Screen | Picture |"));
+    ASSERT_GE(header, 0) << "no picture table";
+    QStringList unknown;
+    int pictures = 0, functions = 0;
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+        const QStringList cells = lines[i].split(QStringLiteral(" | "));
+        ASSERT_EQ(cells.size(), 3) << lines[i].toStdString();
+        ++pictures;
+        const QString path = cells[0].mid(1).trimmed();
+        if (path.isEmpty())
+            continue;
+        ++functions;
+        if (!paths.contains(path))
+            unknown << QStringLiteral("%1 (%2)").arg(path, cells[2]);
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << "not in the menu:\n" << unknown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(pictures, 100);
+    EXPECT_GT(functions, 100);
 }
 
 class MenuData : public test::MainTest {

@@ -87,12 +87,34 @@ inline void PinAnimations(QWidget& widget)
     }
 }
 
-// Saves the widget as it is drawn into out/name; false (and a line on stderr) when it fails.
+// Shows a function form as the operator finds it (a tab of the main window) while its picture
+// is taken: the widget to draw then, nullptr for a widget that is not a function form.
+class PictureHost {
+public:
+    virtual ~PictureHost() = default;
+    virtual QWidget* Host(QWidget& form) = 0;
+    // After the hosted form was laid out, before it is drawn.
+    virtual void Shown(QWidget&) {}
+};
+
+// The host of the program's pictures; none: each widget is drawn as it stands.
+inline PictureHost*& CurrentPictureHost()
+{
+    static PictureHost* host = nullptr;
+    return host;
+}
+
+// Saves the widget as it is drawn into out/name (a function form as the tab of the main window
+// that a host shows it in); false (and a line on stderr) when it fails.
 inline bool SavePicture(QWidget& widget, const QString& out, const QString& name)
 {
+    QWidget* shown = CurrentPictureHost() ? CurrentPictureHost()->Host(widget) : nullptr;
     Settle();
-    PinAnimations(widget);
-    if (widget.grab().save(QDir(out).filePath(name)))
+    if (shown)
+        CurrentPictureHost()->Shown(widget);
+    QWidget& drawn = shown ? *shown : widget;
+    PinAnimations(drawn);
+    if (drawn.grab().save(QDir(out).filePath(name)))
         return true;
     std::fprintf(stderr, "screenshots: %s was not written\n", qPrintable(name));
     return false;

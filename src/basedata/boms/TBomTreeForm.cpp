@@ -33,6 +33,7 @@ TBomTreeForm::TBomTreeForm(TdmUpdata& dm, const char* pages, QWidget* parent)
     pages_->setObjectName(QLatin1String(pages));
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setWordWrap(true); // a long hint takes lines, not the room of 退出
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 }

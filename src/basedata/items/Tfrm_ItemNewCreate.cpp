@@ -194,6 +194,7 @@ Tfrm_ItemNewCreate::Tfrm_ItemNewCreate(TdmUpdata& dm, QWidget* parent)
     content->addWidget(bottom);
     content->setStretchFactor(0, 2);
     content->setStretchFactor(1, 3);
+    content->setSizes({220, 330}); // the grid keeps its rows over the tall pages in a tab
     setContentWidget(content);
     splitter()->setStretchFactor(0, 0);
     splitter()->setStretchFactor(1, 1);

@@ -5,6 +5,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/EditableGrid.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -119,7 +120,7 @@ TfrmOmSoCtrl::TfrmOmSoCtrl(TdmUpdata& dm, QWidget* parent)
     // The customers' order lines as their systems sent them; the exchange itself is not built.
     auto* exchangePage = new QWidget(this);
     auto* exLayout = new QVBoxLayout(exchangePage);
-    auto* exBar = new QHBoxLayout;
+    auto* exBar = new ui::FlowLayout;
     exLayout->addLayout(exBar);
     for (const auto& [name, text] : {std::pair{"btnDownLoad", "下载订单信息"}, std::pair{"btnUpLoad", "上传进度及回复"},
                                      std::pair{"btnClear", "清理已完成订单"}}) {
@@ -131,7 +132,6 @@ TfrmOmSoCtrl::TfrmOmSoCtrl(TdmUpdata& dm, QWidget* parent)
     auto* match = new QCheckBox(QStringLiteral("匹配内部订单（选）"), exchangePage);
     match->setObjectName(QStringLiteral("ckbMatch"));
     exBar->addWidget(match);
-    exBar->addStretch();
     exchange_ = new ui::EditableGrid(context(), QStringLiteral("Grid3"), exchangePage);
     exchange_->setColumns(ExchangeColumns());
     exLayout->addWidget(exchange_, 1);

@@ -3,6 +3,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentList.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
 #include "platform/ui/RowNavigator.h"
@@ -190,7 +191,7 @@ DocumentAction DocumentForm::addAction(const DocumentActionRule& rule)
         linesBar_->insertWidget(linesBar_->count() - 1, b);
     } else {
         // After 提交 and the actions added before this one.
-        auto* bar = static_cast<QBoxLayout*>(navigator_->layout());
+        auto* bar = static_cast<FlowLayout*>(navigator_->layout());
         bar->insertWidget(bar->indexOf(buttons_.value(int(DocumentAction::Submit))) + 1 + toolsAfterSubmit_++, b);
     }
     b->setEnabled(actionAllowed(action));
@@ -199,7 +200,7 @@ DocumentAction DocumentForm::addAction(const DocumentActionRule& rule)
 
 void DocumentForm::addToolWidget(QWidget* widget)
 {
-    auto* bar = static_cast<QBoxLayout*>(navigator_->layout());
+    auto* bar = static_cast<FlowLayout*>(navigator_->layout());
     bar->insertWidget(bar->indexOf(buttons_.value(int(DocumentAction::Submit))) + 1 + toolsAfterSubmit_++, widget);
 }
 

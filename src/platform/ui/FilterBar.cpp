@@ -1,7 +1,7 @@
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/FlowLayout.h"
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +67,8 @@ QPair<QDate, QDate> DatePresetRange(DatePreset preset, const QDate& today)
 
 FilterBar::FilterBar(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
+    // Its fields wrap onto further lines in a narrow window, each caption with its field.
+    auto* layout = new FlowLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     dateLabel_ = new QLabel(this);
     preset_ = new QComboBox(this);
@@ -92,7 +93,6 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent)
                                                       textLabel_, text_})
         layout->addWidget(w);
     layout->addWidget(query_);
-    layout->addStretch(1);
     for (QWidget* w : std::initializer_list<QWidget*>{dateLabel_, preset_, from_, toLabel_, to_, stateLabel_, state_,
                                                       textLabel_, text_})
         w->hide();
@@ -141,7 +141,7 @@ void FilterBar::setTextFields(const QStringList& fields, const QString& placehol
 
 void FilterBar::addInput(const QString& caption, QWidget* input, bool beforeText)
 {
-    auto* row = static_cast<QHBoxLayout*>(layout());
+    auto* row = static_cast<FlowLayout*>(layout());
     int at = row->indexOf(beforeText ? static_cast<QWidget*>(textLabel_) : static_cast<QWidget*>(query_));
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, this);

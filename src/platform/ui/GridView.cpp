@@ -124,6 +124,18 @@ private:
     GridView* grid_;
 };
 
+QSize GridView::minimumSizeHint() const
+{
+    QSize size = QTableView::minimumSizeHint();
+    int height = 2 * frameWidth() + MinimumRows * verticalHeader()->defaultSectionSize();
+    if (!horizontalHeader()->isHidden())
+        height += horizontalHeader()->sizeHint().height();
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        height += horizontalScrollBar()->sizeHint().height();
+    size.setHeight(std::max(size.height(), height));
+    return size;
+}
+
 GridView::GridView(QWidget* parent) : QTableView(parent)
 {
     proxy_ = new GridProxyModel(this);

@@ -58,6 +58,11 @@ public:
     explicit GridView(QWidget* parent = nullptr);
     ~GridView() override;
 
+    // However small its window, a grid keeps room for this many rows under its header; a form
+    // taller than its window then scrolls.
+    static constexpr int MinimumRows = 3;
+    QSize minimumSizeHint() const override;
+
     // The rows to show (not owned; it must outlive the grid or be replaced first).
     void setSourceModel(QAbstractItemModel* model);
     QAbstractItemModel* sourceModel() const;

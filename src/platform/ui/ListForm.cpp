@@ -5,6 +5,7 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LongRun.h"
@@ -39,11 +40,11 @@ ListForm::ListForm(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), p
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
-    bar_ = new QHBoxLayout;
+    // The filter and the buttons wrap onto further lines in a narrow window.
+    bar_ = new FlowLayout;
     filter_ = new FilterBar(this);
     filter_->setObjectName(QStringLiteral("filterBar"));
-    bar_->addWidget(filter_, 1);
-    bar_->addStretch();   // the buttons at the right also when the filter bar is hidden
+    bar_->addWidget(filter_);
     print_ = new QToolButton(this);
     print_->setText(QStringLiteral("打印"));
     print_->setToolTip(QStringLiteral("打印列表"));
@@ -449,22 +450,20 @@ void ListForm::addInput(const QString& caption, QWidget* input)
     if (!inputs_) {
         inputs_ = new QWidget(this);
         inputs_->setObjectName(QStringLiteral("listInputs"));
-        auto* row = new QHBoxLayout(inputs_);
+        auto* row = new FlowLayout(inputs_);   // wraps in a narrow window
         row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
         // Between the button row and the grid.
         auto* outer = static_cast<QVBoxLayout*>(layout());
         outer->insertWidget(outer->indexOf(split_), inputs_);
     }
-    auto* row = static_cast<QHBoxLayout*>(inputs_->layout());
-    const int at = row->count() - 1;   // before the stretch
+    auto* row = static_cast<FlowLayout*>(inputs_->layout());
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, inputs_);
         label->setBuddy(input);
-        row->insertWidget(at, label);
+        row->addWidget(label);
     }
     input->setParent(inputs_);
-    row->insertWidget(row->count() - 1, input);
+    row->addWidget(input);
 }
 
 RowInspector* ListForm::setRowInspector(const QList<InspectorRow>& rows)

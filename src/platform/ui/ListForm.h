@@ -44,7 +44,6 @@
 #include <memory>
 #include <vector>
 
-class QHBoxLayout;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
@@ -53,6 +52,7 @@ namespace tarn::ui {
 
 class BoundConditions;
 class FilterBar;
+class FlowLayout;
 class GridView;
 class PagedQueryModel;
 class RowInspector;
@@ -366,7 +366,7 @@ private:
     GridView* grid_ = nullptr;
     QToolButton* print_ = nullptr;
     QToolButton* export_ = nullptr;
-    QHBoxLayout* bar_ = nullptr;
+    FlowLayout* bar_ = nullptr;
     QSplitter* split_ = nullptr;       // the list (with its pages) over the detail
     QSplitter* listArea_ = nullptr;    // the grid and its pages side by side
     ListRowsModel* paged_ = nullptr;

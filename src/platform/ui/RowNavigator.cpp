@@ -1,5 +1,6 @@
 #include "platform/ui/RowNavigator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridView.h"
 #include <QBoxLayout>
 #include <QItemSelectionModel>
@@ -54,7 +55,8 @@ RowNavigator::~RowNavigator() = default;
 void RowNavigator::BuildButtons(const QList<Button>& buttons)
 {
     setObjectName(QStringLiteral("RowNavigator"));
-    layout_ = new QHBoxLayout(this);
+    // The buttons wrap onto a further line where the window is too narrow for them.
+    layout_ = new FlowLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(1);
     QToolButton** members[] = {&nbFirst, &nbPrior, &nbNext, &nbLast, &nbInsert, &nbDelete, &nbPost, &nbCancel};
@@ -82,7 +84,6 @@ void RowNavigator::BuildButtons(const QList<Button>& buttons)
         layout_->addWidget(b);
         *members[int(which)] = b;
     }
-    layout_->addStretch();
 }
 
 void RowNavigator::setRows(GridView& grid, DataSetModel& model, NavigatorRows& rows)
@@ -121,7 +122,7 @@ void RowNavigator::setCaption(Button b, const QString& text, const QString& hint
 void RowNavigator::insertBefore(Button b, QWidget* widget, int spacing)
 {
     QToolButton* tool = button(b);
-    const int at = tool ? layout_->indexOf(tool) : layout_->count() - 1;
+    const int at = tool ? layout_->indexOf(tool) : layout_->count();
     if (widget)
         layout_->insertWidget(at, widget);
     else

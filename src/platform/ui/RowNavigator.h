@@ -19,13 +19,13 @@
 #include <memory>
 
 class QBoxLayout;
-class QHBoxLayout;
 class QModelIndex;
 class QToolButton;
 
 namespace tarn::ui {
 
 class DataSetModel;
+class FlowLayout;
 class GridView;
 
 class RowNavigator : public QWidget {
@@ -98,7 +98,7 @@ private:
     DataSetModel* model_ = nullptr;
     NavigatorRows* rows_ = nullptr;
     std::unique_ptr<NavigatorRows> kept_;
-    QHBoxLayout* layout_ = nullptr;
+    FlowLayout* layout_ = nullptr;
     QMetaObject::Connection cursorWatch_;
     bool placing_ = false;
     bool editOnInsert_ = true;

@@ -76,7 +76,8 @@ void RunPanel::setCancelling()
 
 bool RunPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    // Also while the window is hidden (a form moved onto a tab), so that it shows in place.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
         place();
     return QFrame::eventFilter(watched, event);
 }
