@@ -232,8 +232,9 @@ TEST_F(MrpExecPlans, WorkOrdersSplitBySalesOrderLine)
         EXPECT_EQ(q.text(QStringLiteral("CUR_State")), QStringLiteral("NEW"));
         EXPECT_EQ(q.text(QStringLiteral("SOURCE_TYPE")), QStringLiteral("OM"));
         codes << q.text(QStringLiteral("WIP_CODE"));
-        if (w.item == 7)
+        if (w.item == 7) {
             EXPECT_EQ(q.dateTime(QStringLiteral("DATE_PLAN_END")), PlanAt(6, 9)) << "no receipt: a day after the start";
+        }
     }
     EXPECT_FALSE(q.next());
     codes.removeDuplicates();

@@ -317,8 +317,9 @@ TEST(ApsUrgent, SplitOverEquipment)
             EXPECT_NEAR(stdHours, portion * 0.1, 1e-9);
         }), k.found) << k.name;
         EXPECT_EQ(portions, k.portions) << k.name;
-        if (k.machines == 2 && portions.size() == 2)
+        if (k.machines == 2 && portions.size() == 2) {
             EXPECT_NE(equipment[0], equipment[1]);
+        }
     }
     SlotPlant weak;
     weak.Tech(weak.Equip(QStringLiteral("E1")), QStringLiteral("A"), false, 0.3);

@@ -252,8 +252,6 @@ QByteArray RequestFrame(qint64 id, const char* method, const QVariantList& args 
     return EncodeFrame(*EncodeRequest(Request{id, QString::fromLatin1(method), args}));
 }
 
-} // namespace
-
 TEST_F(RpcServerTest, ValuesAndOutParametersMakeTheRoundTrip)
 {
     auto client = connectClient();
@@ -692,3 +690,5 @@ TEST_F(TwoWorkerServer, DelayedRepliesHoldNoWorker)
     for (const Reply& r : late)
         EXPECT_EQ(r.code, ErrorCode::ConnectionLost);
 }
+
+} // namespace
