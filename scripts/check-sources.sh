@@ -80,8 +80,8 @@ echo "check-sources: compiling $count sources each on its own, on $(nproc) cores
 start=$SECONDS
 # -k 0: every source that fails is shown, not only the first.
 if ! ninja -C "$CHECK_DIR" -k 0 -j"$(nproc)"; then
-  echo "check-sources: a source does not compile on its own (above: FAILED and the compiler's" \
-       "messages); include what it uses" >&2
+  echo "check-sources: a source does not compile on its own, or warns (above: FAILED and the" \
+       "compiler's messages); a source includes what it uses" >&2
   exit 1
 fi
 echo "check-sources: every source compiles on its own ($((SECONDS - start)) s)"
