@@ -4,9 +4,10 @@
 # - the developers' build (default): one object per source, full debug information (split
 #   into .dwo files beside the objects), so that touching a source recompiles that source
 #   alone and relinks quickly;
-# - the CI build (TARN_CI_BUILD, set by scripts/build.sh when CI=true): each target compiles
-#   its sources in unity batches and without debug information, which roughly halves the
-#   processor time of a cold build; tests run the same either way.
+# - the CI build (TARN_CI_BUILD, which scripts/build.sh sets unless TARN_DEV_BUILD=ON): each
+#   target compiles its sources in unity batches and without debug information, which roughly
+#   halves the processor time of a cold build, and a warning is an error; tests run the same
+#   either way.
 option(TARN_CI_BUILD "Unity batches and no debug information (CI)" OFF)
 set(TARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of the CI build")
 if(TARN_CI_BUILD)
@@ -22,6 +23,12 @@ endif()
 # serves every target of its kind.
 add_library(tarn_common INTERFACE)
 target_compile_options(tarn_common INTERFACE -Wall -Wextra)
+# Our code builds without a warning: in the CI build a warning of our sources fails the build.
+# Other projects' headers come in as system headers (imported targets, SYSTEM folders), about
+# which the compiler does not warn.
+if(TARN_CI_BUILD)
+  target_compile_options(tarn_common INTERFACE -Werror)
+endif()
 target_compile_definitions(tarn_common INTERFACE QT_NO_CAST_TO_ASCII QT_USE_QSTRINGBUILDER
                           )
 target_include_directories(tarn_common INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -8,8 +8,9 @@
 #                     and prints both (REV first), so that the two are measured side by side
 #     --side-by-side  builds REV and the work tree at the same time, each on half the jobs,
 #                     so that both share whatever else the machine is doing
-#     --mode ci       the build CI makes (CI=true: unity batches, lighter debug information);
-#                     dev is the developers' build of scripts/build.sh. Default: ci.
+#     --mode ci       the build CI makes and scripts/build.sh makes by default (unity batches,
+#                     no debug information); dev is the developers' build (TARN_DEV_BUILD=ON).
+#                     Default: ci.
 #     --jobs N        parallel steps (default: the number of cores)
 # The scratch folders lie under $TMPDIR (or /tmp) and are removed at the end; the work tree
 # is built as it stands, uncommitted changes included.
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
     --mode) mode=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --side-by-side) side=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "build-cost: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
 done

@@ -2,18 +2,39 @@
 # Installs what is missing, configures (once) and builds.
 #   build.sh                 the programs and the tests (not the benchmarks)
 #   build.sh <target>...     those ninja targets only (e.g. brisken, benchmarks)
-# Build directory: $TARN_BUILD_DIR, default build/ at the top of the repository. Prints a
-# line per stage and ninja's [n/m] progress.
+# Build directory: $TARN_BUILD_DIR, default build/ at the top of the repository. The shape
+# CI builds unless TARN_DEV_BUILD=ON (below). Prints a line per stage and ninja's [n/m]
+# progress.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 
 bash scripts/setup.sh
 
 BUILD_DIR=${TARN_BUILD_DIR:-build}
-# CI builds in unity batches without debug information (cmake/Tarn.cmake); so does
-# TARN_CI_BUILD=ON. The shape is chosen when the build directory is configured.
-CI_BUILD=OFF
-if [ "${CI:-}" = true ] || [ "${TARN_CI_BUILD:-}" = ON ]; then CI_BUILD=ON; fi
+# The shape of the build (cmake/Tarn.cmake, docs/build.md): the CI shape (unity batches, no
+# debug information, warnings are errors), which CI builds and proves, unless
+# TARN_DEV_BUILD=ON asks for the developers' shape (one object per source, full debug
+# information). A directory keeps the shape it was configured with unless a shape is asked
+# for (TARN_DEV_BUILD=ON or OFF, CI=true).
+asked=
+case "${TARN_DEV_BUILD:-}" in
+  ON) asked=OFF ;;
+  OFF) asked=ON ;;
+  "") ;;
+  *) echo "build: TARN_DEV_BUILD is ON or OFF" >&2; exit 2 ;;
+esac
+if [ -z "$asked" ] && { [ "${CI:-}" = true ] || [ "${TARN_CI_BUILD:-}" = ON ]; }; then asked=ON; fi
+configured=$(sed -n 's/^TARN_CI_BUILD:BOOL=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+CI_BUILD=${asked:-${configured:-ON}}
+if [ -f "$BUILD_DIR/build.ninja" ] && [ -n "$configured" ] && [ "$configured" != "$CI_BUILD" ]; then
+  echo "build: switching $BUILD_DIR to the $([ "$CI_BUILD" = ON ] && echo CI || echo "developers'") shape" \
+       "(every source is compiled again, or taken from the compiler cache)"
+  if ! out=$(cmake -S . -B "$BUILD_DIR" -DTARN_CI_BUILD=$CI_BUILD 2>&1); then
+    echo "$out" >&2
+    echo "build: configuring failed" >&2
+    exit 1
+  fi
+fi
 # The resource compiler writes each file's modification time into its output; one fixed
 # time makes that output the same in every clone, so that ccache has it compiled already.
 export QT_RCC_SOURCE_DATE_OVERRIDE=${QT_RCC_SOURCE_DATE_OVERRIDE:-1}
@@ -23,7 +44,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     echo "build: $BUILD_DIR was configured with another generator; remove it or set TARN_BUILD_DIR" >&2
     exit 1
   fi
-  echo "build: configuring $BUILD_DIR (CMake, Ninja, RelWithDebInfo)"
+  echo "build: configuring $BUILD_DIR (CMake, Ninja, RelWithDebInfo, the $([ "$CI_BUILD" = ON ] && echo CI || echo "developers'") shape)"
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
   # CMake's own progress lines ("-- ...") show that configuring moves; its whole output is

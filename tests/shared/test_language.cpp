@@ -53,8 +53,6 @@ os::IniFile LoadShipped(const QString& relative)
     return os::IniFile(path);
 }
 
-} // namespace
-
 TEST_F(MessageFileTest, LookupIgnoresCaseOfSectionAndKey)
 {
     const QString path = Write("sys_Message.ini", "[frmLogin]\nerr21=密码错误\n[dmUpdata]\nMSG01=a\nMSG001=b\n");
@@ -246,3 +244,5 @@ TEST(ShippedMessages, EveryOperationCodeHasAText)
     for (int code : codes)
         EXPECT_FALSE(report.readString("OLD_INFO", QString::number(code)).isEmpty()) << code;
 }
+
+} // namespace

@@ -583,16 +583,16 @@ struct TCrpData::TakeOverWork {
     db::Connection& conn;
     CrpTiming timing;
     bool replaceSame = false;
-    QList<Req> reqs;
-    QHash<int, int> firstOfItem; // item -> position of its first requirement in reqs
-    QHash<int, Item> items;
-    QHash<int, double> factors;
-    QHash<int, QList<Op>> routings;
-    QHash<int, int> weights;
+    QList<Req> reqs{};
+    QHash<int, int> firstOfItem{}; // item -> position of its first requirement in reqs
+    QHash<int, Item> items{};
+    QHash<int, double> factors{};
+    QHash<int, QList<Op>> routings{};
+    QHash<int, int> weights{};
     struct Made { Demand d; double pieces; };
-    QList<Made> made;
+    QList<Made> made{};
     int madeLines = 0;
-    TakeOverResult result;
+    TakeOverResult result{};
 };
 
 const TCrpData::Item& TCrpData::ItemOf(TakeOverWork& w, int itemId)

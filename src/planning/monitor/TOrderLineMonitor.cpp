@@ -22,12 +22,6 @@ namespace {
 
 using ui::GridColumn;
 
-GridColumn Editable(GridColumn c)
-{
-    c.editable = true;
-    return c;
-}
-
 QList<GridColumn> MonitorLineColumns(bool planningForm)
 {
     QList<GridColumn> columns{

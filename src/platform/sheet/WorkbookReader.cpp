@@ -14,15 +14,15 @@ namespace {
 
 const QString DefaultWorkbookPart = QStringLiteral("xl/workbook.xml");
 
-struct SheetPart {
-    QString name;
-    QString part;       // empty for a chart sheet or a dialog sheet
-    std::shared_ptr<const SheetData> loaded;
-};
-
 } // namespace
 
 struct WorkbookReader::Private {
+    struct SheetPart {
+        QString name;
+        QString part;       // empty for a chart sheet or a dialog sheet
+        std::shared_ptr<const SheetData> loaded;
+    };
+
     ZipArchive zip;
     QString error;
     bool date1904 = false;
@@ -166,7 +166,7 @@ QStringList WorkbookReader::sheetNames() const
 {
     QStringList names;
     if (d_)
-        for (const SheetPart& s : d_->sheets)
+        for (const Private::SheetPart& s : d_->sheets)
             names.append(s.name);
     return names;
 }

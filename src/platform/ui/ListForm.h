@@ -65,10 +65,10 @@ struct ListButtonRule {
     bool needsAdd = false;     // the advanced right
     bool needsRow = false;     // a current row
     // The current row's state allows it (implies needsRow).
-    std::function<bool(int sourceRow)> rowAllows;
+    std::function<bool(int sourceRow)> rowAllows{};
     // A condition of the form's own, asked whenever the buttons are updated (a right the
     // base does not know, a setting): false disables the button.
-    std::function<bool()> formAllows;
+    std::function<bool()> formAllows{};
 };
 
 class ListForm : public KitForm {

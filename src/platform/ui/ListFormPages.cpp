@@ -1,5 +1,6 @@
 // Pages of the list form that show the current row in another shape: its fields in an
 // inspector, or a grid of rows that belong to it.
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
 #include "platform/ui/PagedQueryModel.h"

@@ -1,4 +1,5 @@
 // The list form's second detail: the rows of the detail's current row.
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/GridProxyModel.h"
 #include "platform/ui/ListForm.h"

@@ -36,10 +36,10 @@ public:
         QStringList lineFields;   // the line cells edited (written at once)
         bool deptScoped = true;   // the list keeps to the operator's department (400001)
         // The list's SELECT (alias h, key ID) in place of the states' one.
-        std::function<QPair<QString, QVariantList>(db::Connection&)> listQuery;
-        QList<ui::GridColumn> moreHeaderColumns;
-        QList<ui::GridColumn> moreLineColumns;
-        std::function<void(db::Connection&)> beforeList; // runs before the list is first read
+        std::function<QPair<QString, QVariantList>(db::Connection&)> listQuery{};
+        QList<ui::GridColumn> moreHeaderColumns{};
+        QList<ui::GridColumn> moreLineColumns{};
+        std::function<void(db::Connection&)> beforeList{}; // runs before the list is first read
     };
 
     static constexpr const char* MenuCode = "POPREPARE";

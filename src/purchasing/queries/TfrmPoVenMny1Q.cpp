@@ -1,5 +1,7 @@
 #include "purchasing/queries/TfrmPoVenMny1Q.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "purchasing/queries/PriceCharts.h"

@@ -1,5 +1,6 @@
 #include "sales/customers/TfrmOm_Consumer_New.h"
 #include "basedata/MasterRows.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"

@@ -60,8 +60,8 @@ struct ApprovedLinesFilter {
     QDate to;
     bool allStates = false;
     QString searchColumn = QStringLiteral("CUSTOMER_CODE");
-    QString searchText;
-    QString previousItemCode;   // lines with a copy of this item taken within the period
+    QString searchText{};
+    QString previousItemCode{}; // lines with a copy of this item taken within the period
 };
 // Lines of orders in 4 and 5 (every state when asked) dated from the start of `from` to the last
 // moment of `to`, both included; key RN (their order: order date, then line).

@@ -119,8 +119,10 @@ TEST_F(PlanQueriesData, WorkOrdersInProductionAndTheirOperationsOnce)
 {
     TARN_REQUIRE_DB();
     int id = 1;
-    for (const char* state : {"NEW", "4", "5", "6", "8"})
-        workOrder(id++, QLatin1String(state), 1, 10, 0, QDateTime(), id == 3 ? QStringLiteral("Q-7") : QStringLiteral("P-1"));
+    for (const char* state : {"NEW", "4", "5", "6", "8"}) {
+        workOrder(id, QLatin1String(state), 1, 10, 0, QDateTime(), id == 3 ? QStringLiteral("Q-7") : QStringLiteral("P-1"));
+        ++id;
+    }
     const auto wip = [&](const QString& text, const QString& col) {
         const BoundQuery q = TWipQueries::WorkOrders(text, col);
         return column(q.sql, q.values, QStringLiteral("ID"), QStringLiteral("ID"));

@@ -195,9 +195,6 @@ TEST(ConnectionParams, UrlsAndDescriptionsHideThePassword)
     EXPECT_EQ(lite.path, QStringLiteral("/tmp/a.db"));
 }
 
-} // namespace
-
-
 TEST_F(DbLayer, RepeatedStatementIsPreparedOnceAndExecutedEachTime)
 {
     conn->exec(QStringLiteral("INSERT INTO t (id, name) VALUES (?, ?)"), {1, QStringLiteral("a")});
@@ -304,3 +301,5 @@ TEST_F(DbLayer, SideConnectionCommitsWhateverTheTransactionDoes)
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT MAX(id) FROM t")).toInt(), 2);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 1);
 }
+
+} // namespace

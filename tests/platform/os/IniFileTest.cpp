@@ -43,8 +43,6 @@ const QByteArray Untidy = "\xEF\xBB\xBF; settings of the client\r\n"
                           "UserName=admin\r\n"
                           "Port = 5432\r\n";
 
-} // namespace
-
 TEST_F(IniFileTest, ReadsUntidyFilesRegardlessOfCase)
 {
     writeBytes(Untidy);
@@ -165,3 +163,5 @@ TEST_F(IniFileTest, MissingFileAndUnwritableFolder)
     EXPECT_FALSE(gone.load());
     EXPECT_FALSE(gone.sectionExists(QStringLiteral("A")));
 }
+
+} // namespace

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ReportStore, TemplateBlobByName)
 {
     report::GridColumn no;
@@ -95,3 +93,5 @@ TEST_F(ReportStore, DatabaseRowsPrintThroughTheGridLayout)
     EXPECT_EQ(texts.last(), QStringLiteral("第 1 页 / 共 1 页"));
     EXPECT_TRUE(texts.contains(QStringLiteral("合计 232.5")));
 }
+
+} // namespace

@@ -278,8 +278,6 @@ QByteArray RequestFrame(qint64 id, const char* method, const QVariantList& args 
     return EncodeFrame(*EncodeRequest(Request{id, QString::fromLatin1(method), args}));
 }
 
-} // namespace
-
 TEST_F(RpcServerTest, ValuesAndOutParametersMakeTheRoundTrip)
 {
     auto client = connectClient();
@@ -740,3 +738,5 @@ TEST_F(TwoWorkerServer, DelayedRepliesHoldNoWorker)
     for (const Reply& r : late)
         EXPECT_EQ(r.code, ErrorCode::ConnectionLost);
 }
+
+} // namespace

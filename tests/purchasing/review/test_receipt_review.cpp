@@ -31,8 +31,9 @@ TEST_F(Reviews, ConfirmingPassesADocumentOnUnlessALineIsRefused)
                           Case{0, Review::Confirmed::NoDocument, "", "MSG02"}}) {
         op.clear();
         EXPECT_EQ(r.Confirm(k.doc), k.result) << k.doc;
-        if (k.doc)
+        if (k.doc) {
             EXPECT_EQ(docState(k.doc), QString::fromLatin1(k.state)) << k.doc;
+        }
         EXPECT_EQ(op.lastText(), k.msg ? dm->GetMsg(section, QString::fromLatin1(k.msg)) : QString()) << k.doc;
     }
     EXPECT_EQ(workNum(QStringLiteral("FNPIINADT")), 1);

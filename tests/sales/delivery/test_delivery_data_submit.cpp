@@ -328,8 +328,6 @@ TEST_F(DeliverySubmit, CloseDropsOwnDocumentsAndThoseOfExpiredLocksOnly)
     EXPECT_EQ(OrderState(1), "5"); // arranged quantity left
 }
 
-} // namespace
-
 // An order delivered in two stock-outs: the arranged part first, the rest from the same lot on a
 // second document of the same window; the order is finished by the second.
 TEST_F(DeliverySubmit, AnOrderGoesOutInTwoStockOuts)
@@ -355,3 +353,5 @@ TEST_F(DeliverySubmit, AnOrderGoesOutInTwoStockOuts)
     EXPECT_EQ(Lot(101), 0);
     EXPECT_EQ(OnHand(11), 0);
 }
+
+} // namespace

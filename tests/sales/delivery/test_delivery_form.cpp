@@ -361,8 +361,6 @@ TEST_F(DeliveryForm, PendingMrpBlocksGenerationAndAllDocumentsAreListedWhileOneI
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("SELECT MAX(Trans_QUANTITY) FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {doc}), 4);
 }
 
-} // namespace
-
 // The window goes while the operator's cursor is in the customer box with a search typed:
 // the box's commit on losing the focus must not reach the half-destroyed order list.
 TEST_F(DeliveryForm, TheWindowGoesWithTheFocusInTheCustomerBox)
@@ -378,3 +376,5 @@ TEST_F(DeliveryForm, TheWindowGoesWithTheFocusInTheCustomerBox)
     form.reset();
     SUCCEED();
 }
+
+} // namespace

@@ -7,9 +7,9 @@
 namespace tarn::test {
 
 struct SoSheetRow {
-    QString customer = QStringLiteral("C01"), orderNo = QStringLiteral("PO-A"), orderDate, salesman, planNo,
-            item = QStringLiteral("P01"), itemName, quantity = QStringLiteral("10"), untaxed = QStringLiteral("100"),
-            taxed = QStringLiteral("117"), delivery = QStringLiteral("2024-06-30"), cstItemCode, cstItemName, remark;
+    QString customer = QStringLiteral("C01"), orderNo = QStringLiteral("PO-A"), orderDate{}, salesman{}, planNo{},
+            item = QStringLiteral("P01"), itemName{}, quantity = QStringLiteral("10"), untaxed = QStringLiteral("100"),
+            taxed = QStringLiteral("117"), delivery = QStringLiteral("2024-06-30"), cstItemCode{}, cstItemName{}, remark{};
 
     QStringList cells() const
     {

@@ -184,7 +184,7 @@ TEST_F(OrderForms, TheContactDropDownsWaitForACustomer)
     const QString msg26 = dm->GetMsg(QStringLiteral("frmOm_OrderInput"), QStringLiteral("MSG26"));
     ASSERT_FALSE(msg26.isEmpty());
     // F4 opens a drop-down; without a customer the message comes instead of either list.
-    for (const QString field : {QStringLiteral("GiveOrderName"), QStringLiteral("ReceiveOrderName")}) {
+    for (const QString& field : {QStringLiteral("GiveOrderName"), QStringLiteral("ReceiveOrderName")}) {
         QWidget* editor = form->inspector()->editor(field);
         ASSERT_NE(editor, nullptr) << field.toStdString();
         op.clear();

@@ -255,8 +255,6 @@ TEST_F(Substitutions, DeleteAsksAndLogsWhatWasReplaced)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_Item_Changes WHERE ID = ?"), {id}), 0);
 }
 
-} // namespace
-
 // The demo step: an order of C001 whose line replaces a bought component by its interchange
 // partner; a component without one joins the group of a namesake first. Only once.
 TEST_F(Substitutions, TheDemoOrderGetsItsSubstitution)
@@ -295,3 +293,5 @@ TEST_F(Substitutions, TheDemoOrderGetsItsSubstitution)
         EXPECT_EQ(count(QStringLiteral("SELECT Mid FROM ItemChgeDetail WHERE Itemid = ?"), {test::PartB}), 7);
     }
 }
+
+} // namespace

@@ -46,8 +46,9 @@ protected:
         EXPECT_NE(form, nullptr);
         TSoSubstitutionPanel* panel = form ? form->substitutions : nullptr;
         EXPECT_NE(panel, nullptr);
-        if (panel)
+        if (panel) {
             EXPECT_EQ(form->lowerPanel(), panel);
+        }
         return panel;
     }
     // The child of a tree node by the start of its text.

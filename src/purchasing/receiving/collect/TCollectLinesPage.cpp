@@ -1,4 +1,5 @@
 #include "purchasing/receiving/collect/TCollectLinesPage.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
