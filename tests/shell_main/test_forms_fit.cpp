@@ -1,8 +1,13 @@
 // Every function form the client registers, opened by its menu code as a tab of the real main
 // window at the toolbar's default size (子窗口宽/高 860 x 580): no visible button shows its
 // text cut, no control lies cut off by the form's edge, no two visible controls overlap, and
-// a grid keeps rows to read. The failures are one table, named by menu code.
+// a grid keeps rows to read. The forms open on the whole demo company on its day, so grids,
+// lists and trees are as full as a newcomer sees them. The failures are one table, named by
+// menu code.
 #include "ClientForms.h"
+#include "DemoDayPin.h"
+#include "DemoSteps.h"
+#include "DmTest.h"
 #include "FormFit.h"
 #include "MainFixture.h"
 #include "shared/FormRegistry.h"
@@ -25,7 +30,7 @@ protected:
         test::MainTest::SetUp();
         if (IsSkipped())
             return;
-        Demo();
+        AddDemoCompany(c());
         RegisterClientForms(forms);
     }
     void TearDown() override
@@ -44,6 +49,7 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
     main = std::make_unique<TfrmMain>(*dm, TLoginOptions{});
     main->SetFormRegistry(forms);
     LoginAs(1);
+    test::SetSessionTime(*dm, QDateTime(test::PinnedDemoDay(), QTime(11, 30)));
     dm->GlobalParams().SetTabbedDocuments(true);
     main->PostLoginSetup();
     main->setWindowState(Qt::WindowNoState);

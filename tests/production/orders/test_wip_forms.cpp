@@ -1,6 +1,7 @@
 // Preparation, the manual-order dialog, approval and firming driven offscreen on both
 // databases: what each lists, its buttons by right, its messages, and that its steps reach the
 // database.
+#include "FormFit.h"
 #include "WipFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
@@ -96,6 +97,9 @@ TEST_F(WipForms, ManualOrderDialog)
     form.show();
     TfrmWip_Input* dialog = form.BitBtn4Click();
     ASSERT_NE(dialog, nullptr);
+    // At the size it opens with, no button is cut and no control lies over another.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::Misfits(*dialog), QStringList());
     EXPECT_TRUE(dialog->ckbType->isChecked());
     EXPECT_EQ(dialog->ckbType->text(), QStringLiteral("返修任务令(选)"));
     // Nothing chosen: the item is asked for.
