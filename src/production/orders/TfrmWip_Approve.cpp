@@ -1,4 +1,5 @@
 #include "production/orders/TfrmWip_Approve.h"
+#include "production/orders/TfrmWip_Input.h"
 #include "shared/TdmUpdata.h"
 #include <QToolButton>
 

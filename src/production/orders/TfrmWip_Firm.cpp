@@ -1,4 +1,5 @@
 #include "production/orders/TfrmWip_Firm.h"
+#include "production/orders/TfrmWip_Input.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "shared/ShellServices.h"
