@@ -3,7 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
-#include "purchasing/StockDocPage.h"
+#include "shared/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/receiving/TInPoLocationCell.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"

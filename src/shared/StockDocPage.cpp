@@ -1,7 +1,7 @@
-#include "purchasing/StockDocPage.h"
+#include "shared/StockDocPage.h"
 #include <QToolButton>
 
-namespace tarn::purchasing {
+namespace tarn {
 
 void HideBaseActions(ui::DocumentForm& form, bool keepExport)
 {
@@ -31,4 +31,4 @@ QToolButton* AddPageAction(ui::DocumentForm& form, const char* name, const char*
     return b;
 }
 
-} // namespace tarn::purchasing
+} // namespace tarn
