@@ -43,6 +43,7 @@
 #include "DemoPoReceiving.h"
 #include "DemoPurchaseHistory.h"
 #include "DemoScReceipt.h"
+#include "DemoOtherStock.h"
 #include "DemoScIssue.h"
 #include "DemoScReturn.h"
 #include "DemoPoReturns.h"
@@ -158,6 +159,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoScIssue(conn); // after the confirmed subcontract order: its material in lots, half issued with its voucher
     AddDemoScReceipt(conn); // after the subcontract orders and the work orders: material issued, goods received, one short part borrowed
     AddDemoScReturn(conn); // after the subcontract orders and the purchase history: stopped orders, receipts to review
+    AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
 }
 
