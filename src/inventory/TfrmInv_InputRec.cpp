@@ -11,6 +11,7 @@
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QItemSelectionModel>
 #include <QToolButton>
 
 namespace tarn::inventory {
@@ -68,17 +69,18 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
     // Items (with 711085 those of the operator's warehouses' item types), locations of the list
     // of a stock-in line.
     AddItemPicker(dm, *this);
-    auto locations = std::make_shared<ui::LookupSource>(
-        conn, QStringLiteral("SELECT l.CODE AS ID, l.CODE, w.NAME || ' ' || a.NAME AS NAME, l.current_Number FROM "
-                             "inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a ON "
-                             "a.ID = l.AREA_ID ORDER BY l.CODE"));
-    auto* locationPicker = new ui::LookupDelegate(locations, ui::LookupDelegate::Store::Code, linesGrid());
+    // The locations of the current line's item (the areas its code names, empty or holding it),
+    // fullest first.
+    locations_ = std::make_shared<ui::LookupSource>(conn, LocationChoicesSelect(), LocationChoicesValues(dm, 0, QString()));
+    locations_->setListOrder(QStringLiteral("q.current_Number DESC, q.CODE"));
+    auto* locationPicker = new ui::LookupDelegate(locations_, ui::LookupDelegate::Store::Code, linesGrid());
     locationPicker->setObjectName(QStringLiteral("wwDBLookupCombo9"));
     locationPicker->setColumns({{QStringLiteral("CODE"), QStringLiteral("库位")}, {QStringLiteral("NAME"), QStringLiteral("仓库或大类说明")},
                                 {QStringLiteral("current_Number"), QStringLiteral("当前值")}});
     locationPicker->setOperator(&dm.Op());
     linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")),
                                           locationPicker);
+    connect(linesGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LineChanged(); });
     auto* cells = new ui::GridCellWatch(linesGrid());
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
         if (field == QLatin1String("ITEM_CODE"))
@@ -107,12 +109,21 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
 
 TfrmInv_InputRec::~TfrmInv_InputRec() = default;
 
+void TfrmInv_InputRec::LineChanged()
+{
+    const int row = linesGrid()->currentSourceRow();
+    if (row >= 0 && row < data_.lines().rowCount())
+        locations_->setValues(LocationChoicesValues(dm_, data_.lines().value(row, QStringLiteral("ITEM_ID")).toInt(),
+                                                    CellText(data_.lines(), row, "ITEM_CODE")));
+}
+
 void TfrmInv_InputRec::ItemExit(int row)
 {
     const QString code = CellText(data_.lines(), row, "ITEM_CODE");
     if (code.isEmpty() || !guarded([&] { data_.SetItemCode(row, code); }))
         return;
     linesModel()->refreshRow(row);
+    LineChanged();
 }
 
 void TfrmInv_InputRec::LocationExit(int row)

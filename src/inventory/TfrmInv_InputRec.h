@@ -4,10 +4,12 @@
 #pragma once
 #include "inventory/OtherStockDocs.h"
 #include "platform/ui/DocumentForm.h"
+#include <memory>
 
 class QToolButton;
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class LookupSource; }
 
 namespace tarn::inventory {
 
@@ -31,12 +33,15 @@ public:
     void PriceQtyExit(int row);
     void CustomerSuppliedExit();
 
+    // The location drop-down lists the locations of the current line's item.
+    void LineChanged();
     QToolButton* saveButton() const { return save_; }
     QToolButton* cancelButton() const { return cancel_; }
 
 private:
     TdmUpdata& dm_;
     OtherStockIn data_;
+    std::shared_ptr<ui::LookupSource> locations_;
     QToolButton* save_ = nullptr;
     QToolButton* cancel_ = nullptr;
 };

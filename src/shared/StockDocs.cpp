@@ -75,6 +75,28 @@ db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCod
     return list;
 }
 
+QString LocationChoicesSelect()
+{
+    // The areas the item's code names, else every area.
+    const QString fits = QStringLiteral("(COALESCE(%1.current_Number, 0) + COALESCE(%1.Source_Input_num, 0) < 0.00001 OR "
+                                        "%1.ITEM_ID = ?)");
+    const QString named = QStringLiteral("? LIKE '%' || %1.CODE || %2.CODE || '%'");
+    return QStringLiteral("SELECT l.CODE AS ID, l.CODE, w.NAME || ' ' || a.NAME AS NAME, "
+                          "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                          "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a "
+                          "ON a.ID = l.AREA_ID WHERE %1 AND (%2 OR NOT EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l2 JOIN "
+                          "inv_warehouse w2 ON w2.ID = l2.WH_ID JOIN inv_warehouse_AREA a2 ON a2.ID = l2.AREA_ID WHERE %3 AND "
+                          "%4))")
+        .arg(fits.arg(QStringLiteral("l")), named.arg(QStringLiteral("w"), QStringLiteral("a")), fits.arg(QStringLiteral("l2")),
+             named.arg(QStringLiteral("w2"), QStringLiteral("a2")));
+}
+
+QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode)
+{
+    const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
+    return {itemId, prefix, itemId, prefix};
+}
+
 namespace {
 
 // Locks the rows a posting will change in one order (codes, then ids), so that postings over

@@ -71,6 +71,10 @@ bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lock
 // (warehouse code followed by area code within the item-code prefix), empty or holding the
 // item, fullest first; all of them when none fits the prefix.
 db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode);
+// The same rows as one SELECT for a location drop-down (ID and CODE the location code, NAME its
+// warehouse and area names, current_Number; no ORDER BY), with the values to bind for an item.
+QString LocationChoicesSelect();
+QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode);
 
 // The cost columns a stock-out line copies from the lot it takes from.
 inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit",   "MakePrice_Unit",

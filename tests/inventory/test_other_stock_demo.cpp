@@ -14,6 +14,9 @@
 #include "platform/sheet/WorkbookWriter.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace tarn;
 
@@ -101,6 +104,39 @@ TEST_F(DemoOtherStock, TheSampleWorkbookImportsItsLinesOnce)
     EXPECT_EQ(marks.size(), 3u);
     EXPECT_DOUBLE_EQ(CellNum(doc.lines(), 2, "Trans_QUANTITY"), 30);
     EXPECT_DOUBLE_EQ(CellNum(doc.lines(), 2, "Price_of_Unit"), 7.5);
+}
+
+TEST_F(DemoOtherStock, TheImportButtonAsksTheLastRowAndWritesTheMarksIntoACopy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString book = dir.filePath(QStringLiteral("lines.xlsx"));
+    ASSERT_TRUE(QFile::copy(test::SourcePath(QString::fromLatin1(StockInSample)), book));
+    dm->GlobalParams().SetCanEdit(true);
+    inventory::OtherStockIn doc(*dm);
+    doc.Start();
+    // A row count that is no number reads nothing.
+    op.answerConfirm(true);
+    op.answerText(book);
+    op.answerText(QStringLiteral("zehn"));
+    EXPECT_EQ(doc.ImportLinesFromSheet(), -1);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG24")));
+    EXPECT_EQ(doc.lines().rowCount(), 0);
+    // Rows 2 to 3: two lines, marked in the copy beside the workbook.
+    op.answerConfirm(true);
+    op.answerText(book);
+    op.answerText(QStringLiteral("3"));
+    EXPECT_EQ(doc.ImportLinesFromSheet(), 2);
+    EXPECT_EQ(doc.lines().rowCount(), 2);
+    const QStringList copies = QDir(dir.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 2) << copies.join(QLatin1Char(',')).toStdString();
+    sheet::WorkbookReader reader;
+    const QString copy = copies.at(0) == QLatin1String("lines.xlsx") ? copies.at(1) : copies.at(0);
+    ASSERT_TRUE(reader.open(dir.filePath(copy)));
+    const sheet::Sheet marked = reader.sheet(0);
+    EXPECT_EQ(marked.text(1, 7), QStringLiteral("已导入"));
+    EXPECT_EQ(marked.text(2, 7), QStringLiteral("已导入"));
+    EXPECT_TRUE(marked.text(3, 7).isEmpty());
 }
 
 } // namespace

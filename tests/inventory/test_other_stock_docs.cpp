@@ -3,6 +3,7 @@
 #include "InventoryFixture.h"
 #include "inventory/OtherStockDocs.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/LookupSource.h"
 #include "shared/StockDocs.h"
 
 using namespace tarn;
@@ -172,6 +173,31 @@ TEST_F(OtherStockTest, AnOccupiedLocationNeedsParameter711001)
     dm->GlobalParams().SetSys711001(true);
     EXPECT_TRUE(doc.SetLocation(r, QStringLiteral("L1")));
     EXPECT_DOUBLE_EQ(CellNum(doc.lines(), r, "Trans_Location_QUANTITY"), 5);
+}
+
+TEST_F(OtherStockTest, TheLocationDropDownOffersWhatTheLocationListOffers)
+{
+    dm->GlobalParams().SetItemCodeLength(6);
+    item(5, QStringLiteral("W1AX01"), 1);
+    location(QStringLiteral("L1"), 0, 0);
+    location(QStringLiteral("L2"), 5, 3);
+    location(QStringLiteral("L3"), 1, 4);
+    location(QStringLiteral("L9"), 0, 0, 0, 2);
+    for (const auto& [id, code] : {std::pair{5, "W1AX01"}, std::pair{1, "M1"}}) {
+        const QString itemCode = QString::fromLatin1(code);
+        QStringList expected;
+        const db::DataSet list = LocationChoicesFor(*dm, id, itemCode);
+        for (int r = 0; r < list.rowCount(); ++r)
+            expected << CellText(list, r, "CODE");
+        ui::LookupSource source(c(), LocationChoicesSelect(), LocationChoicesValues(*dm, id, itemCode));
+        source.setListOrder(QStringLiteral("q.current_Number DESC, q.CODE"));
+        QStringList offered;
+        for (const ui::LookupRow& row : source.search(QString()))
+            offered << row.code;
+        EXPECT_EQ(offered, expected) << code;
+    }
+    EXPECT_EQ(LocationChoicesFor(*dm, 5, QStringLiteral("W1AX01")).rowCount(), 2); // L2 (its own), L1 (empty)
+    EXPECT_EQ(LocationChoicesFor(*dm, 1, QStringLiteral("M1")).rowCount(), 3);    // no area named: L3, L1, L9
 }
 
 TEST_F(OtherStockTest, StockOutCutsALineToWhatItsLotStillGives)
