@@ -16,6 +16,9 @@ namespace tarn::inventory {
 
 namespace {
 
+// How often a posting that met a deadlock is run.
+constexpr int OtherStockPostingAttempts = 3;
+
 // The voucher's balancing row: goods in transit (stock-in's credit, stock-out's debit).
 constexpr int OtherStockTransitAccount = 330;
 
@@ -176,25 +179,32 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
 bool OtherStockDoc::Posting(const std::function<bool()>& post)
 {
     db::Connection& conn = dm_.Data_01();
-    db::Transaction tx(conn);
-    try {
-        SetCell(header(), 0, "CUR_STATE", QStringLiteral("8"));
-        if (!post()) {
+    for (int attempt = 1;; ++attempt) {
+        db::Transaction tx(conn);
+        try {
+            SetCell(header(), 0, "CUR_STATE", QStringLiteral("8"));
+            if (!post()) {
+                tx.rollback();
+                SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
+                return false;
+            }
+            ApplyDocLines(dm_, lines());
+            header().applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+            tx.commit();
+            lines().mergeChangeLog();
+            header().mergeChangeLog();
+            return true;
+        } catch (const db::DbError& e) {
             tx.rollback();
             SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
+            // A posting that met another one crosswise (PostgreSQL chose it as the deadlock's
+            // victim) is run again whole.
+            const bool deadlock = e.nativeCode() == QLatin1String("40P01") || e.nativeCode() == QLatin1String("40001");
+            if (deadlock && attempt < OtherStockPostingAttempts)
+                continue;
+            failure_ = e.message();
             return false;
         }
-        ApplyDocLines(dm_, lines());
-        header().applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
-        tx.commit();
-        lines().mergeChangeLog();
-        header().mergeChangeLog();
-        return true;
-    } catch (const db::DbError& e) {
-        tx.rollback();
-        SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
-        failure_ = e.message();
-        return false;
     }
 }
 
@@ -475,6 +485,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
     QList<StockOutCut> cuts;
     db::DataSet& l = lines();
     const bool posted = Posting([&] {
+        cuts.clear();
         if (!PostStockOut(dm_, l, failure_, &cuts)) {
             failure_ += QLatin1Char('\n')
                         + QStringLiteral("处理数据时出错，建议取消后再试一下，如仍不能提交，则可能库位有异常数据，请使用“收发存报表”设置");

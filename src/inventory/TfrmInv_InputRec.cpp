@@ -181,7 +181,7 @@ int TfrmInv_InputRec::spdbtnLoadInLotClick()
 
 void TfrmInv_InputRec::btnOutClick()
 {
-    exportLines();
+    ExportLocationsAndLots(dm_, data_.lines(), QStringLiteral("入库数量"), true, QStringLiteral("入库位置及批号"));
 }
 
 } // namespace tarn::inventory

@@ -163,7 +163,7 @@ bool TfrmInv_OutputRec::BitBtn2Click()
 
 void TfrmInv_OutputRec::btnOutClick()
 {
-    exportLines();
+    ExportLocationsAndLots(dm_, data_.lines(), QStringLiteral("出库数量"), true, QStringLiteral("出库位置及批号"));
 }
 
 } // namespace tarn::inventory

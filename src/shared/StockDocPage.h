@@ -9,6 +9,9 @@ class QToolButton;
 
 namespace tarn {
 
+class TdmUpdata;
+namespace db { class DataSet; }
+
 // Hides the base's New, Delete, Submit, AddLine, RemoveLine, Print and, unless keepExport,
 // Export.
 void HideBaseActions(ui::DocumentForm& form, bool keepExport = false);
@@ -16,5 +19,10 @@ void HideBaseActions(ui::DocumentForm& form, bool keepExport = false);
 // only on a 'NEW' document.
 QToolButton* AddPageAction(ui::DocumentForm& form, const char* name, const char* text, ui::ActionMode mode, int rights,
                            std::function<void()> run);
+
+// "输出" of a stock document: location, lot, quantity (titled `quantityTitle`), item name and
+// code, and the specification when asked, in the export dialog under `title`.
+void ExportLocationsAndLots(TdmUpdata& dm, db::DataSet& lines, const QString& quantityTitle, bool withSpec,
+                            const QString& title);
 
 } // namespace tarn

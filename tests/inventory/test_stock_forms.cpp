@@ -82,6 +82,9 @@ TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
     SetCell(form.Document().lines(), r, "Price_Of_Unit_INV_Notax", 1.5);
     form.PriceQtyExit(r);
     EXPECT_DOUBLE_EQ(CellNum(form.Document().lines(), r, "Money_of_line"), 9);
+    form.btnOutClick();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("入库位置及批号"));
     op.answerConfirm(true);
     EXPECT_TRUE(form.BitBtn3Click()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(form.isVisible());
@@ -114,6 +117,9 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
     ASSERT_TRUE(form.LocationEnter(0));
     EXPECT_EQ(CellText(form.Document().lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("L2"));
     SetCell(form.Document().lines(), 0, "Trans_QUANTITY", 2);
+    form.btnOutClick();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("出库位置及批号"));
     op.answerConfirm(true);
     EXPECT_TRUE(form.BitBtn3Click()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L2")), 3);
