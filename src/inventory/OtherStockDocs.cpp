@@ -89,6 +89,13 @@ void OtherStockDoc::initLine(int row)
     SetCell(l, row, "CREATED_BY", dm_.GlobalParams().GetUserID());
 }
 
+void OtherStockDoc::LogLine(int row)
+{
+    dm_.LogOperation(10004, (direction_ == QLatin1String("I") ? QStringLiteral("例外入库:") : QStringLiteral("例外出库:"))
+                                + CellText(lines(), row, "ITEM_CODE") + QStringLiteral(" 数量是：")
+                                + ShortestNumber(CellNum(lines(), row, "Trans_QUANTITY")));
+}
+
 int OtherStockDoc::ItemIdOfCode(const QString& code)
 {
     return dm_.Data_01()

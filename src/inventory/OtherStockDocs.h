@@ -34,6 +34,8 @@ public:
     bool SetItemCode(int row, const QString& code);
     // The form holds only the document it made.
     QVariantList documentKeys() override { return {}; }
+    // A line posted in the form: the operation log (10004) names its item and quantity.
+    void LogLine(int row);
     // The message of the last failure of Save (empty after a refusal that showed its own).
     const QString& Failure() const { return failure_; }
 

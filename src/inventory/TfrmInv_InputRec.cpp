@@ -138,6 +138,7 @@ void TfrmInv_InputRec::LocationExit(int row)
 void TfrmInv_InputRec::PriceQtyExit(int row)
 {
     data_.SetPriceQty(row, CellNum(data_.lines(), row, "Price_Of_Unit_INV_Notax"), CellNum(data_.lines(), row, "Trans_QUANTITY"));
+    guarded([&] { data_.LogLine(row); });
     linesModel()->refreshRow(row);
 }
 

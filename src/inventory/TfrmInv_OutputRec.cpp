@@ -70,6 +70,8 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
         if (field == QLatin1String("ITEM_CODE"))
             ItemExit(row);
+        else if (field == QLatin1String("Trans_QUANTITY"))
+            guarded([&] { data_.LogLine(row); });
     });
     connect(linesGrid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.column() == linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")))

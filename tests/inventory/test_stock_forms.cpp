@@ -82,6 +82,9 @@ TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
     SetCell(form.Document().lines(), r, "Price_Of_Unit_INV_Notax", 1.5);
     form.PriceQtyExit(r);
     EXPECT_DOUBLE_EQ(CellNum(form.Document().lines(), r, "Money_of_line"), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                    {QStringLiteral("%例外入库:M1 数量是：6%")}),
+              1);
     form.btnOutClick();
     ASSERT_EQ(shell->exports.size(), 1u);
     EXPECT_EQ(shell->exports.back().title, QStringLiteral("入库位置及批号"));
