@@ -24,6 +24,8 @@ constexpr int HotLocations = 200;
 constexpr int LinesPerDoc = 20;
 
 std::atomic<long> failedPostings{0};
+std::atomic<long> failedBareWrites{0};
+std::atomic<long> failedImports{0};
 std::atomic<long> docNumber{0};
 std::mutex stateMutex;
 struct Hot {
@@ -114,7 +116,7 @@ void BM_BareWrites(benchmark::State& state)
             }))
             ++done;
         else
-            ++failedPostings;
+            ++failedBareWrites;
     }
     state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
@@ -225,7 +227,7 @@ void BM_Import5000(benchmark::State& state)
             },
             5001, marks);
         if (added != 5000)
-            ++failedPostings;
+            ++failedImports;
     }
 }
 
@@ -249,7 +251,7 @@ void BM_BareInsert5000(benchmark::State& state)
 
 long Summary(const bench::KeptReporter& reporter)
 {
-    long faults = failedPostings;
+    long faults = failedPostings + failedImports;
     if (hot.empty())
         return faults;
     auto conn = bench::RefDatabase::Get().db().connect();
@@ -271,8 +273,9 @@ long Summary(const bench::KeptReporter& reporter)
     for (int n : {1, 4, 16})
         bench::PrintRatio(reporter, "posting", "BM_Postings", "BM_BareWrites", n, "postings_per_s");
     std::printf("locations below 0: %ld; locations whose stock is not start + ins - outs: %ld; unbalanced vouchers: %ld; "
-                "failed postings: %ld\n",
-                negative, unbalancedStock, unbalancedVouchers, failedPostings.load());
+                "failed postings: %ld; failed imports: %ld; bare writes given up: %ld\n",
+                negative, unbalancedStock, unbalancedVouchers, failedPostings.load(), failedImports.load(),
+                failedBareWrites.load());
     faults += negative + unbalancedStock + unbalancedVouchers;
     std::printf("invariant violations: %ld\n", faults);
     return faults;

@@ -10,6 +10,7 @@
 #include "shared/TdmUpdata.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "platform/sheet/Sheet.h"
+#include <map>
 #include <optional>
 
 namespace tarn::inventory {
@@ -378,6 +379,15 @@ bool OtherStockIn::WriteVoucher()
 int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cell, int lastRow, basedata::ImportCells& marks)
 {
     auto at = [&](int r, int c) { return cell(r, c - 1).trimmed(); };
+    // Each code is looked up once (case-insensitive), whatever the number of its rows.
+    std::map<QString, int> known;
+    auto itemOf = [&](const QString& code) {
+        const QString key = code.toUpper();
+        auto it = known.find(key);
+        if (it == known.end())
+            it = known.emplace(key, ItemIdOfCode(code)).first;
+        return it->second;
+    };
     auto bad = [&](const char* key, int r, const char* label) {
         dm_.Op().showMessage(Msg(key));
         dm_.Op().showMessage(QString::fromUtf8(label) + QString::number(r + 1));
@@ -396,7 +406,7 @@ int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cel
         qty.toDouble(&okQty);
         if (!okPrice || !okQty)
             return bad("MSG25", r, "EXCEL 问题行号:");
-        if (ItemIdOfCode(code) <= 0)
+        if (itemOf(code) <= 0)
             return bad("MSG27", r, "EXCEL 问题行号:");
     }
     int added = 0;
@@ -405,7 +415,7 @@ int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cel
         if (code.isEmpty() || at(r, 7).isEmpty() || at(r, 8) == OtherStockImportMark())
             continue;
         const double price = at(r, 6).toDouble(), qty = at(r, 7).toDouble();
-        const int itemId = ItemIdOfCode(code);
+        const int itemId = itemOf(code);
         if (qty <= 0 || itemId <= 0)
             continue;
         const int row = appendLine();
