@@ -63,6 +63,7 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
             for (int r = 0; r < list.rowCount(); ++r)
                 if (CellText(list, r, "CODE") == code)
                     SetCell(data_.header(), 0, "vendor_name", CellText(list, r, "name"));
+            inspector()->refresh();
         }
     });
 

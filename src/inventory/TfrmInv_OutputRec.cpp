@@ -64,6 +64,7 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
                     dm_.Data_01().scalar(QStringLiteral("SELECT NAME FROM HR_dept WHERE CODE = ?"),
                                          {CellText(data_.header(), 0, "VENDOR_CODE")}));
         });
+        inspector()->refresh();
     });
     AddItemPicker(dm, *this);
     auto* cells = new ui::GridCellWatch(linesGrid());

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     const QString& out = session.out();
     bool ok = true;
     const QString dept = c.scalar(QStringLiteral("SELECT MIN(CODE) FROM HR_dept")).toString().trimmed();
+    const QString deptName = c.scalar(QStringLiteral("SELECT NAME FROM HR_dept WHERE CODE = ?"), {dept}).toString().trimmed();
     {
         inventory::TfrmInv_InputRec form(dm);
         form.resize(1280, 720);
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         db::DataSet& h = form.Document().header();
         SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("PY-2406-02"));
         SetCell(h, 0, "VENDOR_CODE", dept);
+        SetCell(h, 0, "vendor_name", deptName);
         SetCell(h, 0, "COMMENT", QStringLiteral("盘点盘盈"));
         form.inspector()->refresh();
         db::DataSet items;
@@ -63,6 +65,7 @@ int main(int argc, char** argv)
         db::DataSet& h = form.Document().header();
         SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("YP-2406-01"));
         SetCell(h, 0, "VENDOR_CODE", dept);
+        SetCell(h, 0, "vendor_name", deptName);
         SetCell(h, 0, "COMMENT", QStringLiteral("样品出库"));
         SetCell(h, 0, "ActTaker", QStringLiteral("王师傅"));
         SetCell(h, 0, "IsSplit", QStringLiteral("N"));

@@ -111,6 +111,9 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
     TfrmInv_OutputRec form(*dm);
     form.show();
     EXPECT_EQ(CellText(form.Document().header(), 0, "INV_DOC_CODE"), code);
+    // The department chosen brings its name.
+    ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("VENDOR_CODE"), QStringLiteral("D01")));
+    EXPECT_EQ(CellText(form.Document().header(), 0, "vendor_name"), QStringLiteral("生产部"));
     fill(form, form.Document().header());
     ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("IsSplit"), QStringLiteral("N")));
     ASSERT_TRUE(form.addLine());
