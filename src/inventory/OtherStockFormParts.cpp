@@ -30,7 +30,6 @@ ui::LookupDelegate* AddItemPicker(TdmUpdata& dm, ui::DocumentForm& form)
     if (gp.GetSys711085())
         items += QStringLiteral(" i WHERE EXISTS (SELECT 1 FROM inv_warehouse_ItemType t JOIN inv_warehouse_Oper o ON o.WH_ID = "
                                 "t.WH_ID WHERE o.opid = ? AND i.CODE LIKE '%' || t.Itemtype || '%')");
-    items += QStringLiteral(" ORDER BY CODE");
     auto source = gp.GetSys711085() ? std::make_shared<ui::LookupSource>(dm.Data_01(), items, QVariantList{gp.GetUserID()})
                                     : std::make_shared<ui::LookupSource>(dm.Data_01(), items);
     auto* picker = new ui::LookupDelegate(source, ui::LookupDelegate::Store::Code, form.linesGrid());

@@ -49,10 +49,10 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
 
     db::Connection& conn = dm.Data_01();
     auto names = std::make_shared<ui::LookupSource>(
-        conn, QStringLiteral("SELECT Xmnr AS ID, Xmnr AS CODE, Xmnr AS NAME FROM DMXM WHERE Main_id = 38 ORDER BY Xmnr"));
+        conn, QStringLiteral("SELECT Xmnr AS ID, Xmnr AS CODE, Xmnr AS NAME FROM DMXM WHERE Main_id = 38"));
     inspector()->setLookup(QStringLiteral("OPERATE_DOC_NAME"), names);
     auto partners = std::make_shared<ui::LookupSource>(
-        conn, QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept ORDER BY CODE"));
+        conn, QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept"));
     inspector()->setLookup(QStringLiteral("VENDOR_CODE"), partners);
     connect(inspector(), &ui::RowInspector::edited, this, [this](const QString& field) {
         if (field == QLatin1String("IsSplit"))
@@ -148,8 +148,8 @@ void TfrmInv_InputRec::CustomerSuppliedExit()
     const bool yes = CellText(data_.header(), 0, "IsSplit") == QLatin1String("Y");
     data_.SetCustomerSupplied(yes);
     auto partners = std::make_shared<ui::LookupSource>(
-        dm_.Data_01(), yes ? QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, name AS NAME FROM CONSUMER_Detail ORDER BY CODE")
-                           : QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept ORDER BY CODE"));
+        dm_.Data_01(), yes ? QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, name AS NAME FROM CONSUMER_Detail")
+                           : QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept"));
     inspector()->setLookup(QStringLiteral("VENDOR_CODE"), partners);
 }
 

@@ -51,11 +51,10 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
     db::Connection& conn = dm.Data_01();
     inspector()->setLookup(QStringLiteral("OPERATE_DOC_NAME"),
                            std::make_shared<ui::LookupSource>(
-                               conn, QStringLiteral("SELECT Xmnr AS ID, Xmnr AS CODE, Xmnr AS NAME FROM DMXM WHERE Main_id = 40 "
-                                                    "ORDER BY Xmnr")));
+                               conn, QStringLiteral("SELECT Xmnr AS ID, Xmnr AS CODE, Xmnr AS NAME FROM DMXM WHERE Main_id = 40")));
     inspector()->setLookup(QStringLiteral("VENDOR_CODE"),
                            std::make_shared<ui::LookupSource>(
-                               conn, QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept ORDER BY CODE")));
+                               conn, QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept")));
     connect(inspector(), &ui::RowInspector::edited, this, [this](const QString& field) {
         if (field != QLatin1String("VENDOR_CODE"))
             return;
