@@ -24,6 +24,7 @@
 #include "platform/db/Transaction.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/returns/PoReturn.h"
+#include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include <atomic>
 #include <functional>
@@ -319,7 +320,7 @@ void BM_LocationChoice(benchmark::State& state)
         QString location;
         double quantity = 0;
         s.dm.SuggestLocations(item, code, location, quantity);
-        if (purchasing::PoReceipt::LocationChoicesFor(s.dm, item, code).rowCount() == 0)
+        if (LocationChoicesFor(s.dm, item, code).rowCount() == 0)
             Fault("locations", QStringLiteral("item %1 offers no location").arg(item));
     });
 }

@@ -24,6 +24,7 @@
 #include "DemoPlanning.h"
 #include "DemoPlanQueries.h"
 #include "DemoWorkOrders.h"
+#include "DemoOtherStock.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -134,6 +135,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoScReturn(conn); // after the subcontract orders and the purchase history: stopped orders, receipts to review
     AddDemoPlanQueries(conn); // after the orders and the routings: work orders in production with tickets and component changes
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
+    AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
 }
 

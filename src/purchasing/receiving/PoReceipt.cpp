@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "purchasing/DocCells.h"
+#include "shared/StockDocs.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -344,24 +344,6 @@ bool PoReceipt::PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QStr
 db::DataSet PoReceipt::LocationChoices(int row)
 {
     return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines(), row, "ITEM_CODE"));
-}
-
-db::DataSet PoReceipt::LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode)
-{
-    db::Connection& conn = dm.Data_01();
-    const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
-    const QString base = QStringLiteral(
-        "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
-        "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
-        "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-        "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) %1 "
-        "ORDER BY 5 DESC, l.CODE");
-    db::DataSet list;
-    // The areas the item's code names (warehouse code followed by area code within its prefix).
-    list.load(conn, base.arg(QStringLiteral("AND ? LIKE '%' || w.CODE || a.CODE || '%'")), {itemId, prefix});
-    if (list.rowCount() == 0)
-        list.load(conn, base.arg(QString()), {itemId});
-    return list;
 }
 
 db::DataSet PoReceipt::WarehouseChoices()

@@ -57,11 +57,8 @@ public:
     // The put-away location: an empty one takes the line id as lot; an occupied one only
     // with 711001 (MSG20 and cleared otherwise). False when refused.
     bool SetLocation(int row, const QString& location);
-    // Locations for the line: warehouse and area named by the item-code prefix, empty or
-    // holding the item, fullest first; all of them when none fits the prefix.
+    // Locations for the line (LocationChoicesFor of its item).
     db::DataSet LocationChoices(int row);
-    // The same list for an item.
-    static db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode);
     // The warehouses a line may go to (with 711085 only those the operator works in), the
     // areas of one, and the choices: a warehouse clears the line's area and location, an area
     // its location.

@@ -3,7 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
-#include "purchasing/StockDocPage.h"
+#include "shared/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/receiving/TInPoLocationCell.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
@@ -185,19 +185,7 @@ void ReceiptDocPage<Receipt>::btnOutClick()
 {
     if (!hasDocument())
         return;
-    QList<ui::GridColumn> columns{
-        ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
-        ui::GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
-        ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量")),
-        ui::GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
-        ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))};
-    if (kind_.exportItemSpec)
-        columns << ui::GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"));
-    ui::DataSetModel out;
-    out.setColumns(columns);
-    out.setReadOnly(true);
-    out.setDataSet(&receipt_.Lines());
-    dm_.Shell().ShowExportDialog(out, QStringLiteral("入库位置及批号"));
+    ExportLocationsAndLots(dm_, receipt_.Lines(), QStringLiteral("入库数量"), kind_.exportItemSpec, QStringLiteral("入库位置及批号"));
 }
 
 template <class Receipt>

@@ -3,7 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
-#include "purchasing/StockDocPage.h"
+#include "shared/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"

@@ -25,7 +25,7 @@ protected:
     // A stock-in lot (type 'I', else the document's type) on a location.
     void lot(int id, int itemId, const QString& location, double rest, const QString& date, const QString& type = QStringLiteral("I"))
     {
-        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type) VALUES (?, ?)"), {id, type});
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (?, ?, '3')"), {id, type});
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, WAREHOUSE_AREA_LOCATION_CODE, "
                                 "Qty_LotCanUse, CREATION_DATE) VALUES (?, ?, ?, ?, ?, ?)"),
                  {id, id, itemId, location, rest, date});

@@ -16,7 +16,7 @@ TEST_F(MrpInput, ReadsOnceWhatTheRunNeeds)
                             "COMPONENT_QUANTITY) VALUES (11, 10, 1, 2, 2), (12, 10, 1, 99, 1), (13, 10, 2, 2, 7)"));
     c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, QUANTITY, WIP_SameNum) "
                             "VALUES (1, 10, 1, 60, 10), (2, 10, 1, 120, 1), (3, 77, 1, 5, 1)"));
-    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type) VALUES (1, 'I'), (2, 'O')"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (1, 'I', '3'), (2, 'O', '3')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Qty_LotCanUse) "
                             "VALUES (1, 1, 2, 4), (2, 1, 2, 3), (3, 2, 2, 50), (4, 1, 1, 0)"));
     c().exec(QStringLiteral("INSERT INTO WIP_Main (id, SOURCE_LINE_id) VALUES (1, 501)"));

@@ -26,8 +26,8 @@ protected:
                                 "(21, 20, 1, 3, 1.5, 1, 1, 1, 0), (22, 20, 1, 4, 1, 1, 1, 1, 0), "
                                 "(31, 30, 1, 3, 1, 1, 1, 1, 0)"));
         // Stock-ins: 'OTHER' of A (4 usable, 1 used up), a purchase receipt of A, and R (purchased).
-        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE) "
-                                "VALUES (1, 'I', 'OTHER'), (2, 'I', 'PO'), (3, 'O', 'OTHER')"));
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
+                                "VALUES (1, 'I', 'OTHER', '8'), (2, 'I', 'PO', '3'), (3, 'O', 'OTHER', '8')"));
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Qty_LotCanUse) "
                                 "VALUES (1, 1, 1, 3), (2, 1, 1, 1), (3, 1, 1, 0), (4, 2, 1, 50), (5, 1, 5, 7), "
                                 "(6, 3, 1, 9)"));

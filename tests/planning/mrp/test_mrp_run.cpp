@@ -47,7 +47,7 @@ protected:
                                 "(31, 30, 1, 3, 1, 1, 1, 1, 0), (32, 30, 1, 5, 3, 1, 1, 1, 0), "
                                 "(21, 20, 1, 4, 4, 1, 1, 1, 0)"));
         // Stock of P1: 10; open purchase of P2: 5 on a firmed order.
-        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type) VALUES (1, 'I')"));
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (1, 'I', '3')"));
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Qty_LotCanUse) "
                                 "VALUES (1, 1, 4, 10)"));
         c().exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, STATUS_CODE) VALUES (1, '6')"));

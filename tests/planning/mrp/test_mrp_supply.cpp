@@ -146,7 +146,7 @@ TEST_F(MrpSupplyTest, SupplyAndStockBySalesOrderLine)
     EXPECT_EQ(supply->ScheduledReceiptsBySoLine(c(), 1, line, "PO", 20, list), 7);
     EXPECT_EQ(list, QStringLiteral("15"));
 
-    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type) VALUES (1, 'I'), (2, 'O')"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, CUR_STATE) VALUES (1, 'I', '3'), (2, 'O', '3')"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, SoLineID, Qty_LotCanUse) "
                             "VALUES (1, 1, 1, 12, 4), (2, 1, 1, 12, 2), (3, 2, 1, 15, 9), (4, 1, 1, 15, 3)"));
     EXPECT_EQ(supply->OnHandBySoLines(c(), 1, QStringLiteral("12,15")), 9);

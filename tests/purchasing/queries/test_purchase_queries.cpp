@@ -191,10 +191,10 @@ TEST_F(PurchaseQueries, SubcontractMaterialFiltersAndDifference)
                                 "QTY_UsedInworkAdd, backQty, QTY_NdBack, Back_state) VALUES (?, ?, ?, -9, ?, ?, ?, ?, ?, ?, ?)"),
                  {r.id, r.line, r.id, QString::fromLatin1(r.code), r.allotted, r.used, r.loss, r.back, r.ndBack,
                   r.state ? QVariant(QString::fromLatin1(r.state)) : QVariant()});
-    // Material 1 came back twice, good and as scrap.
+    // Material 1 came back twice, good and as scrap (both returns posted).
     for (int doc = 1; doc <= 2; ++doc) {
-        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, SOURCE_HEADER_ID) "
-                                "VALUES (?, 'I', 'SCINSUBITEM', 1)"),
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, SOURCE_HEADER_ID, "
+                                "CUR_STATE) VALUES (?, 'I', 'SCINSUBITEM', 1, '3')"),
                  {doc});
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, SOURCE_LINE_ID, Trans_QUANTITY, "
                                 "Trans_QUANTITY2) VALUES (?, ?, 1, 1, 1, 0.5)"),

@@ -3,7 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "purchasing/DocCells.h"
+#include "shared/StockDocs.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"

@@ -5,7 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "purchasing/DocCells.h"
+#include "shared/StockDocs.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -22,12 +22,6 @@ QString Smaller(const QString& a, const QString& b)
 
 // The open lines: orders firmed ('5'), lines not yet issued.
 const char* const OpenLineWhere = "a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW'";
-
-// The cost fields a stock-out line copies from the lot it takes from.
-const char* const LotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit", "MakePrice_Unit",
-                                      "Depreciation_Unit",       "Repairs_Unit",  "Premiums_Unit",
-                                      "BusinessCost_Unit",       "LightWater_Unit", "OtherCost_Unit",
-                                      "VenUnitChgeRate"};
 
 } // namespace
 
@@ -590,7 +584,7 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 db::DataSet cost;
                 cost.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ?"), {lot});
                 if (cost.rowCount() == 1)
-                    for (const char* c : LotCostColumns)
+                    for (const char* c : StockLotCostColumns)
                         if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
                             SetCell(lines, r, c, cost.value(0, QString::fromLatin1(c)));
                 // A lot that gave less lowers the line.

@@ -6,7 +6,7 @@
 // subcontracted items), 35 (charge to the vendor) and 210 (goods in transit).
 #pragma once
 #include "platform/db/DataSet.h"
-#include <QDate>
+#include "shared/StockVoucher.h"
 #include <QString>
 
 namespace tarn {
@@ -15,10 +15,12 @@ class TdmUpdata;
 
 namespace tarn::purchasing {
 
-class ScVoucher {
+// The stock voucher's rounding, dates and accounts (StockVoucher) with the two subcontract
+// vouchers.
+class ScVoucher : public StockVoucher {
 public:
-    // Mapping rows by their fixed id.
-    enum Account { StockPurchased = 10, StockMade = 20, StockSubcontracted = 25, VendorCharge = 35, InTransit = 210 };
+    // Mapping rows by their fixed id, beside the stock accounts.
+    enum Account { VendorCharge = 35, InTransit = 210 };
 
     // The issue of a submitted stock-out document (header row `headerRow`; lines with ITEM_CODE
     // and Trans_QUANTITY): one credit per line on the item's stock account, the sum debited on
@@ -37,14 +39,6 @@ public:
     // A line without price aborts (MSG05 of frmINVSCIN, then MSG18).
     static bool WriteReturnVoucher(TdmUpdata& dm, const db::DataSet& header, int headerRow, const db::DataSet& lines,
                                    int soLineId, double committedQuantity, const QString& itemCode);
-
-    // Money to cents, ties to the even cent (a product such as 10 x 1.005 counts as the tie it
-    // is written as).
-    static double Cents(double amount);
-    // The stock account of an item's source type: 'WIP' 20, 'SC' 25, any other 10.
-    static int StockAccount(const QString& sourceType);
-    // The voucher date of a session day: the day before.
-    static QDate VoucherDate(const QDate& sessionDay) { return sessionDay.addDays(-1); }
 };
 
 } // namespace tarn::purchasing

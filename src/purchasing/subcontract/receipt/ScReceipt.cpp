@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "purchasing/DocCells.h"
+#include "shared/StockDocs.h"
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
@@ -334,7 +334,7 @@ bool ScReceipt::SetLocation(int row, const QString& location)
 
 db::DataSet ScReceipt::LocationChoices(int row)
 {
-    return PoReceipt::LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines(), row, "ITEM_CODE"));
+    return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines(), row, "ITEM_CODE"));
 }
 
 ScReceipt::Barcode ScReceipt::AddBarcode(int row, const QString& code)

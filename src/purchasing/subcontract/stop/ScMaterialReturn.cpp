@@ -4,7 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
-#include "purchasing/DocCells.h"
+#include "shared/StockDocs.h"
 #include "purchasing/subcontract/issue/ScVoucher.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"

@@ -2,7 +2,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
-#include "purchasing/StockDocPage.h"
+#include "shared/StockDocPage.h"
 #include "purchasing/receiving/TInPoLocationCell.h"
 #include "purchasing/subcontract/stop/ScMaterialReturn.h"
 #include "shared/TdmUpdata.h"

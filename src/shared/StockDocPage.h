@@ -1,5 +1,5 @@
 // Buttons of the stock-document pages (purchase receipt, subcontract issue, receipt and
-// return): their documents are generated elsewhere and end by the page's own buttons, named
+// return, other stock-in and stock-out): their documents end by the page's own buttons, named
 // as the tests and the rights know them.
 #pragma once
 #include "platform/ui/DocumentForm.h"
@@ -7,7 +7,10 @@
 
 class QToolButton;
 
-namespace tarn::purchasing {
+namespace tarn {
+
+class TdmUpdata;
+namespace db { class DataSet; }
 
 // Hides the base's New, Delete, Submit, AddLine, RemoveLine, Print and, unless keepExport,
 // Export.
@@ -17,4 +20,9 @@ void HideBaseActions(ui::DocumentForm& form, bool keepExport = false);
 QToolButton* AddPageAction(ui::DocumentForm& form, const char* name, const char* text, ui::ActionMode mode, int rights,
                            std::function<void()> run);
 
-} // namespace tarn::purchasing
+// "输出" of a stock document: location, lot, quantity (titled `quantityTitle`), item name and
+// code, and the specification when asked, in the export dialog under `title`.
+void ExportLocationsAndLots(TdmUpdata& dm, db::DataSet& lines, const QString& quantityTitle, bool withSpec,
+                            const QString& title);
+
+} // namespace tarn

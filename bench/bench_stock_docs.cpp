@@ -1,0 +1,297 @@
+// Other stock documents under contention on the reference company: 1, 4 and 16 clients, each
+// with its own connection, post 20-line stock-ins and stock-outs over 200 hot locations
+// (OtherStockIn::Save, OtherStockOut::Execute with their vouchers), in postings per second,
+// against bare UPDATEs of the same location rows and INSERTs of as many lines in the same run;
+// the pick list of an item against a plain SELECT of its lots; 5,000 workbook rows read into a
+// stock-in against a bare INSERT of 5,000 lines. Afterwards no hot location may be below 0,
+// every hot location must hold its starting stock plus what the committed stock-ins brought
+// less what the stock-outs took, and every voucher must balance; any violation, or a posting
+// that failed even after retries, ends the program with a failure.
+#include "RefBench.h"
+#include "inventory/OtherStockDocs.h"
+#include "platform/db/Transaction.h"
+#include "shared/StockDocs.h"
+#include "shared/StockLotCandidates.h"
+#include "shared/TGlobalParams.h"
+#include <atomic>
+#include <map>
+
+using namespace tarn;
+
+namespace {
+
+constexpr int HotLocations = 200;
+constexpr int LinesPerDoc = 20;
+
+std::atomic<long> failedPostings{0};
+std::atomic<long> failedBareWrites{0};
+std::atomic<long> failedImports{0};
+std::atomic<long> docNumber{0};
+std::mutex stateMutex;
+struct Hot {
+    QString code;
+    int itemId = 0;
+    double start = 0;
+};
+std::vector<Hot> hot;
+std::map<QString, double> moved; // location -> in - out of committed postings
+
+void Prepare()
+{
+    std::lock_guard lock(stateMutex);
+    if (!hot.empty())
+        return;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    db::Query q = conn->query(QStringLiteral("SELECT CODE, ITEM_ID, current_Number FROM inv_warehouse_LOCATION WHERE "
+                                             "current_Number > 100 AND ITEM_ID > 0 ORDER BY ID"));
+    while (q.next() && int(hot.size()) < HotLocations)
+        hot.push_back({q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDouble()});
+    // The voucher accounts, where the company has none.
+    for (int row : {10, 20, 25, 330})
+        if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM FnAcFetch WHERE id = ?"), {row}).toInt() == 0)
+            conn->exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (?, ?, ?, ?)"),
+                       {row, 9000 + row, QStringLiteral("K%1").arg(row), QStringLiteral("科目%1").arg(row)});
+}
+
+void Session(TdmUpdata& dm)
+{
+    dm.LoadSysParams();
+    dm.GlobalParams().SetUserID(1);
+    dm.GlobalParams().SetCanEdit(true);
+    dm.GlobalParams().SetSys711001(true);
+    dm.GlobalParams().SetSys801045(true);
+    dm.GlobalParams().SetSys801035(true);
+    dm.GlobalParams().SetSys801040(true);
+    dm.GlobalParams().SetSys801050(true);
+}
+
+void FillHeader(db::DataSet& h)
+{
+    SetCell(h, 0, "OPERATE_DOC_NAME", QStringLiteral("基准"));
+    SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("B%1").arg(++docNumber));
+    SetCell(h, 0, "VENDOR_CODE", QStringLiteral("D"));
+    SetCell(h, 0, "COMMENT", QStringLiteral("bench"));
+    SetCell(h, 0, "ActTaker", QStringLiteral("bench"));
+    SetCell(h, 0, "IsSplit", QStringLiteral("N"));
+}
+
+// Saves until it is not refused for the lock (SQLite has one writer at a time); the result.
+template <class Save>
+inventory::OtherStockDoc::Saved Posted(test::ScriptedOperator& op, Save save)
+{
+    inventory::OtherStockDoc::Saved saved = inventory::OtherStockDoc::Saved::Failed;
+    for (int attempt = 0; attempt < 200 && saved == inventory::OtherStockDoc::Saved::Failed; ++attempt) {
+        op.clear();
+        op.answerConfirm(true);
+        op.answerConfirm(true);
+        saved = save();
+    }
+    return saved;
+}
+
+void BM_BareWrites(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long done = 0, i = state.thread_index() * 7;
+    for (auto _ : state) {
+        const int first = int(i++ * LinesPerDoc) % HotLocations;
+        const long key = -1 - (long(state.thread_index()) * 100000000L + i * 100);
+        if (bench::Retried([&] {
+                db::Transaction tx(*conn);
+                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                          "CUR_STATE) VALUES (?, 'I', 'BENCH', '8')"),
+                           {qlonglong(key)});
+                for (int k = 0; k < LinesPerDoc; ++k) {
+                    const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                    conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + 0 WHERE CODE = ?"),
+                               {h.code});
+                    conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, "
+                                              "WAREHOUSE_AREA_LOCATION_CODE, Trans_QUANTITY) VALUES (?, ?, ?, ?, 0)"),
+                               {qlonglong(key - 1 - k), qlonglong(key), h.itemId, h.code});
+                }
+                tx.commit();
+            }))
+            ++done;
+        else
+            ++failedBareWrites;
+    }
+    state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+void BM_Postings(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    bench::RefSession s;
+    Session(s.dm);
+    std::map<QString, double> mine;
+    long done = 0, i = state.thread_index() * 7;
+    for (auto _ : state) {
+        const int first = int(i * LinesPerDoc) % HotLocations;
+        const bool in = (i++ % 2) == 0;
+        std::map<QString, double> change;
+        inventory::OtherStockDoc::Saved saved;
+        if (in) {
+            inventory::OtherStockIn doc(s.dm);
+            doc.Start();
+            FillHeader(doc.header());
+            for (int k = 0; k < LinesPerDoc; ++k) {
+                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                const int r = doc.appendLine();
+                doc.SetItem(r, h.itemId);
+                SetCell(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE", h.code);
+                doc.SetPriceQty(r, 1, 2);
+                change[h.code] += 2;
+            }
+            saved = Posted(s.op, [&] { return doc.Save(); });
+        } else {
+            inventory::OtherStockOut doc(s.dm);
+            doc.Start();
+            FillHeader(doc.header());
+            for (int k = 0; k < LinesPerDoc; ++k) {
+                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                const int r = doc.appendLine();
+                doc.SetItem(r, h.itemId);
+                for (const StockLotCandidate& p : doc.PickList(r))
+                    if (p.locCode == h.code) {
+                        doc.SetPick(r, p);
+                        break;
+                    }
+                SetCell(doc.lines(), r, "Trans_QUANTITY", 1);
+            }
+            saved = Posted(s.op, [&] { return doc.Execute(); });
+            if (saved == inventory::OtherStockDoc::Saved::Done)
+                for (int r = 0; r < doc.lines().rowCount(); ++r)
+                    change[CellText(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE")] -= CellNum(doc.lines(), r, "Trans_QUANTITY");
+        }
+        if (saved == inventory::OtherStockDoc::Saved::Done) {
+            for (const auto& [code, q] : change)
+                mine[code] += q;
+            ++done;
+        } else if (saved == inventory::OtherStockDoc::Saved::Failed) {
+            ++failedPostings;
+        }
+    }
+    state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    std::lock_guard lock(stateMutex);
+    for (const auto& [code, q] : mine)
+        moved[code] += q;
+}
+
+void BM_PickList(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    bench::RefSession s;
+    long i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StockLotCandidates(s.dm, hot[size_t(i++ % long(hot.size()))].itemId, -1).size());
+}
+
+void BM_PlainLots(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadAll(*conn,
+                                                QStringLiteral("SELECT id, Qty_LotCanUse FROM inv_material_transactions_Detail "
+                                                               "WHERE ITEM_ID = ? AND Qty_LotCanUse > 0"),
+                                                {hot[size_t(i++ % long(hot.size()))].itemId}));
+}
+
+void BM_Import5000(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    bench::RefSession s;
+    Session(s.dm);
+    const QString code = s.dm.Data_01().scalar(QStringLiteral("SELECT CODE FROM inv_items WHERE ID = ?"), {hot[0].itemId}).toString();
+    for (auto _ : state) {
+        inventory::OtherStockIn doc(s.dm);
+        doc.Start();
+        basedata::ImportCells marks;
+        const int added = doc.ImportRows(
+            [&code](int r, int c) {
+                if (r == 0)
+                    return QStringLiteral("title");
+                return c == 0 ? code : c == 5 ? QStringLiteral("1.5") : c == 6 ? QStringLiteral("3") : QString();
+            },
+            5001, marks);
+        if (added != 5000)
+            ++failedImports;
+    }
+}
+
+void BM_BareInsert5000(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long round = 0;
+    for (auto _ : state) {
+        const long base = -2000000000L + ++round * 10000;
+        db::Transaction tx(*conn);
+        for (int k = 0; k < 5000; ++k)
+            conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Trans_QUANTITY, "
+                                      "Price_of_Unit) VALUES (?, 0, ?, 3, 1.5)"),
+                       {qlonglong(base - k), hot[0].itemId});
+        tx.rollback();
+    }
+}
+
+long Summary(const bench::KeptReporter& reporter)
+{
+    long faults = failedPostings + failedImports;
+    if (hot.empty())
+        return faults;
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long negative = 0, unbalancedStock = 0;
+    for (const Hot& h : hot) {
+        const double now =
+            conn->scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {h.code}).toDouble();
+        if (now < -1e-9)
+            ++negative;
+        if (std::abs(now - (h.start + moved[h.code])) > 1e-6)
+            ++unbalancedStock;
+    }
+    const long unbalancedVouchers =
+        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Main_id FROM FS_finance_pz_Detail GROUP BY Main_id HAVING "
+                                    "ABS(SUM(COALESCE(JF_MONEY, 0)) - SUM(COALESCE(DF_MONEY, 0))) > 0.001) x"))
+            .toLongLong();
+    std::printf("20-line other stock-ins and stock-outs over %d hot locations against bare writes of the same rows:\n",
+                int(hot.size()));
+    for (int n : {1, 4, 16})
+        bench::PrintRatio(reporter, "posting", "BM_Postings", "BM_BareWrites", n, "postings_per_s");
+    std::printf("locations below 0: %ld; locations whose stock is not start + ins - outs: %ld; unbalanced vouchers: %ld; "
+                "failed postings: %ld; failed imports: %ld; bare writes given up: %ld\n",
+                negative, unbalancedStock, unbalancedVouchers, failedPostings.load(), failedImports.load(),
+                failedBareWrites.load());
+    faults += negative + unbalancedStock + unbalancedVouchers;
+    std::printf("invariant violations: %ld\n", faults);
+    return faults;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunRefProgram(argc, argv,
+                                {.runs = {{"BM_BareWrites", BM_BareWrites},
+                                          {"BM_Postings", BM_Postings},
+                                          {"BM_PickList", BM_PickList},
+                                          {"BM_PlainLots", BM_PlainLots},
+                                          {"BM_Import5000", BM_Import5000},
+                                          {"BM_BareInsert5000", BM_BareInsert5000}},
+                                 .threads = {1, 4, 16},
+                                 .summary = Summary});
+}

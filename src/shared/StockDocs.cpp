@@ -1,0 +1,205 @@
+#include "shared/StockDocs.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <algorithm>
+
+namespace tarn {
+
+void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, const QString& lockKind, int lockedId)
+{
+    db::Connection& conn = dm.Data_01();
+    try {
+        db::Transaction tx(conn);
+        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        tx.commit();
+    } catch (const db::DbError&) {
+        dm.UnlockSourceDoc(lockKind, lockedId);
+        throw;
+    }
+}
+
+void ApplyDocLines(TdmUpdata& dm, db::DataSet& lines)
+{
+    try {
+        lines.applyUpdates(dm.Data_01(), StockDocDetail, {QStringLiteral("id")});
+    } catch (const db::DbError& e) {
+        for (int r = 0; r < lines.rowCount(); ++r)
+            if (lines.rowState(r) != db::DataSet::RowState::Unchanged)
+                throw db::DbError(e.message() + QLatin1Char('\n') + dm.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28"))
+                                      + CellText(lines, r, "ITEM_CODE")
+                                      + dm.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29")),
+                                  e.sql(), e.nativeCode());
+        throw;
+    }
+}
+
+bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines)
+{
+    db::Connection& conn = dm.Data_01();
+    db::Transaction tx(conn);
+    const bool dropped =
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = ? AND CUR_STATE = 'NEW'"), {docId}) == 1;
+    if (dropped) {
+        for (int id : barcodeLines)
+            dm.DeleteLineBarcodes(id);
+        conn.exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {docId});
+    }
+    tx.commit();
+    if (!lockKind.isEmpty())
+        dm.UnlockSourceDoc(lockKind, lockedId);
+    return dropped;
+}
+
+} // namespace tarn
+
+namespace tarn {
+
+db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode)
+{
+    db::Connection& conn = dm.Data_01();
+    const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
+    const QString base = QStringLiteral(
+        "SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
+        "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+        "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
+        "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) %1 "
+        "ORDER BY 5 DESC, l.CODE");
+    db::DataSet list;
+    list.load(conn, base.arg(QStringLiteral("AND ? LIKE '%' || w.CODE || a.CODE || '%'")), {itemId, prefix});
+    if (list.rowCount() == 0)
+        list.load(conn, base.arg(QString()), {itemId});
+    return list;
+}
+
+QString LocationChoicesSelect()
+{
+    // The areas the item's code names, else every area.
+    const QString fits = QStringLiteral("(COALESCE(%1.current_Number, 0) + COALESCE(%1.Source_Input_num, 0) < 0.00001 OR "
+                                        "%1.ITEM_ID = ?)");
+    const QString named = QStringLiteral("? LIKE '%' || %1.CODE || %2.CODE || '%'");
+    return QStringLiteral("SELECT l.CODE AS ID, l.CODE, w.NAME || ' ' || a.NAME AS NAME, "
+                          "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                          "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a "
+                          "ON a.ID = l.AREA_ID WHERE %1 AND (%2 OR NOT EXISTS (SELECT 1 FROM inv_warehouse_LOCATION l2 JOIN "
+                          "inv_warehouse w2 ON w2.ID = l2.WH_ID JOIN inv_warehouse_AREA a2 ON a2.ID = l2.AREA_ID WHERE %3 AND "
+                          "%4))")
+        .arg(fits.arg(QStringLiteral("l")), named.arg(QStringLiteral("w"), QStringLiteral("a")), fits.arg(QStringLiteral("l2")),
+             named.arg(QStringLiteral("w2"), QStringLiteral("a2")));
+}
+
+QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode)
+{
+    const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
+    return {itemId, prefix, itemId, prefix};
+}
+
+namespace {
+
+// Locks the rows a posting will change in one order (codes, then ids), so that postings over
+// the same locations queue instead of deadlocking. Nothing to do where the file is locked whole.
+void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots)
+{
+    if (!conn.dialect().isPostgres())
+        return;
+    QStringList codes;
+    QList<int> lots;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString code = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        if (withLots && lot > 0 && !lots.contains(lot))
+            lots << lot;
+    }
+    std::sort(codes.begin(), codes.end());
+    std::sort(lots.begin(), lots.end());
+    for (const QString& code : codes)
+        conn.scalar(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE = ?") + conn.dialect().forUpdate(), {code});
+    for (int lot : lots)
+        conn.scalar(QStringLiteral("SELECT id FROM inv_material_transactions_Detail WHERE id = ?") + conn.dialect().forUpdate(),
+                    {lot});
+}
+
+QString StockLineName(const db::DataSet& lines, int r)
+{
+    return CellText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(r + 1) + QStringLiteral(")");
+}
+
+} // namespace
+
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure)
+{
+    db::Connection& conn = dm.Data_01();
+    db::Transaction tx(conn);
+    LockStockRows(conn, lines, false);
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const double q = CellNum(lines, r, "Trans_QUANTITY");
+        if (q <= 0)
+            continue;
+        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        QString itemClass = CellText(lines, r, "ItemClass");
+        if (itemClass.isEmpty())
+            itemClass = QStringLiteral("1");
+        if (dm.PutItemOnLocation(location, lines.value(r, QStringLiteral("ITEM_ID")).toInt(), itemClass,
+                                 CellText(lines, r, "UNIT_OF_ISSUE"), q)
+            != 0) {
+            failure = StockLineName(lines, r) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
+                      + ShortestNumber(q);
+            return false;
+        }
+        SetCell(lines, r, "Qty_LotCanUse", q);
+        SetCell(lines, r, "QTY_ACCEPT", q);
+    }
+    tx.commit();
+    return true;
+}
+
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts)
+{
+    db::Connection& conn = dm.Data_01();
+    db::Transaction tx(conn);
+    LockStockRows(conn, lines, true);
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        double qty = CellNum(lines, r, "Trans_QUANTITY");
+        if (qty <= 0)
+            continue;
+        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        if (lot > 0) {
+            double taken = 0;
+            if (dm.ConsumeLot(lot, taken, qty) != 0 || taken <= 0) {
+                // An emptied lot is picked again rather than taken from the location blindly.
+                failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
+                          + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 已无可用数量，请重新选择库位及批");
+                return false;
+            }
+            db::DataSet cost;
+            cost.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ?"), {lot});
+            if (cost.rowCount() == 1)
+                for (const char* c : StockLotCostColumns)
+                    if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
+                        SetCell(lines, r, c, cost.value(0, QString::fromLatin1(c)));
+            if (taken < qty - 1e-9) {
+                qty = taken;
+                SetCell(lines, r, "Trans_QUANTITY", qty);
+                if (cuts)
+                    cuts->append({r, qty});
+            }
+        }
+        QString itemClass = CellText(lines, r, "ItemClass");
+        if (itemClass.isEmpty())
+            itemClass = QStringLiteral("1");
+        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        if (dm.TakeFromLocation(location, itemClass, qty) != 0) {
+            failure = StockLineName(lines, r) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 数量不足");
+            return false;
+        }
+    }
+    tx.commit();
+    return true;
+}
+
+} // namespace tarn

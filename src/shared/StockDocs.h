@@ -1,0 +1,106 @@
+// What the stock documents of purchasing, production and inventory share: DataSet cells by
+// column name, the shortest text of a quantity, the stock-movement tables the documents live
+// in, storing a generated document, the locations a stock-in line may go to, and the posting
+// of stock-in and stock-out lines onto locations and lots. Named (not anonymous) so that unity
+// builds see one definition.
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/ui/DocumentData.h"
+#include <QLocale>
+#include <QString>
+
+namespace tarn { class TdmUpdata; }
+
+namespace tarn {
+
+// Text of a cell, trimmed.
+inline QString CellText(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+}
+
+inline double CellNum(const db::DataSet& d, int row, const char* column)
+{
+    return d.value(row, QString::fromLatin1(column)).toDouble();
+}
+
+inline void SetCell(db::DataSet& d, int row, const char* column, const QVariant& v)
+{
+    d.setValue(row, QString::fromLatin1(column), v);
+}
+
+// A quantity as message text: no trailing zeros.
+inline QString ShortestNumber(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+inline const QString StockDocMain = QStringLiteral("inv_material_transactions_main");
+inline const QString StockDocDetail = QStringLiteral("inv_material_transactions_Detail");
+
+// Header and lines of a stock-movement document; editable while 'NEW'.
+inline ui::DocumentTables StockDocTables()
+{
+    ui::DocumentTables t;
+    t.headerTable = StockDocMain;
+    t.headerKey = QStringLiteral("ID");
+    t.linesTable = StockDocDetail;
+    t.linesKey = QStringLiteral("id");
+    t.linesHeaderKey = QStringLiteral("doc_ID");
+    t.linesOrder = QStringLiteral("id");
+    t.stateColumn = QStringLiteral("CUR_STATE");
+    t.editableStates = {QStringLiteral("NEW")};
+    return t;
+}
+
+// Stores a generated document (header and lines) in one transaction. The generation took the
+// source document's lock (kind "PO" or "SC"): a database error releases it and is rethrown.
+void StoreGenerated(TdmUpdata& dm, db::DataSet& header, db::DataSet& lines, const QString& lockKind, int lockedId);
+
+// Writes a document's changed lines. A line the database refuses is named after its error
+// (the item code between MSG28 and MSG29 of frmInv_InputRec) in the error rethrown.
+void ApplyDocLines(TdmUpdata& dm, db::DataSet& lines);
+
+// Deletes a stored document that was never submitted, with its lines and the barcodes of the
+// lines given, in one transaction; a document submitted meanwhile keeps everything. Then frees
+// the source document's lock (kind "PO" or "SC"; none when the kind is empty). True when the
+// document was deleted.
+bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines = {});
+
+// Locations for a stock-in line of the item: those of the warehouse and area its code names
+// (warehouse code followed by area code within the item-code prefix), empty or holding the
+// item, fullest first; all of them when none fits the prefix.
+db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode);
+// The same rows as one SELECT for a location drop-down (ID and CODE the location code, NAME its
+// warehouse and area names, current_Number; no ORDER BY), with the values to bind for an item.
+QString LocationChoicesSelect();
+QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode);
+
+// The cost columns a stock-out line copies from the lot it takes from.
+inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit",   "MakePrice_Unit",
+                                                      "Depreciation_Unit",       "Repairs_Unit",    "Premiums_Unit",
+                                                      "BusinessCost_Unit",       "LightWater_Unit", "OtherCost_Unit",
+                                                      "VenUnitChgeRate"};
+
+// Posts stock-in lines inside the caller's transaction (a savepoint of it): every line with a
+// quantity becomes a lot with its whole quantity open (Qty_LotCanUse = QTY_ACCEPT = quantity)
+// and raises its location (PutItemOnLocation with the line's class and unit). False with
+// `failure` naming the line when a location refuses; the savepoint is rolled back then, the
+// lines' cells may have changed. On PostgreSQL the locations are locked in code order first.
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure);
+
+// A stock-out line cut to what its lot still gave.
+struct StockOutCut {
+    int row = -1;
+    double quantity = 0;
+};
+// Posts stock-out lines inside the caller's transaction (a savepoint of it), line by line: a
+// line with a lot (intransLineID > 0) consumes it and copies its cost columns; a lot that gives
+// less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot that gives nothing refuses
+// the line; then the location gives the line's quantity with its class. False with `failure`
+// naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
+// lots are locked in code and id order first, so that two postings never wait for each other
+// crosswise.
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr);
+
+} // namespace tarn

@@ -1,0 +1,155 @@
+#include "shared/StockVoucher.h"
+#include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
+#include "shared/StockDocs.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmFinance.h"
+#include "shared/TdmUpdata.h"
+#include <cmath>
+
+namespace tarn {
+
+StockVoucher::StockVoucher(TdmUpdata& dm, QString failSection, QString failKey)
+    : dm_(dm), failSection_(std::move(failSection)), failKey_(std::move(failKey))
+{
+    if (dm.HasFinance()) {
+        fin_ = &dm.Finance();
+    } else {
+        own_ = std::make_unique<TdmFinance>(dm);
+        fin_ = own_.get();
+    }
+}
+
+StockVoucher::~StockVoucher() = default;
+
+bool StockVoucher::Begin(const QString& description, const QString& sourceType, const db::DataSet& header, int headerRow,
+                         bool approved)
+{
+    fin_->OpenKmFetch();
+    if (!fin_->cdsPzMain.IsOpen())
+        fin_->OpenPzMain();
+    mainId_ = dm_.GetNextID(QStringLiteral("FS_finance_pz_Main"), QStringLiteral("ID"));
+    if (mainId_ <= 0)
+        return false;
+    fin_->OpenPzDetail(mainId_);
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QDate today = dm_.Today().date();
+    created_ = QDateTime(today, QTime(0, 0));
+    pzDate_ = QDateTime(VoucherDate(today), QTime(0, 0));
+    db::DataSet& m = fin_->cdsPzMain;
+    mainRow_ = m.appendRow();
+    m.setValue(mainRow_, QStringLiteral("id"), mainId_);
+    m.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
+    m.setValue(mainRow_, QStringLiteral("pz_date"), pzDate_);
+    m.setValue(mainRow_, QStringLiteral("affix_num"), QStringLiteral("1"));
+    m.setValue(mainRow_, QStringLiteral("CREATION_DATE"), created_);
+    m.setValue(mainRow_, QStringLiteral("CREATED_BY"), gp.GetUserID());
+    m.setValue(mainRow_, QStringLiteral("input_man"), gp.GetUserName());
+    m.setValue(mainRow_, QStringLiteral("DESCRIPTION"), description);
+    m.setValue(mainRow_, QStringLiteral("SourceType"), sourceType);
+    m.setValue(mainRow_, QStringLiteral("SourceID"), header.value(headerRow, QStringLiteral("ID")));
+    m.setValue(mainRow_, QStringLiteral("sourceDocCode"), CellText(header, headerRow, "OPERATE_DOC_CODE"));
+    if (approved)
+        m.setValue(mainRow_, QStringLiteral("pz_state"), QStringLiteral("APPROVED"));
+    return true;
+}
+
+bool StockVoucher::Add(const Row& r)
+{
+    const db::DataSet& k = fin_->qryKM_fetch;
+    int found = -1;
+    for (int i = 0; i < k.rowCount() && found < 0; ++i)
+        if (k.value(i, QStringLiteral("id")).toInt() == r.account)
+            found = i;
+    if (found < 0 || CellText(k, found, "km_code").isEmpty())
+        return false;
+    const int id = dm_.GetNextID(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"));
+    if (id <= 0)
+        return false;
+    db::DataSet& d = fin_->cdsPzDetail;
+    const int row = d.appendRow();
+    rows_ << row;
+    d.setValue(row, QStringLiteral("id"), id);
+    d.setValue(row, QStringLiteral("Main_id"), mainId_);
+    d.setValue(row, QStringLiteral("CREATION_DATE"), created_);
+    d.setValue(row, QStringLiteral("pz_date"), pzDate_);
+    d.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
+    d.setValue(row, QStringLiteral("KM_ID"), k.value(found, QStringLiteral("Km_id")));
+    d.setValue(row, QStringLiteral("km_code"), CellText(k, found, "km_code"));
+    d.setValue(row, QStringLiteral("km_name"), CellText(k, found, "km_name"));
+    d.setValue(row, QStringLiteral("JF_MONEY"), r.debit);
+    d.setValue(row, QStringLiteral("DF_MONEY"), r.credit);
+    d.setValue(row, QStringLiteral("DESCRIPTION"), r.description);
+    d.setValue(row, QStringLiteral("Itemcode"), r.itemCode);
+    d.setValue(row, QStringLiteral("ItemQty"), r.itemQty);
+    d.setValue(row, QStringLiteral("SoLineID"), r.soLineId);
+    if (!r.deptType.isEmpty()) {
+        d.setValue(row, QStringLiteral("DEPT_TYPE"), r.deptType);
+        d.setValue(row, QStringLiteral("DEPT_CODE"), r.deptCode);
+        d.setValue(row, QStringLiteral("DEPT_NAME"), r.deptName);
+    }
+    return true;
+}
+
+bool StockVoucher::Apply()
+{
+    try {
+        fin_->ApplyVouchers();
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+bool StockVoucher::Abort()
+{
+    db::DataSet& d = fin_->cdsPzDetail;
+    for (int i = int(rows_.size()) - 1; i >= 0; --i)
+        if (rows_.at(i) < d.rowCount())
+            d.deleteRow(rows_.at(i));
+    rows_.clear();
+    if (mainRow_ >= 0 && mainRow_ < fin_->cdsPzMain.rowCount())
+        fin_->cdsPzMain.deleteRow(mainRow_);
+    mainRow_ = -1;
+    dm_.ShowMsg(failSection_, failKey_);
+    return false;
+}
+
+double StockVoucher::Cents(double amount)
+{
+    // The product's binary noise is cut at a millionth of a cent before the tie is decided.
+    const double cents = std::nearbyint(amount * 100.0 * 1e6) / 1e6;
+    return std::nearbyint(cents) / 100.0;
+}
+
+int StockVoucher::StockAccount(const QString& sourceType)
+{
+    const QString t = sourceType.trimmed().toUpper();
+    if (t == QLatin1String("WIP"))
+        return StockMade;
+    if (t == QLatin1String("SC"))
+        return StockSubcontracted;
+    return StockPurchased;
+}
+
+StockVoucher::ItemCost StockVoucher::CostOf(TdmUpdata& dm, const QString& itemCode)
+{
+    ItemCost c;
+    dm.GetItemSourceTypeOrPO(itemCode, c.sourceType);
+    double material = 0, labour = 0, other = 0, sell = 0;
+    dm.GetItemPrices(itemCode, c.price, material, labour, other, sell);
+    return c;
+}
+
+bool StockVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key)
+{
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (CostOf(dm, CellText(lines, r, "ITEM_CODE")).price != 0)
+            continue;
+        if (!dm.Op().confirm(CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + dm.GetMsg(section, key)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tarn

@@ -1,0 +1,84 @@
+// The accounting voucher of a stock posting, written through the voucher buffers of the
+// finance module (TdmFinance) inside the caller's transaction: a header of kind 81 dated the
+// day before the session day, lines on the accounts of the mapping rows (FnAcFetch), money
+// rounded to cents. A voucher that cannot be completed is taken out of the buffers again, so a
+// failure leaves no row.
+#pragma once
+#include "platform/db/DataSet.h"
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace tarn {
+
+class TdmUpdata;
+class TdmFinance;
+
+class StockVoucher {
+public:
+    // Mapping rows of the stock accounts by their fixed id.
+    enum StockAccounts { StockPurchased = 10, StockMade = 20, StockSubcontracted = 25 };
+
+    // `failSection`/`failKey`: the message shown when the voucher fails.
+    StockVoucher(TdmUpdata& dm, QString failSection, QString failKey);
+    ~StockVoucher();
+    StockVoucher(const StockVoucher&) = delete;
+    StockVoucher& operator=(const StockVoucher&) = delete;
+
+    // The header for the stock document at headerRow; false when no key could be reserved.
+    bool Begin(const QString& description, const QString& sourceType, const db::DataSet& header, int headerRow,
+               bool approved);
+
+    struct Row {
+        int account = 0;
+        double debit = 0;
+        double credit = 0;
+        QString description;
+        QString itemCode;
+        double itemQty = 0;
+        int soLineId = 0;
+        QString deptType; // empty: no department on the line
+        QString deptCode;
+        QString deptName;
+    };
+    // False when the account's mapping row is missing or names no account.
+    bool Add(const Row& r);
+    // Writes the buffered voucher; false on a database error.
+    bool Apply();
+    // Takes the voucher out of the buffers and shows the failure message; always false.
+    bool Abort();
+
+    // Money to cents, ties to the even cent (a product such as 10 x 1.005 counts as the tie it
+    // is written as).
+    static double Cents(double amount);
+    // The stock account of an item's source type: 'WIP' 20, 'SC' 25, any other 10.
+    static int StockAccount(const QString& sourceType);
+    // The voucher date of a session day: the day before.
+    static QDate VoucherDate(const QDate& sessionDay) { return sessionDay.addDays(-1); }
+
+    // An item's source type ('PO' when empty) and stock price (INV_PRICE_UNIT).
+    struct ItemCost {
+        QString sourceType;
+        double price = 0;
+    };
+    static ItemCost CostOf(TdmUpdata& dm, const QString& itemCode);
+    // Before a transaction: each line whose item has no price asks the item code followed by
+    // the message (section, key); false when the operator declined one.
+    static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key);
+
+private:
+    TdmUpdata& dm_;
+    QString failSection_;
+    QString failKey_;
+    TdmFinance* fin_ = nullptr;
+    std::unique_ptr<TdmFinance> own_;
+    int mainId_ = 0;
+    int mainRow_ = -1;
+    QList<int> rows_;
+    QDateTime created_;
+    QDateTime pzDate_;
+};
+
+} // namespace tarn

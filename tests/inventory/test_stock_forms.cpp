@@ -1,0 +1,159 @@
+// The other stock-in, stock-out and move windows driven offscreen on both databases: the
+// three are registered, refuse to close until saved, executed, moved or cancelled, and post
+// what they show.
+#include "InventoryFixture.h"
+#include "KitFixture.h"
+#include "inventory/InventoryForms.h"
+#include "inventory/TfrmInv_InputRec.h"
+#include "inventory/TfrmInv_MoveOp.h"
+#include "inventory/TfrmInv_OutputRec.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormRegistry.h"
+#include "shared/StockDocs.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::inventory;
+
+namespace {
+
+class StockForms : public test::InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        dm->GlobalParams().SetCanEdit(true);
+        item(1, QStringLiteral("M1"), 2);
+        location(QStringLiteral("L1"), 0, 0);
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        InventoryTest::TearDown();
+    }
+    // The header's fields as the operator fills them.
+    void fill(ui::DocumentForm& form, db::DataSet& h)
+    {
+        SetCell(h, 0, "OPERATE_DOC_NAME", QStringLiteral("盘盈"));
+        SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("F1"));
+        SetCell(h, 0, "VENDOR_CODE", QStringLiteral("D01"));
+        SetCell(h, 0, "COMMENT", QStringLiteral("摘要"));
+        SetCell(h, 0, "ActTaker", QStringLiteral("王五"));
+        form.inspector()->refresh();
+    }
+
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+};
+
+TEST_F(StockForms, TheThreeFormsAreRegisteredUnderTheirCodes)
+{
+    FormRegistry registry;
+    RegisterForms(registry);
+    for (const char* code : {"INVINDOC", "INVOUTDOC", "INVMOVOP"})
+        EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
+}
+
+TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
+{
+    TfrmInv_InputRec form(*dm);
+    form.resize(1100, 640);
+    form.show();
+    ASSERT_TRUE(form.isEditing());
+    EXPECT_FALSE(form.close()); // nothing saved yet
+    EXPECT_TRUE(form.isVisible());
+    fill(form, form.Document().header());
+    ASSERT_TRUE(form.addLine());
+    const int r = 0;
+    SetCell(form.Document().lines(), r, "ITEM_CODE", QStringLiteral("M1"));
+    form.ItemExit(r);
+    SetCell(form.Document().lines(), r, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("L1"));
+    form.LocationExit(r);
+    SetCell(form.Document().lines(), r, "Trans_QUANTITY", 6);
+    SetCell(form.Document().lines(), r, "Price_Of_Unit_INV_Notax", 1.5);
+    form.PriceQtyExit(r);
+    EXPECT_DOUBLE_EQ(CellNum(form.Document().lines(), r, "Money_of_line"), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                    {QStringLiteral("%例外入库:M1 数量是：6%")}),
+              1);
+    form.btnOutClick();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("入库位置及批号"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.BitBtn3Click()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 6);
+}
+
+TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
+{
+    location(QStringLiteral("L2"), 1, 5);
+    lot(1, QStringLiteral("L2"), 5);
+    QString code;
+    {
+        TfrmInv_OutputRec form(*dm);
+        form.show();
+        code = CellText(form.Document().header(), 0, "INV_DOC_CODE");
+        EXPECT_FALSE(form.close());
+        op.answerConfirm(true);
+        EXPECT_TRUE(form.BitBtn2Click());
+        EXPECT_FALSE(form.isVisible());
+    }
+    TfrmInv_OutputRec form(*dm);
+    form.show();
+    EXPECT_EQ(CellText(form.Document().header(), 0, "INV_DOC_CODE"), code);
+    // The department chosen brings its name.
+    ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("VENDOR_CODE"), QStringLiteral("D01")));
+    EXPECT_EQ(CellText(form.Document().header(), 0, "vendor_name"), QStringLiteral("生产部"));
+    fill(form, form.Document().header());
+    ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("IsSplit"), QStringLiteral("N")));
+    ASSERT_TRUE(form.addLine());
+    SetCell(form.Document().lines(), 0, "ITEM_CODE", QStringLiteral("M1"));
+    form.ItemExit(0);
+    op.answerChoose(0);
+    ASSERT_TRUE(form.LocationEnter(0));
+    EXPECT_EQ(CellText(form.Document().lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("L2"));
+    SetCell(form.Document().lines(), 0, "Trans_QUANTITY", 2);
+    form.btnOutClick();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("出库位置及批号"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.BitBtn3Click()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L2")), 3);
+}
+
+TEST_F(StockForms, MoveCompletesFromTheChosenSourceToTheChosenTarget)
+{
+    location(QStringLiteral("S1"), 1, 4);
+    location(QStringLiteral("T1"), 0, 0, 0, 2);
+    TfrmInv_MoveOp form(*dm);
+    form.show();
+    EXPECT_FALSE(form.close());
+    form.sourceWarehouse()->setCurrentIndex(1);
+    form.SourceWarehouseExit();
+    form.sourceArea()->setCurrentIndex(1);
+    form.SourceAreaExit();
+    form.sourceLocation()->setCurrentIndex(form.sourceLocation()->findText(QStringLiteral("S1")));
+    form.SourceLocationExit();
+    EXPECT_EQ(form.quantity()->text(), QStringLiteral("4"));
+    form.targetWarehouse()->setCurrentIndex(2);
+    form.TargetWarehouseExit();
+    form.targetArea()->setCurrentIndex(1);
+    form.TargetAreaExit();
+    form.targetLocation()->setCurrentIndex(form.targetLocation()->findText(QStringLiteral("T1")));
+    EXPECT_TRUE(form.BitBtn1Click()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("T1")), 4);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("S1")), 0);
+}
+
+} // namespace

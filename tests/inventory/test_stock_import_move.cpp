@@ -1,0 +1,162 @@
+// Receipt lines read from workbook rows, and the move of a location's content, on both
+// databases.
+#include "InventoryFixture.h"
+#include "inventory/LocationMove.h"
+#include "inventory/OtherStockDocs.h"
+#include "shared/StockDocs.h"
+
+using namespace tarn;
+using inventory::LocationMove;
+using inventory::OtherStockIn;
+
+namespace {
+
+class StockImportTest : public test::InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (IsSkipped())
+            return;
+        item(1, QStringLiteral("M1"), 2.5);
+        item(2, QStringLiteral("M2"), 1);
+    }
+    int import(OtherStockIn& doc, const QList<QStringList>& rows, int lastRow, basedata::ImportCells& marks)
+    {
+        return doc.ImportRows([&rows](int r, int c) { return r < rows.size() && c < rows[r].size() ? rows[r][c] : QString(); },
+                              lastRow, marks);
+    }
+    static QStringList row(const QString& code, const QString& price, const QString& qty, const QString& mark = {})
+    {
+        return {code, QString(), QString(), QString(), QString(), price, qty, mark};
+    }
+};
+
+TEST_F(StockImportTest, RowsTwoToNBecomeLinesAndAreMarked)
+{
+    OtherStockIn doc(*dm);
+    doc.Start();
+    const QList<QStringList> rows = {row(QStringLiteral("编码"), QStringLiteral("单价"), QStringLiteral("数量")),
+                                     row(QStringLiteral(" m1 "), QStringLiteral("1.5"), QStringLiteral("4")),
+                                     row(QStringLiteral("M2"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("已导入")),
+                                     row(QStringLiteral("M2"), QStringLiteral("2"), QStringLiteral("0")),
+                                     row(QString(), QString(), QString()),
+                                     row(QStringLiteral("M2"), QStringLiteral("3"), QStringLiteral("5")),
+                                     row(QStringLiteral("M1"), QStringLiteral("9"), QStringLiteral("9"))};
+    basedata::ImportCells marks;
+    EXPECT_EQ(import(doc, rows, 6, marks), 2); // the row after n is not read
+    ASSERT_EQ(doc.lines().rowCount(), 2);
+    EXPECT_EQ(CellText(doc.lines(), 0, "ITEM_CODE"), QStringLiteral("M1"));
+    EXPECT_DOUBLE_EQ(CellNum(doc.lines(), 0, "Trans_QUANTITY"), 4);
+    EXPECT_DOUBLE_EQ(CellNum(doc.lines(), 0, "Price_of_Unit"), 1.5);
+    EXPECT_DOUBLE_EQ(CellNum(doc.lines(), 0, "Price_Of_Unit_INV_Notax"), 1.5);
+    EXPECT_EQ(CellText(doc.lines(), 1, "ITEM_CODE"), QStringLiteral("M2"));
+    EXPECT_EQ(marks, (basedata::ImportCells{{{1, 7}, QStringLiteral("已导入")}, {{5, 7}, QStringLiteral("已导入")}}));
+}
+
+TEST_F(StockImportTest, ABadRowStopsTheImportBeforeAnyLine)
+{
+    const struct { const char* why; QStringList bad; const char* key; } cases[] = {
+        {"blank price", row(QStringLiteral("M1"), QString(), QStringLiteral("1")), "MSG25"},
+        {"quantity without code", row(QString(), QStringLiteral("1"), QStringLiteral("1")), "MSG26"},
+        {"not a number", row(QStringLiteral("M1"), QStringLiteral("abc"), QStringLiteral("1")), "MSG25"},
+        {"unknown item", row(QStringLiteral("NOPE"), QStringLiteral("1"), QStringLiteral("1")), "MSG27"},
+    };
+    for (const auto& k : cases) {
+        OtherStockIn doc(*dm);
+        doc.Start();
+        op.clear();
+        basedata::ImportCells marks;
+        const QList<QStringList> rows = {row(QStringLiteral("编码"), QString(), QString()),
+                                         row(QStringLiteral("M1"), QStringLiteral("1"), QStringLiteral("2")), k.bad};
+        EXPECT_EQ(import(doc, rows, 3, marks), -1) << k.why;
+        EXPECT_EQ(doc.lines().rowCount(), 0) << k.why;
+        EXPECT_TRUE(marks.empty());
+        EXPECT_EQ(op.texts(), (QStringList{msg(QStringLiteral("frmInv_InputRec"), QString::fromLatin1(k.key)),
+                                           QStringLiteral("EXCEL 问题行号:3")}))
+            << k.why;
+    }
+}
+
+class LocationMoveTest : public test::InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (IsSkipped())
+            return;
+        item(1, QStringLiteral("M1"), 1);
+        item(2, QStringLiteral("M2"), 1);
+        location(QStringLiteral("S1"), 1, 8, 3);
+        location(QStringLiteral("T1"), 2, 0, 0, 2);
+    }
+    // A move of S1 as listed to the target.
+    LocationMove::Result move(const QString& target)
+    {
+        LocationMove m(*dm);
+        const db::DataSet sources = m.SourceLocations(1);
+        EXPECT_EQ(sources.rowCount(), 1);
+        m.SetSource(QStringLiteral("W1"), QStringLiteral("A"), sources, 0);
+        m.SetTarget(QStringLiteral("W2"), QStringLiteral("B"), target);
+        return m.Complete();
+    }
+};
+
+TEST_F(LocationMoveTest, TheContentWithItsDegradedPartAndOpenLotsGoesToTheTarget)
+{
+    const int a = lot(1, QStringLiteral("S1"), 5);
+    const int closed = lot(1, QStringLiteral("S1"), 0);
+    EXPECT_EQ(move(QStringLiteral("T1")), LocationMove::Result::Moved);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("S1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'S1'")), 1);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("T1")), 8);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT DegreeQty FROM inv_warehouse_LOCATION WHERE CODE = 'T1'")), 3);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT DegreeQty FROM inv_warehouse_LOCATION WHERE CODE = 'S1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'T1'")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE id = ?"), {a}),
+              QStringLiteral("T1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE id = ?"),
+                   {closed}),
+              QStringLiteral("S1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT SourceLoc_CODE || '>' || TargetWH_CODE || TargetAE_CODE || TargetLoc_CODE FROM "
+                                  "inv_warehouse_LOCATION_MOVE")),
+              QStringLiteral("S1>W2BT1"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MOVE_Number FROM inv_warehouse_LOCATION_MOVE")), 8);
+}
+
+TEST_F(LocationMoveTest, RefusedMovesChangeNothing)
+{
+    location(QStringLiteral("T2"), 2, 1, 0, 2); // holds goods
+    location(QStringLiteral("T3"), 2, 0, 0, 2);
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = 2 WHERE CODE = 'T3'")); // incoming M2
+    {
+        LocationMove m(*dm);
+        const db::DataSet sources = m.SourceLocations(1);
+        m.SetSource(QStringLiteral("W1"), QStringLiteral("A"), sources, 0);
+        m.SetQuantity(9);
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG08")));
+        EXPECT_DOUBLE_EQ(m.Quantity(), 8);
+        m.SetQuantity(0);
+        m.SetTarget(QStringLiteral("W2"), QStringLiteral("B"), QStringLiteral("T1"));
+        EXPECT_EQ(m.Complete(), LocationMove::Result::Refused);
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG10")));
+    }
+    EXPECT_EQ(move(QStringLiteral("T2")), LocationMove::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG12")));
+    EXPECT_EQ(move(QStringLiteral("T3")), LocationMove::Result::Refused);
+    {
+        // The source changed after it was listed.
+        LocationMove m(*dm);
+        const db::DataSet sources = m.SourceLocations(1);
+        m.SetSource(QStringLiteral("W1"), QStringLiteral("A"), sources, 0);
+        m.SetTarget(QStringLiteral("W2"), QStringLiteral("B"), QStringLiteral("T1"));
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 6 WHERE CODE = 'S1'"));
+        EXPECT_EQ(m.Complete(), LocationMove::Result::Refused);
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG11")));
+    }
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("S1")), 6);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("T1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION_MOVE")), 0);
+}
+
+} // namespace
