@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         form.resize(1280, 720);
         form.show();
         db::DataSet& h = form.Document().header();
-        SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("YP-2406-01"));
+        SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("YP-%1-01").arg(os::now().toString(QStringLiteral("yyMM"))));
         SetCell(h, 0, "VENDOR_CODE", dept);
         SetCell(h, 0, "vendor_name", deptName);
         SetCell(h, 0, "COMMENT", QStringLiteral("样品出库"));
