@@ -1,5 +1,6 @@
 #include "inventory/TfrmInv_OutputRec.h"
 #include "inventory/OtherStockFormParts.h"
+#include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
