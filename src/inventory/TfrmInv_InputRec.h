@@ -17,6 +17,8 @@ inline constexpr const char* InputRecCode = "INVINDOC";
 inline constexpr const char* InputRecClass = "TfrmInv_InputRec";
 
 class TfrmInv_InputRec : public ui::DocumentForm {
+    Q_OBJECT
+
 public:
     TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent = nullptr);
     ~TfrmInv_InputRec() override;

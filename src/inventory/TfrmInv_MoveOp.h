@@ -17,6 +17,8 @@ inline constexpr const char* MoveOpCode = "INVMOVOP";
 inline constexpr const char* MoveOpClass = "TfrmInv_MoveOp";
 
 class TfrmInv_MoveOp : public ui::KitForm {
+    Q_OBJECT
+
 public:
     TfrmInv_MoveOp(TdmUpdata& dm, QWidget* parent = nullptr);
     ~TfrmInv_MoveOp() override;

@@ -16,6 +16,8 @@ inline constexpr const char* OutputRecCode = "INVOUTDOC";
 inline constexpr const char* OutputRecClass = "TfrmInv_OutputRec";
 
 class TfrmInv_OutputRec : public ui::DocumentForm {
+    Q_OBJECT
+
 public:
     TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent = nullptr);
     ~TfrmInv_OutputRec() override;
