@@ -160,12 +160,19 @@ bool MessagingShot(TfrmMain& main, const QString& colleague, const QString& out)
     main.ImThread()->SetPeriod(100);
     main.pageMain->setCurrentWidget(main.tabIM_local);
     main.ImThread()->Poke();
+    // The list as it stands once the poll has seen this operator's own session (zhangsan, on
+    // line since his login): an earlier poll may still show his stamp of yesterday.
     int row = -1;
     WaitFor([&] {
-        for (int i = 0; i < im.ColleagueRows().size(); ++i)
-            if (im.ColleagueRows().at(i).name == colleague)
+        bool selfOnLine = false;
+        for (int i = 0; i < im.ColleagueRows().size(); ++i) {
+            const ImColleague& c = im.ColleagueRows().at(i);
+            if (c.name == colleague)
                 row = i;
-        return row >= 0;
+            if (c.name == QLatin1String("zhangsan") && c.lastOnline == 0)
+                selfOnLine = true;
+        }
+        return row >= 0 && selfOnLine;
     });
     if (row < 0) {
         std::fprintf(stderr, "main_screenshots: no colleague %s\n", qPrintable(colleague));
