@@ -101,13 +101,15 @@ namespace {
 
 // Locks the rows a posting will change in one order (codes, then ids), so that postings over
 // the same locations queue instead of deadlocking. Nothing to do where the file is locked whole.
-void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots)
+void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots, const StockRowFilter& take)
 {
     if (!conn.dialect().isPostgres())
         return;
     QStringList codes;
     QList<int> lots;
     for (int r = 0; r < lines.rowCount(); ++r) {
+        if (take && !take(r))
+            continue;
         const QString code = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
         if (!code.isEmpty() && !codes.contains(code))
             codes << code;
@@ -131,14 +133,14 @@ QString StockLineName(const db::DataSet& lines, int r)
 
 } // namespace
 
-bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure)
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockRowFilter& take)
 {
     db::Connection& conn = dm.Data_01();
     db::Transaction tx(conn);
-    LockStockRows(conn, lines, false);
+    LockStockRows(conn, lines, false, take);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const double q = CellNum(lines, r, "Trans_QUANTITY");
-        if (q <= 0)
+        if (q <= 0 || (take && !take(r)))
             continue;
         const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
         QString itemClass = CellText(lines, r, "ItemClass");
@@ -158,14 +160,15 @@ bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure)
     return true;
 }
 
-bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts)
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts,
+                  const StockRowFilter& take)
 {
     db::Connection& conn = dm.Data_01();
     db::Transaction tx(conn);
-    LockStockRows(conn, lines, true);
+    LockStockRows(conn, lines, true, take);
     for (int r = 0; r < lines.rowCount(); ++r) {
         double qty = CellNum(lines, r, "Trans_QUANTITY");
-        if (qty <= 0)
+        if (qty <= 0 || (take && !take(r)))
             continue;
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
         if (lot > 0) {

@@ -8,6 +8,7 @@
 #include "platform/ui/DocumentData.h"
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 namespace tarn { class TdmUpdata; }
 
@@ -87,7 +88,9 @@ inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax",
 // and raises its location (PutItemOnLocation with the line's class and unit). False with
 // `failure` naming the line when a location refuses; the savepoint is rolled back then, the
 // lines' cells may have changed. On PostgreSQL the locations are locked in code order first.
-bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure);
+// `take`, when given, chooses the rows posted (a receipt sends some lines to inspection).
+using StockRowFilter = std::function<bool(int row)>;
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockRowFilter& take = {});
 
 // A stock-out line cut to what its lot still gave.
 struct StockOutCut {
@@ -100,7 +103,8 @@ struct StockOutCut {
 // the line; then the location gives the line's quantity with its class. False with `failure`
 // naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
 // lots are locked in code and id order first, so that two postings never wait for each other
-// crosswise.
-bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr);
+// crosswise. `take`, when given, chooses the rows posted (workshop lines leave no location).
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr,
+                  const StockRowFilter& take = {});
 
 } // namespace tarn

@@ -1,6 +1,7 @@
 // The server's configuration (settings store and INI file), the command line, its limits and
 // log, and the mapping of database parameters.
 #include "ScriptedOperator.h"
+#include "TestDb.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/System.h"
 #include "platform/rpc/Server.h"
@@ -29,7 +30,7 @@ protected:
         main = std::make_unique<TServerMain>(state, op, dir.path());
         main->setClock([this] { return now; });
     }
-    void TearDown() override { qunsetenv("TARN_SETTINGS_DIR"); }
+    void TearDown() override { test::RestoreSettingsDir(); }
 
     os::SettingsStore store{QStringLiteral("Tarn_AppServer")};
     QString Stored(const char* name) { return store.value(QStringLiteral("TarnAPP"), QString::fromLatin1(name)).toString(); }

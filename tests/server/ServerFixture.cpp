@@ -36,7 +36,7 @@ void ServerTest::TearDown()
 {
     state.reset();
     DbTest::TearDown();
-    qunsetenv("TARN_SETTINGS_DIR");
+    test::RestoreSettingsDir();
 }
 
 std::unique_ptr<TTarnAppServer> ServerTest::NewSession()

@@ -1,6 +1,7 @@
 // The server window offscreen: its captions, the on-line list following the sessions, the
 // connection tab and closing to the tray.
 #include "ScriptedOperator.h"
+#include "TestDb.h"
 #include "platform/os/IniFile.h"
 #include "server/TAppServerState.h"
 #include "server/TServerMain.h"
@@ -34,7 +35,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        qunsetenv("TARN_SETTINGS_DIR");
+        test::RestoreSettingsDir();
     }
     void Open(bool tray = false)
     {

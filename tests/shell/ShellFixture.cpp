@@ -59,7 +59,7 @@ void ShellTest::TearDown()
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTmp_);
-    qunsetenv("TARN_SETTINGS_DIR");
+    test::RestoreSettingsDir();
     DbTest::TearDown();
 }
 

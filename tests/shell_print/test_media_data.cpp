@@ -272,10 +272,7 @@ TEST_F(LocalSettings, FormSettingsAndRegistryValues)
     dm->WriteRegSetting(QStringLiteral("SerchFldtype"), QStringLiteral("NAMEPY"));
     dm->ReadRegSetting(QStringLiteral("SerchFldtype"), text);
     EXPECT_EQ(text, QStringLiteral("NAMEPY"));
-    if (previous.isEmpty())
-        qunsetenv("TARN_SETTINGS_DIR");
-    else
-        qputenv("TARN_SETTINGS_DIR", previous);
+    qputenv("TARN_SETTINGS_DIR", previous);
 }
 
 using Help = test::PrintTest;

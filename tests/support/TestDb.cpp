@@ -88,6 +88,15 @@ quint16 FreeLoopbackPort()
     return probe.serverPort(); // closed again when the probe goes
 }
 
+void RestoreSettingsDir()
+{
+    const QByteArray run = qgetenv("TARN_RUN_SETTINGS_DIR");
+    if (run.isEmpty())
+        qunsetenv("TARN_SETTINGS_DIR");
+    else
+        qputenv("TARN_SETTINGS_DIR", run);
+}
+
 void DropTemplates()
 {
     templates().dropPg();

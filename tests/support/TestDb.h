@@ -20,6 +20,8 @@ quint16 FreeLoopbackPort();
 
 // Drops the per-process PostgreSQL template; main() calls it after the tests.
 void DropTemplates();
+// Points local settings back at this run's own folder (set by main) after a test used another.
+void RestoreSettingsDir();
 
 // A new database with the schema of every module linked into the test program installed.
 // Built from a per-process template, so each test starts from the same fresh state.

@@ -9,6 +9,7 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace tarn::purchasing {
@@ -562,6 +563,7 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
     const int orderId = header.value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
     const int vendorId = header.value(0, QStringLiteral("Vendor_id")).toInt();
     bool anyInspection = false;
+    QList<int> direct; // rows that go straight onto their location, in row order
     db::Transaction tx(conn);
     try {
         // The receipt is claimed first: of two windows submitting it, the second finds it
@@ -612,22 +614,15 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                                   .toInt()
                               > 0;
             }
-            auto refused = [&] {
-                failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId) + QStringLiteral("): ")
-                          + QStringLiteral("库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
-                return false;
-            };
             if (!inspect) {
-                if (dm_.PutItemOnLocation(location, itemId, CellText(lines, r, "ItemClass"), unit, q) != 0)
-                    return refused();
-                dm_.AddSupplyReceived(itemId, orderId, orderLine, QStringLiteral("PO"), q);
-                dm_.AcceptPoLine(orderLine, q, q);
-                SetCell(lines, r, "Line_STATE", QStringLiteral("3"));
-                SetCell(lines, r, "QTY_ACCEPT", q);
-                SetCell(lines, r, "Qty_LotCanUse", q);
+                // Onto the shelf with the other direct lines below, in one pass over the locations.
+                direct.append(r);
             } else {
-                if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0)
-                    return refused();
+                if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0) {
+                    failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId)
+                              + QStringLiteral("): 库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
+                    return false;
+                }
                 const QVariantList item =
                     ReceiptRow(conn, QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
                 conn.exec(QStringLiteral(
@@ -655,6 +650,15 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                 anyInspection = true;
             }
             SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
+        }
+        if (!PostStockIn(dm_, lines, failure, [&direct](int r) { return std::binary_search(direct.cbegin(), direct.cend(), r); }))
+            return false;
+        for (int r : std::as_const(direct)) {
+            const double q = CellNum(lines, r, "Trans_QUANTITY");
+            const int orderLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+            dm_.AddSupplyReceived(lines.value(r, QStringLiteral("ITEM_ID")).toInt(), orderId, orderLine, QStringLiteral("PO"), q);
+            dm_.AcceptPoLine(orderLine, q, q);
+            SetCell(lines, r, "Line_STATE", QStringLiteral("3"));
         }
         lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
         SetCell(header, 0, "CUR_STATE", anyInspection ? QStringLiteral("2") : QStringLiteral("3"));

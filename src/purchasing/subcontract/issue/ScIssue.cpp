@@ -566,51 +566,32 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
             failure = Msg("frmInv_In_Po", "MSG11");
             return false;
         }
+        for (int r = 0; r < lines.rowCount(); ++r)
+            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {lines.value(r, QStringLiteral("ITEM_ID"))})
+                    .toInt()
+                == 0) {
+                failure = CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
+                return false;
+            }
+        // Lots and locations first (a lot that gave less lowers its line); workshop lines take
+        // from what the department holds instead.
+        const auto fromWorkshop = [&lines](int r) { return CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP"); };
+        if (!PostStockOut(dm_, lines, failure, nullptr, [&fromWorkshop](int r) { return !fromWorkshop(r); }))
+            return false;
         for (int r = 0; r < lines.rowCount(); ++r) {
             const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
             const QString code = CellText(lines, r, "ITEM_CODE");
-            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0) {
-                failure = code + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
+            const double qty = CellNum(lines, r, "Trans_QUANTITY");
+            if (qty <= 0)
+                continue;
+            // Never more than the department still holds, whoever used it meanwhile.
+            if (fromWorkshop(r)
+                && conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
+                                            "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
+                             {qty, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty})
+                       != 1) {
+                failure = code + QStringLiteral(" 部门物料不足");
                 return false;
-            }
-            double qty = CellNum(lines, r, "Trans_QUANTITY");
-            const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
-            if (lot > 0) {
-                double taken = 0;
-                if (dm_.ConsumeLot(lot, taken, qty) != 0) {
-                    failure = code + QStringLiteral(" 批次不能出库");
-                    return false;
-                }
-                db::DataSet cost;
-                cost.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ?"), {lot});
-                if (cost.rowCount() == 1)
-                    for (const char* c : StockLotCostColumns)
-                        if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
-                            SetCell(lines, r, c, cost.value(0, QString::fromLatin1(c)));
-                // A lot that gave less lowers the line.
-                if (taken > 0 && std::abs(taken - qty) > 1e-9) {
-                    qty = taken;
-                    SetCell(lines, r, "Trans_QUANTITY", qty);
-                }
-            }
-            if (CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
-                // Never more than the department still holds, whoever used it meanwhile.
-                if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
-                                             "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
-                              {qty, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), qty})
-                    != 1) {
-                    failure = code + QStringLiteral(" 部门物料不足");
-                    return false;
-                }
-            } else {
-                QString itemClass = CellText(lines, r, "ItemClass");
-                if (itemClass.isEmpty())
-                    itemClass = QStringLiteral("1");
-                if (dm_.TakeFromLocation(CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE"), itemClass, qty) != 0) {
-                    failure = code + QStringLiteral(" 库位 ") + CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE")
-                              + QStringLiteral(" 数量不足");
-                    return false;
-                }
             }
             if (dm_.AddMrpAllocated(itemId, -qty)) {
                 failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
