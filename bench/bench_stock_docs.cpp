@@ -5,7 +5,8 @@
 // the pick list of an item against a plain SELECT of its lots; 5,000 workbook rows read into a
 // stock-in against a bare INSERT of 5,000 lines. Afterwards no hot location may be below 0,
 // every hot location must hold its starting stock plus what the committed stock-ins brought
-// less what the stock-outs took, and every voucher must balance; any violation, or a posting
+// less what the stock-outs took, a location whose stock was exactly its open lots' rests must
+// still be so, and every voucher must balance; any violation, or a posting
 // that failed even after retries, ends the program with a failure.
 #include "RefBench.h"
 #include "inventory/OtherStockDocs.h"
@@ -32,9 +33,21 @@ struct Hot {
     QString code;
     int itemId = 0;
     double start = 0;
+    bool lotsOnly = false; // its stock is exactly its open lots' rests
 };
 std::vector<Hot> hot;
 std::map<QString, double> moved; // location -> in - out of committed postings
+
+// The open rests of the posted lots on a location.
+double LotRests(db::Connection& conn, const QString& location)
+{
+    return conn
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(Qty_LotCanUse), 0) FROM inv_material_transactions_Detail WHERE "
+                               "WAREHOUSE_AREA_LOCATION_CODE = ? AND Qty_LotCanUse > 0 AND ")
+                    + InPostedStockIn(QStringLiteral("doc_ID")),
+                {location})
+        .toDouble();
+}
 
 void Prepare()
 {
@@ -46,6 +59,8 @@ void Prepare()
                                              "current_Number > 100 AND ITEM_ID > 0 ORDER BY ID"));
     while (q.next() && int(hot.size()) < HotLocations)
         hot.push_back({q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDouble()});
+    for (Hot& h : hot)
+        h.lotsOnly = std::abs(LotRests(*conn, h.code) - h.start) < 1e-6;
     // The voucher accounts, where the company has none.
     for (int row : {10, 20, 25, 330})
         if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM FnAcFetch WHERE id = ?"), {row}).toInt() == 0)
@@ -255,8 +270,15 @@ long Summary(const bench::KeptReporter& reporter)
     if (hot.empty())
         return faults;
     auto conn = bench::RefDatabase::Get().db().connect();
-    long negative = 0, unbalancedStock = 0;
+    long negative = 0, unbalancedStock = 0, unbalancedLots = 0, lotsOnly = 0;
     for (const Hot& h : hot) {
+        if (h.lotsOnly) {
+            ++lotsOnly;
+            const double now =
+                conn->scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {h.code}).toDouble();
+            if (std::abs(LotRests(*conn, h.code) - now) > 1e-6)
+                ++unbalancedLots;
+        }
         const double now =
             conn->scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {h.code}).toDouble();
         if (now < -1e-9)
@@ -272,11 +294,12 @@ long Summary(const bench::KeptReporter& reporter)
                 int(hot.size()));
     for (int n : {1, 4, 16})
         bench::PrintRatio(reporter, "posting", "BM_Postings", "BM_BareWrites", n, "postings_per_s");
-    std::printf("locations below 0: %ld; locations whose stock is not start + ins - outs: %ld; unbalanced vouchers: %ld; "
-                "failed postings: %ld; failed imports: %ld; bare writes given up: %ld\n",
-                negative, unbalancedStock, unbalancedVouchers, failedPostings.load(), failedImports.load(),
-                failedBareWrites.load());
-    faults += negative + unbalancedStock + unbalancedVouchers;
+    std::printf("locations below 0: %ld; locations whose stock is not start + ins - outs: %ld; lot-only locations whose open "
+                "lot rests are not their stock: %ld of %ld; unbalanced vouchers: %ld; failed postings: %ld; failed imports: %ld; "
+                "bare writes given up: %ld\n",
+                negative, unbalancedStock, unbalancedLots, lotsOnly, unbalancedVouchers, failedPostings.load(),
+                failedImports.load(), failedBareWrites.load());
+    faults += negative + unbalancedStock + unbalancedLots + unbalancedVouchers;
     std::printf("invariant violations: %ld\n", faults);
     return faults;
 }

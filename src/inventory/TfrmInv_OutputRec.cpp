@@ -40,7 +40,7 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
                     ui::GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
                     ui::GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
                     ui::GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("单价"), gp.GetSys712050()),
-                    ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+                    ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位"), true),
                     ui::GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位数量")),
                     ui::GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批")),
                     ui::GridColumn::number(QStringLiteral("Qty_LotCanUse"), QStringLiteral("批数量")),
@@ -74,10 +74,24 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
         else if (field == QLatin1String("Trans_QUANTITY"))
             guarded([&] { data_.LogLine(row); });
     });
-    connect(linesGrid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() == linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")))
-            LocationEnter(linesGrid()->currentSourceRow());
+    // The location cell drops down the line's pick list; the key of a row is its place in it.
+    picks_ = std::make_shared<ui::LookupSource>(QStringList{QStringLiteral("ID"), QStringLiteral("CODE"), QStringLiteral("NAME"),
+                                                            QStringLiteral("LotQty"), QStringLiteral("ItemClass"),
+                                                            QStringLiteral("OnHand"), QStringLiteral("Created"),
+                                                            QStringLiteral("Vendor")});
+    locationPicker_ = new ui::LookupDelegate(picks_, ui::LookupDelegate::Store::Code, linesGrid());
+    locationPicker_->setObjectName(QStringLiteral("wwDBLookupCombo9"));
+    locationPicker_->setColumns({{QStringLiteral("CODE"), QStringLiteral("库位")}, {QStringLiteral("NAME"), QStringLiteral("批号")},
+                                 {QStringLiteral("LotQty"), QStringLiteral("批数量")}, {QStringLiteral("ItemClass"), QStringLiteral("品质")},
+                                 {QStringLiteral("OnHand"), QStringLiteral("库位总量")}, {QStringLiteral("Created"), QStringLiteral("入库时间")},
+                                 {QStringLiteral("Vendor"), QStringLiteral("供应商")}});
+    locationPicker_->setOperator(&dm.Op());
+    locationPicker_->setChooseSame(true);
+    locationPicker_->setPrepare([this](const QModelIndex& index) { LocationEnter(linesGrid()->sourceRow(index.row())); });
+    connect(locationPicker_, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
+        LocationExit(linesGrid()->sourceRow(index.row()), row);
     });
+    linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), locationPicker_);
 
     // The picture of the current line's item beside the lines.
     auto* image = new ui::PictureBox(this);
@@ -89,8 +103,6 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
     KeepOnlyLineActions(*this);
     execute_ = AddPageAction(*this, "BitBtn3", "执行并关闭", ui::ActionMode::Editing, ui::EditRight, [this] { BitBtn3Click(); });
     cancel_ = AddPageAction(*this, "BitBtn2", "取消", ui::ActionMode::Editing, ui::EditRight, [this] { BitBtn2Click(); });
-    AddPageAction(*this, "wwDBLookupCombo9", "选择库位及批", ui::ActionMode::Editing, ui::EditRight,
-                  [this] { LocationEnter(linesGrid()->currentSourceRow()); });
     AddPageAction(*this, "btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); })
         ->setToolTip(QStringLiteral("清理入库内容并输出"));
 
@@ -126,20 +138,27 @@ void TfrmInv_OutputRec::ItemExit(int row)
 
 bool TfrmInv_OutputRec::LocationEnter(int row)
 {
-    if (row < 0 || row >= data_.lines().rowCount())
+    pickRows_.clear();
+    if (row >= 0 && row < data_.lines().rowCount())
+        guarded([&] { pickRows_ = data_.PickList(row); });
+    std::vector<ui::LookupRow> rows;
+    for (size_t i = 0; i < pickRows_.size(); ++i) {
+        const StockLotCandidate& p = pickRows_[i];
+        ui::LookupRow r;
+        r.values = {int(i) + 1, p.locCode, p.lotCode, p.lotQty, p.itemClass, p.onHand,
+                    p.lotCreated.toDateTime().toString(QStringLiteral("yyyy-MM-dd")), p.vendorName};
+        rows.push_back(std::move(r));
+    }
+    picks_->setRows(std::move(rows));
+    return !pickRows_.empty();
+}
+
+bool TfrmInv_OutputRec::LocationExit(int row, const ui::LookupRow& chosen)
+{
+    const int pick = chosen.key.toInt() - 1;
+    if (row < 0 || row >= data_.lines().rowCount() || pick < 0 || pick >= int(pickRows_.size()))
         return false;
-    std::vector<StockLotCandidate> picks;
-    if (!guarded([&] { picks = data_.PickList(row); }) || picks.empty())
-        return false;
-    QStringList options;
-    for (const StockLotCandidate& p : picks)
-        options << QStringLiteral("库位:%1  批号:%2  批数量:%3  品质:%4  库位总量:%5  入库时间:%6  供应商:%7")
-                       .arg(p.locCode, p.lotCode, ShortestNumber(p.lotQty), p.itemClass, ShortestNumber(p.onHand),
-                            p.lotCreated.toDateTime().toString(QStringLiteral("yyyy-MM-dd")), p.vendorName);
-    const int chosen = dm_.Op().choose(QStringLiteral("选择库位及批"), options, QStringLiteral("库位"));
-    if (chosen < 0 || chosen >= int(picks.size()))
-        return false;
-    data_.SetPick(row, picks[size_t(chosen)]);
+    data_.SetPick(row, pickRows_[size_t(pick)]);
     linesModel()->refreshRow(row);
     return true;
 }

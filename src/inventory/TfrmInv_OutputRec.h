@@ -9,6 +9,7 @@
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; }
+namespace tarn::ui { class LookupDelegate; class LookupSource; struct LookupRow; }
 
 namespace tarn::inventory {
 
@@ -28,9 +29,13 @@ public:
     bool BitBtn2Click();
     void btnOutClick();
     void ItemExit(int row);
-    // The pick list of the current line ("库位", "批号", "批数量", "品质", "库位总量", "入库时间",
-    // "供应商"); the row chosen goes onto the line. False when nothing was chosen.
+    // Entering the location cell: the line's pick list ("库位", "批号", "批数量", "品质", "库位总量",
+    // "入库时间", "供应商") fills the cell's drop-down. False when the item has nothing to take.
     bool LocationEnter(int row);
+    // Leaving it with a row of the drop-down chosen: location and batch go onto the line.
+    bool LocationExit(int row, const ui::LookupRow& chosen);
+    ui::LookupDelegate* locationPicker() const { return locationPicker_; }
+    ui::LookupSource* pickList() const { return picks_.get(); }
 
     QToolButton* executeButton() const { return execute_; }
     QToolButton* cancelButton() const { return cancel_; }
@@ -41,6 +46,9 @@ private:
     TdmUpdata& dm_;
     OtherStockOut data_;
     std::unique_ptr<TPictureHolder> picture_;
+    std::shared_ptr<ui::LookupSource> picks_;
+    std::vector<StockLotCandidate> pickRows_;
+    ui::LookupDelegate* locationPicker_ = nullptr;
     QToolButton* execute_ = nullptr;
     QToolButton* cancel_ = nullptr;
 };

@@ -8,11 +8,15 @@
 #include "inventory/TfrmInv_MoveOp.h"
 #include "inventory/TfrmInv_OutputRec.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -119,9 +123,20 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
     ASSERT_TRUE(form.addLine());
     SetCell(form.Document().lines(), 0, "ITEM_CODE", QStringLiteral("M1"));
     form.ItemExit(0);
-    op.answerChoose(0);
-    ASSERT_TRUE(form.LocationEnter(0));
+    // The location cell drops down the line's pick list; typing the location takes its lot.
+    const QModelIndex cell =
+        form.linesGrid()->model()->index(0, form.linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")));
+    form.linesGrid()->setCurrentIndex(cell);
+    form.linesGrid()->edit(cell);
+    auto* picker = qobject_cast<ui::LookupCombo*>(form.linesGrid()->indexWidget(cell));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(form.pickList()->search(QString()).size(), 1u);
+    picker->lineEdit()->setText(QStringLiteral("L2"));
+    QTest::keyClick(picker->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
     EXPECT_EQ(CellText(form.Document().lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("L2"));
+    EXPECT_DOUBLE_EQ(CellNum(form.Document().lines(), 0, "Qty_LotCanUse"), 5);
+    EXPECT_GT(form.Document().lines().value(0, QStringLiteral("intransLineID")).toInt(), 0) << "the lot is on the line";
     SetCell(form.Document().lines(), 0, "Trans_QUANTITY", 2);
     form.btnOutClick();
     ASSERT_EQ(shell->exports.size(), 1u);

@@ -339,8 +339,10 @@ LookupDelegate::LookupDelegate(std::shared_ptr<LookupSource> source, Store store
 {
 }
 
-QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
+    if (prepare_)
+        prepare_(index);
     auto* combo = new LookupCombo(parent);
     combo->setShowName(false);
     combo->setSource(source_, columns_);
@@ -374,9 +376,15 @@ void LookupDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
     if (!combo)
         return;
     combo->commit();
-    const LookupRow& r = combo->row();
+    // A copy: storing the value makes the view show it in the open editor again, which may
+    // put another row into the combo.
+    const LookupRow r = combo->row();
     const QVariant value = !r.isValid() ? QVariant() : store_ == Store::Key ? r.key : QVariant(r.code);
     const QVariant old = index.data(Qt::EditRole);
+    if (chooseSame_ && r.isValid() && old == value) {
+        emit const_cast<LookupDelegate*>(this)->rowChosen(index, r);
+        return;
+    }
     if (old == value || (!r.isValid() && old.toString().trimmed() == r.code))
         return;
     if (model->setData(index, value, Qt::EditRole) && r.isValid())

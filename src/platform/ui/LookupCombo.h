@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAbstractItemView;
@@ -135,6 +136,12 @@ public:
     LookupDelegate(std::shared_ptr<LookupSource> source, Store store = Store::Code, QObject* parent = nullptr);
     void setColumns(QList<QPair<QString, QString>> columns) { columns_ = std::move(columns); }
     void setOperator(Operator* op) { operator_ = op; }
+    // Called as a cell's editor opens, before the source is read: rows that depend on the
+    // cell's row (the lots of the line's item) are put into the source here.
+    void setPrepare(std::function<void(const QModelIndex&)> prepare) { prepare_ = std::move(prepare); }
+    // Whether choosing a row whose code the cell already holds still counts as a choice (the
+    // cell keeps a location, the row chosen is another lot on it).
+    void setChooseSame(bool same) { chooseSame_ = same; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -152,6 +159,8 @@ private:
     Store store_;
     QList<QPair<QString, QString>> columns_;
     Operator* operator_ = nullptr;
+    std::function<void(const QModelIndex&)> prepare_;
+    bool chooseSame_ = false;
 };
 
 } // namespace tarn::ui

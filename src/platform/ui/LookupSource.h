@@ -40,6 +40,13 @@ public:
                  const QString& keyField = QStringLiteral("ID"), const QString& codeField = QStringLiteral("CODE"),
                  const QString& nameField = QStringLiteral("NAME"));
 
+    // Rows held in memory instead of a query (a pick list worked out elsewhere): `columns`
+    // names the values of each row given to setRows; they keep their order when listed.
+    LookupSource(const QStringList& columns, const QString& keyField = QStringLiteral("ID"),
+                 const QString& codeField = QStringLiteral("CODE"), const QString& nameField = QStringLiteral("NAME"));
+    // The rows in memory from now on; key, code and name come from their values.
+    void setRows(std::vector<LookupRow> rows);
+
     // Binds other values to the select's '?' from the next read on (the rows of the customer
     // the form now shows).
     void setValues(const QVariantList& values) { values_ = values; }
@@ -68,8 +75,11 @@ public:
 
 private:
     std::vector<LookupRow> read(const QString& where, const QVariantList& values, const QString& order, int limit);
+    std::vector<LookupRow> searchHeld(const QString& text, int limit) const;
+    Resolution resolveHeld(const QString& typed) const;
 
-    db::Connection& conn_;
+    db::Connection* conn_ = nullptr; // none: the rows are held
+    std::vector<LookupRow> held_;
     QString select_;
     QVariantList values_;
     QString keyField_;

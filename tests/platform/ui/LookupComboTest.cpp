@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
 using namespace tarn;
 using ui::LookupCombo;
@@ -231,6 +232,81 @@ TEST_F(LookupTest, GridCellsStoreTheChosenCodeAndHandTheRowToTheForm)
     QApplication::processEvents();
     EXPECT_EQ(lines.value(0, QStringLiteral("INV_ITEM_CODE")).toString(), QStringLiteral("B200")) << "refused: unchanged";
     EXPECT_TRUE(op.lastText().contains(QStringLiteral("nothing")));
+}
+
+} // namespace
+
+namespace {
+
+// A pick list worked out per row: held rows, filled as the cell's editor opens; a second lot
+// on the location the cell already names is still a choice.
+TEST(HeldLookup, RowsOfTheCellsLineAreOfferedAndAnotherLotOnTheSameLocationIsChosen)
+{
+    test::ScriptedOperator op;
+    db::DataSet lines;
+    lines.setColumns({QStringLiteral("LOC"), QStringLiteral("LOT")});
+    lines.appendRow();
+    auto picks = std::make_shared<LookupSource>(QStringList{QStringLiteral("ID"), QStringLiteral("CODE"), QStringLiteral("NAME")});
+    ui::DataSetModel model;
+    model.setColumns({ui::GridColumn::text(QStringLiteral("LOC"), QStringLiteral("库位"), true)});
+    model.setDataSet(&lines);
+    ui::GridView grid;
+    grid.setSourceModel(&model);
+    auto* delegate = new ui::LookupDelegate(picks, ui::LookupDelegate::Store::Code, &grid);
+    delegate->setOperator(&op);
+    delegate->setChooseSame(true);
+    int prepared = 0;
+    delegate->setPrepare([&](const QModelIndex&) {
+        ++prepared;
+        std::vector<LookupRow> rows;
+        for (const auto& [key, loc, lot] : {std::tuple{1, "L1", "B-old"}, {2, "L1", "B-new"}, {3, "L2", "B-9"}})
+            rows.push_back({{}, {}, {}, {key, QString::fromLatin1(loc), QString::fromLatin1(lot)}});
+        picks->setRows(std::move(rows));
+    });
+    grid.setItemDelegateForColumn(0, delegate);
+    QObject::connect(delegate, &ui::LookupDelegate::rowChosen, [&](const QModelIndex& index, const LookupRow& r) {
+        lines.setValue(grid.sourceRow(index.row()), QStringLiteral("LOT"), r.name);
+    });
+    grid.show();
+    const QModelIndex cell = grid.model()->index(0, 0);
+    const auto edit = [&](const QString& typed) {
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* combo = qobject_cast<LookupCombo*>(grid.indexWidget(cell));
+        if (!combo)
+            return false;
+        combo->lineEdit()->setText(typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    };
+
+    ASSERT_TRUE(edit(QStringLiteral("l2")));
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(lines.value(0, QStringLiteral("LOC")).toString(), QStringLiteral("L2"));
+    EXPECT_EQ(lines.value(0, QStringLiteral("LOT")).toString(), QStringLiteral("B-9"));
+    ASSERT_TRUE(edit(QStringLiteral("L1")));
+    EXPECT_EQ(lines.value(0, QStringLiteral("LOC")).toString(), QStringLiteral("L2")) << "two lots on L1: ambiguous, refused";
+
+    // From the drop-down: the newer lot, then the older one on the same location.
+    for (const QString& lot : {QStringLiteral("B-new"), QStringLiteral("B-old")}) {
+        grid.edit(cell);
+        auto* combo = qobject_cast<LookupCombo*>(grid.indexWidget(cell));
+        ASSERT_NE(combo, nullptr);
+        combo->lineEdit()->setText(QStringLiteral("l"));
+        combo->showDropDown();
+        ASSERT_EQ(combo->offered().size(), 3u);
+        EXPECT_EQ(combo->offered()[0].name, QStringLiteral("B-old")) << "held rows keep their order";
+        const int pick = lot == QLatin1String("B-new") ? 1 : 0;
+        combo->dropDownView()->setCurrentIndex(combo->dropDownView()->model()->index(pick, 0));
+        QTest::keyClick(combo->dropDownView(), Qt::Key_Return);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(lines.value(0, QStringLiteral("LOC")).toString(), QStringLiteral("L1"));
+        EXPECT_EQ(lines.value(0, QStringLiteral("LOT")).toString(), lot);
+    }
+    EXPECT_EQ(picks->byKey(3)->code, QStringLiteral("L2"));
+    EXPECT_FALSE(picks->byKey(4).has_value());
 }
 
 } // namespace
