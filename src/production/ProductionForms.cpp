@@ -2,6 +2,7 @@
 #include "production/orders/TfrmWip_Approve.h"
 #include "production/orders/TfrmWip_Firm.h"
 #include "production/orders/TfrmWip_Prepare.h"
+#include "production/dispatch/Tfrm_MESEQPWKSCH.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -17,6 +18,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmWip_Firm::MenuCode),
                       FormOf(QString::fromLatin1(TfrmWip_Firm::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_Firm(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_MESEQPWKSCH::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_MESEQPWKSCH::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_MESEQPWKSCH(dm, parent); }));
 }
 
 } // namespace tarn::production

@@ -124,6 +124,7 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
         "kit AS (SELECT n.node, MIN(s.qty / n.per) AS sets FROM need n JOIN stock s ON s.ITEM_ID = n.INV_ITEM_ID "
         "WHERE n.per > 0 GROUP BY n.node) "
         "SELECT b.*, a.SPECIFICATION, a.MrpAffirmQty, a.SOURCE_TYPE AS WipSourceType, "
+        "ROW_NUMBER() OVER (ORDER BY b.DATE_PLAN_START, b.ID) AS RowNo, "
         "(SELECT COALESCE(SUM(COALESCE(e.QtyChkErrSelf, 0) + COALESCE(e.QtyChkErr, 0)), 0) FROM WIP_LINES e "
         "WHERE e.MAIN_ID = b.MAIN_ID AND e.TECH_SN_NUM <= b.TECH_SN_NUM) AS errQtybef, "
         "(SELECT MIN(COALESCE(a.PLAN_POR, 0) / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) "
@@ -155,14 +156,13 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
     }
     if (gp.GetSys512001() && !gp.GetSys512002())
         sql += QStringLiteral(" AND (b.OUTMES = 'N' OR b.OUTMES IS NULL)");
-    sql += QStringLiteral(" ORDER BY b.DATE_PLAN_START, b.ID");
     return {sql, values};
 }
 
 QList<QVariantMap> Dispatch::ListLines(const DispatchFilter& filter)
 {
     const auto [sql, values] = LinesQuery(filter);
-    db::Query q = dm_.Data_01().query(sql, values);
+    db::Query q = dm_.Data_01().query(sql + QStringLiteral(" ORDER BY RowNo"), values);
     QList<QVariantMap> rows;
     while (q.next())
         rows << RowMap(q);

@@ -50,8 +50,8 @@ public:
     explicit Dispatch(TdmUpdata& dm) : dm_(dm) {}
 
     // The operation-line list with errQtybef, CanInQty and CanoutQty (truncated to 3
-    // decimals), one statement ordered by planned start; rights and parameters 512001/512002
-    // as the operator's login holds them.
+    // decimals), one statement numbered (RowNo, the list's key) by planned start, without
+    // ORDER BY; rights and parameters 512001/512002 as the operator's login holds them.
     QPair<QString, QVariantList> LinesQuery(const DispatchFilter& filter) const;
     QList<QVariantMap> ListLines(const DispatchFilter& filter);
     // An in-use equipment has this code (else MSG07, no ticket can be made).
