@@ -43,7 +43,8 @@ void AddDemoDispatch(db::Connection& conn)
     c.exec(QStringLiteral("UPDATE WIP_LINES SET Equip_NAME = (SELECT e.NAME FROM WIP_EQUIPMENT e WHERE e.CODE = WIP_LINES.Equip_CODE) "
                           "WHERE Equip_CODE IS NOT NULL AND MAIN_ID IN (SELECT id FROM WIP_Main WHERE WIP_CODE LIKE 'WO-WF-%')"));
 
-    // One ticket per machine with its first operator; the first machine's ticket finished.
+    // One ticket per machine with its first operator, the first machine's ticket finished; the
+    // last machine's operations are left to schedule.
     QStringList machines;
     {
         db::Query q = c.query(QStringLiteral("SELECT DISTINCT l.Equip_CODE FROM WIP_LINES l JOIN WIP_Main w ON w.id = l.MAIN_ID "
@@ -52,6 +53,8 @@ void AddDemoDispatch(db::Connection& conn)
         while (q.next())
             machines << q.text(QStringLiteral("Equip_CODE"));
     }
+    if (machines.size() > 1)
+        machines.removeLast();
     production::Dispatch dispatch(dm);
     int ticketNo = 0;
     for (const QString& machine : machines) {

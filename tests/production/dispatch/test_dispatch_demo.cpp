@@ -1,6 +1,6 @@
 // The demo step of dispatch and first articles on both databases, over the work orders of the
 // demo's own step: the firmed orders' operations on their benchmark machines and on tickets
-// (one closed), first articles in every state; the step runs once.
+// (one closed, one machine's left to schedule), first articles in every state; the step runs once.
 #include "DemoDispatch.h"
 #include "DemoWorkOrders.h"
 #include "DispatchFixture.h"
@@ -29,9 +29,11 @@ TEST_F(DispatchDemo, TicketsAndFirstArticlesInEveryState)
     AddDemoDispatch(c());
     AddDemoDispatch(c()); // only once
     EXPECT_EQ(rows(QStringLiteral("SELECT EquipCode, UPDATE_TO_NEXT, OperatorManName FROM WIP_TECH_OPOR_MAIN ORDER BY EquipCode")),
-              (QStringList{QStringLiteral("E1/Y/张三"), QStringLiteral("E2/N/李四")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR")), 4);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE QTY_HAVE_SCHDULED = QTY_PLAN")), 4);
+              QStringList{QStringLiteral("E1/Y/张三")});
+    // E2's operations are left to schedule.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE QTY_HAVE_SCHDULED = QTY_PLAN AND Equip_CODE = 'E1'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE QTY_HAVE_SCHDULED IS NULL AND Equip_CODE = 'E2'")), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT CHECK_TYPE, CUR_STATE FROM Qlt_Check_First ORDER BY CHECK_TYPE, CUR_STATE")),
               (QStringList{QStringLiteral("TECH/1"), QStringLiteral("TECH/2"), QStringLiteral("TECH/3"), QStringLiteral("TECH/4"),
                            QStringLiteral("TECH/5"), QStringLiteral("TECH/6"), QStringLiteral("WIP/2")}));
