@@ -3,6 +3,8 @@
 // found by id), saving it in one transaction (unticked lines, nothing ticked, a line taken
 // meanwhile), moving a line, closing the operations of a closed order and the ticket queries.
 #include "DispatchFixture.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include <tuple>
 
@@ -265,6 +267,33 @@ TEST_F(DispatchData, OpenTicketsAndPersonQueries)
         ASSERT_TRUE(Dispatch::PersonQuery(QString::fromUtf8(dept), QString::fromUtf8(group), QString::fromUtf8(person), begin, end, q));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (%1) x").arg(q.first), q.second), 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The copies the ticket and first-article tables take are as wide as their sources, and the
+// routing's difficulty takes fractions on both databases.
+TEST_F(DispatchData, CopiedColumnsAreAsWideAsTheirSources)
+{
+    db::ColumnFacts& facts = c().columnFacts();
+    struct Case {
+        const char* table;
+        const char* column;
+        int width;
+    };
+    const Case cases[] = {{"WIP_TECH_OPOR", "Equip_NAME", 100},     {"WIP_TECH_OPOR", "INV_ITEM_NAME", 100},
+                          {"WIP_TECH_OPOR", "MAP_NO", 100},         {"WIP_TECH_OPOR", "SPECIFICATION", 100},
+                          {"WIP_TECH_OPOR", "DESCRIPTION", 200},    {"WIP_TECH_OPOR_MAIN", "EquipComment", 100},
+                          {"Qlt_Check_First", "TechNAME", 100},     {"Qlt_Check_First", "Equip_NAME", 100},
+                          {"Qlt_Check_First_D", "Tech_name", 50},   {"Qlt_Check_First_D", "Check_special_code", 50}};
+    for (const Case& k : cases)
+        EXPECT_EQ(facts.maxLength(QString::fromLatin1(k.table), QString::fromLatin1(k.column)), k.width) << k.table << "." << k.column;
+    const std::optional<db::ColumnFact> difficulty =
+        facts.column(QStringLiteral("BOM_PDT_items_Technics"), QStringLiteral("DifficultyNum"));
+    ASSERT_TRUE(difficulty.has_value());
+    EXPECT_FALSE(difficulty->type.contains(QLatin1String("INT"))) << difficulty->type.toStdString();
 }
 
 } // namespace
