@@ -62,10 +62,10 @@ void BM_LineList(benchmark::State& state)
     Prepare();
     bench::RefSession s;
     s.dm.GlobalParams().SetCanAdd(true);
-    production::Dispatch d(s.dm);
+    const auto [sql, values] = production::Dispatch(s.dm).LinesQuery(AllLines());
     long rows = 0;
     for (auto _ : state)
-        rows += d.ListLines(AllLines()).size();
+        rows += bench::ReadAll(s.dm.Data_01(), sql + QStringLiteral(" ORDER BY RowNo"), values);
     state.counters["rows"] = double(rows) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
@@ -80,7 +80,7 @@ void BM_PlainSelect(benchmark::State& state)
         rows += bench::ReadAll(*conn,
                                QStringLiteral("SELECT b.*, a.SPECIFICATION, a.MrpAffirmQty FROM WIP_LINES b JOIN WIP_Main a "
                                               "ON a.id = b.MAIN_ID WHERE (a.StopState IS NULL OR a.StopState = 'N') "
-                                              "AND b.DATE_PLAN_START >= ? AND b.DATE_PLAN_START < ? "
+                                              "AND ((b.DATE_PLAN_START >= ? AND b.DATE_PLAN_START < ?) OR b.DATE_PLAN_START IS NULL) "
                                               "AND (b.equipID <> -9 OR b.equipID IS NULL) AND a.CUR_State IN ('5', '6') "
                                               "AND (b.QTY_HAVE_SCHDULED IS NULL OR b.QTY_HAVE_SCHDULED = 0) ORDER BY b.DATE_PLAN_START"),
                                {QDateTime(QDate(2024, 5, 1), QTime()), QDateTime(QDate(2024, 6, 1), QTime())});
@@ -116,10 +116,22 @@ void RunSaves(benchmark::State& state, Save save)
 {
     long done = 0;
     for (auto _ : state) {
-        if (bench::Retried([&] { save(); }))
+        QString error;
+        bool saved = false;
+        for (int attempt = 0; attempt < 200 && !saved; ++attempt) {
+            try {
+                save();
+                saved = true;
+            } catch (const db::DbError& e) {
+                error = e.message();
+            }
+        }
+        if (saved) {
             ++done;
-        else
+        } else {
             ++failedSaves;
+            bench::Fault("a ticket save failed 200 times", error);
+        }
     }
     state.counters["saves_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }

@@ -1,5 +1,6 @@
 #include "production/dispatch/Dispatch.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -86,6 +87,29 @@ QVariantMap RowMap(const db::Query& q)
     return row;
 }
 
+namespace {
+
+// The rows of a query as maps, the lower-case names made once.
+QList<QVariantMap> RowMaps(db::Query& q)
+{
+    QList<QVariantMap> rows;
+    QStringList names;
+    while (q.next()) {
+        if (names.isEmpty()) {
+            const QSqlRecord rec = q.record();
+            for (int i = 0; i < rec.count(); ++i)
+                names << rec.fieldName(i).toLower();
+        }
+        QVariantMap row;
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
 const QString Dispatch::SkipText =
     QStringLiteral("计划数量-已安排数量<=0，不能再安排生产了！该行信息会在WIP结束后自动消失");
 const QString Dispatch::NotClosedText = QStringLiteral("需要先关闭加工任务令，然后才能关闭任务令工序");
@@ -122,16 +146,23 @@ QPair<QString, QVariantList> Dispatch::LinesQuery(const DispatchFilter& filter) 
         "+ COALESCE(c.QUANTITY_RELATED, 0)) / CASE WHEN COALESCE(c.PRODUCT_QTY, 0) = 0 THEN 1 ELSE c.PRODUCT_QTY END AS per "
         "FROM BOM_BILL_OF_MATERIALS_PDT c WHERE c.Ptype = 1), "
         "kit AS (SELECT n.node, MIN(s.qty / n.per) AS sets FROM need n JOIN stock s ON s.ITEM_ID = n.INV_ITEM_ID "
-        "WHERE n.per > 0 GROUP BY n.node) "
+        "WHERE n.per > 0 GROUP BY n.node), "
+        // Scrap up to each operation over all the order's lines, and the sets each order's
+        // issued material makes: one pass each instead of a statement per listed line.
+        "scrap AS (SELECT ID, SUM(COALESCE(QtyChkErrSelf, 0) + COALESCE(QtyChkErr, 0)) OVER (PARTITION BY MAIN_ID "
+        "ORDER BY TECH_SN_NUM RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS total FROM WIP_LINES "
+        "WHERE MAIN_ID IN (SELECT id FROM WIP_Main WHERE CUR_State IN ('5', '6'))), "
+        "issued AS (SELECT WIP_ID, MIN((COALESCE(QTY_ALLOTED, 0) - COALESCE(QTY_used, 0)) / NEED_QTY) AS low, "
+        "MAX((COALESCE(QTY_ALLOTED, 0) - COALESCE(QTY_used, 0)) / NEED_QTY) AS high FROM WIP_SubItems_ALL "
+        "WHERE COALESCE(dept_id, 0) <> -9 AND NEED_QTY <> 0 GROUP BY WIP_ID) "
         "SELECT b.*, a.SPECIFICATION, a.MrpAffirmQty, a.SOURCE_TYPE AS WipSourceType, "
         "ROW_NUMBER() OVER (ORDER BY b.DATE_PLAN_START, b.ID) AS RowNo, "
-        "(SELECT COALESCE(SUM(COALESCE(e.QtyChkErrSelf, 0) + COALESCE(e.QtyChkErr, 0)), 0) FROM WIP_LINES e "
-        "WHERE e.MAIN_ID = b.MAIN_ID AND e.TECH_SN_NUM <= b.TECH_SN_NUM) AS errQtybef, "
-        "(SELECT MIN(COALESCE(a.PLAN_POR, 0) / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) "
-        "FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND COALESCE(s.dept_id, 0) <> -9 AND s.NEED_QTY <> 0) AS CanInQty, "
+        "COALESCE(e.total, 0) AS errQtybef, "
+        "CASE WHEN COALESCE(a.PLAN_POR, 0) >= 0 THEN COALESCE(a.PLAN_POR, 0) * u.low ELSE a.PLAN_POR * u.high END AS CanInQty, "
         "%1 AS CanoutQty "
         "FROM WIP_LINES b JOIN WIP_Main a ON a.id = b.MAIN_ID "
         "LEFT JOIN inv_items i ON i.ID = b.INV_ITEM_ID LEFT JOIN kit k ON k.node = i.BOM_ID "
+        "LEFT JOIN scrap e ON e.ID = b.ID LEFT JOIN issued u ON u.WIP_ID = a.id "
         "WHERE (a.StopState IS NULL OR a.StopState = 'N') "
         "AND ((b.DATE_PLAN_START >= ? AND b.DATE_PLAN_START < ?) OR b.DATE_PLAN_START IS NULL) "
         "AND (b.equipID <> -9 OR b.equipID IS NULL) AND a.CUR_State IN ('5', '6')")
@@ -163,10 +194,7 @@ QList<QVariantMap> Dispatch::ListLines(const DispatchFilter& filter)
 {
     const auto [sql, values] = LinesQuery(filter);
     db::Query q = dm_.Data_01().query(sql + QStringLiteral(" ORDER BY RowNo"), values);
-    QList<QVariantMap> rows;
-    while (q.next())
-        rows << RowMap(q);
-    return rows;
+    return RowMaps(q);
 }
 
 bool Dispatch::EquipmentInUse(const QString& code)
@@ -324,8 +352,10 @@ Dispatch::Save Dispatch::SaveTicket(WorkTicket& ticket, QString* refusedLine)
     if (kept.isEmpty())
         return Save::Empty;
     db::Connection& conn = dm_.Data_01();
-    db::Transaction tx(conn);
     const int headerId = ticket.header.value(QStringLiteral("id")).toInt();
+    if (headerId <= 0)
+        throw db::DbError(QStringLiteral("no key was reserved for the work ticket"));
+    db::Transaction tx(conn);
     for (QVariantMap& l : kept) {
         const double qty = l.value(QStringLiteral("qty_actual_schedule")).toDouble();
         // Raised only while the plan still holds it: a line another dispatcher took meanwhile
@@ -342,7 +372,10 @@ Dispatch::Save Dispatch::SaveTicket(WorkTicket& ticket, QString* refusedLine)
                                         db::TrimmedText(l.value(QStringLiteral("techname"))));
             return Save::Refused;
         }
-        l[QStringLiteral("id")] = dm_.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
+        const int lineId = dm_.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
+        if (lineId <= 0)
+            throw db::DbError(QStringLiteral("no key was reserved for a work-ticket line")); // rolled back
+        l[QStringLiteral("id")] = lineId;
         l[QStringLiteral("main_id")] = headerId;
         InsertRow(conn, QStringLiteral("WIP_TECH_OPOR"), TicketLineColumns, l, QStringLiteral("CREATION_DATE"),
                   conn.dialect().now());
