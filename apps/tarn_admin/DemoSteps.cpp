@@ -9,6 +9,7 @@
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
+#include "DemoDispatch.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -137,6 +138,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+    AddDemoDispatch(conn); // after the firmed work orders and the equipment: tickets and first articles
 }
 
 } // namespace tarn

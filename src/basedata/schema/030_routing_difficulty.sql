@@ -1,0 +1,81 @@
+-- The difficulty of a product routing step takes fractions (1.5) as the routing editors enter
+-- them: the column becomes a floating-point number on both databases (SQLite keeps the
+-- declared type that the column check reads), the table built anew with every column, width,
+-- row and index.
+CREATE TABLE BOM_PDT_items_Technics_dbl (
+  id INTEGER NOT NULL PRIMARY KEY,
+  BOM_PDT_ID INTEGER,
+  Inv_item_id INTEGER,
+  NAME VARCHAR(50),
+  CODE VARCHAR(50),
+  UNIT_NAME VARCHAR(50),
+  DifficultyNum DOUBLE PRECISION,
+  CHECK_LEVEL VARCHAR(50),
+  DESCRIPTION VARCHAR(200),
+  CHECKMUST VARCHAR(50),
+  BarCodeOk VARCHAR(50),
+  CHECKTECH_FIRST VARCHAR(50),
+  NdTechCheck VARCHAR(50),
+  TECH_MAP_NO VARCHAR(100),
+  IS_KEY_TECH VARCHAR(50),
+  TechFlowMinite DOUBLE PRECISION,
+  SN_NUM INTEGER,
+  QUANTITY DOUBLE PRECISION,
+  WIP_SameNum INTEGER,
+  SecrecyTECH VARCHAR(50),
+  WorkerNum INTEGER,
+  UNIT_PRICE DOUBLE PRECISION,
+  MAKE_PRICE DOUBLE PRECISION,
+  SellPrice DOUBLE PRECISION,
+  needHour DOUBLE PRECISION,
+  HourPrice DOUBLE PRECISION,
+  VendorID INTEGER,
+  ndSendOut VARCHAR(50),
+  VendorCode VARCHAR(50),
+  VendorName VARCHAR(100),
+  MinHours DOUBLE PRECISION,
+  SingleMinute DOUBLE PRECISION,
+  taxUnitPrice DOUBLE PRECISION,
+  SN_NUM_TechInPdt INTEGER,
+  Scrap_Rate DOUBLE PRECISION,
+  Weight DOUBLE PRECISION,
+  TechRemainder DOUBLE PRECISION,
+  Single_Compensate DOUBLE PRECISION,
+  lot_pass_count INTEGER,
+  cur_Stage VARCHAR(50),
+  CREATED_BY INTEGER,
+  UNIT_PRICE_Tatal_Before DOUBLE PRECISION,
+  MAKE_PRICE_Tatal_Before DOUBLE PRECISION,
+  ImageID INTEGER,
+  TechType VARCHAR(50),
+  longestTech VARCHAR(50),
+  SN_NUM_BEF INTEGER,
+  SN_NUM_AFT INTEGER,
+  CREATION_DATE TIMESTAMP,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+INSERT INTO BOM_PDT_items_Technics_dbl (
+  id, BOM_PDT_ID, Inv_item_id, NAME, CODE, UNIT_NAME, DifficultyNum, CHECK_LEVEL, DESCRIPTION,
+  CHECKMUST, BarCodeOk, CHECKTECH_FIRST, NdTechCheck, TECH_MAP_NO, IS_KEY_TECH, TechFlowMinite,
+  SN_NUM, QUANTITY, WIP_SameNum, SecrecyTECH, WorkerNum, UNIT_PRICE, MAKE_PRICE, SellPrice,
+  needHour, HourPrice, VendorID, ndSendOut, VendorCode, VendorName, MinHours, SingleMinute,
+  taxUnitPrice, SN_NUM_TechInPdt, Scrap_Rate, Weight, TechRemainder, Single_Compensate,
+  lot_pass_count, cur_Stage, CREATED_BY, UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, ImageID,
+  TechType, longestTech, SN_NUM_BEF, SN_NUM_AFT, CREATION_DATE, LAST_UPDATE_DATE, LAST_UPDATED_BY,
+  LAST_LOGIN_ID)
+SELECT
+  id, BOM_PDT_ID, Inv_item_id, NAME, CODE, UNIT_NAME, DifficultyNum, CHECK_LEVEL, DESCRIPTION,
+  CHECKMUST, BarCodeOk, CHECKTECH_FIRST, NdTechCheck, TECH_MAP_NO, IS_KEY_TECH, TechFlowMinite,
+  SN_NUM, QUANTITY, WIP_SameNum, SecrecyTECH, WorkerNum, UNIT_PRICE, MAKE_PRICE, SellPrice,
+  needHour, HourPrice, VendorID, ndSendOut, VendorCode, VendorName, MinHours, SingleMinute,
+  taxUnitPrice, SN_NUM_TechInPdt, Scrap_Rate, Weight, TechRemainder, Single_Compensate,
+  lot_pass_count, cur_Stage, CREATED_BY, UNIT_PRICE_Tatal_Before, MAKE_PRICE_Tatal_Before, ImageID,
+  TechType, longestTech, SN_NUM_BEF, SN_NUM_AFT, CREATION_DATE, LAST_UPDATE_DATE, LAST_UPDATED_BY,
+  LAST_LOGIN_ID
+FROM BOM_PDT_items_Technics;
+DROP TABLE BOM_PDT_items_Technics;
+ALTER TABLE BOM_PDT_items_Technics_dbl RENAME TO BOM_PDT_items_Technics;
+CREATE INDEX IX_BOM_PDT_items_Technics_node ON BOM_PDT_items_Technics (BOM_PDT_ID, SN_NUM);
+CREATE INDEX IX_BOM_PDT_items_Technics_CODE ON BOM_PDT_items_Technics (CODE);

@@ -1,0 +1,142 @@
+// Equipment dispatch: "待安排工作" lists the operation lines to schedule and makes a ticket of
+// one equipment's lines; "工作任务分配（调度）" shows the ticket being prepared, its operator
+// and ticks, and saves or cancels it; "未完成工作票（任务）查询、打印" lists and prints the open
+// tickets; "查询已安排_人员" lists the ticket lines of persons. The form refuses to close
+// while a ticket is being prepared.
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/ui/KitForm.h"
+#include "platform/ui/ListForm.h"
+#include "platform/ui/PageHolder.h"
+#include "production/dispatch/Dispatch.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QToolButton;
+
+namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class DataSetModel; class GridView; class RowInspector; }
+
+namespace tarn::production {
+
+class Tfrm_MESEQPWKSCH;
+
+class TDispatchLinesPage : public ui::ListForm {
+    Q_OBJECT
+public:
+    TDispatchLinesPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner);
+    DispatchFilter filter() const;
+    void btnQryClick();
+    void btnCreateWorkClick();
+    void btnCloseClick();
+    void setPreparing(bool preparing);
+
+    QDateEdit* dtpBegin = nullptr;
+    QDateEdit* dtpEnd = nullptr;
+    QComboBox* cbbTech = nullptr;
+    QComboBox* cbbEquip = nullptr;
+    QCheckBox* ckbx_TechNoNum = nullptr;
+    QToolButton* btnQry = nullptr;
+    QToolButton* btnCreateWork = nullptr;
+    QToolButton* btnClose = nullptr;
+
+private:
+    TdmUpdata& dm_;
+    Tfrm_MESEQPWKSCH& owner_;
+    bool queried_ = false;
+    bool equipKnown_ = false;
+    bool preparing_ = false;
+};
+
+class TDispatchTicketPage : public ui::KitForm {
+    Q_OBJECT
+public:
+    TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner);
+    // Shows a prepared ticket (its operators in the drop-down).
+    void showTicket(const WorkTicket& ticket);
+    void clear();
+    void BitBtn4Click(); // 保存
+    void BitBtn5Click(); // 取消
+    void tickAll(bool ticked);
+    void operatorChosen(int index);
+    bool mayClose() override;
+
+    ui::RowInspector* inspector = nullptr;
+    QComboBox* cbbOperator = nullptr;
+    ui::GridView* gridLines = nullptr;
+    QToolButton* BitBtn4 = nullptr;
+    QToolButton* BitBtn5 = nullptr;
+    QToolButton* btnAll = nullptr;
+    QToolButton* btnNone = nullptr;
+    const WorkTicket& ticket() const { return ticket_; }
+
+private:
+    void takeEdits();
+
+    TdmUpdata& dm_;
+    Tfrm_MESEQPWKSCH& owner_;
+    WorkTicket ticket_;
+    bool preparing_ = false;
+    db::DataSet header_, lines_;
+    ui::DataSetModel* linesModel_ = nullptr;
+};
+
+class TOpenTicketsPage : public ui::ListForm {
+    Q_OBJECT
+public:
+    explicit TOpenTicketsPage(TdmUpdata& dm);
+    void fillEquipment();
+    void btnQryClick();
+    void btnPrintClick();
+    void btnPrnDesignClick();
+
+    QDateEdit* dtpCutOff = nullptr;
+    QComboBox* cbbEquip = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QToolButton* btnPrnDesign = nullptr;
+
+private:
+    TdmUpdata& dm_;
+};
+
+class TPersonTicketsPage : public ui::ListForm {
+    Q_OBJECT
+public:
+    explicit TPersonTicketsPage(TdmUpdata& dm);
+    void BitBtn8Click();
+
+    QComboBox* cbbDept = nullptr;
+    QComboBox* cbbGroup = nullptr;
+    QComboBox* cbbPerson = nullptr;
+    QDateEdit* dtpBegin = nullptr;
+    QDateEdit* dtpEnd = nullptr;
+
+private:
+    TdmUpdata& dm_;
+};
+
+class Tfrm_MESEQPWKSCH : public ui::PageHolder {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "MESEQPWKSCH";
+    static constexpr const char* ClassName = "Tfrm_MESEQPWKSCH";
+    static constexpr const char* TicketTemplate = "MesWorkDoc.rmf";
+
+    Tfrm_MESEQPWKSCH(TdmUpdata& dm, QWidget* parent = nullptr);
+
+    // The ticket made on page 1 goes to page 2; saved or cancelled, back to page 1.
+    void ticketMade(const WorkTicket& ticket);
+    void ticketDone(bool saved);
+    QString msg(const char* key) const;
+
+    TDispatchLinesPage* pageLines = nullptr;
+    TDispatchTicketPage* pageTicket = nullptr;
+    TOpenTicketsPage* pageOpen = nullptr;
+    TPersonTicketsPage* pagePersons = nullptr;
+
+private:
+    TdmUpdata& dm_;
+};
+
+} // namespace tarn::production

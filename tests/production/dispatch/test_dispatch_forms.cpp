@@ -1,0 +1,111 @@
+// Dispatch driven offscreen on both databases: the line list by equipment, a ticket made,
+// its operator chosen, a line unticked and saved; the form refusing to close while a ticket
+// is prepared; the open tickets and the person query's message; the buttons by right.
+#include "DispatchFixture.h"
+#include "platform/ui/GridView.h"
+#include "production/ProductionForms.h"
+#include "production/dispatch/Tfrm_MESEQPWKSCH.h"
+#include "shared/FormRegistry.h"
+#include <QComboBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::production;
+
+namespace {
+
+class DispatchForms : public test::DispatchTest {
+protected:
+    void SetUp() override
+    {
+        DispatchTest::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetSys303001(3);
+        order(1, QStringLiteral("5"));
+        line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 20);
+        line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 21, 6, {}, 12);
+        line(13, 1, 30, QStringLiteral("T2"), QStringLiteral("E2"), 2, 21, 6, {}, 12);
+    }
+};
+
+TEST_F(DispatchForms, RegisteredByMenuCode)
+{
+    FormRegistry registry;
+    RegisterForms(registry);
+    EXPECT_TRUE(registry.Find(QStringLiteral("MESEQPWKSCH")) != nullptr);
+}
+
+TEST_F(DispatchForms, MakesChoosesAndSavesATicket)
+{
+    Tfrm_MESEQPWKSCH form(*dm);
+    form.show();
+    TDispatchLinesPage& lines = *form.pageLines;
+    EXPECT_EQ(form.tabs()->tabText(1), QStringLiteral("工作任务分配（调度）"));
+    // Without an equipment no ticket can be made; an unknown one is said.
+    lines.btnQryClick();
+    EXPECT_EQ(lines.rowCount(), 3);
+    EXPECT_FALSE(lines.btnCreateWork->isEnabled());
+    lines.cbbEquip->setCurrentText(QStringLiteral("NOPE"));
+    lines.btnQryClick();
+    EXPECT_EQ(shown(), QStringList{msg("frm_MESEQPWKSCH", "MSG07")});
+    EXPECT_FALSE(lines.btnCreateWork->isEnabled());
+
+    lines.cbbEquip->setCurrentText(QStringLiteral("E1"));
+    lines.btnQryClick();
+    EXPECT_EQ(lines.rowCount(), 2);
+    ASSERT_TRUE(lines.btnCreateWork->isEnabled());
+    lines.btnCreateWorkClick();
+    TDispatchTicketPage& ticket = *form.pageTicket;
+    EXPECT_EQ(form.currentPage(), &ticket);
+    EXPECT_FALSE(lines.btnQry->isEnabled());
+    ASSERT_EQ(ticket.gridLines->sourceModel()->rowCount(), 2);
+    EXPECT_FALSE(form.mayClose()); // a ticket is being prepared
+
+    // The operator of E1, then line 12 unticked.
+    ASSERT_EQ(ticket.cbbOperator->count(), 2);
+    ticket.cbbOperator->setCurrentIndex(1);
+    ticket.operatorChosen(1);
+    QAbstractItemModel* model = ticket.gridLines->sourceModel();
+    model->setData(model->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    ticket.BitBtn4Click();
+    EXPECT_EQ(form.currentPage(), &lines);
+    EXPECT_TRUE(form.mayClose());
+    EXPECT_EQ(rows(QStringLiteral("SELECT WIP_LINE_ID, CODE, NAME FROM WIP_TECH_OPOR")), QStringList{QStringLiteral("11/OP1/张三")});
+    EXPECT_DOUBLE_EQ(scheduled(11), 10);
+    EXPECT_DOUBLE_EQ(scheduled(12), 0);
+
+    // The open ticket of E1 on page 3; the person query without a filter is refused.
+    form.showPage(form.pageOpen);
+    EXPECT_EQ(form.pageOpen->cbbEquip->findText(QStringLiteral("E1__车床一")), 1);
+    form.pageOpen->btnQryClick();
+    EXPECT_EQ(form.pageOpen->rowCount(), 1);
+    form.pagePersons->BitBtn8Click();
+    EXPECT_EQ(shown(), QStringList{msg("frm_MESEQPWKSCH", "MSG06")});
+}
+
+TEST_F(DispatchForms, CancelLeavesTheLinesAndWithoutTheEditRightNothingIsMade)
+{
+    {
+        Tfrm_MESEQPWKSCH form(*dm);
+        form.show();
+        form.pageLines->cbbEquip->setCurrentText(QStringLiteral("E1"));
+        form.pageLines->btnQryClick();
+        form.pageLines->btnCreateWorkClick();
+        form.pageTicket->BitBtn5Click();
+        EXPECT_TRUE(form.mayClose());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR")), 0);
+        EXPECT_DOUBLE_EQ(scheduled(11), 0);
+    }
+    dm->GlobalParams().SetCanEdit(false);
+    Tfrm_MESEQPWKSCH form(*dm);
+    form.show();
+    form.pageLines->cbbEquip->setCurrentText(QStringLiteral("E1"));
+    form.pageLines->btnQryClick();
+    EXPECT_EQ(form.pageLines->rowCount(), 2);
+    EXPECT_FALSE(form.pageLines->btnCreateWork->isEnabled());
+    EXPECT_FALSE(form.pageLines->btnClose->isEnabled());
+}
+
+} // namespace

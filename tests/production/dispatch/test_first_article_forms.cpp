@@ -1,0 +1,124 @@
+// The first-article forms driven offscreen on both databases: a request of an operation made
+// and submitted, inspected with a measured line and submitted OK, closed, and found by the
+// query; without the edit right every list shows and nothing can be done.
+#include "DispatchFixture.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PagedQueryModel.h"
+#include "production/ProductionForms.h"
+#include "production/firstarticle/TfrmWipFstForms.h"
+#include "shared/FormRegistry.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::production;
+
+namespace {
+
+class FirstArticleForms : public test::DispatchTest {
+protected:
+    void SetUp() override
+    {
+        DispatchTest::SetUp();
+        if (IsSkipped())
+            return;
+        order(1, QStringLiteral("5"));
+        line(11, 1, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 20);
+        line(12, 1, 20, QStringLiteral("T2"), QStringLiteral("E1"), 1, 21, 6, {}, 12); // needs its first article
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics_special (id, Inv_item_id, Technics_ID, special_CODE, "
+                                "special_NAME, STD_VALUE, Tech_code, ck_Num) VALUES (1, 1, 12, 'D1', '外径', 20, 'T2', 1)"));
+    }
+};
+
+TEST_F(FirstArticleForms, RegisteredByMenuCode)
+{
+    FormRegistry registry;
+    RegisterForms(registry);
+    for (const char* code : {"WIPFSTRQ", "WIPTECHFQ", "CHKPDTFST", "WIPFSTCTL", "WIPTECHFC", "WIPFSTQRY"})
+        EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
+}
+
+TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
+{
+    {
+        // The order's own request waits for the operation's first article.
+        TfrmWipFstNew orders(*dm);
+        orders.show();
+        ASSERT_EQ(orders.rowCount(), 1);
+        EXPECT_FALSE(orders.btnNew->isEnabled());
+        orders.btnQryClick();
+        EXPECT_EQ(shown(), QStringList{msg("frmWipFstNew", "MSG07")});
+    }
+    {
+        TfrmWipFstTech_New requests(*dm);
+        requests.show();
+        ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 12));
+        ASSERT_TRUE(requests.btnNew->isEnabled());
+        requests.btnNewClick();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE WIP_TECH_ID = 12")), 1);
+        EXPECT_EQ(shown(), QStringList());
+        ASSERT_EQ(requests.detailModel()->rowCount(), 1);
+        requests.btnSubmitClick();
+        EXPECT_EQ(workNum(QStringLiteral("CHKPDTFST")), 1);
+        requests.btnSubmitClick(); // already submitted
+        EXPECT_EQ(shown(), QStringList{msg("frmWipFstTechNew", "MSG03")});
+    }
+    {
+        TfrmQltWipTechFst inspect(*dm);
+        inspect.show();
+        ASSERT_EQ(inspect.rowCount(), 1);
+        ASSERT_EQ(inspect.cbbSpecial->count(), 1);
+        inspect.addMeasuredLine();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First_D WHERE Check_special_code = 'D1' AND STD_VALUE = 20")), 1);
+        inspect.btnSubmitClick(); // no result chosen
+        EXPECT_EQ(shown(), QStringList{msg("frmQltWipTechFst", "MSG02")});
+        c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = 'OK', CHECK_MAN = '检验员'"));
+        inspect.readAgain();
+        inspect.btnSubmitClick();
+        EXPECT_EQ(inspect.rowCount(), 0);
+        EXPECT_TRUE(dm->HasFirstArticleOK(12));
+        EXPECT_EQ(workNum(QStringLiteral("WIPTECHFC")), 1);
+    }
+    {
+        TfrmWipFstTechQtlCtl close(*dm);
+        close.show();
+        EXPECT_EQ(close.currentPage(), close.pageNg);
+        EXPECT_EQ(close.pageOk->rowCount(), 1);
+        close.closeCurrent(false); // nothing failed
+        EXPECT_EQ(shown(), QStringList{msg("frmWipFstQtlCtl", "MSG02")});
+        close.closeCurrent(true);
+        EXPECT_EQ(close.pageOk->rowCount(), 0);
+    }
+    TfrmWipFstQry query(*dm);
+    query.show();
+    EXPECT_EQ(query.lists[2]->rowCount(), 1);
+    query.edtItemCode->setText(QStringLiteral("P9"));
+    query.btnQryClick();
+    EXPECT_EQ(query.lists[2]->rowCount(), 0);
+}
+
+TEST_F(FirstArticleForms, WithoutTheEditRightEveryListShowsAndNothingIsDone)
+{
+    c().exec(QStringLiteral("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_TECH_ID, ID_WIP_LINE, INV_ITEM_CODE) VALUES "
+                            "(1, 'TECH', '2', 12, 12, 'P1'), (2, 'TECH', '3', 11, 11, 'P1')"));
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmWipFstTech_New requests(*dm);
+    requests.show();
+    ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 12));
+    EXPECT_FALSE(requests.btnNew->isEnabled());
+    EXPECT_FALSE(requests.btnSubmit->isEnabled());
+    TfrmQltWipTechFst inspect(*dm);
+    inspect.show();
+    EXPECT_EQ(inspect.rowCount(), 1);
+    EXPECT_FALSE(inspect.btnSubmit->isEnabled());
+    EXPECT_FALSE(inspect.cbbSpecial->isEnabled());
+    TfrmWipFstTechQtlCtl close(*dm);
+    close.show();
+    EXPECT_EQ(close.pageOk->rowCount(), 1);
+    close.closeCurrent(true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT id, CUR_STATE FROM Qlt_Check_First ORDER BY id")),
+              (QStringList{QStringLiteral("1/2"), QStringLiteral("2/3")}));
+}
+
+} // namespace
