@@ -46,11 +46,11 @@ void Prepare()
                                              "current_Number > 100 AND ITEM_ID > 0 ORDER BY ID"));
     while (q.next() && int(hot.size()) < HotLocations)
         hot.push_back({q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDouble()});
-    // The voucher accounts, where the company has none.
+    // The voucher accounts, on the company's role rows that name none.
     for (int row : {10, 20, 25, 330})
-        if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM FnAcFetch WHERE id = ?"), {row}).toInt() == 0)
-            conn->exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (?, ?, ?, ?)"),
-                       {row, 9000 + row, QStringLiteral("K%1").arg(row), QStringLiteral("科目%1").arg(row)});
+        conn->exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ? AND "
+                                  "COALESCE(km_code, '') = ''"),
+                   {9000 + row, QStringLiteral("K%1").arg(row), QStringLiteral("科目%1").arg(row), row});
 }
 
 void Session(TdmUpdata& dm)
