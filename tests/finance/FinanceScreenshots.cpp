@@ -1,8 +1,8 @@
 // Renders the ledger and rates forms of the demo company (tarn_admin create-demo) for
 // docs/screenshots:
 //   finance_ledger_screenshots <database> <output folder>
-// - ledger_tree.png: 会计科目及帐簿, the chart opened to a bank account, its monthly balances.
-// - ledger_detail.png: the same account's detail ledger of the last three months.
+// - ledger_tree.png: 会计科目及帐簿, the chart opened to the bank account, its monthly balances.
+// - ledger_detail.png: the detail ledger of its account of customer receipts, last three months.
 // - rates.png: 币种及汇率, the first currency with its fixed rates.
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
@@ -39,10 +39,14 @@ int main(int argc, char** argv)
         QList<int> path;
         for (int id = bank; id > 0; id = c.scalar(QStringLiteral("SELECT PARENT FROM FS_finance_MAIN WHERE id = ?"), {id}).toInt())
             path.prepend(id);
+        // Its parent first: the monthly balances of the pricing step's bank account.
         for (int id : path)
             form.selectNode(id);
+        if (path.size() > 1)
+            form.selectNode(path.at(path.size() - 2));
         form.pgCtrl->setCurrentWidget(form.tsMonth);
         ok = SavePicture(form, out, QStringLiteral("ledger_tree.png")) && ok;
+        form.selectNode(bank);
         form.dtFrom->setDate(form.dtTo->date().addMonths(-3));
         form.pgCtrl->setCurrentWidget(form.tsDetail);
         form.btnOKClick();

@@ -166,8 +166,19 @@ TEST_F(VoucherStates, RefusedChanges)
     const int a = voucher(QStringLiteral("NEW"), QDate(2024, 2, 20), {{11, 50, 0}, {13, 0, 50}});
     EXPECT_EQ(flow.Move(a, QStringLiteral("NEW"), QStringLiteral("APPROVED")), VoucherFlow::Result::NotAllowed);
     EXPECT_EQ(flow.Move(a, QStringLiteral("APPROVE"), QStringLiteral("APPROVED")), VoucherFlow::Result::Lost);
-    // Of two auditors the second finds the voucher gone on.
+    // Submitted, it lowers where its accounts' running balances restart, never raises it.
+    c().exec(QStringLiteral("UPDATE FS_finance_MAIN SET PZChangeDate = '2024-02-25 00:00:00' WHERE id = 11"));
+    c().exec(QStringLiteral("UPDATE FS_finance_MAIN SET PZChangeDate = '2024-02-01 00:00:00' WHERE id = 13"));
+    c().exec(QStringLiteral("UPDATE FS_finance_pz_Main SET pz_date = '2024-02-20 10:15:00' WHERE id = ?"), {a});
     ASSERT_EQ(flow.Move(a, QStringLiteral("NEW"), QStringLiteral("APPROVE")), VoucherFlow::Result::Moved);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT pz_date FROM FS_finance_pz_Main WHERE id = ?"), {a}).toDateTime(),
+              QDateTime(QDate(2024, 2, 20), QTime(0, 0)));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT PZChangeDate FROM FS_finance_MAIN WHERE id = 11")).toDateTime().date(),
+              QDate(2024, 2, 20));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT PZChangeDate FROM FS_finance_MAIN WHERE id = 13")).toDateTime().date(),
+              QDate(2024, 2, 1));
+    EXPECT_EQ(work(QStringLiteral("CredAudit")), 1);
+    // Of two auditors the second finds the voucher gone on.
     EXPECT_EQ(flow.Move(a, QStringLiteral("APPROVE"), QStringLiteral("APPROVE2")), VoucherFlow::Result::Moved);
     EXPECT_EQ(flow.Move(a, QStringLiteral("APPROVE"), QStringLiteral("APPROVED")), VoucherFlow::Result::Lost);
     EXPECT_EQ(text(QStringLiteral("SELECT pz_state FROM FS_finance_pz_Main WHERE id = ?"), {a}), QStringLiteral("APPROVE2"));

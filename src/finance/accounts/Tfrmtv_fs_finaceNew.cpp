@@ -87,6 +87,7 @@ void Tfrmtv_fs_finaceNew::FormCreate()
 
     tv1 = tree();
     tv1->setObjectName(QStringLiteral("tv1"));
+    tv1->setMinimumWidth(220); // room for a code and a name
     // The chart is kept through the pop-up, never by dragging.
     tv1->setDragEnabled(false);
     tv1->setAcceptDrops(false);

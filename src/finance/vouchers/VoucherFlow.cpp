@@ -1,5 +1,6 @@
 #include "finance/vouchers/VoucherFlow.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -112,6 +113,15 @@ VoucherFlow::Result VoucherFlow::Move(int id, const QString& from, const QString
                                 .toString()
                                 .trimmed();
         return now == from && checkBalance ? Result::Unbalanced : Result::Lost;
+    }
+    if (step && to == QLatin1String("APPROVE") && (from == QLatin1String("NEW") || from == QLatin1String("REEDIT"))) {
+        // A submitted voucher dated earlier lowers where its accounts' running balances and
+        // the ledger's period restart; the dates only ever move back.
+        const QVariant day = c.scalar(QStringLiteral("SELECT pz_date FROM FS_finance_pz_Main WHERE id = ?"), {id});
+        c.exec(QStringLiteral("UPDATE FS_finance_MAIN SET PZChangeDate = ? WHERE id IN (SELECT KM_ID FROM "
+                              "FS_finance_pz_Detail WHERE Main_id = ?) AND PZChangeDate > ?"),
+               {day, id, day});
+        dm_.SetPeriodDate(db::ToDateTime(day));
     }
     if (step && *step->work)
         dm_.IncMenuWorkNum(c, QString::fromLatin1(step->work));
