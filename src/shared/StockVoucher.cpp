@@ -55,7 +55,6 @@ bool StockVoucher::Begin(const Header& h)
     db::DataSet& m = fin_->cdsPzMain;
     mainRow_ = m.appendRow();
     m.setValue(mainRow_, QStringLiteral("id"), mainId_);
-    m.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
     m.setValue(mainRow_, QStringLiteral("pz_date"), pzDate_);
     m.setValue(mainRow_, QStringLiteral("affix_num"), h.monthEnd ? QString() : QStringLiteral("1"));
     m.setValue(mainRow_, QStringLiteral("CREATION_DATE"), created_);
@@ -137,6 +136,9 @@ bool StockVoucher::Apply()
         return false;
     try {
         db::Transaction tx(dm_.Data_01());
+        // The code's counter row is taken last but one, so that other writers wait on it only
+        // for the writing of this voucher.
+        fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
         fin_->ApplyVouchers();
         if (!approved_)
             dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
