@@ -77,6 +77,14 @@ TEST_F(FinanceForms, TheLedgerShowsTheChosenAccount)
     // A posting account: every page; its ledger shows the posted line with its running balance.
     choose(form, 1, 11);
     EXPECT_EQ(tabs(*form.pgCtrl).size(), 5);
+    // Its own row is kept as typed, stamped.
+    EXPECT_TRUE(form.inspAccount->setFieldText(QStringLiteral("ActState"), QStringLiteral("停用")));
+    EXPECT_TRUE(form.inspAccount->setFieldText(QStringLiteral("CLASSNUM"), QStringLiteral("2")));
+    EXPECT_TRUE(form.inspAccount->setFieldText(QStringLiteral("OutKmCode"), QStringLiteral("K-1002")));
+    EXPECT_FALSE(form.inspAccount->setFieldText(QStringLiteral("name"), QStringLiteral("改名")));
+    EXPECT_EQ(text(QStringLiteral("SELECT ActState || '/' || CLASSNUM || '/' || OutKmCode || '/' || LAST_UPDATED_BY "
+                                  "FROM FS_finance_MAIN WHERE id = 11")),
+              QStringLiteral("N/2/K-1002/7"));
     form.pgCtrl->setCurrentWidget(form.tsDetail);
     ui::DataSetModel& lines = *form.gridModel();
     ASSERT_EQ(lines.rowCount(), 1);
