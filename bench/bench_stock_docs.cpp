@@ -61,11 +61,11 @@ void Prepare()
         hot.push_back({q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDouble()});
     for (Hot& h : hot)
         h.lotsOnly = std::abs(LotRests(*conn, h.code) - h.start) < 1e-6;
-    // The voucher accounts, where the company has none.
+    // The voucher accounts, on the company's role rows that name none.
     for (int row : {10, 20, 25, 330})
-        if (conn->scalar(QStringLiteral("SELECT COUNT(*) FROM FnAcFetch WHERE id = ?"), {row}).toInt() == 0)
-            conn->exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (?, ?, ?, ?)"),
-                       {row, 9000 + row, QStringLiteral("K%1").arg(row), QStringLiteral("科目%1").arg(row)});
+        conn->exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ? AND "
+                                  "COALESCE(km_code, '') = ''"),
+                   {9000 + row, QStringLiteral("K%1").arg(row), QStringLiteral("科目%1").arg(row), row});
 }
 
 void Session(TdmUpdata& dm)

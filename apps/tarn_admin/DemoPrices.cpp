@@ -117,16 +117,19 @@ void AddExchangeRates(db::Connection& conn)
     int id = 0;
     for (int day = 2; day <= 15; ++day) {
         const QString date = days.stamp(day - 16, 0);
-        conn.exec(QStringLiteral("INSERT INTO FnExchangerate_Day (id, MoneyCode, CREATION_DATE, ForeignNum, LocalNum) "
-                                 "VALUES (?, 'USD', ?, 100, ?), (?, 'EUR', ?, 100, ?)"),
-                  {id + 1, date, 709.5 + 0.05 * day, id + 2, date, 768.0 - 0.1 * day});
+        conn.exec(QStringLiteral("INSERT INTO FnExchangerate_Day (id, MoneyCode, CREATION_DATE, RateDate, ForeignNum, "
+                                 "LocalNum) VALUES (?, 'USD', ?, ?, 100, ?), (?, 'EUR', ?, ?, 100, ?)"),
+                  {id + 1, date, date, 709.5 + 0.05 * day, id + 2, date, date, 768.0 - 0.1 * day});
         id += 2;
     }
-    const QDateTime lastMonth(days.monthStart(-1), QTime(0, 0)), thisMonth(days.monthStart(0), QTime(0, 0));
-    conn.exec(QStringLiteral("INSERT INTO FnExchangerate (id, MoneyCode, CREATION_DATE, StartForeignNum, StartLocalNum) "
-                             "VALUES (1, 'USD', ?, 100, 708.9), (2, 'EUR', ?, 100, 772.4), "
-                             "(3, 'USD', ?, 100, 710.2), (4, 'EUR', ?, 100, 767.1)"),
-              {lastMonth, lastMonth, thisMonth, thisMonth}); // the rates of the month's first day
+    // Entered on the morning of the month's first day.
+    const QDateTime lastMonth(days.monthStart(-1), QTime(8, 0)), thisMonth(days.monthStart(0), QTime(8, 0));
+    const int ly = lastMonth.date().year(), lm = lastMonth.date().month();
+    const int ty = thisMonth.date().year(), tm = thisMonth.date().month();
+    conn.exec(QStringLiteral("INSERT INTO FnExchangerate (id, MoneyCode, CREATION_DATE, RateYear, RateMonth, StartForeignNum, "
+                             "StartLocalNum) VALUES (1, 'USD', ?, ?, ?, 100, 708.9), (2, 'EUR', ?, ?, ?, 100, 772.4), "
+                             "(3, 'USD', ?, ?, ?, 100, 710.2), (4, 'EUR', ?, ?, ?, 100, 767.1)"),
+              {lastMonth, ly, lm, lastMonth, ly, lm, thisMonth, ty, tm, thisMonth, ty, tm}); // the rates of the month's first day
 }
 
 void AddVendorItems(db::Connection& conn)
@@ -148,21 +151,23 @@ void AddAccounts(db::Connection& conn)
     // Debit-side accounts (assets, costs) and credit-side ones (liabilities, revenue), with the
     // opening balance of the year and the turnover of each month from January to the demo day's.
     struct Account { int id; const char* code; const char* name; bool debitSide; double opening, debit, credit; };
+    // Ids above the fixed top of the chart (1 to 6, one per class), each under its class.
     const Account accounts[] = {
-        {1, "1001", "库存现金", true, 12000, 8000, 7500},
-        {2, "1002", "银行存款", true, 1860000, 920000, 880000},
-        {3, "1122", "应收账款", true, 436000, 610000, 575000},
-        {4, "1403", "原材料", true, 528000, 340000, 352000},
-        {5, "1405", "库存商品", true, 715000, 560000, 548000},
-        {6, "2202", "应付账款", false, 389000, 330000, 345000},
-        {7, "2221", "应交税费", false, 46000, 71000, 74500},
-        {8, "6001", "主营业务收入", false, 0, 540000, 540000},
-        {9, "6401", "主营业务成本", true, 0, 410000, 410000},
+        {11, "1001", "库存现金", true, 12000, 8000, 7500},
+        {12, "1002", "银行存款", true, 1860000, 920000, 880000},
+        {13, "1122", "应收账款", true, 436000, 610000, 575000},
+        {14, "1403", "原材料", true, 528000, 340000, 352000},
+        {15, "1405", "库存商品", true, 715000, 560000, 548000},
+        {16, "2202", "应付账款", false, 389000, 330000, 345000},
+        {17, "2221", "应交税费", false, 46000, 71000, 74500},
+        {18, "6001", "主营业务收入", false, 0, 540000, 540000},
+        {19, "6401", "主营业务成本", true, 0, 410000, 410000},
     };
     const QDate today = DemoDay(conn);
     for (const Account& a : accounts) {
-        conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
-                  {a.id, U(a.code), U(a.name)});
+        conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name, PARENT, KMXZ, CLASSNUM) SELECT ?, ?, ?, id, "
+                                 "KMXZ, 2 FROM FS_finance_MAIN WHERE id = ?"),
+                  {a.id, U(a.code), U(a.name), QString::fromLatin1(a.code).left(1).toInt()});
         double balance = a.opening;
         double ytdDebit = 0;
         double ytdCredit = 0;
@@ -180,10 +185,13 @@ void AddAccounts(db::Connection& conn)
             balance = closing;
         }
     }
-    // The accounts the voucher writers post to, by role: 10 material stock, 20 payables,
-    // 30 bank, 40 receivables, 50 revenue, 60 taxes, 70 finished goods, 80 cost of sales.
-    conn.exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id) VALUES (10, 4), (20, 6), (30, 2), (40, 3), (50, 8), "
-                             "(60, 7), (70, 5), (80, 9)"));
+    // The company's counter-account roles on these accounts: 10 material stock, 20 finished
+    // goods, 30 payables, 40 receivables, 50 and 55 the bank, 60 revenue, 70 and 80 taxes.
+    const int roles[][2] = {{10, 14}, {20, 15}, {30, 16}, {40, 13}, {50, 12}, {55, 12}, {60, 18}, {70, 17}, {80, 17}};
+    for (const auto& r : roles)
+        conn.exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = (SELECT code FROM FS_finance_MAIN WHERE id = ?), "
+                                 "km_name = (SELECT name FROM FS_finance_MAIN WHERE id = ?) WHERE id = ?"),
+                  {r[1], r[1], r[1], r[0]});
 }
 
 } // namespace

@@ -60,6 +60,7 @@
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoSubcontractSplit.h"
+#include "DemoFinance.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -139,6 +140,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
     AddDemoDispatch(conn); // after the firmed work orders and the equipment: tickets and first articles
+    AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
 }
 
 } // namespace tarn

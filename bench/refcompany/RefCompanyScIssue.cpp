@@ -73,9 +73,8 @@ RefScIssue AddScIssueLines(db::Connection& conn, int lines, int perLine, int hot
         const int account = IssueAccountKeyBase + roles[i];
         conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
                   {account, QStringLiteral("SI%1").arg(roles[i]), QStringLiteral("外协发料科目%1").arg(roles[i])});
-        conn.exec(QStringLiteral("DELETE FROM FnAcFetch WHERE id = ?"), {roles[i]});
-        conn.exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (?, ?, ?, ?)"),
-                  {roles[i], account, QStringLiteral("SI%1").arg(roles[i]), QStringLiteral("外协发料科目%1").arg(roles[i])});
+        conn.exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ?"),
+                  {account, QStringLiteral("SI%1").arg(roles[i]), QStringLiteral("外协发料科目%1").arg(roles[i]), roles[i]});
     }
     tx.commit();
     for (int n = 1; n <= lines; ++n)

@@ -1,11 +1,21 @@
 #include "finance/FinanceForms.h"
+#include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/currency/TfrmFNBRATE.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::finance {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
-    // Each form of the subsystem is registered here as it is built.
+    registry.Register(QString::fromLatin1(Tfrmtv_fs_finaceNew::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrmtv_fs_finaceNew::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmtv_fs_finaceNew(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFNBRATE::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFNBRATE::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBRATE(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFnBFetch::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFnBFetch::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFnBFetch(dm, parent); }));
 }
 
 } // namespace tarn::finance

@@ -247,8 +247,6 @@ bool OtherStockDoc::WriteOtherVoucher(const OtherVoucher& v)
     close.deptName = CellText(header(), 0, "vendor_name");
     if (!w.Add(close) || !w.Apply())
         return w.Abort();
-    if (!v.approved)
-        dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
     return true;
 }
 

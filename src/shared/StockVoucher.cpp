@@ -1,5 +1,7 @@
 #include "shared/StockVoucher.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
@@ -25,6 +27,17 @@ StockVoucher::~StockVoucher() = default;
 bool StockVoucher::Begin(const QString& description, const QString& sourceType, const db::DataSet& header, int headerRow,
                          bool approved)
 {
+    Header h;
+    h.description = description;
+    h.sourceType = sourceType;
+    h.sourceId = header.value(headerRow, QStringLiteral("ID"));
+    h.sourceDocCode = CellText(header, headerRow, "OPERATE_DOC_CODE");
+    h.approved = approved;
+    return Begin(h);
+}
+
+bool StockVoucher::Begin(const Header& h)
+{
     fin_->OpenKmFetch();
     if (!fin_->cdsPzMain.IsOpen())
         fin_->OpenPzMain();
@@ -32,36 +45,60 @@ bool StockVoucher::Begin(const QString& description, const QString& sourceType, 
     if (mainId_ <= 0)
         return false;
     fin_->OpenPzDetail(mainId_);
+    rows_.clear();
+    debit_ = credit_ = 0;
+    approved_ = h.approved;
     const TGlobalParams& gp = dm_.GlobalParams();
     const QDate today = dm_.Today().date();
     created_ = QDateTime(today, QTime(0, 0));
-    pzDate_ = QDateTime(VoucherDate(today), QTime(0, 0));
+    pzDate_ = QDateTime(h.monthEnd ? today : VoucherDate(today), QTime(0, 0));
     db::DataSet& m = fin_->cdsPzMain;
     mainRow_ = m.appendRow();
     m.setValue(mainRow_, QStringLiteral("id"), mainId_);
-    m.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
     m.setValue(mainRow_, QStringLiteral("pz_date"), pzDate_);
-    m.setValue(mainRow_, QStringLiteral("affix_num"), QStringLiteral("1"));
+    m.setValue(mainRow_, QStringLiteral("affix_num"), h.monthEnd ? QString() : QStringLiteral("1"));
     m.setValue(mainRow_, QStringLiteral("CREATION_DATE"), created_);
     m.setValue(mainRow_, QStringLiteral("CREATED_BY"), gp.GetUserID());
     m.setValue(mainRow_, QStringLiteral("input_man"), gp.GetUserName());
-    m.setValue(mainRow_, QStringLiteral("DESCRIPTION"), description);
-    m.setValue(mainRow_, QStringLiteral("SourceType"), sourceType);
-    m.setValue(mainRow_, QStringLiteral("SourceID"), header.value(headerRow, QStringLiteral("ID")));
-    m.setValue(mainRow_, QStringLiteral("sourceDocCode"), CellText(header, headerRow, "OPERATE_DOC_CODE"));
-    if (approved)
+    m.setValue(mainRow_, QStringLiteral("DESCRIPTION"), h.description);
+    if (!h.comment.isEmpty())
+        m.setValue(mainRow_, QStringLiteral("COMMENT"), h.comment);
+    m.setValue(mainRow_, QStringLiteral("SourceType"), h.monthEnd ? QString() : h.sourceType);
+    if (!h.monthEnd) {
+        m.setValue(mainRow_, QStringLiteral("SourceID"), h.sourceId);
+        m.setValue(mainRow_, QStringLiteral("sourceDocCode"), h.sourceDocCode);
+    }
+    // Unposted, the state is left to the table's default ('NEW').
+    if (h.approved)
         m.setValue(mainRow_, QStringLiteral("pz_state"), QStringLiteral("APPROVED"));
     return true;
 }
 
 bool StockVoucher::Add(const Row& r)
 {
-    const db::DataSet& k = fin_->qryKM_fetch;
-    int found = -1;
-    for (int i = 0; i < k.rowCount() && found < 0; ++i)
-        if (k.value(i, QStringLiteral("id")).toInt() == r.account)
-            found = i;
-    if (found < 0 || CellText(k, found, "km_code").isEmpty())
+    QVariant kmId;
+    QString code, name;
+    if (r.accountId > 0) {
+        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id, code, name FROM FS_finance_MAIN WHERE id = ?"),
+                                          {r.accountId});
+        if (!q.next())
+            return false;
+        kmId = q.value(0);
+        code = q.value(1).toString().trimmed();
+        name = q.value(2).toString().trimmed();
+    } else {
+        const db::DataSet& k = fin_->qryKM_fetch;
+        int found = -1;
+        for (int i = 0; i < k.rowCount() && found < 0; ++i)
+            if (k.value(i, QStringLiteral("id")).toInt() == r.account)
+                found = i;
+        if (found < 0)
+            return false;
+        kmId = k.value(found, QStringLiteral("Km_id"));
+        code = CellText(k, found, "km_code");
+        name = CellText(k, found, "km_name");
+    }
+    if (code.isEmpty() || kmId.toInt() <= 0)
         return false;
     const int id = dm_.GetNextID(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"));
     if (id <= 0)
@@ -74,9 +111,9 @@ bool StockVoucher::Add(const Row& r)
     d.setValue(row, QStringLiteral("CREATION_DATE"), created_);
     d.setValue(row, QStringLiteral("pz_date"), pzDate_);
     d.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
-    d.setValue(row, QStringLiteral("KM_ID"), k.value(found, QStringLiteral("Km_id")));
-    d.setValue(row, QStringLiteral("km_code"), CellText(k, found, "km_code"));
-    d.setValue(row, QStringLiteral("km_name"), CellText(k, found, "km_name"));
+    d.setValue(row, QStringLiteral("KM_ID"), kmId);
+    d.setValue(row, QStringLiteral("km_code"), code);
+    d.setValue(row, QStringLiteral("km_name"), name);
     d.setValue(row, QStringLiteral("JF_MONEY"), r.debit);
     d.setValue(row, QStringLiteral("DF_MONEY"), r.credit);
     d.setValue(row, QStringLiteral("DESCRIPTION"), r.description);
@@ -88,17 +125,42 @@ bool StockVoucher::Add(const Row& r)
         d.setValue(row, QStringLiteral("DEPT_CODE"), r.deptCode);
         d.setValue(row, QStringLiteral("DEPT_NAME"), r.deptName);
     }
+    debit_ += Millionths(r.debit);
+    credit_ += Millionths(r.credit);
     return true;
 }
 
 bool StockVoucher::Apply()
 {
+    if (mainRow_ < 0 || !IsBalanced(debit_, credit_))
+        return false;
     try {
+        db::Transaction tx(dm_.Data_01());
+        // The code's counter row is taken last but one, so that other writers wait on it only
+        // for the writing of this voucher.
+        fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
         fin_->ApplyVouchers();
-        return true;
+        if (!approved_)
+            dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
+        tx.commit();
     } catch (const db::DbError&) {
         return false;
     }
+    // Written: the rows stay in the buffers as applied rows.
+    rows_.clear();
+    mainRow_ = -1;
+    return true;
+}
+
+qint64 StockVoucher::Millionths(double amount)
+{
+    return qint64(std::llround(amount * 1e6));
+}
+
+bool StockVoucher::IsBalanced(qint64 debitMillionths, qint64 creditMillionths)
+{
+    const qint64 diff = debitMillionths - creditMillionths;
+    return diff <= 100 && diff >= -100;
 }
 
 bool StockVoucher::Abort()

@@ -1,8 +1,11 @@
-// The accounting voucher of a stock posting, written through the voucher buffers of the
-// finance module (TdmFinance) inside the caller's transaction: a header of kind 81 dated the
-// day before the session day, lines on the accounts of the mapping rows (FnAcFetch), money
-// rounded to cents. A voucher that cannot be completed is taken out of the buffers again, so a
-// failure leaves no row.
+// The one writer of system vouchers (stock, production, purchasing, payable and receivable
+// postings, month-end vouchers), through the voucher buffers of the finance module
+// (TdmFinance) inside the caller's transaction (a savepoint, never committed here): a header of
+// kind 81 dated the day before the session day (a month-end voucher: the session day), lines
+// on the account of a counter-account role (FnAcFetch) or on a given account. Left unposted, the
+// voucher is 'NEW' by the table's default and raises the work list of voucher entry. An
+// unbalanced voucher is refused; a voucher that cannot be completed is taken out of the buffers
+// again, so a failure leaves no row.
 #pragma once
 #include "platform/db/DataSet.h"
 #include <QDate>
@@ -31,8 +34,20 @@ public:
     bool Begin(const QString& description, const QString& sourceType, const db::DataSet& header, int headerRow,
                bool approved);
 
+    struct Header {
+        QString description;   // the writer's fixed text ("来源")
+        QString comment;       // the voucher's summary
+        QString sourceType;    // origin code; empty for month-end vouchers
+        QVariant sourceId;
+        QString sourceDocCode;
+        bool approved = false; // the writer's posting parameter
+        bool monthEnd = false; // dated the session day, no attachment count
+    };
+    bool Begin(const Header& h);
+
     struct Row {
-        int account = 0;
+        int account = 0;    // the counter-account role (FnAcFetch id)
+        int accountId = 0;  // or, when above 0, this posting account of the chart
         double debit = 0;
         double credit = 0;
         QString description;
@@ -43,12 +58,21 @@ public:
         QString deptCode;
         QString deptName;
     };
-    // False when the account's mapping row is missing or names no account.
+    // False when the account's mapping row (or the given account) is missing or names no
+    // account.
     bool Add(const Row& r);
-    // Writes the buffered voucher; false on a database error.
+    // Writes the buffered voucher and, when it is left unposted, raises the work list of voucher
+    // entry; false when it does not balance or on a database error (nothing written).
     bool Apply();
+    int VoucherId() const { return mainId_; }
     // Takes the voucher out of the buffers and shows the failure message; always false.
     bool Abort();
+
+    // Money as whole millionths, so that sums are exact integers.
+    static qint64 Millionths(double amount);
+    // Debit and credit totals that differ by no more than 0.0001.
+    static bool IsBalanced(qint64 debitMillionths, qint64 creditMillionths);
+    static bool IsBalanced(double debit, double credit) { return IsBalanced(Millionths(debit), Millionths(credit)); }
 
     // Money to cents, ties to the even cent (a product such as 10 x 1.005 counts as the tie it
     // is written as).
@@ -79,6 +103,9 @@ private:
     QList<int> rows_;
     QDateTime created_;
     QDateTime pzDate_;
+    bool approved_ = false;
+    qint64 debit_ = 0;
+    qint64 credit_ = 0;
 };
 
 } // namespace tarn

@@ -1,6 +1,7 @@
 #include "shared/TdmFinance.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QDir>
@@ -19,10 +20,14 @@ void TFinanceBuffer::Open(db::Connection& conn, const QVariantList& values)
 
 void TFinanceBuffer::ApplyChanges(db::Connection& conn)
 {
-    if (!hasChanges())
-        return;
-    applyUpdates(conn, table_, {key_});
-    mergeChangeLog();
+    WriteChanges(conn);
+    Settle();
+}
+
+void TFinanceBuffer::WriteChanges(db::Connection& conn)
+{
+    if (hasChanges())
+        applyUpdates(conn, table_, {key_});
 }
 
 TdmFinance::TdmFinance(TdmUpdata& dm)
@@ -49,8 +54,12 @@ void TdmFinance::OpenPzDetailTable() { tblfs_PZDetail_.Open(dm_.Data_01()); }
 
 void TdmFinance::ApplyVouchers()
 {
-    cdsPzMain.ApplyChanges(dm_.Data_01());
-    cdsPzDetail.ApplyChanges(dm_.Data_01());
+    db::Transaction tx(dm_.Data_01());
+    cdsPzMain.WriteChanges(dm_.Data_01());
+    cdsPzDetail.WriteChanges(dm_.Data_01());
+    tx.commit();
+    cdsPzMain.Settle();
+    cdsPzDetail.Settle();
 }
 
 bool TdmFinance::ConnectFinanceDb()

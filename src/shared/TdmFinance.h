@@ -24,6 +24,10 @@ public:
     bool IsOpen() const { return open_; }
     // Writes the pending changes to the table in one transaction, when there are any.
     void ApplyChanges(db::Connection& conn);
+    // The two halves of ApplyChanges, for a caller that writes several buffers in one
+    // transaction and takes the written values as the originals only once all went in.
+    void WriteChanges(db::Connection& conn);
+    void Settle() { mergeChangeLog(); }
     const QString& Table() const { return table_; }
 
 private:
@@ -58,7 +62,9 @@ public:
     void OpenFins();
     void OpenKmFetch();
     void OpenPzDetailTable();
-    // Applies the pending changes of the voucher buffers, header first.
+    // Applies the pending changes of the voucher buffers, header first, in one transaction (a
+    // savepoint inside the caller's): on a failure nothing is written and the buffers keep
+    // their changes pending.
     void ApplyVouchers();
 
     // Connects ADOConn_FN to the companion database that parameter 801070 names: false when

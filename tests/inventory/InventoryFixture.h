@@ -25,16 +25,17 @@ protected:
         c().exec(QStringLiteral("INSERT INTO inv_warehouse_AREA (ID, WH_ID, CODE, NAME) VALUES (2, 2, 'B', '二区')"));
         c().exec(QStringLiteral("INSERT INTO HR_dept (ID, CODE, NAME) VALUES (1, 'D01', '生产部')"));
         const struct { int id; const char* code; const char* name; } accounts[] = {
-            {1, "1403", "原材料"}, {2, "1405", "库存商品"}, {3, "1408", "委托加工物资"}, {5, "1409", "在途物资"},
+            {11, "1403", "原材料"}, {12, "1405", "库存商品"}, {13, "1408", "委托加工物资"}, {15, "1409", "在途物资"},
         };
         for (const auto& a : accounts)
             c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
                      {a.id, QString::fromLatin1(a.code), QString::fromUtf8(a.name)});
-        const int mapping[][2] = {{10, 1}, {20, 2}, {25, 3}, {330, 5}};
+        // Accounts above the fixed top of the chart (1 to 6), on the company's role rows.
+        const int mapping[][2] = {{10, 11}, {20, 12}, {25, 13}, {330, 15}};
         for (const auto& m : mapping)
-            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
-                                    "FROM FS_finance_MAIN WHERE id = ?"),
-                     {m[0], m[1]});
+            c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = (SELECT code FROM FS_finance_MAIN WHERE "
+                                    "id = ?), km_name = (SELECT name FROM FS_finance_MAIN WHERE id = ?) WHERE id = ?"),
+                     {m[1], m[1], m[1], m[0]});
         for (const char* code : {"CredInput", "INVINSPLT"})
             c().exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, MENU_MAIN, MENU_SUB, COMMENT, WORK_NUM) "
                                     "VALUES (?, ?, '1', '1', ?, 'main', 'sub', 'note', 0)"),

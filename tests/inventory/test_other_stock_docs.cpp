@@ -387,7 +387,7 @@ TEST_F(OtherStockVoucherTest, StockInAndOutVouchersRoundEachLineAndBalanceOnGood
     ASSERT_TRUE(h.next());
     EXPECT_EQ(h.value(0).toString().trimmed(), QStringLiteral("32"));
     EXPECT_EQ(h.value(1).toDateTime().date(), QDate(2024, 2, 29)); // the day before 1 March
-    EXPECT_TRUE(h.value(2).toString().trimmed().isEmpty());
+    EXPECT_EQ(h.value(2).toString().trimmed(), QStringLiteral("NEW")); // unposted: the table's default
     EXPECT_EQ(h.value(3).toString(), QStringLiteral("例外入库物料"));
     EXPECT_EQ(work(QStringLiteral("CredInput")), 1);
 
@@ -423,9 +423,9 @@ TEST_F(OtherStockVoucherTest, AVoucherThatCannotBeWrittenRollsTheWholeSaveBack)
         const QString why = QString::fromLatin1(k.why);
         c().exec(QStringLiteral("DELETE FROM FnAcFetch WHERE id = 330"));
         if (why.startsWith(QLatin1String("blank")))
-            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (330, 5, ' ', '在途物资')"));
+            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (330, 15, ' ', '在途物资')"));
         else if (why.startsWith(QLatin1String("no")))
-            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (330, 5, '1409', '在途物资')"));
+            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (330, 15, '1409', '在途物资')"));
         op.clear();
         if (k.stockIn) {
             OtherStockIn doc(*dm);

@@ -15,10 +15,11 @@ class Accounts : public test::DmTest {};
 
 TEST_F(Accounts, BalanceFigures)
 {
-    c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (1, '1001', 'Cash'), (2, '1002', 'Bank')"));
+    // Accounts 1 to 6 are the fixed top of the chart.
+    c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (11, '1001', 'Cash'), (12, '1002', 'Bank')"));
     c().exec(QStringLiteral("INSERT INTO FS_finance_YEFSE (KM_ID, year, month, QCYE_J, QCYE_D, QMYE_J, QMYE_D, JFFS, "
-                            "DFFS, BNLJ_J, BNLJ_D) VALUES (1, 2024, 5, 1, 2, 3, 4, 5, 6, 7, 8), "
-                            "(1, 2024, 4, 10, 20, 30, 40, 50, 60, 70, 80), (2, 2024, 5, 11, 12, 13, 14, 15, 16, 17, 18)"));
+                            "DFFS, BNLJ_J, BNLJ_D) VALUES (11, 2024, 5, 1, 2, 3, 4, 5, 6, 7, 8), "
+                            "(11, 2024, 4, 10, 20, 30, 40, 50, 60, 70, 80), (12, 2024, 5, 11, 12, 13, 14, 15, 16, 17, 18)"));
     const struct { const char* figure; double value; } cases[] = {
         {"JC", 1}, {"DC", 2}, {"JY", 3}, {"DY", 4}, {"JF", 5}, {"DF", 6}, {"NJ", 7}, {"ND", 8}, {"XX", 0}, {"jc", 0},
     };
@@ -132,14 +133,15 @@ TEST_F(Finance, VoucherBuffersOpenEmptyAndApplyWhatIsAppended)
               QStringLiteral("NEW"));
     finance->ApplyVouchers(); // nothing pending: nothing happens
 
-    c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code) VALUES (2, '1002'), (1, '1001')"));
-    c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id) VALUES (40, 1)"));
+    // Beside the six top accounts (codes 1 to 6) and the 18 roles the company starts with.
+    c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code) VALUES (12, '1002'), (11, '1001')"));
+    c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = 11 WHERE id = 40"));
     finance->OpenFins();
     finance->OpenKmFetch();
     finance->OpenPzDetailTable();
-    ASSERT_EQ(finance->cdsFins.rowCount(), 2);
-    EXPECT_EQ(finance->cdsFins.value(0, QStringLiteral("code")).toString(), QStringLiteral("1001"));
-    EXPECT_EQ(finance->qryKM_fetch.rowCount(), 1);
+    ASSERT_EQ(finance->cdsFins.rowCount(), 8);
+    EXPECT_EQ(finance->cdsFins.value(1, QStringLiteral("code")).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(finance->qryKM_fetch.rowCount(), 18);
     EXPECT_EQ(finance->tblfs_PZDetail_.rowCount(), 3);
 }
 

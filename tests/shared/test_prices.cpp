@@ -287,7 +287,8 @@ TEST_F(Prices, PriceHold)
 
 TEST_F(Prices, CustomerExposure)
 {
-    c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id) VALUES (40, 1122), (41, 2202)"));
+    c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = 1122 WHERE id = 40"));
+    c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id) VALUES (41, 2202)"));
     c().exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, KM_ID, JF_MONEY, DF_MONEY, DEPT_TYPE, "
                             "DEPT_CODE) VALUES (1, 1, 1122, 500, 0, '2', 'C1'), (2, 2, 1122, 0, 200, '2', 'C1'), "
                             "(3, 3, 1122, 999, 0, '2', 'C2'), (4, 4, 2202, 777, 0, '2', 'C1'), "

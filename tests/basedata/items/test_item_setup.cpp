@@ -38,7 +38,7 @@ protected:
         c().exec(QStringLiteral("INSERT INTO BAS_UNIT_TYPE (ID, NAME) VALUES (1, '数量'), (8, '重量'), (9, '体积')"));
         c().exec(QStringLiteral("INSERT INTO BAS_UNIT_DETAIL (Main_ID, TYPE_NAME, NAME, CHANGE_NUM) VALUES "
                                 "(1, '数量', 'PCS', 1), (1, '数量', 'BOX', 10), (8, '重量', 'KG', 1), (9, '体积', 'M3', 1)"));
-        c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (1, '1001', '现金'), (2, '5001', '生产成本')"));
+        c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (11, '1001', '现金'), (12, '5001', '生产成本')"));
     }
     std::unique_ptr<TfrmItemTech_2> open(const QString& search = QStringLiteral("01"))
     {

@@ -22,21 +22,31 @@ protected:
         c().exec(QStringLiteral("INSERT INTO inv_warehouse (ID, CODE, NAME) VALUES (1, 'W1', '原料库')"));
         c().exec(QStringLiteral("INSERT INTO inv_warehouse_AREA (ID, WH_ID, CODE, NAME) VALUES (1, 1, 'A', '一区')"));
         const struct { int id; const char* code; const char* name; } accounts[] = {
-            {1, "1403", "原材料"}, {2, "1405", "库存商品"}, {3, "1408", "委托加工物资"}, {4, "2202", "应付账款"},
-            {5, "1409", "在途物资"},
+            {11, "1403", "原材料"}, {12, "1405", "库存商品"}, {13, "1408", "委托加工物资"}, {14, "2202", "应付账款"},
+            {15, "1409", "在途物资"},
         };
         for (const auto& a : accounts)
             c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
                      {a.id, QString::fromLatin1(a.code), QString::fromUtf8(a.name)});
-        const int mapping[][2] = {{10, 1}, {20, 2}, {25, 3}, {35, 4}, {210, 5}};
-        for (const auto& m : mapping)
-            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
-                                    "FROM FS_finance_MAIN WHERE id = ?"),
-                     {m[0], m[1]});
+        mapRoles();
         for (const char* code : {"CredInput", "InvInSO", "InvOutSO"})
             c().exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, MENU_MAIN, MENU_SUB, COMMENT, WORK_NUM) "
                                     "VALUES (?, ?, '1', '1', ?, 'main', 'sub', 'note', 0)"),
                      {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(code)});
+    }
+    // The voucher roles on the accounts above the fixed top of the chart (1 to 6): each role
+    // row the company has is updated, one a case deleted is added again.
+    void mapRoles()
+    {
+        const int mapping[][2] = {{10, 11}, {20, 12}, {25, 13}, {35, 14}, {210, 15}};
+        for (const auto& m : mapping)
+            if (c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = (SELECT code FROM FS_finance_MAIN WHERE "
+                                        "id = ?), km_name = (SELECT name FROM FS_finance_MAIN WHERE id = ?) WHERE id = ?"),
+                         {m[1], m[1], m[1], m[0]})
+                == 0)
+                c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
+                                        "FROM FS_finance_MAIN WHERE id = ?"),
+                         {m[0], m[1]});
     }
     void item(int id, const QString& code, double price, const QString& sourceType = QStringLiteral("PO"))
     {

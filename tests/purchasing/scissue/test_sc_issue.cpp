@@ -348,12 +348,7 @@ TEST_F(ScIssueFlow, AFailingPostingRollsEverythingBack)
         EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
                   QStringLiteral("NEW"));
         // Repaired, the same document goes through.
-        c().exec(QStringLiteral("DELETE FROM FnAcFetch"));
-        const int mapping[][2] = {{10, 1}, {20, 2}, {25, 3}, {35, 4}, {210, 5}};
-        for (const auto& m : mapping)
-            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
-                                    "FROM FS_finance_MAIN WHERE id = ?"),
-                     {m[0], m[1]});
+        mapRoles();
         c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 15 WHERE CODE = 'L2'"));
         ASSERT_EQ(issue->Cancel(), ScIssue::Result::Dropped);
     }

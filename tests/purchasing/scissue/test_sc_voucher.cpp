@@ -77,7 +77,7 @@ TEST_F(ScVoucherTest, IssueCreditsStockAndDebitsGoodsInTransitWithTheVendor)
     EXPECT_EQ(h.value(6).toString(), QStringLiteral("SC领料结转"));
     EXPECT_EQ(h.value(7).toString(), QStringLiteral("库管员"));
     EXPECT_EQ(h.value(8).toInt(), 7);
-    EXPECT_TRUE(h.value(9).toString().trimmed().isEmpty());
+    EXPECT_EQ(h.value(9).toString().trimmed(), QStringLiteral("NEW")); // unposted: the table's default
     EXPECT_FALSE(h.value(10).toString().trimmed().isEmpty());
     EXPECT_FALSE(h.next());
     EXPECT_EQ(work(QStringLiteral("CredInput")), 1);
@@ -169,12 +169,7 @@ TEST_F(ScVoucherTest, AnAbortWritesNothing)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        c().exec(QStringLiteral("DELETE FROM FnAcFetch"));
-        const int mapping[][2] = {{10, 1}, {20, 2}, {25, 3}, {35, 4}, {210, 5}};
-        for (const auto& m : mapping)
-            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
-                                    "FROM FS_finance_MAIN WHERE id = ?"),
-                     {m[0], m[1]});
+        mapRoles();
         if (*k.setup)
             c().exec(QString::fromLatin1(k.setup));
         lines = db::DataSet();

@@ -51,8 +51,6 @@ bool ScVoucher::WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int 
     close.deptType = QStringLiteral("1");
     if (!w.Add(close) || !w.Apply())
         return w.Abort();
-    if (!approved)
-        dm.IncMenuWorkNum(QStringLiteral("CredInput"));
     return true;
 }
 
@@ -118,7 +116,6 @@ bool ScVoucher::WriteReturnVoucher(TdmUpdata& dm, const db::DataSet& header, int
     close.description = QStringLiteral("SC关闭后余料处理，结转在途");
     if (!w.Add(close) || !w.Apply())
         return w.Abort();
-    dm.IncMenuWorkNum(QStringLiteral("CredInput"));
     return true;
 }
 

@@ -1,0 +1,63 @@
+// Renders the ledger and rates forms of the demo company (tarn_admin create-demo) for
+// docs/screenshots:
+//   finance_ledger_screenshots <database> <output folder>
+// - ledger_tree.png: 会计科目及帐簿, the chart opened to the bank account, its monthly balances.
+// - ledger_detail.png: the detail ledger of its account of customer receipts, last three months.
+// - rates.png: 币种及汇率, the first currency with its fixed rates.
+// Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+#include "BaseScreenshots.h"
+#include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/currency/TfrmFNBRATE.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/CategoryTree.h"
+#include "shared/TGlobalParams.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <cstdio>
+
+using namespace tarn;
+using test::SavePicture;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    test::DemoScreenshots session("finance_ledger_screenshots", app.arguments());
+    if (!session.ok())
+        return session.failure();
+    TdmUpdata& dm = session.company(true); // the session is the demo day
+    dm.GlobalParams().SetCanEdit(true);
+    db::Connection& c = dm.Data_01();
+    const QString& out = session.out();
+    bool ok = true;
+    {
+        finance::Tfrmtv_fs_finaceNew form(dm);
+        form.resize(1280, 720);
+        form.show();
+        // The bank account of customer receipts, under its parents.
+        const int bank = c.scalar(QStringLiteral("SELECT Km_id FROM FnAcFetch WHERE id = 50")).toInt();
+        QList<int> path;
+        for (int id = bank; id > 0; id = c.scalar(QStringLiteral("SELECT PARENT FROM FS_finance_MAIN WHERE id = ?"), {id}).toInt())
+            path.prepend(id);
+        // Its parent first: the monthly balances of the pricing step's bank account.
+        for (int id : path)
+            form.selectNode(id);
+        if (path.size() > 1)
+            form.selectNode(path.at(path.size() - 2));
+        form.pgCtrl->setCurrentWidget(form.tsMonth);
+        ok = SavePicture(form, out, QStringLiteral("ledger_tree.png")) && ok;
+        form.selectNode(bank);
+        form.dtFrom->setDate(form.dtTo->date().addMonths(-3));
+        form.pgCtrl->setCurrentWidget(form.tsDetail);
+        form.btnOKClick();
+        ok = SavePicture(form, out, QStringLiteral("ledger_detail.png")) && ok;
+    }
+    {
+        finance::TfrmFNBRATE form(dm);
+        form.resize(1000, 520);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("rates.png")) && ok;
+    }
+    std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png\n", qPrintable(out));
+    return ok ? 0 : 1;
+}

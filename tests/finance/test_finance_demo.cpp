@@ -1,0 +1,74 @@
+// The demo company's chart, roles and vouchers, on both databases.
+#include "DemoCompany.h"
+#include "DemoFinance.h"
+#include "DemoItems.h"
+#include "DemoOtherStock.h"
+#include "DemoPersonnel.h"
+#include "DemoPrices.h"
+#include "DemoUnits.h"
+#include "DemoWarehouses.h"
+#include "DmTest.h"
+#include "platform/db/Connection.h"
+
+using namespace tarn;
+
+namespace {
+
+class DemoFinance : public test::DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateDemoCompany(c());
+        AddDemoActivity(c());
+        AddDemoUnitsAndCodes(c());
+        AddDemoWarehouses(c());
+        AddDemoItems(c());
+        AddDemoPrices(c());
+        AddDemoPersonnel(c());
+        AddDemoOtherStock(c()); // vouchers of an earlier step, on accounts of its own
+    }
+    int count(const QString& sql) { return c().scalar(sql).toInt(); }
+};
+
+TEST_F(DemoFinance, AThreeLevelChartRolesAndPostedVouchers)
+{
+    AddDemoFinance(c());
+    AddDemoFinance(c()); // once
+    const int accounts = count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_MAIN"));
+    EXPECT_GE(accounts, 55);
+    EXPECT_LE(accounts, 75);
+    // Every account under the six tops, three levels deep.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_MAIN WHERE PARENT = 0 AND id > 6")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_MAIN a JOIN FS_finance_MAIN p ON p.id = a.PARENT "
+                                   "WHERE p.PARENT > 0")),
+              10);
+    // Each role names a posting account.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnAcFetch f WHERE COALESCE(f.km_code, '') <> '' AND NOT EXISTS "
+                                   "(SELECT 1 FROM FS_finance_MAIN s WHERE s.PARENT = f.Km_id)")),
+              18);
+    // Lines only on posting accounts; posted vouchers in each of the three months, all balanced.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail d WHERE EXISTS (SELECT 1 FROM FS_finance_MAIN s "
+                                   "WHERE s.PARENT = d.KM_ID)")),
+              0);
+    for (int month : {2, 3, 4}) {
+        const QDateTime from(QDate(2024, month, 1), QTime(0, 0)); // the demo day is pinned to 2024-05-16
+        EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE pz_state = 'APPROVED' AND "
+                                            "DESCRIPTION = '演示凭证' AND pz_date >= ? AND pz_date < ?"),
+                             {from, from.addMonths(1)})
+                      .toInt(),
+                  3)
+            << month;
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT Main_id FROM FS_finance_pz_Detail GROUP BY Main_id HAVING "
+                                   "ABS(SUM(COALESCE(JF_MONEY, 0)) - SUM(COALESCE(DF_MONEY, 0))) > 0.0001) x")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail WHERE YE_J IS NULL")), 0);
+    // Both kinds of rate of the two currencies carry their period.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT MoneyCode) FROM FnExchangerate WHERE RateYear > 0")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT MoneyCode) FROM FnExchangerate_Day WHERE RateDate IS NOT NULL")), 2);
+}
+
+} // namespace
