@@ -1,11 +1,13 @@
 #include "quality/QualityForms.h"
 #include "shared/FormRegistry.h"
+#include "quality/receipt/TfrmQlt_inWH_Check.h"
 
 namespace tarn::quality {
 
-void RegisterForms([[maybe_unused]] FormRegistry& registry)
+void RegisterForms(FormRegistry& registry)
 {
     // Each form of the subsystem is registered here as it is built.
+    RegisterInwhForms(registry);
 }
 
 } // namespace tarn::quality

@@ -1,6 +1,7 @@
 #include "quality/receipt/InwhInspection.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -87,17 +88,98 @@ void InwhInspection::initLine(int row)
         lines().setValue(row, QString::fromLatin1(column), 0.0);
 }
 
-bool InwhInspection::ChooseCharacteristic(int row, int characteristicId)
+bool InwhInspection::ChooseCharacteristic(int row, const QString& code)
 {
+    if (header().rowCount() == 0)
+        return false;
     db::Query q = conn().query(QStringLiteral("SELECT special_CODE, special_NAME, SAMPLE_TYPE, UNIT_NAME, STD_VALUE, "
-                                              "LEFT_VALUE, RIGHT_VALUE, ck_Num FROM inv_items_special_inv WHERE ID = ?"),
-                               {characteristicId});
+                                              "LEFT_VALUE, RIGHT_VALUE, ck_Num FROM inv_items_special_inv "
+                                              "WHERE Inv_item_id = ? AND special_CODE = ? ORDER BY ck_Num"),
+                               {header().value(0, QStringLiteral("INV_ITEM_ID")), code.trimmed()});
     if (!q.next())
         return false;
     const char* const into[] = {"CODE", "NAME", "TYPE", "UNIT_NAME", "STD_VALUE", "LEFT_VALUE", "RIGHT_VALUE", "ck_Num"};
     for (int i = 0; i < 8; ++i)
         lines().setValue(row, QString::fromLatin1(into[i]), q.value(i));
     return true;
+}
+
+namespace {
+
+QStringList InwhColumn(db::Connection& c, const QString& sql, const QVariantList& values)
+{
+    QStringList out;
+    db::Query q = c.query(sql, values);
+    while (q.next())
+        out << q.value(0).toString().trimmed();
+    return out;
+}
+
+} // namespace
+
+QStringList InwhInspection::CharacteristicCodes()
+{
+    if (header().rowCount() == 0)
+        return {};
+    return InwhColumn(conn(), QStringLiteral("SELECT special_CODE FROM inv_items_special_inv WHERE Inv_item_id = ? ORDER BY ck_Num"),
+                      {header().value(0, QStringLiteral("INV_ITEM_ID"))});
+}
+
+QStringList InwhInspection::Inspectors()
+{
+    return InwhColumn(conn(), QStringLiteral("SELECT DISTINCT name FROM BAS_DUTY_PERPON WHERE TYPE_NAME = ? ORDER BY name"),
+                      {QStringLiteral("质检员")});
+}
+
+QStringList InwhInspection::CodeList(const QString& category)
+{
+    return InwhColumn(conn(), QStringLiteral("SELECT Xmnr FROM DMXM WHERE Dmlb = ? ORDER BY Xmbh"), {category});
+}
+
+InwhInspection::SearchColumn InwhInspection::SearchColumnOf(const QString& field) const
+{
+    const QString f = field.toUpper();
+    if (f == QLatin1String("DOC_CODE_CHECK"))
+        return {QStringLiteral("a.DOC_CODE_CHECK"), Msg("MSG15"), {}};
+    if (f == QLatin1String("DOC_CODE_SEND"))
+        return {QStringLiteral("a.DOC_CODE_SEND"), Msg("MSG16"), {}};
+    if (f == QLatin1String("INV_ITEM_NAME"))
+        return {QStringLiteral("a.INV_ITEM_NAME"), dm_.GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG26")), {}};
+    if (f == QLatin1String("MAP_NO"))
+        return {QStringLiteral("a.MAP_NO"), Msg("MSG17"), {}};
+    if (f == QLatin1String("NAMEPY"))
+        return {QStringLiteral("b.NamePy"), QStringLiteral("助记码："), QStringLiteral("NAMEPY")};
+    if (f == QLatin1String("WAREHOUSE_CODE") || f == QLatin1String("WAREHOUSE_AREA_CODE")
+        || f == QLatin1String("WAREHOUSE_AREA_LOCATION_CODE"))
+        return {QStringLiteral("a.WAREHOUSE_AREA_LOCATION_CODE"), Msg("MSG18"), {}};
+    return {QStringLiteral("a.INV_ITEM_CODE"), dm_.GetMsg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG38")),
+            QStringLiteral("CODE")};
+}
+
+InwhInspection::Statement InwhInspection::OpenRequests(const QString& field, const QString& text)
+{
+    Statement s{QStringLiteral("SELECT a.*, b.SPECIFICATION, b.NamePy FROM Qlt_Check_inWH a "
+                               "JOIN inv_items b ON a.INV_ITEM_ID = b.id WHERE a.check_state = 'NEW'"),
+                {}};
+    if (!text.trimmed().isEmpty()) {
+        // The column comes from the title map only.
+        const QString searched = SearchColumnOf(field).column;
+        s.sql += QStringLiteral(" AND %1 > 0").arg(conn().dialect().textPosition(searched, QStringLiteral("?")));
+        s.values << text.trimmed();
+    }
+    return s;
+}
+
+db::DataSet InwhInspection::SheetRows(int requestId)
+{
+    db::DataSet rows;
+    rows.load(conn(), QStringLiteral("SELECT a.*, b.MAP_NO AS ITEM_MAP_NO, b.SPECIFICATION, b.UNIT_OF_ISSUE, c.ck_Num, c.special_CODE, "
+                                     "c.special_NAME, c.UNIT_NAME, c.STD_VALUE, c.LEFT_VALUE, c.RIGHT_VALUE, c.CHECK_LEVEL AS ITEM_CHECK_LEVEL, "
+                                     "c.DESCRIPTION FROM Qlt_Check_inWH a JOIN inv_items b ON a.INV_ITEM_ID = b.id "
+                                     "LEFT JOIN inv_items_special_inv c ON c.Inv_item_id = a.INV_ITEM_ID "
+                                     "WHERE a.id = ? ORDER BY c.ck_Num"),
+              {requestId});
+    return rows;
 }
 
 // A target location that holds another item refuses the posting: the joined message, and the

@@ -6,6 +6,8 @@
 #pragma once
 #include "platform/ui/DocumentData.h"
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace tarn {
 class TdmUpdata;
@@ -40,8 +42,32 @@ public:
     static QString OpenRequestsWhere() { return QStringLiteral("check_state = 'NEW'"); }
 
     Split SplitOf() const;
-    // Copies the item's characteristic (an inv_items_special_inv row) into a reading row.
-    bool ChooseCharacteristic(int row, int characteristicId);
+    // Copies the characteristic of the request's item with this code (inv_items_special_inv)
+    // into a reading row: false when the item has none of that code.
+    bool ChooseCharacteristic(int row, const QString& code);
+    // The codes of the request's item's characteristics, by number.
+    QStringList CharacteristicCodes();
+    // The inspectors (BAS_DUTY_PERPON '质检员') and the items of a code list category (DMXM).
+    QStringList Inspectors();
+    QStringList CodeList(const QString& category);
+
+    // The search column of a clicked title of the request list, its label and the local
+    // setting it leaves (empty: none).
+    struct SearchColumn {
+        QString column;
+        QString label;
+        QString setting;
+    };
+    SearchColumn SearchColumnOf(const QString& field) const;
+    // The open requests with their item's specification and mnemonic, those whose search
+    // column (that of the title `field`) holds the text when it is not blank (bound).
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+    Statement OpenRequests(const QString& field, const QString& text);
+    // The request with its item and every characteristic of the item, for the sheet.
+    db::DataSet SheetRows(int requestId);
 
     // Posts the request shown. Checks first (each with its message, nothing written), then one
     // transaction for every write; the counters, the order closes and the log follow the
