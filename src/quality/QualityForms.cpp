@@ -1,5 +1,6 @@
 #include "quality/QualityForms.h"
 #include "shared/FormRegistry.h"
+#include "quality/receipt/TfrmINVCHKREWK.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
 
 namespace tarn::quality {
@@ -8,6 +9,7 @@ void RegisterForms(FormRegistry& registry)
 {
     // Each form of the subsystem is registered here as it is built.
     RegisterInwhForms(registry);
+    RegisterLotForms(registry);
 }
 
 } // namespace tarn::quality

@@ -90,6 +90,14 @@ InspectionLots::Statement InspectionLots::HandledLots(const Filter& f, const QDa
     return s;
 }
 
+InspectionLots::Statement InspectionLots::LotRow(int lotId) const
+{
+    Statement s = OpenLots({});
+    s.sql.replace(QStringLiteral("a.curState = 'NEW'"), QStringLiteral("a.ID = ?"));
+    s.values = {lotId};
+    return s;
+}
+
 QDate InspectionLots::DefaultFrom() const
 {
     const QDate today = dm_.TodayDateOnly();

@@ -57,6 +57,8 @@ public:
     // Open lots ('NEW') and handled lots created between the dates (both included).
     Statement OpenLots(const Filter& f) const;
     Statement HandledLots(const Filter& f, const QDateTime& from, const QDateTime& to) const;
+    // One lot with the joined columns (the handling sheet).
+    Statement LotRow(int lotId) const;
     // The handled page's default dates: the first of the session month and tomorrow.
     QDate DefaultFrom() const;
     QDate DefaultTo() const;
