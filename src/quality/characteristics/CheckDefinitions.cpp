@@ -59,6 +59,38 @@ void CheckDefinitions::SavePending()
     rows_.mergeChangeLog();
 }
 
+QStringList CheckDefinitions::UnitTypes()
+{
+    QStringList list;
+    dm_.ListUnitTypes(list);
+    return list;
+}
+
+QStringList CheckDefinitions::UnitsOfType(const QString& type)
+{
+    QStringList list;
+    const QVariant id = dm_.Data_01().scalar(QStringLiteral("SELECT MIN(id) FROM BAS_UNIT_TYPE WHERE NAME = ?"), {type.trimmed()});
+    if (!id.isNull())
+        dm_.ListUnits(list, id.toInt());
+    return list;
+}
+
+db::DataSet CheckDefinitions::CodeLetters()
+{
+    db::DataSet rows;
+    rows.load(dm_.Data_01(), QStringLiteral("SELECT * FROM Qlt_Std_tbl1 ORDER BY VL"));
+    return rows;
+}
+
+db::DataSet CheckDefinitions::SamplingValues()
+{
+    db::DataSet rows;
+    rows.load(dm_.Data_01(), QStringLiteral("SELECT '' AS CATEGORY, t.* FROM Qlt_Std_tbl2 t ORDER BY t.TYPE, t.CL"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rows.setValue(r, QStringLiteral("CATEGORY"), TdmUpdata::qryCkTable2CTYPE(rows.value(r, QStringLiteral("TYPE")).toString()));
+    return rows;
+}
+
 QStringList CheckDefinitions::TypeChoices()
 {
     return {QStringLiteral("计数值"), QStringLiteral("计量值")};

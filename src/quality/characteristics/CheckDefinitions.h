@@ -28,6 +28,13 @@ public:
     // Writes what is pending (deletions, changes); throws db::DbError.
     void SavePending();
 
+    // The unit types, and the units of one type (by its name).
+    QStringList UnitTypes();
+    QStringList UnitsOfType(const QString& type);
+    // The reference tables of the sampling standard, the category text beside each TYPE.
+    db::DataSet CodeLetters();
+    db::DataSet SamplingValues();
+
     // "计数值" (0) and "计量值" (1).
     static QStringList TypeChoices();
 
