@@ -6,6 +6,7 @@
 #include "DemoCompany.h"
 #include "DemoCrp.h"
 #include "DemoItemInquiry.h"
+#include "DemoInspections.h"
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
@@ -137,6 +138,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+    AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
 }
 
 } // namespace tarn
