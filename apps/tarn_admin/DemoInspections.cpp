@@ -105,6 +105,13 @@ void AddDemoInspections(db::Connection& conn)
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
     db::Connection& c = dm.Data_01();
 
+    // A work order's finished goods wait for inspection too.
+    const int wip = c.scalar(QStringLiteral("SELECT MIN(id) FROM WIP_Main WHERE CUR_State IN ('5', '6', '7') AND "
+                                            "COALESCE(PLAN_POR, 0) > 10"))
+                        .toInt();
+    if (wip > 0)
+        ReceiveWorkOrder(dm, wip, 10);
+
     const QStringList inspectors{QStringLiteral("周立检"), QStringLiteral("吴海燕"), QStringLiteral("郑国强")};
     {
         db::Transaction tx(c);
@@ -112,46 +119,41 @@ void AddDemoInspections(db::Connection& conn)
         for (const QString& name : inspectors)
             c.exec(QStringLiteral("INSERT INTO BAS_DUTY_PERPON (ID, TYPE_NAME, name) VALUES (?, '质检员', ?)"), {++person, name});
         c.exec(QStringLiteral("INSERT INTO BAS_DUTY_PERPON (ID, TYPE_NAME, name) VALUES (4, '仓管员', '王五')"));
+        // The definitions of the item master's step; a company without them gets these.
         const struct {
             const char* code;
             const char* name;
             int type;
             const char* unit;
             double standard, left, right;
-        } definitions[] = {{"D001", "外径", 1, "mm", 20, 0.05, 0.05},
-                           {"L001", "长度", 1, "mm", 100, 0.5, 0.5},
-                           {"H001", "硬度", 1, "HRC", 45, 3, 3},
-                           {"S001", "外观", 0, "PCS", 0, 0, 0}};
+        } definitions[] = {{"CK01", "外径", 1, "mm", 20, 0.05, 0.05},
+                           {"CK02", "长度", 1, "mm", 100, 0.5, 0.5},
+                           {"CK05", "外观", 0, "PCS", 0, 0, 0}};
         for (const auto& d : definitions)
-            c.exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE, UNIT_NAME, STD_VALUE, LEFT_VALUE, RIGHT_VALUE, "
-                                  "AskChkNum, ChkBaseNum, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, 5, 100, ?, 1) "),
-                   {QString::fromLatin1(d.code), QString::fromUtf8(d.name), d.type, QString::fromLatin1(d.unit), d.standard,
-                    d.left, d.right, dm.Today()});
-        // The characteristics of three items that come in through inspection.
+            if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_Check_special WHERE CODE = ?"), {QString::fromLatin1(d.code)}).toInt() == 0)
+                c.exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE, UNIT_NAME, STD_VALUE, LEFT_VALUE, "
+                                      "RIGHT_VALUE, AskChkNum, ChkBaseNum, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, 5, 100, ?, 1)"),
+                       {QString::fromLatin1(d.code), QString::fromUtf8(d.name), d.type, QString::fromLatin1(d.unit), d.standard,
+                        d.left, d.right, dm.Today()});
+        // The characteristics of three items waiting for inspection that have none yet.
         QList<int> items;
-        db::Query q = c.query(QStringLiteral("SELECT DISTINCT INV_ITEM_ID FROM Qlt_Check_inWH WHERE INV_ITEM_ID IS NOT NULL "
-                                             "ORDER BY INV_ITEM_ID"));
+        db::Query q = c.query(QStringLiteral("SELECT DISTINCT q.INV_ITEM_ID FROM Qlt_Check_inWH q WHERE q.check_state = 'NEW' AND "
+                                             "NOT EXISTS (SELECT 1 FROM inv_items_special_inv s WHERE s.Inv_item_id = q.INV_ITEM_ID) "
+                                             "ORDER BY q.INV_ITEM_ID"));
         while (q.next() && items.size() < 3)
             items << q.value(0).toInt();
         for (int item : std::as_const(items)) {
             int number = 0;
-            for (const char* code : {"D001", "L001", "S001"})
+            for (const auto& d : definitions)
                 c.exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE, special_NAME, "
                                       "UNIT_NAME, SAMPLE_TYPE, STD_VALUE, LEFT_VALUE, RIGHT_VALUE, CHECK_LEVEL, cur_Stage, "
                                       "CREATION_DATE, CREATED_BY) SELECT ?, ?, ?, CODE, NAME, UNIT_NAME, TYPE, STD_VALUE, "
                                       "LEFT_VALUE, RIGHT_VALUE, 'II', 'N', ?, 1 FROM BAS_Check_special WHERE CODE = ?"),
                        {dm.GetNextID(QStringLiteral("inv_items_special_inv"), QStringLiteral("ID")), item, ++number, dm.Today(),
-                        QString::fromLatin1(code)});
+                        QString::fromLatin1(d.code)});
         }
         tx.commit();
     }
-
-    // A work order's finished goods wait for inspection too.
-    const int wip = c.scalar(QStringLiteral("SELECT MIN(id) FROM WIP_Main WHERE CUR_State IN ('5', '6', '7') AND "
-                                            "COALESCE(PLAN_POR, 0) > 10"))
-                        .toInt();
-    if (wip > 0)
-        ReceiveWorkOrder(dm, wip, 10);
 
     // Two purchase receipts inspected today: one refused for rework, one with two pieces scrapped.
     QList<int> open;

@@ -5,10 +5,10 @@ namespace tarn::db { class Connection; }
 
 namespace tarn {
 
-// Four characteristic definitions and three inspectors; the characteristics of three items
-// under inspection; a finished-goods receipt of a work order waiting for inspection beside the
-// purchase and subcontract receipts already waiting; one purchase receipt refused for rework
-// (its lot open) and one passed with a scrapped part, whose lot is handled. Only once.
+// A finished-goods receipt of a work order waiting for inspection beside the purchase and
+// subcontract receipts already waiting; three inspectors; the characteristics (外径, 长度,
+// 外观) of three items waiting without any; one purchase receipt refused for rework (its lot
+// open) and one passed with two pieces scrapped, whose lot is handled. Only once.
 void AddDemoInspections(db::Connection& conn);
 
 } // namespace tarn

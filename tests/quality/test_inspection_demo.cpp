@@ -38,7 +38,10 @@ TEST_F(InspectionDemo, ReceiptsWaitOnTheirPendingGoodsAndPostedOnesLeaveLots)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail d JOIN Qlt_Check_inWH q "
                                    "ON q.trans_Line_id = d.id WHERE q.check_state = 'CHECKED' AND d.Line_STATE <> '3'")),
               0);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT Inv_item_id) FROM inv_items_special_inv WHERE special_CODE = 'D001'")), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH q WHERE q.check_state = 'NEW' AND NOT EXISTS "
+                                   "(SELECT 1 FROM inv_items_special_inv s WHERE s.Inv_item_id = q.INV_ITEM_ID)")),
+              0)
+        << "every item waiting has its characteristics";
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM BAS_DUTY_PERPON WHERE TYPE_NAME = '质检员'")), 3);
     EXPECT_EQ(cells(QStringLiteral("SELECT curState FROM QltChkInNopass_Rework")), QStringList{QStringLiteral("NEW")});
     EXPECT_EQ(cells(QStringLiteral("SELECT curState FROM QltChkInNopass_Blankout")), QStringList{QStringLiteral("OK")});
