@@ -99,6 +99,3 @@ ALTER TABLE QltChkInNopass_Blankout ADD COLUMN LAST_UPDATE_DATE TIMESTAMP;
 ALTER TABLE QltChkInNopass_Blankout ADD COLUMN LAST_UPDATED_BY INTEGER;
 CREATE INDEX IX_QltChkInNopass_Blankout_state ON QltChkInNopass_Blankout (curState);
 CREATE INDEX IX_QltChkInNopass_Blankout_check ON QltChkInNopass_Blankout (check_id);
-
--- The receipt lines an inspection settled.
-CREATE INDEX IX_inv_mtd_test ON inv_material_transactions_Detail (TEST_ID);
