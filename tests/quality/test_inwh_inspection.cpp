@@ -201,6 +201,33 @@ TEST_F(Inspections, TargetLocationRules)
     EXPECT_EQ(loc("Source_Input_num"), 0);
 }
 
+TEST_F(Inspections, TargetPickerOffersTheItemsAndEmptyLocations)
+{
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 2, current_Number = 7 WHERE CODE = 'L2'"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1, current_Number = 10 WHERE CODE = 'L3'"));
+    request({});
+    InwhInspection i(*dm);
+    i.load(1);
+    EXPECT_EQ(i.TargetWarehouses().rowCount(), 1);
+    EXPECT_EQ(i.TargetAreas(0).rowCount(), 0);
+    EXPECT_EQ(op.lastText(), msg("frmQlt_inWH_Check", "MSG14"));
+    EXPECT_EQ(i.TargetLocations(0).rowCount(), 0);
+    EXPECT_EQ(op.lastText(), msg("frmQlt_inWH_Check", "MSG12"));
+    const db::DataSet places = i.TargetLocations(1);
+    QStringList seen;
+    for (int r = 0; r < places.rowCount(); ++r)
+        seen << places.value(r, QStringLiteral("CODE")).toString() + QLatin1Char('/') + places.value(r, QStringLiteral("QTY")).toString();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("L1/100"), QStringLiteral("L3/10"), QStringLiteral("L4/0")}))
+        << "the item's locations largest first, then the empty ones; not another item's";
+    EXPECT_FALSE(i.ChooseTarget(QStringLiteral("W1"), QStringLiteral("A"), QStringLiteral("L3"), 10));
+    EXPECT_EQ(op.lastText(), msg("frmInv_In_Po", "MSG20"));
+    EXPECT_TRUE(i.header().value(0, QStringLiteral("WHAL_CODE_NEW")).toString().isEmpty());
+    EXPECT_TRUE(i.ChooseTarget(QStringLiteral("W1"), QStringLiteral("A"), QStringLiteral("L4"), 0));
+    dm->GlobalParams().SetSys711001(true);
+    EXPECT_TRUE(i.ChooseTarget(QStringLiteral("W1"), QStringLiteral("A"), QStringLiteral("L3"), 10)) << "711001: goods join";
+    EXPECT_EQ(i.header().value(0, QStringLiteral("WHAL_CODE_NEW")).toString(), "L3");
+}
+
 TEST_F(Inspections, PassThresholdClosesTheOrderOrRaisesTheMonitor)
 {
     dm->GlobalParams().SetSys613030(95);

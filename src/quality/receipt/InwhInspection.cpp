@@ -170,6 +170,56 @@ InwhInspection::Statement InwhInspection::OpenRequests(const QString& field, con
     return s;
 }
 
+db::DataSet InwhInspection::TargetWarehouses()
+{
+    db::DataSet rows;
+    rows.load(conn(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse ORDER BY CODE"));
+    return rows;
+}
+
+db::DataSet InwhInspection::TargetAreas(int warehouseId)
+{
+    db::DataSet rows;
+    if (warehouseId <= 0) {
+        ShowMsg("MSG14");
+        rows.load(conn(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse_AREA WHERE 1 = 0"));
+        return rows;
+    }
+    rows.load(conn(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse_AREA WHERE WH_ID = ? ORDER BY CODE"), {warehouseId});
+    return rows;
+}
+
+db::DataSet InwhInspection::TargetLocations(int areaId)
+{
+    db::DataSet rows;
+    const QString select = QStringLiteral(
+        "SELECT CODE, COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) AS QTY FROM inv_warehouse_LOCATION "
+        "WHERE AREA_ID = ? AND ((ITEM_ID = ? AND (COALESCE(current_Number, 0) > 0 OR COALESCE(Source_Input_num, 0) > 0)) "
+        "OR (COALESCE(current_Number, 0) = 0 AND COALESCE(Source_Input_num, 0) = 0)) ORDER BY 2 DESC, 1");
+    if (areaId <= 0) {
+        ShowMsg("MSG12");
+        rows.load(conn(), select, {0, 0});
+        return rows;
+    }
+    rows.load(conn(), select, {areaId, header().rowCount() > 0 ? header().value(0, QStringLiteral("INV_ITEM_ID")) : QVariant(0)});
+    return rows;
+}
+
+bool InwhInspection::ChooseTarget(const QString& warehouse, const QString& area, const QString& location, double quantity)
+{
+    if (header().rowCount() == 0)
+        return false;
+    if (quantity >= 1e-5 && !dm_.GlobalParams().GetSys711001()) {
+        dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG20"));
+        header().setValue(0, QStringLiteral("WHAL_CODE_NEW"), QString());
+        return false;
+    }
+    header().setValue(0, QStringLiteral("WH_CODE_NEW"), warehouse);
+    header().setValue(0, QStringLiteral("WHA_CODE_NEW"), area);
+    header().setValue(0, QStringLiteral("WHAL_CODE_NEW"), location);
+    return true;
+}
+
 db::DataSet InwhInspection::SheetRows(int requestId)
 {
     db::DataSet rows;

@@ -66,6 +66,17 @@ public:
         QVariantList values;
     };
     Statement OpenRequests(const QString& field, const QString& text);
+    // The target-location picker: the warehouses, the areas of one, and the locations of an
+    // area that hold the request's item (quantity: on hand + pending, where either is above 0)
+    // with the empty ones (quantity 0), largest first. An area list without a warehouse
+    // (MSG14) or a location list without an area (MSG12) is refused empty after its message.
+    db::DataSet TargetWarehouses();
+    db::DataSet TargetAreas(int warehouseId);
+    db::DataSet TargetLocations(int areaId);
+    // Takes a location of the list as the target: one that holds goods (1e-5 or more) is
+    // refused with (frmInv_In_Po, MSG20) and the target cleared, unless 711001 lets goods join.
+    bool ChooseTarget(const QString& warehouse, const QString& area, const QString& location, double quantity);
+
     // The request with its item and every characteristic of the item, for the sheet.
     db::DataSet SheetRows(int requestId);
 
