@@ -345,6 +345,8 @@ TEST_F(Inspections, AFailingWriteRollsTheWholePostingBack)
     EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("提交出错，请稍后再试！")));
     EXPECT_EQ(footprint(), before);
     EXPECT_EQ(c().transactionDepth(), 0);
+    EXPECT_EQ(i.header().value(0, QStringLiteral("check_state")).toString(), "NEW");
+    EXPECT_TRUE(i.header().value(0, QStringLiteral("CHECK_TIME")).isNull()) << "no stamp of a posting that did not happen";
     // Back in place, the same request posts.
     InwhInspection again(*dm);
     again.load(1);

@@ -63,16 +63,14 @@ void InwhInspection::ShowMsg(const char* key) const
     dm_.ShowMsg(QString::fromLatin1(InwhSection), QString::fromLatin1(key));
 }
 
-QString InwhInspection::Text(const char* column) const
+QString InwhInspection::Text(const char* column)
 {
-    return const_cast<InwhInspection*>(this)->header().rowCount() > 0
-               ? const_cast<InwhInspection*>(this)->header().value(0, QString::fromLatin1(column)).toString().trimmed()
-               : QString();
+    return header().rowCount() > 0 ? header().value(0, QString::fromLatin1(column)).toString().trimmed() : QString();
 }
 
-InwhInspection::Split InwhInspection::SplitOf() const
+InwhInspection::Split InwhInspection::SplitOf()
 {
-    const db::DataSet& h = const_cast<InwhInspection*>(this)->header();
+    const db::DataSet& h = header();
     Split q;
     q.sent = InwhNumber(h, "NUM_SEND");
     q.degraded = InwhNumber(h, "NUM_degrade");
@@ -354,7 +352,13 @@ InwhInspection::Submitted InwhInspection::Submit()
         lines().applyUpdates(c, ReadingTable, {QStringLiteral("id")});
         tx.commit();
     } catch (const db::DbError& e) {
-        header().setValue(0, QStringLiteral("check_state"), QStringLiteral("NEW"));
+        // Nothing was posted: the stamps of the submission go back to what the request holds.
+        db::DataSet& h = header();
+        for (const char* column : {"check_state", "LAST_UPDATE_DATE", "LAST_UPDATED_BY", "CHECK_TIME"}) {
+            const int at = h.columnIndex(QString::fromLatin1(column));
+            if (at >= 0)
+                h.setValue(0, at, h.originalValue(0, at));
+        }
         failure_ = QStringLiteral("提交出错，请稍后再试！") + QLatin1Char('\n') + e.message();
         dm_.Op().showMessage(failure_, TdmUpdata::ProgramTitle());
         return Submitted::Failed;

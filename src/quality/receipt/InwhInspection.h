@@ -41,7 +41,7 @@ public:
     // The open requests, oldest key first (the entry page walks them).
     static QString OpenRequestsWhere() { return QStringLiteral("check_state = 'NEW'"); }
 
-    Split SplitOf() const;
+    Split SplitOf();
     // Copies the characteristic of the request's item with this code (inv_items_special_inv)
     // into a reading row: false when the item has none of that code.
     bool ChooseCharacteristic(int row, const QString& code);
@@ -94,7 +94,7 @@ protected:
 private:
     QString Msg(const char* key) const;
     void ShowMsg(const char* key) const;
-    QString Text(const char* column) const;
+    QString Text(const char* column);
     bool TargetRefused();
     void PostUnpassed(const QString& kind, int sourceHeader, int sourceLine, double sent, int lineId, int requestId);
     bool PostPassed(const QString& kind, int sourceLine, double rate, int lineId, int requestId, const Split& q,
