@@ -4,6 +4,7 @@
 // operator writing nothing; a failing write rolling the whole posting back.
 #include "InspectionFixture.h"
 #include "platform/db/Query.h"
+#include <tuple>
 
 using namespace tarn;
 using quality::InwhInspection;
@@ -149,6 +150,49 @@ TEST_F(Inspections, RefusedLotsOfEverySource)
         }
         op.clear();
     }
+}
+
+TEST_F(Inspections, PassedLotsOfSubcontractAndWorkOrdersSettleTheirSource)
+{
+    c().exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, STATUS_CODE) VALUES (20, '6')"));
+    c().exec(QStringLiteral("INSERT INTO SC_LINE_ALL (id, HEADER_ID, ITEM_ID, QUANTITY_COMMITTED, QTY_RECEIVED, QTY_ACCEPT, "
+                            "QTY_RCV_TOLERANCE) VALUES (201, 20, 1, 40, 0, 0, 0)"));
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, CUR_State) "
+                            "VALUES (301, 1, 40, 0, 0, '7')"));
+    for (const auto& [kind, header, line] : {std::tuple{"SC", 20, 201}, std::tuple{"WIP", 301, 301}})
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                "QUANTITY, QTY_RECEIVED) VALUES (?, 1, ?, ?, ?, 40, 0)"),
+                 {line, QString::fromLatin1(kind), header, line});
+    Request sc;
+    sc.kind = QStringLiteral("SC");
+    sc.id = 1;
+    sc.sent = 40;
+    sc.sourceHeader = 20;
+    sc.sourceLine = 201;
+    request(sc);
+    Request wip;
+    wip.kind = QStringLiteral("WIP");
+    wip.id = 2;
+    wip.sent = 40;
+    wip.sourceHeader = wip.sourceLine = 301;
+    wip.location = QStringLiteral("L2");
+    request(wip);
+    const int insc = workNum(QStringLiteral("POINVINSC"));
+    for (int id : {1, 2}) {
+        InwhInspection i(*dm);
+        i.load(id);
+        result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+        op.answerConfirm(true);
+        ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    }
+    EXPECT_EQ(cells(QStringLiteral("SELECT QTY_RECEIVED, QTY_ACCEPT FROM SC_LINE_ALL")), QStringList{QStringLiteral("40/40")});
+    EXPECT_EQ(cells(QStringLiteral("SELECT QTY_RECEIVED, QTY_ACCEPT FROM WIP_Main")), QStringList{QStringLiteral("40/40")});
+    EXPECT_EQ(cells(QStringLiteral("SELECT SUPPLY_KIND, QTY_RECEIVED FROM INV_ITEMS_SUPPLY WHERE SUPPLY_KIND <> 'PO' ORDER BY 1")),
+              (QStringList{QStringLiteral("SC/40"), QStringLiteral("WIP/40")}));
+    EXPECT_EQ(workNum(QStringLiteral("POINVINSC")), insc + 2) << "passed on, and raised again by the close";
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT STATUS_CODE FROM SC_HEADERS_ALL")).toString(), "8");
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_State FROM WIP_Main")).toString(), "8") << "received within 1 % of the plan";
+    EXPECT_EQ(loc("current_Number", QStringLiteral("L2")), 40);
 }
 
 TEST_F(Inspections, TargetLocationRules)
