@@ -113,10 +113,28 @@ void AddDemoItemInquiry(db::Connection& conn)
     c.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
                           "dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, CLOSEFLAG) VALUES (?, ?, ?, ?, ?, ?, 0, 48, 12, 12, 'N')"),
            {need, wip, steel.id, steel.code, steel.name, steel.unit});
+    // The inspection's goods: a receipt line of 50 pending on the second place.
+    const int received = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);
+    c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
+                          "OPERATE_DOC_CODE, INV_DOC_CODE, SOURCE_HEADER_ID, VENDOR_CODE, vendor_name, CUR_STATE, CREATION_DATE, "
+                          "CREATED_BY) VALUES (?, 'I', 'PO', '采购入库', ?, ?, ?, 'V003', '常州华达钢材贸易有限公司', '2', ?, 1)"),
+           {received, code("PO", 5, "001"), code("IN", 1, "001"), po, today.addDays(-1)});
+    const int pending = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"), 1);
+    c.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                          "UNIT_OF_ISSUE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                          "WAREHOUSE_AREA_LOCATION_CODE, ItemClass, Line_STATE, VenUnitChgeRate, Has_Change_Other, CREATION_DATE, "
+                          "CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, 50, 0, 0, '1', '1', ?, '1', '2', 1, 'Y', ?, 1)"),
+           {pending, received, poLine, steel.id, steel.code, steel.name, steel.unit, places[1], today.addDays(-1)});
+    c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = COALESCE(Source_Input_num, 0) + 50 WHERE CODE = ?"),
+           {places[1]});
     const int check = ReserveKeyBlock(c, QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id"), 1);
-    c.exec(QStringLiteral("INSERT INTO Qlt_Check_inWH (id, MAIN_LINE_ID, CHECK_TYPE, INV_ITEM_ID, check_state, NUM_CHECK, "
-                          "WAREHOUSE_AREA_LOCATION_CODE) VALUES (?, ?, 'PO', ?, 'NEW', 50, ?)"),
-           {check, poLine, steel.id, places[1]});
+    c.exec(QStringLiteral("INSERT INTO Qlt_Check_inWH (id, MAIN_LINE_ID, trans_Line_id, CHECK_TYPE, INV_ITEM_ID, INV_ITEM_CODE, "
+                          "INV_ITEM_NAME, check_state, NUM_SEND, NUM_CHECK, DOC_CODE_SEND, DOC_CODE_MAIN, DOC_CODE_CHECK, "
+                          "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, VENDOR_CODE, vendor_name, "
+                          "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, 'PO', ?, ?, ?, 'NEW', 50, 50, ?, ?, ?, '1', '1', ?, "
+                          "'V003', '常州华达钢材贸易有限公司', ?, 1)"),
+           {check, poLine, pending, steel.id, steel.code, steel.name, code("PO", 5, "001"), code("PO", 5, "001"),
+            code("JY", 1, "001"), places[1], today.addDays(-1)});
 
     // Demand: an approved order and a forecast of the steel as a spare.
     const int order = ReserveKeyBlock(c, QStringLiteral("OM_So_Headers"), QStringLiteral("ID"), 2);

@@ -4,17 +4,21 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "purchasing/orders/PoConfirm.h"
 #include "purchasing/orders/PoFlow.h"
 #include "purchasing/orders/PoNewOrderData.h"
 #include "purchasing/orders/PoReceiveNotice.h"
 #include "purchasing/receiving/PoReceipt.h"
+#include "quality/receipt/InwhInspection.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tarn {
 
@@ -127,14 +131,33 @@ void AddDemoPurchaseHistory(db::Connection& conn)
             }
         }
     }
-    // Half of the inspected receipts have their result: passed, or degraded with a defect.
-    conn.exec(QStringLiteral("UPDATE Qlt_Check_inWH SET CHECK_RESULT = CASE WHEN id % 4 = 0 THEN '让步接收' ELSE '合格' END, "
-                             "NUM_CHECK = NUM_SEND, NUM_degrade = CASE WHEN id % 4 = 0 THEN 2 ELSE 0 END, "
-                             "bug1 = CASE WHEN id % 4 = 0 THEN '表面划伤' END, treat_with_people = '质检员' "
-                             "WHERE CHECK_TYPE = 'PO' AND id % 2 = 0 AND trans_Line_id IN (SELECT b.id FROM "
-                             "inv_material_transactions_Detail b JOIN PO_LINE_ALL l ON l.id = b.SOURCE_LINE_ID JOIN PO_HEADERS_ALL h "
-                             "ON h.id = l.HEADER_ID WHERE h.COMMENTS = ?)"),
-              {HistoryComment});
+    // Half of the inspected receipts were inspected the day after they came in: passed, or
+    // passed with a degraded part and a defect, posted as the inspection window posts them.
+    std::vector<std::pair<int, QDateTime>> inspected;
+    {
+        db::Query q = dm.Data_01().query(
+            QStringLiteral("SELECT q.id, b.CREATION_DATE FROM Qlt_Check_inWH q JOIN inv_material_transactions_Detail b "
+                           "ON b.id = q.trans_Line_id JOIN PO_LINE_ALL l ON l.id = b.SOURCE_LINE_ID JOIN PO_HEADERS_ALL h "
+                           "ON h.id = l.HEADER_ID WHERE q.CHECK_TYPE = 'PO' AND q.check_state = 'NEW' AND q.id % 2 = 0 "
+                           "AND h.COMMENTS = ? ORDER BY q.id"),
+            {HistoryComment});
+        while (q.next())
+            inspected.emplace_back(q.value(0).toInt(), q.value(1).toDateTime());
+    }
+    for (const auto& [id, received] : inspected) {
+        dm.GlobalParams().SetToday(db::ToDayNumber(received.addDays(1)));
+        quality::InwhInspection inspection(dm);
+        inspection.load(id);
+        db::DataSet& h = inspection.header();
+        const bool degraded = id % 4 == 0;
+        h.setValue(0, QStringLiteral("CHECK_RESULT"), QStringLiteral("PASS"));
+        h.setValue(0, QStringLiteral("NUM_degrade"), degraded ? 2.0 : 0.0);
+        if (degraded)
+            h.setValue(0, QStringLiteral("bug1"), QStringLiteral("表面划伤"));
+        h.setValue(0, QStringLiteral("treat_with_people"), QStringLiteral("质检员"));
+        if (inspection.Submit() != quality::InwhInspection::Submitted::Done)
+            throw std::runtime_error("demo purchase history: an inspection was not posted");
+    }
 }
 
 } // namespace tarn

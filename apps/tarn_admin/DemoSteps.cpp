@@ -6,6 +6,7 @@
 #include "DemoCompany.h"
 #include "DemoCrp.h"
 #include "DemoItemInquiry.h"
+#include "DemoInspections.h"
 #include "DemoCustomers.h"
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
@@ -140,6 +141,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
     AddDemoDispatch(conn); // after the firmed work orders and the equipment: tickets and first articles
+    AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
 }
 

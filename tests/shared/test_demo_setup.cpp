@@ -46,12 +46,15 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
             << run;
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST WHERE ADDRESS_START = ADDRESS_END")).toInt(), 4);
         EXPECT_EQ(texts(QStringLiteral("SELECT ReportName, DESCRIPTION FROM PRT_Report")),
-                  QStringList({QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("MesWorkDoc.rmf/派工单"),
+                  QStringList({QStringLiteral("InvDoc_InCHKBLKOut.rmf/检验后报废单"),
+                               QStringLiteral("InvDoc_InCHKReWork.rmf/检验后返工单"),
+                               QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("MesWorkDoc.rmf/派工单"),
                                QStringLiteral("Om_xiaoshoudingdan.rmf/销售订单"),
                                QStringLiteral("Po_caigoudingdan_tax.rmf/含税采购订单"),
                                QStringLiteral("Sc_waixiedingdan.rmf/外协订单"),
                                QStringLiteral("Sc_waixiedingdan_tax.rmf/外协订单含税"),
                                QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
+                               QStringLiteral("ck_RuKuJianYanDan.rmf/入库检验单"),
                                QStringLiteral("ck_TechJianYanDan.rmf/工序检验单"),
                                QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_shengchandingdan.rmf/生产订单"),
                                QStringLiteral("om_songhuodan.rmf/销售送货单"),

@@ -1,6 +1,6 @@
 // The demo company's year of purchasing as the queries see it, on both databases: a confirmed
 // order of V001 and of V003 in each of the twelve months before May 2024 at prices that change,
-// the older ones received, V003's receipts inspected with a result on half of them.
+// the older ones received, V003's receipts inspected, half of them passed by the inspection.
 #include "DemoCompany.h"
 #include "DemoFlows.h"
 #include "DemoItems.h"
@@ -44,13 +44,15 @@ TEST_F(QueryDemo, AYearOfOrdersReceiptsAndInspections)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) ") + history), 24);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(DISTINCT l.UNIT_PRICE) ") + history + QStringLiteral(" AND h.VENDOR_CODE = 'V001'")), 11); // July and August meet
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) ") + history + QStringLiteral(" AND l.QTY_RECEIVED >= l.QUANTITY_COMMITTED")), 22);
-    // The analyses see all of them as confirmed; the receipt query V003's eleven receipts.
+    // The analyses see all of them as confirmed; the receipt query V003's eleven receipts and
+    // the degraded parts two of their inspections split off as lines of their own.
     EXPECT_EQ(rows(VendorTotals({QDate(2023, 5, 1), QDate(2024, 4, 30), QStringLiteral("V001"), {}}), QStringLiteral("Qty")).size(), 1);
     const QStringList receipts =
         rows(ReceiptLines(OrderKind::Purchase, {QStringLiteral("V003"), {}, QDate(2023, 5, 1), QDate(2024, 4, 30)}),
              QStringLiteral("CHECK_RESULT"), QStringLiteral("ID"));
-    EXPECT_EQ(receipts.size(), 11);
-    EXPECT_EQ(receipts.count(QString()), 6);
+    EXPECT_EQ(receipts.size(), 13);
+    EXPECT_EQ(receipts.count(QStringLiteral("PASS")), 5);
+    EXPECT_EQ(receipts.count(QString()), 8);
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+// A receipt inspection: the request that receiving wrote (Qlt_Check_inWH) as the header, its
+// characteristic readings (Qlt_Check_inWH_detail) as the lines, and the submission that turns
+// the pending goods into first-class or degraded stock, or takes them off the books, settles
+// the received line, the order line and the expected supply, and writes the rework and
+// rejected lots. No widget: the entry page and the tests drive it alike.
+#pragma once
+#include "platform/ui/DocumentData.h"
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace tarn {
+class TdmUpdata;
+}
+
+namespace tarn::quality {
+
+class InwhInspection : public ui::TableDocument {
+public:
+    enum class Submitted {
+        Done,      // posted and committed
+        Refused,   // a message said why; nothing written
+        Cancelled, // the operator answered No
+        Failed     // rolled back after a database error (shown); nothing written
+    };
+
+    // The quantities of one submission and what follows from them.
+    struct Split {
+        double sent = 0, degraded = 0, rework = 0, scrap = 0, lostInCheck = 0;
+        double rejected() const { return rework + scrap; }
+        double accepted() const { return sent - rejected() - lostInCheck; }
+        double good() const { return accepted() - degraded; }
+        double lotTotal() const { return sent - accepted(); }
+        double passPercent() const { return sent > 0 ? (sent - rejected()) * 100 / sent : 0; }
+        // Every quantity non-negative, something sent and the parts within it.
+        bool valid() const;
+    };
+
+    explicit InwhInspection(TdmUpdata& dm);
+
+    // The open requests, oldest key first (the entry page walks them).
+    static QString OpenRequestsWhere() { return QStringLiteral("check_state = 'NEW'"); }
+
+    Split SplitOf();
+    // Copies the characteristic of the request's item with this code (inv_items_special_inv)
+    // into a reading row: false when the item has none of that code.
+    bool ChooseCharacteristic(int row, const QString& code);
+    // The codes of the request's item's characteristics, by number.
+    QStringList CharacteristicCodes();
+    // The inspectors (BAS_DUTY_PERPON '质检员') and the items of a code list category (DMXM).
+    QStringList Inspectors();
+    QStringList CodeList(const QString& category);
+
+    // The search column of a clicked title of the request list, its label and the local
+    // setting it leaves (empty: none).
+    struct SearchColumn {
+        QString column;
+        QString label;
+        QString setting;
+    };
+    SearchColumn SearchColumnOf(const QString& field) const;
+    // The open requests with their item's specification and mnemonic, those whose search
+    // column (that of the title `field`) holds the text when it is not blank (bound).
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+    Statement OpenRequests(const QString& field, const QString& text);
+    // The target-location picker: the warehouses, the areas of one, and the locations of an
+    // area that hold the request's item (quantity: on hand + pending, where either is above 0)
+    // with the empty ones (quantity 0), largest first. An area list without a warehouse
+    // (MSG14) or a location list without an area (MSG12) is refused empty after its message.
+    db::DataSet TargetWarehouses();
+    db::DataSet TargetAreas(int warehouseId);
+    db::DataSet TargetLocations(int areaId);
+    // Takes a location of the list as the target: one that holds goods (1e-5 or more) is
+    // refused with (frmInv_In_Po, MSG20) and the target cleared, unless 711001 lets goods join.
+    bool ChooseTarget(const QString& warehouse, const QString& area, const QString& location, double quantity);
+
+    // The request with its item and every characteristic of the item, for the sheet.
+    db::DataSet SheetRows(int requestId);
+
+    // Posts the request shown. Checks first (each with its message, nothing written), then one
+    // transaction for every write; the counters, the order closes and the log follow the
+    // commit, and a close that fails then is shown while the inspection stays posted.
+    Submitted Submit();
+
+    // The text of the last failure shown, for the caller's log.
+    const QString& LastFailure() const { return failure_; }
+
+protected:
+    void initLine(int row) override;
+
+private:
+    QString Msg(const char* key) const;
+    void ShowMsg(const char* key) const;
+    QString Text(const char* column);
+    bool TargetRefused();
+    void PostUnpassed(const QString& kind, int sourceHeader, int sourceLine, double sent, int lineId, int requestId);
+    bool PostPassed(const QString& kind, int sourceLine, double rate, int lineId, int requestId, const Split& q,
+                    bool moved);
+    void WriteLot(bool rework, double quantity);
+    void FollowUp(const QString& kind, bool passed, bool reachedThreshold, const Split& q, int sourceHeader,
+                  int sourceLine);
+
+    TdmUpdata& dm_;
+    QString failure_;
+};
+
+} // namespace tarn::quality
