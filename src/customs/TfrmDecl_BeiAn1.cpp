@@ -1,7 +1,9 @@
 #include "customs/TfrmDecl_BeiAn1.h"
 #include "customs/CustomsLists.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
@@ -48,6 +50,11 @@ TfrmDecl_BeiAn1::TfrmDecl_BeiAn1(TdmUpdata& dm, QWidget* parent)
                                 "TatalNdQty_cst, declQty, declQty_tatal, OneNdQty, TatalNdQty, UnitPrice, COMMENT "
                                 "FROM Decl_OMSO_PoItem WHERE SO_LINE_ID = ?"),
                  QStringLiteral("ID"), {QStringLiteral("ID")});
+    // The first line of an order is current, so that its components show.
+    connect(detailGrid()->proxy(), &QAbstractItemModel::modelReset, this, [this] {
+        if (detailGrid()->currentSourceRow() < 0 && detailRows()->rowCount() > 0)
+            detailGrid()->setCurrentSourceRow(0);
+    });
     setSubDetailEdits(&partEdits_);
     for (const char* field : {"cstcode", "UnitPrice", "COMMENT"})
         setSubDetailEditable(QString::fromLatin1(field));
