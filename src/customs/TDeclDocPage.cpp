@@ -3,8 +3,12 @@
 #include "customs/DeclarationFromOrder.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/RowNavigator.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TdmUpdata.h"
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace tarn::customs {
@@ -102,7 +106,11 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     codes_->setSourceModel(codesModel_);
     codes_->setReadOnly(true);
     codes_->setSortingEnabled(false);
-    codes_->setMaximumHeight(codes_->verticalHeader()->defaultSectionSize() * 2 + codes_->horizontalHeader()->height() + 6);
+    // One row, in a grid high enough to be read as one (the kit's least rows in sight).
+    const int codesHeight = codes_->horizontalHeader()->sizeHint().height()
+                            + codes_->verticalHeader()->defaultSectionSize() * ui::GridView::MinimumRows
+                            + codes_->horizontalScrollBar()->sizeHint().height() + 2 * codes_->frameWidth() + 2;
+    codes_->setFixedHeight(codesHeight);
     keepLayout(*codes_);
     setMainPanel(codes_);
     auto valueOf = [this](bool header) {
@@ -140,6 +148,11 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
                                  ui::DocumentAction::Print, ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine})
         if (QToolButton* b = button(a))
             b->hide();
+    // No stored declaration to walk.
+    if (navigator())
+        navigator()->hide();
+    if (positionLabel())
+        positionLabel()->hide();
     showFirst();
 }
 

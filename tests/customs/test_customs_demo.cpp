@@ -74,7 +74,7 @@ TEST_F(DemoCustoms, PartnersCodesAndOrdersForEveryCustomsForm)
 
     // The import order makes a declaration with the demo's defaults.
     customs::DeclarationFromOrder declaration(*dm, customs::ImportSource());
-    ASSERT_TRUE(declaration.Generate(c().scalar(QStringLiteral("SELECT id FROM PO_HEADERS_ALL WHERE cstState = '1'"))));
+    ASSERT_TRUE(declaration.Generate(c().scalar(QStringLiteral("SELECT id FROM PO_HEADERS_ALL WHERE cstState = '1' AND VENDOR_CODE = 'V901'"))));
     EXPECT_EQ(declaration.lines().rowCount(), 2);
     EXPECT_EQ(declaration.header().value(0, QStringLiteral("OpCorp_Name")).toString(), QStringLiteral("华东机电设备有限公司"));
 }
