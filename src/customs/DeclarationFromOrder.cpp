@@ -113,9 +113,15 @@ void DeclarationFromOrder::createNew()
     if (!generating_)
         throw db::DbError(dm_.GetMsg(source_.section, QStringLiteral("MSG04")));
     Generating flag(generating_);
-    ui::TableDocument::createNew();
-    fillHeader();
-    addLines();
+    try {
+        ui::TableDocument::createNew();
+        fillHeader();
+        addLines();
+    } catch (...) {
+        // Half a declaration is none: no key, no line is kept.
+        clear();
+        throw;
+    }
 }
 
 int DeclarationFromOrder::appendLine()

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QList>
@@ -20,14 +21,6 @@ constexpr double RegisteredTolerance = 0.0001;
 QVariant TextOrNull(const QString& text)
 {
     return text.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text.trimmed());
-}
-
-int NewComponentKey(TdmUpdata& dm, db::Connection& conn)
-{
-    const int id = dm.GetNextID(conn, QStringLiteral("Decl_OMSO_PoItem"), QStringLiteral("ID"));
-    if (id <= 0)
-        throw db::DbError(QStringLiteral("no key for Decl_OMSO_PoItem"));
-    return id;
 }
 
 } // namespace
@@ -102,17 +95,43 @@ ExportRegistration::Built ExportRegistration::BuildComponents(const QVariant& li
         items << id;
         firstQty.insert(id, buffer.value(r, QStringLiteral("Qty")).toDouble());
     }
+    if (items.isEmpty()) {
+        tx.commit();
+        return Built::Built;
+    }
+    // The components' item rows by one statement, their keys as one block.
+    QStringList marks;
+    QVariantList ids;
     for (const int id : std::as_const(items)) {
-        db::Query item = conn.query(
-            QStringLiteral("SELECT CODE, NAME, UNIT_OF_ISSUE, SPECIFICATION FROM inv_items WHERE ID = ?"), {id});
-        if (!item.next())
+        marks << QStringLiteral("?");
+        ids << id;
+    }
+    db::DataSet rows;
+    rows.load(conn,
+              QStringLiteral("SELECT ID, CODE, NAME, UNIT_OF_ISSUE, SPECIFICATION FROM inv_items WHERE ID IN (%1)")
+                  .arg(marks.join(QLatin1Char(','))),
+              ids);
+    QHash<int, int> rowOf;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rowOf.insert(rows.value(r, QStringLiteral("ID")).toInt(), r);
+    if (rows.rowCount() == 0) {
+        tx.commit();
+        return Built::Built;
+    }
+    int key = ReserveKeyBlock(conn, QStringLiteral("Decl_OMSO_PoItem"), QStringLiteral("ID"), int(rows.rowCount()));
+    if (key <= 0)
+        throw db::DbError(QStringLiteral("no keys for Decl_OMSO_PoItem"));
+    for (const int id : std::as_const(items)) {
+        const auto found = rowOf.constFind(id);
+        if (found == rowOf.cend())
             continue;
+        const int r = *found;
         const double one = firstQty.value(id);
         conn.exec(QStringLiteral("INSERT INTO Decl_OMSO_PoItem (ID, SO_HEADER_ID, SO_LINE_ID, ItemID, ItemCode, ItemName, "
                                  "UNIT_OF_ISSUE, SPECIFICATION, OneNdQty, TatalNdQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {NewComponentKey(dm_, conn), headerId, lineId, id, item.value(QStringLiteral("CODE")),
-                   item.value(QStringLiteral("NAME")), item.value(QStringLiteral("UNIT_OF_ISSUE")),
-                   TextOrNull(item.text(QStringLiteral("SPECIFICATION"))), one, one * orderQty});
+                  {key++, headerId, lineId, id, rows.value(r, QStringLiteral("CODE")), rows.value(r, QStringLiteral("NAME")),
+                   rows.value(r, QStringLiteral("UNIT_OF_ISSUE")),
+                   TextOrNull(rows.value(r, QStringLiteral("SPECIFICATION")).toString()), one, one * orderQty});
     }
     tx.commit();
     return Built::Built;
