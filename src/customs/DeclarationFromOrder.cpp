@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -81,7 +82,14 @@ const OrderSource& ExportSource()
 
 DeclarationFromOrder::DeclarationFromOrder(TdmUpdata& dm, const OrderSource& source)
     : ui::TableDocument(dm.Data_01(), DeclarationTables(),
-                        [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
+                        [this, &dm](const QString& table) -> QVariant {
+                            // The lines take the block reserved for them, one key each.
+                            if (lineKeysLeft_ > 0 && table == QLatin1String("CustomDeclDetail")) {
+                                --lineKeysLeft_;
+                                return nextLineKey_++;
+                            }
+                            return dm.GetNextID(table, QStringLiteral("ID"));
+                        }),
       dm_(dm), source_(source)
 {
     for (const QString& name : {source_.headerTable, source_.linesTable, source_.itemId, source_.itemCode,
@@ -113,6 +121,7 @@ void DeclarationFromOrder::createNew()
     if (!generating_)
         throw db::DbError(dm_.GetMsg(source_.section, QStringLiteral("MSG04")));
     Generating flag(generating_);
+    lineKeysLeft_ = 0;
     try {
         ui::TableDocument::createNew();
         fillHeader();
@@ -154,32 +163,39 @@ void DeclarationFromOrder::addLines()
     const QVariant currency =
         TextValue(conn().scalar(QStringLiteral("SELECT charField2 FROM syscode_publish WHERE id = 990005")));
     const QString idStr = source_.idStrFromLine ? QStringLiteral("l.SOLine_IDStr") : QStringLiteral("NULL");
-    db::Query q = conn().query(
-        QStringLiteral("SELECT l.ID, l.%1 AS ItemId, l.%2 AS ItemCode, l.%3 AS ItemName, "
-                       "COALESCE(l.%4, 0) - COALESCE(l.CostomQty, 0) AS Remaining, l.UNIT_CODE, l.UNIT_PRICE, "
-                       "%5 AS IdStr, i.SPECIFICATION, d.cstcode FROM %6 l LEFT JOIN inv_items i ON i.ID = l.%1 "
-                       "LEFT JOIN DeclItem d ON d.ItemID = l.%1 WHERE l.HEADER_ID = ? ORDER BY l.ID")
-            .arg(source_.itemId, source_.itemCode, source_.itemName, source_.quantity, idStr, source_.linesTable),
-        {order_});
+    db::DataSet rows;
+    rows.load(conn(),
+              QStringLiteral("SELECT l.ID, l.%1 AS ItemId, l.%2 AS ItemCode, l.%3 AS ItemName, "
+                             "COALESCE(l.%4, 0) - COALESCE(l.CostomQty, 0) AS Remaining, l.UNIT_CODE, l.UNIT_PRICE, "
+                             "%5 AS IdStr, i.SPECIFICATION, d.cstcode FROM %6 l LEFT JOIN inv_items i ON i.ID = l.%1 "
+                             "LEFT JOIN DeclItem d ON d.ItemID = l.%1 WHERE l.HEADER_ID = ? ORDER BY l.ID")
+                  .arg(source_.itemId, source_.itemCode, source_.itemName, source_.quantity, idStr, source_.linesTable),
+              {order_});
+    // The lines' keys as one block.
+    if (rows.rowCount() > 0) {
+        nextLineKey_ = ReserveKeyBlock(conn(), QStringLiteral("CustomDeclDetail"), QStringLiteral("ID"), rows.rowCount());
+        lineKeysLeft_ = nextLineKey_ > 0 ? rows.rowCount() : 0;
+    }
     db::DataSet& lines = this->lines();
-    while (q.next()) {
+    for (int src = 0; src < rows.rowCount(); ++src) {
         const int row = appendLine();
-        const double qty = q.number(QStringLiteral("Remaining"));
-        const double price = q.number(QStringLiteral("UNIT_PRICE"));
-        lines.setValue(row, QStringLiteral("ItemInvID"), q.value(QStringLiteral("ItemId")));
-        lines.setValue(row, QStringLiteral("ItemInvCode"), q.value(QStringLiteral("ItemCode")));
-        lines.setValue(row, QStringLiteral("ItemName"), q.value(QStringLiteral("ItemName")));
-        if (const QString spec = q.text(QStringLiteral("SPECIFICATION")).trimmed(); !spec.isEmpty())
+        const double qty = rows.value(src, QStringLiteral("Remaining")).toDouble();
+        const double price = rows.value(src, QStringLiteral("UNIT_PRICE")).toDouble();
+        lines.setValue(row, QStringLiteral("ItemInvID"), rows.value(src, QStringLiteral("ItemId")));
+        lines.setValue(row, QStringLiteral("ItemInvCode"), rows.value(src, QStringLiteral("ItemCode")));
+        lines.setValue(row, QStringLiteral("ItemName"), rows.value(src, QStringLiteral("ItemName")));
+        if (const QString spec = rows.value(src, QStringLiteral("SPECIFICATION")).toString().trimmed(); !spec.isEmpty())
             lines.setValue(row, QStringLiteral("SPECIFICATION"), spec);
-        lines.setValue(row, QStringLiteral("ItemCstCode"), TextValue(q.value(QStringLiteral("cstcode"))));
+        lines.setValue(row, QStringLiteral("ItemCstCode"), TextValue(rows.value(src, QStringLiteral("cstcode"))));
         lines.setValue(row, QStringLiteral("Quantity"), qty);
-        lines.setValue(row, QStringLiteral("UNIT_OF_ISSUE"), q.value(QStringLiteral("UNIT_CODE")));
+        lines.setValue(row, QStringLiteral("UNIT_OF_ISSUE"), rows.value(src, QStringLiteral("UNIT_CODE")));
         lines.setValue(row, QStringLiteral("UnitPrice"), price);
         lines.setValue(row, QStringLiteral("TatalPrice"), qty * price);
         lines.setValue(row, QStringLiteral("Currency_name"), currency);
-        lines.setValue(row, QStringLiteral("SO_LINE_id"), q.value(QStringLiteral("ID")));
+        lines.setValue(row, QStringLiteral("SO_LINE_id"), rows.value(src, QStringLiteral("ID")));
+        const QVariant lineId = rows.value(src, QStringLiteral("ID"));
         lines.setValue(row, QStringLiteral("SOLine_IDStr"),
-                       source_.idStrFromLine ? q.value(QStringLiteral("IdStr")) : QVariant(q.value(QStringLiteral("ID")).toString()));
+                       source_.idStrFromLine ? rows.value(src, QStringLiteral("IdStr")) : QVariant(lineId.toString()));
     }
 }
 

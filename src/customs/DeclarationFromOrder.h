@@ -66,6 +66,8 @@ private:
     OrderSource source_;
     QVariant order_;
     bool generating_ = false;
+    int nextLineKey_ = 0;  // the block of line keys being used
+    int lineKeysLeft_ = 0;
 };
 
 } // namespace tarn::customs
