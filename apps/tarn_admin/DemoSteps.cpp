@@ -67,6 +67,7 @@
 #include "DemoApsRun.h"
 #include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
+#include "DemoCustoms.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -142,6 +143,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
     AddDemoDispatch(conn); // after the firmed work orders and the equipment: tickets and first articles
     AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
+    AddDemoCustoms(conn); // after the vendors, customers and items: customs partners, code lists, an export motor and its orders
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
 }
 

@@ -1,0 +1,216 @@
+#include "customs/TDeclDocPage.h"
+#include "customs/DeclCodePick.h"
+#include "customs/DeclarationFromOrder.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/RowNavigator.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/TdmUpdata.h"
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace tarn::customs {
+
+namespace {
+
+QList<ui::InspectorRow> DeclHeaderRows(bool exportForm)
+{
+    using ui::InspectorRow;
+    auto either = [exportForm](const QString& import, const QString& exportText) { return exportForm ? exportText : import; };
+    QList<InspectorRow> rows{
+        InspectorRow::text(QStringLiteral("BefInputCode"), QStringLiteral("预录入编号")),
+        InspectorRow::text(QStringLiteral("PrepareCode"), QStringLiteral("备案号")),
+        InspectorRow::dateTime(QStringLiteral("InOutDate"), either(QStringLiteral("进口日期"), QStringLiteral("出口日期"))),
+        InspectorRow::dateTime(QStringLiteral("SendDate"), QStringLiteral("申报日期")),
+        InspectorRow::text(QStringLiteral("TransTools"), QStringLiteral("运输工具名称")),
+        InspectorRow::text(QStringLiteral("CarryDocNum"), QStringLiteral("提运单号")),
+        InspectorRow::text(QStringLiteral("LicenceNum"), QStringLiteral("许可证号"))};
+    if (exportForm)
+        rows << InspectorRow::text(QStringLiteral("GiveMoneyMathed_name"), QStringLiteral("结汇方式"));
+    else
+        rows << InspectorRow::text(QStringLiteral("TaxPropotion"), QStringLiteral("征税比例"));
+    rows << InspectorRow::text(QStringLiteral("LoadingPort"), either(QStringLiteral("装货港"), QStringLiteral("指运港")))
+         << InspectorRow::text(QStringLiteral("PlaceInCountry_name"),
+                               either(QStringLiteral("境内目的地"), QStringLiteral("境内货源地")))
+         << InspectorRow::text(QStringLiteral("ApproveDocNum"), either(QStringLiteral("批注文号(出口收汇核消单号)"),
+                                                                       QStringLiteral("批准文号(出口收汇核消单号)")))
+         << InspectorRow::number(QStringLiteral("Carriage"), QStringLiteral("运费"))
+         << InspectorRow::number(QStringLiteral("Insurance"), QStringLiteral("保费"))
+         << InspectorRow::number(QStringLiteral("IncidentalExpenses"), QStringLiteral("杂费"))
+         << InspectorRow::text(QStringLiteral("ContractNum"), QStringLiteral("合同协议号"))
+         << InspectorRow::number(QStringLiteral("PieceNum"), QStringLiteral("件数"))
+         << InspectorRow::text(QStringLiteral("PackageType"), QStringLiteral("包装种类"))
+         << InspectorRow::number(QStringLiteral("GrossWeight"), QStringLiteral("毛重(公斤)"))
+         << InspectorRow::number(QStringLiteral("NetWeight"), QStringLiteral("净重(公斤)"))
+         << InspectorRow::text(QStringLiteral("ContainerNum"), QStringLiteral("集装箱号"))
+         << InspectorRow::text(QStringLiteral("AffixationDoc"), QStringLiteral("随附单据"))
+         << InspectorRow::text(QStringLiteral("ShippingMarks"), QStringLiteral("标记唛码及备注"))
+         << InspectorRow::text(QStringLiteral("TaxCollectInfo"), QStringLiteral("税费征收情况"))
+         << InspectorRow::text(QStringLiteral("DeclaratePerson"), QStringLiteral("报关员"))
+         << InspectorRow::text(QStringLiteral("CorpAddress"), QStringLiteral("单位地址"))
+         << InspectorRow::text(QStringLiteral("PostCode"), QStringLiteral("邮编"))
+         << InspectorRow::text(QStringLiteral("TelePhone"), QStringLiteral("电话"))
+         << InspectorRow::dateTime(QStringLiteral("WriteDate"), QStringLiteral("填制日期"))
+         << InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("附加说明"));
+    return rows;
+}
+
+QList<ui::GridColumn> DeclLineColumns(bool exportForm)
+{
+    using ui::GridColumn;
+    const QList<CodeTriple> picks = LineCodeTriples(exportForm);
+    return {GridColumn::text(QStringLiteral("ItemInvCode"), QStringLiteral("物料编码")),
+            GridColumn::text(QStringLiteral("ItemCstCode"), QStringLiteral("商品编码"), true),
+            GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("商品名称"), true),
+            GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号"), true),
+            GridColumn::number(QStringLiteral("Quantity"), QStringLiteral("数量"), true),
+            GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位"), true),
+            GridColumn::text(picks[0].nameField, picks[0].caption, true),
+            GridColumn::number(QStringLiteral("UnitPrice"), QStringLiteral("单价"), true),
+            GridColumn::number(QStringLiteral("TatalPrice"), QStringLiteral("总价"), true),
+            GridColumn::text(picks[1].nameField, picks[1].caption, true),
+            GridColumn::text(picks[2].nameField, picks[2].caption, true),
+            GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)};
+}
+
+} // namespace
+
+TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormContext ctx, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), data, parent), dm_(dm), data_(data)
+{
+    const bool exportForm = data.source().customType == QLatin1String("O");
+    setObjectName(QStringLiteral("TDeclDocPage"));
+    setWindowTitle(exportForm ? QStringLiteral("出口报关信息维护") : QStringLiteral("进口报关信息维护"));
+    setHeaderRows(DeclHeaderRows(exportForm));
+    inspector()->limitTo(dm.Data_01().columnFacts(), QStringLiteral("CustomDeclMAIN"));
+    setLineColumns(DeclLineColumns(exportForm));
+    linesModel()->limitTo(dm.Data_01().columnFacts(), QStringLiteral("CustomDeclDetail"));
+    setStateTexts({{QString::fromLatin1(DeclarationFromOrder::PreparedState), QStringLiteral("报关准备")},
+                   {QString::fromLatin1(DeclarationFromOrder::SubmittedState), QStringLiteral("待报关")}});
+    // A declaration that was not submitted goes with the window.
+    setCloseAction(CloseAction::Drop);
+
+    // The header's code fields: one row of code picks.
+    const QList<CodeTriple> headerPicks = HeaderCodeTriples(exportForm);
+    QList<ui::GridColumn> codeColumns;
+    for (const CodeTriple& t : headerPicks)
+        codeColumns << ui::GridColumn::text(t.nameField, t.caption, true);
+    codesModel_ = new ui::DataSetModel(this);
+    codesModel_->setDataSet(&data.header());
+    codesModel_->setColumns(codeColumns);
+    codesModel_->setReadOnly(true);
+    codes_ = new ui::GridView(this);
+    codes_->setObjectName(QStringLiteral("gridCodes"));
+    codes_->setSourceModel(codesModel_);
+    codes_->setReadOnly(true);
+    codes_->setSortingEnabled(false);
+    // One row, in a grid high enough to be read as one (the kit's least rows in sight).
+    const int codesHeight = codes_->horizontalHeader()->sizeHint().height()
+                            + codes_->verticalHeader()->defaultSectionSize() * ui::GridView::MinimumRows
+                            + codes_->horizontalScrollBar()->sizeHint().height() + 2 * codes_->frameWidth() + 2;
+    codes_->setFixedHeight(codesHeight);
+    keepLayout(*codes_);
+    setMainPanel(codes_);
+    auto valueOf = [this](bool header) {
+        return [this, header](int row, const QString& field) {
+            db::DataSet& rows = header ? data_.header() : data_.lines();
+            return row >= 0 && row < rows.rowCount() ? rows.value(row, field) : QVariant();
+        };
+    };
+    BindCodePicks(dm.Data_01(), *codes_, *codesModel_, headerPicks, valueOf(true),
+                  [this](int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(true, row, t, code); }, &op());
+    BindCodePicks(dm.Data_01(), *linesGrid(), *linesModel(), LineCodeTriples(exportForm), valueOf(false),
+                  [this](int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(false, row, t, code); }, &op());
+    connect(this, &ui::DocumentForm::editingChanged, this, [this](bool editing) {
+        codesModel_->reload();
+        codesModel_->setReadOnly(!editing);
+        codes_->setReadOnly(!editing);
+    });
+
+    ui::DocumentActionRule submit;
+    submit.text = QStringLiteral("提交报关处理");
+    submit.mode = ui::ActionMode::Editing;
+    submit.question = dm.GetMsg(data.source().section, QStringLiteral("MSG03"));
+    submit.run = [this] { saveDocument(); };
+    submit_ = addAction(submit);
+    if (QToolButton* b = button(submit_))
+        b->setObjectName(QStringLiteral("btnSubmit"));
+    cancel_ = new QToolButton(this);
+    cancel_->setObjectName(QStringLiteral("btnCancel"));
+    cancel_->setText(QStringLiteral("取消并退出"));
+    connect(cancel_, &QToolButton::clicked, this, [this] { btnCancelClick(); });
+    addToolWidget(cancel_);
+    // Only a generated declaration is shown, edited and submitted.
+    for (ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
+                                 ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
+                                 ui::DocumentAction::Print, ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine})
+        if (QToolButton* b = button(a))
+            b->hide();
+    // No stored declaration to walk.
+    if (navigator())
+        navigator()->hide();
+    if (positionLabel())
+        positionLabel()->hide();
+    showFirst();
+}
+
+TDeclDocPage::~TDeclDocPage() = default;
+
+QToolButton* TDeclDocPage::submitButton() const
+{
+    return button(submit_);
+}
+
+bool TDeclDocPage::actionAllowed(ui::DocumentAction action) const
+{
+    switch (action) {
+    case ui::DocumentAction::New: return data_.Ready() && ui::DocumentForm::actionAllowed(action);
+    case ui::DocumentAction::Edit:
+    case ui::DocumentAction::Delete:
+    case ui::DocumentAction::Submit:
+    case ui::DocumentAction::Print:
+    case ui::DocumentAction::AddLine:
+    case ui::DocumentAction::RemoveLine: return false;
+    default: return ui::DocumentForm::actionAllowed(action);
+    }
+}
+
+bool TDeclDocPage::showGenerated()
+{
+    if (!newDocument())
+        return false;
+    codesModel_->reload();
+    return true;
+}
+
+bool TDeclDocPage::btnSubmitClick()
+{
+    if (!runAction(submit_))
+        return false;
+    return !isEditing();
+}
+
+void TDeclDocPage::codeChosen(bool header, int row, const CodeTriple& triple, const ui::LookupRow& code)
+{
+    if (!isEditing())
+        return;
+    db::DataSet& rows = header ? data_.header() : data_.lines();
+    if (row < 0 || row >= rows.rowCount())
+        return;
+    ApplyCode(rows, row, triple, code);
+    (header ? codesModel_ : linesModel())->refreshRow(row);
+}
+
+void TDeclDocPage::btnCancelClick()
+{
+    if (isEditing())
+        cancelEdit();
+    data_.Drop();
+    codesModel_->reload();
+    if (onCancel_)
+        onCancel_();
+}
+
+} // namespace tarn::customs
