@@ -46,7 +46,8 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
             << run;
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST WHERE ADDRESS_START = ADDRESS_END")).toInt(), 4);
         EXPECT_EQ(texts(QStringLiteral("SELECT ReportName, DESCRIPTION FROM PRT_Report")),
-                  QStringList({QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("Om_xiaoshoudingdan.rmf/销售订单"),
+                  QStringList({QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("Inv_wip_LingLiaodan.rmf/生产领料单"),
+                               QStringLiteral("Om_xiaoshoudingdan.rmf/销售订单"),
                                QStringLiteral("Po_caigoudingdan_tax.rmf/含税采购订单"),
                                QStringLiteral("Sc_waixiedingdan.rmf/外协订单"),
                                QStringLiteral("Sc_waixiedingdan_tax.rmf/外协订单含税"),
