@@ -46,6 +46,7 @@
 #include "DemoPurchaseHistory.h"
 #include "DemoScReceipt.h"
 #include "DemoScIssue.h"
+#include "DemoWipIssue.h"
 #include "DemoScReturn.h"
 #include "DemoPoReturns.h"
 #include "DemoReturns.h"
@@ -137,6 +138,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+    AddDemoWipIssue(conn); // after the work orders and the stock steps: material issued to firmed orders with the voucher, by operation too
 }
 
 } // namespace tarn

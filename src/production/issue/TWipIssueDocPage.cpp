@@ -81,8 +81,8 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
             dblc_LocExit();
     });
 
-    // Issue documents come from the order page and end by posting or 取消出库.
-    HideBaseActions(*this, true);
+    // Issue documents come from the order page and end by posting or 取消出库; "输出" is the page's own.
+    HideBaseActions(*this);
     auto action = [this](const char* name, const char* text, ui::ActionMode mode, int rights, std::function<void()> run) {
         return AddPageAction(*this, name, text, mode, rights, std::move(run));
     };
