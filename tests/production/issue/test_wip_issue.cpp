@@ -254,6 +254,21 @@ TEST_F(WipIssueFlow, ALotThatYieldsLessPostsWhatItGave)
     EXPECT_EQ(orderState(1), QStringLiteral("5"));
 }
 
+// A lot emptied meanwhile refuses its line by name; nothing is posted.
+TEST_F(WipIssueFlow, ALotThatYieldsNothingRefusesTheLine)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1, 1), WipIssue::Result::Done);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE id = ?"), {lotA});
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("LOT%1").arg(lotA))) << op.lastText().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(allotted(102), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L3'")), 100);
+}
+
 TEST_F(WipIssueFlow, AnOverIssueStaysWithTheDepartment)
 {
     item(1, QStringLiteral("M1"), 2, QStringLiteral("PO"), 10);
