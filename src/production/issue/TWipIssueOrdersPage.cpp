@@ -4,6 +4,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupSource.h"
 #include "production/issue/WipIssue.h"
 #include "shared/TGlobalParams.h"
@@ -65,7 +66,7 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
                                                                          : QStringLiteral("INV_ITEN_CODE"));
 
     using ui::GridColumn;
-    setColumns({GridColumn::flag(QStringLiteral("UPDATE_TO_NEXT"), QStringLiteral("计算")),
+    setColumns({GridColumn::flag(QStringLiteral("UPDATE_TO_NEXT"), QStringLiteral("计算"), true),
                 GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("项目编码")),
                 GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("项目名称")),
                 GridColumn::text(QStringLiteral("ItemNamePy"), QStringLiteral("助记码")),
@@ -74,7 +75,7 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
                 GridColumn::text(QStringLiteral("SOURCE_TYPE"), QStringLiteral("来源")),
                 GridColumn::number(QStringLiteral("PLAN_POR"), QStringLiteral("计划数量")),
                 GridColumn::number(QStringLiteral("CanOutQty"), QStringLiteral("可出库套数")),
-                GridColumn::number(QStringLiteral("WantOutQty"), QStringLiteral("出库套数")),
+                GridColumn::number(QStringLiteral("WantOutQty"), QStringLiteral("出库套数"), true),
                 GridColumn::text(QStringLiteral("CanSendOut"), QStringLiteral("已派工")),
                 GridColumn::number(QStringLiteral("HaveDoneQty"), QStringLiteral("已完成")),
                 GridColumn::number(QStringLiteral("MrpAffirmQty"), QStringLiteral("MRP确认数")),
@@ -85,6 +86,9 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
     grid()->setSortingEnabled(false); // a title click chooses the search column
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TWipIssueOrdersPage::Grid2TitleButtonClick);
     setListQuery(WipIssue::OrdersSelect(dm_), {}, QStringLiteral("id"));
+    // The sets to issue and the tick stay in the window.
+    setEditable(QStringLiteral("WantOutQty"), ui::ListWrite::InWindow);
+    setEditable(QStringLiteral("UPDATE_TO_NEXT"), ui::ListWrite::InWindow);
     const bool hideProgress = dm_.GlobalParams().GetSys302045();
     for (const char* field : {"CanSendOut", "HaveDoneQty"})
         grid()->setColumnHidden(listRows()->columnOf(QString::fromLatin1(field)), hideProgress);
@@ -221,7 +225,13 @@ QVariant TWipIssueOrdersPage::currentOrder() const
 double TWipIssueOrdersPage::currentWantSets() const
 {
     const int row = currentRow();
-    return row < 0 ? 0.0 : listRows()->value(row, QStringLiteral("WantOutQty")).toDouble();
+    if (row < 0)
+        return 0.0;
+    const QVariant key = keyOfRow(row);
+    for (const ui::HeldListValue& kept : listRows()->keptValues(QStringLiteral("WantOutQty")))
+        if (kept.key == key)
+            return kept.value.toDouble();
+    return listRows()->value(row, QStringLiteral("WantOutQty")).toDouble();
 }
 
 QString TWipIssueOrdersPage::currentOperation() const

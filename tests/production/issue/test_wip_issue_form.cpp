@@ -117,7 +117,13 @@ TEST_F(WipIssueForm, BuildsChoosesALotPrintsAndPosts)
     Open();
     Search(QStringLiteral("P1"));
     TWipIssueOrdersPage& orders = *form->ordersPage();
-    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    const int row = orders.rowOfKey(1);
+    orders.grid()->setCurrentSourceRow(row);
+    // Five sets asked in the window: 10 of the 20.
+    ui::ListRowsModel* rows = orders.listRows();
+    ASSERT_TRUE(rows->setData(rows->index(row, rows->columnOf(QStringLiteral("WantOutQty"))), 5));
+    EXPECT_DOUBLE_EQ(orders.currentWantSets(), 5);
+    ASSERT_TRUE(rows->setData(rows->index(row, rows->columnOf(QStringLiteral("WantOutQty"))), 0));
     ASSERT_TRUE(form->btn_OutClick()) << op.texts().join(QLatin1Char('|')).toStdString();
     TWipIssueDocPage& docs = *form->docPage();
     EXPECT_EQ(form->currentPage(), &docs);
