@@ -6,6 +6,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
 #include "production/issue/WipIssue.h"
 #include "shared/FormKit.h"
@@ -76,10 +78,22 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
         if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
             edtTqtyExit(row);
     });
-    connect(lines, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() == linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")))
-            dblc_LocExit();
-    });
+    // The location cell offers the line item's locations and lots.
+    if (context().conn) {
+        lots_ = std::make_shared<ui::LookupSource>(*context().conn, WipIssue::LotLookupSelect(dm_), QVariantList{QVariant()});
+        lotPicker_ = new ui::LookupDelegate(lots_, ui::LookupDelegate::Store::Code, lines);
+        lotPicker_->setObjectName(QStringLiteral("dblc_Loc"));
+        lotPicker_->setColumns({{QStringLiteral("CODE"), QStringLiteral("库位")},
+                                {QStringLiteral("NAME"), QStringLiteral("批号")},
+                                {QStringLiteral("current_Number"), QStringLiteral("库位现存")},
+                                {QStringLiteral("Qty_LotCanUse"), QStringLiteral("批次可用")},
+                                {QStringLiteral("CanUse"), QStringLiteral("可否选择")}});
+        lotPicker_->setOperator(&dm_.Op());
+        lines->setItemDelegateForColumn(model->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), lotPicker_);
+        connect(lotPicker_, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
+            lotChosen(linesGrid()->sourceRow(index.row()), row.key.toString());
+        });
+    }
 
     // Issue documents come from the order page and end by posting or 取消出库; "输出" is the page's own.
     HideBaseActions(*this);
@@ -170,6 +184,26 @@ int TWipIssueDocPage::BitBtn5Click()
     if (!guarded([&] { result = issue_.Cancel(); }))
         return int(WipIssue::Result::Failed);
     afterRun(int(result), true);
+    return int(result);
+}
+
+int TWipIssueDocPage::lotChosen(int row, const QString& key)
+{
+    if (row < 0 || row >= issue_.Lines().rowCount())
+        return int(WipIssue::Result::Refused);
+    db::DataSet choices;
+    if (!guarded([&] { choices = issue_.LotChoices(row); }))
+        return int(WipIssue::Result::Refused);
+    int chosen = -1;
+    for (int r = 0; r < choices.rowCount() && chosen < 0; ++r)
+        if (WipIssue::LotChoiceKey(choices, r) == key)
+            chosen = r;
+    WipIssue::Result result = WipIssue::Result::Refused;
+    if (chosen >= 0)
+        guarded([&] { result = issue_.ChooseLot(row, choices, chosen); });
+    // A refused choice shows the line as it was.
+    linesModel()->reload();
+    linesGrid()->setCurrentSourceRow(row);
     return int(result);
 }
 
@@ -323,6 +357,8 @@ void TWipIssueDocPage::lineChanged()
         return;
     }
     const int item = issue_.Lines().value(row, QStringLiteral("ITEM_ID")).toInt();
+    if (lots_)
+        lots_->setValues({item});
     guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
 }
 

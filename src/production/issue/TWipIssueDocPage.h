@@ -14,6 +14,7 @@ class QStandardItemModel;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; }
+namespace tarn::ui { class LookupDelegate; class LookupSource; }
 
 namespace tarn::production {
 
@@ -33,6 +34,9 @@ public:
     int BitBtn5Click();
     // The location and lot of the current line, asked of the operator; the issue's result.
     int dblc_LocExit();
+    // A row of the location cell's drop-down chosen for line `row` (its key: location and lot).
+    int lotChosen(int row, const QString& key);
+    ui::LookupDelegate* lotPicker() const { return lotPicker_; }
     // The document's department / dispatch ticket, asked of the operator.
     bool lkpDeptExit();
     bool dblk_OpDocCodeExit();
@@ -65,6 +69,8 @@ private:
     WipIssue& issue_;
     std::unique_ptr<TPictureHolder> picture_;
     QToolButton* submit_ = nullptr;
+    std::shared_ptr<ui::LookupSource> lots_;
+    ui::LookupDelegate* lotPicker_ = nullptr;
     Finished finished_;
 };
 

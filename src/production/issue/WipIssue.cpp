@@ -484,6 +484,19 @@ db::DataSet WipIssue::LotChoices(int row)
     return purchasing::ScIssue::ItemLotChoices(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt());
 }
 
+QString WipIssue::LotLookupSelect(TdmUpdata& dm)
+{
+    return QStringLiteral("SELECT x.LOCATION_CODE || ':' || CAST(x.inLineID AS VARCHAR(12)) AS ID, x.LOCATION_CODE AS CODE, "
+                          "COALESCE(x.locLotCode, '') AS NAME, x.current_Number, x.Qty_LotCanUse, x.CanUse FROM (")
+           + purchasing::ScIssue::ItemLotChoicesSelect(dm) + QStringLiteral(") x");
+}
+
+QString WipIssue::LotChoiceKey(const db::DataSet& choices, int choiceRow)
+{
+    return CellText(choices, choiceRow, "LOCATION_CODE") + QLatin1Char(':')
+           + QString::number(choices.value(choiceRow, QStringLiteral("inLineID")).toInt());
+}
+
 WipIssue::Result WipIssue::ChooseLot(int row, const db::DataSet& choices, int choiceRow)
 {
     if (row < 0 || row >= lines().rowCount() || choiceRow < 0 || choiceRow >= choices.rowCount())

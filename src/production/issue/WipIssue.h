@@ -70,6 +70,10 @@ public:
 
     // Lot choice of a document line: the item's locations with stock and their open lots.
     db::DataSet LotChoices(int row);
+    // The choices as a drop-down's rows (the line's item bound to '?'): ID the location code and
+    // the lot's line id joined by ':', CODE the location, NAME the lot code.
+    static QString LotLookupSelect(TdmUpdata& dm);
+    static QString LotChoiceKey(const db::DataSet& choices, int choiceRow);
     // Refused without a department on the document (MSG28) or for a lot another sales order
     // holds; a lot short of the need asks MSG11 for a split line.
     Result ChooseLot(int row, const db::DataSet& choices, int choiceRow);

@@ -200,6 +200,14 @@ TEST_F(WipIssueFlow, AShortLotSplitsTheLine)
         if (choices.value(r, QStringLiteral("inLineID")).toInt() == lotB)
             row = r;
     ASSERT_GE(row, 0);
+    // The drop-down of the location cell reads the same rows, keyed by location and lot.
+    db::DataSet lookup;
+    lookup.load(c(), WipIssue::LotLookupSelect(*dm), {1});
+    ASSERT_EQ(lookup.rowCount(), choices.rowCount());
+    QStringList keys;
+    for (int r = 0; r < lookup.rowCount(); ++r)
+        keys << lookup.value(r, QStringLiteral("ID")).toString().trimmed();
+    EXPECT_TRUE(keys.contains(WipIssue::LotChoiceKey(choices, row))) << keys.join(u',').toStdString();
     op.answerConfirm(true);
     ASSERT_EQ(issue->ChooseLot(0, choices, row), WipIssue::Result::Done);
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG11")));

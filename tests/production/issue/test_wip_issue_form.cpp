@@ -15,6 +15,7 @@
 #include "shared/FormRegistry.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 using namespace tarn;
 using namespace tarn::production;
@@ -28,6 +29,10 @@ protected:
         WipIssueTest::SetUp();
         if (IsSkipped())
             return;
+        // The search column kept per operator lives in a settings file of this test's own:
+        // tests running beside it keep theirs.
+        previousSettings = qgetenv("TARN_SETTINGS_DIR");
+        qputenv("TARN_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
         shell = std::make_unique<test::FakeShell>(*dm, forms);
         dm->SetShell(shell.get());
         dm->GlobalParams().SetCanAdd(true);
@@ -51,6 +56,10 @@ protected:
         if (dm)
             dm->SetShell(nullptr);
         shell.reset();
+        if (previousSettings.isNull())
+            qunsetenv("TARN_SETTINGS_DIR");
+        else
+            qputenv("TARN_SETTINGS_DIR", previousSettings);
         WipIssueTest::TearDown();
     }
     TfrmInv_out_Wip& Open()
@@ -66,6 +75,8 @@ protected:
         form->ordersPage()->lkcpcodeChange();
     }
 
+    QTemporaryDir settingsDir;
+    QByteArray previousSettings;
     FormRegistry forms;
     std::unique_ptr<test::FakeShell> shell;
     std::unique_ptr<TfrmInv_out_Wip> form;
@@ -151,6 +162,12 @@ TEST_F(WipIssueForm, BuildsChoosesALotPrintsAndPosts)
     op.answerChoose(l2);
     EXPECT_EQ(docs.dblc_LocExit(), int(WipIssue::Result::Done));
     EXPECT_DOUBLE_EQ(form->issue().Lines().value(1, QStringLiteral("Trans_QUANTITY")).toDouble(), 8);
+    // The location cell's drop-down offers the line item's rows; a row chosen there does the same.
+    ASSERT_NE(docs.lotPicker(), nullptr);
+    EXPECT_EQ(docs.lotChosen(1, WipIssue::LotChoiceKey(choices, l2)), int(WipIssue::Result::Done));
+    EXPECT_EQ(form->issue().Lines().value(1, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString().trimmed(),
+              QStringLiteral("L2"));
+    EXPECT_EQ(docs.lotChosen(1, QStringLiteral("nowhere:0")), int(WipIssue::Result::Refused));
 
     docs.BitBtn2Click();
     ASSERT_FALSE(shell->prints.empty());

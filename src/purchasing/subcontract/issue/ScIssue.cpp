@@ -333,6 +333,13 @@ db::DataSet ScIssue::LotChoices(int row)
 
 db::DataSet ScIssue::ItemLotChoices(TdmUpdata& dm, int itemId)
 {
+    db::DataSet choices;
+    choices.load(dm.Data_01(), ItemLotChoicesSelect(dm) + QStringLiteral(" ORDER BY 14, d.CREATION_DATE, l.CODE"), {itemId});
+    return choices;
+}
+
+QString ScIssue::ItemLotChoicesSelect(TdmUpdata& dm)
+{
     const bool byOrder = dm.IsSys201040On();
     QString sql = QStringLiteral(
         "SELECT wh.CODE AS WAREHOUSE_CODE, ar.CODE AS WAREHOUSE_AREA_CODE, l.CODE AS LOCATION_CODE, "
@@ -354,10 +361,8 @@ db::DataSet ScIssue::ItemLotChoices(TdmUpdata& dm, int itemId)
            + QStringLiteral(" LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID ");
     if (byOrder)
         sql += QStringLiteral("LEFT JOIN OM_So_Lines sl ON sl.id = d.SoLineID LEFT JOIN OM_So_Headers so ON so.id = sl.HEADER_ID ");
-    sql += QStringLiteral("WHERE l.ITEM_ID = ? AND l.current_Number > 0 ORDER BY 14, d.CREATION_DATE, l.CODE");
-    db::DataSet choices;
-    choices.load(dm.Data_01(), sql, {itemId});
-    return choices;
+    sql += QStringLiteral("WHERE l.ITEM_ID = ? AND l.current_Number > 0");
+    return sql;
 }
 
 ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choiceRow)

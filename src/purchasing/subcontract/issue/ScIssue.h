@@ -70,6 +70,8 @@ public:
     // a sales order may be taken), and a choice applied to line `row` of a document's lines
     // (refused, false, for a lot another sales order holds; the split line asked with MSG11).
     static db::DataSet ItemLotChoices(TdmUpdata& dm, int itemId);
+    // The same rows as one SELECT (the item bound to its '?', no ORDER BY), for a drop-down.
+    static QString ItemLotChoicesSelect(TdmUpdata& dm);
     static bool ApplyLotChoice(TdmUpdata& dm, db::DataSet& lines, int docId, int row, const db::DataSet& choices,
                                int choiceRow);
     // The quantity of a line; with parameter 712075 never above QTY_NEEDED (set back, with the
