@@ -1,5 +1,6 @@
 #include "production/issue/TfrmInv_out_Wip.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
 #include "production/issue/TWipIssueDocPage.h"
 #include "production/issue/TWipIssueOrdersPage.h"
@@ -48,7 +49,13 @@ TfrmInv_out_Wip::TfrmInv_out_Wip(TdmUpdata& dm, QWidget* parent)
         orders_->reopen(orders_->currentOrder());
         showPage(orders_);
     });
-    setCloseWork([this] { guarded([this] { issue_->Close(orders_->searchColumn(), orders_->searchText()); }); });
+    setCloseWork([this] {
+        QList<WipIssue::ListEdit> edits;
+        for (const char* field : {"WantOutQty", "UPDATE_TO_NEXT"})
+            for (const ui::HeldListValue& kept : orders_->listRows()->keptValues(QString::fromLatin1(field)))
+                edits.append({kept.key.toInt(), QString::fromLatin1(field), kept.value});
+        guarded([&] { issue_->Close(orders_->searchColumn(), orders_->searchText(), edits); });
+    });
     orders_->lkcpcode()->lineEdit()->setFocus();
 }
 

@@ -956,7 +956,7 @@ void WipIssue::StampRoutingPrices(int productItemId, int orderId)
                        {productItemId, productItemId, orderId});
 }
 
-bool WipIssue::Close(const QString& searchColumn, const QString& text)
+bool WipIssue::Close(const QString& searchColumn, const QString& text, const QList<ListEdit>& listEdits)
 {
     if (pending_) {
         Say(QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
@@ -985,8 +985,19 @@ bool WipIssue::Close(const QString& searchColumn, const QString& text)
         if (dm_.GetSysState(SweepStateRow) == 0
             && conn.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = 1, dateInfo = %1 WHERE id = ? AND curState = 0").arg(d.now()),
                          {SweepStateRow})
-                   == 1)
-            SweepFullyIssued(searchColumn, text);
+                   == 1
+            && SweepFullyIssued(searchColumn, text) >= 0 && !AnyWaitingDocument()) {
+            // The sweep also keeps what the operator typed in the list.
+            db::Transaction tx(conn);
+            for (const ListEdit& e : listEdits) {
+                if (e.field == QLatin1String("WantOutQty"))
+                    conn.exec(QStringLiteral("UPDATE WIP_Main SET WantOutQty = ? WHERE id = ?"), {e.value.toDouble(), e.orderId});
+                else if (e.field == QLatin1String("UPDATE_TO_NEXT"))
+                    conn.exec(QStringLiteral("UPDATE WIP_Main SET UPDATE_TO_NEXT = ? WHERE id = ?"),
+                              {e.value.toString() == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N"), e.orderId});
+            }
+            tx.commit();
+        }
     } else {
         dm_.SetSysState(SweepStateRow, 0);
     }

@@ -104,7 +104,14 @@ public:
     // Closing the form: false (message) while a built document waits; otherwise this session's
     // unposted documents and those of orders whose lock lapsed go, and on an odd day the first
     // close sweeps (row 7121 set to 1), on an even day the row goes back to 0.
-    bool Close(const QString& searchColumn = {}, const QString& text = {});
+    // `listEdits`: what the operator changed in the list and the window kept (WantOutQty and
+    // UPDATE_TO_NEXT by order), written to the orders by the sweep.
+    struct ListEdit {
+        int orderId = 0;
+        QString field;
+        QVariant value;
+    };
+    bool Close(const QString& searchColumn = {}, const QString& text = {}, const QList<ListEdit>& listEdits = {});
 
     // Whether any work-order issue document waits for its posting.
     bool AnyWaitingDocument();

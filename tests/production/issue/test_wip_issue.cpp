@@ -455,7 +455,10 @@ TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
     order(3, 9, 1);
     component(301, 3, 1, 5, 4);
     ASSERT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 0);
-    EXPECT_TRUE(issue->Close());
+    // The sweep keeps what was typed in the list.
+    EXPECT_TRUE(issue->Close({}, {}, {{3, QStringLiteral("WantOutQty"), 4.0}, {3, QStringLiteral("UPDATE_TO_NEXT"), QStringLiteral("Y")}}));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT WantOutQty FROM WIP_Main WHERE id = 3")), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT UPDATE_TO_NEXT FROM WIP_Main WHERE id = 3")), QStringLiteral("Y"));
     EXPECT_EQ(orderState(2), QStringLiteral("6"));
     EXPECT_EQ(orderState(3), QStringLiteral("5"));
     EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
