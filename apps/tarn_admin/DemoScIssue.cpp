@@ -42,8 +42,9 @@ void MapVoucherAccounts(db::Connection& c)
                           "km_name = (SELECT m.name FROM FS_finance_MAIN m WHERE m.id = FnAcFetch.Km_id)"));
 }
 
-// `quantity` of the item received on an empty location as a lot of its own.
-void StockLot(TdmUpdata& dm, int itemId, double quantity, const QString& lotCode)
+} // namespace
+
+void DemoStockLot(TdmUpdata& dm, int itemId, double quantity, const QString& lotCode)
 {
     db::Connection& c = dm.Data_01();
     const QString location = c.scalar(QStringLiteral("SELECT MIN(CODE) FROM inv_warehouse_LOCATION WHERE "
@@ -51,14 +52,14 @@ void StockLot(TdmUpdata& dm, int itemId, double quantity, const QString& lotCode
                                                      "AND COALESCE(ITEM_ID, 0) = 0"))
                                  .toString();
     if (location.isEmpty())
-        throw std::runtime_error("demo subcontract issue: no empty location");
+        throw std::runtime_error("demo stock lot: no empty location");
     db::DataSet item;
     item.load(c, QStringLiteral("SELECT CODE, NAME, UNIT_OF_ISSUE, INV_PRICE_UNIT FROM inv_items WHERE ID = ?"), {itemId});
     db::Transaction tx(c);
     if (dm.PutItemOnLocation(location, itemId, QStringLiteral("1"), item.value(0, QStringLiteral("UNIT_OF_ISSUE")).toString(),
                              quantity)
         != 0)
-        throw std::runtime_error("demo subcontract issue: a location refused the material");
+        throw std::runtime_error("demo stock lot: a location refused the material");
     const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
     const int line = dm.GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID"));
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
@@ -74,8 +75,6 @@ void StockLot(TdmUpdata& dm, int itemId, double quantity, const QString& lotCode
             item.value(0, QStringLiteral("INV_PRICE_UNIT")), dm.Today(), location});
     tx.commit();
 }
-
-} // namespace
 
 void AddDemoScIssue(db::Connection& conn)
 {
@@ -120,9 +119,9 @@ void AddDemoScIssue(db::Connection& conn)
                               "WHERE ID = ? AND COALESCE(INV_PRICE_UNIT, 0) = 0"),
                {itemId});
         // The lots' months: the demo day's and the issue day's.
-        StockLot(dm, itemId, std::ceil(rest / 2),
+        DemoStockLot(dm, itemId, std::ceil(rest / 2),
                  QStringLiteral("LOT-%1-%2A").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
-        StockLot(dm, itemId, rest - std::ceil(rest / 2) + 10,
+        DemoStockLot(dm, itemId, rest - std::ceil(rest / 2) + 10,
                  QStringLiteral("LOT-%1-%2B").arg(days.digits(20, QStringLiteral("yyMM"))).arg(r + 1));
     }
 

@@ -1,4 +1,5 @@
 #include "production/ProductionForms.h"
+#include "production/issue/TfrmInv_out_Wip.h"
 #include "production/orders/TfrmWip_Approve.h"
 #include "production/orders/TfrmWip_Firm.h"
 #include "production/orders/TfrmWip_Prepare.h"
@@ -40,6 +41,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmWipFstQry::MenuCode),
                       FormOf(QString::fromLatin1(TfrmWipFstQry::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipFstQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmInv_out_Wip::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmInv_out_Wip::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_out_Wip(dm, parent); }));
 }
 
 } // namespace tarn::production

@@ -412,10 +412,13 @@ int TdmUpdata::LastMrpID()
 
 namespace {
 
-// Closed work orders of which nothing was ever issued to their own component lines.
+// Closed work orders of which nothing was ever issued to their own component lines; an order
+// the shop floor worked on (ticket lines or completion records) keeps its history.
 const QString ClosedUnissuedOrders = QStringLiteral(
     "DELETE FROM WIP_Main WHERE CUR_State = '8' AND id IN (SELECT WIP_ID FROM WIP_SubItems_ALL WHERE dept_id <> -9 "
-    "GROUP BY WIP_ID HAVING SUM(COALESCE(QTY_ALLOTED, 0)) = 0)");
+    "GROUP BY WIP_ID HAVING SUM(COALESCE(QTY_ALLOTED, 0)) = 0) "
+    "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id) "
+    "AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR_Detail f JOIN WIP_LINES l ON l.ID = f.WIP_LINE_ID WHERE l.MAIN_ID = WIP_Main.id)");
 const QString OrphanRoutingLines =
     QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID)");
 

@@ -379,17 +379,19 @@ TEST_F(Orders, OrphanWorkOrderRowsArePurged)
     wip(1, 10, 10, QStringLiteral("8"));  // closed, nothing issued: goes
     wip(2, 10, 10, QStringLiteral("8"));  // closed, issued: stays, its tickets marked done
     wip(3, 10, 0, QStringLiteral("6"));   // open: stays
+    wip(4, 10, 10, QStringLiteral("8"));  // closed, nothing issued, but worked on: stays
     subItem(1, 1, 5, 2, 1, 0, 0);
     subItem(2, 1, 6, -9, 1, 4, 0);       // the material list does not count as issued
     subItem(3, 2, 5, 2, 1, 3, 0);
     subItem(4, 3, 5, 2, 1, 0, 0);
     subItem(5, 9, 5, 2, 1, 0, 0);        // order gone: goes
     subItem(6, 9, 5, -9, 1, 0, 0);       // a material list is kept
-    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (1, 1), (2, 2), (3, 3), (4, 9)"));
+    subItem(7, 4, 5, 2, 1, 0, 0);
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID) VALUES (1, 1), (2, 2), (3, 3), (4, 9), (5, 4)"));
     c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, WIP_LINE_ID, HasChanged) VALUES "
-                            "(1, 1, 1, 'N'), (2, 2, 2, 'N'), (3, 3, 3, 'N')"));
+                            "(1, 4, 5, 'N'), (2, 2, 2, 'N'), (3, 3, 3, 'N')"));
     c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID) VALUES "
-                            "(1, 1, 1), (2, 2, 2), (3, 3, 3), (4, 3, 4), (5, 7, 3)"));
+                            "(1, 1, 5), (2, 2, 2), (3, 3, 3), (4, 3, 4), (5, 7, 3)"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID) VALUES (1), (2)"));
     c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID) VALUES (1, 2)"));
 
@@ -402,13 +404,14 @@ TEST_F(Orders, OrphanWorkOrderRowsArePurged)
     };
     dm->PurgeOrphanWip();
     EXPECT_EQ(ids(QStringLiteral("inv_material_transactions_main")), "2");
-    EXPECT_EQ(ids(QStringLiteral("WIP_Main")), "2,3");
-    EXPECT_EQ(ids(QStringLiteral("WIP_LINES")), "2,3");
+    EXPECT_EQ(ids(QStringLiteral("WIP_Main")), "2,3,4");
+    EXPECT_EQ(ids(QStringLiteral("WIP_LINES")), "2,3,5");
 
     dm->PurgeOrphanWipRows();
-    EXPECT_EQ(ids(QStringLiteral("WIP_SubItems_ALL")), "2,3,4,6");
-    EXPECT_EQ(ids(QStringLiteral("WIP_TECH_OPOR")), "2,3");
-    EXPECT_EQ(ids(QStringLiteral("WIP_TECH_OPOR_Detail")), "2,3");
+    EXPECT_EQ(ids(QStringLiteral("WIP_SubItems_ALL")), "2,3,4,6,7");
+    EXPECT_EQ(ids(QStringLiteral("WIP_TECH_OPOR")), "1,2,3");
+    EXPECT_EQ(ids(QStringLiteral("WIP_TECH_OPOR_Detail")), "1,2,3");
+    EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 1")), "Y");
     EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 2")), "Y");
     EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 3")), "N");
 }

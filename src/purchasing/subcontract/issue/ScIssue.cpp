@@ -1,4 +1,5 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/KitStatement.h"
 #include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -14,11 +15,6 @@
 namespace tarn::purchasing {
 
 namespace {
-
-QString Smaller(const QString& a, const QString& b)
-{
-    return QStringLiteral("(CASE WHEN (%1) < (%2) THEN (%1) ELSE (%2) END)").arg(a, b);
-}
 
 // The open lines: orders firmed ('5'), lines not yet issued.
 const char* const OpenLineWhere = "a.STATUS_CODE = '5' AND b.CUR_STATE = 'NEW'";
@@ -56,72 +52,25 @@ void ScIssue::Say(const QString& text)
     dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
 }
 
-QString ScIssue::KitSelect(TdmUpdata& dm, const QString& lineCondition)
+KitSource ScIssue::KitSourceOf()
 {
-    db::Connection& conn = dm.Data_01();
-    const bool byOrder = dm.IsSys201040On();
-    const QString outstanding = QStringLiteral("(COALESCE(w.NEED_QTY, 0) - COALESCE(w.QTY_ALLOTED, 0))");
-    const QString share = QStringLiteral("COALESCE(b.QUANTITY_COMMITTED, 0) / w.NEED_QTY");
-    // The item's stock on locations: for every open line one aggregate joined; for a few lines
-    // read per material row through the item's index.
-    const bool allLines = lineCondition.isEmpty();
-    const QString onHand = allLines ? QStringLiteral("COALESCE(s.qty, 0)")
-                                    : QStringLiteral("COALESCE((SELECT SUM(l.current_Number) FROM inv_warehouse_LOCATION l "
-                                                     "WHERE l.ITEM_ID = w.INV_ITEM_ID AND l.current_Number > 0), 0)");
-    // Per material row: the finished units its usable stock covers; per line the smallest.
-    const QString byStock =
-        QStringLiteral("MIN(%1 * %2)").arg(share, Smaller(outstanding, onHand));
-    QString kit = byStock;
-    QString lots;
-    if (byOrder) {
-        // With sales-order planning a made item counts only the lots bound to the line's
-        // sales-order line; the smaller result holds.
-        const QString made = QStringLiteral("COALESCE(i.ITEM_SOURCE_TYPE, '') IN ('WIP', 'SC')");
-        const QString byLot = QStringLiteral("MIN(CASE WHEN %1 THEN %2 * %3 ELSE %2 * %4 END)")
-                                  .arg(made, share, Smaller(outstanding, QStringLiteral("COALESCE(t.qty, 0)")),
-                                       Smaller(outstanding, onHand));
-        kit = QStringLiteral("CASE WHEN MAX(CASE WHEN %1 THEN 1 ELSE 0 END) = 1 THEN %2 ELSE %3 END")
-                  .arg(made, Smaller(byLot, byStock), byStock);
-        lots = QStringLiteral("LEFT JOIN (SELECT d.ITEM_ID, d.SoLineID, SUM(d.Qty_LotCanUse) AS qty "
-                              "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                              "WHERE %1 AND m.OPERATE_TYPE IN ('WIP', 'SC') AND d.Qty_LotCanUse > 0 "
-                              "GROUP BY d.ITEM_ID, d.SoLineID) t ON t.ITEM_ID = w.INV_ITEM_ID AND t.SoLineID = b.SOURCE_LINE_id ")
-                   .arg(PostedStockIn(QStringLiteral("m")));
-    }
-    // Whole units, a thousandth short of one counting as one; the value is never negative.
-    const QString whole = conn.dialect().kind() == db::Kind::PostgreSQL ? QStringLiteral("FLOOR(%1)")
-                                                                        : QStringLiteral("CAST(%1 AS INTEGER)");
-    return QStringLiteral("SELECT w.WIP_ID AS LINE_ID, %1 AS KIT "
-                          "FROM WIP_SubItems_ALL w JOIN SC_LINE_ALL b ON b.id = w.WIP_ID "
-                          "JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID "
-                          "LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID ")
-               .arg(whole.arg(QStringLiteral("(CASE WHEN (%1) > 0 THEN (%1) ELSE 0 END) + 0.001").arg(kit)))
-           + (allLines ? QStringLiteral("LEFT JOIN (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION "
-                                        "WHERE current_Number > 0 GROUP BY ITEM_ID) s ON s.ITEM_ID = w.INV_ITEM_ID ")
-                       : QString())
-           + lots
-           + QStringLiteral("WHERE w.dept_id = -9 AND w.NEED_QTY <> 0 AND %1 > 0 AND ").arg(outstanding)
-           + QString::fromLatin1(OpenLineWhere) + (lineCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + lineCondition)
-           + QStringLiteral(" GROUP BY w.WIP_ID");
+    KitSource source;
+    source.orders = QStringLiteral("JOIN SC_LINE_ALL b ON b.id = w.WIP_ID JOIN SC_HEADERS_ALL a ON a.id = b.HEADER_ID");
+    source.quantity = QStringLiteral("b.QUANTITY_COMMITTED");
+    source.soLine = QStringLiteral("b.SOURCE_LINE_id");
+    source.lineScope = QStringLiteral("w.dept_id = -9 AND w.NEED_QTY <> 0");
+    source.openOrders = QString::fromLatin1(OpenLineWhere);
+    return source;
 }
 
-QHash<int, double> ScIssue::KitQuantities(TdmUpdata& dm, const QList<int>& lineIds)
+QString ScIssue::KitSelect(TdmUpdata& dm, const QString& condition)
 {
-    QString condition;
-    QVariantList values;
-    if (!lineIds.isEmpty()) {
-        QStringList marks;
-        for (int id : lineIds) {
-            marks << QStringLiteral("?");
-            values << id;
-        }
-        condition = QStringLiteral("w.WIP_ID IN (%1)").arg(marks.join(u','));
-    }
-    QHash<int, double> kit;
-    db::Query q = dm.Data_01().query(KitSelect(dm, condition), values);
-    while (q.next())
-        kit.insert(q.value(0).toInt(), q.value(1).toDouble());
-    return kit;
+    return KitStatement(dm, KitSourceOf(), condition);
+}
+
+QHash<int, double> ScIssue::KitQuantities(TdmUpdata& dm, const QList<int>& ids)
+{
+    return KitQuantitiesOf(dm, KitSourceOf(), ids);
 }
 
 double ScIssue::KitQuantity(int lineId)
@@ -135,7 +84,7 @@ QString ScIssue::OpenLinesSelect(TdmUpdata& dm)
                           "COALESCE(k.KIT, 0) AS CanOutQty, COALESCE(a.VENDOR_CODE, '') || '|' || COALESCE(b.ITEM_CODE, '') AS SortKey "
                           "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id "
                           "LEFT JOIN inv_items c ON c.ID = b.ITEM_ID LEFT JOIN (")
-           + KitSelect(dm) + QStringLiteral(") k ON k.LINE_ID = b.id WHERE ") + QString::fromLatin1(OpenLineWhere);
+           + KitSelect(dm) + QStringLiteral(") k ON k.ORDER_ID = b.id WHERE ") + QString::fromLatin1(OpenLineWhere);
 }
 
 QString ScIssue::SearchCondition(const QString& searchColumn, const QString& text, QVariantList& values)
@@ -379,8 +328,19 @@ QVariantList ScIssue::documentKeys()
 
 db::DataSet ScIssue::LotChoices(int row)
 {
-    const bool byOrder = dm_.IsSys201040On();
-    const int itemId = lines().value(row, QStringLiteral("ITEM_ID")).toInt();
+    return ItemLotChoices(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt());
+}
+
+db::DataSet ScIssue::ItemLotChoices(TdmUpdata& dm, int itemId)
+{
+    db::DataSet choices;
+    choices.load(dm.Data_01(), ItemLotChoicesSelect(dm) + QStringLiteral(" ORDER BY 14, d.CREATION_DATE, l.CODE"), {itemId});
+    return choices;
+}
+
+QString ScIssue::ItemLotChoicesSelect(TdmUpdata& dm)
+{
+    const bool byOrder = dm.IsSys201040On();
     QString sql = QStringLiteral(
         "SELECT wh.CODE AS WAREHOUSE_CODE, ar.CODE AS WAREHOUSE_AREA_CODE, l.CODE AS LOCATION_CODE, "
         "l.current_Number, COALESCE(d.Qty_LotCanUse, 0) AS Qty_LotCanUse, COALESCE(d.id, 0) AS inLineID, "
@@ -401,10 +361,8 @@ db::DataSet ScIssue::LotChoices(int row)
            + QStringLiteral(" LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID ");
     if (byOrder)
         sql += QStringLiteral("LEFT JOIN OM_So_Lines sl ON sl.id = d.SoLineID LEFT JOIN OM_So_Headers so ON so.id = sl.HEADER_ID ");
-    sql += QStringLiteral("WHERE l.ITEM_ID = ? AND l.current_Number > 0 ORDER BY 14, d.CREATION_DATE, l.CODE");
-    db::DataSet choices;
-    choices.load(dm_.Data_01(), sql, {itemId});
-    return choices;
+    sql += QStringLiteral("WHERE l.ITEM_ID = ? AND l.current_Number > 0");
+    return sql;
 }
 
 ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choiceRow)
@@ -415,13 +373,17 @@ ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choi
         Show(WipSection, "MSG28");
         return Result::Refused;
     }
+    return ApplyLotChoice(dm_, lines(), docId_, row, choices, choiceRow) ? Result::Done : Result::Refused;
+}
+
+bool ScIssue::ApplyLotChoice(TdmUpdata& dm, db::DataSet& l, int docId, int row, const db::DataSet& choices, int choiceRow)
+{
     const QString canUse = CellText(choices, choiceRow, "CanUse");
     if (canUse == QStringLiteral("订单占用不可挪用")) {
         // The line keeps the location it had.
-        Say(canUse);
-        return Result::Refused;
+        dm.Op().showMessage(canUse, TdmUpdata::ProgramTitle());
+        return false;
     }
-    db::DataSet& l = lines();
     const double locationQty = CellNum(choices, choiceRow, "current_Number");
     const double lotRest = CellNum(choices, choiceRow, "Qty_LotCanUse");
     const double lot = lotRest > 0 ? lotRest : locationQty;
@@ -438,11 +400,12 @@ ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choi
     SetCell(l, row, "InvItemLotUnitPrice", choices.value(choiceRow, QStringLiteral("Price_of_Unit")));
     SetCell(l, row, "Ven_Item_Pay_Unit", choices.value(choiceRow, QStringLiteral("Ven_Item_Pay_Unit")));
     SetCell(l, row, "ItemClass", CellText(choices, choiceRow, "ItemClass"));
-    if (lot < needed && dm_.Op().confirm(Msg(WipSection, "MSG11"), TdmUpdata::ProgramTitle())) {
+    if (lot < needed
+        && dm.Op().confirm(dm.GetMsg(QString::fromLatin1(WipSection), QStringLiteral("MSG11")), TdmUpdata::ProgramTitle())) {
         const int r = l.appendRow();
         const double rest = needed - lot;
-        SetCell(l, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("ID")));
-        SetCell(l, r, "doc_ID", docId_);
+        SetCell(l, r, "id", dm.GetNextID(StockDocDetail, QStringLiteral("ID")));
+        SetCell(l, r, "doc_ID", docId);
         for (const char* c : {"SOURCE_LINE_ID", "ITEM_ID", "ITEM_CODE", "ITEM_NAME", "UNIT_OF_ISSUE", "SOURCE_LINE_QTY",
                               "Price_of_Unit", "SPECIFICATION", "MAP_NO", "MRP_PLAN_CODE", "SoLineID", "EngComment"})
             SetCell(l, r, c, l.value(row, QString::fromLatin1(c)));
@@ -452,9 +415,9 @@ ScIssue::Result ScIssue::ChooseLot(int row, const db::DataSet& choices, int choi
         SetCell(l, r, "Has_Change_Other", QStringLiteral("N"));
         SetCell(l, r, "Material_Source_type", QStringLiteral("INV"));
         SetCell(l, r, "ItemClass", CellText(choices, choiceRow, "ItemClass"));
-        SetCell(l, r, "CREATION_DATE", dm_.Today());
+        SetCell(l, r, "CREATION_DATE", dm.Today());
     }
-    return Result::Done;
+    return true;
 }
 
 void ScIssue::SetQuantity(int row, double quantity)

@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include "shared/KitStatement.h"
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -33,9 +34,11 @@ public:
 
     // Kit quantities of the open lines (all of them, or those listed) by line id, in one
     // grouped statement; a line without outstanding material has none (0).
-    // The grouped statement of the kit quantities (LINE_ID, KIT) of the open lines that meet
+    // The grouped statement of the kit quantities (ORDER_ID the line, KIT) of the open lines that meet
     // `lineCondition` (over w.WIP_ID, values bound by the caller); a list joins it.
     static QString KitSelect(TdmUpdata& dm, const QString& lineCondition = {});
+    // What the kit statement counts for these orders.
+    static KitSource KitSourceOf();
     static QHash<int, double> KitQuantities(TdmUpdata& dm, const QList<int>& lineIds = {});
     double KitQuantity(int lineId);
 
@@ -63,6 +66,14 @@ public:
     // holds, or without a vendor on the document (MSG28). A lot short of the need asks MSG11:
     // Yes appends a line for the rest, to be given its own lot.
     Result ChooseLot(int row, const db::DataSet& choices, int choiceRow);
+    // The choice rows of an item (columns above; with 201040 CanUse says whether a lot held for
+    // a sales order may be taken), and a choice applied to line `row` of a document's lines
+    // (refused, false, for a lot another sales order holds; the split line asked with MSG11).
+    static db::DataSet ItemLotChoices(TdmUpdata& dm, int itemId);
+    // The same rows as one SELECT (the item bound to its '?', no ORDER BY), for a drop-down.
+    static QString ItemLotChoicesSelect(TdmUpdata& dm);
+    static bool ApplyLotChoice(TdmUpdata& dm, db::DataSet& lines, int docId, int row, const db::DataSet& choices,
+                               int choiceRow);
     // The quantity of a line; with parameter 712075 never above QTY_NEEDED (set back, with the
     // message).
     void SetQuantity(int row, double quantity);

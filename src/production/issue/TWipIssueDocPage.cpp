@@ -1,0 +1,365 @@
+#include "production/issue/TWipIssueDocPage.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridCellWatch.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
+#include "platform/ui/PictureBox.h"
+#include "production/issue/WipIssue.h"
+#include "shared/FormKit.h"
+#include "shared/PictureCodec.h"
+#include "shared/ShellServices.h"
+#include "shared/StockDocPage.h"
+#include "shared/StockDocs.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QItemSelectionModel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tarn::production {
+
+namespace {
+
+const QColor WipIssueChosenColour(0xB4, 0xD2, 0xFF);
+
+} // namespace
+
+TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormContext ctx, QWidget* parent)
+    : ui::DocumentForm(std::move(ctx), issue, parent), dm_(dm), issue_(issue), picture_(std::make_unique<TPictureHolder>())
+{
+    setObjectName(QStringLiteral("TWipIssueDocPage"));
+    setWindowTitle(QStringLiteral("任务令出库操作及查询 "));
+    using ui::GridColumn;
+    setDocumentColumns({GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号")),
+                        GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("任务令号")),
+                        GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("领料部门编码")),
+                        GridColumn::text(QStringLiteral("vendor_name"), QStringLiteral("领料部门")),
+                        GridColumn::text(QStringLiteral("SC_INV_ITEM_CODE"), QStringLiteral("产品编码")),
+                        GridColumn::text(QStringLiteral("SC_INV_ITEM_NAME"), QStringLiteral("产品名称")),
+                        GridColumn::text(QStringLiteral("WipOutTechCODE"), QStringLiteral("工序")),
+                        GridColumn::text(QStringLiteral("WipOutDocCode"), QStringLiteral("派工单号"))});
+    if (documentsGrid())
+        documentsGrid()->setObjectName(QStringLiteral("Grid6"));
+    setHeaderRows({ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号"), true),
+                   ui::InspectorRow::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("任务令号"), true),
+                   ui::InspectorRow::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("领料部门编码"), true),
+                   ui::InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("领料部门"), true),
+                   ui::InspectorRow::text(QStringLiteral("SC_INV_ITEM_CODE"), QStringLiteral("产品编码"), true),
+                   ui::InspectorRow::text(QStringLiteral("SC_INV_ITEM_NAME"), QStringLiteral("产品名称"), true),
+                   ui::InspectorRow::text(QStringLiteral("WipOutDocCode"), QStringLiteral("派工单号"), true)});
+    setLineColumns({GridColumn::flag(QStringLiteral("opState"), QStringLiteral("出库（选）"), true),
+                    GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                    GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                    GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
+                    GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                    GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("需要")),
+                    GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("待领")),
+                    GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+                    GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
+                    GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出库数量"), true),
+                    GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位现存")),
+                    GridColumn::number(QStringLiteral("Qty_LotCanUse"), QStringLiteral("批次可用")),
+                    GridColumn::text(QStringLiteral("ItemClass"), QStringLiteral("质量等级")),
+                    GridColumn::text(QStringLiteral("Material_Source_type"), QStringLiteral("来源")),
+                    GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"))});
+    setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}, {QStringLiteral("3"), QStringLiteral("已出库")}});
+    ui::GridView* lines = linesGrid();
+    lines->setObjectName(QStringLiteral("Grid4"));
+    ui::DataSetModel* model = linesModel();
+    for (const char* field : {"WAREHOUSE_AREA_LOCATION_CODE", "locLotCode", "Trans_QUANTITY"})
+        lines->setColumnColour(model->columnOf(QString::fromLatin1(field)), WipIssueChosenColour);
+    auto* cells = new ui::GridCellWatch(lines);
+    connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {
+        if (field.compare(QLatin1String("Trans_QUANTITY"), Qt::CaseInsensitive) == 0)
+            edtTqtyExit(row);
+    });
+    // The location cell offers the line item's locations and lots.
+    if (context().conn) {
+        lots_ = std::make_shared<ui::LookupSource>(*context().conn, WipIssue::LotLookupSelect(dm_), QVariantList{QVariant()});
+        lotPicker_ = new ui::LookupDelegate(lots_, ui::LookupDelegate::Store::Code, lines);
+        lotPicker_->setObjectName(QStringLiteral("dblc_Loc"));
+        lotPicker_->setColumns({{QStringLiteral("CODE"), QStringLiteral("库位")},
+                                {QStringLiteral("NAME"), QStringLiteral("批号")},
+                                {QStringLiteral("current_Number"), QStringLiteral("库位现存")},
+                                {QStringLiteral("Qty_LotCanUse"), QStringLiteral("批次可用")},
+                                {QStringLiteral("CanUse"), QStringLiteral("可否选择")}});
+        lotPicker_->setOperator(&dm_.Op());
+        lines->setItemDelegateForColumn(model->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), lotPicker_);
+        connect(lotPicker_, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
+            lotChosen(linesGrid()->sourceRow(index.row()), row.key.toString());
+        });
+    }
+
+    // Issue documents come from the order page and end by posting or 取消出库; "输出" is the page's own.
+    HideBaseActions(*this);
+    auto action = [this](const char* name, const char* text, ui::ActionMode mode, int rights, std::function<void()> run) {
+        return AddPageAction(*this, name, text, mode, rights, std::move(run));
+    };
+    action("SpeedButton2", "全选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton2Click(); });
+    action("SpeedButton3", "全不选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton3Click(); });
+    action("sbtnOutDocAll", "显示所有未提交的出库单！", ui::ActionMode::Idle, ui::AddRight, [this] { sbtnOutDocAllClick(); });
+    submit_ = action("BitBtn1", "处理完成，提交此订单", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn1Click(); });
+    action("dblc_Loc", "选择库位批次", ui::ActionMode::Editing, ui::EditRight, [this] { dblc_LocExit(); });
+    action("lkpDept", "领料部门", ui::ActionMode::Editing, ui::EditRight, [this] { lkpDeptExit(); });
+    action("dblk_OpDocCode", "派工单", ui::ActionMode::Editing, ui::EditRight, [this] { dblk_OpDocCodeExit(); });
+    action("btnOut", "输出", ui::ActionMode::Shown, ui::NoRight, [this] { btnOutClick(); });
+    action("BitBtn2", "打印领料表", ui::ActionMode::Shown, ui::NoRight, [this] { BitBtn2Click(); });
+    QToolButton* design = action("btnPrnDesign", "修改报表格式", ui::ActionMode::Shown, ui::NoRight, [this] { btnPrnDesignClick(); });
+    design->setEnabled(dm_.GlobalParams().GetCanPrint() || dm_.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN"));
+    action("BitBtn5", "取消出库", ui::ActionMode::Shown, ui::EditRight, [this] { BitBtn5Click(); });
+
+    auto* side = new QTabWidget;
+    side->setObjectName(QStringLiteral("PageControl3"));
+    auto* image = new ui::PictureBox(side);
+    image->setObjectName(QStringLiteral("ImageItem"));
+    BindPicture(*picture_, *image);
+    side->addTab(image, QStringLiteral("物料图片"));
+    setLinesPanel(side);
+
+    connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
+    connect(this, &ui::DocumentForm::documentShown, this, [this] {
+        keepEditing();
+        lineChanged();
+    });
+    openDocuments({}, 0);
+}
+
+TWipIssueDocPage::~TWipIssueDocPage() = default;
+
+bool TWipIssueDocPage::actionAllowed(ui::DocumentAction action) const
+{
+    if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Print)
+        return false;
+    return DocumentForm::actionAllowed(action);
+}
+
+void TWipIssueDocPage::keepEditing()
+{
+    if (!isEditing() && hasDocument() && issue_.isEditable() && rights().canEdit)
+        editDocument();
+}
+
+void TWipIssueDocPage::showIssue()
+{
+    cancelEdit();
+    const int doc = issue_.DocId();
+    openDocuments(issue_.documentKeys(), 0);
+    if (doc != 0)
+        showDocument(doc);
+    keepEditing();
+}
+
+void TWipIssueDocPage::afterRun(int result, bool cancelled)
+{
+    using R = WipIssue::Result;
+    // Posted, dropped, or found handled by another client: nothing is left to work on.
+    if (R(result) == R::Done || R(result) == R::Dropped || !issue_.HasDocument()) {
+        cancelEdit();
+        openDocuments({}, 0);
+        picture_->Clear();
+    } else {
+        linesModel()->reload();
+    }
+    if (finished_)
+        finished_(result, cancelled);
+}
+
+int TWipIssueDocPage::BitBtn1Click()
+{
+    WipIssue::Result result = WipIssue::Result::Refused;
+    if (!guarded([&] { result = issue_.PostIssueDoc(); }))
+        return int(WipIssue::Result::Failed);
+    afterRun(int(result), false);
+    return int(result);
+}
+
+int TWipIssueDocPage::BitBtn5Click()
+{
+    WipIssue::Result result = WipIssue::Result::Refused;
+    if (!guarded([&] { result = issue_.Cancel(); }))
+        return int(WipIssue::Result::Failed);
+    afterRun(int(result), true);
+    return int(result);
+}
+
+int TWipIssueDocPage::lotChosen(int row, const QString& key)
+{
+    if (row < 0 || row >= issue_.Lines().rowCount())
+        return int(WipIssue::Result::Refused);
+    db::DataSet choices;
+    if (!guarded([&] { choices = issue_.LotChoices(row); }))
+        return int(WipIssue::Result::Refused);
+    int chosen = -1;
+    for (int r = 0; r < choices.rowCount() && chosen < 0; ++r)
+        if (WipIssue::LotChoiceKey(choices, r) == key)
+            chosen = r;
+    WipIssue::Result result = WipIssue::Result::Refused;
+    if (chosen >= 0)
+        guarded([&] { result = issue_.ChooseLot(row, choices, chosen); });
+    // A refused choice shows the line as it was.
+    linesModel()->reload();
+    linesGrid()->setCurrentSourceRow(row);
+    return int(result);
+}
+
+int TWipIssueDocPage::dblc_LocExit()
+{
+    const int row = linesGrid()->currentSourceRow();
+    if (row < 0 || row >= issue_.Lines().rowCount())
+        return int(WipIssue::Result::Refused);
+    db::DataSet choices;
+    if (!guarded([&] { choices = issue_.LotChoices(row); }) || choices.rowCount() == 0)
+        return int(WipIssue::Result::Refused);
+    QStringList options;
+    for (int r = 0; r < choices.rowCount(); ++r)
+        options << QStringLiteral("%1  %2  库位:%3  批次:%4  %5  %6")
+                       .arg(CellText(choices, r, "LOCATION_CODE"), CellText(choices, r, "locLotCode"),
+                            QString::number(choices.value(r, QStringLiteral("current_Number")).toDouble()),
+                            QString::number(choices.value(r, QStringLiteral("Qty_LotCanUse")).toDouble()),
+                            CellText(choices, r, "vendor_name"), CellText(choices, r, "CanUse"));
+    const int chosen = dm_.Op().choose(QStringLiteral("选择库位及批次"), options, QStringLiteral("库位批次"));
+    if (chosen < 0 || chosen >= choices.rowCount())
+        return int(WipIssue::Result::Refused);
+    WipIssue::Result result = WipIssue::Result::Refused;
+    guarded([&] { result = issue_.ChooseLot(row, choices, chosen); });
+    linesModel()->reload();
+    linesGrid()->setCurrentSourceRow(row);
+    return int(result);
+}
+
+bool TWipIssueDocPage::lkpDeptExit()
+{
+    if (!hasDocument() || !context().conn)
+        return false;
+    db::DataSet depts;
+    if (!guarded([&] { depts.load(*context().conn, QStringLiteral("SELECT ID, CODE, NAME FROM dept ORDER BY CODE")); }))
+        return false;
+    QStringList options;
+    for (int r = 0; r < depts.rowCount(); ++r)
+        options << CellText(depts, r, "CODE") + QStringLiteral("  ") + CellText(depts, r, "NAME");
+    const int chosen = dm_.Op().choose(QStringLiteral("选择领料部门"), options, QStringLiteral("领料部门"));
+    if (chosen < 0 || chosen >= depts.rowCount())
+        return false;
+    if (isEditing() && data().hasChanges() && !saveDocument())
+        return false;
+    bool set = false;
+    guarded([&] { set = issue_.SetDepartment(depts.value(chosen, QStringLiteral("ID")).toInt()); });
+    showIssue();
+    return set;
+}
+
+bool TWipIssueDocPage::dblk_OpDocCodeExit()
+{
+    db::DataSet tickets;
+    if (!guarded([&] { tickets = issue_.TicketChoices(); }) || tickets.rowCount() == 0)
+        return false;
+    QStringList options;
+    for (int r = 0; r < tickets.rowCount(); ++r)
+        options << CellText(tickets, r, "doc_Code");
+    const int chosen = dm_.Op().choose(QStringLiteral("选择派工单"), options, QStringLiteral("派工单"));
+    if (chosen < 0 || chosen >= tickets.rowCount())
+        return false;
+    issue_.SetTicket(tickets.value(chosen, QStringLiteral("id")).toInt(), CellText(tickets, chosen, "doc_Code"));
+    return true;
+}
+
+void TWipIssueDocPage::SpeedButton2Click()
+{
+    issue_.SelectAll(true);
+    linesModel()->reload();
+}
+
+void TWipIssueDocPage::SpeedButton3Click()
+{
+    issue_.SelectAll(false);
+    linesModel()->reload();
+}
+
+bool TWipIssueDocPage::validatedCopy()
+{
+    if (!hasDocument())
+        return false;
+    // The lines are checked (their messages shown) on copies.
+    db::DataSet header = issue_.Header(), lines = issue_.Lines();
+    bool complete = false;
+    int valid = -1;
+    guarded([&] { valid = dm_.ValidateIssueLots(header, 0, lines, QStringLiteral("WIP"), complete); });
+    return valid == 0;
+}
+
+void TWipIssueDocPage::BitBtn2Click()
+{
+    if (!validatedCopy())
+        return;
+    if (isEditing() && data().hasChanges() && !saveDocument())
+        return;
+    keepEditing();
+    dm_.Shell().ShowMasterDetailReport(issue_.Header(), issue_.Lines(), ShellServices::BandReport,
+                                       QString::fromLatin1(WipIssueTemplate));
+}
+
+void TWipIssueDocPage::btnPrnDesignClick()
+{
+    dm_.Shell().DesignReport(QString::fromLatin1(WipIssueTemplate), ShellServices::BandReport, &issue_.Lines());
+}
+
+void TWipIssueDocPage::btnOutClick()
+{
+    if (!validatedCopy())
+        return;
+    ui::DataSetModel out;
+    out.setColumns({ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+                    ui::GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
+                    ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出库数量")),
+                    ui::GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                    ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                    ui::GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格"))});
+    out.setReadOnly(true);
+    out.setDataSet(&issue_.Lines());
+    dm_.Shell().ShowExportDialog(out, QStringLiteral("出库位置及批号"));
+}
+
+void TWipIssueDocPage::sbtnOutDocAllClick()
+{
+    if (isEditing() && data().hasChanges() && !saveDocument())
+        return;
+    cancelEdit();
+    issue_.ShowAll(true);
+    openDocuments(issue_.documentKeys(), 0);
+    issue_.ShowAll(false);
+    keepEditing();
+}
+
+void TWipIssueDocPage::edtTqtyExit(int row)
+{
+    if (row < 0 || row >= issue_.Lines().rowCount())
+        return;
+    guarded([&] { issue_.SetQuantity(row, issue_.Lines().value(row, QStringLiteral("Trans_QUANTITY")).toDouble()); });
+    linesModel()->refreshRow(row);
+}
+
+void TWipIssueDocPage::lineChanged()
+{
+    const int row = linesGrid()->currentSourceRow();
+    const bool shown = row >= 0 && row < issue_.Lines().rowCount();
+    // A line of department material keeps what was taken from the department.
+    const bool department =
+        shown && issue_.Lines().value(row, QStringLiteral("Material_Source_type")).toString().trimmed() == QLatin1String("WKSP");
+    for (const char* field : {"Trans_QUANTITY", "opState"})
+        linesModel()->setFieldReadOnly(QString::fromLatin1(field), department);
+    if (!shown) {
+        picture_->Clear();
+        return;
+    }
+    const int item = issue_.Lines().value(row, QStringLiteral("ITEM_ID")).toInt();
+    if (lots_)
+        lots_->setValues({item});
+    guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
+}
+
+} // namespace tarn::production

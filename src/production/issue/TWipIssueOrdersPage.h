@@ -1,0 +1,66 @@
+// Page "任务令导航" of the work-order issue window: the firmed work orders that may draw
+// material, found by the search box in the column whose title was clicked last (kept per
+// operator), with their kit quantity ("可出库套数"); under them the current order's component
+// lines with the stock on hand ("任务令全部物料"), its operations with what was finished
+// ("生产安排及完成情况"), the operations with open components ("按工序领料"), its sales-order
+// line ("销售订单") and with order planning the line's special material requirements.
+#pragma once
+#include "platform/ui/ListForm.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStandardItemModel;
+class QTableWidget;
+
+namespace tarn { class TdmUpdata; }
+namespace tarn::ui { class LookupCombo; }
+
+namespace tarn::production {
+
+class WipIssue;
+
+class TWipIssueOrdersPage : public ui::ListForm {
+    Q_OBJECT
+public:
+    TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::FormContext ctx, QWidget* parent = nullptr);
+    ~TWipIssueOrdersPage() override;
+
+    ui::LookupCombo* lkcpcode() const { return lkcpcode_; }
+    QLabel* lblCap() const { return lblCap_; }
+    void lkcpcodeChange();
+    void lkcpcodeCloseUp();
+    void Grid2TitleButtonClick(int column);
+    const QString& searchColumn() const { return searchColumn_; }
+    const QString& searchText() const { return text_; }
+
+    QVariant currentOrder() const;
+    // The sets asked for the current order ("出库套数"), 0 when none.
+    double currentWantSets() const;
+    // The operation chosen on "按工序领料", empty when none.
+    QString currentOperation() const;
+    bool reopen(const QVariant& order);
+
+protected:
+    QString queryText(const ui::BoundConditions& conditions) const override;
+    QVariantList queryValues(const ui::BoundConditions& conditions) const override;
+
+private:
+    void setSearchColumn(const QString& column);
+    void showOrderSides(int row);
+    void fillTable(QTableWidget* table, const QString& sql, const QVariantList& values);
+
+    TdmUpdata& dm_;
+    WipIssue& issue_;
+    ui::LookupCombo* lkcpcode_ = nullptr;
+    QLabel* lblCap_ = nullptr;
+    QTableWidget* tech_ = nullptr;
+    QListWidget* operations_ = nullptr;
+    QTableWidget* salesLine_ = nullptr;
+    QTableWidget* specials_ = nullptr;
+    QStandardItemModel* needs_ = nullptr;
+    QString searchColumn_ = QStringLiteral("INV_ITEN_CODE");
+    QString text_;
+};
+
+} // namespace tarn::production

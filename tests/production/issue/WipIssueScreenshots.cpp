@@ -1,0 +1,53 @@
+// Renders the work-order issue window of the demo company (tarn_admin create-demo) for
+// docs/screenshots:
+//   production_issue_screenshots <database> <output folder>
+// - wip_issue.png: 任务令出库, the firmed orders found by product code with their kit quantity
+//   and the current order's components.
+// - wip_issue_doc.png: the issue document built for that order on "任务令出库操作及查询 ".
+// Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+#include "BaseScreenshots.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "production/issue/TWipIssueDocPage.h"
+#include "production/issue/TWipIssueOrdersPage.h"
+#include "production/issue/TfrmInv_out_Wip.h"
+#include "production/issue/WipIssue.h"
+#include "shared/TGlobalParams.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <algorithm>
+
+using namespace tarn;
+using test::SavePicture;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    test::DemoScreenshots session("production_issue_screenshots", app.arguments());
+    if (!session.ok())
+        return session.failure();
+    TdmUpdata& dm = session.company();
+    // The storeman, who handles the round bar (its operator with parameter 711095).
+    dm.GlobalParams().SetUserID(4);
+    dm.GlobalParams().SetCanEdit(true);
+    dm.GlobalParams().SetCanAdd(true);
+    dm.GlobalParams().SetCanPrint(true);
+    const QString& out = session.out();
+    bool ok = true;
+    production::TfrmInv_out_Wip form(dm);
+    form.resize(1280, 760);
+    form.show();
+    production::TWipIssueOrdersPage& orders = *form.ordersPage();
+    orders.lkcpcode()->lineEdit()->setText(QStringLiteral("30"));
+    orders.lkcpcodeChange();
+    const QVariant order = dm.Data_01().scalar(QStringLiteral("SELECT MIN(id) FROM WIP_Main WHERE CUR_State = '5' AND EXISTS "
+                                                              "(SELECT 1 FROM WIP_SubItems_ALL w WHERE w.WIP_ID = WIP_Main.id "
+                                                              "AND w.NEED_QTY > w.QTY_ALLOTED AND w.dept_id >= 0)"));
+    orders.grid()->setCurrentSourceRow(std::max(0, orders.rowOfKey(order)));
+    ok = SavePicture(form, out, QStringLiteral("wip_issue.png")) && ok;
+    ok = form.btn_OutClick() && ok;
+    ok = SavePicture(form, out, QStringLiteral("wip_issue_doc.png")) && ok;
+    // The demo keeps no waiting document.
+    form.docPage()->BitBtn5Click();
+    return ok ? 0 : 1;
+}

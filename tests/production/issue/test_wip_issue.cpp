@@ -1,0 +1,489 @@
+// Material issue to work orders: kit quantities, building documents, lot choice, posting with
+// its voucher, finishing and closing orders and the form's close, on both databases.
+#include "WipIssueFixture.h"
+#include "production/issue/WipIssue.h"
+#include "shared/StockDocs.h"
+
+using namespace tarn;
+using production::WipIssue;
+
+namespace {
+
+class WipIssueFlow : public test::WipIssueTest {
+protected:
+    void SetUp() override
+    {
+        WipIssueTest::SetUp();
+        if (IsSkipped())
+            return;
+        issue = std::make_unique<WipIssue>(*dm);
+    }
+    void TearDown() override
+    {
+        issue.reset();
+        WipIssueTest::TearDown();
+    }
+    // Order 1 of 10 P1: 5 per set... 50 of M1 (lots 30 on L1, 40 on L2) and 20 of M2 (one
+    // location without lot).
+    void standard()
+    {
+        item(1, QStringLiteral("M1"), 2, QStringLiteral("PO"), 50);
+        item(2, QStringLiteral("M2"), 3, QStringLiteral("PO"), 20);
+        item(9, QStringLiteral("P1"), 0, QStringLiteral("WIP"));
+        location(QStringLiteral("L1"), 1, 30);
+        location(QStringLiteral("L2"), 1, 40);
+        location(QStringLiteral("L3"), 2, 100);
+        lotA = lot(1, QStringLiteral("L1"), 30);
+        lotB = lot(1, QStringLiteral("L2"), 40);
+        order(1, 9, 10);
+        component(101, 1, 1, 50);
+        component(102, 1, 2, 20);
+    }
+    QStringList docLines()
+    {
+        QStringList out;
+        db::Query q = c().query(QStringLiteral("SELECT d.ITEM_CODE, d.WAREHOUSE_AREA_LOCATION_CODE, d.Trans_QUANTITY FROM "
+                                               "inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON "
+                                               "m.ID = d.doc_ID WHERE m.Transaction_type = 'O' ORDER BY d.id"));
+        while (q.next())
+            out << QStringLiteral("%1@%2=%3").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed())
+                       .arg(q.value(2).toDouble());
+        return out;
+    }
+    bool locked(int orderId)
+    {
+        return !c().scalar(QStringLiteral("SELECT InvDocTime FROM WIP_Main WHERE id = ?"), {orderId}).isNull();
+    }
+
+    std::unique_ptr<WipIssue> issue;
+    int lotA = 0, lotB = 0;
+};
+
+TEST_F(WipIssueFlow, KitQuantityOfEveryOrderInOneStatement)
+{
+    item(1, QStringLiteral("M1"));
+    item(2, QStringLiteral("M2"));
+    item(3, QStringLiteral("M3"));
+    item(4, QStringLiteral("M4"));
+    item(9, QStringLiteral("P1"));
+    location(QStringLiteral("L1"), 1, 3);
+    location(QStringLiteral("L2"), 2, 9);
+    location(QStringLiteral("L4"), 4, 2.9999);
+    struct Case { int order; int item1; double need1; double issued1; int item2; double need2; double kit; };
+    const Case cases[] = {
+        {1, 1, 5, 0, 2, 2, 6},   // 10 / 5 x 3 = 6 and 10 / 2 x 9 = 45
+        {2, 4, 5, 0, 2, 2, 6},   // 10 / 5 x 2.9999 = 5.9998: counts as 6
+        {3, 3, 5, 0, 2, 2, 0},   // an open line without stock
+        {4, 1, 5, 5, 0, 0, 0},   // no open line
+    };
+    int key = 100;
+    for (const Case& k : cases) {
+        order(k.order, 9, 10);
+        component(++key, k.order, k.item1, k.need1, k.issued1);
+        if (k.item2)
+            component(++key, k.order, k.item2, k.need2);
+    }
+    // A line without a need of its own counts in no minimum.
+    component(++key, 1, 3, 0, 0, 4);
+    const QHash<int, double> kit = WipIssue::KitQuantities(*dm);
+    for (const Case& k : cases) {
+        EXPECT_DOUBLE_EQ(kit.value(k.order, 0), k.kit) << k.order;
+        EXPECT_DOUBLE_EQ(issue->KitQuantity(k.order), k.kit) << k.order;
+    }
+    // The list: empty until searched; the search text is a bound value.
+    EXPECT_EQ(issue->Orders(QStringLiteral("WIP_CODE"), QString()).rowCount(), 0);
+    const db::DataSet all = issue->Orders(QStringLiteral("WIP_CODE"), QStringLiteral("WO"));
+    ASSERT_EQ(all.rowCount(), 4);
+    EXPECT_DOUBLE_EQ(all.value(0, QStringLiteral("CanOutQty")).toDouble(), 6);
+    EXPECT_EQ(issue->Orders(QStringLiteral("WIP_CODE"), QStringLiteral("%")).rowCount(), 0);
+    EXPECT_EQ(issue->Orders(QStringLiteral("x; DROP TABLE WIP_Main"), QStringLiteral("P1")).rowCount(), 4);
+    EXPECT_EQ(issue->Orders(QStringLiteral("WIP_CODE"), QStringLiteral("WO3")).rowCount(), 1);
+}
+
+TEST_F(WipIssueFlow, LineLimit)
+{
+    const struct { double x; int d; double b; } cases[] = {{2.0008, 0, 2}, {2.0011, 0, 3}, {1.23496, 2, 1.24}, {2, -1, 2}};
+    for (const auto& k : cases)
+        EXPECT_DOUBLE_EQ(WipIssue::LineLimit(k.x, k.d), k.b) << k.x << ' ' << k.d;
+}
+
+TEST_F(WipIssueFlow, BuildTakesTheSetsAskedFromLotsAndLocksTheOrder)
+{
+    standard();
+    // Kit: 10 / 50 x 50 = 10 and 10 / 20 x 20 = 10. Three sets: 15 of M1 and 6 of M2.
+    ASSERT_EQ(issue->BuildWholeOrder(1, 3), WipIssue::Result::Done);
+    EXPECT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=15"), QStringLiteral("M2@L3=6")}));
+    EXPECT_TRUE(locked(1));
+    EXPECT_FALSE(issue->CanClose());
+    EXPECT_EQ(text(QStringLiteral("SELECT OPERATE_TYPE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("WIP"));
+    EXPECT_EQ(text(QStringLiteral("SELECT VENDOR_CODE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("D03"));
+    EXPECT_EQ(text(QStringLiteral("SELECT MIN(MRP_PLAN_CODE) FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+                   {issue->DocId()}),
+              QStringLiteral("O_WO1"));
+
+    // Built again: the order's own document is shown.
+    WipIssue other(*dm);
+    op.clear();
+    EXPECT_EQ(other.BuildWholeOrder(1), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG02")));
+    EXPECT_EQ(other.DocId(), issue->DocId());
+    // Another order needing M1 is blocked by the waiting document.
+    order(2, 9, 1);
+    component(201, 2, 1, 5);
+    op.clear();
+    EXPECT_EQ(other.BuildWholeOrder(2), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG29")) + QStringLiteral("code=P1  ,")
+                                 + msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG06")) + QStringLiteral("=WO1"));
+}
+
+TEST_F(WipIssueFlow, SetsBeyondTheLimitIssueEveryOpenQuantity)
+{
+    standard();
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
+    ASSERT_EQ(issue->BuildWholeOrder(1, 11), WipIssue::Result::Done);
+    EXPECT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=30"), QStringLiteral("M1@L2=10"), QStringLiteral("M2@L3=20")}));
+}
+
+TEST_F(WipIssueFlow, BuildGuards)
+{
+    standard();
+    order(2, 9, 10);
+    component(201, 2, 1, 5, 5);
+    const struct { int order; const char* key; } cases[] = {{0, "MSG05"}, {99, "MSG05"}, {2, "MSG03"}};
+    for (const auto& k : cases) {
+        op.clear();
+        EXPECT_EQ(issue->BuildWholeOrder(k.order), WipIssue::Result::Refused) << k.order;
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QString::fromLatin1(k.key))) << k.order;
+    }
+    // A lock held elsewhere.
+    ASSERT_TRUE(dm->LockSourceDoc(QStringLiteral("WIP"), 1));
+    op.clear();
+    EXPECT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此WIP！"));
+    dm->UnlockSourceDoc(QStringLiteral("WIP"), 1);
+    // Every material handled by another operator: no line, and the lock released.
+    dm->GlobalParams().SetSys711095(true);
+    c().exec(QStringLiteral("INSERT INTO inv_items_Op (ID, item_ID, Op_id, OpNAME) VALUES (1, 1, 999, '别人')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Op (ID, item_ID, Op_id, OpNAME) VALUES (2, 2, 999, '别人')"));
+    op.clear();
+    EXPECT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("可能物料设置了操作员，不能生成出库数据"));
+    EXPECT_FALSE(locked(1));
+    EXPECT_TRUE(issue->CanClose());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
+}
+
+// With sales-order material, an order short of its plan by exactly 0.01 set is asked nothing.
+TEST_F(WipIssueFlow, KitShortByOneHundredthAsksNothing)
+{
+    standard();
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET PLAN_POR = 10.01 WHERE id = 1"));
+    ASSERT_DOUBLE_EQ(issue->KitQuantity(1), 10);
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    for (const auto& shown : op.shown())
+        EXPECT_NE(shown.kind, QStringLiteral("confirm")) << shown.text.toStdString();
+}
+
+TEST_F(WipIssueFlow, AShortLotSplitsTheLine)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1, 2), WipIssue::Result::Done);
+    db::DataSet& lines = issue->Lines();
+    ASSERT_EQ(CellText(lines, 0, "ITEM_CODE"), QStringLiteral("M1"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 4 WHERE id = ?"), {lotB});
+    const db::DataSet choices = issue->LotChoices(0);
+    int row = -1;
+    for (int r = 0; r < choices.rowCount(); ++r)
+        if (choices.value(r, QStringLiteral("inLineID")).toInt() == lotB)
+            row = r;
+    ASSERT_GE(row, 0);
+    // The drop-down of the location cell reads the same rows, keyed by location and lot.
+    db::DataSet lookup;
+    lookup.load(c(), WipIssue::LotLookupSelect(*dm), {1});
+    ASSERT_EQ(lookup.rowCount(), choices.rowCount());
+    QStringList keys;
+    for (int r = 0; r < lookup.rowCount(); ++r)
+        keys << lookup.value(r, QStringLiteral("ID")).toString().trimmed();
+    EXPECT_TRUE(keys.contains(WipIssue::LotChoiceKey(choices, row))) << keys.join(u',').toStdString();
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->ChooseLot(0, choices, row), WipIssue::Result::Done);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG11")));
+    ASSERT_EQ(lines.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(CellNum(lines, 0, "QTY_NEEDED"), 10);
+    EXPECT_DOUBLE_EQ(CellNum(lines, 0, "Trans_QUANTITY"), 4);
+    EXPECT_EQ(lines.value(0, QStringLiteral("intransLineID")).toInt(), lotB);
+    EXPECT_DOUBLE_EQ(CellNum(lines, 2, "QTY_NEEDED"), 6);
+    EXPECT_EQ(CellText(lines, 2, "ITEM_CODE"), QStringLiteral("M1"));
+    // Without a department nothing is offered to choose.
+    SetCell(issue->Header(), 0, "Vendor_id", 0);
+    op.clear();
+    EXPECT_EQ(issue->ChooseLot(0, choices, row), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG28")));
+}
+
+TEST_F(WipIssueFlow, PostingMovesStockOrderAndAllocationsAndFinishesTheOrder)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O' "
+                                   "AND CUR_STATE = '3'")),
+              1);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lotA}), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lotB}), 20);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L3'")), 80);
+    EXPECT_DOUBLE_EQ(allotted(101), 50);
+    EXPECT_DOUBLE_EQ(allotted(102), 20);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 0);
+    EXPECT_EQ(orderState(1), QStringLiteral("6"));
+    EXPECT_FALSE(locked(1));
+    EXPECT_TRUE(issue->CanClose());
+    EXPECT_FALSE(issue->HasDocument());
+    EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'InvInWIP'")), 1);
+}
+
+TEST_F(WipIssueFlow, ALotThatYieldsLessPostsWhatItGave)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1, 1), WipIssue::Result::Done);
+    ASSERT_EQ(docLines().first(), QStringLiteral("M1@L1=5"));
+    // Another client took all but 3 meanwhile.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 3 WHERE id = ?"), {lotA});
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    EXPECT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=3"), QStringLiteral("M2@L3=2")}));
+    EXPECT_DOUBLE_EQ(allotted(101), 3);
+    EXPECT_DOUBLE_EQ(allotted(102), 2);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 27);
+    EXPECT_EQ(orderState(1), QStringLiteral("5"));
+}
+
+// A lot emptied meanwhile refuses its line by name; nothing is posted.
+TEST_F(WipIssueFlow, ALotThatYieldsNothingRefusesTheLine)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1, 1), WipIssue::Result::Done);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE id = ?"), {lotA});
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
+    EXPECT_TRUE(op.lastText().contains(QStringLiteral("LOT%1").arg(lotA))) << op.lastText().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(allotted(102), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L3'")), 100);
+}
+
+TEST_F(WipIssueFlow, AnOverIssueStaysWithTheDepartment)
+{
+    item(1, QStringLiteral("M1"), 2, QStringLiteral("PO"), 10);
+    item(9, QStringLiteral("P1"));
+    location(QStringLiteral("L1"), 1, 30);
+    lot(1, QStringLiteral("L1"), 30);
+    order(1, 9, 10);
+    component(101, 1, 1, 10);
+    dm->GlobalParams().SetSys712060(true);
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    issue->SetQuantity(0, 12);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    EXPECT_DOUBLE_EQ(allotted(101), 12);
+    EXPECT_EQ(text(QStringLiteral("SELECT dept_id || '/' || wip_id || '/' || inv_item_id || '/' || Loc_code FROM "
+                                  "WIP_DEPT_ITEMS_content")),
+              QStringLiteral("3/1/1/L1"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT item_quantity FROM WIP_DEPT_ITEMS_content")), 12);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT qry_used FROM WIP_DEPT_ITEMS_content")), 10);
+    // Without 712060 the quantity is held to the need.
+    dm->GlobalParams().SetSys712060(false);
+    order(2, 9, 10);
+    component(201, 2, 1, 10);
+    ASSERT_EQ(issue->BuildWholeOrder(2), WipIssue::Result::Done);
+    issue->SetQuantity(0, 12);
+    EXPECT_DOUBLE_EQ(CellNum(issue->Lines(), 0, "Trans_QUANTITY"), 10);
+}
+
+TEST_F(WipIssueFlow, ARefusedStepRollsEverythingBack)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    // The location without lot lost its stock meanwhile.
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 1 WHERE CODE = 'L3'"));
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lotA}), 30);
+    EXPECT_DOUBLE_EQ(allotted(101), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 50);
+    EXPECT_EQ(orderState(1), QStringLiteral("5"));
+    EXPECT_FALSE(issue->CanClose());
+
+    // Posted by another client meanwhile: nothing is posted twice.
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 100 WHERE CODE = 'L3'"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ?"), {issue->DocId()});
+    op.clear();
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG11")));
+    EXPECT_DOUBLE_EQ(allotted(101), 0);
+}
+
+TEST_F(WipIssueFlow, TheVoucherCreditsRoundedLinesAndDebitsTheirSum)
+{
+    item(1, QStringLiteral("M1"), 0.3333);
+    item(2, QStringLiteral("M2"), 0.335, QStringLiteral("WIP"));
+    item(9, QStringLiteral("P1"));
+    location(QStringLiteral("L1"), 1, 10);
+    location(QStringLiteral("L2"), 2, 10);
+    order(1, 9, 1);
+    component(101, 1, 1, 3);
+    component(102, 1, 2, 1);
+    dm->GlobalParams().SetSys801005(true);
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    const int docId = issue->DocId();
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    db::Query m = c().query(QStringLiteral("SELECT id, SourceType, SourceID, sourceDocCode, pz_date, DESCRIPTION FROM "
+                                           "FS_finance_pz_Main"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(1).toString().trimmed(), QStringLiteral("11"));
+    EXPECT_EQ(m.value(2).toInt(), docId);
+    EXPECT_EQ(m.value(3).toString().trimmed(), QStringLiteral("WO1"));
+    EXPECT_EQ(db::ToDateTime(m.value(4)).date(), QDate(2024, 6, 12));
+    const int mainId = m.value(0).toInt();
+    EXPECT_FALSE(m.next());
+    auto money = [&](const char* column, const char* code) {
+        return number(QStringLiteral("SELECT %1 FROM FS_finance_pz_Detail WHERE Main_id = ? AND km_code = ?").arg(QString::fromLatin1(column)),
+                      {mainId, QString::fromLatin1(code)});
+    };
+    EXPECT_DOUBLE_EQ(money("DF_MONEY", "1403"), 1.00);
+    EXPECT_DOUBLE_EQ(money("DF_MONEY", "1405"), 0.34);
+    // The sum of the rounded credits, not the rounded sum 1.3349.
+    EXPECT_DOUBLE_EQ(money("JF_MONEY", "5001"), 1.34);
+    EXPECT_EQ(text(QStringLiteral("SELECT DESCRIPTION FROM FS_finance_pz_Detail WHERE Main_id = ? AND km_code = '5001'"), {mainId}),
+              QStringLiteral("WIP出库，在途物料"));
+    EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'CredInput'")), 1);
+}
+
+TEST_F(WipIssueFlow, CancellingDropsTheDocumentAndFreesTheOrder)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    EXPECT_EQ(issue->Cancel(), WipIssue::Result::Dropped);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail WHERE doc_ID NOT IN "
+                                   "(SELECT ID FROM inv_material_transactions_main)")),
+              0);
+    EXPECT_FALSE(locked(1));
+    EXPECT_TRUE(issue->CanClose());
+}
+
+TEST_F(WipIssueFlow, FinishAndCloseWaitForUnpostedDocuments)
+{
+    standard();
+    order(2, 9, 4);
+    component(201, 2, 1, 8, 3);
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    WipIssue other(*dm);
+    op.clear();
+    EXPECT_EQ(other.FinishIssue(2), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG18")));
+    EXPECT_EQ(other.CloseOrder(2), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG18")));
+    EXPECT_EQ(orderState(2), QStringLiteral("5"));
+    ASSERT_EQ(issue->Cancel(), WipIssue::Result::Dropped);
+
+    // Finished by hand: the open allocation goes, the order to '6'.
+    op.answerConfirm(true);
+    EXPECT_EQ(other.FinishIssue(2), WipIssue::Result::Done);
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 45);
+    op.clear();
+    EXPECT_EQ(other.FinishIssue(2), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG17")));
+}
+
+TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)
+{
+    standard();
+    c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = 2 WHERE id = 1"));
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 10 WHERE id = 101"));
+    c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, QUANTITY) "
+                            "VALUES (1, 9, 'WIP', 1, 10)"));
+    op.answerConfirm(false);
+    EXPECT_EQ(issue->CloseOrder(1), WipIssue::Result::Refused);
+    EXPECT_EQ(orderState(1), QStringLiteral("5"));
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->CloseOrder(1), WipIssue::Result::Done);
+    EXPECT_EQ(orderState(1), QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QUANTITY FROM INV_ITEMS_SUPPLY WHERE ID = 1")), 2);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 10);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 1 AND CLOSEFLAG = 'Y'")), 2);
+    op.clear();
+    EXPECT_EQ(issue->CloseOrder(1), WipIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG31")));
+}
+
+// A closed order that never received material goes, unless the shop floor worked on it.
+TEST_F(WipIssueFlow, ClosedOrdersWithShopFloorRecordsAreKept)
+{
+    item(1, QStringLiteral("M1"));
+    item(9, QStringLiteral("P1"));
+    for (int id : {1, 2, 3}) {
+        order(id, 9, 1, QStringLiteral("8"));
+        component(100 + id, id, 1, 1);
+    }
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE) VALUES (31, 3, 'T1')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, WIP_LINE_ID, HasChanged) VALUES (21, 2, 0, 'Y')"));
+    // Order 3: a completion record on its operation, of a ticket line no longer there.
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty) VALUES (1, 22, 31, 1)"));
+    dm->PurgeOrphanWipRows();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 2")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 3")), 1);
+}
+
+TEST_F(WipIssueFlow, TheFormCloseSweepsOnceOnAnOddDay)
+{
+    standard();
+    order(2, 9, 1);
+    component(201, 2, 1, 5, 5);
+    component(202, 2, 2, 2, 1.9995);  // within the whole-number tolerance
+    order(3, 9, 1);
+    component(301, 3, 1, 5, 4);
+    ASSERT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 0);
+    // The sweep keeps what was typed in the list.
+    EXPECT_TRUE(issue->Close({}, {}, {{3, QStringLiteral("WantOutQty"), 4.0}, {3, QStringLiteral("UPDATE_TO_NEXT"), QStringLiteral("Y")}}));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT WantOutQty FROM WIP_Main WHERE id = 3")), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT UPDATE_TO_NEXT FROM WIP_Main WHERE id = 3")), QStringLiteral("Y"));
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    EXPECT_EQ(orderState(3), QStringLiteral("5"));
+    EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
+    // The second close of the day sweeps nothing.
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 5 WHERE id = 301"));
+    EXPECT_TRUE(issue->Close());
+    EXPECT_EQ(orderState(3), QStringLiteral("5"));
+    // An even day resets the mark.
+    test::SetSessionTime(*dm, QDateTime(QDate(2024, 6, 14), QTime(9, 30)));
+    EXPECT_TRUE(issue->Close());
+    EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 0);
+    EXPECT_EQ(orderState(3), QStringLiteral("5"));
+
+    // A built document holds the form open; other operators' documents in the making stay.
+    test::SetSessionTime(*dm, QDateTime(QDate(2024, 6, 15), QTime(9, 30)));
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    op.clear();
+    EXPECT_FALSE(issue->Close());
+    EXPECT_EQ(op.lastText(), QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
+    WipIssue other(*dm);
+    EXPECT_TRUE(other.Close());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O'")), 1);
+    // A waiting document keeps the sweep from changing orders.
+    EXPECT_EQ(orderState(3), QStringLiteral("5"));
+    EXPECT_EQ(dm->GetSysState(WipIssue::SweepStateRow), 1);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The work-order issue window driven offscreen on both databases: the orders found by the
+// search with their kit quantity, the search column kept per operator, a document built onto
+// the second page, a lot chosen for a line, the close refused while the document waits,
+// printing and the export of locations and lots, posting, and finishing an order.
+#include "KitFixture.h"
+#include "WipIssueFixture.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
+#include "production/ProductionForms.h"
+#include "production/issue/TWipIssueDocPage.h"
+#include "production/issue/TWipIssueOrdersPage.h"
+#include "production/issue/TfrmInv_out_Wip.h"
+#include "production/issue/WipIssue.h"
+#include "shared/FormRegistry.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace tarn;
+using namespace tarn::production;
+
+namespace {
+
+class WipIssueForm : public test::WipIssueTest {
+protected:
+    void SetUp() override
+    {
+        WipIssueTest::SetUp();
+        if (IsSkipped())
+            return;
+        // The search column kept per operator lives in a settings file of this test's own:
+        // tests running beside it keep theirs.
+        previousSettings = qgetenv("TARN_SETTINGS_DIR");
+        qputenv("TARN_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        dm->GlobalParams().SetCanAdd(true);
+        dm->GlobalParams().SetCanPrint(true);
+        item(1, QStringLiteral("M1"), 2, QStringLiteral("PO"), 20);
+        item(9, QStringLiteral("P1"));
+        item(8, QStringLiteral("P2"));
+        location(QStringLiteral("L1"), 1, 12);
+        location(QStringLiteral("L2"), 1, 30);
+        lot(1, QStringLiteral("L1"), 12);
+        lot(1, QStringLiteral("L2"), 30);
+        order(1, 9, 10);
+        component(101, 1, 1, 20);
+        order(2, 8, 5);
+        component(201, 2, 1, 5, 2);
+        dm->WriteRegSetting(QStringLiteral("SerchFldtype"), QStringLiteral("CODE"));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        if (previousSettings.isNull())
+            qunsetenv("TARN_SETTINGS_DIR");
+        else
+            qputenv("TARN_SETTINGS_DIR", previousSettings);
+        WipIssueTest::TearDown();
+    }
+    TfrmInv_out_Wip& Open()
+    {
+        form = std::make_unique<TfrmInv_out_Wip>(*dm);
+        form->resize(1280, 760);
+        form->show();
+        return *form;
+    }
+    void Search(const QString& text)
+    {
+        form->ordersPage()->lkcpcode()->lineEdit()->setText(text);
+        form->ordersPage()->lkcpcodeChange();
+    }
+
+    QTemporaryDir settingsDir;
+    QByteArray previousSettings;
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+    std::unique_ptr<TfrmInv_out_Wip> form;
+};
+
+TEST_F(WipIssueForm, OpensByItsMenuCodeAndSearchesOrders)
+{
+    // The menu code opens the window.
+    production::RegisterForms(forms);
+    const FormEntry* entry = forms.Find(QStringLiteral("INVOUTWIP"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->className, QStringLiteral("TfrmInv_out_Wip"));
+    std::unique_ptr<QWidget> opened(entry->create(*dm, nullptr));
+    EXPECT_NE(dynamic_cast<TfrmInv_out_Wip*>(opened.get()), nullptr);
+    opened.reset();
+    Open();
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    EXPECT_EQ(orders.listRows()->rowCount(), 0);  // empty until searched
+    Search(QStringLiteral("P"));
+    ASSERT_EQ(orders.listRows()->rowCount(), 2);
+    const int row = orders.rowOfKey(1);
+    // 10 / 20 x 20 (stock 42, need 20).
+    EXPECT_DOUBLE_EQ(orders.listRows()->value(row, QStringLiteral("CanOutQty")).toDouble(), 10);
+    orders.grid()->setCurrentSourceRow(row);
+    ASSERT_EQ(orders.detailRows()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(orders.detailRows()->value(0, QStringLiteral("Qty_canUse")).toDouble(), 42);
+    Search(QStringLiteral("P2"));
+    EXPECT_EQ(orders.listRows()->rowCount(), 1);
+    Search(QStringLiteral("'%"));
+    EXPECT_EQ(orders.listRows()->rowCount(), 0);
+
+    // A title click picks the search column; the mnemonic is kept for the operator.
+    orders.Grid2TitleButtonClick(orders.listRows()->columnOf(QStringLiteral("WIP_CODE")));
+    EXPECT_EQ(orders.lblCap()->text(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG25")));
+    Search(QStringLiteral("WO2"));
+    EXPECT_EQ(orders.listRows()->rowCount(), 1);
+    orders.Grid2TitleButtonClick(orders.listRows()->columnOf(QStringLiteral("ItemNamePy")));
+    form.reset();
+    Open();
+    EXPECT_EQ(form->ordersPage()->searchColumn(), QStringLiteral("ItemNamePy"));
+    form->ordersPage()->lkcpcode()->lineEdit()->setText(QStringLiteral("P1"));
+    form->ordersPage()->lkcpcodeCloseUp();
+    EXPECT_EQ(form->ordersPage()->searchColumn(), QStringLiteral("INV_ITEN_CODE"));
+    EXPECT_EQ(form->ordersPage()->listRows()->rowCount(), 1);
+}
+
+TEST_F(WipIssueForm, BuildsChoosesALotPrintsAndPosts)
+{
+    Open();
+    Search(QStringLiteral("P1"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    const int row = orders.rowOfKey(1);
+    orders.grid()->setCurrentSourceRow(row);
+    // Five sets asked in the window: 10 of the 20.
+    ui::ListRowsModel* rows = orders.listRows();
+    ASSERT_TRUE(rows->setData(rows->index(row, rows->columnOf(QStringLiteral("WantOutQty"))), 5));
+    EXPECT_DOUBLE_EQ(orders.currentWantSets(), 5);
+    ASSERT_TRUE(rows->setData(rows->index(row, rows->columnOf(QStringLiteral("WantOutQty"))), 0));
+    ASSERT_TRUE(form->btn_OutClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TWipIssueDocPage& docs = *form->docPage();
+    EXPECT_EQ(form->currentPage(), &docs);
+    EXPECT_TRUE(docs.isEditing());
+    ASSERT_EQ(docs.linesGrid()->model()->rowCount(), 2);  // 12 from L1, 8 from L2
+
+    op.clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(op.lastText(), QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
+    // Finishing any order waits for the document, shown on the second page.
+    form->showPage(form->ordersPage());
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    EXPECT_FALSE(form->btn_overClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG18")));
+    EXPECT_EQ(form->currentPage(), &docs);
+
+    // The second line moves to the second location's lot, which holds 30 for a need of 8.
+    docs.linesGrid()->setCurrentSourceRow(1);
+    const db::DataSet choices = form->issue().LotChoices(1);
+    int l2 = -1;
+    for (int r = 0; r < choices.rowCount(); ++r)
+        if (choices.value(r, QStringLiteral("LOCATION_CODE")).toString().trimmed() == QLatin1String("L2"))
+            l2 = r;
+    ASSERT_GE(l2, 0);
+    op.answerChoose(l2);
+    EXPECT_EQ(docs.dblc_LocExit(), int(WipIssue::Result::Done));
+    EXPECT_DOUBLE_EQ(form->issue().Lines().value(1, QStringLiteral("Trans_QUANTITY")).toDouble(), 8);
+    // The location cell's drop-down offers the line item's rows; a row chosen there does the same.
+    ASSERT_NE(docs.lotPicker(), nullptr);
+    EXPECT_EQ(docs.lotChosen(1, WipIssue::LotChoiceKey(choices, l2)), int(WipIssue::Result::Done));
+    EXPECT_EQ(form->issue().Lines().value(1, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString().trimmed(),
+              QStringLiteral("L2"));
+    EXPECT_EQ(docs.lotChosen(1, QStringLiteral("nowhere:0")), int(WipIssue::Result::Refused));
+
+    docs.BitBtn2Click();
+    ASSERT_FALSE(shell->prints.empty());
+    EXPECT_EQ(shell->prints.back().name, QStringLiteral("Inv_wip_LingLiaodan.rmf"));
+    EXPECT_EQ(shell->prints.back().detailRows, 2);
+    docs.btnPrnDesignClick();
+    EXPECT_EQ(shell->designs.back().name, QStringLiteral("Inv_wip_LingLiaodan.rmf"));
+    docs.btnOutClick();
+    ASSERT_FALSE(shell->exports.empty());
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("出库位置及批号"));
+
+    op.answerConfirm(true);
+    EXPECT_EQ(docs.BitBtn1Click(), int(WipIssue::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->currentPage(), form->ordersPage());
+    EXPECT_DOUBLE_EQ(allotted(101), 20);
+    EXPECT_EQ(orderState(1), QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 22);
+    EXPECT_EQ(orders.listRows()->rowCount(), 0);
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(WipIssueForm, CancelsAndFinishesAnOrder)
+{
+    Open();
+    Search(QStringLiteral("P2"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(2));
+    ASSERT_TRUE(form->btn_OutClick());
+    EXPECT_EQ(form->docPage()->BitBtn5Click(), int(WipIssue::Result::Dropped));
+    EXPECT_EQ(form->currentPage(), form->ordersPage());
+    EXPECT_TRUE(form->issue().CanClose());
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(2));
+    op.answerConfirm(true);
+    EXPECT_TRUE(form->btn_overClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 17);
+}
+
+} // namespace
