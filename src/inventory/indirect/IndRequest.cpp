@@ -144,6 +144,12 @@ bool IndRequest::CancelDraft(int id)
     if (!dm_.Op().confirm(dm_.GetMsg(InputSection(), side_ == IndSide::Request ? QStringLiteral("MSG04")
                                                                                  : QStringLiteral("MSG08"))))
         return false;
+    DeleteDraft(id);
+    return true;
+}
+
+void IndRequest::DeleteDraft(int id)
+{
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
     // Only a draft goes: a document submitted meanwhile (by a second window) stays.
@@ -152,7 +158,6 @@ bool IndRequest::CancelDraft(int id)
               {id});
     conn.exec(QStringLiteral("DELETE FROM person_item_transactions_main WHERE ID = ? AND CUR_STATE = '1'"), {id});
     tx.commit();
-    return true;
 }
 
 bool IndRequest::IsComplete(int id)

@@ -62,6 +62,8 @@ public:
     // "取消" of the entry dialog: after its confirmation (MSG04 / MSG08), the draft with its
     // lines. True when it was deleted (or was gone already).
     bool CancelDraft(int id);
+    // The draft with its lines, in one transaction (a document past the draft stays).
+    void DeleteDraft(int id);
     // Whether the request is complete (TdmUpdata::CheckIndRequest over the stored rows).
     bool IsComplete(int id);
     // "提交审批" of the request dialog: complete (MSG01), with lines (MSG03), still a draft
