@@ -12,6 +12,7 @@
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
+#include "DemoIndirect.h"
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
@@ -137,6 +138,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+    AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
 }
 
 } // namespace tarn
