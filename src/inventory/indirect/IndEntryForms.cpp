@@ -48,6 +48,9 @@ TfrmIndApplyInput::TfrmIndApplyInput(TdmUpdata& dm, IndSide side, int, QWidget* 
 {
     setObjectName(QString::fromLatin1(side == IndSide::Request ? IndApplyInputClass : IndReturnInputClass));
     setCloseAction(CloseAction::Refuse);
+    setStateTexts({{IndStateDraft, QStringLiteral("录入")}, {IndStateSubmitted, QStringLiteral("待审核")},
+                   {IndStateForwarded, QStringLiteral("待批准")}, {IndStateApproved, QStringLiteral("已批准")},
+                   {IndStateDone, QStringLiteral("已完成")}});
     resize(760, 520);
 }
 
