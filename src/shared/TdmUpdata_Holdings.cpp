@@ -69,7 +69,8 @@ int TdmUpdata::RecalcPersonalItems(db::Connection& conn, int docId)
         return 0;
     const int lowered = conn.exec(
         QStringLiteral("UPDATE person_item_contents SET QUANTITY_CUR = COALESCE(QUANTITY_CUR, 0) - "
-                       "(SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1) WHERE EXISTS (SELECT 1 %1) AND "
+                       "(SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1) WHERE id IN (SELECT d.empContentsID FROM "
+                       "person_item_transactions_detail d WHERE d.HEADER_ID = ?) AND "
                        "COALESCE(QUANTITY_CUR, 0) >= (SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1)")
             .arg(linesOfHolding),
         {docId, docId, docId});

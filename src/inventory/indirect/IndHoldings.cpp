@@ -129,8 +129,16 @@ int IndHoldings::AgreeScraps()
     }
     int agreed = 0;
     QStringList refused;
+    // A scrap another handler is agreeing right now is his: passed over instead of waited for.
+    const QString skipLocked = conn.dialect().isPostgres() ? QStringLiteral(" FOR UPDATE SKIP LOCKED") : QString();
     for (int id : ids) {
         db::Transaction tx(conn);
+        if (!skipLocked.isEmpty()
+            && !conn.query(QStringLiteral("SELECT ID FROM person_item_transactions_main WHERE ID = ?") + skipLocked, {id})
+                    .next()) {
+            tx.rollback();
+            continue;
+        }
         if (conn.exec(QStringLiteral("UPDATE person_item_transactions_main SET CUR_STATE = '6', EditDept = '' "
                                      "WHERE ID = ? AND opState = 'Y' AND %1")
                           .arg(s.where),
