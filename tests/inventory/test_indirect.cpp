@@ -254,7 +254,7 @@ TEST_F(Indirect, AnAcceptedTransferMovesTheQuantityToTheReceiver)
 TEST_F(Indirect, ATransferThatCannotBeMadeWholeChangesNothing)
 {
     holding(1, 1, 31, 5);
-    holding(2, 1, 32, 1);
+    holding(2, 1, 32, 1, 901);
     indDoc(1, IndTypeTransfer, IndStateApproved, QStringLiteral("N"));
     c().exec(QStringLiteral("UPDATE person_item_transactions_main SET MoveToCode = 'OP7' WHERE ID = 1"));
     indLine(11, 1, 31, 5, 3, 1);
@@ -274,6 +274,20 @@ TEST_F(Indirect, ATransferThatCannotBeMadeWholeChangesNothing)
     EXPECT_EQ(held(1), 5);
     EXPECT_EQ(held(2), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM person_item_contents")), 2);
+
+
+    // The receiver's holding cannot be written (a row of the same origin is in the way of a
+    // unique index): the giver keeps his quantity and the transfer stays waiting.
+    c().exec(QStringLiteral("CREATE UNIQUE INDEX IX_test_holding_origin ON person_item_contents (fromMainID, fromLineID)"));
+    holding(3, 2, 31, 1, 21);
+    c().exec(QStringLiteral("UPDATE person_item_contents SET fromMainID = 2 WHERE id = 3"));
+    c().exec(QStringLiteral("UPDATE person_item_transactions_main SET MoveToCode = 'E002' WHERE ID = 2"));
+    op.answerConfirm(true);
+    EXPECT_FALSE(incept.AcceptTransfer(2));
+    EXPECT_EQ(op.lastText(), msg(IndInceptSection, QStringLiteral("MSG07")));
+    EXPECT_EQ(state(2), QStringLiteral("4"));
+    EXPECT_EQ(held(1), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM person_item_contents")), 3);
 
     // Refusing acts on the ticked transfers of the scope.
     c().exec(QStringLiteral("UPDATE person_item_transactions_main SET opState = 'Y', EditDept = 'X' WHERE ID = 2"));
