@@ -145,6 +145,14 @@ TEST_F(IndirectForms, TheScrapAgreementLowersTheHoldingAndAChangeDialogDrawsOnHo
     ASSERT_TRUE(input);
     input->show();
     EXPECT_EQ(column(input->Doc().Id(), QStringLiteral("Transaction_type")), QStringLiteral("I"));
+    EXPECT_TRUE(input->lkpMoveTo->isReadOnly());   // a return goes to nobody
+    // No person chosen: the operator is asked whether he is the person; no leaves the line.
+    EXPECT_FALSE(input->ItemCellEntered());
+    EXPECT_EQ(op.lastText(), msg(IndReturnInputSection, QStringLiteral("MSG02")));
+    op.answerConfirm(true);
+    EXPECT_TRUE(input->ItemCellEntered());
+    EXPECT_EQ(input->Doc().header().value(0, QStringLiteral("Need_byID")).toInt(), 7);
+    EXPECT_TRUE(input->lkpPerson->isReadOnly());
     ASSERT_TRUE(input->addLine());
     ASSERT_TRUE(input->Doc().Request().FillLineFromHolding(input->Doc().lines(), 0, 2));
     EXPECT_EQ(input->Doc().lines().value(0, QStringLiteral("QUANTITY")).toDouble(), 4);

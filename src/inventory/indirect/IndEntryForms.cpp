@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
@@ -276,7 +277,20 @@ TfrmIndReturnInput::TfrmIndReturnInput(TdmUpdata& dm, int documentId, QWidget* p
         if (field.compare(QStringLiteral("Need_byCode"), Qt::CaseInsensitive) == 0)
             PersonShown();
     });
-    connect(this, &ui::DocumentForm::documentShown, this, [this] { PersonShown(); });
+    connect(this, &ui::DocumentForm::documentShown, this, [this] {
+        PersonShown();
+        KindShown();
+    });
+    connect(inspector(), &ui::RowInspector::edited, this, [this](const QString& field) {
+        if (field.compare(QStringLiteral("Transaction_type"), Qt::CaseInsensitive) == 0)
+            KindShown();
+    });
+    auto* cells = new ui::GridCellWatch(linesGrid());
+    connect(cells, &ui::GridCellWatch::cellEntered, this, [this](int, const QString& field) {
+        if (field.compare(QStringLiteral("ITEM_CODE"), Qt::CaseInsensitive) == 0 && !ItemCellEntered())
+            if (QWidget* person = inspector()->editor(QStringLiteral("Need_byCode")))
+                person->setFocus();
+    });
     AddExits(false);
     HideBaseButtons();
     openDocuments({documentId}, 0);
@@ -287,6 +301,37 @@ QWidget* TfrmIndReturnInput::Create(TdmUpdata& dm, QWidget* parent)
 {
     TfrmIndApplyList* list = TfrmIndApplyList::Instance(dm, IndSide::Change);
     return list && list->EntryDocument() > 0 ? new TfrmIndReturnInput(dm, list->EntryDocument(), parent) : nullptr;
+}
+
+bool TfrmIndReturnInput::ItemCellEntered()
+{
+    db::DataSet& h = doc_.header();
+    if (h.rowCount() == 0 || (lkpPerson && lkpPerson->isReadOnly()) || h.value(0, QStringLiteral("Need_byID")).toInt() > 0)
+        return true;
+    if (!op().confirm(dm_.GetMsg(IndReturnInputSection, QStringLiteral("MSG02"))))
+        return false;
+    const TGlobalParams& gp = dm_.GlobalParams();
+    h.setValue(0, QStringLiteral("Need_byID"), gp.GetUserID());
+    h.setValue(0, QStringLiteral("Need_byCode"), gp.GetUserCode());
+    h.setValue(0, QStringLiteral("Need_byName"), gp.GetUserName());
+    inspector()->refresh();
+    PersonShown();
+    if (lkpPerson)
+        lkpPerson->setReadOnly(true);
+    return true;
+}
+
+void TfrmIndReturnInput::KindShown()
+{
+    db::DataSet& h = doc_.header();
+    const bool transfer = h.rowCount() > 0 && h.value(0, QStringLiteral("Transaction_type")).toString().trimmed() == IndTypeTransfer;
+    if (!transfer && h.rowCount() > 0 && !h.value(0, QStringLiteral("MoveToCode")).toString().trimmed().isEmpty()) {
+        h.setValue(0, QStringLiteral("MoveToCode"), QString());
+        h.setValue(0, QStringLiteral("MoveToDept"), QString());
+        inspector()->refresh();
+    }
+    if (lkpMoveTo)
+        lkpMoveTo->setReadOnly(!transfer);
 }
 
 void TfrmIndReturnInput::PersonShown()

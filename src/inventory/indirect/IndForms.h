@@ -117,6 +117,12 @@ public:
     TfrmIndReturnInput(TdmUpdata& dm, int documentId, QWidget* parent = nullptr);
     static QWidget* Create(TdmUpdata& dm, QWidget* parent);
 
+    // Entering a line's item while no person is chosen asks (MSG02) whether the operator is
+    // the person; no leaves the line. True when the line's holding may be chosen.
+    bool ItemCellEntered();
+    // The receiving person is asked for transfers only.
+    void KindShown();
+
     ui::LookupCombo* lkpMoveTo = nullptr;
     ui::LookupDelegate* holdingPicker = nullptr;
 
