@@ -14,6 +14,7 @@
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
+#include "DemoIndirect.h"
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
@@ -147,6 +148,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
     AddDemoCustoms(conn); // after the vendors, customers and items: customs partners, code lists, an export motor and its orders
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
+    AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
 }
 
 } // namespace tarn

@@ -2,6 +2,8 @@
 #include "inventory/TfrmInv_InputRec.h"
 #include "inventory/TfrmInv_MoveOp.h"
 #include "inventory/TfrmInv_OutputRec.h"
+#include "inventory/indirect/IndForms.h"
+#include "inventory/indirect/IndNames.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::inventory {
@@ -17,6 +19,26 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(MoveOpCode),
                       FormOf(QString::fromLatin1(MoveOpClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_MoveOp(dm, parent); }));
+    RegisterIndirectForms(registry);
+}
+
+void RegisterIndirectForms(FormRegistry& registry)
+{
+    const auto form = [&registry](const char* code, const char* className, FormFactory create) {
+        registry.Register(QString::fromLatin1(code), FormOf(QString::fromLatin1(className), std::move(create)));
+    };
+    form(IndApplyListCode, IndApplyListClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndApplyList(dm, p); });
+    form(IndReturnListCode, IndReturnListClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndReturnList(dm, p); });
+    form(IndApplyAuditCode, IndApplyAuditClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndApplyAudit(dm, p); });
+    form(IndApplyAudit2Code, IndApplyAudit2Class, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndApplyAudit2(dm, p); });
+    form(IndReturnAuditCode, IndReturnAuditClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndReturnAudit(dm, p); });
+    form(IndReturnApproveCode, IndReturnApproveClass,
+         [](TdmUpdata& dm, QWidget* p) { return new TfrmIndReturnApprove(dm, p); });
+    form(IndInceptCode, IndInceptClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndRIncept(dm, p); });
+    form(IndScrapCode, IndScrapClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInvRScrap(dm, p); });
+    // The entry dialogs open on the draft of their list, as windows of their own.
+    registry.RegisterClass(FormOf(QString::fromLatin1(IndApplyInputClass), &TfrmIndApplyInput::Create, FormHosting::Window));
+    registry.RegisterClass(FormOf(QString::fromLatin1(IndReturnInputClass), &TfrmIndReturnInput::Create, FormHosting::Window));
 }
 
 } // namespace tarn::inventory

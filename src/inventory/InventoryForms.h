@@ -10,5 +10,7 @@ namespace tarn::inventory {
 // Registers the subsystem's forms under their menu codes (docs/forms.md); the client calls it
 // at start.
 void RegisterForms(FormRegistry& registry);
+// The indirect-material forms among them (requests, change requests, transfers, scraps).
+void RegisterIndirectForms(FormRegistry& registry);
 
 } // namespace tarn::inventory

@@ -782,14 +782,19 @@ public:
                         int empId);
     // QUANTITY_COMMITTED := quantity on a document line: 0, or -1 (no such line, or failed).
     int SetPersonalCommitted(int lineId, double quantity);
-    // After a return or scrap document: every holding that a line of the document refers to
-    // (same item and issued line) drops by what the lines committed, in one statement.
-    void RecalcPersonalItems(int docId);
+    // After a return or scrap document, inside the caller's transaction: every holding a line
+    // of the document draws on (empContentsID) drops by what its lines committed, in one
+    // statement that lowers no holding below 0. The number of holdings lowered (0 when no line
+    // draws on one), or -1 when one of them holds less than asked: the caller rolls back.
+    int RecalcPersonalItems(db::Connection& conn, int docId);
     // QUANTITY_CUR -= quantity on the holding, in one statement.
     void ReducePersonalCurrent(int holdingId, double quantity);
-    // Drops lines without quantity or item name and documents left without lines; a document
-    // in state "1" created on the session date is spared (it may still be being entered).
-    void PurgeEmptyPersonalDocs();
+    // The same, only while the holding has that much (the test in the statement): 1, or 0 when
+    // nothing was written (no such holding, or too little held).
+    int ReducePersonalCurrentChecked(db::Connection& conn, int holdingId, double quantity);
+    // Drops the operator's own drafts' lines without quantity or item name, then his drafts
+    // left without lines; other operators' documents are never touched.
+    void PurgeEmptyPersonalDocs(int operatorId);
     // A stock document with its lines, both or neither.
     void DeleteStockDoc(int docId);
 

@@ -54,17 +54,27 @@ int TdmUpdata::SetPersonalCommitted(int lineId, double quantity)
                                {quantity, lineId});
 }
 
-void TdmUpdata::RecalcPersonalItems(int docId)
+int TdmUpdata::RecalcPersonalItems(db::Connection& conn, int docId)
 {
-    // The lines of the document that refer to a holding: same item, same issued line.
+    // Each line lowers exactly the holding it draws on, once; the test in the statement keeps
+    // every holding at 0 or above.
     const QString linesOfHolding = QStringLiteral(
-        "FROM person_item_transactions_detail b WHERE b.HEADER_ID IN (SELECT a.ID FROM "
-        "person_item_transactions_main a WHERE a.ID = ?) AND b.ITEM_ID = person_item_contents.ITEM_ID "
-        "AND b.fromLineID = person_item_contents.fromLineID");
-    Data_01().exec(QStringLiteral("UPDATE person_item_contents SET QUANTITY_CUR = COALESCE(QUANTITY_CUR, 0) - "
-                                  "(SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1) WHERE EXISTS (SELECT 1 %1)")
-                       .arg(linesOfHolding),
-                   {docId, docId});
+        "FROM person_item_transactions_detail b WHERE b.HEADER_ID = ? AND b.empContentsID = person_item_contents.id");
+    const int drawnOn = conn.scalar(QStringLiteral("SELECT COUNT(DISTINCT empContentsID) FROM "
+                                                   "person_item_transactions_detail WHERE HEADER_ID = ? AND "
+                                                   "empContentsID IS NOT NULL"),
+                                    {docId})
+                            .toInt();
+    if (drawnOn == 0)
+        return 0;
+    const int lowered = conn.exec(
+        QStringLiteral("UPDATE person_item_contents SET QUANTITY_CUR = COALESCE(QUANTITY_CUR, 0) - "
+                       "(SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1) WHERE id IN (SELECT d.empContentsID FROM "
+                       "person_item_transactions_detail d WHERE d.HEADER_ID = ?) AND "
+                       "COALESCE(QUANTITY_CUR, 0) >= (SELECT COALESCE(SUM(b.QUANTITY_COMMITTED), 0) %1)")
+            .arg(linesOfHolding),
+        {docId, docId, docId});
+    return lowered == drawnOn ? lowered : -1;
 }
 
 void TdmUpdata::ReducePersonalCurrent(int holdingId, double quantity)
@@ -74,17 +84,27 @@ void TdmUpdata::ReducePersonalCurrent(int holdingId, double quantity)
                    {quantity, holdingId});
 }
 
-void TdmUpdata::PurgeEmptyPersonalDocs()
+int TdmUpdata::ReducePersonalCurrentChecked(db::Connection& conn, int holdingId, double quantity)
+{
+    return conn.exec(QStringLiteral("UPDATE person_item_contents SET QUANTITY_CUR = QUANTITY_CUR - ? "
+                                    "WHERE id = ? AND QUANTITY_CUR >= ?"),
+                     {quantity, holdingId, quantity});
+}
+
+void TdmUpdata::PurgeEmptyPersonalDocs(int operatorId)
 {
     db::Connection& conn = Data_01();
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("DELETE FROM person_item_transactions_detail WHERE QUANTITY = 0 OR ITEM_NAME = ''"));
-    // Headers are saved before their first line: one created today and still in its first
-    // state may be in the hands of another operator.
-    conn.exec(QStringLiteral("DELETE FROM person_item_transactions_main WHERE NOT EXISTS (SELECT 1 FROM "
-                             "person_item_transactions_detail d WHERE d.HEADER_ID = person_item_transactions_main.ID) "
-                             "AND NOT (COALESCE(CUR_STATE, '') = '1' AND CREATION_DATE IS NOT NULL AND CREATION_DATE >= ?)"),
-              {StartOfDay(Today())});
+    const QString ownDrafts = QStringLiteral(
+        "SELECT m.ID FROM person_item_transactions_main m WHERE m.CREATED_BY = ? AND m.CUR_STATE = '1'");
+    conn.exec(QStringLiteral("DELETE FROM person_item_transactions_detail WHERE (COALESCE(QUANTITY, 0) = 0 OR "
+                             "COALESCE(ITEM_NAME, '') = '') AND HEADER_ID IN (%1)")
+                  .arg(ownDrafts),
+              {operatorId});
+    conn.exec(QStringLiteral("DELETE FROM person_item_transactions_main WHERE CREATED_BY = ? AND CUR_STATE = '1' "
+                             "AND NOT EXISTS (SELECT 1 FROM person_item_transactions_detail d "
+                             "WHERE d.HEADER_ID = person_item_transactions_main.ID)"),
+              {operatorId});
     tx.commit();
 }
 

@@ -33,17 +33,18 @@ protected:
                  {id, itemId, quantityCur, quantityCur, fromLineId});
     }
     void docLine(int id, int headerId, int itemId, int fromLineId, double quantity, double committed,
-                 const QString& itemName = QStringLiteral("glove"))
+                 const QString& itemName = QStringLiteral("glove"), int holdingId = 0)
     {
         c().exec(QStringLiteral("INSERT INTO person_item_transactions_detail (ID, HEADER_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
-                                "QUANTITY, QUANTITY_COMMITTED, fromLineID) VALUES (?, ?, ?, 'IND01', ?, ?, ?, ?)"),
-                 {id, headerId, itemId, itemName, quantity, committed, fromLineId});
+                                "QUANTITY, QUANTITY_COMMITTED, fromLineID, empContentsID) VALUES (?, ?, ?, 'IND01', ?, ?, ?, ?, ?)"),
+                 {id, headerId, itemId, itemName, quantity, committed, fromLineId,
+                  holdingId > 0 ? QVariant(holdingId) : QVariant()});
     }
-    void doc(int id, const QString& state, const QDateTime& created)
+    void doc(int id, const QString& state, const QDateTime& created, int createdBy = 7)
     {
-        c().exec(QStringLiteral("INSERT INTO person_item_transactions_main (ID, Transaction_type, CUR_STATE, CREATION_DATE) "
-                                "VALUES (?, 'I', ?, ?)"),
-                 {id, state, created});
+        c().exec(QStringLiteral("INSERT INTO person_item_transactions_main (ID, Transaction_type, CUR_STATE, CREATION_DATE, "
+                                "CREATED_BY) VALUES (?, 'I', ?, ?, ?)"),
+                 {id, state, created, createdBy});
     }
     int count(const QString& table) { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
 };
@@ -129,50 +130,66 @@ TEST_F(Holdings, CommittedQuantityOfALine)
               3);
 }
 
-TEST_F(Holdings, ReturnsAndScrapReduceWhatIsHeld)
+TEST_F(Holdings, ReturnsAndScrapReduceExactlyTheHoldingsTheirLinesDrawOn)
 {
     holding(1, 9, 100, 10);  // glove issued on line 100
     holding(2, 8, 101, 4);   // mask issued on line 101
-    holding(3, 9, 102, 6);   // another issue of gloves, not returned here
-    holding(4, 8, 100, 5);   // another item from line 100: not the returned item
-    doc(50, QStringLiteral("2"), SessionTime);
-    docLine(51, 50, 9, 100, 3, 3);
-    docLine(52, 50, 8, 101, 1, 1);
-    docLine(53, 50, 9, 100, 2, 2);     // a second line returning from the same issue
-    doc(60, QStringLiteral("2"), SessionTime);
-    docLine(61, 60, 9, 102, 1, 1);      // another document
-    dm->RecalcPersonalItems(50);
+    holding(3, 9, 100, 6);   // the same issue line received in a second part: not drawn on
+    holding(4, 9, 102, 5);   // another person's gloves, not drawn on
+    doc(50, QStringLiteral("4"), SessionTime);
+    docLine(51, 50, 9, 100, 3, 3, QStringLiteral("glove"), 1);
+    docLine(52, 50, 8, 101, 1, 1, QStringLiteral("mask"), 2);
+    docLine(53, 50, 9, 100, 2, 2, QStringLiteral("glove"), 1);   // a second line drawing on holding 1
+    doc(60, QStringLiteral("4"), SessionTime);
+    docLine(61, 60, 9, 102, 1, 1, QStringLiteral("glove"), 4);    // another document
+    EXPECT_EQ(dm->RecalcPersonalItems(c(), 50), 2);
     EXPECT_EQ(current(1), 5);
     EXPECT_EQ(current(2), 3);
     EXPECT_EQ(current(3), 6);
     EXPECT_EQ(current(4), 5);
-    dm->RecalcPersonalItems(999);       // unknown document: nothing changes
+    EXPECT_EQ(dm->RecalcPersonalItems(c(), 999), 0);   // unknown document: nothing changes
+    EXPECT_EQ(current(1), 5);
+
+    // Asking more than a holding has lowers nothing of that holding and says so.
+    doc(70, QStringLiteral("4"), SessionTime);
+    docLine(71, 70, 9, 100, 5, 6, QStringLiteral("glove"), 1);
+    {
+        db::Transaction tx(c());
+        EXPECT_EQ(dm->RecalcPersonalItems(c(), 70), -1);
+    }
     EXPECT_EQ(current(1), 5);
 
     dm->ReducePersonalCurrent(3, 2);
     EXPECT_EQ(current(3), 4);
     dm->ReducePersonalCurrent(999, 2);
     EXPECT_EQ(count(QStringLiteral("person_item_contents")), 4);
+    EXPECT_EQ(dm->ReducePersonalCurrentChecked(c(), 3, 4), 1);
+    EXPECT_EQ(current(3), 0);
+    EXPECT_EQ(dm->ReducePersonalCurrentChecked(c(), 3, 0.5), 0);   // nothing left: refused
+    EXPECT_EQ(current(3), 0);
+    EXPECT_EQ(dm->ReducePersonalCurrentChecked(c(), 999, 1), 0);
 }
 
-TEST_F(Holdings, PurgeOfEmptyDocuments)
+TEST_F(Holdings, PurgeOfTheOperatorsOwnEmptyDrafts)
 {
-    const QDateTime yesterday = SessionTime.addDays(-1);
-    doc(1, QStringLiteral("2"), yesterday); // only line without item name
+    dm->GlobalParams().SetUserID(7);
+    doc(1, QStringLiteral("1"), SessionTime, 7); // only line without item name
     docLine(11, 1, 9, 0, 2, 0, QStringLiteral(""));
-    doc(2, QStringLiteral("2"), yesterday); // only line without quantity
+    doc(2, QStringLiteral("1"), SessionTime, 7); // only line without quantity
     docLine(21, 2, 9, 0, 0, 0);
-    doc(3, QStringLiteral("2"), yesterday); // a good line and an empty one
+    doc(3, QStringLiteral("1"), SessionTime, 7); // a good line and an empty one
     docLine(31, 3, 9, 0, 2, 0);
     docLine(32, 3, 9, 0, 0, 0);
-    doc(4, QStringLiteral("1"), SessionTime.addSecs(-600)); // being entered today: spared
-    doc(5, QStringLiteral("1"), yesterday);                 // left empty yesterday
-    doc(6, QStringLiteral("2"), SessionTime);               // empty, but already submitted
-    dm->PurgeEmptyPersonalDocs();
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM person_item_transactions_main WHERE ID IN (3, 4)")).toInt(), 2);
-    EXPECT_EQ(count(QStringLiteral("person_item_transactions_main")), 2);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT MIN(ID) FROM person_item_transactions_detail")).toInt(), 31);
-    EXPECT_EQ(count(QStringLiteral("person_item_transactions_detail")), 1);
+    doc(4, QStringLiteral("1"), SessionTime, 8);  // another operator's header still being entered
+    doc(5, QStringLiteral("1"), SessionTime, 7);  // own header left without lines
+    doc(6, QStringLiteral("2"), SessionTime, 7);  // empty, but already submitted
+    doc(7, QStringLiteral("1"), SessionTime, 8);  // another operator's empty line
+    docLine(71, 7, 9, 0, 0, 0);
+    dm->PurgeEmptyPersonalDocs(7);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM person_item_transactions_main WHERE ID IN (3, 4, 6, 7)")).toInt(), 4);
+    EXPECT_EQ(count(QStringLiteral("person_item_transactions_main")), 4);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM person_item_transactions_detail WHERE ID IN (31, 71)")).toInt(), 2);
+    EXPECT_EQ(count(QStringLiteral("person_item_transactions_detail")), 2);
 }
 
 TEST_F(Holdings, DeletingAStockDocumentTakesItsLines)
