@@ -117,6 +117,7 @@ void TfrmIndApplyInput::BuildRequest()
                             {QStringLiteral("NAME"), QStringLiteral("物料名称")},
                             {QStringLiteral("SPECIFICATION"), QStringLiteral("规格")}});
     itemPicker->setOperator(&dm_.Op());
+    itemPicker->setMessages(dm_.GetMsg(IndApplyInputSection, QStringLiteral("MSG02")), {});
     linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("ITEM_CODE")), itemPicker);
     connect(itemPicker, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         const int line = linesGrid()->sourceRow(index.row());
@@ -267,6 +268,7 @@ TfrmIndReturnInput::TfrmIndReturnInput(TdmUpdata& dm, int documentId, QWidget* p
                                {QStringLiteral("NAME"), QStringLiteral("物料名称")},
                                {QStringLiteral("QUANTITY_CUR"), QStringLiteral("拥有数量")}});
     holdingPicker->setOperator(&dm_.Op());
+    holdingPicker->setMessages(dm_.GetMsg(IndReturnInputSection, QStringLiteral("MSG03")), {});
     linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("ITEM_CODE")), holdingPicker);
     connect(holdingPicker, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
         const int line = linesGrid()->sourceRow(index.row());

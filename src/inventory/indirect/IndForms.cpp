@@ -291,6 +291,13 @@ void TfrmIndApplyAudit::Build()
             const int id = keyOfRow(current).toInt();
             guarded([&] { data_.SetApprover(id, row.code); });
         });
+        // It shows the approver the current document already names.
+        connect(this, &ui::ListForm::currentRowChanged, this, [this](int row) {
+            if (row < 0)
+                lkpApprover->clear();
+            else
+                lkpApprover->setCode(valueOfRow(row, QStringLiteral("APPROVE2CODE")).toString().trimmed());
+        });
     }
     ui::ListButtonRule editing;
     editing.needsEdit = true;

@@ -118,8 +118,10 @@ void LookupCombo::setSource(std::shared_ptr<LookupSource> source, QList<QPair<QS
 
 void LookupCombo::setMessages(const QString& notFound, const QString& ambiguous)
 {
-    notFound_ = notFound;
-    ambiguous_ = ambiguous;
+    if (!notFound.isEmpty())
+        notFound_ = notFound;
+    if (!ambiguous.isEmpty())
+        ambiguous_ = ambiguous;
 }
 
 void LookupCombo::setShowName(bool show)
@@ -347,6 +349,7 @@ QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     combo->setShowName(false);
     combo->setSource(source_, columns_);
     combo->setOperator(operator_);
+    combo->setMessages(notFound_, ambiguous_);
     auto* self = const_cast<LookupDelegate*>(this);
     connect(combo, &LookupCombo::editingFinished, self, [self, combo] {
         // Once: the focus leaving the closed editor finishes it again.

@@ -50,7 +50,7 @@ public:
     LookupSource* source() const { return source_.get(); }
     // Who is told that a typed code was refused; without one the field's tool tip says it.
     void setOperator(Operator* op) { operator_ = op; }
-    // The texts of the refusals, "%1" standing for the typed text.
+    // The texts of the refusals, "%1" standing for the typed text; an empty one keeps its default.
     void setMessages(const QString& notFound, const QString& ambiguous);
     void setShowName(bool show);
     // Whether a field emptied by the operator means "no row" (else it is refused).
@@ -136,6 +136,12 @@ public:
     LookupDelegate(std::shared_ptr<LookupSource> source, Store store = Store::Code, QObject* parent = nullptr);
     void setColumns(QList<QPair<QString, QString>> columns) { columns_ = std::move(columns); }
     void setOperator(Operator* op) { operator_ = op; }
+    // The refusals of a typed code, as LookupCombo::setMessages.
+    void setMessages(const QString& notFound, const QString& ambiguous)
+    {
+        notFound_ = notFound;
+        ambiguous_ = ambiguous;
+    }
     // Called as a cell's editor opens, before the source is read: rows that depend on the
     // cell's row (the lots of the line's item) are put into the source here.
     void setPrepare(std::function<void(const QModelIndex&)> prepare) { prepare_ = std::move(prepare); }
@@ -161,6 +167,8 @@ private:
     Operator* operator_ = nullptr;
     std::function<void(const QModelIndex&)> prepare_;
     bool chooseSame_ = false;
+    QString notFound_;
+    QString ambiguous_;
 };
 
 } // namespace tarn::ui

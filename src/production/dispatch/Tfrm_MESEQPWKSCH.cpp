@@ -5,6 +5,8 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -110,7 +112,7 @@ const QStringList TicketHeaderFields{QStringLiteral("ID"), QStringLiteral("doc_C
 // --- 待安排工作 ------------------------------------------------------------------------------
 
 TDispatchLinesPage::TDispatchLinesPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
-    : ui::ListForm(FormContextOf(dm)), dm_(dm), owner_(owner)
+    : ui::ListForm(FormContextOf(dm)), dm_(dm), owner_(owner), equipEdits_(dm, *this)
 {
     setObjectName(QStringLiteral("pageLines"));
     filterBar()->hide();
@@ -181,6 +183,23 @@ TDispatchLinesPage::TDispatchLinesPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     btnClose = addButton(QStringLiteral("btnClose"), QStringLiteral("关闭加工任务"), [this] { btnCloseClick(); },
                          {.needsEdit = true, .needsRow = true});
     btnClose->setToolTip(QStringLiteral("关闭已结束任务令的工序"));
+    // The equipment cell lists the machines able to run the line's operation; the one chosen
+    // is written at once.
+    setEdits(&equipEdits_);
+    setEditable(QStringLiteral("Equip_CODE"), ui::ListWrite::AtOnce);
+    auto capable = std::make_shared<ui::LookupSource>(
+        dm.Data_01(),
+        QStringLiteral("SELECT DISTINCT a.CODE AS ID, a.CODE, a.NAME FROM WIP_EQUIPMENT a JOIN WIP_EQUIPMENT_Technics b "
+                       "ON a.ID = b.Equip_id WHERE a.Use_State = 'INUSE' AND b.CODE = ?"),
+        QVariantList{QString()});
+    equipPicker = new ui::LookupDelegate(capable, ui::LookupDelegate::Store::Code, grid());
+    equipPicker->setObjectName(QStringLiteral("equipPicker"));
+    equipPicker->setColumns({{QStringLiteral("CODE"), QStringLiteral("设备编码")}, {QStringLiteral("NAME"), QStringLiteral("设备名称")}});
+    equipPicker->setOperator(&dm.Op());
+    equipPicker->setPrepare([this, capable](const QModelIndex& index) {
+        capable->setValues({valueOfRow(grid()->sourceRow(index.row()), QStringLiteral("TechCODE")).toString().trimmed()});
+    });
+    grid()->setItemDelegateForColumn(listRows()->columnOf(QStringLiteral("Equip_CODE")), equipPicker);
     connect(this, &ui::ListForm::rowOpened, this, [this](const QVariant&) {
         const int row = currentRow();
         if (row < 0 || preparing_)
@@ -190,6 +209,21 @@ TDispatchLinesPage::TDispatchLinesPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     });
     const auto [sql, values] = d.LinesQuery(filter());
     setListQuery(sql, values, QStringLiteral("RowNo"));
+}
+
+void TLineEquipmentEdits::writeValue(db::Connection&, const QVariant& key, const QString& field, const QVariant& value)
+{
+    const int row = list_.rowOfKey(key);
+    if (field.compare(QLatin1String("Equip_CODE"), Qt::CaseInsensitive) != 0 || row < 0)
+        return;
+    const int lineId = list_.valueOfRow(row, QStringLiteral("ID")).toInt();
+    if (!Dispatch(dm_).MoveLineToEquipment(lineId, value.toString()))
+        throw db::DbError(QStringLiteral("设备 %1 不能加工此工序（或此工序不能改设备）").arg(value.toString().trimmed()), {});
+}
+
+int TLineEquipmentEdits::writeAll(db::Connection&, const ui::ListSelection&, const QString&, const QVariant&)
+{
+    return 0; // one line at a time only
 }
 
 DispatchFilter TDispatchLinesPage::filter() const

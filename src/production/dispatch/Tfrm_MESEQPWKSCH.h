@@ -4,6 +4,7 @@
 // tickets; "查询已安排_人员" lists the ticket lines of persons. The form refuses to close
 // while a ticket is being prepared.
 #pragma once
+#include "platform/ui/ListEdits.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/ListForm.h"
@@ -18,9 +19,24 @@ class QToolButton;
 namespace tarn { class TdmUpdata; }
 namespace tarn::ui { class DataSetModel; class GridView; class RowInspector; }
 
+namespace tarn::ui { class LookupDelegate; }
+
 namespace tarn::production {
 
 class Tfrm_MESEQPWKSCH;
+
+// Writes the equipment cell of an operation line: another machine able to run its operation.
+class TLineEquipmentEdits : public ui::ListEdits {
+public:
+    TLineEquipmentEdits(TdmUpdata& dm, ui::ListForm& list) : dm_(dm), list_(list) {}
+    QString table() const override { return QStringLiteral("WIP_LINES"); }
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+    int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
+
+private:
+    TdmUpdata& dm_;
+    ui::ListForm& list_;
+};
 
 class TDispatchLinesPage : public ui::ListForm {
     Q_OBJECT
@@ -40,10 +56,12 @@ public:
     QToolButton* btnQry = nullptr;
     QToolButton* btnCreateWork = nullptr;
     QToolButton* btnClose = nullptr;
+    ui::LookupDelegate* equipPicker = nullptr;
 
 private:
     TdmUpdata& dm_;
     Tfrm_MESEQPWKSCH& owner_;
+    TLineEquipmentEdits equipEdits_;
     bool queried_ = false;
     bool equipKnown_ = false;
     bool preparing_ = false;

@@ -3,10 +3,14 @@
 // is prepared; the open tickets and the person query's message; the buttons by right.
 #include "DispatchFixture.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
 #include "production/ProductionForms.h"
 #include "production/dispatch/Tfrm_MESEQPWKSCH.h"
 #include "shared/FormRegistry.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -83,6 +87,39 @@ TEST_F(DispatchForms, MakesChoosesAndSavesATicket)
     EXPECT_EQ(form.pageOpen->rowCount(), 1);
     form.pagePersons->BitBtn8Click();
     EXPECT_EQ(shown(), QStringList{msg("frm_MESEQPWKSCH", "MSG06")});
+}
+
+TEST_F(DispatchForms, TheEquipmentCellOffersTheMachinesOfTheLinesOperationAndMovesItAtOnce)
+{
+    Tfrm_MESEQPWKSCH form(*dm);
+    form.show();
+    TDispatchLinesPage& lines = *form.pageLines;
+    lines.btnQryClick();
+    const auto edit = [&](int key, const QString& code) {
+        const int row = lines.rowOfKey(key);
+        const QModelIndex cell =
+            lines.grid()->model()->index(lines.grid()->viewRow(row), lines.listRows()->columnOf(QStringLiteral("Equip_CODE")));
+        lines.grid()->setCurrentIndex(cell);
+        lines.grid()->edit(cell);
+        auto* combo = qobject_cast<ui::LookupCombo*>(lines.grid()->indexWidget(cell));
+        if (!combo)
+            return QStringList();
+        QStringList offered;
+        for (const ui::LookupRow& r : combo->source()->search(QString()))
+            offered << r.code;
+        combo->lineEdit()->setText(code);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        return offered;
+    };
+    // Line 11 runs T1, which both lathes can do; no machine is set up for line 12's T2.
+    const int first = lines.valueOfRow(lines.rowOfKey(1), QStringLiteral("ID")).toInt() == 11 ? 1 : 2;
+    EXPECT_EQ(edit(first, QStringLiteral("E2")), (QStringList{QStringLiteral("E1"), QStringLiteral("E2")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Equip_CODE, Equip_NAME FROM WIP_LINES WHERE ID = 11")), QStringList{QStringLiteral("E2/车床二")});
+    const int second = first == 1 ? 2 : 1;
+    EXPECT_EQ(edit(second, QStringLiteral("E2")), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Equip_CODE FROM WIP_LINES WHERE ID = 12")), QStringList{QStringLiteral("E1")})
+        << "a machine that cannot run the operation is refused";
 }
 
 TEST_F(DispatchForms, CancelLeavesTheLinesAndWithoutTheEditRightNothingIsMade)
