@@ -2,6 +2,7 @@
 #include "production/orders/TfrmWip_Approve.h"
 #include "production/orders/TfrmWip_Firm.h"
 #include "production/orders/TfrmWip_Prepare.h"
+#include "production/extra/TfrmWipItemAddList.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -17,6 +18,19 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmWip_Firm::MenuCode),
                       FormOf(QString::fromLatin1(TfrmWip_Firm::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_Firm(dm, parent); }));
+    // Extra material and its audit.
+    registry.Register(QString::fromLatin1(TfrmWipItemAddList::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddList::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddList(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipItemAddAd1::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddAd1::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddAd1(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipItemAddAudit2::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddAudit2::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddAudit2(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipItemAddAudit3::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddAudit3::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddAudit3(dm, parent); }));
 }
 
 } // namespace tarn::production
