@@ -346,7 +346,7 @@ QString ExtraMaterial::ReplyListQuery(ReplyKind kind)
     return QStringLiteral("SELECT a.*, b.ID AS LINE_ID, b.OpReply, c.ITEM_SOURCE_TYPE FROM WIP_item_change_main a "
                           "JOIN WIP_item_change_detail b ON a.ID = b.Main_id JOIN inv_items c ON b.ITEM_ID = c.ID "
                           "WHERE a.CUR_STATE = '6' AND ")
-           + ReplyFilter(kind) + QStringLiteral(" ORDER BY a.ID, b.ID");
+           + ReplyFilter(kind);
 }
 
 QPair<QString, QVariantList> ExtraMaterial::QueryList(const QDate& from, const QDate& to, bool unansweredOnly, ReplyKind kind)
@@ -357,7 +357,6 @@ QPair<QString, QVariantList> ExtraMaterial::QueryList(const QDate& from, const Q
                                  "WHERE a.CUR_STATE = '6' AND a.CREATION_DATE >= ? AND a.CREATION_DATE < ?");
     if (unansweredOnly)
         sql += QStringLiteral(" AND ") + ReplyFilter(kind);
-    sql += QStringLiteral(" ORDER BY a.ID, b.ID");
     return {sql, {QDateTime(from, QTime()), QDateTime(to.addDays(1), QTime())}};
 }
 

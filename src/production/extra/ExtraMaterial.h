@@ -92,10 +92,11 @@ public:
     // The condition of a kind over the reply list (aliases b: line, c: item).
     static QString ReplyFilter(ReplyKind kind);
     static const char* ReplyCounter(ReplyKind kind);
-    // Unanswered lines of approved requests of the kind, one row per request and line.
+    // Unanswered lines of approved requests of the kind, one row per request and line (keyed by
+    // LINE_ID, without order).
     static QString ReplyListQuery(ReplyKind kind);
     // The lines of approved requests created between the two dates (inclusive), answered or
-    // not when `unansweredOnly` is off; else narrowed by the kind.
+    // not when `unansweredOnly` is off; else narrowed by the kind (keyed by LINE_ID, without order).
     static QPair<QString, QVariantList> QueryList(const QDate& from, const QDate& to, bool unansweredOnly,
                                                   ReplyKind kind);
     // The reply to an item line of an approved request, stamped with the operator's name
