@@ -59,6 +59,7 @@
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoSubcontractSplit.h"
+#include "DemoExtraMaterial.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -137,6 +138,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+    AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause
 }
 
 } // namespace tarn
