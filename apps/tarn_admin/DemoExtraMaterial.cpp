@@ -145,15 +145,18 @@ void AddDemoExtraMaterial(db::Connection& conn)
         }
     }
 
-    // A rework order of returned goods as the return disposition leaves it, being prepared.
-    const int item = c.scalar(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_Main WHERE id = ?"), {requested}).toInt();
-    if (item > 0) {
-        const int id = dm.GetNextID(c, QStringLiteral("WIP_MAIN"), QStringLiteral("ID"));
+    // A rework order of returned goods being prepared: one the return disposition made, else one
+    // made here as the disposition would.
+    int id = c.scalar(QStringLiteral("SELECT MIN(id) FROM WIP_Main WHERE SOURCE_TYPE = 'OMR' AND CUR_State = 'NEW'")).toInt();
+    if (id <= 0) {
+        id = dm.GetNextID(c, QStringLiteral("WIP_MAIN"), QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, SOURCE_TYPE, CUR_State, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, "
                               "SPECIFICATION, MAP_NO, POR, PLAN_POR, PLAN_DATE, Periods_Date, Periods_Time, POR_RECEIVE_Time, "
-                              "ENABLE_TO_NEXT, EngComment) SELECT ?, ?, 'OMR', 'NEW', ID, CODE, NAME, SPECIFICATION, MAP_NO, 2, 2, "
-                              "?, ?, ?, ?, 'N', '客户退回：外圆拉伤' FROM inv_items WHERE ID = ?"),
-               {id, dm.NextDocCode(c, 6011), days.at(1, 8), days.at(3, 0), days.at(1, 8), days.at(3, 17), item});
+                              "ENABLE_TO_NEXT, EngComment) SELECT ?, ?, 'OMR', 'NEW', INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, "
+                              "SPECIFICATION, MAP_NO, 2, 2, ?, ?, ?, ?, 'N', '客户退回：外圆拉伤' FROM WIP_Main WHERE id = ?"),
+               {id, dm.NextDocCode(c, 6011), days.at(1, 8), days.at(3, 0), days.at(1, 8), days.at(3, 17), requested});
+    }
+    {
         production::ReworkPrepare rework(dm);
         if (!tech.isEmpty()) {
             const int line = rework.AddOperation(id, tech);
