@@ -109,6 +109,15 @@ TfrmWipItemAddList::TfrmWipItemAddList(TdmUpdata& dm, QWidget* parent)
     addExit();
 }
 
+TfrmWipItemAddList::~TfrmWipItemAddList()
+{
+    // An open dialog goes with the list without calling back into it.
+    if (input_) {
+        disconnect(input_, nullptr, this, nullptr);
+        delete input_.data();
+    }
+}
+
 TfrmWipItemAddInput* TfrmWipItemAddList::openInput(int requestId)
 {
     if (input_) {

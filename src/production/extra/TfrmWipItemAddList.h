@@ -46,6 +46,7 @@ public:
     static constexpr const char* ClassName = "TfrmWipItemAddList";
     static constexpr const char* MenuCode = "WIPITEMADD";
     explicit TfrmWipItemAddList(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmWipItemAddList() override;
 
     TfrmWipItemAddInput* btnChgeClick();  // "新建"
     TfrmWipItemAddInput* btnEditClick();  // "编辑"
