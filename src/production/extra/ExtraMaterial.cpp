@@ -3,7 +3,6 @@
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QSet>
 
 namespace tarn::production {
 
@@ -245,7 +244,8 @@ bool ExtraMaterial::ReturnForChanges(int id)
 ExtraMaterial::Approval ExtraMaterial::Approve(int id)
 {
     db::Connection& conn = dm_.Data_01();
-    QSet<QString> kinds;
+    bool reopened = false;
+    int added = 0;
     {
         db::Transaction tx(conn);
         const int wipId = conn.scalar(QStringLiteral("SELECT WIP_ID FROM WIP_item_change_main WHERE ID = ? AND CUR_STATE = '4'"),
@@ -272,22 +272,28 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
                                  "WHERE WIP_ID = ? AND dept_id <> -9 AND INV_ITEM_ID IN (SELECT d.ITEM_ID FROM "
                                  "WIP_item_change_detail d WHERE d.Main_id = ? AND d.QUANTITY <> 0)"),
                   {id, wipId, id});
-        conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND EXISTS (SELECT 1 FROM "
-                                 "WIP_item_change_detail d WHERE d.Main_id = ? AND d.QUANTITY > 0)"),
-                  {wipId, id});
-        db::Query k = conn.query(QStringLiteral("SELECT DISTINCT COALESCE(i.ITEM_SOURCE_TYPE, '') FROM WIP_item_change_detail d "
-                                                "LEFT JOIN inv_items i ON i.ID = d.ITEM_ID WHERE d.Main_id = ?"),
-                                 {id});
-        while (k.next()) {
-            const QString type = db::TrimmedText(k.value(0));
-            kinds.insert(type == u"WIP" ? QStringLiteral("WIPADWIP")
-                                        : type == u"SC" ? QStringLiteral("WIPADSC") : QStringLiteral("WIPADPO"));
+        reopened = conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '5' WHERE id = ? AND (CUR_State <> '5' OR CUR_State "
+                                            "IS NULL) AND EXISTS (SELECT 1 FROM WIP_item_change_detail d WHERE d.Main_id = ? AND "
+                                            "d.QUANTITY > 0)"),
+                             {wipId, id})
+                   > 0;
+        // The new lines raise the reply counters of their kinds by one statement each, as their
+        // recount would find them.
+        for (ReplyKind kind : {ReplyKind::Purchase, ReplyKind::Production, ReplyKind::Subcontract}) {
+            const int lines = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_detail b JOIN inv_items c ON "
+                                                         "c.ID = b.ITEM_ID WHERE b.Main_id = ? AND ")
+                                              + ReplyFilter(kind),
+                                          {id})
+                                  .toInt();
+            if (lines > 0)
+                dm_.IncMenuWorkNum(conn, QString::fromLatin1(ReplyCounter(kind)), lines);
         }
         QList<int> ops;
         db::Query t = conn.query(QStringLiteral("SELECT ID FROM WIP_TECH_ADD WHERE MAIN_ID = ? ORDER BY ID"), {id});
         while (t.next())
             ops << t.integer(QStringLiteral("ID"));
         const QDateTime start = dm_.Today();
+        added = int(ops.size());
         for (int op : ops) {
             const int lineId = dm_.GetNextID(conn, QStringLiteral("WIP_LINES"), QStringLiteral("id"));
             const QString code = dm_.NextDocCode(conn, 6015);
@@ -305,11 +311,11 @@ ExtraMaterial::Approval ExtraMaterial::Approve(int id)
         }
         tx.commit();
     }
-    dm_.RecountWorkNum(QStringLiteral("InvOutWIP"));
-    for (const QString& counter : {QStringLiteral("WIPADPO"), QStringLiteral("WIPADWIP"), QStringLiteral("WIPADSC")})
-        if (kinds.contains(counter))
-            dm_.RecountWorkNum(counter);
-    dm_.RecountWorkNum(QStringLiteral("MESEQPWKSCH"));
+    // The issue and dispatch lists change only when the order came back or got operations.
+    if (reopened)
+        dm_.RecountWorkNum(QStringLiteral("InvOutWIP"));
+    if (added > 0)
+        dm_.RecountWorkNum(QStringLiteral("MESEQPWKSCH"));
     return Approval::Approved;
 }
 

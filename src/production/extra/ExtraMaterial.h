@@ -84,7 +84,8 @@ public:
     // Final approval of a request in 4: Qty_add raised on the order's component lines by the
     // item lines, the order back to 5 when a line is positive, one operation line per added
     // operation (kind 6015, working date and the day after), the request to 6 with the
-    // approver's stamp. The counters are recounted afterwards.
+    // approver's stamp, the reply counters raised by its lines of their kinds. Issue and
+    // dispatch are recounted afterwards when the order came back or got operations.
     Approval Approve(int id);
 
     // Replies: which lines each form lists.
