@@ -367,7 +367,19 @@ bool TfrmWipItemAddInput::save(bool submit)
         return false;
     }
     if (!saved) {
-        say("MSG09");
+        // A request submitted meanwhile is no longer the dialog's; else an item was foreign.
+        bool draft = request_.id == 0;
+        try {
+            draft = draft
+                || db::TrimmedText(dm_.Data_01().scalar(QStringLiteral("SELECT CUR_STATE FROM WIP_item_change_main WHERE ID = ?"),
+                                                        {request_.id}))
+                       == u"1";
+        } catch (const db::DbError&) {
+        }
+        if (draft)
+            say("MSG09");
+        else
+            dm_.Op().showMessage(dm_.GetMsg(QString::fromLatin1(ExtraMaterial::ListSection), QStringLiteral("MSG05")));
         return false;
     }
     emit requestSaved(request_.id);

@@ -112,6 +112,29 @@ TEST_F(ExtraForms, RequestEnteredSubmittedAuditedAndApproved)
     EXPECT_EQ(readOnly.btnChgeClick(), nullptr);
 }
 
+TEST_F(ExtraForms, ADraftSubmittedElsewhereIsNotSavedOverByItsDialog)
+{
+    firmedOrder();
+    const ExtraRequest r = draft({{2, 1}});
+    TfrmWipItemAddList list(*dm);
+    list.show();
+    ASSERT_EQ(list.rowCount(), 1);
+    TfrmWipItemAddInput* dialog = list.btnEditClick();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->items().rowCount(), 1);
+    ASSERT_TRUE(ExtraMaterial(*dm).Submit(r.id));
+    dialog->dbeText->setText(QStringLiteral("改了"));
+    EXPECT_FALSE(dialog->BitBtn3Click());
+    EXPECT_EQ(shown(), QStringList({msg("frmWipItemAddList", "MSG05")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CUR_STATE, COMMENT FROM WIP_item_change_main")), QStringList{QStringLiteral("2/报废补料")});
+    // Cancelled after the confirmation, the dialog goes and the list is usable again.
+    op.answerConfirm(true);
+    dialog->btnCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list.InputDialog(), nullptr);
+    EXPECT_TRUE(list.grid()->isEnabled());
+}
+
 TEST_F(ExtraForms, PurchasingAnswersItsLines)
 {
     firmedOrder();
