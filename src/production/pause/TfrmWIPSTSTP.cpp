@@ -180,6 +180,15 @@ TfrmWIPSTSTP::TfrmWIPSTSTP(TdmUpdata& dm, QWidget* parent)
     layout->addWidget(rowsGrid, 1);
     layout->addLayout(bar);
     addPage(pausePage, QStringLiteral("暂停设置"), [this](int row) { showPauseOrder(row); });
+    // What earlier pauses of the order recorded (an order paused and resumed before).
+    addQueryPage(QStringLiteral("Grid3"), QStringLiteral("以往暂停记录"),
+                 {ui::GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("最后完成的工序")),
+                  ui::GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+                  ui::GridColumn::number(QStringLiteral("PauseQty"), QStringLiteral("数量")),
+                  ui::GridColumn::text(QStringLiteral("PutPosition"), QStringLiteral("放置位置")),
+                  ui::GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"))},
+                 QStringLiteral("SELECT ID, TechCODE, TechNAME, PauseQty, PutPosition, DESCRIPTION FROM WIP_Pause_detail WHERE MAIN_ID = ?"),
+                 QStringLiteral("ID"), {QStringLiteral("id")});
 
     ui::ListButtonRule edit;
     edit.needsEdit = true;
