@@ -5,6 +5,10 @@
 #include "production/orders/TfrmWip_Prepare.h"
 #include "production/dispatch/Tfrm_MESEQPWKSCH.h"
 #include "production/firstarticle/TfrmWipFstForms.h"
+#include "production/extra/TfrmWipADPO.h"
+#include "production/extra/TfrmWipItemAddList.h"
+#include "production/pause/TfrmWIPSTSTP.h"
+#include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -44,6 +48,44 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmInv_out_Wip::MenuCode),
                       FormOf(QString::fromLatin1(TfrmInv_out_Wip::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_out_Wip(dm, parent); }));
+    // Extra material and its audit.
+    registry.Register(QString::fromLatin1(TfrmWipItemAddList::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddList::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddList(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipItemAddAd1::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddAd1::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddAd1(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipItemAddAudit2::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddAudit2::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddAudit2(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipItemAddAudit3::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipItemAddAudit3::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipItemAddAudit3(dm, parent); }));
+    // Replies to extra material, rework orders of returns, pause and resume.
+    registry.Register(QString::fromLatin1(TfrmWipADPO::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipADPO::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipADPO(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipADWIP::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipADWIP::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipADWIP(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipADSC::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipADSC::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipADSC(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWipAddQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWipAddQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWipAddQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWip_SoQuitPrepare::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWip_SoQuitPrepare::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_SoQuitPrepare(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWIPSTSTP::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWIPSTSTP::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWIPSTSTP(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWIPSTGOON::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWIPSTGOON::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWIPSTGOON(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWIPSTPQRY::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWIPSTPQRY::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWIPSTPQRY(dm, parent); }));
 }
 
 } // namespace tarn::production

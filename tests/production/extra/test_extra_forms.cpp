@@ -1,0 +1,239 @@
+// The extra-material, reply, rework and pause forms driven offscreen on both databases: what
+// each lists, that its buttons reach the database, and the messages of refused input.
+#include "ExtraFixture.h"
+#include "FormFit.h"
+#include "platform/ui/GridView.h"
+#include "production/ProductionForms.h"
+#include "production/extra/TfrmWipADPO.h"
+#include "production/extra/TfrmWipItemAddInput.h"
+#include "production/extra/TfrmWipItemAddList.h"
+#include "production/pause/TfrmWIPSTSTP.h"
+#include "production/rework/TfrmWip_SoQuitPrepare.h"
+#include "shared/FormRegistry.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::production;
+
+namespace {
+
+class ExtraForms : public test::ExtraTest {
+protected:
+    static QStringList keys(const ui::ListForm& form)
+    {
+        QStringList out;
+        for (int r = 0; r < form.rowCount(); ++r)
+            out << form.keyOfRow(r).toString();
+        return out;
+    }
+};
+
+TEST_F(ExtraForms, RegisteredByMenuCode)
+{
+    FormRegistry registry;
+    RegisterForms(registry);
+    for (const char* code : {"WIPITEMADD", "WIPITMADAD1", "WIPITMADAD2", "WIPITMADAD3", "WIPADPO", "WIPADWIP", "WIPADSC",
+                             "WIPADDQRY", "WIPSORADD", "WIPSTSTP", "WIPSTGOON", "WIPSTPQRY"})
+        EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
+}
+
+TEST_F(ExtraForms, RequestEnteredSubmittedAuditedAndApproved)
+{
+    firmedOrder();
+    c().exec(QStringLiteral("INSERT INTO HR_Personal (ID, CODE, NAME) VALUES (5, 'P005', '李四')"));
+    TfrmWipItemAddList list(*dm);
+    list.show();
+    EXPECT_EQ(list.btnEditClick(), nullptr);
+    EXPECT_EQ(shown(), QStringList({msg("frmWipItemAddList", "MSG02")}));
+    TfrmWipItemAddInput* dialog = list.btnChgeClick();
+    ASSERT_NE(dialog, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::Misfits(*dialog), QStringList());
+    EXPECT_EQ(dialog->lbl_cap->text(), msg("frmWipItemAddInput", "MSG08"));
+    dialog->chk_AllItem->setChecked(true);
+    EXPECT_EQ(dialog->lbl_cap->text(), msg("frmWipItemAddInput", "MSG07"));
+    // Lines need the item and the order first.
+    EXPECT_EQ(dialog->addItem(2), -1);
+    EXPECT_EQ(shown(), QStringList({msg("frmWipItemAddInput", "MSG05")}));
+    dialog->choosePerson(5, QStringLiteral("P005"), QStringLiteral("李四"));
+    ASSERT_TRUE(dialog->chooseOrder(1));
+    const int line = dialog->addItem(2);
+    ASSERT_GE(line, 0);
+    dialog->items().setValue(line, QStringLiteral("QUANTITY"), -1);
+    const int op = dialog->addOperation(QStringLiteral("T1"));
+    ASSERT_GE(op, 0);
+    // Blank reason, then a negative quantity, then an operation without hours: refused.
+    EXPECT_FALSE(dialog->BitBtn4Click());
+    dialog->dbeText->setText(QStringLiteral("加工报废"));
+    EXPECT_FALSE(dialog->BitBtn4Click());
+    dialog->items().setValue(line, QStringLiteral("QUANTITY"), 5);
+    EXPECT_FALSE(dialog->BitBtn4Click());
+    EXPECT_EQ(shown(), QStringList({msg("frmWipItemAddInput", "MSG02"), msg("frmWipItemAddInput", "MSG03"),
+                                    msg("frmWipItemAddInput", "MSG04")}));
+    dialog->operations().setValue(op, QStringLiteral("TIME_NEED_IN_HOUR"), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_main")), 0);
+    EXPECT_TRUE(dialog->BitBtn4Click());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list.InputDialog(), nullptr);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CUR_STATE, Need_byName, Request_man FROM WIP_item_change_main")),
+              QStringList{QStringLiteral("2/李四/李四")});
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(workNum(QStringLiteral("WIPITMADAD1")), 1);
+
+    TfrmWipItemAddAd1 first(*dm);
+    first.show();
+    ASSERT_EQ(first.rowCount(), 1);
+    EXPECT_TRUE(first.btnSendClick());
+    EXPECT_EQ(first.rowCount(), 0);
+    TfrmWipItemAddAudit2 second(*dm);
+    second.show();
+    ASSERT_EQ(second.rowCount(), 1);
+    EXPECT_TRUE(second.btnSendClick());
+    TfrmWipItemAddAudit3 approval(*dm);
+    approval.show();
+    EXPECT_EQ(approval.btnSend->text(), QStringLiteral("批准"));
+    ASSERT_EQ(approval.rowCount(), 1);
+    EXPECT_TRUE(approval.btnSendClick());
+    EXPECT_EQ(approval.rowCount(), 0);
+    EXPECT_DOUBLE_EQ(qtyAdd(1, 2), 5);
+    EXPECT_EQ(state(1), QStringLiteral("5"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE MAIN_ID = 1 AND TechCODE = 'T1'")), 1);
+
+    // Without the edit right the steps are off.
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmWipItemAddList readOnly(*dm);
+    readOnly.show();
+    EXPECT_FALSE(readOnly.btnChge->isEnabled());
+    EXPECT_EQ(readOnly.btnChgeClick(), nullptr);
+}
+
+TEST_F(ExtraForms, ADraftSubmittedElsewhereIsNotSavedOverByItsDialog)
+{
+    firmedOrder();
+    const ExtraRequest r = draft({{2, 1}});
+    TfrmWipItemAddList list(*dm);
+    list.show();
+    ASSERT_EQ(list.rowCount(), 1);
+    TfrmWipItemAddInput* dialog = list.btnEditClick();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->items().rowCount(), 1);
+    ASSERT_TRUE(ExtraMaterial(*dm).Submit(r.id));
+    dialog->dbeText->setText(QStringLiteral("改了"));
+    EXPECT_FALSE(dialog->BitBtn3Click());
+    EXPECT_EQ(shown(), QStringList({msg("frmWipItemAddList", "MSG05")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT CUR_STATE, COMMENT FROM WIP_item_change_main")), QStringList{QStringLiteral("2/报废补料")});
+    // Cancelled after the confirmation, the dialog goes and the list is usable again.
+    op.answerConfirm(true);
+    dialog->btnCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list.InputDialog(), nullptr);
+    EXPECT_TRUE(list.grid()->isEnabled());
+}
+
+TEST_F(ExtraForms, PurchasingAnswersItsLines)
+{
+    firmedOrder();
+    sourceType(3, QStringLiteral("WIP"));
+    ExtraMaterial em(*dm);
+    const ExtraRequest r = draft({{2, 4}, {3, 1}});
+    em.Submit(r.id);
+    em.Audit1(r.id);
+    em.Audit2(r.id);
+    ASSERT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
+    TfrmWipADPO po(*dm);
+    po.show();
+    ASSERT_EQ(po.rowCount(), 1);
+    po.RadioButton3->setChecked(true);
+    EXPECT_EQ(po.rowCount(), 2);
+    po.RadioButton1->setChecked(true);
+    ASSERT_EQ(po.rowCount(), 1);
+    EXPECT_EQ(po.detailRows()->rowCount(), 2);
+    po.edtReply->setText(QStringLiteral("已下单"));
+    EXPECT_TRUE(po.BitBtn2Click());
+    EXPECT_EQ(po.rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_item_change_detail WHERE OpReply = '已下单' AND ReplyName = '张三'")), 1);
+    TfrmWipADWIP wip(*dm);
+    wip.show();
+    EXPECT_EQ(wip.rowCount(), 1);
+    EXPECT_EQ(wip.RadioButton1->text(), QStringLiteral("未处理补料(wip)"));
+    TfrmWipAddQry query(*dm);
+    query.show();
+    query.dtpFrom->setDate(QDate(2000, 1, 1));
+    query.dtpTo->setDate(QDate(2100, 1, 1));
+    EXPECT_EQ(query.rowCount(), 2);
+    query.rbOpen->setChecked(true);
+    EXPECT_EQ(query.rowCount(), 1);
+}
+
+TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
+{
+    item(1, QStringLiteral("P1"));
+    item(2, QStringLiteral("C2"));
+    order(1, QStringLiteral("NEW"), QStringLiteral("OMR"), 1, 4);
+    TfrmWip_SoQuitPrepare form(*dm);
+    form.show();
+    ASSERT_EQ(form.rowCount(), 1);
+    EXPECT_EQ(form.addMaterial(2, 3), 0);
+    EXPECT_EQ(shown(), QStringList({msg("frmWip_SoQuitPrepare", "MSG01")}));
+    ASSERT_GT(form.addOperation(QStringLiteral("T1")), 0);
+    EXPECT_EQ(form.detailRows()->rowCount(), 1);
+    EXPECT_EQ(form.addMaterial(2, 3), 0);
+    EXPECT_EQ(shown(), QStringList({msg("frmWip_SoQuitPrepare", "MSG02")}));
+    EXPECT_FALSE(form.setEquipment(QStringLiteral("E2")));
+    EXPECT_TRUE(form.setEquipment(QStringLiteral("E1")));
+    op.answerConfirm(true);
+    EXPECT_GT(form.addMaterial(2, 3), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT dept_id, NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("31/3")});
+    // No hours yet: nothing goes.
+    EXPECT_EQ(form.btnSendClick(), 0);
+    EXPECT_EQ(shown().last(), msg("frmWip_SoQuitPrepare", "MSG05").arg(QStringLiteral("WO-001")));
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET TIME_NEED_IN_HOUR = 1.5"));
+    EXPECT_EQ(form.btnSendClick(), 1);
+    EXPECT_EQ(state(1), QStringLiteral("3"));
+}
+
+TEST_F(ExtraForms, PauseFormSearchesChecksAndPauses)
+{
+    firmedOrder(1, QStringLiteral("6"));
+    firmedOrder(2, QStringLiteral("5"));
+    operation(101, 1, QStringLiteral("T1"), QStringLiteral("E1"));
+    TfrmWIPSTSTP form(*dm);
+    form.show();
+    EXPECT_EQ(keys(form), QStringList({"1", "2"}));
+    EXPECT_FALSE(form.btnSearchClick());
+    EXPECT_EQ(shown(), QStringList({msg("frmWIPSTSTP", "MSG01") + msg("frmWIPSTSTP", "MSG10") + msg("frmWIPSTSTP", "MSG02")}));
+    form.chooseSearchColumn(QStringLiteral("WIP_CODE"));
+    EXPECT_EQ(form.lblSearch->text(), msg("frmWIPSTSTP", "MSG12"));
+    form.edtSearch->setText(QStringLiteral("001"));
+    EXPECT_TRUE(form.btnSearchClick());
+    ASSERT_EQ(keys(form), QStringList({"1"}));
+    ASSERT_TRUE(form.btnSetClick());
+    EXPECT_FALSE(form.btnSaveClick());
+    ASSERT_EQ(form.addPauseRow(101, 3, QStringLiteral(" ")), 0);
+    EXPECT_FALSE(form.btnSaveClick());
+    form.pauseRows().setValue(0, QStringLiteral("PutPosition"), QStringLiteral("库位A"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.btnSaveClick());
+    EXPECT_EQ(shown(), QStringList({msg("frmWIPSTSTP", "MSG03"), msg("frmWIPSTSTP", "MSG04"), msg("frmWIPSTSTP", "MSG09"),
+                                    msg("frmWIPSTSTP", "MSG05")}));
+    EXPECT_EQ(form.rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Pause_detail WHERE MAIN_ID = 1 AND PutPosition = '库位A'")), 1);
+
+    TfrmWIPSTGOON goOn(*dm);
+    goOn.show();
+    ASSERT_EQ(keys(goOn), QStringList({"1"}));
+    TfrmWIPSTPQRY query(*dm);
+    query.show();
+    EXPECT_EQ(query.rowCount(), 1);
+    EXPECT_TRUE(goOn.btnGoOnClick());
+    EXPECT_EQ(goOn.rowCount(), 0);
+    EXPECT_FALSE(goOn.btnGoOnClick());
+    EXPECT_EQ(shown().value(1), msg("frmWIPSTSTP", "MSG07"));
+}
+
+} // namespace
