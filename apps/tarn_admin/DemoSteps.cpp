@@ -64,6 +64,7 @@
 #include "DemoApsRun.h"
 #include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
+#include "DemoMaintenance.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -137,6 +138,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkOrders(conn); // after the run and the product BOMs: plan orders prepared, approved and firmed, a repair order
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
+    AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
 }
 
 } // namespace tarn
