@@ -79,7 +79,6 @@ void AddDemoMaintenance(db::Connection& conn)
 
     // The tree: three tops, one of them with two sub-categories; index 0 stands for none.
     quality::ResourceRegister reg(dm);
-    reg.childNodes(QVariant()); // an empty tree gets its first category
     const int production = reg.NewCategory(0, QStringLiteral("生产设备"));
     const int categories[] = {0,
                               reg.NewCategory(production, QStringLiteral("机加设备")),

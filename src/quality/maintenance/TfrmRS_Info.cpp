@@ -102,7 +102,9 @@ TfrmRS_Info::TfrmRS_Info(TdmUpdata& dm, QWidget* parent)
     content->setStretchFactor(1, 2);
     BuildPages();
     setContentWidget(content);
-    splitter()->setSizes({260, 820});
+    splitter()->setSizes({240, 840});
+    splitter()->setStretchFactor(0, 0);
+    splitter()->setStretchFactor(1, 1);
 
     // The tree's pop-up: only with the edit right.
     PopupMenu1 = new QMenu(this);
