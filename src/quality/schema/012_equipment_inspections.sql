@@ -57,4 +57,3 @@ CREATE TABLE ResourceCheck_detail (
 );
 CREATE INDEX IX_ResourceCheck_detail_main ON ResourceCheck_detail (MAIN_ID);
 CREATE INDEX IX_ResourceCheck_detail_special ON ResourceCheck_detail (RSSpecial_id);
-CREATE INDEX IX_ResourceCheck_detail_code ON ResourceCheck_detail (CODE, CREATION_DATE);

@@ -153,3 +153,21 @@ TEST_F(MaintenanceForms, MonitorsHandleAndRequestTheFailedSheets)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaintenanceForms, SparePartsAndCharacteristicsNeedTheEditRight)
+{
+    resource(1, QStringLiteral("R1"));
+    for (const bool canEdit : {false, true}) {
+        dm->GlobalParams().SetCanEdit(canEdit);
+        TfrmRS_SparePart parts(*dm);
+        parts.show();
+        EXPECT_EQ(parts.Rows().navigator->isEnabled(), canEdit);
+        TfrmRsSpecialInfo specs(*dm);
+        specs.show();
+        EXPECT_EQ(specs.Rows().navigator->isEnabled(), canEdit);
+    }
+}
+
+} // namespace
