@@ -92,7 +92,7 @@ void BM_MonitorYearSearch(benchmark::State& state)
     long rows = 0;
     for (auto _ : state) {
         const auto q = monitor.SearchQuery(YearFrom, LastDay, QString());
-        const int n = bench::ReadAll(session.dm.Data_01(), q.select + QStringLiteral(" ORDER BY ROW_NO"), q.values);
+        const int n = bench::ReadAll(session.dm.Data_01(), q.select + QStringLiteral(" ORDER BY b.CHECK_TIME DESC, b.id DESC"), q.values);
         if (n != expected)
             Fault("year search", QStringLiteral("%1 rows, %2 expected").arg(n).arg(expected));
         rows += n;

@@ -706,9 +706,9 @@ QString InspectionMonitor::Code() const
 
 namespace {
 
-const QString SheetSelect = QStringLiteral(
-    "SELECT a.CODE, a.NAME, b.*, ROW_NUMBER() OVER (ORDER BY b.CHECK_TIME DESC, b.id DESC) AS ROW_NO "
-    "FROM TECHRESOURCE a JOIN RESOURCECheck b ON a.ID = b.Resource_id ");
+const QString SheetSelect =
+    QStringLiteral("SELECT a.CODE, a.NAME, b.* FROM TECHRESOURCE a JOIN RESOURCECheck b ON a.ID = b.Resource_id ");
+const QString NewestFirst = QStringLiteral(" ORDER BY b.CHECK_TIME DESC, b.id DESC");
 
 } // namespace
 
@@ -734,13 +734,13 @@ InspectionMonitor::Query InspectionMonitor::SearchQuery(const QDate& from, const
 void InspectionMonitor::OpenFailed()
 {
     const Query q = FailedQuery();
-    sheets_.load(dm_.Data_01(), q.select + QStringLiteral(" ORDER BY ROW_NO"), q.values);
+    sheets_.load(dm_.Data_01(), q.select + NewestFirst, q.values);
 }
 
 void InspectionMonitor::Search(const QDate& from, const QDate& to, const QString& text)
 {
     const Query q = SearchQuery(from, to, text);
-    sheets_.load(dm_.Data_01(), q.select + QStringLiteral(" ORDER BY ROW_NO"), q.values);
+    sheets_.load(dm_.Data_01(), q.select + NewestFirst, q.values);
 }
 
 QString InspectionMonitor::TitleClicked(const QString& field)

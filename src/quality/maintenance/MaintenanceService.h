@@ -254,7 +254,8 @@ public:
     db::DataSet& sheets() { return sheets_; }
     db::DataSet& readings() { return readings_; }
     InspectionEdits& edits() { return edits_; }
-    // The statements of the lists, without ORDER BY: ROW_NO (newest first) is their order.
+    // The statements of the lists, without ORDER BY (newest first: by CHECK_TIME and id, both
+    // descending); `id` is their key.
     struct Query {
         QString select;
         QVariantList values;

@@ -225,8 +225,10 @@ void TfrmRS_rsAudit::BuildTrendPage()
 
 void TfrmRS_rsAudit::ShowQuery(const InspectionMonitor::Query& q)
 {
-    setListQuery(q.select, q.values, QStringLiteral("ROW_NO"));
+    setListQuery(q.select, q.values, QStringLiteral("id"));
     runQuery();
+    // Newest first: the time descending, then the key (read again only when the order changes).
+    grid()->sortByColumn(2, Qt::DescendingOrder);
     ShowChoices();
 }
 

@@ -171,3 +171,23 @@ TEST_F(MaintenanceForms, SparePartsAndCharacteristicsNeedTheEditRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaintenanceForms, MonitorShowsTheNewestSheetFirst)
+{
+    resource(1, QStringLiteral("R1"));
+    addSheet(1, 1, QStringLiteral("NG"), QDateTime(QDate(2024, 6, 5), QTime(8, 0)));
+    addSheet(2, 1, QStringLiteral("NG"), QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
+    addSheet(3, 1, QStringLiteral("NG"), QDateTime(QDate(2024, 6, 9), QTime(8, 0)));
+    TfrmRS_rsAudit form(*dm);
+    form.show();
+    ASSERT_EQ(form.rowCount(), 3);
+    QStringList shown;
+    for (const QVariant& key : form.keysShown())
+        shown << key.toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(form.CurrentSheet().toInt(), 3);
+}
+
+} // namespace
