@@ -770,28 +770,28 @@ void InspectionMonitor::LoadReadings(int row)
     readings_.load(dm_.Data_01(), QStringLiteral("SELECT * FROM ResourceCheck_detail WHERE MAIN_ID = ? ORDER BY ID"), {id});
 }
 
-bool InspectionMonitor::Handle(const QVariant& id, const QString& type, const QString& comment)
+bool InspectionMonitor::Mark(MonitorKind kind, const QVariant& id, const QString& type, const QString& comment)
 {
-    if (kind_ != MonitorKind::Duty)
+    // Each monitor writes its own pair of columns only.
+    if (kind_ != kind)
         return false;
+    const QStringList fields = edits_.Fields();
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
-    edits_.writeValue(conn, id, QStringLiteral("DutyMoniType"), type);
-    edits_.writeValue(conn, id, QStringLiteral("DutyMoniComment"), comment);
+    edits_.writeValue(conn, id, fields.at(0), type);
+    edits_.writeValue(conn, id, fields.at(1), comment);
     tx.commit();
     return true;
 }
 
+bool InspectionMonitor::Handle(const QVariant& id, const QString& type, const QString& comment)
+{
+    return Mark(MonitorKind::Duty, id, type, comment);
+}
+
 bool InspectionMonitor::Request(const QVariant& id, const QString& type, const QString& comment)
 {
-    if (kind_ != MonitorKind::Manager)
-        return false;
-    db::Connection& conn = dm_.Data_01();
-    db::Transaction tx(conn);
-    edits_.writeValue(conn, id, QStringLiteral("AuditAskType"), type);
-    edits_.writeValue(conn, id, QStringLiteral("AuditAskComment"), comment);
-    tx.commit();
-    return true;
+    return Mark(MonitorKind::Manager, id, type, comment);
 }
 
 bool InspectionMonitor::SetHandling(int row, const QString& type, const QString& comment)

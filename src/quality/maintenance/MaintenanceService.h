@@ -285,6 +285,8 @@ public:
     void Close();
 
 private:
+    bool Mark(MonitorKind kind, const QVariant& id, const QString& type, const QString& comment);
+
     TdmUpdata& dm_;
     MonitorKind kind_;
     InspectionEdits edits_;
