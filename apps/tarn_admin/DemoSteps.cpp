@@ -71,6 +71,7 @@
 #include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
 #include "DemoCustoms.h"
+#include "DemoMaintenance.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -151,6 +152,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
     AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause
+    AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
 }
 
 } // namespace tarn

@@ -1,0 +1,51 @@
+// Renders the equipment maintenance of the demo company (tarn_admin create-demo) for
+// docs/screenshots:
+//   quality_maintenance_screenshots <database> <output folder>
+// - equipment_register.png: 设备资源登记, the machining category with its resources, the first
+//   resource's basic page.
+// - equipment_inspection.png: 设备点检监控, the year's inspections, failed ones in red and blue.
+// Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+#include "BaseScreenshots.h"
+#include "platform/db/Connection.h"
+#include "quality/maintenance/TfrmRS_Info.h"
+#include "quality/maintenance/TfrmRS_rsAudit.h"
+#include "shared/TGlobalParams.h"
+#include <QApplication>
+#include <QDateEdit>
+
+using namespace tarn;
+using test::SavePicture;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    test::DemoScreenshots session("quality_maintenance_screenshots", app.arguments());
+    if (!session.ok())
+        return session.failure();
+    TdmUpdata& dm = session.company(true); // the session is the demo day
+    dm.GlobalParams().SetCanEdit(true);
+    db::Connection& c = dm.Data_01();
+    const QString& out = session.out();
+    bool ok = true;
+    {
+        quality::TfrmRS_Info form(dm);
+        form.resize(1280, 720);
+        form.show();
+        const QVariant machining = c.scalar(QStringLiteral("SELECT MIN(id) FROM RESOURCE_type WHERE Label = ?"), {QStringLiteral("机加设备")});
+        const QVariant production = c.scalar(QStringLiteral("SELECT MIN(id) FROM RESOURCE_type WHERE Label = ?"), {QStringLiteral("生产设备")});
+        if (!production.isNull())
+            form.selectNode(production);
+        if (!machining.isNull())
+            form.selectNode(machining);
+        ok = SavePicture(form, out, QStringLiteral("equipment_register.png")) && ok;
+    }
+    {
+        quality::TfrmRS_rsAudit form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.dtpBegin->setDate(form.dtpEnd->date().addYears(-1));
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("equipment_inspection.png")) && ok;
+    }
+    return ok ? 0 : 1;
+}
