@@ -5,6 +5,9 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/PagedQueryModel.h"
+#include "shared/PictureCodec.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/RowInspector.h"
@@ -16,7 +19,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -110,6 +115,46 @@ const QStringList TicketHeaderFields{QStringLiteral("ID"), QStringLiteral("doc_C
 } // namespace
 
 // --- 待安排工作 ------------------------------------------------------------------------------
+
+// The picture of a ticket line's operation: the routing step's image of its operation line.
+void ShowOperationPicture(TdmUpdata& dm, TPictureHolder& picture, int wipLineId)
+{
+    picture.Clear();
+    if (wipLineId <= 0)
+        return;
+    const int step = dm.Data_01().scalar(QStringLiteral("SELECT PdtTechID FROM WIP_LINES WHERE ID = ?"), {wipLineId}).toInt();
+    const int image = step > 0 ? dm.GetImageID(QStringLiteral("BOM_PDT_items_Technics"), step) : 0;
+    if (image > 0)
+        dm.LoadImageBlob(QStringLiteral("BOM_Items_Technics_Image"), QStringLiteral("ImageData"), picture, image);
+}
+
+// A double-click on an operation picture opens it in the program the system associates.
+class OperationPictureOpener : public QObject {
+public:
+    OperationPictureOpener(TdmUpdata& dm, TPictureHolder& picture, QObject* parent)
+        : QObject(parent), dm_(dm), picture_(picture) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            dm_.OpenImageExternally(picture_);
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    TdmUpdata& dm_;
+    TPictureHolder& picture_;
+};
+
+ui::PictureBox* OperationPictureBox(TdmUpdata& dm, TPictureHolder& picture, QWidget* parent)
+{
+    auto* box = new ui::PictureBox(parent);
+    box->setObjectName(QStringLiteral("imgTech"));
+    BindPicture(picture, *box);
+    box->installEventFilter(new OperationPictureOpener(dm, picture, box));
+    return box;
+}
 
 TDispatchLinesPage::TDispatchLinesPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     : ui::ListForm(FormContextOf(dm)), dm_(dm), owner_(owner), equipEdits_(dm, *this)
@@ -313,14 +358,14 @@ void TDispatchLinesPage::setPreparing(bool preparing)
 // --- 工作任务分配（调度） --------------------------------------------------------------------
 
 TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
-    : ui::KitForm(FormContextOf(dm), nullptr), dm_(dm), owner_(owner)
+    : ui::KitForm(FormContextOf(dm), nullptr), dm_(dm), owner_(owner), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("pageTicket"));
     header_.setColumns(TicketHeaderFields);
     QStringList lineFields;
     for (const GridColumn& c : TicketLineColumnList(true))
         lineFields << c.field;
-    lineFields << QStringLiteral("id");
+    lineFields << QStringLiteral("id") << QStringLiteral("WIP_LINE_ID");
     lines_.setColumns(lineFields);
 
     auto* layout = new QVBoxLayout(this);
@@ -363,7 +408,22 @@ TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     linesModel_->setDataSet(&lines_);
     gridLines->setSourceModel(linesModel_);
     keepLayout(*gridLines);
-    layout->addWidget(gridLines, 1);
+    // The picture of the current line's operation beside the lines.
+    auto* below = new QHBoxLayout;
+    below->addWidget(gridLines, 3);
+    auto* sidePages = new QTabWidget(this);
+    sidePages->setObjectName(QStringLiteral("pcTicketPictures"));
+    imgTech = OperationPictureBox(dm, *picture_, sidePages);
+    sidePages->addTab(imgTech, QStringLiteral("工序图片"));
+    below->addWidget(sidePages, 1);
+    layout->addLayout(below, 1);
+    connect(gridLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const int row = gridLines->currentSourceRow();
+        guarded([&] {
+            ShowOperationPicture(dm_, *picture_,
+                                 row < 0 || row >= lines_.rowCount() ? 0 : lines_.value(row, QStringLiteral("WIP_LINE_ID")).toInt());
+        });
+    });
 
     connect(BitBtn4, &QToolButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn5, &QToolButton::clicked, this, [this] { BitBtn5Click(); });
@@ -372,6 +432,8 @@ TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     connect(cbbOperator, &QComboBox::activated, this, [this](int index) { operatorChosen(index); });
     clear();
 }
+
+TDispatchTicketPage::~TDispatchTicketPage() = default;
 
 void TDispatchTicketPage::showTicket(const WorkTicket& ticket)
 {
@@ -480,7 +542,10 @@ bool TDispatchTicketPage::mayClose()
 
 // --- 未完成工作票（任务）查询、打印 ----------------------------------------------------------
 
-TOpenTicketsPage::TOpenTicketsPage(TdmUpdata& dm) : ui::ListForm(FormContextOf(dm)), dm_(dm)
+TOpenTicketsPage::~TOpenTicketsPage() = default;
+
+TOpenTicketsPage::TOpenTicketsPage(TdmUpdata& dm)
+    : ui::ListForm(FormContextOf(dm)), dm_(dm), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("pageOpen"));
     filterBar()->hide();
@@ -500,6 +565,13 @@ TOpenTicketsPage::TOpenTicketsPage(TdmUpdata& dm) : ui::ListForm(FormContextOf(d
                 GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("生成时间"))});
     setDetail(TicketLineColumnList(dm.GlobalParams().GetSys104155()),
               QStringLiteral("SELECT * FROM WIP_TECH_OPOR WHERE MAIN_ID = ?"), QStringLiteral("id"));
+    imgTech = OperationPictureBox(dm, *picture_, this);
+    addPage(imgTech, QStringLiteral("工序图片"), [this](int line) {
+        guarded([&] {
+            ShowOperationPicture(dm_, *picture_, line < 0 ? 0 : detailModel()->value(line, QStringLiteral("WIP_LINE_ID")).toInt());
+        });
+    });
+    setPagesFollowDetail(true);
     addButton(QStringLiteral("btnOpenQry"), QStringLiteral("查询"), [this] { btnQryClick(); });
     btnPrint = addButton(QStringLiteral("btnPrint"), QStringLiteral("打印"), [this] { btnPrintClick(); });
     const bool admin = dm.GlobalParams().GetUserName().compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0;

@@ -10,16 +10,17 @@
 #include "platform/ui/ListForm.h"
 #include "platform/ui/PageHolder.h"
 #include "production/dispatch/Dispatch.h"
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QToolButton;
 
-namespace tarn { class TdmUpdata; }
+namespace tarn { class TdmUpdata; class TPictureHolder; }
 namespace tarn::ui { class DataSetModel; class GridView; class RowInspector; }
 
-namespace tarn::ui { class LookupDelegate; }
+namespace tarn::ui { class LookupDelegate; class PictureBox; }
 
 namespace tarn::production {
 
@@ -71,6 +72,7 @@ class TDispatchTicketPage : public ui::KitForm {
     Q_OBJECT
 public:
     TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner);
+    ~TDispatchTicketPage() override;
     // Shows a prepared ticket (its operators in the drop-down).
     void showTicket(const WorkTicket& ticket);
     void clear();
@@ -87,6 +89,7 @@ public:
     QToolButton* BitBtn5 = nullptr;
     QToolButton* btnAll = nullptr;
     QToolButton* btnNone = nullptr;
+    ui::PictureBox* imgTech = nullptr; // the current line's operation
     const WorkTicket& ticket() const { return ticket_; }
 
 private:
@@ -94,6 +97,7 @@ private:
 
     TdmUpdata& dm_;
     Tfrm_MESEQPWKSCH& owner_;
+    std::unique_ptr<TPictureHolder> picture_;
     WorkTicket ticket_;
     bool preparing_ = false;
     db::DataSet header_, lines_;
@@ -104,6 +108,7 @@ class TOpenTicketsPage : public ui::ListForm {
     Q_OBJECT
 public:
     explicit TOpenTicketsPage(TdmUpdata& dm);
+    ~TOpenTicketsPage() override;
     void fillEquipment();
     void btnQryClick();
     void btnPrintClick();
@@ -113,9 +118,11 @@ public:
     QComboBox* cbbEquip = nullptr;
     QToolButton* btnPrint = nullptr;
     QToolButton* btnPrnDesign = nullptr;
+    ui::PictureBox* imgTech = nullptr; // the current ticket line's operation
 
 private:
     TdmUpdata& dm_;
+    std::unique_ptr<TPictureHolder> picture_;
 };
 
 class TPersonTicketsPage : public ui::ListForm {

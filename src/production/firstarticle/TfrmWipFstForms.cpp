@@ -316,7 +316,17 @@ TfrmQltWipTechFst::TfrmQltWipTechFst(TdmUpdata& dm, QWidget* parent) : ui::ListF
     cbbSpecial->setMinimumWidth(160);
     addInput(QStringLiteral("检测项："), cbbSpecial);
     const bool edit = rights().canEdit;
-    setColumns(RecordColumns(edit));
+    // The inspector is picked from the names of the inspecting operators.
+    QList<GridColumn> columns = RecordColumns(edit);
+    QStringList inspectors;
+    guarded([&] { dm.ListOperatorsByType(inspectors, QStringLiteral("3")); });
+    QList<QPair<QString, QString>> names;
+    for (const QString& name : std::as_const(inspectors))
+        names.append({name, name});
+    for (GridColumn& c : columns)
+        if (c.field == QLatin1String("CHECK_MAN"))
+            c = GridColumn::choice(c.field, c.caption, names, edit);
+    setColumns(columns);
     setEdits(&edits_);
     for (const char* f : {"CHECK_RESULT", "CHECK_MAN", "COMMENT"})
         setEditable(QString::fromLatin1(f), ui::ListWrite::AtOnce);
