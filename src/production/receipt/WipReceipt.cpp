@@ -403,24 +403,10 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
                 failure = refusal;
                 return false;
             }
-            conn.exec(QStringLiteral(
-                          "INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, DOC_CODE_MAIN, "
-                          "DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, CHECK_LEVEL, "
-                          "NUM_SEND, NUM_CHECK, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, "
-                          "WH_CODE_NEW, WHA_CODE_NEW, WHAL_CODE_NEW, VENDOR_CODE, vendor_name, SOLINEID, CREATION_DATE, "
-                          "CREATED_BY, NeedQty) VALUES (?, 'WIP', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?)"),
-                      {dm_.GetNextID(QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id")), wipId, lineId,
-                       header_.value(0, QStringLiteral("OPERATE_DOC_CODE")), header_.value(0, QStringLiteral("OPERATE_DOC_CODE")),
-                       dm_.NextDocCode(74), lines_.value(r, QStringLiteral("MRP_PLAN_CODE")), itemId,
-                       lines_.value(r, QStringLiteral("ITEM_CODE")), lines_.value(r, QStringLiteral("ITEM_NAME")),
-                       item.value(QStringLiteral("MAP_NO")), item.value(QStringLiteral("CHECK_LEVEL")), q, q,
-                       lines_.value(r, QStringLiteral("WAREHOUSE_CODE")), lines_.value(r, QStringLiteral("WAREHOUSE_AREA_CODE")),
-                       location, lines_.value(r, QStringLiteral("locLotCode")), lines_.value(r, QStringLiteral("UTG_WH_CODE")),
-                       lines_.value(r, QStringLiteral("UTG_WHA_CODE")), lines_.value(r, QStringLiteral("UTG_WHL_LOCATION_CODE")),
-                       header_.value(0, QStringLiteral("VENDOR_CODE")), header_.value(0, QStringLiteral("vendor_name")),
-                       lines_.value(r, QStringLiteral("SoLineID")), dm_.Today(), gp.GetUserID(),
-                       lines_.value(r, QStringLiteral("SOURCE_LINE_QTY"))});
+            AddInboundCheckRequest(dm_, header_, lines_, r,
+                                   {.checkType = QStringLiteral("WIP"), .codeKind = 74, .mainLineId = wipId, .quantity = q,
+                                    .soLineId = lines_.value(r, QStringLiteral("SoLineID")),
+                                    .needQty = CellNum(lines_, r, "SOURCE_LINE_QTY")});
             // Received, not accepted: the accepted quantity and the supply wait for the result.
             dm_.AcceptWipOrder(wipId, q, 0);
             SetCell(lines_, r, "Line_STATE", QStringLiteral("2"));
