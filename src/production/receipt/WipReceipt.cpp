@@ -1,6 +1,7 @@
 #include "production/receipt/WipReceipt.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -78,7 +79,7 @@ void WipReceipt::Clear()
     header_ = db::DataSet();
     lines_ = db::DataSet();
     wipId_ = 0;
-    receivable_ = 0;
+    barcodes_.clear();
 }
 
 QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
@@ -270,8 +271,45 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         SetCell(lines_, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
     }
     wipId_ = wipId;
-    receivable_ = can;
     return Prepared::Done;
+}
+
+WipReceipt::Barcode WipReceipt::AddBarcode(int row, const QString& text)
+{
+    const QString code = text.trimmed();
+    if (row < 0 || row >= lines_.rowCount() || code.isEmpty() || lines_.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
+        return Barcode::Ignored;
+    QStringList& have = barcodes_[lines_.value(row, QStringLiteral("id")).toInt()];
+    if (have.contains(code))
+        return Barcode::Ignored;
+    if (!(CellNum(lines_, row, "Trans_QUANTITY") > have.size())) {
+        Show(QStringLiteral("扫描数量不能多于入库数量!"));
+        return Barcode::TooMany;
+    }
+    if (dm_.GlobalParams().GetSys711024()) {
+        QString usedBy;
+        if (dm_.FindBarcode(code, usedBy)) {
+            Show(QStringLiteral("此条码已经用于:") + usedBy + QStringLiteral(", 不能变更使用"));
+            return Barcode::UsedOnReceipt;
+        }
+        if (dm_.FindFinishedBarcodeItem(code, wipId_, usedBy) == 1) {
+            Show(QStringLiteral("此条码在工单完工录入中用于:") + usedBy + QStringLiteral(", 不能变更使用"));
+            return Barcode::UsedInCompletion;
+        }
+    }
+    have << code;
+    return Barcode::Added;
+}
+
+void WipReceipt::DeleteBarcode(int row, const QString& code)
+{
+    if (row >= 0 && row < lines_.rowCount())
+        barcodes_[lines_.value(row, QStringLiteral("id")).toInt()].removeAll(code);
+}
+
+QStringList WipReceipt::Barcodes(int row) const
+{
+    return row >= 0 && row < lines_.rowCount() ? barcodes_.value(lines_.value(row, QStringLiteral("id")).toInt()) : QStringList();
 }
 
 bool WipReceipt::CanClose()
@@ -315,8 +353,10 @@ WipReceipt::Posted WipReceipt::Post()
         Clear();
         return Posted::Dropped;
     }
-    if (gp.GetSys711075() && CellNum(lines, 0, "Trans_QUANTITY") > receivable_ + 0.0000001) {
-        Show(Msg("MSG23") + ShortestNumber(receivable_) + Msg("MSG24"));
+    // Measured against the order as it stands now, not as it was at preparation.
+    const double can = gp.GetSys711075() ? Receivable(wipId_) : 0;
+    if (gp.GetSys711075() && CellNum(lines, 0, "Trans_QUANTITY") > can + 0.0000001) {
+        Show(Msg("MSG23") + ShortestNumber(can) + Msg("MSG24"));
         return Posted::Refused;
     }
     // Every question comes before the transaction.
@@ -378,11 +418,12 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
         if (CellText(lines_, r, "Has_Change_Other") != QLatin1String("N") || CellNum(lines_, r, "Trans_QUANTITY") == 0)
             continue;
         const int lineId = lines_.value(r, QStringLiteral("id")).toInt();
-        if (gp.GetSys711026()) {
-            const int scanned = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE WHERE InDocLineID = ?"), {lineId}).toInt();
-            if (scanned > 0 && scanned != CellNum(lines_, r, "Trans_QUANTITY"))
-                SetCell(lines_, r, "Trans_QUANTITY", double(scanned));
-        }
+        const QStringList scanned = barcodes_.value(lineId);
+        if (gp.GetSys711026() && !scanned.isEmpty() && scanned.size() != CellNum(lines_, r, "Trans_QUANTITY"))
+            SetCell(lines_, r, "Trans_QUANTITY", double(scanned.size()));
+        for (const QString& code : scanned)
+            conn.exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
+                      {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
         const double q = CellNum(lines_, r, "Trans_QUANTITY");
         SetCell(lines_, r, "Qty_LotCanUse", q);
         const int wipId = lines_.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
@@ -698,11 +739,15 @@ void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
 
 void WipReceipt::DropAbandoned(TdmUpdata& dm)
 {
+    db::Connection& conn = dm.Data_01();
+    const db::Dialect& d = conn.dialect();
+    // A lock older than an hour is free, as LockSourceDoc counts it.
     db::DataSet docs;
-    docs.load(dm.Data_01(),
-              QStringLiteral("SELECT m.ID, m.SOURCE_HEADER_ID FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' "
+    docs.load(conn,
+              QStringLiteral("SELECT m.ID FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' "
                              "AND m.OPERATE_TYPE = 'WIP' AND m.CUR_STATE = 'NEW' AND NOT EXISTS (SELECT 1 FROM WIP_Main w "
-                             "WHERE w.id = m.SOURCE_HEADER_ID AND w.InvDocTime IS NOT NULL) ORDER BY m.ID"));
+                             "WHERE w.id = m.SOURCE_HEADER_ID AND w.InvDocTime IS NOT NULL AND %1 < 60) ORDER BY m.ID")
+                  .arg(d.diffMinutes(QStringLiteral("w.InvDocTime"), d.now())));
     for (int r = 0; r < docs.rowCount(); ++r)
         DropUnsubmitted(dm, docs.value(r, QStringLiteral("ID")).toInt(), QString(), 0);
 }

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace tarn {
 class TdmUpdata;
@@ -21,6 +22,7 @@ public:
 
     enum class Prepared { Done, Refused };
     enum class Posted { Done, Refused, Dropped, Failed };
+    enum class Barcode { Added, Ignored, TooMany, UsedOnReceipt, UsedInCompletion };
 
     explicit WipReceipt(TdmUpdata& dm);
 
@@ -44,6 +46,13 @@ public:
     Posted Post();
     // Every line to 0 and posted, so that the document is dropped and the lock freed.
     Posted Cancel();
+    // Barcodes of a prepared line, kept with the receipt and written when it is posted: no
+    // more than the line's quantity; with 711024 a code used on a receipt or in another
+    // order's completion is refused.
+    Barcode AddBarcode(int row, const QString& code);
+    void DeleteBarcode(int row, const QString& code);
+    QStringList Barcodes(int row) const;
+
     // Whether the form may close: false (after the message) while a receipt is prepared.
     bool CanClose();
 
@@ -80,7 +89,7 @@ private:
     db::DataSet header_;
     db::DataSet lines_;
     int wipId_ = 0;
-    double receivable_ = 0;
+    QHash<int, QStringList> barcodes_; // by line id
 };
 
 } // namespace tarn::production

@@ -428,10 +428,48 @@ TEST_F(WipReceiptFlow, ClosingDropsOnlyAbandonedReceipts)
         c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
                                 "SOURCE_HEADER_ID) VALUES (?, 'I', 'WIP', 'NEW', ?)"),
                  {id, id});
+    product(3, 10);
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
+                            "SOURCE_HEADER_ID) VALUES (3, 'I', 'WIP', '3', 3)"));
     ASSERT_TRUE(dm->LockSourceDoc(QStringLiteral("WIP"), 2));
+    // Order 1's lock lapsed two hours ago.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET InvDocTime = ? WHERE id = 1"),
+             {QDateTime::currentDateTime().addSecs(-7200)});
     WipReceipt::DropAbandoned(*dm);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = 2")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = 3")), 1);
+}
+
+TEST_F(WipReceiptFlow, BarcodesOfTheLine)
+{
+    product(1, 10);
+    product(2, 10);
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    SetCell(receipt->Lines(), 0, "Trans_QUANTITY", 2.0);
+    SetCell(receipt->Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral(" B1 ")), WipReceipt::Barcode::Added);
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B1")), WipReceipt::Barcode::Ignored);
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("")), WipReceipt::Barcode::Ignored);
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B2")), WipReceipt::Barcode::Added);
+    op.clear();
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B3")), WipReceipt::Barcode::TooMany);
+    EXPECT_EQ(op.lastText(), QStringLiteral("扫描数量不能多于入库数量!"));
+    receipt->DeleteBarcode(0, QStringLiteral("B2"));
+    EXPECT_EQ(receipt->Barcodes(0), QStringList{QStringLiteral("B1")});
+    // With 711026 the count of the codes replaces the quantity; they are written with the line.
+    dm->GlobalParams().SetSys711026(true);
+    op.answerConfirm(true);
+    ASSERT_EQ(receipt->Post(), WipReceipt::Posted::Done);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE")), QStringLiteral("B1"));
+    // With 711024 a code already received, or finished on another order, is refused.
+    dm->GlobalParams().SetSys711024(true);
+    ASSERT_EQ(receipt->Prepare(2), WipReceipt::Prepared::Done);
+    op.clear();
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B1")), WipReceipt::Barcode::UsedOnReceipt);
+    EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("此条码已经用于:P1_")));
+    EXPECT_TRUE(receipt->Barcodes(0).isEmpty());
 }
 
 } // namespace
