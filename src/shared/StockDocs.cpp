@@ -1,6 +1,7 @@
 #include "shared/StockDocs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -203,6 +204,35 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<Sto
     }
     tx.commit();
     return true;
+}
+
+void AddInboundCheckRequest(TdmUpdata& dm, const db::DataSet& header, const db::DataSet& lines, int row, const InboundCheck& c)
+{
+    db::Connection& conn = dm.Data_01();
+    const QVariant itemId = lines.value(row, QStringLiteral("ITEM_ID"));
+    QVariant mapNo, level;
+    {
+        db::Query q = conn.query(QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
+        if (q.next()) {
+            mapNo = q.value(0);
+            level = q.value(1);
+        }
+    }
+    const auto line = [&](const char* column) { return lines.value(row, QString::fromLatin1(column)); };
+    const QVariant docCode = header.value(0, QStringLiteral("OPERATE_DOC_CODE"));
+    conn.exec(QStringLiteral("INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, DOC_CODE_MAIN, "
+                             "DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, CHECK_LEVEL, "
+                             "NUM_SEND, NUM_CHECK, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, "
+                             "WH_CODE_NEW, WHA_CODE_NEW, WHAL_CODE_NEW, VENDOR_CODE, vendor_name, SOLINEID, CREATION_DATE, "
+                             "CREATED_BY, NeedQty) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                             "?, ?, ?, ?)"),
+              {dm.GetNextID(QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id")), c.checkType, c.mainLineId, line("id"),
+               docCode, docCode, dm.NextDocCode(c.codeKind), line("MRP_PLAN_CODE"), itemId, line("ITEM_CODE"),
+               line("ITEM_NAME"), mapNo, level, c.quantity, c.quantity, line("WAREHOUSE_CODE"), line("WAREHOUSE_AREA_CODE"),
+               line("WAREHOUSE_AREA_LOCATION_CODE"), line("locLotCode"), line("UTG_WH_CODE"), line("UTG_WHA_CODE"),
+               line("UTG_WHL_LOCATION_CODE"), header.value(0, QStringLiteral("VENDOR_CODE")),
+               header.value(0, QStringLiteral("vendor_name")), c.soLineId, dm.Today(), dm.GlobalParams().GetUserID(),
+               c.needQty});
 }
 
 } // namespace tarn

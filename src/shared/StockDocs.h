@@ -92,6 +92,19 @@ inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax",
 using StockRowFilter = std::function<bool(int row)>;
 bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockRowFilter& take = {});
 
+// Asks receipt inspection for the received line at `row` (header at row 0): one Qlt_Check_inWH
+// request of the check type for `quantity`, coded by document-code kind `codeKind`, with the
+// line's item, pending and after-inspection locations and lot, and the header's vendor.
+struct InboundCheck {
+    QString checkType;  // 'PO', 'SC', 'WIP'
+    int codeKind = 0;   // document-code kind of DOC_CODE_CHECK
+    int mainLineId = 0; // the order line received against
+    double quantity = 0;
+    QVariant soLineId;  // sales-order line; null leaves it empty
+    double needQty = 0;
+};
+void AddInboundCheckRequest(TdmUpdata& dm, const db::DataSet& header, const db::DataSet& lines, int row, const InboundCheck& c);
+
 // A stock-out line cut to what its lot still gave.
 struct StockOutCut {
     int row = -1;

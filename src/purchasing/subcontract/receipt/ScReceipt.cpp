@@ -513,24 +513,9 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                 failure = refusal;
                 return false;
             }
-            const QVariantMap item = ScRow(conn, QStringLiteral("SELECT MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"), {itemId});
-            conn.exec(QStringLiteral(
-                          "INSERT INTO Qlt_Check_inWH (id, CHECK_TYPE, MAIN_LINE_ID, trans_Line_id, DOC_CODE_SEND, DOC_CODE_MAIN, "
-                          "DOC_CODE_CHECK, MRP_PLAN_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, MAP_NO, CHECK_LEVEL, "
-                          "NUM_SEND, NUM_CHECK, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, "
-                          "WH_CODE_NEW, WHA_CODE_NEW, WHAL_CODE_NEW, VENDOR_CODE, vendor_name, SOLINEID, CREATION_DATE, "
-                          "CREATED_BY, NeedQty) VALUES (?, 'SC', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?)"),
-                      {dm_.GetNextID(QStringLiteral("Qlt_Check_inWH"), QStringLiteral("id")), scLine, lineId,
-                       header.value(0, QStringLiteral("OPERATE_DOC_CODE")), header.value(0, QStringLiteral("OPERATE_DOC_CODE")),
-                       dm_.NextDocCode(73), lines.value(r, QStringLiteral("MRP_PLAN_CODE")), itemId,
-                       lines.value(r, QStringLiteral("ITEM_CODE")), lines.value(r, QStringLiteral("ITEM_NAME")),
-                       item.value(QStringLiteral("MAP_NO")), item.value(QStringLiteral("CHECK_LEVEL")), q, q,
-                       lines.value(r, QStringLiteral("WAREHOUSE_CODE")), lines.value(r, QStringLiteral("WAREHOUSE_AREA_CODE")),
-                       location, lines.value(r, QStringLiteral("locLotCode")), lines.value(r, QStringLiteral("UTG_WH_CODE")),
-                       lines.value(r, QStringLiteral("UTG_WHA_CODE")), lines.value(r, QStringLiteral("UTG_WHL_LOCATION_CODE")),
-                       header.value(0, QStringLiteral("VENDOR_CODE")), header.value(0, QStringLiteral("vendor_name")),
-                       lines.value(r, QStringLiteral("SoLineID")), dm_.Today(), gp.GetUserID(), ordered});
+            AddInboundCheckRequest(dm_, header, lines, r,
+                                   {.checkType = QStringLiteral("SC"), .codeKind = 73, .mainLineId = scLine, .quantity = q,
+                                    .soLineId = lines.value(r, QStringLiteral("SoLineID")), .needQty = ordered});
             // Received, not accepted: the accepted quantity, the supply and the lot (the goods
             // are not on the shelf yet) wait for the result.
             dm_.AcceptScLine(scLine, q, 0);

@@ -1,0 +1,755 @@
+#include "production/receipt/WipReceipt.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
+#include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/Rounding.h"
+#include "shared/StockDocs.h"
+#include "shared/StockVoucher.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <cmath>
+
+namespace tarn::production {
+
+namespace {
+
+// Counter-account roles of the receipt voucher.
+enum ReceiptAccounts { FinishedGoods = 20, Outsourced = 35, Labour = 110, OtherCosts = 120, MaterialInWip = 230 };
+
+QVariantMap ReceiptRow(db::Connection& conn, const QString& sql, const QVariantList& values)
+{
+    QVariantMap out;
+    db::Query q = conn.query(sql, values);
+    if (q.next())
+        for (int c = 0; c < q.columnCount(); ++c)
+            out.insert(q.record().fieldName(c).toUpper(), q.value(c));
+    return out;
+}
+
+// Component allocation not yet issued goes back to planning when an order is closed.
+bool ReleaseUnissued(TdmUpdata& dm, int wipId)
+{
+    db::DataSet open;
+    open.load(dm.Data_01(),
+              QStringLiteral("SELECT INV_ITEM_ID, COALESCE(NEED_QTY, 0) - COALESCE(QTY_ALLOTED, 0) AS rest FROM WIP_SubItems_ALL "
+                             "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(CLOSEFLAG, 'N') <> 'Y' "
+                             "AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) ORDER BY INV_ITEM_ID"),
+              {wipId});
+    for (int r = 0; r < open.rowCount(); ++r)
+        if (dm.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -CellNum(open, r, "rest")))
+            return false;
+    return true;
+}
+
+const QString OpenReceiptDocs = QStringLiteral(
+    "SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = 'WIP' "
+    "AND CUR_STATE = 'NEW' AND SOURCE_HEADER_ID = ?");
+
+// The listed orders: in work ('6', and firmed '5' with 712030), not paused, with 55 only those
+// with something finished; `a` prefixes the columns.
+QString ListCondition(const TGlobalParams& gp, const QString& a)
+{
+    QString sql = gp.GetSys712030() ? QStringLiteral("%1CUR_State IN ('6', '5')") : QStringLiteral("%1CUR_State = '6'");
+    sql += QStringLiteral(" AND (%1StopState IS NULL OR %1StopState = 'N')");
+    if (gp.GetSys55())
+        sql += QStringLiteral(" AND %1FINISH_NUM > 0");
+    return sql.arg(a);
+}
+
+} // namespace
+
+WipReceipt::WipReceipt(TdmUpdata& dm) : dm_(dm) {}
+
+QString WipReceipt::Msg(const char* key) const
+{
+    return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
+}
+
+void WipReceipt::Show(const QString& text)
+{
+    dm_.Op().showMessage(text, TdmUpdata::ProgramTitle());
+}
+
+void WipReceipt::Clear()
+{
+    header_ = db::DataSet();
+    lines_ = db::DataSet();
+    wipId_ = 0;
+    barcodes_.clear();
+}
+
+QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
+                                                    QList<int>* unread)
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const bool useOps = !gp.GetSys302045() && gp.GetSys613020();
+    // Per order: the least cover over its component lines (lines without a need left out),
+    // the number of its component lines, its last operation and that operation's readings.
+    QString sql = QStringLiteral(
+        "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), COALESCE(k.Kit, 0), COALESCE(k.Cnt, 0), "
+        "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
+        "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
+        "WHERE d.WIP_LINE_ID = lo.ID) "
+        "FROM WIP_Main a LEFT JOIN (SELECT s.WIP_ID, COUNT(*) AS Cnt, MIN(CASE WHEN s.NEED_QTY > 0 THEN "
+        "COALESCE(w.PLAN_POR, 0) / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) AS Kit "
+        "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.dept_id <> -9 GROUP BY s.WIP_ID) k "
+        "ON k.WIP_ID = a.id "
+        "LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)");
+    if (!orderCondition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + orderCondition;
+    const int decimals = purchasing::ScReceipt::CanReceiveDecimals(gp.GetSys711060());
+    QHash<int, double> out;
+    db::Query q = dm_.Data_01().query(sql, values);
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const double plan = q.value(1).toDouble(), received = q.value(2).toDouble();
+        double m = q.value(3).toDouble();
+        if (m == 0 && q.value(4).toInt() == 0)
+            m = plan - received;
+        const bool hasLast = !q.value(5).isNull() && q.value(5).toInt() >= 1;
+        if (m > 0 && useOps && hasLast) {
+            const double d = q.value(6).toDouble() - received;
+            if (d >= 0 && m > d)
+                m = d;
+            if (m > 0 && q.value(7).toString().trimmed() == QLatin1String("Y") && gp.GetSys613025() && q.value(8).toInt() == 0) {
+                m = 0;
+                if (unread)
+                    unread->append(id);
+            }
+        }
+        out.insert(id, RoundTo(m, decimals));
+    }
+    return out;
+}
+
+double WipReceipt::Receivable(int wipId, QList<int>* unread)
+{
+    return ReceivableQuantities(QStringLiteral("a.id = ?"), {wipId}, unread).value(wipId);
+}
+
+QString WipReceipt::ListSql() const
+{
+    return QStringLiteral("SELECT * FROM WIP_Main WHERE ") + ListCondition(dm_.GlobalParams(), QString());
+}
+
+WipReceipt::Prepared WipReceipt::Prepare(int wipId)
+{
+    if (wipId <= 0) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG01"));
+        return Prepared::Refused;
+    }
+    if (HasDocument()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+        return Prepared::Refused;
+    }
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QVariantMap o = ReceiptRow(conn, ListSql() + QStringLiteral(" AND id = ?"), {wipId});
+    if (o.isEmpty()) {
+        Show(QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
+        return Prepared::Refused;
+    }
+    if (conn.scalar(OpenReceiptDocs, {wipId}).toInt() > 0) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
+        return Prepared::Refused;
+    }
+    QList<int> unread;
+    const double can = Receivable(wipId, &unread);
+    if (!unread.isEmpty())
+        Show(QStringLiteral("要求检验最后工序，但没有进行检验，或该工序没有定义检验特征值！"));
+    if (can == 0) {
+        Show(QStringLiteral("当前可入库数量为零，可能还没有领料，暂时不能入库！"));
+        return Prepared::Refused;
+    }
+    const double plan = o.value(QStringLiteral("PLAN_POR")).toDouble();
+    const double received = o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
+    const double finished = o.value(QStringLiteral("FINISH_NUM")).toDouble();
+    if (gp.GetSys55() && finished <= received) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG03"));
+        return Prepared::Refused;
+    }
+    const int itemId = o.value(QStringLiteral("INV_ITEM_ID")).toInt();
+    const QString itemCode = o.value(QStringLiteral("INV_ITEN_CODE")).toString().trimmed();
+    if (gp.GetSys711095() || gp.GetSys711085()) {
+        QString names;
+        if (!dm_.CheckItemOperator(itemCode, names)) {
+            Show(QStringLiteral("此物料设置了特定的操作人员,或在仓库设置的物料类别中，设置了特定操作员:") + names);
+            return Prepared::Refused;
+        }
+    }
+    if (gp.GetSys712030()) {
+        const double short_ = conn.scalar(QStringLiteral("SELECT SUM(COALESCE(NEED_QTY, 0)) - SUM(COALESCE(QTY_ALLOTED, 0)) "
+                                                         "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id <> -9"),
+                                          {wipId})
+                                  .toDouble();
+        if (short_ > 0.0001 && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG39")),
+                                                 TdmUpdata::ProgramTitle()))
+            return Prepared::Refused;
+    }
+    const QVariantMap item = ReceiptRow(conn,
+                                        QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
+                                                       "ITEM_BaoZhiQi FROM inv_items WHERE ID = ?"),
+                                        {itemId});
+    if (item.isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG22"));
+        return Prepared::Refused;
+    }
+    if (!dm_.LockSourceDoc(QStringLiteral("WIP"), wipId)) {
+        Show(QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此WIP！"));
+        return Prepared::Refused;
+    }
+
+    header_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+    lines_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const QDateTime day(dm_.TodayDateOnly(), QTime());
+    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    const int h = header_.appendRow();
+    SetCell(header_, h, "ID", docId);
+    SetCell(header_, h, "DOC_CREATED_DATE", day);
+    SetCell(header_, h, "CREATION_DATE", day);
+    SetCell(header_, h, "Transaction_type", QStringLiteral("I"));
+    SetCell(header_, h, "OPERATE_TYPE", QStringLiteral("WIP"));
+    SetCell(header_, h, "SOURCE_HEADER_ID", wipId);
+    SetCell(header_, h, "OPERATE_DOC_CODE", o.value(QStringLiteral("WIP_CODE")));
+    SetCell(header_, h, "OPERATE_DOC_NAME", Msg("MSG04"));
+    SetCell(header_, h, "CREATED_BY", gp.GetUserID());
+    SetCell(header_, h, "INV_DOC_CODE", dm_.NextDocCode(55));
+    SetCell(header_, h, "VENDOR_CODE", o.value(QStringLiteral("INVOUTDEPTCODE")));
+    SetCell(header_, h, "vendor_name", o.value(QStringLiteral("INVOUTDEPTNAME")));
+    SetCell(header_, h, "Vendor_id", o.value(QStringLiteral("INVOUTDEPTID")));
+    SetCell(header_, h, "CUR_STATE", QStringLiteral("NEW"));
+
+    QString location;
+    double locationQty = 0;
+    dm_.SuggestLocations(itemId, itemCode, location, locationQty);
+    const int id = dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
+    double needed = plan - received, quantity = can;
+    if (gp.GetSys55()) {
+        needed = finished - received;
+        quantity = std::min(can, needed);
+    }
+    const int r = lines_.appendRow();
+    SetCell(lines_, r, "id", id);
+    SetCell(lines_, r, "doc_ID", docId);
+    SetCell(lines_, r, "SOURCE_LINE_ID", wipId);
+    SetCell(lines_, r, "SoLineID", o.value(QStringLiteral("SOURCE_LINE_ID")));
+    SetCell(lines_, r, "ITEM_ID", itemId);
+    SetCell(lines_, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
+    SetCell(lines_, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
+    SetCell(lines_, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
+    SetCell(lines_, r, "SPECIFICATION", item.value(QStringLiteral("SPECIFICATION")));
+    SetCell(lines_, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
+    SetCell(lines_, r, "Price_of_Unit", item.value(QStringLiteral("INV_PRICE_UNIT")));
+    SetCell(lines_, r, "SOURCE_LINE_QTY", plan);
+    SetCell(lines_, r, "QTY_NEEDED", needed);
+    SetCell(lines_, r, "Trans_QUANTITY", quantity);
+    SetCell(lines_, r, "Qty_LotCanUse", quantity);
+    SetCell(lines_, r, "CREATION_DATE", dm_.Today());
+    SetCell(lines_, r, "LAST_UPDATE_DATE", dm_.Today());
+    SetCell(lines_, r, "LAST_UPDATED_BY", gp.GetUserID());
+    SetCell(lines_, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
+    SetCell(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    SetCell(lines_, r, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    SetCell(lines_, r, "Trans_Location_QUANTITY", locationQty);
+    SetCell(lines_, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
+    SetCell(lines_, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + o.value(QStringLiteral("WIP_CODE")).toString().trimmed()));
+    SetCell(lines_, r, "ItemClass", QStringLiteral("1"));
+    for (int k = 11; k <= 32; ++k) {
+        const QString col = QStringLiteral("refValue%1").arg(k);
+        if (o.contains(col.toUpper()) && lines_.columnIndex(col) >= 0)
+            lines_.setValue(r, col, o.value(col.toUpper()));
+    }
+    SetCell(lines_, r, "opState", QStringLiteral("Y"));
+    SetCell(lines_, r, "Has_Change_Other", QStringLiteral("N"));
+    if (gp.GetSys711065On()) {
+        const double shelf = item.value(QStringLiteral("ITEM_BAOZHIQI")).toDouble();
+        const int days = shelf > 0 ? int(shelf) : gp.GetSys711065Value();
+        SetCell(lines_, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
+    }
+    wipId_ = wipId;
+    return Prepared::Done;
+}
+
+WipReceipt::Barcode WipReceipt::AddBarcode(int row, const QString& text)
+{
+    const QString code = text.trimmed();
+    if (row < 0 || row >= lines_.rowCount() || code.isEmpty() || lines_.value(row, QStringLiteral("ITEM_ID")).toInt() <= 0)
+        return Barcode::Ignored;
+    QStringList& have = barcodes_[lines_.value(row, QStringLiteral("id")).toInt()];
+    if (have.contains(code))
+        return Barcode::Ignored;
+    if (!(CellNum(lines_, row, "Trans_QUANTITY") > have.size())) {
+        Show(QStringLiteral("扫描数量不能多于入库数量!"));
+        return Barcode::TooMany;
+    }
+    if (dm_.GlobalParams().GetSys711024()) {
+        QString usedBy;
+        if (dm_.FindBarcode(code, usedBy)) {
+            Show(QStringLiteral("此条码已经用于:") + usedBy + QStringLiteral(", 不能变更使用"));
+            return Barcode::UsedOnReceipt;
+        }
+        if (dm_.FindFinishedBarcodeItem(code, wipId_, usedBy) == 1) {
+            Show(QStringLiteral("此条码在工单完工录入中用于:") + usedBy + QStringLiteral(", 不能变更使用"));
+            return Barcode::UsedInCompletion;
+        }
+    }
+    have << code;
+    return Barcode::Added;
+}
+
+void WipReceipt::DeleteBarcode(int row, const QString& code)
+{
+    if (row >= 0 && row < lines_.rowCount())
+        barcodes_[lines_.value(row, QStringLiteral("id")).toInt()].removeAll(code);
+}
+
+QStringList WipReceipt::Barcodes(int row) const
+{
+    return row >= 0 && row < lines_.rowCount() ? barcodes_.value(lines_.value(row, QStringLiteral("id")).toInt()) : QStringList();
+}
+
+bool WipReceipt::CanClose()
+{
+    if (!HasDocument())
+        return true;
+    Show(QStringLiteral("生成的入库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
+    return false;
+}
+
+bool WipReceipt::IsComplete(double planned, double canDo, double received, double scrap, double tolerancePercent)
+{
+    const double w = canDo > planned ? canDo : planned;
+    return std::fabs(w - received - scrap) <= tolerancePercent * w * 0.01;
+}
+
+WipReceipt::Posted WipReceipt::Cancel()
+{
+    for (int r = 0; r < lines_.rowCount(); ++r)
+        SetCell(lines_, r, "Trans_QUANTITY", 0.0);
+    return Post();
+}
+
+WipReceipt::Posted WipReceipt::Post()
+{
+    if (!HasDocument()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG05"));
+        return Posted::Refused;
+    }
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (!dm_.Op().confirm(Msg("MSG19"), TdmUpdata::ProgramTitle()))
+        return Posted::Refused;
+    // Validation works on copies: a refusal leaves the prepared receipt as it was.
+    db::DataSet header = header_, lines = lines_;
+    int headerRow = 0;
+    const int valid = dm_.ValidateStockDoc(header, headerRow, lines);
+    if (valid == -1 || valid == -3)
+        return Posted::Refused;
+    if (valid == -2 || lines.rowCount() == 0) {
+        dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId_);
+        Clear();
+        return Posted::Dropped;
+    }
+    // Measured against the order as it stands now, not as it was at preparation.
+    const double can = gp.GetSys711075() ? Receivable(wipId_) : 0;
+    if (gp.GetSys711075() && CellNum(lines, 0, "Trans_QUANTITY") > can + 0.0000001) {
+        Show(Msg("MSG23") + ShortestNumber(can) + Msg("MSG24"));
+        return Posted::Refused;
+    }
+    // Every question comes before the transaction.
+    const bool voucher = gp.GetSys801015()
+                         && dm_.Data_01().scalar(QStringLiteral("SELECT SOURCE_TYPE FROM WIP_Main WHERE id = ?"), {wipId_})
+                                    .toString()
+                                    .trimmed()
+                                != QLatin1String("OMR");
+    bool voucherWanted = voucher;
+    if (voucher && StockVoucher::CostOf(dm_, CellText(lines, 0, "ITEM_CODE")).price == 0
+        && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38")), TdmUpdata::ProgramTitle())) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG29"));
+        voucherWanted = false;
+    }
+    QString failure;
+    bool completed = false;
+    const int wipId = wipId_;
+    try {
+        db::Transaction tx(dm_.Data_01());
+        header_ = header;
+        lines_ = lines;
+        if (!PostLines(failure, completed))
+            throw db::DbError(failure);
+        if (voucherWanted) {
+            const int soLine = completed ? dm_.Data_01()
+                                               .scalar(QStringLiteral("SELECT SOURCE_LINE_id FROM WIP_Main WHERE id = ?"), {wipId})
+                                               .toInt()
+                                         : 0;
+            WriteReceiptVoucher(soLine);
+        }
+        ApplyDocLines(dm_, lines_);
+        SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
+        header_.applyUpdates(dm_.Data_01(), StockDocMain, {QStringLiteral("ID")});
+        tx.commit();
+    } catch (const db::DbError& e) {
+        header_ = header;
+        lines_ = lines;
+        dm_.Op().showError(failure.isEmpty() ? e.message() : failure, TdmUpdata::ProgramTitle());
+        return Posted::Failed;
+    }
+    const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
+    Clear();
+    dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId);
+    // Costing stands on its own: its failure leaves the receipt posted.
+    if (!dm_.CostWipReceipt(wipId))
+        Show(QStringLiteral("任务令成本计算失败：") + code);
+    dm_.LogOperation(10501, Msg("MSG18") + code);
+    dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
+    dm_.RecountWorkNum(QStringLiteral("INVREMIN"));
+    return Posted::Done;
+}
+
+bool WipReceipt::PostLines(QString& failure, bool& completed)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    bool lastInspected = false;
+    for (int r = 0; r < lines_.rowCount(); ++r) {
+        if (CellText(lines_, r, "Has_Change_Other") != QLatin1String("N") || CellNum(lines_, r, "Trans_QUANTITY") == 0)
+            continue;
+        const int lineId = lines_.value(r, QStringLiteral("id")).toInt();
+        const QStringList scanned = barcodes_.value(lineId);
+        if (gp.GetSys711026() && !scanned.isEmpty() && scanned.size() != CellNum(lines_, r, "Trans_QUANTITY"))
+            SetCell(lines_, r, "Trans_QUANTITY", double(scanned.size()));
+        for (const QString& code : scanned)
+            conn.exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
+                      {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
+        const double q = CellNum(lines_, r, "Trans_QUANTITY");
+        SetCell(lines_, r, "Qty_LotCanUse", q);
+        const int wipId = lines_.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        const int itemId = lines_.value(r, QStringLiteral("ITEM_ID")).toInt();
+        const QString location = CellText(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        const QString unit = CellText(lines_, r, "UNIT_OF_ISSUE");
+        const QVariantMap item = ReceiptRow(conn, QStringLiteral("SELECT WareHouse_In_Check, MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"),
+                                            {itemId});
+        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = ?"), {wipId}).toInt() == 0 || item.isEmpty()) {
+            failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
+            return false;
+        }
+        const bool inspect = !gp.GetSys613051() && item.value(QStringLiteral("WAREHOUSE_IN_CHECK")).toString().trimmed() == QLatin1String("Y");
+        const QString refusal = CellText(lines_, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
+                                + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
+        if (inspect) {
+            if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("WIP")) != 0) {
+                failure = refusal;
+                return false;
+            }
+            AddInboundCheckRequest(dm_, header_, lines_, r,
+                                   {.checkType = QStringLiteral("WIP"), .codeKind = 74, .mainLineId = wipId, .quantity = q,
+                                    .soLineId = lines_.value(r, QStringLiteral("SoLineID")),
+                                    .needQty = CellNum(lines_, r, "SOURCE_LINE_QTY")});
+            // Received, not accepted: the accepted quantity and the supply wait for the result.
+            dm_.AcceptWipOrder(wipId, q, 0);
+            SetCell(lines_, r, "Line_STATE", QStringLiteral("2"));
+            dm_.IncMenuWorkNum(QStringLiteral("INWHCHECK"));
+        } else {
+            if (dm_.PutItemOnLocation(location, itemId, CellText(lines_, r, "ItemClass"), unit, q) != 0) {
+                failure = refusal;
+                return false;
+            }
+            dm_.AddSupplyReceived(itemId, wipId, wipId, QStringLiteral("WIP"), q);
+            dm_.AcceptWipOrder(wipId, q, q);
+            SetCell(lines_, r, "WareHouse_QUANTITY", CellNum(lines_, r, "WareHouse_QUANTITY") + q);
+            SetCell(lines_, r, "QTY_ACCEPT", q);
+        }
+        SetCell(lines_, r, "Has_Change_Other", QStringLiteral("Y"));
+        dm_.RecalcWipItemUse(wipId, q, CellNum(lines_, r, "SOURCE_LINE_QTY"));
+        lastInspected = inspect;
+    }
+    // Completion, on the order as it stands now.
+    const QVariantMap o = ReceiptRow(conn,
+                                     QStringLiteral("SELECT INV_ITEM_ID, COALESCE(PLAN_POR, 0) AS PLAN_POR, COALESCE(Qty_CanDo, 0) "
+                                                    "AS Qty_CanDo, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED, "
+                                                    "COALESCE(QTY_RCV_TOLERANCE, 0) AS QTY_RCV_TOLERANCE, (SELECT "
+                                                    "SUM(COALESCE(QtyChkErrSelf, 0) + COALESCE(QtyChkErr, 0)) FROM WIP_LINES "
+                                                    "WHERE MAIN_ID = WIP_Main.id) AS Scrap FROM WIP_Main WHERE id = ?"),
+                                     {wipId_});
+    if (o.isEmpty()) {
+        failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
+        return false;
+    }
+    const double received = o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
+    completed = IsComplete(o.value(QStringLiteral("PLAN_POR")).toDouble(), o.value(QStringLiteral("QTY_CANDO")).toDouble(),
+                           received, o.value(QStringLiteral("SCRAP")).toDouble(),
+                           o.value(QStringLiteral("QTY_RCV_TOLERANCE")).toDouble());
+    if (completed) {
+        conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ?, ACT_ACCEPT_DATE = %1, DATE_ACTUAL_END = %1 WHERE id = ?")
+                      .arg(conn.dialect().now()),
+                  {lastInspected ? QStringLiteral("7") : QStringLiteral("8"), wipId_});
+        dm_.SetWipLinesState(wipId_, QStringLiteral("FINISHED"));
+        AddByProducts(o.value(QStringLiteral("INV_ITEM_ID")).toInt(), wipId_, received);
+    }
+    return true;
+}
+
+bool WipReceipt::AddByProducts(int productId, int wipId, double received)
+{
+    db::Connection& conn = dm_.Data_01();
+    const QVariantMap node = ReceiptRow(conn,
+                                        QStringLiteral("SELECT b.* FROM inv_items i JOIN BOM_BILL_OF_MATERIALS_PDT b ON b.ID = i.BOM_ID "
+                                                       "WHERE i.ID = ? AND i.BOM_ID > 0"),
+                                        {productId});
+    if (node.isEmpty())
+        return false;
+    const double qty = node.value(QStringLiteral("COMPONENT_QUANTITY")).toDouble();
+    const double planning = node.value(QStringLiteral("PLANNING_FACTOR")).toDouble();
+    const double yield = node.value(QStringLiteral("COMPONENT_YIELD_FACTOR")).toDouble();
+    const double basis = yield > 0 ? qty * planning / yield : qty * planning;
+    bool written = false;
+    for (int g = 1; g <= 3; ++g) {
+        const auto col = [&](const char* name) { return node.value(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(g).toUpper()); };
+        const int byId = col("remaining_ITEM_ID").toInt();
+        if (byId <= 0)
+            continue;
+        // A hair above the exact product keeps 0.3 x 10 at 3.
+        const double e = basis > 0 ? std::floor(col("remaining_item_qty").toDouble() / basis * received + 1e-9) : 0;
+        if (e <= 0)
+            continue;
+        if (conn.exec(QStringLiteral("UPDATE WIP_Remaining_Items_ALL SET STD_QTY = ? WHERE WIP_ID = ? AND INV_ITEM_ID = ?"),
+                      {e, wipId, byId})
+            == 0)
+            conn.exec(QStringLiteral("INSERT INTO WIP_Remaining_Items_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
+                                     "UNIT_CODE, STD_QTY) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                      {dm_.GetNextID(QStringLiteral("WIP_Remaining_Items_ALL"), QStringLiteral("id")), wipId, byId,
+                       col("remaining_item_code"), col("remaining_item_NAME"), col("remaining_item_UNIT"), e});
+        written = true;
+    }
+    if (written)
+        dm_.RecountWorkNum(QStringLiteral("InvInWIPRM"));
+    return written;
+}
+
+bool WipReceipt::WriteReceiptVoucher(int soLineId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const double q = CellNum(lines_, 0, "Trans_QUANTITY");
+    const QString c = CellText(lines_, 0, "ITEM_CODE");
+    const int itemId = lines_.value(0, QStringLiteral("ITEM_ID")).toInt();
+    const bool approved = dm_.GlobalParams().GetSys801010();
+    StockVoucher w(dm_, QString::fromLatin1(Section), QStringLiteral("MSG29"));
+    StockVoucher::Header vh;
+    vh.description = QStringLiteral("WIP入库结转");
+    vh.sourceType = QStringLiteral("12");
+    vh.sourceId = header_.value(0, QStringLiteral("ID"));
+    vh.sourceDocCode = CellText(header_, 0, "OPERATE_DOC_CODE");
+    vh.approved = approved;
+    if (!w.Begin(vh))
+        return w.Abort();
+    double sum = 0;
+    const auto add = [&](int account, double amount, const QString& text, const QString& deptType, const QString& deptCode,
+                         const QString& deptName) {
+        StockVoucher::Row row;
+        row.account = account;
+        row.credit = StockVoucher::Cents(amount);
+        row.description = text;
+        row.itemCode = c;
+        row.itemQty = q;
+        row.soLineId = soLineId;
+        row.deptType = deptType;
+        row.deptCode = deptCode;
+        row.deptName = deptName;
+        sum += row.credit;
+        return w.Add(row);
+    };
+    const double material = conn.scalar(QStringLiteral("SELECT COALESCE(INV_PRICE_UNIT_MATERIAL, 0) FROM inv_items WHERE ID = ?"), {itemId})
+                                .toDouble();
+    if (!add(MaterialInWip, q * material, QStringLiteral("WIP入库结转在途物料"), QStringLiteral("3"),
+             CellText(header_, 0, "VENDOR_CODE"), CellText(header_, 0, "vendor_name")))
+        return w.Abort();
+    db::DataSet ops;
+    ops.load(conn,
+             QStringLiteral("SELECT t.CODE, COALESCE(t.UNIT_PRICE, 0) AS UNIT_PRICE, COALESCE(t.MAKE_PRICE, 0) AS MAKE_PRICE, "
+                            "l.equipID, l.Equip_CODE, l.Equip_NAME, COALESCE(l.ItemPriceUnit, 0) AS ItemPriceUnit "
+                            "FROM inv_items i JOIN BOM_PDT_items_Technics t ON t.BOM_PDT_ID = i.BOM_ID AND t.Inv_item_id = i.ID "
+                            "LEFT JOIN WIP_LINES l ON l.ID = (SELECT MIN(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = ? "
+                            "AND x.TechCODE = t.CODE) WHERE i.ID = ? ORDER BY t.SN_NUM"),
+             {wipId_, itemId});
+    for (int r = 0; r < ops.rowCount(); ++r) {
+        const QString op = CellText(ops, r, "CODE");
+        if (!ops.value(r, QStringLiteral("equipID")).isNull() && ops.value(r, QStringLiteral("equipID")).toInt() == -9) {
+            if (!add(Outsourced, q * CellNum(ops, r, "ItemPriceUnit"), QStringLiteral("WIP入库结转外协") + op + QStringLiteral("工艺加工费"),
+                     QStringLiteral("1"), CellText(ops, r, "Equip_CODE"), CellText(ops, r, "Equip_NAME")))
+                return w.Abort();
+            continue;
+        }
+        QString deptCode, deptName;
+        dm_.GetHrDept(op, CellText(ops, r, "Equip_CODE"), deptCode, deptName);
+        if (!add(Labour, q * CellNum(ops, r, "UNIT_PRICE"), QStringLiteral("WIP入库结转") + op + QStringLiteral("人工费"),
+                 QStringLiteral("3"), deptCode, deptName)
+            || !add(OtherCosts, q * CellNum(ops, r, "MAKE_PRICE"), QStringLiteral("WIP入库结转") + op + QStringLiteral("其他费用"),
+                    QStringLiteral("3"), deptCode, deptName))
+            return w.Abort();
+    }
+    StockVoucher::Row debit;
+    debit.account = FinishedGoods;
+    debit.debit = StockVoucher::Cents(sum);
+    debit.description = QStringLiteral("WIP入库，结转在途物料及加工成本");
+    debit.itemQty = q;
+    debit.soLineId = soLineId;
+    if (!w.Add(debit) || !w.Apply())
+        return w.Abort();
+    if (!approved)
+        dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
+    return true;
+}
+
+void WipReceipt::CloseOrder(int wipId, double received, bool deptOnly)
+{
+    db::Connection& conn = dm_.Data_01();
+    conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QUANTITY = ?, QTY_RECEIVED = ? WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
+              {received, received, wipId});
+    if (!ReleaseUnissued(dm_, wipId))
+        throw db::DbError(QStringLiteral("MRP_ALLOCATED_NUM"));
+    if (deptOnly)
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE dept_id = ? AND WIP_ID = ? AND dept_id <> -9"),
+                  {dm_.GetWipIssueDept(wipId), wipId});
+    else
+        conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET CLOSEFLAG = 'Y' WHERE WIP_ID = ? AND dept_id <> -9"), {wipId});
+    conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE WIP_LINE_ID IN (SELECT ID FROM WIP_LINES WHERE MAIN_ID = ?)"), {wipId});
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8', DATE_ACTUAL_END = %1 WHERE id = ?").arg(conn.dialect().now()),
+              {wipId});
+    dm_.SetWipLinesState(wipId, QStringLiteral("FINISHED"));
+    const int productId = conn.scalar(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_Main WHERE id = ?"), {wipId}).toInt();
+    AddByProducts(productId, wipId, received);
+}
+
+bool WipReceipt::ForceComplete(int wipId)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QVariantMap o = ReceiptRow(conn, QStringLiteral("SELECT * FROM WIP_Main WHERE id = ?"), {wipId});
+    if (wipId <= 0 || o.isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG12"));
+        return false;
+    }
+    if (gp.GetSys711095() || gp.GetSys711085()) {
+        QString names;
+        if (!dm_.CheckItemOperator(o.value(QStringLiteral("INV_ITEN_CODE")).toString().trimmed(), names)) {
+            Show(QStringLiteral("此物料设置了特定的操作人员:") + names);
+            return false;
+        }
+    }
+    const double rest = o.value(QStringLiteral("PLAN_POR")).toDouble() - o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
+    const QString log = rest > 0 ? QStringLiteral("结束任务令") + o.value(QStringLiteral("WIP_CODE")).toString().trimmed()
+                                       + QStringLiteral(" ,") + o.value(QStringLiteral("INV_ITEN_CODE")).toString().trimmed()
+                                       + QStringLiteral(":") + ShortestNumber(rest) + QStringLiteral(",")
+                                 : QString();
+    if (HasDocument() || conn.scalar(OpenReceiptDocs, {wipId}).toInt() > 0) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG13"));
+        return false;
+    }
+    const double received = conn.scalar(QStringLiteral("SELECT COALESCE(SUM(QTY_RECEIVED), 0) FROM INV_ITEMS_SUPPLY "
+                                                       "WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_HEADER_ID = ?"),
+                                        {wipId})
+                                .toDouble();
+    if (received == 0 && !dm_.Op().confirm(Msg("MSG14"), TdmUpdata::ProgramTitle()))
+        return false;
+    if (!dm_.Op().confirm(Msg("MSG16"), TdmUpdata::ProgramTitle()))
+        return false;
+    try {
+        db::Transaction tx(conn);
+        CloseOrder(wipId, received, true);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+        return false;
+    }
+    if (!dm_.CostWipReceipt(wipId))
+        Show(QStringLiteral("任务令成本计算失败：") + o.value(QStringLiteral("WIP_CODE")).toString().trimmed());
+    dm_.PurgeOrphanWipRows();
+    dm_.LogOperation(10501, log);
+    return true;
+}
+
+int WipReceipt::CloseZero()
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (HasDocument()
+        || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIP' AND CUR_STATE = 'NEW'"))
+                   .toInt()
+               > 0) {
+        Show(QStringLiteral("已经生成了WIP领料单，或入库单，现在不能执行此功能！"));
+        return 0;
+    }
+    if (!dm_.Op().confirm(QStringLiteral("您确定要关闭可入库数量为0的任务令吗？"), TdmUpdata::ProgramTitle()))
+        return 0;
+    const QHash<int, double> can = ReceivableQuantities(ListCondition(gp, QStringLiteral("a.")));
+    QString cond = QStringLiteral("COALESCE((SELECT MIN(CASE WHEN s.NEED_QTY > 0 THEN COALESCE(WIP_Main.PLAN_POR, 0) / s.NEED_QTY * "
+                                  "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) FROM WIP_SubItems_ALL s "
+                                  "WHERE s.WIP_ID = WIP_Main.id AND s.dept_id <> -9), 0) <= 0");
+    if (!gp.GetSys712066())
+        cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = WIP_Main.id AND s.dept_id <> -9 "
+                               "AND COALESCE(s.QTY_used, 0) < COALESCE(s.QTY_ALLOTED, 0))");
+    QVariantList values;
+    if (gp.GetSys712067() > 0) {
+        cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id "
+                               "AND COALESCE(t.HasChanged, 'N') <> 'Y' AND t.CREATION_DATE >= ?)");
+        values << QDateTime(dm_.TodayDateOnly().addDays(-gp.GetSys712067()), dm_.Today().time());
+    }
+    db::DataSet rows;
+    rows.load(conn,
+              QStringLiteral("SELECT id, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED FROM WIP_Main WHERE %1 AND %2 ORDER BY id")
+                  .arg(ListCondition(gp, QString()), cond),
+              values);
+    int closed = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int id = rows.value(r, QStringLiteral("id")).toInt();
+        if (can.value(id) > 0)
+            continue;
+        try {
+            db::Transaction tx(conn);
+            CloseOrder(id, CellNum(rows, r, "QTY_RECEIVED"), false);
+            tx.commit();
+        } catch (const db::DbError& e) {
+            dm_.Op().showError(e.message(), TdmUpdata::ProgramTitle());
+            continue;
+        }
+        if (!dm_.CostWipReceipt(id))
+            Show(QStringLiteral("任务令成本计算失败：%1").arg(id));
+        ++closed;
+    }
+    dm_.PurgeOrphanWipRows();
+    if (gp.GetSys712066())
+        dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
+    dm_.LogOperation(10501, QStringLiteral("关闭可入库数量为0的任务令，并根据712066的设置，决定是否关闭未齐套出库的WIP !"));
+    return closed;
+}
+
+void WipReceipt::SweepFullyReceived(TdmUpdata& dm)
+{
+    db::Connection& conn = dm.Data_01();
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE CUR_State IN ('5', '6') AND QTY_RECEIVED >= PLAN_POR "
+                             "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0)"));
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id IN (SELECT a.id FROM WIP_Main a JOIN WIP_LINES b "
+                             "ON b.MAIN_ID = a.id GROUP BY a.id, a.PLAN_POR, a.QTY_RECEIVED HAVING COALESCE(a.PLAN_POR, 0) - "
+                             "SUM(COALESCE(b.QtyChkErrSelf, 0) + COALESCE(b.QtyChkErr, 0)) - COALESCE(a.QTY_RECEIVED, 0) < 0.001) "
+                             "AND QTY_RECEIVED >= COALESCE(Qty_CanDo, 0) AND CUR_State <> '8'"));
+}
+
+void WipReceipt::DropAbandoned(TdmUpdata& dm)
+{
+    db::Connection& conn = dm.Data_01();
+    const db::Dialect& d = conn.dialect();
+    // A lock older than an hour is free, as LockSourceDoc counts it.
+    db::DataSet docs;
+    docs.load(conn,
+              QStringLiteral("SELECT m.ID FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' "
+                             "AND m.OPERATE_TYPE = 'WIP' AND m.CUR_STATE = 'NEW' AND NOT EXISTS (SELECT 1 FROM WIP_Main w "
+                             "WHERE w.id = m.SOURCE_HEADER_ID AND w.InvDocTime IS NOT NULL AND %1 < 60) ORDER BY m.ID")
+                  .arg(d.diffMinutes(QStringLiteral("w.InvDocTime"), d.now())));
+    for (int r = 0; r < docs.rowCount(); ++r)
+        DropUnsubmitted(dm, docs.value(r, QStringLiteral("ID")).toInt(), QString(), 0);
+}
+
+} // namespace tarn::production

@@ -1,0 +1,95 @@
+// The completion receipt of a work order: the stock-in document ('WIP') that takes the order's
+// finished products into stock or hands them to receipt inspection. The document is prepared
+// in memory under the order's lock and reaches the database only when it is posted; posting
+// books the order's received (and accepted) quantities, its component use and supply, closes
+// a completed order with its expected by-products and writes the receipt voucher, all in one
+// transaction. Messages and questions go through the data module's operator; no widgets here.
+#pragma once
+#include "platform/db/DataSet.h"
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tarn {
+class TdmUpdata;
+}
+
+namespace tarn::production {
+
+class WipReceipt {
+public:
+    static constexpr const char* Section = "frmInv_in_Wip";
+
+    enum class Prepared { Done, Refused };
+    enum class Posted { Done, Refused, Dropped, Failed };
+    enum class Barcode { Added, Ignored, TooMany, UsedOnReceipt, UsedInCompletion };
+
+    explicit WipReceipt(TdmUpdata& dm);
+
+    // The receivable quantity of every order meeting `orderCondition` (over WIP_Main a; empty:
+    // every order), by order id, in one grouped statement: the least cover of the issued and
+    // unused material of a component line; an order without component lines its remaining
+    // plan; capped by the last operation's passed quantity (613020); rounded to the decimals
+    // of 711060. Orders whose inspected last operation has no readings (613025) get 0 and are
+    // named in `unread` when it is given.
+    QHash<int, double> ReceivableQuantities(const QString& orderCondition = {}, const QVariantList& values = {},
+                                            QList<int>* unread = nullptr);
+    double Receivable(int wipId, QList<int>* unread = nullptr);
+
+    // The order-list statement of the navigation page (states '6', or '5' and '6' with 712030;
+    // paused orders out; with 55 only orders with something finished).
+    QString ListSql() const;
+
+    // Builds the receipt of the order in memory and takes the order's lock.
+    Prepared Prepare(int wipId);
+    // Posts the prepared receipt (after the question MSG19).
+    Posted Post();
+    // Every line to 0 and posted, so that the document is dropped and the lock freed.
+    Posted Cancel();
+    // Barcodes of a prepared line, kept with the receipt and written when it is posted: no
+    // more than the line's quantity; with 711024 a code used on a receipt or in another
+    // order's completion is refused.
+    Barcode AddBarcode(int row, const QString& code);
+    void DeleteBarcode(int row, const QString& code);
+    QStringList Barcodes(int row) const;
+
+    // Whether the form may close: false (after the message) while a receipt is prepared.
+    bool CanClose();
+
+    // A receipt of `received` in total completes an order of `planned` (or `canDo` when more
+    // was issued in kits) with `scrap` scrapped when it lies within the tolerance percent.
+    static bool IsComplete(double planned, double canDo, double received, double scrap, double tolerancePercent);
+    // Expected by-products of the order for `received` products in total (replacing earlier
+    // quantities); true when any row was written.
+    bool AddByProducts(int productId, int wipId, double received);
+    // Ends the order (after the questions): supply closed at the received quantity, its
+    // component lines closed and their unissued allocation released, the order '8'.
+    bool ForceComplete(int wipId);
+    // Closes the listed orders with nothing receivable (after the question); how many closed.
+    int CloseZero();
+    // Closes fully received orders (run when the window closes).
+    static void SweepFullyReceived(TdmUpdata& dm);
+    // Unposted receipt documents of orders whose lock is free go (run when the window closes).
+    static void DropAbandoned(TdmUpdata& dm);
+
+    bool HasDocument() const { return header_.rowCount() > 0; }
+    db::DataSet& Header() { return header_; }
+    db::DataSet& Lines() { return lines_; }
+    int WipId() const { return wipId_; }
+    void Clear();
+
+private:
+    QString Msg(const char* key) const;
+    void Show(const QString& text);
+    bool PostLines(QString& failure, bool& completed);
+    bool WriteReceiptVoucher(int soLineId);
+    void CloseOrder(int wipId, double received, bool deptOnly);
+
+    TdmUpdata& dm_;
+    db::DataSet header_;
+    db::DataSet lines_;
+    int wipId_ = 0;
+    QHash<int, QStringList> barcodes_; // by line id
+};
+
+} // namespace tarn::production

@@ -1,0 +1,475 @@
+// Completion receipts of work orders: receivable quantities, preparing the receipt under the
+// order's lock, posting into stock or inspection with completion, by-products and the receipt
+// voucher, forced and zero closes and the sweep on closing, on both databases.
+#include "DmTest.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "shared/TGlobalParams.h"
+#include "production/receipt/WipReceipt.h"
+#include "shared/StockDocs.h"
+
+using namespace tarn;
+using production::WipReceipt;
+
+namespace {
+
+class WipReceiptFlow : public test::DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (IsSkipped())
+            return;
+        test::SetSessionTime(*dm, QDateTime(QDate(2024, 6, 13), QTime(9, 30)));
+        dm->GlobalParams().SetUserID(7);
+        dm->GlobalParams().SetUserName(QStringLiteral("库管员"));
+        dm->GlobalParams().SetCanEdit(true);
+        c().exec(QStringLiteral("INSERT INTO inv_warehouse (ID, CODE, NAME) VALUES (1, 'W1', '成品库')"));
+        c().exec(QStringLiteral("INSERT INTO inv_warehouse_AREA (ID, WH_ID, CODE, NAME) VALUES (1, 1, 'A', '一区')"));
+        c().exec(QStringLiteral("INSERT INTO dept (ID, CODE, NAME) VALUES (3, 'D03', '装配车间')"));
+        // The voucher roles on accounts of their own.
+        for (int role : {20, 35, 110, 120, 230})
+            account(role, 9000 + role, QStringLiteral("K%1").arg(role));
+        for (const char* code : {"CredInput", "INWHCHECK", "InvInWIPRM", "INVREMIN", "INVINWIP"})
+            c().exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, MENU_MAIN, MENU_SUB, COMMENT, WORK_NUM) "
+                                    "VALUES (?, ?, '1', '1', ?, 'main', 'sub', 'note', 0)"),
+                     {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(code)});
+        receipt = std::make_unique<WipReceipt>(*dm);
+    }
+    void TearDown() override
+    {
+        receipt.reset();
+        DmTest::TearDown();
+    }
+    void account(int role, int id, const QString& code)
+    {
+        c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"), {id, code, code});
+        c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ?"), {id, code, code, role});
+    }
+    void item(int id, const QString& code, double price = 1, const QString& sourceType = QStringLiteral("PO"),
+              double allocated = 0)
+    {
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, ITEM_SOURCE_TYPE, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
+                                "MRP_ALLOCATED_NUM) VALUES (?, ?, ?, ?, 'PCS', ?, ?)"),
+                 {id, code, QString(QStringLiteral("物料") + code), sourceType, price, allocated});
+    }
+    void location(const QString& code, int itemId, double onHand)
+    {
+        c().exec(QStringLiteral("INSERT INTO inv_warehouse_LOCATION (ID, WH_ID, AREA_ID, CODE, ITEM_ID, current_Number, "
+                                "DegreeQty, Source_Input_num) VALUES (?, 1, 1, ?, ?, ?, 0, 0)"),
+                 {++locationKey_, code, itemId, onHand});
+    }
+    void order(int id, int productId, double planned, const QString& state)
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State, SOURCE_TYPE, INV_ITEM_ID, INV_ITEN_CODE, "
+                                "INV_ITEM_NAME, PLAN_POR, POR, InvOutDeptid, InvOutDeptCode, InvOUtDeptName, QTY_RECEIVED) "
+                                "SELECT ?, ?, ?, 'OM', ID, CODE, NAME, ?, ?, 3, 'D03', '装配车间', 0 FROM inv_items WHERE ID = ?"),
+                 {id, QStringLiteral("WO%1").arg(id), state, planned, planned, productId});
+    }
+    void component(int id, int orderId, int itemId, double need, double issued = 0)
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, INV_ITEM_CODE, NEED_QTY, "
+                                "QTY_ALLOTED, Qty_add, QTY_used) SELECT ?, ?, 3, ID, CODE, ?, ?, 0, 0 FROM inv_items WHERE ID = ?"),
+                 {id, orderId, need, issued, itemId});
+    }
+    int count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
+    double number(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toDouble(); }
+    QString text(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toString().trimmed(); }
+    QString orderState(int id) { return text(QStringLiteral("SELECT CUR_State FROM WIP_Main WHERE id = ?"), {id}); }
+
+    // Product P1 (9) on an order in work ('6') of `plan`, its supply row, and an empty location F1.
+    void product(int orderId, double plan, double tolerance = 0)
+    {
+        if (count(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = 9")) == 0) {
+            item(9, QStringLiteral("P1"), 5, QStringLiteral("WIP"));
+            location(QStringLiteral("F1"), 0, 0);
+        }
+        order(orderId, 9, plan, QStringLiteral("6"));
+        c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RCV_TOLERANCE = ?, QTY_ACCEPT = 0 WHERE id = ?"), {tolerance, orderId});
+        c().exec(QStringLiteral("INSERT INTO INV_ITEMS_SUPPLY (ID, INV_ITEM_ID, SUPPLY_KIND, SUPPLY_HEADER_ID, SUPPLY_LINE_ID, "
+                                "QUANTITY, QTY_RECEIVED) VALUES (?, 9, 'WIP', ?, ?, ?, 0)"),
+                 {orderId, orderId, orderId, plan});
+    }
+    // Prepares the order's receipt onto F1 with `quantity` and posts it (Yes to the question).
+    WipReceipt::Posted receive(int orderId, double quantity)
+    {
+        if (receipt->Prepare(orderId) != WipReceipt::Prepared::Done)
+            return WipReceipt::Posted::Refused;
+        SetCell(receipt->Lines(), 0, "Trans_QUANTITY", quantity);
+        SetCell(receipt->Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+        op.answerConfirm(true);
+        return receipt->Post();
+    }
+    double orderNum(int id, const char* column)
+    {
+        return number(QStringLiteral("SELECT %1 FROM WIP_Main WHERE id = ?").arg(QLatin1String(column)), {id});
+    }
+    double onLocation(const char* column)
+    {
+        return number(QStringLiteral("SELECT %1 FROM inv_warehouse_LOCATION WHERE CODE = 'F1'").arg(QLatin1String(column)));
+    }
+    void operation(int id, int orderId, double passed, const QString& techCode = QStringLiteral("T1"), int equip = 1,
+                   double scrap = 0)
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, QTY_CHECK_PASSED, equipID, Equip_CODE, Equip_NAME, "
+                                "ItemPriceUnit, QtyChkErr, QtyChkErrSelf) VALUES (?, ?, ?, ?, ?, 'E1', '外协厂', 1.005, ?, 0)"),
+                 {id, orderId, techCode, passed, equip, scrap});
+    }
+    std::unique_ptr<WipReceipt> receipt;
+    int locationKey_ = 0;
+};
+
+TEST_F(WipReceiptFlow, ReceivableQuantitiesOfAllOrdersInOneTable)
+{
+    item(1, QStringLiteral("M1"));
+    item(2, QStringLiteral("M2"));
+    product(1, 10);
+    product(2, 10);
+    product(3, 10);
+    product(4, 10);
+    // 10 / 50 x 30 = 6 against 10 / 20 x 20 = 10.
+    component(101, 1, 1, 50, 30);
+    component(102, 1, 2, 20, 20);
+    // No component line: the remaining plan.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = 4 WHERE id = 2"));
+    // Issued and consumed.
+    component(301, 3, 1, 50, 50);
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 50 WHERE id = 301"));
+    // A line without a need limits nothing; a subcontract list never counts.
+    component(401, 4, 1, 50, 25);
+    component(402, 4, 2, 0, 0);
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED, QTY_used) "
+                            "VALUES (403, 4, -9, 2, 10, 0, 0)"));
+    const QHash<int, double> all = receipt->ReceivableQuantities();
+    EXPECT_DOUBLE_EQ(all.value(1, -1), 6);
+    EXPECT_DOUBLE_EQ(all.value(2, -1), 6);
+    EXPECT_DOUBLE_EQ(all.value(3, -1), 0);
+    EXPECT_DOUBLE_EQ(all.value(4, -1), 5);
+
+    // Decimals: 0 whole numbers (2.5 to 2, halves to even), 7 and -1 three.
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 12.5 WHERE id = 101"));
+    const struct { int p711060; double value; } decimals[] = {{0, 2}, {7, 2.5}, {-1, 2.5}, {1, 2.5}};
+    for (const auto& k : decimals) {
+        dm->GlobalParams().SetSys711060(k.p711060);
+        EXPECT_DOUBLE_EQ(receipt->Receivable(1), k.value) << k.p711060;
+    }
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 12.34567 WHERE id = 101"));
+    dm->GlobalParams().SetSys711060(7);
+    EXPECT_DOUBLE_EQ(receipt->Receivable(1), 2.469);
+}
+
+TEST_F(WipReceiptFlow, LastOperationCapsAndReadings)
+{
+    product(1, 10);
+    product(2, 10);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = 2 WHERE id IN (1, 2)"));
+    operation(11, 1, 99);
+    operation(12, 1, 5); // the last one: 5 - 2 = 3
+    operation(21, 2, 1); // 1 - 2 < 0 caps nothing
+    dm->GlobalParams().SetSys613020(true);
+    EXPECT_DOUBLE_EQ(receipt->Receivable(1), 3);
+    EXPECT_DOUBLE_EQ(receipt->Receivable(2), 8);
+    dm->GlobalParams().SetSys302045(true);
+    EXPECT_DOUBLE_EQ(receipt->Receivable(1), 8);
+    dm->GlobalParams().SetSys302045(false);
+
+    // An inspected last operation without readings receives nothing; the order is named.
+    dm->GlobalParams().SetSys613025(true);
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET NdTechCheck = 'Y' WHERE ID = 12"));
+    QList<int> unread;
+    EXPECT_DOUBLE_EQ(receipt->Receivable(1, &unread), 0);
+    EXPECT_EQ(unread, QList<int>{1});
+    op.clear();
+    EXPECT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Refused);
+    EXPECT_EQ(op.texts(), (QStringList{QStringLiteral("要求检验最后工序，但没有进行检验，或该工序没有定义检验特征值！"),
+                                       QStringLiteral("当前可入库数量为零，可能还没有领料，暂时不能入库！")}));
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID) VALUES (1, 12)"));
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID) VALUES (1, 1)"));
+    EXPECT_DOUBLE_EQ(receipt->Receivable(1), 3);
+}
+
+TEST_F(WipReceiptFlow, PreparationGuards)
+{
+    product(1, 10);
+    product(2, 10);
+    item(1, QStringLiteral("M1"));
+    component(201, 2, 1, 5); // nothing issued
+    c().exec(QStringLiteral("UPDATE WIP_Main SET StopState = 'Y' WHERE id = 1"));
+    op.clear();
+    EXPECT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
+    op.clear();
+    EXPECT_EQ(receipt->Prepare(2), WipReceipt::Prepared::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("当前可入库数量为零，可能还没有领料，暂时不能入库！"));
+    c().exec(QStringLiteral("UPDATE WIP_Main SET StopState = 'N' WHERE id = 1"));
+    dm->GlobalParams().SetSys55(true);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET FINISH_NUM = 3, QTY_RECEIVED = 3 WHERE id = 1"));
+    op.clear();
+    EXPECT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG03")));
+    // With 55 the proposal is capped by what was finished beyond the received quantity.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET FINISH_NUM = 5 WHERE id = 1"));
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    EXPECT_DOUBLE_EQ(CellNum(receipt->Lines(), 0, "Trans_QUANTITY"), 2);
+    EXPECT_DOUBLE_EQ(CellNum(receipt->Lines(), 0, "QTY_NEEDED"), 2);
+    EXPECT_EQ(CellText(receipt->Lines(), 0, "MRP_PLAN_CODE"), QStringLiteral("I_WO1"));
+    // Prepared in memory only, under the lock; a second operator is refused.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+    WipReceipt other(*dm);
+    op.clear();
+    EXPECT_EQ(other.Prepare(1), WipReceipt::Prepared::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经生成了相关的入库单据，可能还没有提交，若生成后异常退出，1小时后才可再次操作此WIP！"));
+    // The form keeps the receipt: it cannot close until it is posted or cancelled.
+    op.clear();
+    EXPECT_FALSE(receipt->CanClose());
+    EXPECT_EQ(op.lastText(), QStringLiteral("生成的入库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
+    op.answerConfirm(true);
+    EXPECT_EQ(receipt->Cancel(), WipReceipt::Posted::Dropped);
+    EXPECT_TRUE(receipt->CanClose());
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM WIP_Main WHERE id = 1")).isNull());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+}
+
+TEST_F(WipReceiptFlow, CompletionWithinTolerance)
+{
+    const struct { double plan, canDo, received, scrap, tolerance; bool complete; } cases[] = {
+        {100, 0, 96, 0, 5, true},  {100, 0, 94, 0, 5, false},  {100, 0, 106, 0, 5, false},
+        {100, 0, 92, 3, 5, true},  {100, 120, 100, 0, 5, false}, {100, 120, 118, 0, 5, true},
+        {10, 0, 10, 0, 0, true},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(WipReceipt::IsComplete(k.plan, k.canDo, k.received, k.scrap, k.tolerance), k.complete)
+            << k.plan << ' ' << k.canDo << ' ' << k.received << ' ' << k.scrap;
+}
+
+TEST_F(WipReceiptFlow, PostingIntoStockCompletesTheOrder)
+{
+    product(1, 100, 5);
+    operation(11, 1, 0, QStringLiteral("T1"), 1, 3);
+    ASSERT_EQ(receive(1, 50), WipReceipt::Posted::Done);
+    EXPECT_EQ(orderState(1), QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 50);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_ACCEPT"), 50);
+    EXPECT_DOUBLE_EQ(onLocation("current_Number"), 50);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QTY_RECEIVED FROM INV_ITEMS_SUPPLY WHERE ID = 1")), 50);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main")), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail")), 50);
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM WIP_Main WHERE id = 1")).isNull());
+    // 50 + 42 + 3 scrapped = 95: within 5 %.
+    ASSERT_EQ(receive(1, 42), WipReceipt::Posted::Done);
+    EXPECT_EQ(orderState(1), QStringLiteral("8"));
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_State FROM WIP_LINES WHERE ID = 11")), QStringLiteral("FINISHED"));
+    EXPECT_DOUBLE_EQ(onLocation("current_Number"), 92);
+}
+
+TEST_F(WipReceiptFlow, InspectionPathAndItsBypass)
+{
+    product(1, 10);
+    product(2, 10);
+    c().exec(QStringLiteral("UPDATE inv_items SET WareHouse_In_Check = 'Y' WHERE ID = 9"));
+    ASSERT_EQ(receive(1, 10), WipReceipt::Posted::Done);
+    EXPECT_EQ(orderState(1), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 10);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_ACCEPT"), 0);
+    EXPECT_DOUBLE_EQ(onLocation("Source_Input_num"), 10);
+    EXPECT_DOUBLE_EQ(onLocation("current_Number"), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QTY_RECEIVED FROM INV_ITEMS_SUPPLY WHERE ID = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH WHERE CHECK_TYPE = 'WIP' AND MAIN_LINE_ID = 1 "
+                                   "AND NUM_SEND = 10 AND WAREHOUSE_AREA_LOCATION_CODE = 'F1'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE bh = 'INWHCHECK'")), 1);
+
+    dm->GlobalParams().SetSys613051(true);
+    ASSERT_EQ(receive(2, 10), WipReceipt::Posted::Done);
+    EXPECT_EQ(orderState(2), QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(orderNum(2, "QTY_ACCEPT"), 10);
+    EXPECT_DOUBLE_EQ(onLocation("current_Number"), 10);
+}
+
+TEST_F(WipReceiptFlow, AFailedWriteLeavesNothing)
+{
+    product(1, 10);
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    SetCell(receipt->Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    c().exec(QStringLiteral("DELETE FROM inv_warehouse_LOCATION WHERE CODE = 'F1'"));
+    op.answerConfirm(true);
+    EXPECT_NE(receipt->Post(), WipReceipt::Posted::Done);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+    EXPECT_TRUE(receipt->HasDocument());
+    // Over the receivable quantity with 711075: refused before anything is written.
+    location(QStringLiteral("F1"), 0, 0);
+    dm->GlobalParams().SetSys711075(true);
+    SetCell(receipt->Lines(), 0, "Trans_QUANTITY", 11.0);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(receipt->Post(), WipReceipt::Posted::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG23")) + QStringLiteral("10")
+                                 + msg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG24")));
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
+}
+
+TEST_F(WipReceiptFlow, ReceiptVoucherOfMaterialAndOperations)
+{
+    product(1, 10);
+    product(2, 10);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET SOURCE_TYPE = 'OMR' WHERE id = 2"));
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 70, INV_PRICE_UNIT_MATERIAL = 2.333 WHERE ID = 9"));
+    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, CODE, SN_NUM, UNIT_PRICE, "
+                            "MAKE_PRICE) VALUES (1, 70, 9, 'T1', 1, 0, 0)"));
+    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, CODE, SN_NUM, UNIT_PRICE, "
+                            "MAKE_PRICE) VALUES (2, 70, 9, 'T2', 2, 1.5, 0.25)"));
+    operation(11, 1, 0, QStringLiteral("T1"), -9); // outsourced
+    operation(12, 1, 0, QStringLiteral("T2"), 4);
+    dm->GlobalParams().SetSys801015(true);
+    ASSERT_EQ(receive(1, 10), WipReceipt::Posted::Done);
+    QStringList lines;
+    db::Query q = c().query(QStringLiteral("SELECT f.id, COALESCE(d.DF_MONEY, 0), COALESCE(d.JF_MONEY, 0) FROM FS_finance_pz_Detail d "
+                                           "JOIN FnAcFetch f ON f.Km_id = d.Km_id ORDER BY d.ID"));
+    while (q.next())
+        lines << QStringLiteral("%1:%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
+    // 10 x 2.333, 10 x 1.005 (a tie kept as written), 10 x 1.5, 10 x 0.25; the debit their sum.
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("230:23.33/0"), QStringLiteral("35:10.05/0"), QStringLiteral("110:15/0"),
+                                  QStringLiteral("120:2.5/0"), QStringLiteral("20:0/50.88")}));
+    EXPECT_EQ(text(QStringLiteral("SELECT SourceType FROM FS_finance_pz_Main")), QStringLiteral("12"));
+    // An order from the MRP run's rework source gets none.
+    ASSERT_EQ(receive(2, 10), WipReceipt::Posted::Done);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 1);
+}
+
+TEST_F(WipReceiptFlow, AVoucherThatCannotBeBuiltLeavesTheReceiptPosted)
+{
+    product(1, 10);
+    c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = NULL, km_code = NULL WHERE id = 230"));
+    dm->GlobalParams().SetSys801015(true);
+    op.clear();
+    ASSERT_EQ(receive(1, 10), WipReceipt::Posted::Done);
+    EXPECT_TRUE(op.texts().contains(msg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG29"))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail")), 0);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 10);
+}
+
+TEST_F(WipReceiptFlow, ByProductsFollowTheReceivedQuantity)
+{
+    product(1, 10);
+    item(5, QStringLiteral("B1"));
+    c().exec(QStringLiteral("UPDATE inv_items SET BOM_ID = 70 WHERE ID = 9"));
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_PDT (ID, COMPONENT_QUANTITY, PLANNING_FACTOR, "
+                            "COMPONENT_YIELD_FACTOR, remaining_ITEM_ID_1, remaining_item_code_1, remaining_item_NAME_1, "
+                            "remaining_item_UNIT_1, remaining_item_qty_1) VALUES (70, 1, 1, 1, 5, 'B1', '边角料', 'KG', 0.3)"));
+    EXPECT_TRUE(receipt->AddByProducts(9, 1, 10));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT STD_QTY FROM WIP_Remaining_Items_ALL WHERE WIP_ID = 1 AND INV_ITEM_ID = 5")), 3);
+    EXPECT_TRUE(receipt->AddByProducts(9, 1, 9));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Remaining_Items_ALL")), 1);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT STD_QTY FROM WIP_Remaining_Items_ALL WHERE WIP_ID = 1")), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_Remaining_Items_ALL")), QStringLiteral("N"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT ACCEPT_QTY FROM WIP_Remaining_Items_ALL")), 0);
+    // A completing receipt writes them.
+    c().exec(QStringLiteral("DELETE FROM WIP_Remaining_Items_ALL"));
+    ASSERT_EQ(receive(1, 10), WipReceipt::Posted::Done);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT STD_QTY FROM WIP_Remaining_Items_ALL WHERE WIP_ID = 1")), 3);
+}
+
+TEST_F(WipReceiptFlow, ForcedCompletionReleasesUnissuedAllocation)
+{
+    item(1, QStringLiteral("M1"), 1, QStringLiteral("PO"), 50);
+    product(1, 10);
+    component(101, 1, 1, 50, 20);
+    c().exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QTY_RECEIVED = 4 WHERE ID = 1"));
+    op.clear();
+    EXPECT_FALSE(receipt->ForceComplete(0));
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG12")));
+    op.answerConfirm(false);
+    EXPECT_FALSE(receipt->ForceComplete(1));
+    EXPECT_EQ(orderState(1), QStringLiteral("6"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(receipt->ForceComplete(1));
+    EXPECT_EQ(orderState(1), QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QUANTITY FROM INV_ITEMS_SUPPLY WHERE ID = 1")), 4);
+    EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_SubItems_ALL WHERE id = 101")), QStringLiteral("Y"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 20);
+}
+
+TEST_F(WipReceiptFlow, CloseZeroAndTheSweepOnClosing)
+{
+    item(1, QStringLiteral("M1"), 1, QStringLiteral("PO"), 10);
+    product(1, 10);
+    product(2, 10);
+    product(3, 10);
+    component(101, 1, 1, 10, 10); // issued and consumed: nothing receivable
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = 10 WHERE id = 101"));
+    component(201, 2, 1, 10, 5); // receivable 5
+    component(301, 3, 1, 10, 0); // nothing issued: nothing receivable
+    op.answerConfirm(true);
+    EXPECT_EQ(receipt->CloseZero(), 2);
+    EXPECT_EQ(orderState(1), QStringLiteral("8"));
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    // Closed with nothing issued: purged with its rows.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 3")), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 0);
+
+    // Sweep: '7' with plan - scrap - received below 0.001 and received reaching Qty_CanDo.
+    product(4, 10);
+    product(5, 10);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '7', QTY_RECEIVED = 8, Qty_CanDo = 8 WHERE id IN (4, 5)"));
+    operation(41, 4, 0, QStringLiteral("T1"), 1, 2);
+    operation(51, 5, 0, QStringLiteral("T1"), 1, 1);
+    WipReceipt::SweepFullyReceived(*dm);
+    EXPECT_EQ(orderState(4), QStringLiteral("8"));
+    EXPECT_EQ(orderState(5), QStringLiteral("7"));
+}
+
+TEST_F(WipReceiptFlow, ClosingDropsOnlyAbandonedReceipts)
+{
+    product(1, 10);
+    product(2, 10);
+    for (int id : {1, 2})
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
+                                "SOURCE_HEADER_ID) VALUES (?, 'I', 'WIP', 'NEW', ?)"),
+                 {id, id});
+    product(3, 10);
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, "
+                            "SOURCE_HEADER_ID) VALUES (3, 'I', 'WIP', '3', 3)"));
+    ASSERT_TRUE(dm->LockSourceDoc(QStringLiteral("WIP"), 2));
+    // Order 1's lock lapsed two hours ago.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET InvDocTime = ? WHERE id = 1"),
+             {QDateTime::currentDateTime().addSecs(-7200)});
+    WipReceipt::DropAbandoned(*dm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = 2")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE ID = 3")), 1);
+}
+
+TEST_F(WipReceiptFlow, BarcodesOfTheLine)
+{
+    product(1, 10);
+    product(2, 10);
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    SetCell(receipt->Lines(), 0, "Trans_QUANTITY", 2.0);
+    SetCell(receipt->Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral(" B1 ")), WipReceipt::Barcode::Added);
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B1")), WipReceipt::Barcode::Ignored);
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("")), WipReceipt::Barcode::Ignored);
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B2")), WipReceipt::Barcode::Added);
+    op.clear();
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B3")), WipReceipt::Barcode::TooMany);
+    EXPECT_EQ(op.lastText(), QStringLiteral("扫描数量不能多于入库数量!"));
+    receipt->DeleteBarcode(0, QStringLiteral("B2"));
+    EXPECT_EQ(receipt->Barcodes(0), QStringList{QStringLiteral("B1")});
+    // With 711026 the count of the codes replaces the quantity; they are written with the line.
+    dm->GlobalParams().SetSys711026(true);
+    op.answerConfirm(true);
+    ASSERT_EQ(receipt->Post(), WipReceipt::Posted::Done);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT barCODE FROM INV_IN_BARCODE")), QStringLiteral("B1"));
+    // With 711024 a code already received, or finished on another order, is refused.
+    dm->GlobalParams().SetSys711024(true);
+    ASSERT_EQ(receipt->Prepare(2), WipReceipt::Prepared::Done);
+    op.clear();
+    EXPECT_EQ(receipt->AddBarcode(0, QStringLiteral("B1")), WipReceipt::Barcode::UsedOnReceipt);
+    EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("此条码已经用于:P1_")));
+    EXPECT_TRUE(receipt->Barcodes(0).isEmpty());
+}
+
+} // namespace
