@@ -218,4 +218,9 @@ void TfrmWip_Prepare::closeEvent(QCloseEvent* event)
     guarded([&] { dm_.RecountWorkNum(menuCode_); });
 }
 
+TfrmWip_Input* TfrmWip_Prepare::InputDialog() const
+{
+    return input_;
+}
+
 } // namespace tarn::production

@@ -47,7 +47,7 @@ public:
     int btnRtnClick();
     // "新建(维修)任务令": the dialog of a new manual order (null when it did not open).
     TfrmWip_Input* BitBtn4Click();
-    TfrmWip_Input* InputDialog() const { return input_; }
+    TfrmWip_Input* InputDialog() const;
 
     QToolButton* btn_Ok = nullptr;
     QToolButton* btnRtn = nullptr;
