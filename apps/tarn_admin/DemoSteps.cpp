@@ -65,6 +65,7 @@
 #include "DemoSubcontractSplit.h"
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
+#include "DemoCosts.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -153,6 +154,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
     AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
+    AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
 }
 
 } // namespace tarn

@@ -1,5 +1,8 @@
 #include "finance/FinanceForms.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/costs/TFrmCostShare.h"
+#include "finance/costs/Tfrm_FCOPOBAS.h"
+#include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "finance/currency/TfrmFNBRATE.h"
 #include "shared/FormRegistry.h"
 
@@ -16,6 +19,15 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmFnBFetch::MenuCode),
                       FormOf(QString::fromLatin1(TfrmFnBFetch::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFnBFetch(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_FCOPOBAS::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FCOPOBAS::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOPOBAS(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_FCOWIPBAS::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FCOWIPBAS::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOWIPBAS(dm, parent); }));
+    registry.Register(QString::fromLatin1(TFrmCostShare::MenuCode),
+                      FormOf(QString::fromLatin1(TFrmCostShare::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TFrmCostShare(dm, parent); }));
 }
 
 } // namespace tarn::finance

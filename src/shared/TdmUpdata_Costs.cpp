@@ -2,6 +2,7 @@
 // on their receipt lines and travel on to the issue lines that consumed those receipts; and
 // the per-line cost totals of Trans_Lines_Cost with their roll-up to consuming lines.
 #include "shared/TdmUpdata.h"
+#include "shared/OrderCosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
@@ -195,7 +196,11 @@ static bool CostOneOrder(db::Connection& conn, const char* what, int orderId, co
 
 bool TdmUpdata::CostPoReceipt(int poHeaderId)
 {
-    db::Connection& conn = Data_01();
+    return tarn::CostPoReceipt(Data_01(), poHeaderId);
+}
+
+bool CostPoReceipt(db::Connection& conn, int poHeaderId)
+{
     return CostOneOrder(conn, "purchase order", poHeaderId, [&] {
         conn.exec(QStringLiteral("UPDATE PO_LINE_ALL SET MaterialPrice = COALESCE(UNIT_PRICE, 0) * "
                                  "COALESCE(Ven_Unit_Qty, 0), NewCostIn = 'N' WHERE HEADER_ID = ? AND QTY_ACCEPT > 0"),
@@ -211,7 +216,11 @@ bool TdmUpdata::CostPoReceipt(int poHeaderId)
 
 bool TdmUpdata::CostWipReceipt(int wipId)
 {
-    db::Connection& conn = Data_01();
+    return tarn::CostWipReceipt(Data_01(), wipId);
+}
+
+bool CostWipReceipt(db::Connection& conn, int wipId)
+{
     return CostOneOrder(conn, "work order", wipId, [&] {
         conn.exec(QStringLiteral("UPDATE WIP_Main SET ") + OwnTotals(QStringLiteral("ManPrice_Align"), QStringLiteral("0"))
                       + QStringLiteral(" WHERE id = ?"),
@@ -237,7 +246,11 @@ bool TdmUpdata::CostWipReceipt(int wipId)
 
 bool TdmUpdata::CostScReceipt(int scHeaderId)
 {
-    db::Connection& conn = Data_01();
+    return tarn::CostScReceipt(Data_01(), scHeaderId);
+}
+
+bool CostScReceipt(db::Connection& conn, int scHeaderId)
+{
     return CostOneOrder(conn, "subcontract order", scHeaderId, [&] {
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ")
                       + OwnTotals(QStringLiteral("ManPrice"),

@@ -1,0 +1,31 @@
+#include "finance/costs/CostRunLock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+
+namespace tarn::finance {
+
+CostRunLock::CostRunLock(TdmUpdata& dm, db::Connection& conn) : conn_(conn)
+{
+    const QString me = dm.GlobalParams().GetComputerName().trimmed();
+    held_ = conn.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = ?, dateInfo = ?, strInfo = ? "
+                                     "WHERE id = ? AND (curState = ? OR curState IS NULL OR dateInfo <= ?)"),
+                      {Taken, dm.SessionNow(), me, State, Free, dm.SessionNow().addDays(-1)})
+        == 1;
+    if (!held_)
+        holder_ = db::TrimmedText(conn.scalar(QStringLiteral("SELECT strInfo FROM Tarnsys_state WHERE id = ?"), {State}));
+}
+
+CostRunLock::~CostRunLock()
+{
+    if (!held_)
+        return;
+    try {
+        conn_.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = ? WHERE id = ?"), {Free, State});
+    } catch (const db::DbError&) {
+        // An unfreed lock expires after a day; nothing more to do while unwinding.
+    }
+}
+
+} // namespace tarn::finance

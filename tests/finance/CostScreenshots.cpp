@@ -1,0 +1,56 @@
+// Renders the costing forms of the demo company (tarn_admin create-demo) for docs/screenshots:
+//   finance_cost_screenshots <database> <output folder>
+// - vendor_rates.png: 供应商（含外协）基本费用, every vendor listed, the first one's rates.
+// - process_rates.png: 设备工艺费率, every equipment listed, the first one's processes and rates.
+// - cost_share.png: 费用分摊, the demo month's overhead amounts with the three bases.
+// Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+#include "BaseScreenshots.h"
+#include "finance/costs/TFrmCostShare.h"
+#include "finance/costs/Tfrm_FCOPOBAS.h"
+#include "finance/costs/Tfrm_FCOWIPBAS.h"
+#include "shared/TGlobalParams.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <cstdio>
+
+using namespace tarn;
+using test::SavePicture;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    test::DemoScreenshots session("finance_cost_screenshots", app.arguments());
+    if (!session.ok())
+        return session.failure();
+    TdmUpdata& dm = session.company(true); // the session is the demo day
+    dm.GlobalParams().SetCanEdit(true);
+    const QString& out = session.out();
+    bool ok = true;
+    {
+        finance::Tfrm_FCOPOBAS form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("vendor_rates.png")) && ok;
+    }
+    {
+        finance::Tfrm_FCOWIPBAS form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("process_rates.png")) && ok;
+    }
+    {
+        finance::TFrmCostShare form(dm);
+        form.resize(1280, 720);
+        form.show();
+        // The demo month's amounts: the month of the session's day.
+        const QDate today = dm.SessionNow().date();
+        form.dtpBegin->setDate(QDate(today.year(), today.month(), 1));
+        form.dtpEnd->setDate(form.dtpBegin->date());
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("cost_share.png")) && ok;
+    }
+    std::printf("finance_cost_screenshots: %s/vendor_rates.png, process_rates.png, cost_share.png\n", qPrintable(out));
+    return ok ? 0 : 1;
+}
