@@ -64,6 +64,7 @@
 #include "DemoSubcontractPlan.h"
 #include "DemoSubcontractSplit.h"
 #include "DemoFinance.h"
+#include "DemoVouchers.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -149,6 +150,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCustoms(conn); // after the vendors, customers and items: customs partners, code lists, an export motor and its orders
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
+    AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
 }
 
 } // namespace tarn
