@@ -95,6 +95,24 @@ TEST_F(VoucherForms, AVoucherIsMadeFromTheTreeAndSubmittedWhenItBalances)
     EXPECT_EQ(work(QStringLiteral("CredAudit")), 1);
 }
 
+TEST_F(VoucherForms, ASystemVoucherIsDeletedAfterASecondYes)
+{
+    const int id = voucher(QStringLiteral("NEW"), QDate(2024, 3, 1), {{12, 10, 0}, {13, 0, 10}});
+    c().exec(QStringLiteral("UPDATE FS_finance_pz_Main SET SourceType = '1', sourceDocCode = 'AP-1' WHERE id = ?"), {id});
+    Tfrmfi_PZExp form(*dm);
+    ASSERT_TRUE(form.showDocument(id));
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(false);
+    EXPECT_FALSE(form.deleteDocument());
+    EXPECT_EQ(op.lastText(), pzMsg("MSG25"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail WHERE Main_id = ?"), {id}), 2);
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.deleteDocument());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE id = ?"), {id}), 0);
+}
+
 TEST_F(VoucherForms, ClosingDropsTheHeadersThisWindowLeftEmpty)
 {
     const int other = voucher(QStringLiteral("NEW"), QDate(2024, 3, 1), {});

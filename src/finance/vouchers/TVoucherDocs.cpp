@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "shared/TGlobalParams.h"
+#include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::finance {
@@ -103,6 +104,11 @@ void TVoucherDocs::submit()
 
 void TVoucherDocs::remove()
 {
+    // A system voucher is asked about a second time: its source will not write it again.
+    const bool system = header().rowCount() > 0
+                        && !header().value(0, QStringLiteral("SourceType")).toString().trimmed().isEmpty();
+    if (system && !dm_.Op().confirm(dm_.GetMsg(VoucherSection(), QStringLiteral("MSG21")), TdmUpdata::ProgramTitle()))
+        throw db::DbError(dm_.GetMsg(VoucherSection(), QStringLiteral("MSG25")));
     const QString refusal = VoucherEntry(dm_).DeleteVoucher(key().toInt());
     if (!refusal.isEmpty())
         throw db::DbError(dm_.GetMsg(VoucherSection(), refusal));
