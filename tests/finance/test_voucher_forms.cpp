@@ -7,6 +7,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -93,6 +94,9 @@ TEST_F(VoucherForms, AVoucherIsMadeFromTheTreeAndSubmittedWhenItBalances)
     EXPECT_TRUE(form.submitDocument());
     EXPECT_EQ(state(id), QStringLiteral("APPROVE"));
     EXPECT_EQ(work(QStringLiteral("CredAudit")), 1);
+    // The submitted voucher leaves the list.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.Data().key().isValid() && form.Data().key().toInt() == id);
 }
 
 TEST_F(VoucherForms, ASystemVoucherIsDeletedAfterASecondYes)

@@ -166,7 +166,14 @@ void Tfrmfi_PZExp::build()
     if (QToolButton* b = button(ui::DocumentAction::Submit))
         b->setText(QStringLiteral("提交审核"));
     setDeleteQuestion(dm_.GetMsg(PzSection(), QStringLiteral("MSG12")));
-    connect(this, &DocumentForm::documentShown, this, [this] { showTotals(); });
+    connect(this, &DocumentForm::documentShown, this, [this](const QVariant& key) {
+        showTotals();
+        // A voucher submitted leaves the entry list: the list is read again once the
+        // submission is done (queued on the form, so nothing runs after it is gone).
+        const QString state = data_.state().trimmed();
+        if (entry_ && !key.isNull() && state != QLatin1String("NEW") && state != QLatin1String("REEDIT"))
+            QMetaObject::invokeMethod(this, [this] { showFirst(); }, Qt::QueuedConnection);
+    });
     if (!entry_) {
         tv1->hide();
         for (auto a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Delete,
