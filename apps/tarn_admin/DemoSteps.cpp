@@ -66,6 +66,7 @@
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
+#include "DemoVouchers.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -155,6 +156,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
+    AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
 }
 
 } // namespace tarn

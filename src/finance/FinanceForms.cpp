@@ -4,6 +4,8 @@
 #include "finance/costs/Tfrm_FCOPOBAS.h"
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "finance/currency/TfrmFNBRATE.h"
+#include "finance/vouchers/TfrmFinPrintCred.h"
+#include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::finance {
@@ -28,6 +30,24 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TFrmCostShare::MenuCode),
                       FormOf(QString::fromLatin1(TFrmCostShare::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TFrmCostShare(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrmfi_PZExp::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrmfi_PZExp::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmfi_PZExp(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrmfi_PZAudit::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrmfi_PZAudit::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmfi_PZAudit(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrmfi_PZAudit_1::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrmfi_PZAudit_1::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmfi_PZAudit_1(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrmfi_PZAudit2::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrmfi_PZAudit2::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmfi_PZAudit2(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrmfi_PZAudit3::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrmfi_PZAudit3::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmfi_PZAudit3(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFinPrintCred::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFinPrintCred::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFinPrintCred(dm, parent); }));
 }
 
 } // namespace tarn::finance

@@ -4,16 +4,26 @@
 // - ledger_tree.png: 会计科目及帐簿, the chart opened to the bank account, its monthly balances.
 // - ledger_detail.png: the detail ledger of its account of customer receipts, last three months.
 // - rates.png: 币种及汇率, the first currency with its fixed rates.
+// - voucher_entry.png, voucher_audit.png, voucher_print.png: 凭证信息 with the chart beside the
+//   vouchers being prepared, 会计凭证审核 on a submitted voucher, 凭证打印 of the demo month;
+//   voucher_print_all.png: the first page of its "打印全部凭证".
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
 #include "finance/currency/TfrmFNBRATE.h"
+#include "finance/vouchers/TfrmFinPrintCred.h"
+#include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "platform/db/Connection.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/ui/CategoryTree.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <cstdio>
 
 using namespace tarn;
@@ -58,6 +68,40 @@ int main(int argc, char** argv)
         form.show();
         ok = SavePicture(form, out, QStringLiteral("rates.png")) && ok;
     }
-    std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png\n", qPrintable(out));
+    {
+        finance::Tfrmfi_PZExp form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.LoadAccountNodes(form.tv1->topLevelItem(0));
+        form.tv1->expandItem(form.tv1->topLevelItem(0));
+        ok = SavePicture(form, out, QStringLiteral("voucher_entry.png")) && ok;
+    }
+    {
+        finance::Tfrmfi_PZAudit form(dm);
+        form.resize(1280, 720);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("voucher_audit.png")) && ok;
+    }
+    {
+        finance::TfrmFinPrintCred form(dm);
+        form.resize(1280, 720);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("voucher_print.png")) && ok;
+        // The first page of "打印全部凭证" as the preview and the PDF paint it, at 100 dpi.
+        const report::PreparedReport all = form.PrintAllReport();
+        if (all.pageCount() > 0) {
+            QImage page(827, 1169, QImage::Format_RGB32);
+            page.setDotsPerMeterX(3937);
+            page.setDotsPerMeterY(3937);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            report::PaintPage(painter, all.pages.front(), report::PageMapping::ForDevice(&page));
+            painter.end();
+            ok = page.save(QDir(out).filePath(QStringLiteral("voucher_print_all.png"))) && ok;
+        }
+    }
+    std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png, voucher_entry.png, "
+                "voucher_audit.png, voucher_print.png, voucher_print_all.png\n",
+                qPrintable(out));
     return ok ? 0 : 1;
 }

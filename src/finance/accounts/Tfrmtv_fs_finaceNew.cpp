@@ -1,5 +1,7 @@
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/vouchers/TfrmFinPrintCred.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DateEdit.h"
@@ -163,6 +165,18 @@ void Tfrmtv_fs_finaceNew::FormCreate()
     gridMoney = NewGrid(tsMoney, "gridMoney", moneyModel_, data_.Currencies(), money);
     (new QVBoxLayout(tsMoney))->addWidget(gridMoney);
     pgCtrl->addTab(tsMoney, QStringLiteral("月外币情况"));
+    // "查询原始凭证" on a monthly or currency row: the vouchers of the row's month.
+    for (auto [grid, rows] : {std::pair{gridMonth, &data_.Months()}, std::pair{gridMoney, &data_.Currencies()}}) {
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* a = new QAction(QStringLiteral("查询原始凭证"), grid);
+        connect(a, &QAction::triggered, this, [this, grid, rows] {
+            const int row = grid->currentSourceRow();
+            if (row >= 0 && row < rows->rowCount())
+                ShowMonthVouchers(rows->value(row, QStringLiteral("year")).toInt(),
+                                  rows->value(row, QStringLiteral("month")).toInt());
+        });
+        grid->addAction(a);
+    }
 
     tsDay = new QWidget(pgCtrl);
     QList<ui::GridColumn> days = BalanceColumns(true);
@@ -223,8 +237,7 @@ void Tfrmtv_fs_finaceNew::FormCreate()
                 ui::GridColumn::text(QStringLiteral("sourceDocCode"), QStringLiteral("原始单据"))});
     PopupDetail = new QMenu(this);
     PopupDetail->setObjectName(QStringLiteral("PopupDetail"));
-    QAction* n10 = PopupDetail->addAction(QStringLiteral("查询记帐凭证"));
-    n10->setEnabled(false); // the voucher print form comes with the voucher printing
+    PopupDetail->addAction(QStringLiteral("查询记帐凭证"), this, [this] { N10Click(gridDetail->currentSourceRow()); });
     PopupDetail->addAction(QStringLiteral("查看原始单据"), this, [this] { menuSourceClick(gridDetail->currentSourceRow()); });
     PopupDetail->addAction(QStringLiteral("重新计算余额"), this, &Tfrmtv_fs_finaceNew::N12Click);
     gridDetail->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -438,6 +451,42 @@ void Tfrmtv_fs_finaceNew::N5Click()
     treeModel()->removeNode(node);
     if (parent.isValid())
         tv1->setCurrentIndex(parent);
+}
+
+TfrmFinPrintCred* Tfrmtv_fs_finaceNew::OpenVoucherPrint(const QDate& from, const QDate& to)
+{
+    const QString className = QString::fromLatin1(TfrmFinPrintCred::ClassName);
+    if (!dm_.Shell().ShowForm(className))
+        return nullptr;
+    auto* form = qobject_cast<TfrmFinPrintCred*>(dm_.Shell().FormInstance(className));
+    if (!form)
+        return nullptr;
+    form->DateTimePicker1->setDate(from);
+    form->DateTimePicker2->setDate(to);
+    form->btnSerchClick();
+    return form;
+}
+
+TfrmFinPrintCred* Tfrmtv_fs_finaceNew::ShowMonthVouchers(int year, int month)
+{
+    const QDate first(year, month, 1);
+    if (!first.isValid())
+        return nullptr;
+    return OpenVoucherPrint(first, first.addMonths(1));
+}
+
+TfrmFinPrintCred* Tfrmtv_fs_finaceNew::N10Click(int row)
+{
+    db::DataSet& lines = data_.rows();
+    if (row < 0 || row >= lines.rowCount())
+        return nullptr;
+    const QDate day = db::ToDateTime(lines.value(row, QStringLiteral("pzDate"))).date();
+    if (!day.isValid())
+        return nullptr;
+    TfrmFinPrintCred* form = OpenVoucherPrint(day, day.addDays(1));
+    if (form)
+        form->Locate(lines.value(row, QStringLiteral("Main_id")).toInt());
+    return form;
 }
 
 } // namespace tarn::finance

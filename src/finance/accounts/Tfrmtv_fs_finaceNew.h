@@ -23,6 +23,8 @@ class RowInspector;
 
 namespace tarn::finance {
 
+class TfrmFinPrintCred;
+
 class Tfrmtv_fs_finaceNew : public ui::TreeGridForm {
     Q_OBJECT
 public:
@@ -49,6 +51,10 @@ public:
     void menuSourceClick(int row);
     // The page shown is read again (pgCtrlChange).
     void pgCtrlChange();
+    // 查询原始凭证: the voucher print list of a month (to the first day of the next).
+    TfrmFinPrintCred* ShowMonthVouchers(int year, int month);
+    // 查询记帐凭证 (N10Click): the print list of a detail line's day, on its voucher.
+    TfrmFinPrintCred* N10Click(int row);
 
     ui::CategoryTreeView* tv1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -83,6 +89,7 @@ protected:
 
 private:
     void FormCreate();
+    TfrmFinPrintCred* OpenVoucherPrint(const QDate& from, const QDate& to);
     void ShowRefusal(const ChartRefusal& r);
     ui::GridView* NewGrid(QWidget* page, const char* name, ui::DataSetModel*& model, db::DataSet& rows,
                           QList<ui::GridColumn> columns);
