@@ -1,4 +1,5 @@
 #include "finance/vouchers/TfrmFinPrintCred.h"
+#include "platform/os/Operator.h"
 #include "finance/vouchers/VoucherFlow.h"
 #include "finance/vouchers/VoucherPrint.h"
 #include "platform/db/Connection.h"
