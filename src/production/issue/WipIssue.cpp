@@ -814,10 +814,9 @@ bool WipIssue::WriteIssueVoucher(const db::DataSet& header, const db::DataSet& l
     debit.deptType = QStringLiteral("3");
     debit.deptCode = CellText(header, 0, "VENDOR_CODE");
     debit.deptName = CellText(header, 0, "vendor_name");
+    // The writer counts the unapproved voucher in the work list itself.
     if (!w.Add(debit) || !w.Apply())
         return w.Abort();
-    if (!approved)
-        dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
     return true;
 }
 
