@@ -6,13 +6,18 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupSource.h"
+#include "production/issue/ComponentLines.h"
 #include "production/issue/WipIssue.h"
+#include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTreeView>
@@ -128,6 +133,25 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
     operations_->setObjectName(QStringLiteral("lstWipTech"));
     auto* summary = new QWidget;
     summary->setObjectName(QStringLiteral("TabSummary"));
+    summaryGrid_ = WipIssueSideTable("gridSubItemAll", {QStringLiteral("物料编码"), QStringLiteral("物料名称"), QStringLiteral("单位"),
+                                                        QStringLiteral("汇总数量"), QStringLiteral("库存量")});
+    {
+        auto* layout = new QVBoxLayout(summary);
+        auto* bar = new QHBoxLayout;
+        const auto button = [&](const char* name, const QString& caption, auto click) {
+            auto* b = new QPushButton(caption);
+            b->setObjectName(QString::fromLatin1(name));
+            connect(b, &QPushButton::clicked, this, click);
+            bar->addWidget(b);
+            return b;
+        };
+        button("btnCAlcu", QStringLiteral("计算外购物料"), [this] { btnCAlcuClick(); });
+        button("BitBtn3", QStringLiteral("输出清单"), [this] { BitBtn3Click(); });
+        button("btnGridPrn", QStringLiteral("打印清单"), [this] { btnGridPrnClick(); });
+        bar->addStretch();
+        layout->addLayout(bar);
+        layout->addWidget(summaryGrid_);
+    }
     salesLine_ = WipIssueSideTable("GridSoLine", {QStringLiteral("订单号"), QStringLiteral("客户"), QStringLiteral("订单类型"),
                                                   QStringLiteral("状态"), QStringLiteral("数量")});
     specials_ = WipIssueSideTable("GridSubSpe", {QStringLiteral("原物料"), QStringLiteral("替代物料"), QStringLiteral("替代数量")});
@@ -262,6 +286,55 @@ void TWipIssueOrdersPage::fillTable(QTableWidget* table, const QString& sql, con
                 table->setItem(r, c, new QTableWidgetItem(q.value(c).toString().trimmed()));
         }
     });
+}
+
+QList<int> TWipIssueOrdersPage::tickedOrders() const
+{
+    QHash<int, QString> kept;
+    for (const ui::HeldListValue& v : listRows()->keptValues(QStringLiteral("UPDATE_TO_NEXT")))
+        kept.insert(v.key.toInt(), v.value.toString().trimmed());
+    QList<int> out;
+    for (int r = 0; r < listRows()->rowCount(); ++r) {
+        const int id = listRows()->value(r, QStringLiteral("id")).toInt();
+        const QString tick = kept.contains(id) ? kept.value(id)
+                                               : listRows()->value(r, QStringLiteral("UPDATE_TO_NEXT")).toString().trimmed();
+        if (tick == QLatin1String("Y"))
+            out << id;
+    }
+    return out;
+}
+
+int TWipIssueOrdersPage::btnCAlcuClick()
+{
+    summaryGrid_->setRowCount(0);
+    const QList<int> orders = tickedOrders();
+    guarded([&] {
+        ComponentLines lines(dm_);
+        const db::DataSet sum = lines.Summary(orders);
+        for (int r = 0; r < sum.rowCount(); ++r) {
+            summaryGrid_->insertRow(r);
+            int c = 0;
+            for (const char* field : {"INV_ITEM_CODE", "INV_ITEM_NAME", "UNIT_CODE"})
+                summaryGrid_->setItem(r, c++, new QTableWidgetItem(sum.value(r, QString::fromLatin1(field)).toString().trimmed()));
+            auto* need = new QTableWidgetItem(QString::number(sum.value(r, QStringLiteral("NEED_QTY")).toDouble()));
+            need->setForeground(QColor(Qt::blue));
+            summaryGrid_->setItem(r, c++, need);
+            summaryGrid_->setItem(r, c, new QTableWidgetItem(QString::number(sum.value(r, QStringLiteral("Qty_canUse")).toDouble())));
+        }
+    });
+    return summaryGrid_->rowCount();
+}
+
+void TWipIssueOrdersPage::BitBtn3Click()
+{
+    guarded([&] { dm_.Shell().ShowExportDialog(*summaryGrid_->model(), QStringLiteral("多个任务令物料汇总")); });
+}
+
+void TWipIssueOrdersPage::btnGridPrnClick()
+{
+    if (summaryGrid_->rowCount() == 0)
+        return;
+    guarded([&] { dm_.Shell().ShowGridReport(*summaryGrid_->model(), QStringLiteral("多个任务令物料汇总")); });
 }
 
 void TWipIssueOrdersPage::showOrderSides(int row)

@@ -40,6 +40,14 @@ public:
     // The operation chosen on "按工序领料", empty when none.
     QString currentOperation() const;
     bool reopen(const QVariant& order);
+    // The orders ticked in the list (UPDATE_TO_NEXT 'Y'), in list order.
+    QList<int> tickedOrders() const;
+    // "计算外购物料": the open material of the ticked orders summed by item; the rows shown.
+    int btnCAlcuClick();
+    // "输出清单" / "打印清单" of the summary.
+    void BitBtn3Click();
+    void btnGridPrnClick();
+    QTableWidget* summaryGrid() const { return summaryGrid_; }
 
 protected:
     QString queryText(const ui::BoundConditions& conditions) const override;
@@ -58,6 +66,7 @@ private:
     QListWidget* operations_ = nullptr;
     QTableWidget* salesLine_ = nullptr;
     QTableWidget* specials_ = nullptr;
+    QTableWidget* summaryGrid_ = nullptr;
     QStandardItemModel* needs_ = nullptr;
     QString searchColumn_ = QStringLiteral("INV_ITEN_CODE");
     QString text_;

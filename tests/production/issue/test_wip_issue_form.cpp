@@ -15,6 +15,7 @@
 #include "shared/FormRegistry.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace tarn;
@@ -204,6 +205,34 @@ TEST_F(WipIssueForm, CancelsAndFinishesAnOrder)
     EXPECT_TRUE(form->btn_overClick()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(orderState(2), QStringLiteral("6"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 17);
+}
+
+
+// The summary tab adds the open material of the ticked orders by item, exports and prints it.
+TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
+{
+    c().exec(QStringLiteral("UPDATE WIP_Main SET UPDATE_TO_NEXT = 'Y'"));
+    Open();
+    Search(QStringLiteral("P"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    ASSERT_EQ(orders.tickedOrders().size(), 2);
+    // Nothing to print before the summary.
+    orders.btnGridPrnClick();
+    EXPECT_TRUE(shell->prints.empty());
+    ASSERT_EQ(orders.btnCAlcuClick(), 1);
+    QTableWidget& grid = *orders.summaryGrid();
+    EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("M1"));
+    // 20 + (5 - 2); the stock of both locations.
+    EXPECT_EQ(grid.item(0, 3)->text(), QStringLiteral("23"));
+    EXPECT_EQ(grid.item(0, 3)->foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(grid.item(0, 4)->text(), QStringLiteral("42"));
+    EXPECT_EQ(grid.horizontalHeaderItem(3)->text(), QStringLiteral("汇总数量"));
+    orders.BitBtn3Click();
+    ASSERT_FALSE(shell->exports.empty());
+    EXPECT_EQ(shell->exports.back().model->rowCount(), 1);
+    orders.btnGridPrnClick();
+    ASSERT_FALSE(shell->prints.empty());
+    EXPECT_EQ(shell->prints.back().rows, 1);
 }
 
 } // namespace
