@@ -87,15 +87,18 @@ bool ComponentLines::OperatorAllowed(const QString& itemCode)
     return false;
 }
 
+QString ComponentLines::SubstitutesSelect()
+{
+    return QStringLiteral("SELECT a.Replace_Item_ID, a.Replace_Item_Code, a.Replace_Item_Name, a.Replace_proportion, "
+                          "b.UNIT_OF_ISSUE, COALESCE(b.MRP_CUR_STOCK_NUM, 0) - COALESCE(b.MRP_ALLOCATED_NUM, 0) AS FreeStock "
+                          "FROM inv_items_replace a JOIN inv_items b ON a.ITEM_ID = b.ID WHERE a.ITEM_ID = ? "
+                          "ORDER BY a.Replace_Item_Code");
+}
+
 db::DataSet ComponentLines::Substitutes(int itemId)
 {
     db::DataSet rows;
-    rows.load(dm_.Data_01(),
-              QStringLiteral("SELECT a.Replace_Item_ID, a.Replace_Item_Code, a.Replace_Item_Name, a.Replace_proportion, "
-                             "b.UNIT_OF_ISSUE, COALESCE(b.MRP_CUR_STOCK_NUM, 0) - COALESCE(b.MRP_ALLOCATED_NUM, 0) AS FreeStock "
-                             "FROM inv_items_replace a JOIN inv_items b ON a.ITEM_ID = b.ID WHERE a.ITEM_ID = ? "
-                             "ORDER BY a.Replace_Item_Code"),
-              {itemId});
+    rows.load(dm_.Data_01(), SubstitutesSelect(), {itemId});
     return rows;
 }
 

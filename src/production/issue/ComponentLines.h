@@ -25,6 +25,7 @@ public:
     // The substitutes of an item (Replace_Item_ID, Replace_Item_Code, Replace_Item_Name,
     // Replace_proportion, the item's UNIT_OF_ISSUE and its free stock FreeStock), by code.
     db::DataSet Substitutes(int itemId);
+    static QString SubstitutesSelect();
 
     // The line's item replaced by the substitute: NEED_QTY times its proportion (MSG13 without
     // one, MSG14 once issued, MSG16 asks).

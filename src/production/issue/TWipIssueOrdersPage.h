@@ -48,6 +48,11 @@ public:
     void BitBtn3Click();
     void btnGridPrnClick();
     QTableWidget* summaryGrid() const { return summaryGrid_; }
+    // The current component line: "替换" by the current substitute, "填加到材料表中", and its
+    // deletion; true when the list changed.
+    bool btnChangeClick();
+    bool N1Click();
+    bool deleteComponentLine();
 
 protected:
     QString queryText(const ui::BoundConditions& conditions) const override;

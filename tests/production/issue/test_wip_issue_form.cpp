@@ -207,7 +207,6 @@ TEST_F(WipIssueForm, CancelsAndFinishesAnOrder)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 17);
 }
 
-
 // The summary tab adds the open material of the ticked orders by item, exports and prints it.
 TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
 {
@@ -233,6 +232,38 @@ TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
     orders.btnGridPrnClick();
     ASSERT_FALSE(shell->prints.empty());
     EXPECT_EQ(shell->prints.back().rows, 1);
+}
+
+// The component tab replaces a line by its substitute, adds one and refuses an issued line.
+TEST_F(WipIssueForm, ChangesTheComponentLinesOfTheCurrentOrder)
+{
+    item(5, QStringLiteral("S1"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_replace (ITEM_ID, Replace_Item_ID, Replace_Item_Code, Replace_Item_Name, "
+                            "Replace_proportion) VALUES (1, 5, 'S1', '物料S1', 1.5)"));
+    dm->GlobalParams().SetSys712055(true);
+    Open();
+    Search(QStringLiteral("P"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    ASSERT_EQ(orders.detailRows()->rowCount(), 1);
+    orders.detailGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(orders.subDetailRows()->rowCount(), 1);
+    orders.subDetailGrid()->setCurrentSourceRow(0);
+    EXPECT_EQ(orders.subDetailRows()->value(0, QStringLiteral("Replace_Item_Code")).toString().trimmed(), QStringLiteral("S1"));
+    EXPECT_TRUE(orders.N1Click());
+    ASSERT_EQ(orders.detailRows()->rowCount(), 2);
+    orders.detailGrid()->setCurrentSourceRow(0);
+    orders.subDetailGrid()->setCurrentSourceRow(0);
+    op.answerConfirm(true);
+    ASSERT_TRUE(orders.btnChangeClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 101")), 30);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = 5 AND WIP_ID = 1")), 2);
+    // Order 2's line was issued from: it stays.
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(2));
+    orders.detailGrid()->setCurrentSourceRow(0);
+    EXPECT_FALSE(orders.deleteComponentLine());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG22")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 201")), 1);
 }
 
 } // namespace
