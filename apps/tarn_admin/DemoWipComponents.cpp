@@ -38,11 +38,12 @@ void AddDemoWipComponents(db::Connection& conn)
     dm.GlobalParams().SetSys712055(true);
     db::Connection& c = dm.Data_01();
 
-    // One unissued line with a need of each of the first two firmed orders, by order code.
+    // One unissued line with a need of each of the last two firmed orders by code (the issue
+    // step takes the first ones).
     db::DataSet lines;
     lines.load(c, QStringLiteral("SELECT w.WIP_ID, MIN(w.id) AS LINE_ID FROM WIP_SubItems_ALL w JOIN WIP_Main m ON m.id = w.WIP_ID "
-                                 "WHERE m.CUR_State = '5' AND w.dept_id > 0 AND w.NEED_QTY > 0 AND COALESCE(w.QTY_ALLOTED, 0) = 0 "
-                                 "GROUP BY w.WIP_ID, m.WIP_CODE ORDER BY m.WIP_CODE"));
+                                 "WHERE m.CUR_State = '5' AND COALESCE(w.dept_id, 0) <> -9 AND w.NEED_QTY > 0 AND COALESCE(w.QTY_ALLOTED, 0) = 0 "
+                                 "GROUP BY w.WIP_ID, m.WIP_CODE ORDER BY m.WIP_CODE DESC"));
     const double proportions[] = {1.5, 1.0};
     for (int r = 0; r < lines.rowCount() && r < 2; ++r) {
         const int orderId = lines.value(r, QStringLiteral("WIP_ID")).toInt();

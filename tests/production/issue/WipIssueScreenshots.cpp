@@ -3,8 +3,7 @@
 //   production_issue_screenshots <database> <output folder>
 // - wip_issue.png: 任务令出库, the firmed orders found by product code with their kit quantity
 //   and the current order's components.
-// - wip_issue_components.png: an order whose component line has a substitute, the substitutes
-//   under its components.
+// - wip_issue_components.png: the order whose component line was replaced by its substitute.
 // - wip_issue_doc.png: the issue document built for that order on "任务令出库操作及查询 ".
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
@@ -53,7 +52,7 @@ int main(int argc, char** argv)
     db::DataSet substituted;
     substituted.load(dm.Data_01(), QStringLiteral("SELECT w.WIP_ID, w.id FROM WIP_SubItems_ALL w JOIN WIP_Main m ON m.id = w.WIP_ID "
                                                   "WHERE m.CUR_State = '5' AND EXISTS (SELECT 1 FROM inv_items_replace r WHERE "
-                                                  "r.ITEM_ID = w.INV_ITEM_ID) ORDER BY w.WIP_ID, w.id"));
+                                                  "w.INV_ITEM_ID IN (r.ITEM_ID, r.Replace_Item_ID)) ORDER BY w.WIP_ID DESC, w.id"));
     if (substituted.rowCount() > 0 && orders.rowOfKey(substituted.value(0, QStringLiteral("WIP_ID"))) >= 0) {
         orders.grid()->setCurrentSourceRow(orders.rowOfKey(substituted.value(0, QStringLiteral("WIP_ID"))));
         for (int r = 0; r < orders.detailRows()->rowCount(); ++r)

@@ -46,7 +46,7 @@ TEST_F(WipIssueDemo, OrdersIssuedWholeAndByOperationWithTheVoucher)
     EXPECT_EQ(text(QStringLiteral("SELECT km_code FROM FnAcFetch WHERE id = 230")), QStringLiteral("5001"));
 }
 
-// The first firmed order's line replaced by its substitute, the second one's substitute added.
+// The last firmed order's line replaced by its substitute, the one before it given its own.
 TEST_F(WipIssueDemo, SubstitutesReplaceOneLineAndAddAnother)
 {
     TARN_REQUIRE_DB();
@@ -61,15 +61,15 @@ TEST_F(WipIssueDemo, SubstitutesReplaceOneLineAndAddAnother)
     component(201, 2, 3, 10);
     AddDemoWipComponents(c());
     AddDemoWipComponents(c()); // only once
-    EXPECT_EQ(text(QStringLiteral("SELECT INV_ITEM_CODE FROM WIP_SubItems_ALL WHERE id = 101")), QStringLiteral("10110009"));
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 101")), 30);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 2")), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT INV_ITEM_CODE FROM WIP_SubItems_ALL WHERE id = 201")), QStringLiteral("10110004"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 201")), 15);
+    EXPECT_EQ(text(QStringLiteral("SELECT INV_ITEM_CODE FROM WIP_SubItems_ALL WHERE WIP_ID = 1 AND id <> 101")),
+              QStringLiteral("10110009"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_replace")), 2);
-    EXPECT_EQ(text(QStringLiteral("SELECT INV_ITEM_CODE FROM WIP_SubItems_ALL WHERE WIP_ID = 2 AND id <> 201")),
-              QStringLiteral("10110004"));
-    // 30 - 20 moved to the substitute as 30; 1 taken by the added line.
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 11);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 30);
+    // The replaced line's 10 moved to its substitute as 15; 1 taken by the added line.
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 3")), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 45);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 1);
 }
 
 } // namespace
