@@ -171,6 +171,8 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
             return b;
         };
         button("btnCAlcu", QStringLiteral("计算外购物料"), [this] { btnCAlcuClick(); });
+        button("SpeedButton1", QStringLiteral("全部任务令"), [this] { SpeedButton1Click(); })
+            ->setToolTip(QStringLiteral("重新取回所有任务令"));
         button("BitBtn3", QStringLiteral("输出清单"), [this] { BitBtn3Click(); });
         button("btnGridPrn", QStringLiteral("打印清单"), [this] { btnGridPrnClick(); });
         bar->addStretch();
@@ -333,6 +335,9 @@ int TWipIssueOrdersPage::btnCAlcuClick()
 {
     summaryGrid_->setRowCount(0);
     const QList<int> orders = tickedOrders();
+    // The list shows the ticked orders only.
+    for (int r = 0; r < listRows()->rowCount(); ++r)
+        grid()->setRowHidden(grid()->viewRow(r), !orders.contains(listRows()->value(r, QStringLiteral("id")).toInt()));
     guarded([&] {
         ComponentLines lines(dm_);
         const db::DataSet sum = lines.Summary(orders);
@@ -348,6 +353,12 @@ int TWipIssueOrdersPage::btnCAlcuClick()
         }
     });
     return summaryGrid_->rowCount();
+}
+
+void TWipIssueOrdersPage::SpeedButton1Click()
+{
+    for (int r = 0; r < listRows()->rowCount(); ++r)
+        grid()->setRowHidden(grid()->viewRow(r), false);
 }
 
 void TWipIssueOrdersPage::BitBtn3Click()

@@ -44,6 +44,8 @@ public:
     QList<int> tickedOrders() const;
     // "计算外购物料": the open material of the ticked orders summed by item; the rows shown.
     int btnCAlcuClick();
+    // Shows every listed order again after the summary showed only the ticked ones.
+    void SpeedButton1Click();
     // "输出清单" / "打印清单" of the summary.
     void BitBtn3Click();
     void btnGridPrnClick();

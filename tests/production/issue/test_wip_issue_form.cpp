@@ -211,6 +211,8 @@ TEST_F(WipIssueForm, CancelsAndFinishesAnOrder)
 TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
 {
     c().exec(QStringLiteral("UPDATE WIP_Main SET UPDATE_TO_NEXT = 'Y'"));
+    order(3, 9, 1);
+    component(301, 3, 1, 100);
     Open();
     Search(QStringLiteral("P"));
     TWipIssueOrdersPage& orders = *form->ordersPage();
@@ -219,6 +221,11 @@ TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
     orders.btnGridPrnClick();
     EXPECT_TRUE(shell->prints.empty());
     ASSERT_EQ(orders.btnCAlcuClick(), 1);
+    // The unticked order is hidden until the filter button shows every order again.
+    const int unticked = orders.grid()->viewRow(orders.rowOfKey(3));
+    EXPECT_TRUE(orders.grid()->isRowHidden(unticked));
+    orders.SpeedButton1Click();
+    EXPECT_FALSE(orders.grid()->isRowHidden(unticked));
     QTableWidget& grid = *orders.summaryGrid();
     EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("M1"));
     // 20 + (5 - 2); the stock of both locations.
