@@ -50,6 +50,7 @@
 #include "DemoScReceipt.h"
 #include "DemoScIssue.h"
 #include "DemoWipIssue.h"
+#include "DemoWipComponents.h"
 #include "DemoScReturn.h"
 #include "DemoPoReturns.h"
 #include "DemoReturns.h"
@@ -148,6 +149,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOtherStock(conn); // after the stock steps: found goods taken in, part given to be split, one location moved
     AddDemoSubcontractSplit(conn); // after every subcontract order: the plan's "生成建议SC", whose suggestions 委外需求分配 shows
     AddDemoDispatch(conn); // after the firmed work orders and the equipment: tickets and first articles
+    AddDemoWipComponents(conn); // before the work-order issue: substitutes of the last firmed orders' lines, one replaced, one added
     AddDemoWipIssue(conn); // after the work orders and the stock steps: material issued to firmed orders with the voucher, by operation too
     AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
     AddDemoCustoms(conn); // after the vendors, customers and items: customs partners, code lists, an export motor and its orders

@@ -6,15 +6,22 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupSource.h"
+#include "production/issue/ComponentLines.h"
 #include "production/issue/WipIssue.h"
+#include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QAction>
+#include <QBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace tarn::production {
@@ -113,13 +120,36 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
                GridColumn::number(QStringLiteral("Qty_add"), QStringLiteral("补料")),
                GridColumn::number(QStringLiteral("QTY_ALLOTED"), QStringLiteral("已出库")),
                GridColumn::number(QStringLiteral("Qty_canUse"), QStringLiteral("库存"))},
-              QStringLiteral("SELECT w.id, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, w.TechCODE, "
+              QStringLiteral("SELECT w.id, w.INV_ITEM_ID, i.CODE AS ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, w.TechCODE, "
                              "w.NEED_QTY, w.Qty_add, w.QTY_ALLOTED, COALESCE((SELECT SUM(l.current_Number) FROM "
                              "inv_warehouse_LOCATION l WHERE l.ITEM_ID = w.INV_ITEM_ID AND l.current_Number > 0), 0) AS Qty_canUse "
                              "FROM WIP_SubItems_ALL w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.WIP_ID = ? "
                              "AND COALESCE(w.dept_id, 0) <> -9"),
               QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("Grid3"));
+    // Lines of an item type of the operator's warehouses are blue.
+    ui::ListRowsModel* components = detailRows();
+    TdmUpdata* dmp = &dm_;
+    setDetailCellColors([components, dmp](int row, const QString&) {
+        return dmp->IsOperatorItemType(components->value(row, QStringLiteral("ITEM_CODE")).toString().trimmed()) ? QColor(Qt::blue)
+                                                                                                                  : QColor();
+    });
+    setSubDetail({GridColumn::text(QStringLiteral("Replace_Item_Code"), QStringLiteral("替代项目编码")),
+                  GridColumn::text(QStringLiteral("Replace_Item_Name"), QStringLiteral("替代项目名称")),
+                  GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                  GridColumn::number(QStringLiteral("Replace_proportion"), QStringLiteral("替代比例")),
+                  GridColumn::number(QStringLiteral("FreeStock"), QStringLiteral("可用库存"))},
+                 ComponentLines::SubstitutesSelect(), QStringLiteral("Replace_Item_ID"), {QStringLiteral("INV_ITEM_ID")});
+    QToolButton* change = addButton(QStringLiteral("btnChange"), QStringLiteral("替换"), [this] { btnChangeClick(); },
+                                    {.needsEdit = true, .needsRow = true});
+    change->setToolTip(QStringLiteral("用替换项目代替，注意此操作不可逆"));
+    addButton(QStringLiteral("btnDelLine"), QStringLiteral("删除物料"), [this] { deleteComponentLine(); },
+              {.needsEdit = true, .needsRow = true});
+    auto* add = new QAction(QStringLiteral("填加到材料表中"), subDetailGrid());
+    add->setObjectName(QStringLiteral("N1"));
+    connect(add, &QAction::triggered, this, [this] { N1Click(); });
+    subDetailGrid()->addAction(add);
+    subDetailGrid()->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // The order's sides.
     tech_ = WipIssueSideTable("GridTech", {QStringLiteral("工序编码"), QStringLiteral("工序名称"), QStringLiteral("设备编码"),
@@ -128,6 +158,27 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
     operations_->setObjectName(QStringLiteral("lstWipTech"));
     auto* summary = new QWidget;
     summary->setObjectName(QStringLiteral("TabSummary"));
+    summaryGrid_ = WipIssueSideTable("gridSubItemAll", {QStringLiteral("物料编码"), QStringLiteral("物料名称"), QStringLiteral("单位"),
+                                                        QStringLiteral("汇总数量"), QStringLiteral("库存量")});
+    {
+        auto* layout = new QVBoxLayout(summary);
+        auto* bar = new QHBoxLayout;
+        const auto button = [&](const char* name, const QString& caption, auto click) {
+            auto* b = new QPushButton(caption);
+            b->setObjectName(QString::fromLatin1(name));
+            connect(b, &QPushButton::clicked, this, click);
+            bar->addWidget(b);
+            return b;
+        };
+        button("btnCAlcu", QStringLiteral("计算外购物料"), [this] { btnCAlcuClick(); });
+        button("SpeedButton1", QStringLiteral("全部任务令"), [this] { SpeedButton1Click(); })
+            ->setToolTip(QStringLiteral("重新取回所有任务令"));
+        button("BitBtn3", QStringLiteral("输出清单"), [this] { BitBtn3Click(); });
+        button("btnGridPrn", QStringLiteral("打印清单"), [this] { btnGridPrnClick(); });
+        bar->addStretch();
+        layout->addLayout(bar);
+        layout->addWidget(summaryGrid_);
+    }
     salesLine_ = WipIssueSideTable("GridSoLine", {QStringLiteral("订单号"), QStringLiteral("客户"), QStringLiteral("订单类型"),
                                                   QStringLiteral("状态"), QStringLiteral("数量")});
     specials_ = WipIssueSideTable("GridSubSpe", {QStringLiteral("原物料"), QStringLiteral("替代物料"), QStringLiteral("替代数量")});
@@ -262,6 +313,113 @@ void TWipIssueOrdersPage::fillTable(QTableWidget* table, const QString& sql, con
                 table->setItem(r, c, new QTableWidgetItem(q.value(c).toString().trimmed()));
         }
     });
+}
+
+QList<int> TWipIssueOrdersPage::tickedOrders() const
+{
+    QHash<int, QString> kept;
+    for (const ui::HeldListValue& v : listRows()->keptValues(QStringLiteral("UPDATE_TO_NEXT")))
+        kept.insert(v.key.toInt(), v.value.toString().trimmed());
+    QList<int> out;
+    for (int r = 0; r < listRows()->rowCount(); ++r) {
+        const int id = listRows()->value(r, QStringLiteral("id")).toInt();
+        const QString tick = kept.contains(id) ? kept.value(id)
+                                               : listRows()->value(r, QStringLiteral("UPDATE_TO_NEXT")).toString().trimmed();
+        if (tick == QLatin1String("Y"))
+            out << id;
+    }
+    return out;
+}
+
+int TWipIssueOrdersPage::btnCAlcuClick()
+{
+    summaryGrid_->setRowCount(0);
+    const QList<int> orders = tickedOrders();
+    // The list shows the ticked orders only.
+    for (int r = 0; r < listRows()->rowCount(); ++r)
+        grid()->setRowHidden(grid()->viewRow(r), !orders.contains(listRows()->value(r, QStringLiteral("id")).toInt()));
+    guarded([&] {
+        ComponentLines lines(dm_);
+        const db::DataSet sum = lines.Summary(orders);
+        for (int r = 0; r < sum.rowCount(); ++r) {
+            summaryGrid_->insertRow(r);
+            int c = 0;
+            for (const char* field : {"INV_ITEM_CODE", "INV_ITEM_NAME", "UNIT_CODE"})
+                summaryGrid_->setItem(r, c++, new QTableWidgetItem(sum.value(r, QString::fromLatin1(field)).toString().trimmed()));
+            auto* need = new QTableWidgetItem(QString::number(sum.value(r, QStringLiteral("NEED_QTY")).toDouble()));
+            need->setForeground(QColor(Qt::blue));
+            summaryGrid_->setItem(r, c++, need);
+            summaryGrid_->setItem(r, c, new QTableWidgetItem(QString::number(sum.value(r, QStringLiteral("Qty_canUse")).toDouble())));
+        }
+    });
+    return summaryGrid_->rowCount();
+}
+
+void TWipIssueOrdersPage::SpeedButton1Click()
+{
+    for (int r = 0; r < listRows()->rowCount(); ++r)
+        grid()->setRowHidden(grid()->viewRow(r), false);
+}
+
+void TWipIssueOrdersPage::BitBtn3Click()
+{
+    guarded([&] { dm_.Shell().ShowExportDialog(*summaryGrid_->model(), QStringLiteral("多个任务令物料汇总")); });
+}
+
+void TWipIssueOrdersPage::btnGridPrnClick()
+{
+    if (summaryGrid_->rowCount() == 0)
+        return;
+    guarded([&] { dm_.Shell().ShowGridReport(*summaryGrid_->model(), QStringLiteral("多个任务令物料汇总")); });
+}
+
+bool TWipIssueOrdersPage::btnChangeClick()
+{
+    const int line = detailGrid()->currentSourceRow();
+    const int sub = subDetailGrid()->currentSourceRow();
+    if (line < 0) {
+        dm_.ShowMsg(QString::fromLatin1(WipIssue::Section), QStringLiteral("MSG13"));
+        return false;
+    }
+    const int lineId = detailRows()->value(line, QStringLiteral("id")).toInt();
+    const int subId = sub < 0 ? 0 : subDetailRows()->value(sub, QStringLiteral("Replace_Item_ID")).toInt();
+    ComponentLines::Result result = ComponentLines::Result::Refused;
+    guarded([&] { result = ComponentLines(dm_).Replace(lineId, subId); });
+    if (result != ComponentLines::Result::Done)
+        return false;
+    reopen(currentOrder());
+    return true;
+}
+
+bool TWipIssueOrdersPage::N1Click()
+{
+    const QVariant order = currentOrder();
+    const int line = detailGrid()->currentSourceRow();
+    const int sub = subDetailGrid()->currentSourceRow();
+    if (order.isNull() || line < 0)
+        return false;
+    const int itemId = detailRows()->value(line, QStringLiteral("INV_ITEM_ID")).toInt();
+    const int subId = sub < 0 ? 0 : subDetailRows()->value(sub, QStringLiteral("Replace_Item_ID")).toInt();
+    ComponentLines::Result result = ComponentLines::Result::Refused;
+    guarded([&] { result = ComponentLines(dm_).AddSubstitute(order.toInt(), itemId, subId); });
+    if (result != ComponentLines::Result::Done)
+        return false;
+    reopen(order);
+    return true;
+}
+
+bool TWipIssueOrdersPage::deleteComponentLine()
+{
+    const int line = detailGrid()->currentSourceRow();
+    if (line < 0)
+        return false;
+    const int lineId = detailRows()->value(line, QStringLiteral("id")).toInt();
+    ComponentLines::Result result = ComponentLines::Result::Refused;
+    guarded([&] { result = ComponentLines(dm_).Delete(lineId); });
+    if (result != ComponentLines::Result::Done)
+        return false;
+    reopen(currentOrder());
+    return true;
 }
 
 void TWipIssueOrdersPage::showOrderSides(int row)

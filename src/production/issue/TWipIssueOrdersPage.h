@@ -40,6 +40,21 @@ public:
     // The operation chosen on "按工序领料", empty when none.
     QString currentOperation() const;
     bool reopen(const QVariant& order);
+    // The orders ticked in the list (UPDATE_TO_NEXT 'Y'), in list order.
+    QList<int> tickedOrders() const;
+    // "计算外购物料": the open material of the ticked orders summed by item; the rows shown.
+    int btnCAlcuClick();
+    // Shows every listed order again after the summary showed only the ticked ones.
+    void SpeedButton1Click();
+    // "输出清单" / "打印清单" of the summary.
+    void BitBtn3Click();
+    void btnGridPrnClick();
+    QTableWidget* summaryGrid() const { return summaryGrid_; }
+    // The current component line: "替换" by the current substitute, "填加到材料表中", and its
+    // deletion; true when the list changed.
+    bool btnChangeClick();
+    bool N1Click();
+    bool deleteComponentLine();
 
 protected:
     QString queryText(const ui::BoundConditions& conditions) const override;
@@ -58,6 +73,7 @@ private:
     QListWidget* operations_ = nullptr;
     QTableWidget* salesLine_ = nullptr;
     QTableWidget* specials_ = nullptr;
+    QTableWidget* summaryGrid_ = nullptr;
     QStandardItemModel* needs_ = nullptr;
     QString searchColumn_ = QStringLiteral("INV_ITEN_CODE");
     QString text_;

@@ -25,26 +25,28 @@ protected:
         c().exec(QStringLiteral("INSERT INTO inv_warehouse (ID, CODE, NAME) VALUES (1, 'W1', '原料库')"));
         c().exec(QStringLiteral("INSERT INTO inv_warehouse_AREA (ID, WH_ID, CODE, NAME) VALUES (1, 1, 'A', '一区')"));
         c().exec(QStringLiteral("INSERT INTO dept (ID, CODE, NAME) VALUES (3, 'D03', '装配车间')"));
+        // Keys above the chart the finance steps seed.
         const struct { int id; const char* code; const char* name; } accounts[] = {
-            {11, "1403", "原材料"}, {12, "1405", "库存商品"}, {13, "1408", "委托加工物资"}, {15, "5001", "生产成本"},
+            {901, "1403", "原材料"}, {902, "1405", "库存商品"}, {903, "1408", "委托加工物资"}, {905, "5001", "生产成本"},
         };
         for (const auto& a : accounts)
             c().exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
                      {a.id, QString::fromLatin1(a.code), QString::fromUtf8(a.name)});
-        // The role rows the schema seeds are pointed at the accounts; others are added.
-        const int mapping[][2] = {{10, 11}, {20, 12}, {25, 13}, {230, 15}};
-        for (const auto& m : mapping)
-            if (c().exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = (SELECT code FROM FS_finance_MAIN WHERE "
-                                        "id = ?), km_name = (SELECT name FROM FS_finance_MAIN WHERE id = ?) WHERE id = ?"),
-                         {m[1], m[1], m[1], m[0]})
-                == 0)
-                c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
-                                        "FROM FS_finance_MAIN WHERE id = ?"),
-                         {m[0], m[1]});
-        for (const char* code : {"CredInput", "InvInWIP", "INVOUTWIP"})
+        const int mapping[][2] = {{10, 901}, {20, 902}, {25, 903}, {230, 905}};
+        for (const auto& m : mapping) {
+            c().exec(QStringLiteral("DELETE FROM FnAcFetch WHERE id = ?"), {m[0]});
+            c().exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) SELECT ?, id, code, name "
+                                    "FROM FS_finance_MAIN WHERE id = ?"),
+                     {m[0], m[1]});
+        }
+        // The menu rows count the work done; the seeded ones start from nothing.
+        for (const char* code : {"CredInput", "InvInWIP", "INVOUTWIP"}) {
+            c().exec(QStringLiteral("UPDATE Menu SET WORK_NUM = 0 WHERE Btn_lab = ?"), {QString::fromLatin1(code)});
             c().exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, MENU_MAIN, MENU_SUB, COMMENT, WORK_NUM) "
-                                    "VALUES (?, ?, '1', '1', ?, 'main', 'sub', 'note', 0)"),
-                     {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(code)});
+                                    "SELECT ?, ?, '1', '1', ?, 'main', 'sub', 'note', 0 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM Menu WHERE Btn_lab = ?)"),
+                     {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(code)});
+        }
     }
     void item(int id, const QString& code, double price = 1, const QString& sourceType = QStringLiteral("PO"),
               double allocated = 0)

@@ -1,6 +1,7 @@
 // The demo step of the work-order issue on both databases, over a small company of its own:
 // the open components put into lots, the first order's issue posted with its voucher, the
 // second order's issue by operation; the step runs once.
+#include "DemoWipComponents.h"
 #include "DemoWipIssue.h"
 #include "WipIssueFixture.h"
 #include "platform/db/Query.h"
@@ -43,6 +44,32 @@ TEST_F(WipIssueDemo, OrdersIssuedWholeAndByOperationWithTheVoucher)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceType = '11'")), 2);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT SUM(JF_MONEY) - SUM(DF_MONEY) FROM FS_finance_pz_Detail")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT km_code FROM FnAcFetch WHERE id = 230")), QStringLiteral("5001"));
+}
+
+// The last firmed order's line replaced by its substitute, the one before it given its own.
+TEST_F(WipIssueDemo, SubstitutesReplaceOneLineAndAddAnother)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("INSERT INTO Detail (ID, NAME, CODE) VALUES (4, 'wangwu', 'E004')"));
+    item(1, QStringLiteral("10110004"), 3.5, QStringLiteral("PO"), 30);
+    item(2, QStringLiteral("10110009"), 2.0);
+    item(3, QStringLiteral("10110011"), 2.0, QStringLiteral("PO"), 10);
+    item(9, QStringLiteral("30110002"), 0, QStringLiteral("WIP"));
+    order(1, 9, 10);
+    order(2, 9, 10);
+    component(101, 1, 1, 20);
+    component(201, 2, 3, 10);
+    AddDemoWipComponents(c());
+    AddDemoWipComponents(c()); // only once
+    EXPECT_EQ(text(QStringLiteral("SELECT INV_ITEM_CODE FROM WIP_SubItems_ALL WHERE id = 201")), QStringLiteral("10110004"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 201")), 15);
+    EXPECT_EQ(text(QStringLiteral("SELECT INV_ITEM_CODE FROM WIP_SubItems_ALL WHERE WIP_ID = 1 AND id <> 101")),
+              QStringLiteral("10110009"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_replace")), 2);
+    // The replaced line's 10 moved to its substitute as 15; 1 taken by the added line.
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 3")), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 45);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 1);
 }
 
 } // namespace

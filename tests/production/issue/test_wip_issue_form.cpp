@@ -15,6 +15,7 @@
 #include "shared/FormRegistry.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace tarn;
@@ -204,6 +205,72 @@ TEST_F(WipIssueForm, CancelsAndFinishesAnOrder)
     EXPECT_TRUE(form->btn_overClick()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(orderState(2), QStringLiteral("6"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 17);
+}
+
+// The summary tab adds the open material of the ticked orders by item, exports and prints it.
+TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
+{
+    c().exec(QStringLiteral("UPDATE WIP_Main SET UPDATE_TO_NEXT = 'Y'"));
+    order(3, 9, 1);
+    component(301, 3, 1, 100);
+    Open();
+    Search(QStringLiteral("P"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    ASSERT_EQ(orders.tickedOrders().size(), 2);
+    // Nothing to print before the summary.
+    orders.btnGridPrnClick();
+    EXPECT_TRUE(shell->prints.empty());
+    ASSERT_EQ(orders.btnCAlcuClick(), 1);
+    // The unticked order is hidden until the filter button shows every order again.
+    const int unticked = orders.grid()->viewRow(orders.rowOfKey(3));
+    EXPECT_TRUE(orders.grid()->isRowHidden(unticked));
+    orders.SpeedButton1Click();
+    EXPECT_FALSE(orders.grid()->isRowHidden(unticked));
+    QTableWidget& grid = *orders.summaryGrid();
+    EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("M1"));
+    // 20 + (5 - 2); the stock of both locations.
+    EXPECT_EQ(grid.item(0, 3)->text(), QStringLiteral("23"));
+    EXPECT_EQ(grid.item(0, 3)->foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(grid.item(0, 4)->text(), QStringLiteral("42"));
+    EXPECT_EQ(grid.horizontalHeaderItem(3)->text(), QStringLiteral("汇总数量"));
+    orders.BitBtn3Click();
+    ASSERT_FALSE(shell->exports.empty());
+    EXPECT_EQ(shell->exports.back().model->rowCount(), 1);
+    orders.btnGridPrnClick();
+    ASSERT_FALSE(shell->prints.empty());
+    EXPECT_EQ(shell->prints.back().rows, 1);
+}
+
+// The component tab replaces a line by its substitute, adds one and refuses an issued line.
+TEST_F(WipIssueForm, ChangesTheComponentLinesOfTheCurrentOrder)
+{
+    item(5, QStringLiteral("S1"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_replace (ITEM_ID, Replace_Item_ID, Replace_Item_Code, Replace_Item_Name, "
+                            "Replace_proportion) VALUES (1, 5, 'S1', '物料S1', 1.5)"));
+    dm->GlobalParams().SetSys712055(true);
+    Open();
+    Search(QStringLiteral("P"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    ASSERT_EQ(orders.detailRows()->rowCount(), 1);
+    orders.detailGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(orders.subDetailRows()->rowCount(), 1);
+    orders.subDetailGrid()->setCurrentSourceRow(0);
+    EXPECT_EQ(orders.subDetailRows()->value(0, QStringLiteral("Replace_Item_Code")).toString().trimmed(), QStringLiteral("S1"));
+    EXPECT_TRUE(orders.N1Click());
+    ASSERT_EQ(orders.detailRows()->rowCount(), 2);
+    orders.detailGrid()->setCurrentSourceRow(0);
+    orders.subDetailGrid()->setCurrentSourceRow(0);
+    op.answerConfirm(true);
+    ASSERT_TRUE(orders.btnChangeClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 101")), 30);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = 5 AND WIP_ID = 1")), 2);
+    // Order 2's line was issued from: it stays.
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(2));
+    orders.detailGrid()->setCurrentSourceRow(0);
+    EXPECT_FALSE(orders.deleteComponentLine());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG22")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 201")), 1);
 }
 
 } // namespace
