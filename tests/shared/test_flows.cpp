@@ -180,6 +180,7 @@ TEST_F(Flows, SystemStatesAndTheBalanceRebuildDate)
     EXPECT_EQ(dm->GetSysState(4), 1);
 
     const QDateTime march(QDate(2024, 3, 10), QTime(8, 0));
+    c().exec(QStringLiteral("DELETE FROM Tarnsys_state WHERE id = 2")); // the schema seeds it
     dm->SetPeriodDate(march); // no row 2: nothing
     c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState, dateInfo) VALUES (2, 0, ?)"), {march});
     auto stored = [&] { return db::ToDateTime(c().scalar(QStringLiteral("SELECT dateInfo FROM Tarnsys_state WHERE id = 2"))); };
