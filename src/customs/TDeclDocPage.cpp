@@ -1,6 +1,7 @@
 #include "customs/TDeclDocPage.h"
 #include "customs/DeclCodePick.h"
 #include "customs/DeclarationFromOrder.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowNavigator.h"

@@ -4,6 +4,7 @@
 #include "DmTest.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
 using namespace tarn;
