@@ -25,10 +25,7 @@ void AddDemoDispatch(db::Connection& conn)
     AttachDemoModule(dm, conn, days.at(0, 9));
     dm.LoadSysParams();
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(2);
-    gp.SetUserName(QStringLiteral("zhangsan"));
-    gp.SetUserCode(QStringLiteral("zhangsan"));
-    gp.SetCanEdit(true);
+    SignInDemoPlanner(gp);
     gp.SetCanAdd(true);
     db::Connection& c = dm.Data_01();
 

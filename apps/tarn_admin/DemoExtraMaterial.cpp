@@ -84,10 +84,7 @@ void AddDemoExtraMaterial(db::Connection& conn)
     AttachDemoModule(dm, conn, days.at(0, 10));
     dm.LoadSysParams();
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(2);
-    gp.SetUserName(QStringLiteral("zhangsan"));
-    gp.SetUserCode(QStringLiteral("zhangsan"));
-    gp.SetCanEdit(true);
+    SignInDemoPlanner(gp);
     db::Connection& c = dm.Data_01();
 
     QList<int> firmed;

@@ -21,4 +21,13 @@ inline void AttachDemoModule(TdmUpdata& dm, const db::Connection& conn, const QD
     dm.GlobalParams().SetToday(db::ToDayNumber(today));
 }
 
+// The production planner zhangsan (operator 2) with the edit right, as the shop-floor steps write.
+inline void SignInDemoPlanner(TGlobalParams& gp)
+{
+    gp.SetUserID(2);
+    gp.SetUserName(QStringLiteral("zhangsan"));
+    gp.SetUserCode(QStringLiteral("zhangsan"));
+    gp.SetCanEdit(true);
+}
+
 } // namespace tarn

@@ -49,10 +49,7 @@ void AddDemoWorkOrders(db::Connection& conn)
     AttachDemoModule(dm, conn, days.at(0, 10));
     dm.LoadSysParams();
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserID(2);
-    gp.SetUserName(QStringLiteral("zhangsan"));
-    gp.SetUserCode(QStringLiteral("zhangsan"));
-    gp.SetCanEdit(true);
+    SignInDemoPlanner(gp);
     gp.SetCanAdd(true);
     gp.SetSys511005Text(QStringLiteral("ACD"));
     db::Connection& c = dm.Data_01();
