@@ -17,15 +17,42 @@
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSplitter>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace tarn::production {
 
 namespace {
 
 const QColor WipIssueChosenColour(0xB4, 0xD2, 0xFF);
+
+// Items made for a sales order (own-made or subcontracted) carry that order's requirements.
+bool WipIssueOrderMade(db::Connection& conn, int itemId)
+{
+    const QString type = conn.scalar(QStringLiteral("SELECT ITEM_SOURCE_TYPE FROM inv_items WHERE ID = ?"), {itemId})
+                             .toString()
+                             .trimmed()
+                             .toUpper();
+    return type == QLatin1String("WIP") || type == QLatin1String("SC");
+}
+
+QTableWidget* WipIssueRequirementTable(const char* name)
+{
+    auto* t = new QTableWidget;
+    t->setObjectName(QString::fromLatin1(name));
+    t->setColumnCount(3);
+    t->setHorizontalHeaderLabels({QStringLiteral("原物料"), QStringLiteral("替代物料"), QStringLiteral("替代数量")});
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->verticalHeader()->hide();
+    return t;
+}
 
 } // namespace
 
@@ -119,6 +146,39 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
     image->setObjectName(QStringLiteral("ImageItem"));
     BindPicture(*picture_, *image);
     side->addTab(image, QStringLiteral("物料图片"));
+    // With order planning: what the order's sales-order line and the chosen lot's line ask for.
+    tv1_ = new QStandardItemModel(this);
+    tv2_ = new QStandardItemModel(this);
+    req1_ = WipIssueRequirementTable("GridReq1");
+    req2_ = WipIssueRequirementTable("GridReq2");
+    if (dm_.IsSys201040On()) {
+        for (auto [tree, requirements, name, title] :
+             {std::tuple{tv1_, req1_, "tv1", "要求明细"}, std::tuple{tv2_, req2_, "TV2", "当前选择批次的相关信息"}}) {
+            auto* split = new QSplitter(Qt::Vertical);
+            auto* view = new QTreeView(split);
+            view->setObjectName(QString::fromLatin1(name));
+            view->setHeaderHidden(true);
+            view->setModel(tree);
+            split->addWidget(requirements);
+            QStandardItemModel* model_ = tree;
+            QTableWidget* rows = requirements;
+            connect(view, &QTreeView::expanded, this, [this, model_](const QModelIndex& index) {
+                // Once, for an item made for the order.
+                if (model_->data(index, TdmUpdata::TreeStateRole).toInt() != 1)
+                    return;
+                guarded([&] {
+                    if (!WipIssueOrderMade(dm_.Data_01(), model_->data(index, TdmUpdata::TreeSelectedIndexRole).toInt()))
+                        return;
+                    if (QStandardItem* node = model_->itemFromIndex(index))
+                        node->removeRows(0, node->rowCount());
+                    dm_.LoadSoSubItems(*model_, index, model_->property("soLine").toInt());
+                });
+            });
+            connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this, model_, rows](const QModelIndex& index) { locate(*model_, *rows, index); });
+            side->addTab(split, QString::fromUtf8(title));
+        }
+    }
     setLinesPanel(side);
 
     connect(lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
@@ -161,6 +221,10 @@ void TWipIssueDocPage::afterRun(int result, bool cancelled)
     if (R(result) == R::Done || R(result) == R::Dropped || !issue_.HasDocument()) {
         cancelEdit();
         openDocuments({}, 0);
+        tv1_->clear();
+        tv2_->clear();
+        req1_->setRowCount(0);
+        req2_->setRowCount(0);
         picture_->Clear();
     } else {
         linesModel()->reload();
@@ -199,18 +263,20 @@ int TWipIssueDocPage::lotChosen(int row, const QString& key)
         if (WipIssue::LotChoiceKey(choices, r) == key)
             chosen = r;
     WipIssue::Result result = WipIssue::Result::Refused;
-    if (chosen >= 0)
+    if (chosen >= 0 && !locationLocked_)
         guarded([&] { result = issue_.ChooseLot(row, choices, chosen); });
     // A refused choice shows the line as it was.
     linesModel()->reload();
     linesGrid()->setCurrentSourceRow(row);
+    if (chosen >= 0)
+        followLot(row, choices, chosen);
     return int(result);
 }
 
 int TWipIssueDocPage::dblc_LocExit()
 {
     const int row = linesGrid()->currentSourceRow();
-    if (row < 0 || row >= issue_.Lines().rowCount())
+    if (row < 0 || row >= issue_.Lines().rowCount() || locationLocked_)
         return int(WipIssue::Result::Refused);
     db::DataSet choices;
     if (!guarded([&] { choices = issue_.LotChoices(row); }) || choices.rowCount() == 0)
@@ -229,6 +295,7 @@ int TWipIssueDocPage::dblc_LocExit()
     guarded([&] { result = issue_.ChooseLot(row, choices, chosen); });
     linesModel()->reload();
     linesGrid()->setCurrentSourceRow(row);
+    followLot(row, choices, chosen);
     return int(result);
 }
 
@@ -345,6 +412,11 @@ void TWipIssueDocPage::edtTqtyExit(int row)
 
 void TWipIssueDocPage::lineChanged()
 {
+    tv1_->clear();
+    tv2_->clear();
+    req1_->setRowCount(0);
+    req2_->setRowCount(0);
+    locationLocked_ = false;
     const int row = linesGrid()->currentSourceRow();
     const bool shown = row >= 0 && row < issue_.Lines().rowCount();
     // A line of department material keeps what was taken from the department.
@@ -353,6 +425,7 @@ void TWipIssueDocPage::lineChanged()
     for (const char* field : {"Trans_QUANTITY", "opState"})
         linesModel()->setFieldReadOnly(QString::fromLatin1(field), department);
     if (!shown) {
+        linesModel()->setFieldReadOnly(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), false);
         picture_->Clear();
         return;
     }
@@ -360,6 +433,82 @@ void TWipIssueDocPage::lineChanged()
     if (lots_)
         lots_->setValues({item});
     guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item); });
+    if (dm_.IsSys201040On() && issue_.Header().rowCount() > 0) {
+        const int order = issue_.Header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt();
+        guarded([&] {
+            db::Connection& conn = dm_.Data_01();
+            const int soLine = conn.scalar(QStringLiteral("SELECT SOURCE_LINE_id FROM WIP_Main WHERE id = ?"), {order}).toInt();
+            fillTree(*tv1_, *req1_, item, soLine);
+            // The lot the build took for an order-made item stays while the order's kit is whole.
+            locationLocked_ = WipIssueOrderMade(conn, item)
+                              && issue_.Lines().value(row, QStringLiteral("Qty_LotCanUse")).toDouble() > 0
+                              && issue_.KitQuantity(order) > 0;
+        });
+    }
+    linesModel()->setFieldReadOnly(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), locationLocked_ || department);
+}
+
+void TWipIssueDocPage::followLot(int row, const db::DataSet& choices, int chosen)
+{
+    if (!dm_.IsSys201040On() || row < 0 || row >= issue_.Lines().rowCount() || chosen < 0 || chosen >= choices.rowCount())
+        return;
+    fillTree(*tv2_, *req2_, issue_.Lines().value(row, QStringLiteral("ITEM_ID")).toInt(),
+             choices.value(chosen, QStringLiteral("SoLineID")).toInt());
+}
+
+void TWipIssueDocPage::fillTree(QStandardItemModel& tree, QTableWidget& requirements, int itemId, int soLineId)
+{
+    tree.clear();
+    requirements.setRowCount(0);
+    tree.setProperty("soLine", soLineId);
+    if (itemId <= 0)
+        return;
+    guarded([&] {
+        db::Connection& conn = dm_.Data_01();
+        QString title;
+        db::Query q = conn.query(QStringLiteral("SELECT CODE, NAME FROM inv_items WHERE ID = ?"), {itemId});
+        if (q.next())
+            title = q.value(0).toString().trimmed() + QLatin1Char('_') + q.value(1).toString().trimmed();
+        auto* node = new QStandardItem(title);
+        node->setEditable(false);
+        node->setData(0, TdmUpdata::TreeKeyRole);
+        node->setData(1, TdmUpdata::TreeStateRole);
+        node->setData(itemId, TdmUpdata::TreeSelectedIndexRole);
+        node->appendRow(new QStandardItem()); // pending expansion
+        tree.appendRow(node);
+        db::Query r = conn.query(QStringLiteral("SELECT o.CODE, n.CODE, c.NdChgeToNum, c.New_Item_id FROM OM_So_Lines_Item_Changes c "
+                                                "LEFT JOIN inv_items o ON o.ID = c.SUB_ITEM_ID LEFT JOIN inv_items n ON "
+                                                "n.ID = c.New_Item_id WHERE c.SOLINEID = ? ORDER BY c.SUB_ITEM_ID, c.New_Item_id"),
+                                 {soLineId});
+        while (r.next()) {
+            const int at = requirements.rowCount();
+            requirements.insertRow(at);
+            for (int c = 0; c < 3; ++c)
+                requirements.setItem(at, c, new QTableWidgetItem(r.value(c).toString().trimmed()));
+            requirements.item(at, 0)->setData(Qt::UserRole, r.value(3).toInt());
+        }
+    });
+}
+
+int TWipIssueDocPage::locate(QStandardItemModel& tree, QTableWidget& requirements, const QModelIndex& node)
+{
+    const int item = tree.data(node, TdmUpdata::TreeSelectedIndexRole).toInt();
+    for (int r = 0; r < requirements.rowCount(); ++r)
+        if (item > 0 && requirements.item(r, 0)->data(Qt::UserRole).toInt() == item) {
+            requirements.setCurrentCell(r, 0);
+            return r;
+        }
+    return -1;
+}
+
+int TWipIssueDocPage::tv1Change(const QModelIndex& node)
+{
+    return locate(*tv1_, *req1_, node);
+}
+
+int TWipIssueDocPage::TV2Change(const QModelIndex& node)
+{
+    return locate(*tv2_, *req2_, node);
 }
 
 } // namespace tarn::production

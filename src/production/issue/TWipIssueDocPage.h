@@ -1,16 +1,20 @@
 // Page "任务令出库操作及查询 " of the work-order issue window: the unposted issue documents of
 // the order (or all of them, "显示所有未提交的出库单！"), the lines of the one shown (Grid4: tick,
 // need, location, lot, quantity), beside them the item picture and with order planning the
-// requirement trees. A line's location and lot are chosen from the item's locations and lots;
+// requirement trees: "要求明细" (the order's sales-order line) and "当前选择批次的相关信息" (the
+// sales-order line of the lot chosen last), each over that line's special material
+// requirements. A line's location and lot are chosen from the item's locations and lots;
 // the issuing department and a dispatch ticket are chosen for the document; "处理完成，提交此订单"
 // posts, "取消出库" drops the document; "打印领料表" prints the material list, "输出" exports the
 // locations and lots.
 #pragma once
+#include "platform/db/DataSet.h"
 #include "platform/ui/DocumentForm.h"
 #include <functional>
 #include <memory>
 
 class QStandardItemModel;
+class QTableWidget;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; }
@@ -52,6 +56,18 @@ public:
     void edtTqtyExit(int row);
 
     QToolButton* submitButton() const { return submit_; }
+    // The requirement trees (with order planning) and the requirement rows beside each.
+    QStandardItemModel* tv1() const { return tv1_; }
+    QStandardItemModel* TV2() const { return tv2_; }
+    QTableWidget* requirements1() const { return req1_; }
+    QTableWidget* requirements2() const { return req2_; }
+    // A node of a tree chosen: its requirement row (New_Item_id the node's item) becomes
+    // current; the row, -1 when none.
+    int tv1Change(const QModelIndex& node);
+    int TV2Change(const QModelIndex& node);
+    // Whether the current line's location cell is closed (an order-made item whose lot the
+    // build chose, with the order's kit complete).
+    bool locationLocked() const { return locationLocked_; }
 
     using Finished = std::function<void(int result, bool cancelled)>;
     void setOnFinished(Finished finished) { finished_ = std::move(finished); }
@@ -64,6 +80,12 @@ private:
     void lineChanged();
     void afterRun(int result, bool cancelled);
     bool validatedCopy();
+    // The tree's one root for the item (code_name), expanded on demand with the components of
+    // the sales-order line, and that line's requirement rows.
+    void fillTree(QStandardItemModel& tree, QTableWidget& requirements, int itemId, int soLineId);
+    int locate(QStandardItemModel& tree, QTableWidget& requirements, const QModelIndex& node);
+    // The lot's sales-order line into "当前选择批次的相关信息".
+    void followLot(int row, const db::DataSet& choices, int chosen);
 
     TdmUpdata& dm_;
     WipIssue& issue_;
@@ -71,6 +93,11 @@ private:
     QToolButton* submit_ = nullptr;
     std::shared_ptr<ui::LookupSource> lots_;
     ui::LookupDelegate* lotPicker_ = nullptr;
+    QStandardItemModel* tv1_ = nullptr;
+    QStandardItemModel* tv2_ = nullptr;
+    QTableWidget* req1_ = nullptr;
+    QTableWidget* req2_ = nullptr;
+    bool locationLocked_ = false;
     Finished finished_;
 };
 

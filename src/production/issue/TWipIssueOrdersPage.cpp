@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <functional>
 
 namespace tarn::production {
 
@@ -40,6 +41,47 @@ QTableWidget* WipIssueSideTable(const char* name, const QStringList& titles)
     t->verticalHeader()->hide();
     return t;
 }
+
+// The item of a component line, changed through its item cell: the code chosen names the new
+// item; a refusal was told by the line's rules and leaves the line as it is.
+class WipComponentItemEdits : public ui::ListEdits {
+public:
+    explicit WipComponentItemEdits(TdmUpdata& dm) : dm_(dm) {}
+    QString table() const override { return QStringLiteral("WIP_SubItems_ALL"); }
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override
+    {
+        if (field.compare(QLatin1String("ITEM_CODE"), Qt::CaseInsensitive) != 0)
+            return;
+        const int item = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM inv_items WHERE CODE = ?"), {value.toString().trimmed()})
+                             .toInt();
+        changed_ = ComponentLines(dm_).ChangeItem(key.toInt(), item) == ComponentLines::Result::Done;
+    }
+    int writeAll(db::Connection&, const ui::ListSelection&, const QString&, const QVariant&) override { return 0; }
+    bool changed() const { return changed_; }
+
+private:
+    TdmUpdata& dm_;
+    bool changed_ = false;
+};
+
+// The item cell opens only for a line whose item may change (asked as the cell is entered).
+class WipComponentItemDelegate : public ui::LookupDelegate {
+public:
+    using Gate = std::function<bool(const QModelIndex&)>;
+    WipComponentItemDelegate(std::shared_ptr<ui::LookupSource> source, Gate gate, QObject* parent)
+        : ui::LookupDelegate(std::move(source), Store::Code, parent), gate_(std::move(gate))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (gate_ && !gate_(index))
+            return nullptr;
+        return ui::LookupDelegate::createEditor(parent, option, index);
+    }
+
+private:
+    Gate gate_;
+};
 
 } // namespace
 
@@ -134,6 +176,32 @@ TWipIssueOrdersPage::TWipIssueOrdersPage(TdmUpdata& dm, WipIssue& issue, ui::For
         return dmp->IsOperatorItemType(components->value(row, QStringLiteral("ITEM_CODE")).toString().trimmed()) ? QColor(Qt::blue)
                                                                                                                   : QColor();
     });
+    // The item of a line not yet issued from may change with 712055.
+    if (context().conn && dm_.GlobalParams().GetSys712055() && rights().canEdit) {
+        itemEdits_ = std::make_unique<WipComponentItemEdits>(dm_);
+        setDetailEdits(itemEdits_.get());
+        setDetailEditable(QStringLiteral("ITEM_CODE"), ui::ListWrite::AtOnce);
+        auto items = std::make_shared<ui::LookupSource>(
+            *context().conn, QStringLiteral("SELECT ID, CODE, NAME, DESCRIPTION, UNIT_OF_ISSUE FROM inv_items"));
+        itemPicker_ = new WipComponentItemDelegate(
+            items,
+            [this](const QModelIndex& index) {
+                const int line = detailGrid()->sourceRow(index.row());
+                if (line < 0)
+                    return false;
+                bool may = false;
+                guarded([&] { may = ComponentLines(dm_).MayChangeItem(detailRows()->value(line, QStringLiteral("id")).toInt()); });
+                return may;
+            },
+            detailGrid());
+        itemPicker_->setObjectName(QStringLiteral("dblkitem"));
+        itemPicker_->setColumns({{QStringLiteral("CODE"), QStringLiteral("编码")},
+                                 {QStringLiteral("NAME"), QStringLiteral("名称")},
+                                 {QStringLiteral("DESCRIPTION"), QStringLiteral("说明")},
+                                 {QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")}});
+        itemPicker_->setOperator(&op());
+        detailGrid()->setItemDelegateForColumn(detailRows()->columnOf(QStringLiteral("ITEM_CODE")), itemPicker_);
+    }
     setSubDetail({GridColumn::text(QStringLiteral("Replace_Item_Code"), QStringLiteral("替代项目编码")),
                   GridColumn::text(QStringLiteral("Replace_Item_Name"), QStringLiteral("替代项目名称")),
                   GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
@@ -293,7 +361,13 @@ QString TWipIssueOrdersPage::currentOperation() const
 
 bool TWipIssueOrdersPage::reopen(const QVariant& order)
 {
-    runQuery();
+    // With the summary in use the list keeps its orders, ticks and filter: it is read again.
+    if (summaryFiltered_) {
+        readAgain();
+        applySummaryFilter();
+    } else {
+        runQuery();
+    }
     const int row = order.isNull() ? -1 : rowOfKey(order);
     if (row < 0)
         return false;
@@ -336,8 +410,9 @@ int TWipIssueOrdersPage::btnCAlcuClick()
     summaryGrid_->setRowCount(0);
     const QList<int> orders = tickedOrders();
     // The list shows the ticked orders only.
-    for (int r = 0; r < listRows()->rowCount(); ++r)
-        grid()->setRowHidden(grid()->viewRow(r), !orders.contains(listRows()->value(r, QStringLiteral("id")).toInt()));
+    summaryOrders_ = orders;
+    summaryFiltered_ = true;
+    applySummaryFilter();
     guarded([&] {
         ComponentLines lines(dm_);
         const db::DataSet sum = lines.Summary(orders);
@@ -357,8 +432,31 @@ int TWipIssueOrdersPage::btnCAlcuClick()
 
 void TWipIssueOrdersPage::SpeedButton1Click()
 {
+    summaryFiltered_ = false;
     for (int r = 0; r < listRows()->rowCount(); ++r)
         grid()->setRowHidden(grid()->viewRow(r), false);
+}
+
+void TWipIssueOrdersPage::applySummaryFilter()
+{
+    for (int r = 0; r < listRows()->rowCount(); ++r)
+        grid()->setRowHidden(grid()->viewRow(r), !summaryOrders_.contains(listRows()->value(r, QStringLiteral("id")).toInt()));
+}
+
+bool TWipIssueOrdersPage::dblkitemExit(int line, const QString& itemCode)
+{
+    if (!itemEdits_ || line < 0 || line >= detailRows()->rowCount())
+        return false;
+    auto* edits = static_cast<WipComponentItemEdits*>(itemEdits_.get());
+    const int lineId = detailRows()->value(line, QStringLiteral("id")).toInt();
+    bool may = false;
+    guarded([&] { may = ComponentLines(dm_).MayChangeItem(lineId); });
+    if (!may)
+        return false;
+    // As the cell does: the value written through the line's data object, the line read back.
+    const bool written = detailRows()->setData(detailRows()->index(line, detailRows()->columnOf(QStringLiteral("ITEM_CODE"))),
+                                               itemCode, Qt::EditRole);
+    return written && edits->changed();
 }
 
 void TWipIssueOrdersPage::BitBtn3Click()
@@ -441,8 +539,8 @@ void TWipIssueOrdersPage::showOrderSides(int row)
     if (dm_.GlobalParams().GetSys712040())
         guarded([&] { operations_->addItems(issue_.Operations(order)); });
     fillTable(salesLine_,
-              QStringLiteral("SELECT h.ORDER_CODE, h.CUSTOMER_NAME, CASE h.ORDER_TYPE WHEN '1' THEN '标准订单' WHEN '10' THEN '订单预测' "
-                             "ELSE h.ORDER_TYPE END, CASE h.CURRENT_STATE WHEN 'New' THEN '新建' WHEN '2' THEN '审核' WHEN '3' THEN "
+              QStringLiteral("SELECT h.ORDER_CODE, h.CUSTOMER_NAME, CASE CAST(h.ORDER_TYPE AS VARCHAR(10)) WHEN '1' THEN '标准订单' "
+                             "WHEN '10' THEN '订单预测' ELSE CAST(h.ORDER_TYPE AS VARCHAR(10)) END, CASE h.CURRENT_STATE WHEN 'New' THEN '新建' WHEN '2' THEN '审核' WHEN '3' THEN "
                              "'审批' WHEN '4' THEN '已批准' WHEN '5' THEN '库存出货' WHEN '6' THEN '结束' WHEN '21' THEN '计划' WHEN "
                              "'22' THEN '工程' WHEN '9' THEN '关闭' ELSE h.CURRENT_STATE END, l.ORDER_QUANTITY FROM OM_So_Lines l "
                              "JOIN OM_So_Headers h ON h.id = l.HEADER_ID WHERE l.id = ?"),

@@ -6,6 +6,7 @@
 // line ("销售订单") and with order planning the line's special material requirements.
 #pragma once
 #include "platform/ui/ListForm.h"
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,7 @@ class QStandardItemModel;
 class QTableWidget;
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class LookupCombo; }
+namespace tarn::ui { class LookupCombo; class LookupDelegate; class ListEdits; }
 
 namespace tarn::production {
 
@@ -50,6 +51,13 @@ public:
     void BitBtn3Click();
     void btnGridPrnClick();
     QTableWidget* summaryGrid() const { return summaryGrid_; }
+    // Whether the list shows the summed orders only (it then stays as it is across postings).
+    bool summaryFilterInUse() const { return summaryFiltered_; }
+    // The item cell of Grid3 (with 712055 and the edit right; nullptr otherwise): entering it
+    // asks whether the line's item may change, a row chosen re-itemises the line.
+    ui::LookupDelegate* itemPicker() const { return itemPicker_; }
+    // The current line's item changed to the item of that code; true when it changed.
+    bool dblkitemExit(int line, const QString& itemCode);
     // The current component line: "替换" by the current substitute, "填加到材料表中", and its
     // deletion; true when the list changed.
     bool btnChangeClick();
@@ -64,6 +72,8 @@ private:
     void setSearchColumn(const QString& column);
     void showOrderSides(int row);
     void fillTable(QTableWidget* table, const QString& sql, const QVariantList& values);
+    // Hides the orders not in the summary.
+    void applySummaryFilter();
 
     TdmUpdata& dm_;
     WipIssue& issue_;
@@ -75,6 +85,10 @@ private:
     QTableWidget* specials_ = nullptr;
     QTableWidget* summaryGrid_ = nullptr;
     QStandardItemModel* needs_ = nullptr;
+    std::unique_ptr<ui::ListEdits> itemEdits_;
+    ui::LookupDelegate* itemPicker_ = nullptr;
+    QList<int> summaryOrders_;
+    bool summaryFiltered_ = false;
     QString searchColumn_ = QStringLiteral("INV_ITEN_CODE");
     QString text_;
 };

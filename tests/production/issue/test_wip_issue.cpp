@@ -224,6 +224,36 @@ TEST_F(WipIssueFlow, AShortLotSplitsTheLine)
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG28")));
 }
 
+// With sales-order material a made item's lot held by an open sales order is refused; one of a
+// finished or closed order may be taken after checking.
+TEST_F(WipIssueFlow, ALotHeldByAnOpenSalesOrderIsRefused)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (id, CURRENT_STATE) VALUES (1, '5'), (2, '9')"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID) VALUES (61, 1), (62, 2)"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SoLineID = CASE WHEN id = ? THEN 61 ELSE 62 END "
+                            "WHERE id IN (?, ?)"),
+             {lotA, lotA, lotB});
+    const db::DataSet choices = issue->LotChoices(0);
+    ASSERT_EQ(choices.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const bool held = choices.value(r, QStringLiteral("inLineID")).toInt() == lotA;
+        const QVariant before = issue->Lines().value(0, QStringLiteral("intransLineID"));
+        op.clear();
+        EXPECT_EQ(CellText(choices, r, "CanUse"), held ? QStringLiteral("订单占用不可挪用") : QStringLiteral("可以选择_请核对"));
+        EXPECT_EQ(issue->ChooseLot(0, choices, r), held ? WipIssue::Result::Refused : WipIssue::Result::Done);
+        if (held) {
+            EXPECT_EQ(op.lastText(), QStringLiteral("订单占用不可挪用"));
+            EXPECT_EQ(issue->Lines().value(0, QStringLiteral("intransLineID")), before);
+        } else {
+            EXPECT_EQ(issue->Lines().value(0, QStringLiteral("intransLineID")).toInt(), lotB);
+        }
+    }
+}
+
 TEST_F(WipIssueFlow, PostingMovesStockOrderAndAllocationsAndFinishesTheOrder)
 {
     standard();

@@ -15,6 +15,7 @@
 #include "shared/FormRegistry.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -96,6 +97,7 @@ TEST_F(WipIssueForm, OpensByItsMenuCodeAndSearchesOrders)
     Open();
     TWipIssueOrdersPage& orders = *form->ordersPage();
     EXPECT_EQ(orders.listRows()->rowCount(), 0);  // empty until searched
+    EXPECT_EQ(orders.itemPicker(), nullptr);      // items change only with 712055
     Search(QStringLiteral("P"));
     ASSERT_EQ(orders.listRows()->rowCount(), 2);
     const int row = orders.rowOfKey(1);
@@ -239,6 +241,29 @@ TEST_F(WipIssueForm, SumsTheTickedOrdersMaterial)
     orders.btnGridPrnClick();
     ASSERT_FALSE(shell->prints.empty());
     EXPECT_EQ(shell->prints.back().rows, 1);
+
+    // With the summary in use a posting leaves the list as it was: the ticks of the window
+    // and the filter stay, and the posted order leaves it.
+    ASSERT_EQ(orders.btnCAlcuClick(), 1);
+    ui::ListRowsModel* rows = orders.listRows();
+    ASSERT_TRUE(rows->setData(rows->index(orders.rowOfKey(2), rows->columnOf(QStringLiteral("UPDATE_TO_NEXT"))), Qt::Unchecked,
+                              Qt::CheckStateRole));
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    ASSERT_TRUE(form->btn_OutClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    op.answerConfirm(true);
+    ASSERT_EQ(form->docPage()->BitBtn1Click(), int(WipIssue::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(orders.summaryFilterInUse());
+    EXPECT_LT(orders.rowOfKey(1), 0);
+    ASSERT_GE(orders.rowOfKey(3), 0);
+    EXPECT_TRUE(orders.grid()->isRowHidden(orders.grid()->viewRow(orders.rowOfKey(3))));
+    EXPECT_FALSE(orders.grid()->isRowHidden(orders.grid()->viewRow(orders.rowOfKey(2))));
+    EXPECT_TRUE(orders.tickedOrders().isEmpty());
+    // Without the filter a new search starts from the ticks stored.
+    orders.SpeedButton1Click();
+    EXPECT_FALSE(orders.summaryFilterInUse());
+    EXPECT_FALSE(orders.grid()->isRowHidden(orders.grid()->viewRow(orders.rowOfKey(3))));
+    EXPECT_TRUE(orders.reopen(2));
+    EXPECT_EQ(orders.tickedOrders(), QList<int>{2});
 }
 
 // The component tab replaces a line by its substitute, adds one and refuses an issued line.
@@ -265,12 +290,101 @@ TEST_F(WipIssueForm, ChangesTheComponentLinesOfTheCurrentOrder)
     ASSERT_TRUE(orders.btnChangeClick()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = 101")), 30);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = 5 AND WIP_ID = 1")), 2);
-    // Order 2's line was issued from: it stays.
+    // The item cell re-itemises a line not issued from, once asked (MSG21).
+    ASSERT_NE(orders.itemPicker(), nullptr);
+    const int added = orders.detailRows()->rowOfKey(
+        c().scalar(QStringLiteral("SELECT MAX(id) FROM WIP_SubItems_ALL WHERE WIP_ID = 1")));
+    ASSERT_GE(added, 0);
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(orders.dblkitemExit(added, QStringLiteral("P2"))) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG21")));
+    EXPECT_EQ(orders.detailRows()->value(added, QStringLiteral("ITEM_CODE")).toString().trimmed(), QStringLiteral("P2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 1 AND INV_ITEM_ID = 8")), 1);
+    // Answered no, the line keeps its item.
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(orders.dblkitemExit(added, QStringLiteral("S1")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 1 AND INV_ITEM_ID = 8")), 1);
+
+    // Order 2's line was issued from: it stays, and its item cell does not open.
     orders.grid()->setCurrentSourceRow(orders.rowOfKey(2));
     orders.detailGrid()->setCurrentSourceRow(0);
     EXPECT_FALSE(orders.deleteComponentLine());
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG22")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 201")), 1);
+    op.clear();
+    ui::GridView& grid3 = *orders.detailGrid();
+    grid3.edit(grid3.model()->index(grid3.viewRow(0), orders.detailRows()->columnOf(QStringLiteral("ITEM_CODE"))));
+    EXPECT_TRUE(grid3.findChildren<ui::LookupCombo*>().isEmpty());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG20")));
+    EXPECT_FALSE(orders.dblkitemExit(0, QStringLiteral("S1")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 201 AND INV_ITEM_ID = 1")), 1);
+}
+
+// With sales-order material the document page shows the order's requirements beside the
+// line, keeps the build's lot of a made item while the kit is whole, and follows the lot
+// chosen; a lot an open sales order holds is refused.
+TEST_F(WipIssueForm, FollowsTheSalesOrderRequirementsOfTheOrderAndTheLot)
+{
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (id, CURRENT_STATE) VALUES (1, '5'), (2, '5'), (3, '9')"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID) VALUES (61, 1), (62, 2), (63, 3)"));
+    c().exec(QStringLiteral("UPDATE WIP_Main SET SOURCE_LINE_id = 61 WHERE id = 1"));
+    // Made lots: received from work orders for sales-order lines.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_TYPE = 'WIP' WHERE Transaction_type = 'I'"));
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SoLineID = CASE WHEN WAREHOUSE_AREA_LOCATION_CODE = 'L1' "
+                            "THEN 61 ELSE 62 END"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, SUB_ITEM_ID, New_Item_id, NdChgeToNum) "
+                            "VALUES (1, 61, 8, 1, 2), (2, 63, 9, 1, 4)"));
+    Open();
+    Search(QStringLiteral("P1"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(1));
+    // The order's own lot holds 12 of the 20: six sets, asked about.
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_OutClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TWipIssueDocPage& docs = *form->docPage();
+    ASSERT_EQ(form->issue().Lines().rowCount(), 1);
+    docs.showIssue();
+    docs.linesGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(docs.tv1()->rowCount(), 1);
+    const QModelIndex root = docs.tv1()->index(0, 0);
+    EXPECT_EQ(docs.tv1()->data(root).toString(), QStringLiteral("M1_物料M1"));
+    EXPECT_EQ(docs.tv1()->property("soLine").toInt(), 61);
+    ASSERT_EQ(docs.requirements1()->rowCount(), 1);
+    EXPECT_EQ(docs.tv1Change(root), 0);
+    // The build's lot stays while the order's kit is whole.
+    EXPECT_TRUE(docs.locationLocked());
+    EXPECT_EQ(docs.dblc_LocExit(), int(WipIssue::Result::Refused));
+
+    // The order's lot goes to a closed order: no kit, the line may take another lot.
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SoLineID = 63 WHERE SoLineID = 61"));
+    docs.showIssue();
+    docs.linesGrid()->setCurrentSourceRow(0);
+    EXPECT_FALSE(docs.locationLocked());
+    const db::DataSet choices = form->issue().LotChoices(0);
+    ASSERT_EQ(choices.rowCount(), 2);
+    for (int r = 0; r < choices.rowCount(); ++r) {
+        const bool held = choices.value(r, QStringLiteral("SoLineID")).toInt() == 62;
+        op.clear();
+        op.answerConfirm(false);
+        EXPECT_EQ(docs.lotChosen(0, WipIssue::LotChoiceKey(choices, r)),
+                  int(held ? WipIssue::Result::Refused : WipIssue::Result::Done));
+        // The location stays L1 either way; the lot's tree follows the lot chosen.
+        EXPECT_EQ(form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString().trimmed(),
+                  QStringLiteral("L1"));
+        EXPECT_EQ(docs.TV2()->property("soLine").toInt(), held ? 62 : 63);
+        ASSERT_EQ(docs.TV2()->rowCount(), 1);
+        EXPECT_EQ(docs.TV2()->data(docs.TV2()->index(0, 0)).toString(), QStringLiteral("M1_物料M1"));
+        EXPECT_EQ(docs.requirements2()->rowCount(), held ? 0 : 1);
+        EXPECT_EQ(docs.TV2Change(docs.TV2()->index(0, 0)), held ? -1 : 0);
+        if (held) {
+            EXPECT_EQ(op.lastText(), QStringLiteral("订单占用不可挪用"));
+        }
+    }
+    EXPECT_EQ(docs.BitBtn5Click(), int(WipIssue::Result::Dropped));
 }
 
 } // namespace
