@@ -384,7 +384,6 @@ TEST_F(WipIssueForm, FollowsTheSalesOrderRequirementsOfTheOrderAndTheLot)
             EXPECT_EQ(op.lastText(), QStringLiteral("订单占用不可挪用"));
         }
     }
-    if (auto* side = form->findChild<QTabWidget*>(QStringLiteral("PageControl3"))) side->setCurrentIndex(2);
     EXPECT_EQ(docs.BitBtn5Click(), int(WipIssue::Result::Dropped));
 }
 
