@@ -83,7 +83,7 @@ void AddDemoMaintenanceRecords(db::Connection& conn)
             on(days.at(-ago + 1, 10));
             faultManager.Request(id, n % 2 ? QStringLiteral("1") : QStringLiteral("2"), QStringLiteral("请尽快安排"));
         }
-        if (ago > 30) {
+        if (ago > 70) {
             on(days.at(-ago + 2, 15));
             faults.Handle(id, QString::number(1 + n % 3), QStringLiteral("已安排维修"));
         }

@@ -4,10 +4,13 @@
 // - equipment_register.png: 设备资源登记, the machining category with its resources, the first
 //   resource's basic page.
 // - equipment_inspection.png: 设备点检监控, the year's inspections, failed ones in red and blue.
+// - fault_monitor.png: 设备故障监控, the year's faults, those waiting in red, the handled in blue,
+//   the resource's fault history beside them.
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
 #include "quality/maintenance/TfrmRS_Info.h"
+#include "quality/maintenance/TfrmRS_RecordAudit.h"
 #include "quality/maintenance/TfrmRS_rsAudit.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
@@ -46,6 +49,14 @@ int main(int argc, char** argv)
         form.dtpBegin->setDate(form.dtpEnd->date().addYears(-1));
         form.BitBtn1Click();
         ok = SavePicture(form, out, QStringLiteral("equipment_inspection.png")) && ok;
+    }
+    {
+        quality::TfrmRS_TroubleAduit form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.dtpBegin->setDate(form.dtpEnd->date().addYears(-1));
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("fault_monitor.png")) && ok;
     }
     return ok ? 0 : 1;
 }
