@@ -113,18 +113,23 @@ TRecordEntryPage::TRecordEntryPage(MaintenanceRecord& record, const QList<ui::In
     inspector_->setRows(rows);
     if (context().conn)
         guarded([&] { inspector_->limitTo(context().conn->columnFacts(), QString::fromLatin1(record_.Info().table)); });
-    auto* buttons = new QHBoxLayout;
+    buttons_ = new QHBoxLayout;
     BitBtn4 = new QPushButton(QStringLiteral("提交"), this);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn5 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn4);
-    buttons->addWidget(BitBtn5);
+    buttons_->addStretch(1);
+    buttons_->addWidget(BitBtn4);
+    buttons_->addWidget(BitBtn5);
     layout->addWidget(inspector_);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
     ShowRecord();
+}
+
+void TRecordEntryPage::AddButton(QPushButton* button)
+{
+    buttons_->addWidget(button);
 }
 
 void TRecordEntryPage::ShowRecord()
@@ -146,6 +151,8 @@ TRecordEntry::TRecordEntry(TdmUpdata& dm, RecordKind kind, MonitorKind role, QWi
     setWindowTitle(QString::fromUtf8(shape.title));
     resources_ = new TResourceSearchList(dm, context(), false);
     resources_->setObjectName(QStringLiteral("TRecordResourceList"));
+    // Only the fault report lets the titles choose the search column; the others search codes.
+    resources_->setTitlesChooseColumn(kind == RecordKind::Trouble);
     resources_->setDetail(shape.records, QStringLiteral("SELECT * FROM %1 WHERE Resource_id = ?").arg(QString::fromLatin1(info.table)),
                           QStringLiteral("ID"));
     resources_->setDetailParameter(QStringLiteral("ID"));
@@ -170,8 +177,23 @@ TRecordEntry::TRecordEntry(TdmUpdata& dm, RecordKind kind, MonitorKind role, QWi
         entryPage_ = new TRecordEntryPage(record_, shape.rows, context());
         connect(entryPage_->BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
         connect(entryPage_->BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+        if (kind == RecordKind::Trouble) {
+            auto* closeButton = new QPushButton(QStringLiteral("关闭"), entryPage_);
+            closeButton->setObjectName(QStringLiteral("BitBtn6"));
+            entryPage_->AddButton(closeButton);
+            connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+        }
         addPage(entryPage_, QString::fromUtf8(shape.pageCaption));
     }
+    // A record still being entered goes as a cancel would take it: a repair order keeps what
+    // was typed.
+    setCloseWork([this] {
+        if (!record_.IsOpen())
+            return;
+        if (entryPage_)
+            entryPage_->inspector()->commitPending();
+        record_.Cancel();
+    });
     resources_->BitBtn2Click();
     showPage(resources_);
     resize(1080, 700);

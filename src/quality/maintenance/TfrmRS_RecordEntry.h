@@ -8,6 +8,7 @@
 #include "quality/maintenance/MaintenanceRecords.h"
 #include "quality/maintenance/ResourceLists.h"
 
+class QHBoxLayout;
 class QPushButton;
 class QToolButton;
 
@@ -30,6 +31,8 @@ public:
     ui::RowInspector* inspector() const { return inspector_; }
     // Shows the record being entered (none: every editor empty).
     void ShowRecord();
+    // A further button after "取消".
+    void AddButton(QPushButton* button);
 
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;
@@ -37,6 +40,7 @@ public:
 private:
     MaintenanceRecord& record_;
     ui::RowInspector* inspector_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
 };
 
 class TRecordEntry : public ui::PageHolder {

@@ -133,6 +133,30 @@ TEST_F(MaintenanceRecordForms, RepairOrdersAreStoredAtOnceAndTheListSetsTheirSta
     EXPECT_EQ(manager.CreateButton(), nullptr);
 }
 
+TEST_F(MaintenanceRecordForms, ClosingWithARecordOpenDropsAFaultAndKeepsARepairOrder)
+{
+    resource(1, QStringLiteral("CNC-01"));
+    {
+        TfrmRS_TroubleNew faults(*dm);
+        faults.show();
+        ASSERT_TRUE(faults.BitBtn1Click());
+        ASSERT_TRUE(faults.EntryPage()->inspector()->setFieldText(QStringLiteral("PartOfTrouble"), QStringLiteral("主轴")));
+        QPushButton* closeButton = faults.EntryPage()->findChild<QPushButton*>(QStringLiteral("BitBtn6"));
+        ASSERT_NE(closeButton, nullptr);
+        closeButton->click();
+        EXPECT_FALSE(faults.Record().IsOpen());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceTrouble")), 0);
+    {
+        TfrmRS_Maintain orders(*dm);
+        orders.show();
+        ASSERT_TRUE(orders.BitBtn1Click());
+        ASSERT_TRUE(orders.EntryPage()->inspector()->setFieldText(QStringLiteral("MaintainInfo"), QStringLiteral("换皮带")));
+        orders.close();
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT cur_state || MaintainInfo FROM ResourceMaintain")), QStringLiteral("NEW换皮带"));
+}
+
 TEST_F(MaintenanceRecordForms, MonitorsListTheDaysHandleRequestAndShowTheHistory)
 {
     resource(1, QStringLiteral("R1"));
