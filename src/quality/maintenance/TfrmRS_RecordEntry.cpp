@@ -6,6 +6,7 @@
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -108,6 +109,9 @@ TRecordEntryPage::TRecordEntryPage(MaintenanceRecord& record, const QList<ui::In
 {
     setObjectName(QStringLiteral("TRecordEntryPage"));
     auto* layout = new QVBoxLayout(this);
+    resource_ = new QLabel(this);
+    resource_->setObjectName(QStringLiteral("lblResource"));
+    layout->addWidget(resource_);
     inspector_ = new ui::RowInspector(this);
     inspector_->setObjectName(QStringLiteral("inspRecord"));
     inspector_->setRows(rows);
@@ -130,6 +134,11 @@ TRecordEntryPage::TRecordEntryPage(MaintenanceRecord& record, const QList<ui::In
 void TRecordEntryPage::AddButton(QPushButton* button)
 {
     buttons_->addWidget(button);
+}
+
+void TRecordEntryPage::ShowResource(const QString& text)
+{
+    resource_->setText(text);
 }
 
 void TRecordEntryPage::ShowRecord()
@@ -219,6 +228,10 @@ bool TRecordEntry::BitBtn1Click()
     resources_->detailGrid()->setEnabled(false);
     if (create_)
         create_->setEnabled(false);
+    const int row = resources_->currentRow();
+    entryPage_->ShowResource(QStringLiteral("资源：%1  %2")
+                                 .arg(resources_->valueOfRow(row, QStringLiteral("CODE")).toString(),
+                                      resources_->valueOfRow(row, QStringLiteral("NAME")).toString()));
     entryPage_->ShowRecord();
     showPage(entryPage_);
     return true;

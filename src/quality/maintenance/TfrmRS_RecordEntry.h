@@ -9,6 +9,7 @@
 #include "quality/maintenance/ResourceLists.h"
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -33,6 +34,8 @@ public:
     void ShowRecord();
     // A further button after "取消".
     void AddButton(QPushButton* button);
+    // The resource the record is for, above the record.
+    void ShowResource(const QString& text);
 
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;
@@ -41,6 +44,7 @@ private:
     MaintenanceRecord& record_;
     ui::RowInspector* inspector_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
+    QLabel* resource_ = nullptr;
 };
 
 class TRecordEntry : public ui::PageHolder {

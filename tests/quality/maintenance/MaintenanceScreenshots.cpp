@@ -7,11 +7,14 @@
 // - repair_orders.png: 设备维修, the resources with the repair orders of one under them.
 // - fault_monitor.png: 设备故障监控, the year's faults, those waiting in red, the handled in blue,
 //   the resource's fault history beside them.
-// Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+// - fault_entry.png: 设备故障报告, a fault of a resource being entered (then cancelled).
+// Nothing is stored but the cancelled fault's code. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
 #include "quality/maintenance/TfrmRS_Info.h"
 #include "quality/maintenance/TfrmRS_RecordAudit.h"
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/GridView.h"
 #include "quality/maintenance/TfrmRS_RecordEntry.h"
 #include "quality/maintenance/TfrmRS_rsAudit.h"
 #include "shared/TGlobalParams.h"
@@ -71,6 +74,16 @@ int main(int argc, char** argv)
         form.dtpBegin->setDate(form.dtpEnd->date().addYears(-1));
         form.BitBtn1Click();
         ok = SavePicture(form, out, QStringLiteral("fault_monitor.png")) && ok;
+    }
+    {
+        quality::TfrmRS_TroubleNew form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.Resources()->grid()->setCurrentSourceRow(2);
+        form.BitBtn1Click();
+        form.EntryPage()->inspector()->setFieldText(QStringLiteral("PartOfTrouble"), QStringLiteral("主轴"));
+        ok = SavePicture(form, out, QStringLiteral("fault_entry.png")) && ok;
+        form.BitBtn5Click();
     }
     return ok ? 0 : 1;
 }
