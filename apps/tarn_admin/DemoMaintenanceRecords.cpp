@@ -13,14 +13,14 @@ namespace tarn {
 
 namespace {
 
-struct DemoRecordTexts {
+struct DemoMaintTexts {
     const char* part;
     const char* info;
     const char* reason;
     const char* measure;
 };
 
-const DemoRecordTexts DemoFaults[] = {
+const DemoMaintTexts DemoMaintFaults[] = {
     {"主轴", "主轴异响", "轴承磨损", "更换主轴轴承"},
     {"液压站", "油压波动", "溢流阀卡滞", "清洗溢流阀"},
     {"冷却系统", "切削液不出", "水泵电机烧毁", "更换水泵电机"},
@@ -28,7 +28,7 @@ const DemoRecordTexts DemoFaults[] = {
     {"电气柜", "频繁跳闸", "接触器触点烧蚀", "更换接触器"},
 };
 
-const DemoRecordTexts DemoAccidents[] = {
+const DemoMaintTexts DemoMaintAccidents[] = {
     {"", "夹具松脱撞刀", "装夹未锁紧", "修复刀塔并培训操作工"},
     {"", "叉车碰撞货架", "转弯车速过快", "更换货架立柱，限速警示"},
     {"", "压装机压伤工件", "行程开关失灵", "更换行程开关"},
@@ -68,7 +68,7 @@ void AddDemoMaintenanceRecords(db::Connection& conn)
         quality::MaintenanceRecord r(dm, quality::RecordKind::Trouble);
         if (!r.Create(resources[(n * 3) % resources.size()]))
             continue;
-        const DemoRecordTexts& t = DemoFaults[n % 5];
+        const DemoMaintTexts& t = DemoMaintFaults[n % 5];
         db::DataSet& row = r.record();
         row.setValue(0, QStringLiteral("PartOfTrouble"), QString::fromUtf8(t.part));
         row.setValue(0, QStringLiteral("TroubleInfo"), QString::fromUtf8(t.info));
@@ -96,7 +96,7 @@ void AddDemoMaintenanceRecords(db::Connection& conn)
         quality::MaintenanceRecord r(dm, quality::RecordKind::Maintain);
         if (!r.Create(resources[(n * 5 + 1) % resources.size()]))
             continue;
-        const DemoRecordTexts& t = DemoFaults[(n + 2) % 5];
+        const DemoMaintTexts& t = DemoMaintFaults[(n + 2) % 5];
         db::DataSet& row = r.record();
         row.setValue(0, QStringLiteral("PartOfMaintain"), QString::fromUtf8(t.part));
         row.setValue(0, QStringLiteral("MaintainInfo"), QString::fromUtf8(t.measure));
@@ -128,7 +128,7 @@ void AddDemoMaintenanceRecords(db::Connection& conn)
         quality::MaintenanceRecord r(dm, quality::RecordKind::Accident);
         if (!r.Create(resources[(n * 9 + 2) % resources.size()]))
             continue;
-        const DemoRecordTexts& t = DemoAccidents[n];
+        const DemoMaintTexts& t = DemoMaintAccidents[n];
         db::DataSet& row = r.record();
         row.setValue(0, QStringLiteral("AccidentInfo"), QString::fromUtf8(t.info));
         row.setValue(0, QStringLiteral("AccidentReason"), QString::fromUtf8(t.reason));

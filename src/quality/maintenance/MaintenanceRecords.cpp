@@ -12,14 +12,14 @@ namespace tarn::quality {
 
 namespace {
 
-const QString RecordKey = QStringLiteral("ID");
+const QString MaintRecordKey = QStringLiteral("ID");
 
-QString RecordText(const db::DataSet& rows, int row, const char* column)
+QString MaintRecordText(const db::DataSet& rows, int row, const char* column)
 {
     return rows.value(row, QString::fromLatin1(column)).toString();
 }
 
-RecordKindInfo MakeTrouble()
+RecordKindInfo MaintTroubleKind()
 {
     return {RecordKind::Trouble,
             "ResourceTrouble",
@@ -41,7 +41,7 @@ RecordKindInfo MakeTrouble()
             {QStringLiteral("AuditAskType"), QStringLiteral("AuditAskComment")}};
 }
 
-RecordKindInfo MakeMaintain()
+RecordKindInfo MaintRepairKind()
 {
     return {RecordKind::Maintain,
             "ResourceMaintain",
@@ -65,7 +65,7 @@ RecordKindInfo MakeMaintain()
              QStringLiteral("COMMENT")}};
 }
 
-RecordKindInfo MakeAccident()
+RecordKindInfo MaintAccidentKind()
 {
     return {RecordKind::Accident,
             "ResourceAccident",
@@ -87,9 +87,9 @@ RecordKindInfo MakeAccident()
 
 const RecordKindInfo& KindInfo(RecordKind kind)
 {
-    static const RecordKindInfo trouble = MakeTrouble();
-    static const RecordKindInfo maintain = MakeMaintain();
-    static const RecordKindInfo accident = MakeAccident();
+    static const RecordKindInfo trouble = MaintTroubleKind();
+    static const RecordKindInfo maintain = MaintRepairKind();
+    static const RecordKindInfo accident = MaintAccidentKind();
     switch (kind) {
     case RecordKind::Trouble: return trouble;
     case RecordKind::Maintain: return maintain;
@@ -133,7 +133,7 @@ bool MaintenanceRecord::Create(int resourceId)
         return false;
     record_.load(dm_.Data_01(), QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
     const int row = record_.appendRow();
-    record_.setValue(row, RecordKey, id);
+    record_.setValue(row, MaintRecordKey, id);
     record_.setValue(row, QStringLiteral("Resource_id"), resourceId);
     record_.setValue(row, QString::fromLatin1(info_.codeColumn), dm_.NextDocCode(info_.codeKind));
     record_.setValue(row, QStringLiteral("cur_state"), QStringLiteral("NEW"));
@@ -149,7 +149,7 @@ bool MaintenanceRecord::Create(int resourceId)
 
 bool MaintenanceRecord::Write()
 {
-    return basedata::SaveAtOnce(dm_, record_, QString::fromLatin1(info_.table), {RecordKey});
+    return basedata::SaveAtOnce(dm_, record_, QString::fromLatin1(info_.table), {MaintRecordKey});
 }
 
 QString MaintenanceRecord::validate() const
@@ -157,7 +157,7 @@ QString MaintenanceRecord::validate() const
     if (record_.rowCount() == 0)
         return {};
     for (const auto& r : info_.required)
-        if (RecordText(record_, 0, r.column).trimmed().isEmpty())
+        if (MaintRecordText(record_, 0, r.column).trimmed().isEmpty())
             return service_.Msg(info_.section, r.key);
     return {};
 }

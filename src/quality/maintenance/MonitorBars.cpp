@@ -11,7 +11,7 @@ namespace tarn::quality {
 
 namespace {
 
-QComboBox* MarkChooser(const MonitorMark& mark, QWidget* parent)
+QComboBox* MaintMarkChooser(const MonitorMark& mark, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(mark.boxName));
@@ -21,7 +21,7 @@ QComboBox* MarkChooser(const MonitorMark& mark, QWidget* parent)
     return box;
 }
 
-QLineEdit* MarkNote(const char* name, QWidget* parent)
+QLineEdit* MaintMarkNote(const char* name, QWidget* parent)
 {
     auto* note = new QLineEdit(parent);
     note->setObjectName(QString::fromLatin1(name));
@@ -70,10 +70,10 @@ MonitorMarksBar AddMonitorMarks(ui::ListForm& form, MonitorMark duty, MonitorMar
     auto* marks = new QWidget(&form);
     auto* row = new QHBoxLayout(marks);
     row->setContentsMargins(0, 0, 0, 0);
-    bar.duty = MarkChooser(duty, marks);
-    bar.dutyNote = MarkNote("edtDutyComment", marks);
-    bar.ask = MarkChooser(ask, marks);
-    bar.askNote = MarkNote("edtAskComment", marks);
+    bar.duty = MaintMarkChooser(duty, marks);
+    bar.dutyNote = MaintMarkNote("edtDutyComment", marks);
+    bar.ask = MaintMarkChooser(ask, marks);
+    bar.askNote = MaintMarkNote("edtAskComment", marks);
     row->addWidget(new QLabel(duty.caption + QStringLiteral("："), marks));
     row->addWidget(bar.duty);
     row->addWidget(new QLabel(duty.caption + QStringLiteral("说明："), marks));

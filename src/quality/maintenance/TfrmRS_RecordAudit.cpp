@@ -15,7 +15,7 @@ namespace tarn::quality {
 
 namespace {
 
-QList<ui::GridColumn> RecordColumns(RecordKind kind, bool duty)
+QList<ui::GridColumn> MaintRecordColumns(RecordKind kind, bool duty)
 {
     using C = ui::GridColumn;
     QList<C> columns{C::text(QStringLiteral("CODE"), QStringLiteral("资源编码")), C::text(QStringLiteral("NAME"), QStringLiteral("资源名称"))};
@@ -77,7 +77,7 @@ TRecordMonitorForm::TRecordMonitorForm(TdmUpdata& dm, RecordKind kind, MonitorKi
     edtAskComment = marks_.askNote;
 
     grid()->setObjectName(QStringLiteral("Grid1"));
-    const QList<ui::GridColumn> columns = RecordColumns(kind, duty);
+    const QList<ui::GridColumn> columns = MaintRecordColumns(kind, duty);
     setColumns(columns);
     if (duty) {
         // The responsible person's texts are written by the record's ID as they are left.
@@ -96,7 +96,7 @@ TRecordMonitorForm::TRecordMonitorForm(TdmUpdata& dm, RecordKind kind, MonitorKi
         return QColor();
     });
     gridHistory = addQueryPage(QStringLiteral("gridHistory"), trouble ? QStringLiteral("资源故障历史信息") : QStringLiteral("资源事故历史信息"),
-                               RecordColumns(kind, false), monitor_.HistoryQuery().select, QStringLiteral("ID"),
+                               MaintRecordColumns(kind, false), monitor_.HistoryQuery().select, QStringLiteral("ID"),
                                {QStringLiteral("Resource_id")});
     if (gridHistory)
         gridHistory->sortByColumn(int(columns.size()) - 1, Qt::DescendingOrder);
@@ -132,7 +132,7 @@ void TRecordMonitorForm::BitBtn1Click()
     setListQuery(q.select, q.values, QStringLiteral("ID"));
     runQuery();
     // Newest first: the creation time descending (the last column).
-    grid()->sortByColumn(int(RecordColumns(monitor_.Info().kind, true).size()) - 1, Qt::DescendingOrder);
+    grid()->sortByColumn(int(MaintRecordColumns(monitor_.Info().kind, true).size()) - 1, Qt::DescendingOrder);
     ShowChoices();
 }
 

@@ -14,16 +14,13 @@ namespace tarn::quality {
 
 namespace {
 
-using R = ui::InspectorRow;
-using C = ui::GridColumn;
-
-ui::InspectorRow ShownOnly(ui::InspectorRow row)
+ui::InspectorRow MaintShownOnly(ui::InspectorRow row)
 {
     row.readOnly = true;
     return row;
 }
 
-struct EntryShape {
+struct MaintEntryShape {
     const char* title;
     const char* createText;
     const char* pageCaption;
@@ -31,8 +28,10 @@ struct EntryShape {
     QList<ui::GridColumn> records;
 };
 
-EntryShape ShapeOf(RecordKind kind, MonitorKind role)
+MaintEntryShape MaintEntryShapeOf(RecordKind kind, MonitorKind role)
 {
+    using R = ui::InspectorRow;
+    using C = ui::GridColumn;
     const auto created = [](QList<C> columns) {
         columns.prepend(C::choice(QStringLiteral("cur_state"), QStringLiteral("状态"), RecordStates()));
         columns << C::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间"));
@@ -69,7 +68,7 @@ EntryShape ShapeOf(RecordKind kind, MonitorKind role)
                  R::text(QStringLiteral("treat_with_people"), QStringLiteral("维修人")),
                  R::text(QStringLiteral("COMMENT"), QStringLiteral("备注")),
                  R::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间")),
-                 ShownOnly(R::integer(QStringLiteral("CREATED_BY"), QStringLiteral("建立人")))},
+                 MaintShownOnly(R::integer(QStringLiteral("CREATED_BY"), QStringLiteral("建立人")))},
                 {C::choice(QStringLiteral("cur_state"), QStringLiteral("状态"), RecordStates(), !manager),
                  C::text(QStringLiteral("CODE_Maintain"), QStringLiteral("维修单号")),
                  C::text(QStringLiteral("PartOfMaintain"), QStringLiteral("维修部位"), !manager),
@@ -155,7 +154,7 @@ void TRecordEntryPage::ShowRecord()
 TRecordEntry::TRecordEntry(TdmUpdata& dm, RecordKind kind, MonitorKind role, QWidget* parent)
     : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), record_(dm, kind), edits_(dm, kind, role)
 {
-    const EntryShape shape = ShapeOf(kind, role);
+    const MaintEntryShape shape = MaintEntryShapeOf(kind, role);
     const RecordKindInfo& info = record_.Info();
     setWindowTitle(QString::fromUtf8(shape.title));
     resources_ = new TResourceSearchList(dm, context(), false);
