@@ -1,7 +1,8 @@
-// Equipment maintenance on 20,000 resources with 100,000 inspection sheets and 500,000
-// readings (the generator's maintenance part), against plain SELECTs of the same rows in the
-// same run on the same database:
+// Equipment maintenance on 20,000 resources with 100,000 inspection sheets, 500,000 readings
+// and 50,000 faults, repair orders and accidents (the generator's maintenance part), against
+// plain SELECTs of the same rows in the same run on the same database:
 //   BM_PlainYearSearch / BM_MonitorYearSearch   a year's sheets of the monitor's search
+//   BM_PlainFaultYear / BM_FaultMonitorYear     a year's faults of the fault monitor's search
 //   BM_PlainTrendRows / BM_Trend                one characteristic's readings on a resource,
 //                                               100 resources, and their trend points
 //   BM_PlainResourceScan / BM_ResourceSearch    resources whose code holds a text, 100 texts,
@@ -13,6 +14,7 @@
 #include "ScriptedOperator.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "quality/maintenance/MaintenanceRecords.h"
 #include "quality/maintenance/MaintenanceService.h"
 #include "shared/TdmUpdata.h"
 #include <QApplication>
@@ -43,7 +45,8 @@ public:
             db_ = std::make_unique<test::TestDb>();
             auto conn = db_->connect();
             facts_ = bench::GenerateRefMaintenance(*conn, LastDay);
-            std::printf("maintenance: %d resources, %d sheets, %d readings\n", facts_.resources, facts_.sheets, facts_.readings);
+            std::printf("maintenance: %d resources, %d sheets, %d readings, %d records\n", facts_.resources, facts_.sheets,
+                        facts_.readings, facts_.records);
         });
         return *db_;
     }
@@ -95,6 +98,45 @@ void BM_MonitorYearSearch(benchmark::State& state)
         const int n = bench::ReadAll(session.dm.Data_01(), q.select + QStringLiteral(" ORDER BY b.CHECK_TIME DESC, b.id DESC"), q.values);
         if (n != expected)
             Fault("year search", QStringLiteral("%1 rows, %2 expected").arg(n).arg(expected));
+        rows += n;
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+int PlainFaultRows(db::Connection& conn)
+{
+    return bench::ReadAll(conn,
+                          QStringLiteral("SELECT a.CODE, a.NAME, b.* FROM TECHRESOURCE a JOIN ResourceTrouble b ON a.ID = b.Resource_id "
+                                         "WHERE b.CREATION_DATE > ? AND b.CREATION_DATE <= ? ORDER BY b.CREATION_DATE DESC, b.ID DESC"),
+                          {QDateTime(YearFrom, QTime(0, 0)), QDateTime(LastDay, QTime(23, 59, 59, 999))});
+}
+
+void BM_PlainFaultYear(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    auto conn = MaintenanceDatabase::Get().db().connect();
+    long rows = 0;
+    for (auto _ : state)
+        rows += PlainFaultRows(*conn);
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_FaultMonitorYear(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    MaintenanceSession session;
+    quality::RecordMonitor monitor(session.dm, quality::RecordKind::Trouble, quality::MonitorKind::Duty);
+    const int expected = PlainFaultRows(session.dm.Data_01());
+    if (expected == 0)
+        Fault("fault year search", QStringLiteral("no faults in the year"));
+    long rows = 0;
+    for (auto _ : state) {
+        const auto q = monitor.SearchQuery(YearFrom, LastDay, QString());
+        const int n = bench::ReadAll(session.dm.Data_01(), q.select + quality::RecordMonitor::NewestFirst(), q.values);
+        if (n != expected)
+            Fault("fault year search", QStringLiteral("%1 rows, %2 expected").arg(n).arg(expected));
         rows += n;
     }
     state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
@@ -197,6 +239,8 @@ int main(int argc, char** argv)
         argc, argv,
         {.runs = {{"BM_PlainYearSearch", BM_PlainYearSearch},
                   {"BM_MonitorYearSearch", BM_MonitorYearSearch},
+                  {"BM_PlainFaultYear", BM_PlainFaultYear},
+                  {"BM_FaultMonitorYear", BM_FaultMonitorYear},
                   {"BM_PlainTrendRows", BM_PlainTrendRows},
                   {"BM_Trend", BM_Trend},
                   {"BM_PlainResourceScan", BM_PlainResourceScan},
@@ -204,6 +248,7 @@ int main(int argc, char** argv)
          .summary = bench::RatioSummary(
              "equipment maintenance against plain SELECTs of the same rows (same database, same run)",
              {{"a year's monitor search", "BM_MonitorYearSearch", "BM_PlainYearSearch", "rows_per_s"},
+              {"a year's fault monitor search", "BM_FaultMonitorYear", "BM_PlainFaultYear", "rows_per_s"},
               {"one characteristic's trend", "BM_Trend", "BM_PlainTrendRows", "trends_per_s"},
               {"resource search", "BM_ResourceSearch", "BM_PlainResourceScan", "searches_per_s"}}),
          .cleanup = [] { MaintenanceDatabase::Get().reset(); }});

@@ -75,6 +75,7 @@
 #include "DemoWarehouses.h"
 #include "DemoCustoms.h"
 #include "DemoMaintenance.h"
+#include "DemoMaintenanceRecords.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -157,6 +158,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
     AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
+    AddDemoMaintenanceRecords(conn); // after the register: a year of faults, repair orders and accidents
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
 }

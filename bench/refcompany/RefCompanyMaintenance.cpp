@@ -43,6 +43,23 @@ RefMaintenanceFacts GenerateRefMaintenance(db::Connection& conn, const QDate& la
                                          "48 + n % 5, 49 + n % 3, 50, 0, 0, m.CHECK_TIME "
                                          "FROM s JOIN RESOURCECheck m ON m.id = (n - 1) / ? + 1"),
               {sheets * perSheet, perSheet, perSheet, perSheet, perSheet});
+    // Record n of a kind: resource n * 7 spread over the register, created evenly over the two
+    // years; the older ones handled ('2'), one in ten still waiting ('1').
+    const struct { const char* table; const char* code; const char* text; const char* prefix; int count; } kinds[] = {
+        {"ResourceTrouble", "CODE_Trouble", "PartOfTrouble", "FR", size.faults},
+        {"ResourceMaintain", "CODE_Maintain", "PartOfMaintain", "RO", size.repairOrders},
+        {"ResourceAccident", "CODE_Accident", "AccidentInfo", "AR", size.accidents}};
+    for (const auto& k : kinds) {
+        if (k.count <= 0)
+            continue;
+        const int apart = std::max(1, 730 * 24 * 60 / k.count);
+        conn.exec(Numbers() + QStringLiteral("INSERT INTO %1 (ID, Resource_id, %2, cur_state, %3, CREATION_DATE, CREATED_BY) "
+                                             "SELECT n, (n * 7 - 1) % ? + 1, '%4' || CAST(n AS VARCHAR(10)), "
+                                             "CASE WHEN n % 10 = 0 THEN '1' ELSE '2' END, 'P' || CAST(n % 31 AS VARCHAR(10)), %5, 1 FROM s")
+                      .arg(QString::fromLatin1(k.table), QString::fromLatin1(k.code), QString::fromLatin1(k.text),
+                           QString::fromLatin1(k.prefix), conn.dialect().addDays(QStringLiteral("?"), QStringLiteral("(n * ?) / 1440.0"))),
+                  {k.count, resources, first, apart});
+    }
     tx.commit();
     // The planner learns the new tables' sizes (PostgreSQL plans a fresh table as a small one).
     if (conn.dialect().isPostgres())
@@ -50,6 +67,8 @@ RefMaintenanceFacts GenerateRefMaintenance(db::Connection& conn, const QDate& la
     f.resources = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TECHRESOURCE")).toInt();
     f.sheets = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM RESOURCECheck")).toInt();
     f.readings = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ResourceCheck_detail")).toInt();
+    for (const auto& k : kinds)
+        f.records += conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(k.table))).toInt();
     return f;
 }
 

@@ -2,6 +2,8 @@
 #include "quality/maintenance/ResourceLists.h"
 #include "quality/maintenance/TfrmRS_CheckInput.h"
 #include "quality/maintenance/TfrmRS_Info.h"
+#include "quality/maintenance/TfrmRS_RecordAudit.h"
+#include "quality/maintenance/TfrmRS_RecordEntry.h"
 #include "quality/maintenance/TfrmRS_rsAudit.h"
 #include "shared/FormRegistry.h"
 #include "quality/characteristics/TfrmCodeBase_ItemSpecial_new.h"
@@ -37,6 +39,22 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(InspectionManagerCode),
                       FormOf(QStringLiteral("TfrmRS_rsAudit_MANAGE"),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_rsAudit_MANAGE(dm, parent); }));
+
+    // Faults, repair orders and accidents, their monitors and the manager's variants.
+    const auto record = [&registry](const char* code, const char* cls, auto make) {
+        registry.Register(QString::fromLatin1(code), FormOf(QString::fromLatin1(cls), make));
+    };
+    record(TroubleEntryCode, "TfrmRS_TroubleNew", [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_TroubleNew(dm, parent); });
+    record(MaintainEntryCode, "TfrmRS_Maintain", [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_Maintain(dm, parent); });
+    record(MaintainManagerCode, "TfrmRS_Maintain_Manage",
+           [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_Maintain_Manage(dm, parent); });
+    record(AccidentEntryCode, "TfrmRS_AccidentNew", [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_AccidentNew(dm, parent); });
+    record(TroubleMonitorCode, "TfrmRS_TroubleAduit", [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_TroubleAduit(dm, parent); });
+    record(TroubleManagerCode, "TfrmRS_TroubleAduit_MANAGE",
+           [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_TroubleAduit_MANAGE(dm, parent); });
+    record(AccidentMonitorCode, "TfrmRS_AccidentAudit", [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_AccidentAudit(dm, parent); });
+    record(AccidentManagerCode, "TfrmRS_AccidentAudit_Manage",
+           [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_AccidentAudit_Manage(dm, parent); });
 }
 
 } // namespace tarn::quality

@@ -64,7 +64,7 @@ TResourceSearchList::TResourceSearchList(TdmUpdata& dm, ui::FormContext ctx, boo
     connect(BitBtn2, &QPushButton::clicked, this, &TResourceSearchList::BitBtn2Click);
     connect(edtInput, &QLineEdit::returnPressed, this, &TResourceSearchList::BitBtn2Click);
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (section >= 0 && section < columns_.size())
+        if (titlesChoose_ && section >= 0 && section < columns_.size())
             Grid1TitleButtonClick(columns_.at(section).field);
     });
 }

@@ -30,6 +30,8 @@ public:
     void Grid1TitleButtonClick(const QString& field);
     int CurrentResource() const;
     ResourceSearch& Search() { return search_; }
+    // Whether a title clicked chooses the search column (else the code is always searched).
+    void setTitlesChooseColumn(bool choose) { titlesChoose_ = choose; }
 
     QLabel* lbl_Name = nullptr;
     QLineEdit* edtInput = nullptr;
@@ -42,6 +44,7 @@ private:
     ResourceSearch search_;
     QList<ui::GridColumn> columns_;
     bool byPosition_ = false;
+    bool titlesChoose_ = true;
 };
 
 // Rows of a resource beside the list, in a row editor.

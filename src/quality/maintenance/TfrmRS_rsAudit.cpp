@@ -4,6 +4,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "quality/maintenance/MonitorBars.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
@@ -57,16 +58,6 @@ QList<ui::GridColumn> ReadingColumns()
     return columns;
 }
 
-QComboBox* ChoiceBox(const char* name, const QList<QPair<QString, QString>>& choices, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItem(QString(), QString());
-    for (const auto& c : choices)
-        box->addItem(c.second, c.first);
-    return box;
-}
-
 } // namespace
 
 TfrmRS_rsAudit::TfrmRS_rsAudit(TdmUpdata& dm, QWidget* parent) : TfrmRS_rsAudit(dm, MonitorKind::Duty, parent) {}
@@ -79,61 +70,26 @@ TfrmRS_rsAudit::TfrmRS_rsAudit(TdmUpdata& dm, MonitorKind kind, QWidget* parent)
     filterBar()->hide();
 
     // The search row: the resource text, the dates, "查询" and "返回".
-    auto* search = new QWidget(this);
-    auto* row = new QHBoxLayout(search);
-    row->setContentsMargins(0, 0, 0, 0);
-    Label3 = new QLabel(QStringLiteral("资源编码："), search);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    edtCode = new QLineEdit(search);
-    edtCode->setObjectName(QStringLiteral("edtCode"));
-    const QDate today = dm.SessionNow().date();
-    dtpBegin = new QDateEdit(QDate(today.year(), 1, 1), search);
-    dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
-    dtpBegin->setCalendarPopup(true);
-    dtpEnd = new QDateEdit(today, search);
-    dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
-    dtpEnd->setCalendarPopup(true);
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), search);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto* back = new QPushButton(QStringLiteral("返回"), search);
-    back->setObjectName(QStringLiteral("BitBtn7"));
-    row->addWidget(Label3);
-    row->addWidget(edtCode, 1);
-    row->addWidget(new QLabel(QStringLiteral("从"), search));
-    row->addWidget(dtpBegin);
-    row->addWidget(new QLabel(QStringLiteral("到"), search));
-    row->addWidget(dtpEnd);
-    row->addWidget(BitBtn1);
-    row->addWidget(back);
-    addInput(QString(), search);
+    const MonitorSearchBar bar = AddMonitorSearch(*this, dm.SessionNow().date(), QStringLiteral("从"), QStringLiteral("到"));
+    Label3 = bar.label;
+    edtCode = bar.code;
+    dtpBegin = bar.begin;
+    dtpEnd = bar.end;
+    BitBtn1 = bar.search;
 
     // The handling and the request of the current sheet: each kind edits its own.
-    auto* marks = new QWidget(this);
-    auto* markRow = new QHBoxLayout(marks);
-    markRow->setContentsMargins(0, 0, 0, 0);
-    wwDBComboBox1 = ChoiceBox("wwDBComboBox1", {{QStringLiteral("1"), QStringLiteral("已校准")}, {QStringLiteral("2"), QStringLiteral("已解决")}}, marks);
-    edtDutyComment = new QLineEdit(marks);
-    edtDutyComment->setObjectName(QStringLiteral("edtDutyComment"));
-    edtDutyComment->setMaxLength(100);
-    wwDBComboBox2 = ChoiceBox("wwDBComboBox2", {{QStringLiteral("1"), QStringLiteral("查明原因")}, {QStringLiteral("2"), QStringLiteral("尽快维护")}}, marks);
-    edtAskComment = new QLineEdit(marks);
-    edtAskComment->setObjectName(QStringLiteral("edtAskComment"));
-    edtAskComment->setMaxLength(100);
-    markRow->addWidget(new QLabel(QStringLiteral("处理："), marks));
-    markRow->addWidget(wwDBComboBox1);
-    markRow->addWidget(new QLabel(QStringLiteral("处理说明："), marks));
-    markRow->addWidget(edtDutyComment, 1);
-    markRow->addWidget(new QLabel(QStringLiteral("要求："), marks));
-    markRow->addWidget(wwDBComboBox2);
-    markRow->addWidget(new QLabel(QStringLiteral("要求说明："), marks));
-    markRow->addWidget(edtAskComment, 1);
-    addInput(QString(), marks);
-    const bool duty = kind == MonitorKind::Duty;
-    const bool canEdit = rights().canEdit;
-    wwDBComboBox1->setEnabled(duty && canEdit);
-    edtDutyComment->setEnabled(duty && canEdit);
-    wwDBComboBox2->setEnabled(!duty && canEdit);
-    edtAskComment->setEnabled(!duty && canEdit);
+    marks_ = AddMonitorMarks(*this,
+                             {"wwDBComboBox1", QStringLiteral("处理"),
+                              {{QStringLiteral("1"), QStringLiteral("已校准")}, {QStringLiteral("2"), QStringLiteral("已解决")}},
+                              "DutyMoniType", "DutyMoniComment"},
+                             {"wwDBComboBox2", QStringLiteral("要求"),
+                              {{QStringLiteral("1"), QStringLiteral("查明原因")}, {QStringLiteral("2"), QStringLiteral("尽快维护")}},
+                              "AuditAskType", "AuditAskComment"},
+                             kind == MonitorKind::Duty, rights().canEdit);
+    wwDBComboBox1 = marks_.duty;
+    edtDutyComment = marks_.dutyNote;
+    wwDBComboBox2 = marks_.ask;
+    edtAskComment = marks_.askNote;
 
     grid()->setObjectName(QStringLiteral("Grid1"));
     setColumns(SheetColumns());
@@ -155,12 +111,7 @@ TfrmRS_rsAudit::TfrmRS_rsAudit(TdmUpdata& dm, MonitorKind kind, QWidget* parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmRS_rsAudit::BitBtn1Click);
     connect(edtCode, &QLineEdit::returnPressed, this, &TfrmRS_rsAudit::BitBtn1Click);
-    connect(back, &QPushButton::clicked, this, &QWidget::close);
-    connect(wwDBComboBox1, &QComboBox::activated, this, [this] { wwDBComboBox1Exit(); });
-    connect(edtDutyComment, &QLineEdit::editingFinished, this, [this] {
-        if (!wwDBComboBox1->currentData().toString().isEmpty())
-            wwDBComboBox1Exit();
-    });
+    OnMarkLeft(this, wwDBComboBox1, edtDutyComment, [this] { wwDBComboBox1Exit(); });
     connect(this, &ListForm::currentRowChanged, this, [this] { ShowChoices(); });
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QList<ui::GridColumn> columns = SheetColumns();
@@ -254,15 +205,7 @@ QVariant TfrmRS_rsAudit::CurrentSheet() const
 void TfrmRS_rsAudit::ShowChoices()
 {
     const int row = currentRow();
-    const auto show = [&](QComboBox* box, QLineEdit* note, const char* type, const char* comment) {
-        const QSignalBlocker quietBox(box);
-        const QSignalBlocker quietNote(note);
-        const QString stored = row >= 0 ? valueOfRow(row, QString::fromLatin1(type)).toString().trimmed() : QString();
-        box->setCurrentIndex(std::max(0, box->findData(stored)));
-        note->setText(row >= 0 ? valueOfRow(row, QString::fromLatin1(comment)).toString() : QString());
-    };
-    show(wwDBComboBox1, edtDutyComment, "DutyMoniType", "DutyMoniComment");
-    show(wwDBComboBox2, edtAskComment, "AuditAskType", "AuditAskComment");
+    marks_.Show([&](const QString& field) { return row >= 0 ? valueOfRow(row, field) : QVariant(); });
 }
 
 bool TfrmRS_rsAudit::wwDBComboBox1Exit()
@@ -340,11 +283,7 @@ void TfrmRS_rsAudit::ShowTrend(int readingRow)
 
 TfrmRS_rsAudit_MANAGE::TfrmRS_rsAudit_MANAGE(TdmUpdata& dm, QWidget* parent) : TfrmRS_rsAudit(dm, MonitorKind::Manager, parent)
 {
-    connect(wwDBComboBox2, &QComboBox::activated, this, [this] { wwDBComboBox2Exit(); });
-    connect(edtAskComment, &QLineEdit::editingFinished, this, [this] {
-        if (!wwDBComboBox2->currentData().toString().isEmpty())
-            wwDBComboBox2Exit();
-    });
+    OnMarkLeft(this, wwDBComboBox2, edtAskComment, [this] { wwDBComboBox2Exit(); });
 }
 
 bool TfrmRS_rsAudit_MANAGE::wwDBComboBox2Exit()

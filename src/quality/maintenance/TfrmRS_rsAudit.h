@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/ui/ListForm.h"
 #include "quality/maintenance/MaintenanceService.h"
+#include "quality/maintenance/MonitorBars.h"
 
 class QComboBox;
 class QDateEdit;
@@ -59,6 +60,7 @@ protected:
 
     TdmUpdata& dm_;
     InspectionMonitor monitor_;
+    MonitorMarksBar marks_;
 
 private:
     void BuildTrendPage();

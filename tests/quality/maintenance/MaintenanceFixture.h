@@ -63,6 +63,20 @@ protected:
                                 "VALUE1, VALUE2, VALUE3, VALUE4, VALUE5) VALUES (?, ?, ?, 80, 5, 5, ?, ?, ?, ?, ?, ?)"),
                  QVariantList{id, sheetId, code, at} + values);
     }
+    // A fault, repair order or accident row in a state, as its entry would have left it.
+    void addRecord(const char* table, int id, int resourceId, const QDateTime& at, const QString& state)
+    {
+        c().exec(QStringLiteral("INSERT INTO %1 (ID, Resource_id, cur_state, CREATION_DATE) VALUES (?, ?, ?, ?)").arg(QString::fromLatin1(table)),
+                 {id, resourceId, state, at});
+    }
+    // The work-list rows of the fault, repair-order and accident functions.
+    void addRecordWorkLists()
+    {
+        for (const char* code : {"RS1020", "MN7020", "RS1030", "MN7030", "RS1040", "MN7040"})
+            c().exec(QStringLiteral("INSERT INTO Menu (bh, mc, lx, px_bh, Btn_lab, MENU_MAIN, MENU_SUB, COMMENT, WORK_NUM) "
+                                    "VALUES (?, ?, '1', '1', ?, 'main', 'sub', 'note', 0)"),
+                     {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(code)});
+    }
     int count(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toInt(); }
     QString text(const QString& sql, const QVariantList& values = {}) { return c().scalar(sql, values).toString().trimmed(); }
     int work(const QString& code) { return count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = ?"), {code}); }

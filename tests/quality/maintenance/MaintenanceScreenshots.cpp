@@ -4,10 +4,18 @@
 // - equipment_register.png: 设备资源登记, the machining category with its resources, the first
 //   resource's basic page.
 // - equipment_inspection.png: 设备点检监控, the year's inspections, failed ones in red and blue.
-// Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
+// - repair_orders.png: 设备维修, the resources with the repair orders of one under them.
+// - fault_monitor.png: 设备故障监控, the year's faults, those waiting in red, the handled in blue,
+//   the resource's fault history beside them.
+// - fault_entry.png: 设备故障报告, a fault of a resource being entered (then cancelled).
+// Nothing is stored but the cancelled fault's code. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
 #include "quality/maintenance/TfrmRS_Info.h"
+#include "quality/maintenance/TfrmRS_RecordAudit.h"
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/GridView.h"
+#include "quality/maintenance/TfrmRS_RecordEntry.h"
 #include "quality/maintenance/TfrmRS_rsAudit.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
@@ -46,6 +54,36 @@ int main(int argc, char** argv)
         form.dtpBegin->setDate(form.dtpEnd->date().addYears(-1));
         form.BitBtn1Click();
         ok = SavePicture(form, out, QStringLiteral("equipment_inspection.png")) && ok;
+    }
+    {
+        quality::TfrmRS_Maintain form(dm);
+        form.resize(1280, 720);
+        form.show();
+        // The resource with the most orders.
+        const QVariant busiest = c.scalar(QStringLiteral("SELECT Resource_id FROM ResourceMaintain GROUP BY Resource_id "
+                                                         "ORDER BY COUNT(*) DESC, Resource_id"));
+        for (int r = 0; r < form.Resources()->rowCount(); ++r)
+            if (form.Resources()->valueOfRow(r, QStringLiteral("ID")) == busiest)
+                form.Resources()->grid()->setCurrentSourceRow(r);
+        ok = SavePicture(form, out, QStringLiteral("repair_orders.png")) && ok;
+    }
+    {
+        quality::TfrmRS_TroubleAduit form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.dtpBegin->setDate(form.dtpEnd->date().addYears(-1));
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("fault_monitor.png")) && ok;
+    }
+    {
+        quality::TfrmRS_TroubleNew form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.Resources()->grid()->setCurrentSourceRow(2);
+        form.BitBtn1Click();
+        form.EntryPage()->inspector()->setFieldText(QStringLiteral("PartOfTrouble"), QStringLiteral("主轴"));
+        ok = SavePicture(form, out, QStringLiteral("fault_entry.png")) && ok;
+        form.BitBtn5Click();
     }
     return ok ? 0 : 1;
 }
