@@ -8,6 +8,7 @@
 #include "quality/characteristics/TfrmSysSETCheckValue.h"
 #include "quality/receipt/TfrmINVCHKREWK.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
+#include "quality/records/QualityRecordForms.h"
 
 namespace tarn::quality {
 
@@ -37,6 +38,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(InspectionManagerCode),
                       FormOf(QStringLiteral("TfrmRS_rsAudit_MANAGE"),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_rsAudit_MANAGE(dm, parent); }));
+
+    // The quality-system records of departments, equipment and items.
+    RegisterRecordForms(registry);
 }
 
 } // namespace tarn::quality
