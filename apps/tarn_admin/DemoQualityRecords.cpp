@@ -9,14 +9,14 @@ namespace tarn {
 
 namespace {
 
-struct DemoEntry {
+struct QltDemoEntry {
     const char* table;
     QList<QPair<const char*, const char*>> values; // column, text (a count or ratio as digits)
     int startDays;                                 // START_DATE: the demo day plus this
 };
 
 // One entry of a table for the owner, posted through the record pages' data.
-void AddDemoEntry(TdmUpdata& dm, const DemoDays& days, qint64 owner, const QString& ownerText, const DemoEntry& e)
+void AddQltDemoEntry(TdmUpdata& dm, const DemoDays& days, qint64 owner, const QString& ownerText, const QltDemoEntry& e)
 {
     const quality::RecordTable* table = quality::FindRecordTable(QString::fromLatin1(e.table));
     if (!table)
@@ -56,7 +56,7 @@ void AddDemoQualityRecords(db::Connection& conn)
 
     // The quality department (105) and the machining shop.
     const int quality = 6;
-    const DemoEntry qualityEntries[] = {
+    const QltDemoEntry qualityEntries[] = {
         {"MQM_01_quality_aim",
          {{"QUALITY_POLICY", "质量第一，顾客满意"}, {"QUALITY_AIM", "出厂合格率99.5%"}, {"customer_complain", "每季度不超过2起"},
           {"badness_in_wip", "工序不良率低于0.8%"}, {"badness_in_po", "来料不良率低于1%"}, {"who_answer_for", "品质部经理"},
@@ -72,9 +72,9 @@ void AddDemoQualityRecords(db::Connection& conn)
         {"MQM_04_record", {{"manage_object", "检验记录"}, {"manage_method", "按月装订，保存三年"}}, -90},
         {"MQM_15_defend_method", {{"badness_name", "外圆尺寸超差"}, {"op_method", "隔离、全检"}, {"defend_method", "增加首件和巡检频次"}}, -30},
     };
-    for (const DemoEntry& e : qualityEntries)
-        AddDemoEntry(dm, days, quality, nodeText(quality), e);
-    const DemoEntry shopEntries[] = {
+    for (const QltDemoEntry& e : qualityEntries)
+        AddQltDemoEntry(dm, days, quality, nodeText(quality), e);
+    const QltDemoEntry shopEntries[] = {
         {"MQM_08_MAN", {{"operator_chgr", "新员工上岗"}, {"infom_path", "班组长通知品质部"}, {"author_path", "培训合格后车间主任认可"},
                         {"treat_with_method", "首批产品全检"}}, -60},
         {"MQM_08_equip", {{"equip_chge", "更换主轴轴承"}, {"infom_path", "设备科通知车间"}, {"author_path", "试切合格"},
@@ -84,31 +84,31 @@ void AddDemoQualityRecords(db::Connection& conn)
           {"tools_used", "千分尺"}, {"things_consider", "追溯上一次合格检验后的产品"}, {"project_affirm", "刀具磨损"}},
          -10},
     };
-    for (const DemoEntry& e : shopEntries)
-        AddDemoEntry(dm, days, Machining, nodeText(Machining), e);
+    for (const QltDemoEntry& e : shopEntries)
+        AddQltDemoEntry(dm, days, Machining, nodeText(Machining), e);
 
     // The first lathe of the machining shop and its first process.
     const qint64 lathe = c.scalar(QStringLiteral("SELECT MIN(ID) FROM WIP_EQUIPMENT WHERE DEPT_ID = ?"), {Machining}).toLongLong();
     if (lathe > 0) {
-        const DemoEntry machineEntries[] = {
+        const QltDemoEntry machineEntries[] = {
             {"MQM_22_equip_manager", {{"weakness", "主轴温升"}, {"pos_easy_change", "刀架定位"}, {"pos_not_firm", "尾座"},
                                       {"maintain_method", "每班清理，每周加油"}}, -60},
             {"MQM_23_equip_check", {{"check_prj_daily", "油位、气压"}, {"check_prj_interval", "主轴精度"}, {"check_frequency", "每季度"},
                                     {"abnormity_method", "停机报修"}}, -60},
         };
-        for (const DemoEntry& e : machineEntries)
-            AddDemoEntry(dm, days, lathe, nodeText(Machining), e);
+        for (const QltDemoEntry& e : machineEntries)
+            AddQltDemoEntry(dm, days, lathe, nodeText(Machining), e);
         const qint64 process = c.scalar(QStringLiteral("SELECT id FROM WIP_EQUIPMENT_Technics WHERE Equip_id = ? ORDER BY CODE, id"),
                                         {lathe}).toLongLong();
         if (process > 0) {
-            const DemoEntry processEntries[] = {
+            const QltDemoEntry processEntries[] = {
                 {"MQM_19_task_instructor", {{"task_sequence", "装夹、粗车、精车、检测"}, {"work_condition", "转速800转，进给0.2"},
                                             {"work_method", "按图纸加工"}, {"material_manage", "毛坯去毛刺后上机"},
                                             {"work_equip", "三爪卡盘"}, {"check_equip", "外径千分尺"}}, -60},
                 {"MQM_26_work_level", {{"manage_level", "首件检验加巡检"}, {"how_to_better", "引入SPC控制外径"}}, -20},
             };
-            for (const DemoEntry& e : processEntries)
-                AddDemoEntry(dm, days, process, nodeText(Machining), e);
+            for (const QltDemoEntry& e : processEntries)
+                AddQltDemoEntry(dm, days, process, nodeText(Machining), e);
         }
     }
 
@@ -118,7 +118,7 @@ void AddDemoQualityRecords(db::Connection& conn)
     if (item.rowCount() > 0) {
         const qint64 id = item.value(0, QStringLiteral("ID")).toLongLong();
         const QString code = item.value(0, QStringLiteral("CODE")).toString();
-        const DemoEntry itemEntries[] = {
+        const QltDemoEntry itemEntries[] = {
             {"MQM_21_reuse_manager", {{"reuse_material", "本厂回收料"}, {"mix_rate", "0.2"}, {"mix_method", "与新料按比例混合"}}, -90},
             {"MQM_24_longtime_inWarehouse", {{"judge_standard", "入库超过一年"}, {"manage_method", "单独标识存放"},
                                              {"recheck_regulate", "出库前重新检验"}}, -90},
@@ -126,8 +126,8 @@ void AddDemoQualityRecords(db::Connection& conn)
                                          {"spilth_identify", "红色周转箱"}, {"design_change_pdt_identify", "加贴变更号"},
                                          {"special_buy_pdt", "特采单随货"}}, -90},
         };
-        for (const DemoEntry& e : itemEntries)
-            AddDemoEntry(dm, days, id, code, e);
+        for (const QltDemoEntry& e : itemEntries)
+            AddQltDemoEntry(dm, days, id, code, e);
     }
 }
 
