@@ -2,12 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/RowInspector.h"
-#include "platform/ui/RowNavigator.h"
 #include "shared/TdmUpdata.h"
-#include <QItemSelectionModel>
-#include <QScrollArea>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace tarn::quality {
@@ -62,47 +57,18 @@ TRecordPage::TRecordPage(TdmUpdata& dm, const RecordTable& table, QWidget* paren
     Model = new ui::DataSetModel(this);
     Model->setDataSet(&data_->Rows());
     Model->setColumns(columns);
-    Grid = ui::NewReadGrid(this, "Grid", Model);
+    editor_ = ui::NewRecordEditor(this, "Grid", Model, *data_, "Navigator", rows);
+    Grid = editor_.grid;
     Grid->setObjectName(QStringLiteral("Grid_") + QString::fromLatin1(table.table)); // unique in its form
-    Navigator = new ui::RowNavigator(*Grid, *Model, *data_, this);
-    Navigator->setObjectName(QStringLiteral("Navigator"));
-    Navigator->setEditOnInsert(false);
-    Navigator->setEnabled(canEdit);
-
-    Inspector = new ui::RowInspector(this);
-    Inspector->setObjectName(QStringLiteral("Inspector"));
-    Inspector->setRows(rows);
+    Navigator = editor_.navigator;
+    Inspector = editor_.inspector;
     Inspector->limitTo(dm.Data_01().columnFacts(), data_->TableName());
-    Inspector->setModel(Model);
-    Inspector->setReadOnly(!canEdit);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(Inspector);
-
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(Grid);
-    split->addWidget(scroll);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(Navigator, 0, Qt::AlignLeft);
-    layout->addWidget(split, 1);
-
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { BindCurrent(); });
-    connect(Model, &QAbstractItemModel::modelReset, this, [this] { BindCurrent(); });
-    connect(Model, &QAbstractItemModel::rowsInserted, this, [this] { BindCurrent(); });
-    connect(Model, &QAbstractItemModel::rowsRemoved, this, [this] { BindCurrent(); });
-    BindCurrent();
+    editor_.addTo(layout).setEditable(canEdit);
 }
 
 TRecordPage::~TRecordPage() = default;
-
-void TRecordPage::BindCurrent()
-{
-    const int row = Grid->currentSourceRow();
-    Inspector->bind(&data_->Rows(), row >= 0 && row < data_->Rows().rowCount() ? row : -1);
-}
 
 void TRecordPage::Open()
 {
@@ -123,14 +89,13 @@ bool TRecordPage::SetOwner(qint64 ownerId, const QString& ownerText)
 
 bool TRecordPage::PostPending()
 {
-    Inspector->commitPending();
-    return Navigator->PostPending();
+    return editor_.postPending();
 }
 
 void TRecordPage::ShowRows()
 {
     Navigator->Reload(0);
-    BindCurrent();
+    editor_.showCurrent();
 }
 
 } // namespace tarn::quality

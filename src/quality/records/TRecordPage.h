@@ -4,12 +4,12 @@
 // the stamps read-only. Entries change only through the editor and the navigator. Without the
 // edit right the editor only shows and the navigator is off; the grid can still be browsed.
 #pragma once
+#include "platform/ui/RecordEditor.h"
 #include "quality/records/QualityRecords.h"
 #include <QWidget>
 #include <memory>
 
 namespace tarn { class TdmUpdata; }
-namespace tarn::ui { class DataSetModel; class GridView; class RowInspector; class RowNavigator; }
 
 namespace tarn::quality {
 
@@ -39,9 +39,8 @@ public:
     ui::RowInspector* Inspector = nullptr;
 
 private:
-    void BindCurrent();
-
     std::unique_ptr<TQualityRecords> data_;
+    ui::RecordEditor editor_;
 };
 
 } // namespace tarn::quality
