@@ -76,6 +76,7 @@
 #include "DemoCustoms.h"
 #include "DemoMaintenance.h"
 #include "DemoMaintenanceRecords.h"
+#include "DemoQualityRecords.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -161,6 +162,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMaintenanceRecords(conn); // after the register: a year of faults, repair orders and accidents
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
+    AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
 }
 
 } // namespace tarn

@@ -10,6 +10,7 @@
 #include "quality/characteristics/TfrmSysSETCheckValue.h"
 #include "quality/receipt/TfrmINVCHKREWK.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
+#include "quality/records/QualityRecordForms.h"
 
 namespace tarn::quality {
 
@@ -55,6 +56,8 @@ void RegisterForms(FormRegistry& registry)
     record(AccidentMonitorCode, "TfrmRS_AccidentAudit", [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_AccidentAudit(dm, parent); });
     record(AccidentManagerCode, "TfrmRS_AccidentAudit_Manage",
            [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_AccidentAudit_Manage(dm, parent); });
+    // The quality-system records of departments, equipment and items.
+    RegisterRecordForms(registry);
 }
 
 } // namespace tarn::quality
