@@ -11,6 +11,7 @@
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
 #include "DemoDispatch.h"
+#include "DemoCompletion.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -159,6 +160,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
+    AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
 }
 
 } // namespace tarn

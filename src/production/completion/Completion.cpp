@@ -563,6 +563,51 @@ int Completion::PurgeEmptyDrafts(int userId)
                               {userId});
 }
 
+int Completion::RemoveProposals()
+{
+    db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
+    int removed = conn.exec(QStringLiteral("DELETE FROM WIP_Main WHERE CUR_State IN ('00', '01')"));
+    removed += conn.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = "
+                                        "WIP_LINES.MAIN_ID)"));
+    tx.commit();
+    return removed;
+}
+
+QList<QVariantMap> Completion::Materials(int wipId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT s.id, i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME, "
+                                                     "COALESCE(s.NEED_QTY, 0) AS NEED_QTY, COALESCE(s.QTY_ALLOTED, 0) AS "
+                                                     "QTY_ALLOTED, COALESCE(s.Qty_add, 0) AS Qty_add FROM WIP_SubItems_ALL s "
+                                                     "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND "
+                                                     "COALESCE(s.dept_id, 0) <> -9 ORDER BY s.id"),
+                                      {wipId});
+    return CompletionRows(q);
+}
+
+QString Completion::Requirement(int sourceLineId, int itemId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT TechComment FROM OM_So_Lines_Item_Changes WHERE SOLINEID = ? AND "
+                                                     "SUB_ITEM_ID = ? ORDER BY 1"),
+                                      {sourceLineId, itemId});
+    QStringList texts;
+    while (q.next())
+        if (!q.text(QStringLiteral("TechComment")).isEmpty())
+            texts << q.text(QStringLiteral("TechComment"));
+    return texts.join(QLatin1Char('\n'));
+}
+
+QList<QVariantMap> Completion::CheckResults(int recordId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT * FROM Qlt_Check_TechFNCH WHERE Main_id = ? ORDER BY ID"), {recordId});
+    return CompletionRows(q);
+}
+
+QList<QVariantMap> Completion::Operators(int equipId)
+{
+    return Dispatch(dm_).Operators(equipId);
+}
+
 bool Completion::IsLate(const QDateTime& planEnd, const QDateTime& now)
 {
     return planEnd.isValid() && planEnd.secsTo(now) > LateDays * 86400.0;
