@@ -206,4 +206,28 @@ TEST_F(CompletionForms, OpeningWithRescheduleOnRemovesProposalsAndChecksTheOptio
     EXPECT_FALSE(remote.chkUpdTime->isChecked());
 }
 
+TEST_F(CompletionForms, ALateFinishAsksToMoveTheFollowingWorkAndClosedOrdersCloseTheirLines)
+{
+    dm->GlobalParams().SetSys513060(true);
+    draft(101, {10, 0, 10});
+    ticketLine(2, 21, 2, 201);
+    {
+        TfrmMESWKFNSHIN form(*dm);
+        form.show();
+        ASSERT_TRUE(form.showLine(101));
+        // Planned to end on 10 May: the server's time is more than 1.2 days later.
+        op.answerConfirm(false);
+        ASSERT_TRUE(form.BitBtn3Click());
+        EXPECT_TRUE(shown().contains(msg("frmMESWKFNSHIN", "MSG33")));
+        EXPECT_EQ(form.lineCount(), 1);
+        // The order of the line left is closed since the list was read: "关闭工单" closes the line.
+        c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = 2"));
+        op.answerConfirm(true);
+        form.btnCancelClick();
+        EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 201")), QStringLiteral("Y"));
+        EXPECT_EQ(form.lineCount(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE '取消工单：TK-2%'")), 1);
+}
+
 } // namespace
