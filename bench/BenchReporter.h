@@ -5,6 +5,7 @@
 #pragma once
 #include "BenchDatabase.h"
 #include "TestDb.h"
+#include <atomic>
 #include <QCoreApplication>
 #include <QSet>
 #include <QString>
@@ -112,6 +113,34 @@ inline void Fault(const char* what, const QString& detail)
         std::fprintf(stderr, "fault (%s): %s\n", what, qPrintable(detail));
     }
     ++FaultCount();
+}
+
+// One call of `write` per iteration, tried again while a lock or serialisation conflict refuses
+// it (200 tries at most); a call that never goes through is counted in `failed` and is a fault
+// (`what`). The counter `counter` is the rate of the calls that went through.
+template <class Write>
+void RunRetriedWrites(benchmark::State& state, const char* counter, std::atomic<long>& failed, const char* what, Write write)
+{
+    long done = 0;
+    for (auto _ : state) {
+        QString error;
+        bool written = false;
+        for (int attempt = 0; attempt < 200 && !written; ++attempt) {
+            try {
+                write();
+                written = true;
+            } catch (const db::DbError& e) {
+                error = e.message();
+            }
+        }
+        if (written) {
+            ++done;
+        } else {
+            ++failed;
+            Fault(what, error);
+        }
+    }
+    state.counters[counter] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
 // A fault unless the check holds.

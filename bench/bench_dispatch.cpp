@@ -110,32 +110,7 @@ void CheckSlice()
     std::printf("calculated columns checked on %d of %lld lines\n", checked, static_cast<long long>(rows.size()));
 }
 
-// One dispatcher's saves: `save` writes one ticket of the hot lines, each scheduled q.
-template <class Save>
-void RunSaves(benchmark::State& state, Save save)
-{
-    long done = 0;
-    for (auto _ : state) {
-        QString error;
-        bool saved = false;
-        for (int attempt = 0; attempt < 200 && !saved; ++attempt) {
-            try {
-                save();
-                saved = true;
-            } catch (const db::DbError& e) {
-                error = e.message();
-            }
-        }
-        if (saved) {
-            ++done;
-        } else {
-            ++failedSaves;
-            bench::Fault("a ticket save failed 200 times", error);
-        }
-    }
-    state.counters["saves_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
-}
-
+// One dispatcher's saves: a ticket of the hot lines, each scheduled 1.
 void BM_SaveTicket(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
@@ -145,7 +120,7 @@ void BM_SaveTicket(benchmark::State& state)
     TdmUpdata& dm = s.dm;
     dm.GlobalParams().SetUserID(1);
     production::Dispatch d(dm);
-    RunSaves(state, [&] {
+    bench::RunRetriedWrites(state, "saves_per_s", failedSaves, "a ticket save failed 200 times", [&] {
         production::WorkTicket t;
         t.header[QStringLiteral("id")] = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_MAIN"), QStringLiteral("ID"));
         t.header[QStringLiteral("doc_code")] = QStringLiteral("BENCH");
@@ -164,7 +139,7 @@ void BM_BareWrites(benchmark::State& state)
         return;
     Prepare();
     auto conn = bench::RefDatabase::Get().db().connect();
-    RunSaves(state, [&] {
+    bench::RunRetriedWrites(state, "saves_per_s", failedSaves, "a ticket save failed 200 times", [&] {
         db::Transaction tx(*conn);
         const int header = ++bareKeys;
         conn->exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, doc_Code, EquipCode) VALUES (?, 'BARE', 'M1')"), {header});

@@ -11,6 +11,7 @@
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
 #include "DemoDispatch.h"
+#include "DemoCompletion.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -163,6 +164,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
+    AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
 }
 
 } // namespace tarn

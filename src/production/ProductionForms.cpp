@@ -9,6 +9,7 @@
 #include "production/extra/TfrmWipItemAddList.h"
 #include "production/pause/TfrmWIPSTSTP.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
+#include "production/completion/TfrmMESWKFNSHIN.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -86,6 +87,10 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmWIPSTPQRY::MenuCode),
                       FormOf(QString::fromLatin1(TfrmWIPSTPQRY::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmWIPSTPQRY(dm, parent); }));
+    // Completion reporting of the shop floor.
+    registry.Register(QString::fromLatin1(TfrmMESWKFNSHIN::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMESWKFNSHIN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMESWKFNSHIN(dm, parent); }));
 }
 
 } // namespace tarn::production

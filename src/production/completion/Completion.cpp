@@ -64,7 +64,8 @@ const char* const CompletionTicketColumns =
     "a.OperatorManName AS HeadOperatorName, a.UPDATE_TO_NEXT AS HeadClosed, c.TECH_SN_NUM, d.bom_id, d.NamePy, "
     "f.id AS WipID, c.QTY_PLAN AS ndAllQty, f.WIP_CODE AS OrderCode, c.QTY_CHECK_PASSED AS haveDownQty, c.equipID, "
     "c.PdtTechID, COALESCE(c.QtyChkErrSelf, 0) + COALESCE(c.QtyChkErr, 0) AS errQty, f.SOURCE_TYPE, c.TechWeight, "
-    "c.SingleRemder, c.BarCodeOk, f.SOURCE_LINE_id, f.Plan_por, c.DATE_PLAN_END AS LinePlanEnd";
+    "c.SingleRemder, c.BarCodeOk, f.SOURCE_LINE_id, f.Plan_por, c.DATE_PLAN_END AS LinePlanEnd, d.CODE AS ItemCode, "
+    "d.NAME AS ItemName";
 
 const char* const CompletionEditable[] = {
     "OperatorManCode", "OperatorManName", "OP_ID", "ActFinishQty", "QtyChkErrSelf", "QTY_CHECK_PASSED",
@@ -86,20 +87,24 @@ QList<QVariantMap> Completion::ListTicketLines(const CompletionSearch& search)
     const QString common = QStringLiteral(" a.ID = b.MAIN_ID AND b.WIP_LINE_ID = c.ID AND c.INV_ITEM_ID = d.ID AND "
                                           "c.MAIN_ID = f.id AND f.CUR_State NOT IN ('7', '8') AND a.UPDATE_TO_NEXT = 'N' "
                                           "AND (b.HasChanged = 'N' OR b.HasChanged IS NULL)");
+    // The routing step of an operation line: the one it was made from, else the product's step
+    // of its number (lines numbered in order of their steps carry the step itself).
+    const QString step = QStringLiteral("(e.id = c.PdtTechID OR (COALESCE(c.PdtTechID, 0) = 0 AND d.bom_id = e.BOM_PDT_ID AND "
+                                        "c.TECH_SN_NUM = e.SN_NUM))");
     QVariantList values;
     QString routed = QStringLiteral("SELECT %1, e.CHECKTECH_FIRST, e.NdTechCheck AS StepNdTechCheck, e.UNIT_PRICE AS StepPrice")
                          .arg(QString::fromLatin1(CompletionTicketColumns))
                      + from + QStringLiteral(", BOM_PDT_items_Technics e WHERE") + common
-                     + QStringLiteral(" AND COALESCE(f.SOURCE_TYPE, '') <> 'HAND' AND d.bom_id = e.BOM_PDT_ID AND "
-                                      "c.TECH_SN_NUM = e.SN_NUM AND (b.ActFinishQty IS NULL OR b.ActFinishQty < "
-                                      "COALESCE(b.QTY_ACTUAL_Schedule, 0) + COALESCE(b.ReclaimNum, 0))");
+                     + QStringLiteral(" AND COALESCE(f.SOURCE_TYPE, '') <> 'HAND' AND %1 AND (b.ActFinishQty IS NULL OR b.ActFinishQty < "
+                                      "COALESCE(b.QTY_ACTUAL_Schedule, 0) + COALESCE(b.ReclaimNum, 0))")
+                         .arg(step);
     QString plain = QStringLiteral("SELECT %1, '' AS CHECKTECH_FIRST, '' AS StepNdTechCheck, 0.0 AS StepPrice")
                         .arg(QString::fromLatin1(CompletionTicketColumns))
                     + from + QStringLiteral(" WHERE") + common
                     + QStringLiteral(" AND f.SOURCE_TYPE IN ('HAND', 'ADD') AND NOT EXISTS (SELECT 1 FROM "
-                                     "BOM_PDT_items_Technics e WHERE d.bom_id = e.BOM_PDT_ID AND c.TECH_SN_NUM = e.SN_NUM "
-                                     "AND f.SOURCE_TYPE <> 'HAND') AND (b.ActFinishQty IS NULL OR b.ActFinishQty < "
-                                     "COALESCE(b.QTY_PLAN, 0) + COALESCE(b.ReclaimNum, 0))");
+                                     "BOM_PDT_items_Technics e WHERE %1 AND f.SOURCE_TYPE <> 'HAND') AND (b.ActFinishQty IS NULL OR b.ActFinishQty < "
+                                     "COALESCE(b.QTY_PLAN, 0) + COALESCE(b.ReclaimNum, 0))")
+                        .arg(step);
     QVariantList routedValues, plainValues;
     if (search.oporId > 0) {
         routed += QStringLiteral(" AND b.id = ?");
@@ -133,6 +138,11 @@ QList<QVariantMap> Completion::ListTicketLines(const CompletionSearch& search)
         row.insert(QStringLiteral("candoqty"), CmpRound(CanDoQty(row), 2));
         row.insert(QStringLiteral("chkbasenum"), hand ? 0.0 : ChkBaseNum(row.value(QStringLiteral("pdttechid")).toInt()));
         row.insert(QStringLiteral("ndtechcheck"), row.value(QStringLiteral("stepndtechcheck")));
+        // Lines written without the item's code and name show the item's own.
+        if (CmpTxt(row, "inv_iten_code").isEmpty())
+            row.insert(QStringLiteral("inv_iten_code"), CmpTxt(row, "itemcode"));
+        if (CmpTxt(row, "inv_item_name").isEmpty())
+            row.insert(QStringLiteral("inv_item_name"), CmpTxt(row, "itemname"));
     }
     return rows;
 }
@@ -561,6 +571,51 @@ int Completion::PurgeEmptyDrafts(int userId)
     return dm_.Data_01().exec(QStringLiteral("DELETE FROM WIP_TECH_OPOR_Detail WHERE CREATED_BY = ? AND HasChanged IS NULL AND "
                                              "COALESCE(ActFinishQty, 0) = 0"),
                               {userId});
+}
+
+int Completion::RemoveProposals()
+{
+    db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
+    int removed = conn.exec(QStringLiteral("DELETE FROM WIP_Main WHERE CUR_State IN ('00', '01')"));
+    removed += conn.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = "
+                                        "WIP_LINES.MAIN_ID)"));
+    tx.commit();
+    return removed;
+}
+
+QList<QVariantMap> Completion::Materials(int wipId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT s.id, i.CODE AS INV_ITEM_CODE, i.NAME AS INV_ITEM_NAME, "
+                                                     "COALESCE(s.NEED_QTY, 0) AS NEED_QTY, COALESCE(s.QTY_ALLOTED, 0) AS "
+                                                     "QTY_ALLOTED, COALESCE(s.Qty_add, 0) AS Qty_add FROM WIP_SubItems_ALL s "
+                                                     "LEFT JOIN inv_items i ON i.ID = s.INV_ITEM_ID WHERE s.WIP_ID = ? AND "
+                                                     "COALESCE(s.dept_id, 0) <> -9 ORDER BY s.id"),
+                                      {wipId});
+    return CompletionRows(q);
+}
+
+QString Completion::Requirement(int sourceLineId, int itemId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT TechComment FROM OM_So_Lines_Item_Changes WHERE SOLINEID = ? AND "
+                                                     "SUB_ITEM_ID = ? ORDER BY 1"),
+                                      {sourceLineId, itemId});
+    QStringList texts;
+    while (q.next())
+        if (!q.text(QStringLiteral("TechComment")).isEmpty())
+            texts << q.text(QStringLiteral("TechComment"));
+    return texts.join(QLatin1Char('\n'));
+}
+
+QList<QVariantMap> Completion::CheckResults(int recordId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT * FROM Qlt_Check_TechFNCH WHERE Main_id = ? ORDER BY ID"), {recordId});
+    return CompletionRows(q);
+}
+
+QList<QVariantMap> Completion::Operators(int equipId)
+{
+    return Dispatch(dm_).Operators(equipId);
 }
 
 bool Completion::IsLate(const QDateTime& planEnd, const QDateTime& now)

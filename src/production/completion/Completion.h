@@ -79,6 +79,18 @@ public:
 
     // The operator's own drafts without quantity (closing the form).
     int PurgeEmptyDrafts(int userId);
+    // With 513060 on, at opening: planning proposals (state 00, 01) and operation lines whose
+    // order is gone, in one transaction. The number of rows removed.
+    int RemoveProposals();
+
+    // What the pages beside the records show: the order's component lines with needed, issued
+    // and added quantities; the customer's requirement for the item of the order's sales line;
+    // the inspection results of a record.
+    QList<QVariantMap> Materials(int wipId);
+    QString Requirement(int sourceLineId, int itemId);
+    QList<QVariantMap> CheckResults(int recordId);
+    // The working operators of an equipment (id, code, name).
+    QList<QVariantMap> Operators(int equipId);
 
     // Whether the line's planned end lies more than 1.2 days before `now`.
     static bool IsLate(const QDateTime& planEnd, const QDateTime& now);

@@ -1,0 +1,233 @@
+// Completion reporting driven offscreen on both databases: opened by its menu code, searched by
+// a clicked column, a record made, edited (hours recalculated, worker chosen) and submitted;
+// a refused submit writing nothing; a missing first article opening the request on the line;
+// worker hours clipped; closing purging the operator's own empty drafts and remembering the
+// equipment; proposals removed at opening with 513060.
+#include "CompletionFixture.h"
+#include "KitFixture.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/GridView.h"
+#include "production/ProductionForms.h"
+#include "production/completion/TfrmMESWKFNSHIN.h"
+#include "production/firstarticle/TfrmWipFstForms.h"
+#include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::production;
+
+namespace {
+
+class CompletionForms : public test::CompletionTest {
+protected:
+    void SetUp() override
+    {
+        CompletionTest::SetUp();
+        if (IsSkipped())
+            return;
+        previousSettings = qgetenv("TARN_SETTINGS_DIR");
+        qputenv("TARN_SETTINGS_DIR", settingsDir.path().toLocal8Bit());
+        RegisterForms(forms);
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        ticketLine(1, 11, 1, 101);
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        if (previousSettings.isNull())
+            qunsetenv("TARN_SETTINGS_DIR");
+        else
+            qputenv("TARN_SETTINGS_DIR", previousSettings);
+        CompletionTest::TearDown();
+    }
+    // Types a value into a record cell as the grid's editor would.
+    static void type(TfrmMESWKFNSHIN& form, int row, const char* field, const QVariant& value)
+    {
+        auto* model = static_cast<ui::DataSetModel*>(form.gridRecords->sourceModel());
+        ASSERT_TRUE(model->setData(model->index(row, model->columnOf(QString::fromLatin1(field))), value, Qt::EditRole));
+    }
+    QTemporaryDir settingsDir;
+    QByteArray previousSettings;
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+};
+
+TEST_F(CompletionForms, OpensByMenuCodeAndSearchesByTheClickedColumn)
+{
+    const FormEntry* entry = forms.Find(QStringLiteral("MESWKFNSHIN"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->className, QStringLiteral("TfrmMESWKFNSHIN"));
+    TfrmMESWKFNSHIN form(*dm);
+    EXPECT_EQ(form.edtSearch->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.lblSearch->text(), msg("frmInv_out_Wip", "MSG23"));
+    ASSERT_EQ(form.lineCount(), 1);
+    EXPECT_EQ(form.currentOpor(), 101);
+    EXPECT_EQ(form.cbbEquip->findText(QStringLiteral("E1__车床一")), 1);
+    EXPECT_TRUE(form.pages->isTabVisible(form.pages->indexOf(form.pageWorkers)) == false); // 513065 off
+    EXPECT_EQ(form.pages->tabText(0), QStringLiteral("工序完工条码采集"));
+
+    // A title click makes its column the search column.
+    form.chooseSearchColumn(QStringLiteral("WIP_CODE"));
+    EXPECT_EQ(form.lblSearch->text(), msg("frmInv_out_Wip", "MSG25"));
+    form.edtSearch->setText(QStringLiteral("WO-9"));
+    EXPECT_TRUE(form.btnFindClick());
+    EXPECT_EQ(form.lineCount(), 0);
+    form.edtSearch->setText(QStringLiteral("WO-1"));
+    form.btnFindClick();
+    EXPECT_EQ(form.lineCount(), 1);
+    // An empty text stops with the label; without the add right a filter is needed.
+    form.edtSearch->clear();
+    EXPECT_FALSE(form.btnFindClick());
+    EXPECT_EQ(shown().value(0), msg("frmInv_out_Wip", "MSG25") + msg("frmMESWKFNSHIN", "MSG36"));
+    dm->GlobalParams().SetCanAdd(false);
+    TfrmMESWKFNSHIN limited(*dm);
+    EXPECT_EQ(limited.lineCount(), 0);
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG35")});
+    limited.cbbEquip->setCurrentText(QStringLiteral("E1__车床一"));
+    EXPECT_TRUE(limited.btnFindClick());
+    EXPECT_EQ(limited.lineCount(), 1);
+}
+
+TEST_F(CompletionForms, RecordsAreEditedAndSubmittedAndARefusalWritesNothing)
+{
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    ASSERT_EQ(form.currentOpor(), 101);
+    form.BitBtn1Click();
+    ASSERT_GT(form.currentRecord(), 0);
+    const int id = form.currentRecord();
+    // A second record waits for the first to be submitted.
+    form.BitBtn1Click();
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG10")});
+
+    // Typed quantities are written at once with the hours recalculated (6 min a piece, the
+    // set-up while nothing has passed).
+    type(form, 0, "ActFinishQty", 10);
+    type(form, 0, "QTY_CHECK_PASSED", 10.6);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT ActUsedHour FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}), 1.5);
+    form.recordWorkerChosen(0, 1, QStringLiteral("OP1"), QStringLiteral("张三"));
+    EXPECT_EQ(text(QStringLiteral("SELECT OperatorManName FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}), QStringLiteral("张三"));
+
+    // 10.6 passed of 10 scheduled is refused, and nothing changes.
+    EXPECT_FALSE(form.BitBtn3Click());
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG16")});
+    EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(HasChanged, '-') FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}), QStringLiteral("-"));
+    EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 101")), QStringLiteral("N"));
+
+    type(form, 0, "QTY_CHECK_PASSED", 10);
+    ASSERT_TRUE(form.BitBtn3Click()) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}), QStringLiteral("Y"));
+    EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 101")), QStringLiteral("Y"));
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")), 10);
+    EXPECT_EQ(form.lineCount(), 0); // the closed line leaves the list
+}
+
+TEST_F(CompletionForms, SubmittedRecordsStayAndAMissingFirstArticleOpensTheRequest)
+{
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CHECKTECH_FIRST = 'Y' WHERE id = 11"));
+    const int id = draft(101, {10, 0, 10});
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    ASSERT_EQ(form.currentRecord(), id);
+    EXPECT_FALSE(form.BitBtn3Click());
+    EXPECT_EQ(shown().value(0), msg("frmMESWKFNSHIN", "MSG11"));
+    auto* request = qobject_cast<TfrmWipFstTech_New*>(shell->FormInstance(QStringLiteral("TfrmWipFstTech_New")));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->cbbEquip->currentText(), QStringLiteral("E1"));
+
+    // A submitted record is neither changed nor deleted here.
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HasChanged = 'Y' WHERE id = ?"), {id});
+    form.btnFindClick();
+    ASSERT_EQ(form.currentRecord(), id);
+    EXPECT_FALSE(form.BitBtn4->isEnabled());
+    form.BitBtn4Click();
+    type(form, 0, "ActFinishQty", 3);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT ActFinishQty FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}), 10);
+}
+
+TEST_F(CompletionForms, WorkerHoursAreClippedOnThePage)
+{
+    dm->GlobalParams().SetSys513065On(true);
+    dm->GlobalParams().SetSys513065Value(20);
+    const int id = draft(101, {10, 0, 10});
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    EXPECT_TRUE(form.pages->isTabVisible(form.pages->indexOf(form.pageWorkers)));
+    ASSERT_EQ(form.currentRecord(), id);
+    ASSERT_EQ(form.cbbWorker->count(), 1);
+    ASSERT_TRUE(form.addWorker(form.cbbWorker->itemData(0).toInt()));
+    ASSERT_EQ(form.gridWorkers->sourceModel()->rowCount(), 1);
+    // Standard 10 x 6 min + 30 min set-up = 1.5 h; 20 % allowance: 1.8 at most.
+    form.setWorkerHours(0, 2.5);
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG32")});
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT WorkHours FROM WIP_TECH_OP_WORKHours WHERE OpDid = ?"), {id}), 1.8);
+}
+
+TEST_F(CompletionForms, ClosingPurgesOwnEmptyDraftsAndRemembersTheEquipment)
+{
+    {
+        TfrmMESWKFNSHIN form(*dm);
+        form.show();
+        form.BitBtn1Click();
+        type(form, 0, "ActFinishQty", 0);
+        // Another operator's empty draft stays.
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, CREATED_BY) "
+                                "VALUES (9001, 101, 11, 0, 99)"));
+        form.cbbEquip->setCurrentText(QStringLiteral("E1__车床一"));
+        EXPECT_TRUE(form.close());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail")), 1);
+    TfrmMESWKFNSHIN again(*dm);
+    EXPECT_EQ(again.cbbEquip->currentText(), QStringLiteral("E1__车床一"));
+}
+
+TEST_F(CompletionForms, OpeningWithRescheduleOnRemovesProposalsAndChecksTheOption)
+{
+    order(2, QStringLiteral("01"));
+    line(21, 2, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 12);
+    line(31, 77, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 12); // its order is gone
+    dm->GlobalParams().SetSys513060(true);
+    TfrmMESWKFNSHIN form(*dm);
+    EXPECT_TRUE(form.chkUpdTime->isChecked());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")), 1);
+    dm->GlobalParams().SetViaInternet(true);
+    TfrmMESWKFNSHIN remote(*dm);
+    EXPECT_FALSE(remote.chkUpdTime->isChecked());
+}
+
+TEST_F(CompletionForms, ALateFinishAsksToMoveTheFollowingWorkAndClosedOrdersCloseTheirLines)
+{
+    dm->GlobalParams().SetSys513060(true);
+    draft(101, {10, 0, 10});
+    ticketLine(2, 21, 2, 201);
+    {
+        TfrmMESWKFNSHIN form(*dm);
+        form.show();
+        ASSERT_TRUE(form.showLine(101));
+        // Planned to end on 10 May: the server's time is more than 1.2 days later.
+        op.answerConfirm(false);
+        ASSERT_TRUE(form.BitBtn3Click());
+        EXPECT_TRUE(shown().contains(msg("frmMESWKFNSHIN", "MSG33")));
+        EXPECT_EQ(form.lineCount(), 1);
+        // The order of the line left is closed since the list was read: "关闭工单" closes the line.
+        c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8' WHERE id = 2"));
+        op.answerConfirm(true);
+        form.btnCancelClick();
+        EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 201")), QStringLiteral("Y"));
+        EXPECT_EQ(form.lineCount(), 0);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE '取消工单：TK-2%'")), 1);
+}
+
+} // namespace
