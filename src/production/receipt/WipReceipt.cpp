@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
@@ -76,10 +77,61 @@ void WipReceipt::Show(const QString& text)
 
 void WipReceipt::Clear()
 {
-    header_ = db::DataSet();
-    lines_ = db::DataSet();
+    // The columns stay: the receipt page keeps showing these data sets.
+    const QStringList headerColumns = header_.columns(), lineColumns = lines_.columns();
+    header_.setColumns(headerColumns);
+    lines_.setColumns(lineColumns);
     wipId_ = 0;
     barcodes_.clear();
+}
+
+int WipReceipt::DocId() const
+{
+    return HasDocument() ? header_.value(0, QStringLiteral("ID")).toInt() : 0;
+}
+
+QVariant WipReceipt::key() const
+{
+    return HasDocument() ? QVariant(DocId()) : QVariant();
+}
+
+QVariantList WipReceipt::documentKeys()
+{
+    return HasDocument() ? QVariantList{DocId()} : QVariantList{};
+}
+
+QString WipReceipt::state() const
+{
+    return HasDocument() ? QStringLiteral("NEW") : QString();
+}
+
+db::DataSet WipReceipt::documentRows(const QVariantList& keys, const QStringList& fields)
+{
+    QStringList columns{QStringLiteral("ID")};
+    for (const QString& field : fields)
+        if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+            columns << field;
+    db::DataSet rows;
+    rows.setColumns(columns);
+    if (HasDocument() && keys.contains(QVariant(DocId()))) {
+        const int r = rows.appendRow();
+        for (const QString& field : columns)
+            if (header_.columnIndex(field) >= 0)
+                rows.setValue(r, field, header_.value(0, field));
+    }
+    return rows;
+}
+
+bool WipReceipt::SetLocation(int row, const QString& location)
+{
+    return purchasing::PoReceipt::PlaceLine(dm_, lines_, row, location);
+}
+
+db::DataSet WipReceipt::LocationChoices(int row)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return {};
+    return LocationChoicesFor(dm_, lines_.value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines_, row, "ITEM_CODE"));
 }
 
 QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
@@ -129,6 +181,11 @@ QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderConditio
 double WipReceipt::Receivable(int wipId, QList<int>* unread)
 {
     return ReceivableQuantities(QStringLiteral("a.id = ?"), {wipId}, unread).value(wipId);
+}
+
+QString WipReceipt::ListWhere(const QString& alias) const
+{
+    return ListCondition(dm_.GlobalParams(), alias);
 }
 
 QString WipReceipt::ListSql() const
