@@ -10,12 +10,13 @@
 //                     touches (the location, the order's received and accepted quantities,
 //                     its supply and component use, the document and its line, two voucher rows)
 //   BM_Receipt        WipReceipt: prepared under the order's lock, placed, posted with its voucher
-// in receipts per second. Invariant faults end the program with a failure: an order whose
+// in receipts per second, with the statements of a receipt. Invariant faults end the program with a failure: an order whose
 // received quantity is not the sum of its receipt lines, a location whose stock is not the sum
 // of its open lots, an unbalanced voucher, a receipt not posted.
 #include "RefBench.h"
 #include "RefCompanyWipReceipts.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/StatementCount.h"
 #include "platform/db/Transaction.h"
 #include "production/receipt/WipReceipt.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
@@ -212,6 +213,7 @@ void BM_Receipt(benchmark::State& state)
     SetUp(s.dm.GlobalParams());
     production::WipReceipt receipt(s.dm);
     long done = 0;
+    const quint64 before = db::StatementsRun();
     for (auto _ : state) {
         const int index = nextOrder++;
         if (index >= Orders / 2) {
@@ -245,6 +247,8 @@ void BM_Receipt(benchmark::State& state)
         }
     }
     state.counters["receipts_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    // Counted over the process: with 16 clients the figure holds every client's statements.
+    state.counters["statements_per_receipt"] = done > 0 ? double(db::StatementsRun() - before) / double(done) : 0.0;
 }
 
 // After the runs: each order received what its receipt lines say, each shared location holds
