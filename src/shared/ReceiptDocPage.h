@@ -1,5 +1,5 @@
-// What the purchase and the subcontract receipt pages share: a receipt generated elsewhere,
-// edited as soon as it shows and ended by the submit button ("btn_OK") or "取消入库"
+// What the receipt pages share (purchase, subcontract and work-order receipts): a receipt
+// made elsewhere, edited as soon as it shows and ended by the submit button ("btn_OK") or "取消入库"
 // ("BitBtn3"); the location drop-down of its lines; "输出" of locations and lots; beside
 // the lines the item picture and, with the kind's barcode parameter, the barcodes of the
 // current line. Receipt is the subsystem's receipt (PoReceipt, ScReceipt, WipReceipt), instantiated
