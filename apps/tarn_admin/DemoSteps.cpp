@@ -52,6 +52,7 @@
 #include "DemoScIssue.h"
 #include "DemoWipIssue.h"
 #include "DemoWipComponents.h"
+#include "DemoWipReceipt.h"
 #include "DemoScReturn.h"
 #include "DemoPoReturns.h"
 #include "DemoReturns.h"
@@ -155,6 +156,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWipComponents(conn); // before the work-order issue: substitutes of the last firmed orders' lines, one replaced, one added
     AddDemoWipIssue(conn); // after the work orders and the stock steps: material issued to firmed orders with the voucher, by operation too
     AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
+    AddDemoWipReceipt(conn); // after the work-order issue and the inspections: products received, one order complete with its by-product, one into inspection
     AddDemoCustoms(conn); // after the vendors, customers and items: customs partners, code lists, an export motor and its orders
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state

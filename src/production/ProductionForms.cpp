@@ -8,6 +8,7 @@
 #include "production/extra/TfrmWipADPO.h"
 #include "production/extra/TfrmWipItemAddList.h"
 #include "production/pause/TfrmWIPSTSTP.h"
+#include "production/receipt/TfrmInv_in_Wip.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "production/completion/TfrmMESWKFNSHIN.h"
 #include "shared/FormRegistry.h"
@@ -91,6 +92,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmMESWKFNSHIN::MenuCode),
                       FormOf(QString::fromLatin1(TfrmMESWKFNSHIN::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmMESWKFNSHIN(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmInv_in_Wip::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmInv_in_Wip::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_in_Wip(dm, parent); }));
 }
 
 } // namespace tarn::production

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "purchasing/receiving/PoReceipt.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
@@ -76,10 +77,61 @@ void WipReceipt::Show(const QString& text)
 
 void WipReceipt::Clear()
 {
-    header_ = db::DataSet();
-    lines_ = db::DataSet();
+    // The columns stay: the receipt page keeps showing these data sets.
+    const QStringList headerColumns = header_.columns(), lineColumns = lines_.columns();
+    header_.setColumns(headerColumns);
+    lines_.setColumns(lineColumns);
     wipId_ = 0;
     barcodes_.clear();
+}
+
+int WipReceipt::DocId() const
+{
+    return HasDocument() ? header_.value(0, QStringLiteral("ID")).toInt() : 0;
+}
+
+QVariant WipReceipt::key() const
+{
+    return HasDocument() ? QVariant(DocId()) : QVariant();
+}
+
+QVariantList WipReceipt::documentKeys()
+{
+    return HasDocument() ? QVariantList{DocId()} : QVariantList{};
+}
+
+QString WipReceipt::state() const
+{
+    return HasDocument() ? QStringLiteral("NEW") : QString();
+}
+
+db::DataSet WipReceipt::documentRows(const QVariantList& keys, const QStringList& fields)
+{
+    QStringList columns{QStringLiteral("ID")};
+    for (const QString& field : fields)
+        if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+            columns << field;
+    db::DataSet rows;
+    rows.setColumns(columns);
+    if (HasDocument() && keys.contains(QVariant(DocId()))) {
+        const int r = rows.appendRow();
+        for (const QString& field : columns)
+            if (header_.columnIndex(field) >= 0)
+                rows.setValue(r, field, header_.value(0, field));
+    }
+    return rows;
+}
+
+bool WipReceipt::SetLocation(int row, const QString& location)
+{
+    return purchasing::PoReceipt::PlaceLine(dm_, lines_, row, location);
+}
+
+db::DataSet WipReceipt::LocationChoices(int row)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return {};
+    return LocationChoicesFor(dm_, lines_.value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines_, row, "ITEM_CODE"));
 }
 
 QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
@@ -88,17 +140,18 @@ QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderConditio
     const TGlobalParams& gp = dm_.GlobalParams();
     const bool useOps = !gp.GetSys302045() && gp.GetSys613020();
     // Per order: the least cover over its component lines (lines without a need left out),
-    // the number of its component lines, its last operation and that operation's readings.
+    // the number of its component lines, its last operation and that operation's readings;
+    // the lines are read by the order's key, so that a few orders cost a few lines.
     QString sql = QStringLiteral(
-        "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), COALESCE(k.Kit, 0), COALESCE(k.Cnt, 0), "
+        "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
+        "COALESCE((SELECT MIN(CASE WHEN s.NEED_QTY > 0 THEN COALESCE(a.PLAN_POR, 0) / s.NEED_QTY * "
+        "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) FROM WIP_SubItems_ALL s "
+        "WHERE s.WIP_ID = a.id AND s.dept_id <> -9), 0), "
+        "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
         "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
         "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
         "WHERE d.WIP_LINE_ID = lo.ID) "
-        "FROM WIP_Main a LEFT JOIN (SELECT s.WIP_ID, COUNT(*) AS Cnt, MIN(CASE WHEN s.NEED_QTY > 0 THEN "
-        "COALESCE(w.PLAN_POR, 0) / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) AS Kit "
-        "FROM WIP_SubItems_ALL s JOIN WIP_Main w ON w.id = s.WIP_ID WHERE s.dept_id <> -9 GROUP BY s.WIP_ID) k "
-        "ON k.WIP_ID = a.id "
-        "LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)");
+        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)");
     if (!orderCondition.isEmpty())
         sql += QStringLiteral(" WHERE ") + orderCondition;
     const int decimals = purchasing::ScReceipt::CanReceiveDecimals(gp.GetSys711060());
@@ -129,6 +182,11 @@ QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderConditio
 double WipReceipt::Receivable(int wipId, QList<int>* unread)
 {
     return ReceivableQuantities(QStringLiteral("a.id = ?"), {wipId}, unread).value(wipId);
+}
+
+QString WipReceipt::ListWhere(const QString& alias) const
+{
+    return ListCondition(dm_.GlobalParams(), alias);
 }
 
 QString WipReceipt::ListSql() const

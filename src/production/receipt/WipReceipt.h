@@ -6,6 +6,7 @@
 // transaction. Messages and questions go through the data module's operator; no widgets here.
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/ui/DocumentData.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -16,12 +17,13 @@ class TdmUpdata;
 
 namespace tarn::production {
 
-class WipReceipt {
+class WipReceipt : public ui::DocumentData {
 public:
     static constexpr const char* Section = "frmInv_in_Wip";
 
     enum class Prepared { Done, Refused };
     enum class Posted { Done, Refused, Dropped, Failed };
+    using Submitted = Posted; // as the receipt page knows it
     enum class Barcode { Added, Ignored, TooMany, UsedOnReceipt, UsedInCompletion };
 
     explicit WipReceipt(TdmUpdata& dm);
@@ -39,13 +41,20 @@ public:
     // The order-list statement of the navigation page (states '6', or '5' and '6' with 712030;
     // paused orders out; with 55 only orders with something finished).
     QString ListSql() const;
+    // Its condition alone, the columns prefixed by `alias` ("a." or empty).
+    QString ListWhere(const QString& alias) const;
 
     // Builds the receipt of the order in memory and takes the order's lock.
     Prepared Prepare(int wipId);
     // Posts the prepared receipt (after the question MSG19).
     Posted Post();
+    Posted Submit() { return Post(); }
     // Every line to 0 and posted, so that the document is dropped and the lock freed.
     Posted Cancel();
+    // The put-away location of a line, with its lot (an occupied one only with 711001);
+    // false when refused. The locations the line's item may go to.
+    bool SetLocation(int row, const QString& location);
+    db::DataSet LocationChoices(int row);
     // Barcodes of a prepared line, kept with the receipt and written when it is posted: no
     // more than the line's quantity; with 711024 a code used on a receipt or in another
     // order's completion is refused.
@@ -73,10 +82,32 @@ public:
     static void DropAbandoned(TdmUpdata& dm);
 
     bool HasDocument() const { return header_.rowCount() > 0; }
+    int DocId() const;
     db::DataSet& Header() { return header_; }
     db::DataSet& Lines() { return lines_; }
     int WipId() const { return wipId_; }
     void Clear();
+
+    // The prepared receipt as the receipt page shows it: one document held in memory, edited
+    // in place; nothing is saved, created or deleted through the page.
+    db::DataSet& header() override { return header_; }
+    db::DataSet& lines() override { return lines_; }
+    QVariant key() const override;
+    QVariantList documentKeys() override;
+    void load(const QVariant&) override {}
+    void clear() override {}
+    void createNew() override {}
+    int appendLine() override { return -1; }
+    void removeLine(int) override {}
+    void save() override {}
+    void cancelChanges() override {}
+    void remove() override {}
+    void submit() override { Post(); }
+    db::DataSet documentRows(const QVariantList& keys, const QStringList& fields) override;
+    bool hasChanges() const override { return false; }
+    QString state() const override;
+    bool isEditable() const override { return HasDocument(); }
+    bool isSubmittable() const override { return HasDocument(); }
 
 private:
     QString Msg(const char* key) const;

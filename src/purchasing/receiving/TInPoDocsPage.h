@@ -4,7 +4,7 @@
 // date, comment), beside them the item picture and, with 711020, the barcodes of the current
 // line. "提交" posts the receipt, "取消入库" drops it.
 #pragma once
-#include "purchasing/receiving/ReceiptDocPage.h"
+#include "shared/ReceiptDocPage.h"
 
 namespace tarn::purchasing {
 

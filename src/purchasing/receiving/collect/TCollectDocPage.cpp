@@ -2,7 +2,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
-#include "purchasing/receiving/TInPoLocationCell.h"
+#include "shared/TInPoLocationCell.h"
 #include "purchasing/receiving/collect/PoCollectReceipt.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"

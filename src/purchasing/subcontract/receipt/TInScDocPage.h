@@ -3,7 +3,7 @@
 // drop-down, lot, expiry (711065) and, with 711022, the barcodes of the current line.
 // "保存并提交" posts the receipt, "取消入库" drops it, "输出" exports locations and lots.
 #pragma once
-#include "purchasing/receiving/ReceiptDocPage.h"
+#include "shared/ReceiptDocPage.h"
 
 namespace tarn::purchasing {
 

@@ -3,7 +3,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/StockDocPage.h"
-#include "purchasing/receiving/TInPoLocationCell.h"
+#include "shared/TInPoLocationCell.h"
 #include "purchasing/subcontract/stop/ScMaterialReturn.h"
 #include "shared/TdmUpdata.h"
 #include <QToolButton>

@@ -1,10 +1,10 @@
-#include "purchasing/receiving/TInPoLocationCell.h"
+#include "shared/TInPoLocationCell.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/GridView.h"
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace tarn::purchasing {
+namespace tarn {
 
 TInPoLocationCell::TInPoLocationCell(ui::GridView& grid, std::function<db::DataSet(int row)> choices,
                                      std::function<void(int row, const QString& code)> chosen)
@@ -49,4 +49,4 @@ void TInPoLocationCell::setModelData(QWidget* editor, QAbstractItemModel*, const
     chosen_(grid_.sourceRow(index.row()), code);
 }
 
-} // namespace tarn::purchasing
+} // namespace tarn

@@ -1,12 +1,13 @@
-#include "purchasing/receiving/ReceiptDocPage.h"
+// The definitions of the receipt page base: a subsystem includes this once, in the source that
+// instantiates the base for its own receipt (ReceiptDocPage<PoReceipt> and so on).
+#pragma once
+#include "shared/ReceiptDocPage.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/StockDocPage.h"
-#include "purchasing/receiving/PoReceipt.h"
-#include "purchasing/receiving/TInPoLocationCell.h"
-#include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/TInPoLocationCell.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
@@ -22,7 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace tarn::purchasing {
+namespace tarn {
 
 template <class Receipt>
 ReceiptDocPage<Receipt>::ReceiptDocPage(TdmUpdata& dm, Receipt& receipt, ui::FormContext ctx, QWidget* parent,
@@ -249,7 +250,4 @@ void ReceiptDocPage<Receipt>::BitBtn5Click()
     showBarcodes(row);
 }
 
-template class ReceiptDocPage<PoReceipt>;
-template class ReceiptDocPage<ScReceipt>;
-
-} // namespace tarn::purchasing
+} // namespace tarn

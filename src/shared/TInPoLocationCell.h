@@ -8,7 +8,7 @@
 namespace tarn::db { class DataSet; }
 namespace tarn::ui { class GridView; }
 
-namespace tarn::purchasing {
+namespace tarn {
 
 class TInPoLocationCell : public QStyledItemDelegate {
     Q_OBJECT
@@ -25,4 +25,4 @@ private:
     std::function<void(int row, const QString& code)> chosen_;
 };
 
-} // namespace tarn::purchasing
+} // namespace tarn

@@ -1,8 +1,9 @@
-// What the purchase and the subcontract receipt pages share: a receipt generated elsewhere,
-// edited as soon as it shows and ended by the submit button ("btn_OK") or "取消入库"
+// What the receipt pages share (purchase, subcontract and work-order receipts): a receipt
+// made elsewhere, edited as soon as it shows and ended by the submit button ("btn_OK") or "取消入库"
 // ("BitBtn3"); the location drop-down of its lines; "输出" of locations and lots; beside
 // the lines the item picture and, with the kind's barcode parameter, the barcodes of the
-// current line. Receipt is PoReceipt or ScReceipt (instantiated in ReceiptDocPage.cpp).
+// current line. Receipt is the subsystem's receipt (PoReceipt, ScReceipt, WipReceipt), instantiated
+// by its subsystem from ReceiptDocPageImpl.h.
 #pragma once
 #include "platform/ui/DocumentForm.h"
 #include <functional>
@@ -14,7 +15,7 @@ class QToolButton;
 
 namespace tarn { class TdmUpdata; class TPictureHolder; class TSysParams; }
 
-namespace tarn::purchasing {
+namespace tarn {
 
 template <class Receipt>
 class ReceiptDocPage : public ui::DocumentForm {
@@ -85,4 +86,4 @@ private:
     Finished finished_;
 };
 
-} // namespace tarn::purchasing
+} // namespace tarn

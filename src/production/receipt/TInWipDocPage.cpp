@@ -1,0 +1,80 @@
+#include "production/receipt/TInWipDocPage.h"
+#include "platform/ui/GridView.h"
+#include "shared/ReceiptDocPageImpl.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QLineEdit>
+
+namespace tarn {
+
+template class ReceiptDocPage<production::WipReceipt>;
+
+} // namespace tarn
+
+namespace tarn::production {
+
+namespace {
+
+QList<ui::GridColumn> WipLineColumns(const TGlobalParams& gp)
+{
+    using ui::GridColumn;
+    QList<GridColumn> columns{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("项目编码")),
+                              GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("项目名称")),
+                              GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
+                              GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
+                              GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                              GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("MRP需要")),
+                              GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("未交")),
+                              GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库量"), true)};
+    if (gp.GetSys613051())
+        columns << GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
+                                      {{QStringLiteral("1"), QStringLiteral("一级")},
+                                       {QStringLiteral("2"), QStringLiteral("二级")},
+                                       {QStringLiteral("3"), QStringLiteral("三级")},
+                                       {QStringLiteral("REDO"), QStringLiteral("待返修")}},
+                                      true);
+    columns << GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放位置"), true)
+            << GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次"))
+            << GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("原有数量"))
+            << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("入库说明"), true);
+    if (gp.GetSys711065On()) {
+        GridColumn expiry = GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("失效日期"));
+        expiry.editable = true;
+        columns << expiry;
+    }
+    return columns;
+}
+
+} // namespace
+
+TInWipDocPage::TInWipDocPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormContext ctx, QWidget* parent)
+    : ReceiptDocPage(dm, receipt, std::move(ctx), parent, {"保存并更新系统", "lstBarcode", &TSysParams::GetSys711021, true})
+{
+    setObjectName(QStringLiteral("TInWipDocPage"));
+    setWindowTitle(QStringLiteral("任务令入库"));
+    setDocumentColumns({ui::GridColumn::dateTime(QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("单据建立时间")),
+                        ui::GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("类别")),
+                        ui::GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("对应编码")),
+                        ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
+    if (documentsGrid())
+        documentsGrid()->setObjectName(QStringLiteral("Grid3"));
+    setHeaderRows({ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库单号"), true),
+                   ui::InspectorRow::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("任务令号"), true),
+                   ui::InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("生产部门"), true),
+                   ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
+    setLineColumns(WipLineColumns(dm_.GlobalParams()));
+    setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未入库")}});
+    linesGrid()->setObjectName(QStringLiteral("Grid4"));
+    buildReceiptPage();
+    // The buttons as the rights know them.
+    if (submitButton())
+        submitButton()->setObjectName(QStringLiteral("BitBtn2"));
+    if (cancelButton())
+        cancelButton()->setObjectName(QStringLiteral("BitBtn9"));
+    edtBarcode()->setToolTip(QStringLiteral("先选择入库物料,然后光标放到这里,开始扫描"));
+    edtBarCount()->setToolTip(QStringLiteral("若系统设置711026号功能选择,则扫描数量作为入库数量!"));
+}
+
+TInWipDocPage::~TInWipDocPage() = default;
+
+} // namespace tarn::production
