@@ -8,6 +8,8 @@
 #include "quality/characteristics/TfrmSysSETCheckValue.h"
 #include "quality/receipt/TfrmINVCHKREWK.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
+#include "quality/patrol/TfrmQlt_Tech_check.h"
+#include "quality/patrol/TfrmQltWipFst_New.h"
 
 namespace tarn::quality {
 
@@ -37,6 +39,10 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(InspectionManagerCode),
                       FormOf(QStringLiteral("TfrmRS_rsAudit_MANAGE"),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_rsAudit_MANAGE(dm, parent); }));
+
+    // Patrol checks of running operations and the work-order first-article inspection.
+    RegisterPatrolForms(registry);
+    RegisterWipFirstArticleForms(registry);
 }
 
 } // namespace tarn::quality
