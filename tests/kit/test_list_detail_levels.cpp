@@ -36,6 +36,15 @@ TEST_F(ListDetailLevels, EachLevelFollowsTheCurrentRowAboveIt)
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->indexOf(same), 3);
     EXPECT_EQ(split->indexOf(chosen), 4);
+    // A third level beside the second: the two share a row where the second stood.
+    ui::GridView* beside = list.addDetailLevel(QStringLiteral("gridBeside"), {ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"))},
+                                               lines + QStringLiteral("WHERE id = ?"), QStringLiteral("id"), {QStringLiteral("id")}, true);
+    auto* row = qobject_cast<QSplitter*>(beside->parentWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->orientation(), Qt::Horizontal);
+    EXPECT_EQ(row->indexOf(chosen), 0);
+    EXPECT_EQ(row->indexOf(beside), 1);
+    EXPECT_EQ(split->indexOf(row), 4);
     EXPECT_TRUE(same->isReadOnly());
 
     list.grid()->setCurrentSourceRow(list.rowOfKey(3));
@@ -53,6 +62,8 @@ TEST_F(ListDetailLevels, EachLevelFollowsTheCurrentRowAboveIt)
         same->setCurrentSourceRow(last);
         ASSERT_EQ(list.detailLevelRows(1)->rowCount(), 1);
         EXPECT_EQ(list.detailLevelRows(1)->value(0, QStringLiteral("id")), sameRows->value(last, QStringLiteral("id")));
+        chosen->setCurrentSourceRow(0);
+        ASSERT_EQ(list.detailLevelRows(2)->rowCount(), 1) << "the level beside follows the one it stands by";
     }
     // A document without lines: every level under it is empty.
     list.setListQuery(QStringLiteral("SELECT ID, INV_DOC_CODE FROM inv_material_transactions_main WHERE ID = -1"), {},
@@ -61,6 +72,7 @@ TEST_F(ListDetailLevels, EachLevelFollowsTheCurrentRowAboveIt)
     EXPECT_EQ(list.subDetailModel()->rowCount(), 0);
     EXPECT_EQ(list.detailLevelRows(0)->rowCount(), 0);
     EXPECT_EQ(list.detailLevelRows(1)->rowCount(), 0);
+    EXPECT_EQ(list.detailLevelRows(2)->rowCount(), 0);
 }
 
 } // namespace

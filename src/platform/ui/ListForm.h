@@ -137,9 +137,10 @@ public:
     // records of an operation): each a read-only grid under the one above it, holding the
     // rows of that grid's current row and read whenever it changes; `select`'s '?' are bound
     // in order to that row's `fields` (no row reads nothing). Returns the level's grid, named
-    // `name`, which keeps its layout. Call after setSubDetail (ListFormDetailLevels.cpp).
+    // `name`, which keeps its layout. `beside`: at the right of the grid above instead of under
+    // it (narrow levels sharing one row). Call after setSubDetail (ListFormDetailLevels.cpp).
     GridView* addDetailLevel(const QString& name, QList<GridColumn> columns, const QString& select,
-                             const QString& keyColumn, const QStringList& fields);
+                             const QString& keyColumn, const QStringList& fields, bool beside = false);
     // The grid and the rows of a level, in the order added (null past the last).
     GridView* detailLevelGrid(int level) const;
     ListRowsModel* detailLevelRows(int level) const;

@@ -11,17 +11,32 @@
 namespace tarn::ui {
 
 GridView* ListForm::addDetailLevel(const QString& name, QList<GridColumn> columns, const QString& select,
-                                   const QString& keyColumn, const QStringList& fields)
+                                   const QString& keyColumn, const QStringList& fields, bool beside)
 {
     if (!context().conn || !subDetail_)
         return nullptr;
     GridView* above = levels_.empty() ? subDetail_ : levels_.back().grid;
     DetailLevel level;
-    level.grid = new GridView(split_);
+    level.grid = new GridView;
     level.grid->setObjectName(name);
     level.grid->setReadOnly(true);
-    split_->addWidget(level.grid);
-    split_->setStretchFactor(split_->indexOf(level.grid), 1);
+    if (beside) {
+        // The grid above and this one share a row of their own in the list's splitter.
+        auto* row = qobject_cast<QSplitter*>(above->parentWidget());
+        if (row == split_) {
+            const int at = split_->indexOf(above);
+            row = new QSplitter(Qt::Horizontal);
+            split_->insertWidget(at, row);
+            split_->setStretchFactor(at, 1);
+            row->addWidget(above);
+        }
+        row->addWidget(level.grid);
+    } else {
+        split_->addWidget(level.grid);
+        split_->setStretchFactor(split_->indexOf(level.grid), 1);
+    }
+    // The list and every row under it share the height alike: all levels stay in view.
+    split_->setSizes(QList<int>(split_->count(), 100));
     level.rows = new ListRowsModel(*context().conn, this);
     connect(level.rows, &PagedQueryModel::fetchFailed, this, [this](const QString& message) { op().showError(message); });
     level.rows->setColumns(std::move(columns));

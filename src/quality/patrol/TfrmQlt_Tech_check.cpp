@@ -356,8 +356,9 @@ TfrmQlt_Tech_check::TfrmQlt_Tech_check(TdmUpdata& dm, QWidget* parent) : ui::Lis
                   GridColumn::text(QStringLiteral("StepCheckFirst"), QStringLiteral("需首检"))},
                  FirstArticleService::RoutingLinesSelect(), QStringLiteral("ID"), {QStringLiteral("id")});
     subDetailGrid()->setObjectName(QStringLiteral("dbgrdWipLine"));
+    // The line's records beside the lines; the readings of a record under both.
     addDetailLevel(QStringLiteral("dbgrdRecords"), PatrolRecordColumns(), FirstArticleService::RecordsSelect(), QStringLiteral("id"),
-                   {QStringLiteral("MAIN_ID"), QStringLiteral("TechCODE")});
+                   {QStringLiteral("MAIN_ID"), QStringLiteral("TechCODE")}, true);
     addDetailLevel(QStringLiteral("dbgrdReadings"), PatrolReadingColumns(dm, false), FirstArticleService::ReadingsSelect(),
                    QStringLiteral("ID"), {QStringLiteral("id")});
     if (ui::PagedQueryModel* items = listRows())

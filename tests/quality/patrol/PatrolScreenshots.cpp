@@ -7,7 +7,9 @@
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/RowInspector.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "quality/patrol/TfrmQltWipFst_New.h"
@@ -47,12 +49,14 @@ int main(int argc, char** argv)
             return 1;
         }
         form.grid()->setCurrentSourceRow(0);
-        form.detailGrid()->setCurrentSourceRow(0);
-        // The first routing line with a check.
-        for (int r = 0; r < form.subDetailModel()->rowCount(); ++r) {
-            form.subDetailGrid()->setCurrentSourceRow(r);
-            if (form.detailLevelRows(0)->rowCount() > 0)
-                break;
+        // The first order and routing line with a check.
+        bool found = false;
+        for (int o = 0; o < form.detailModel()->rowCount() && !found; ++o) {
+            form.detailGrid()->setCurrentSourceRow(o);
+            for (int r = 0; r < form.subDetailModel()->rowCount() && !found; ++r) {
+                form.subDetailGrid()->setCurrentSourceRow(r);
+                found = form.detailLevelRows(0)->rowCount() > 0;
+            }
         }
         form.recordsGrid()->setCurrentSourceRow(0);
         ok = SavePicture(form, out, QStringLiteral("patrol_check.png")) && ok;
@@ -61,7 +65,23 @@ int main(int argc, char** argv)
         quality::TfrmQltWipFst_New form(dm);
         form.resize(1280, 760);
         form.show();
+        // The first request being inspected: its result, inspector and a reading entered.
+        if (form.editDocument()) {
+            ui::RowInspector& inspector = *form.inspector();
+            inspector.setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK"));
+            inspector.setFieldText(QStringLiteral("CHECK_MAN"), QStringLiteral("周立检"));
+            inspector.setFieldText(QStringLiteral("COMMENT"), QStringLiteral("首件尺寸合格"));
+            if (form.addLine()) {
+                ui::DataSetModel& readings = *form.linesModel();
+                readings.setData(readings.index(0, readings.columnOf(QStringLiteral("Check_special_code"))), QStringLiteral("W01"));
+                readings.setData(readings.index(0, readings.columnOf(QStringLiteral("PdtNo"))), QStringLiteral("001"));
+                readings.setData(readings.index(0, readings.columnOf(QStringLiteral("ACT_VALUE"))), 3.21);
+                readings.setData(readings.index(0, readings.columnOf(QStringLiteral("VALUE2"))), 3.19);
+            }
+        }
         ok = SavePicture(form, out, QStringLiteral("wip_first_article.png")) && ok;
+        // The demo company keeps its requests as they were.
+        form.cancelEdit();
     }
     std::printf("quality_patrol_screenshots: %s/patrol_check.png, wip_first_article.png\n", qPrintable(out));
     return ok ? 0 : 1;
