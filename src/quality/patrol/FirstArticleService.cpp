@@ -28,8 +28,9 @@ const QString PatrolStepJoin = QStringLiteral(
     "(SELECT MIN(t2.id) FROM BOM_PDT_items_Technics t2 WHERE t2.BOM_PDT_ID = i.BOM_ID AND t2.CODE = l.TechCODE))");
 
 // An abandoned patrol record: entered here, never submitted nor given a result.
-const QString AbandonedPatrol = QStringLiteral("CHECK_TYPE = 'CRSE' AND COALESCE(CUR_STATE, '') = '' "
-                                               "AND COALESCE(CHECK_RESULT, '') = ''");
+// Written so that the state's index finds the few such records among the many submitted.
+const QString AbandonedPatrol = QStringLiteral("(CUR_STATE IS NULL OR CUR_STATE = '') AND CHECK_TYPE = 'CRSE' "
+                                               "AND (CHECK_RESULT IS NULL OR CHECK_RESULT = '')");
 
 } // namespace
 
