@@ -93,7 +93,7 @@ TfrmQltWipFst_New::TfrmQltWipFst_New(TdmUpdata& dm, QWidget* parent)
     setHeaderRows({InspectorRow::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("项目编码"), true),
                    InspectorRow::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("项目名称"), true),
                    InspectorRow::text(QStringLiteral("MAP_NO"), QStringLiteral("图号"), true),
-                   InspectorRow::dateTime(QStringLiteral("TIME_SendTOCheck"), QStringLiteral("送检时间")),
+                   SentTimeRow(),
                    InspectorRow::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"),
                                         {{QStringLiteral("OK"), QStringLiteral("OK")}, {QStringLiteral("NG"), QStringLiteral("NG")}}),
                    InspectorRow::pick(QStringLiteral("CHECK_MAN"), QStringLiteral("检验员")),

@@ -68,6 +68,13 @@ ui::PagedQueryModel::CellColor RedWhenFlagged(ui::PagedQueryModel* model, const 
 
 } // namespace
 
+InspectorRow SentTimeRow()
+{
+    InspectorRow row = InspectorRow::dateTime(QStringLiteral("TIME_SendTOCheck"), QStringLiteral("送检时间"));
+    row.readOnly = true;
+    return row;
+}
+
 QList<GridColumn> PatrolReadingColumns(TdmUpdata& dm, bool editable)
 {
     const TGlobalParams& p = dm.GlobalParams();
@@ -170,7 +177,7 @@ TfrmQlt_Tech_check_d::TfrmQlt_Tech_check_d(TdmUpdata& dm, int recordId, QWidget*
                    InspectorRow::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"), PatrolResults),
                    InspectorRow::pick(QStringLiteral("CHECK_MAN"), QStringLiteral("检验员")),
                    InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明")),
-                   InspectorRow::dateTime(QStringLiteral("TIME_SendTOCheck"), QStringLiteral("送检时间"))});
+                   SentTimeRow()});
     inspector()->setPickList(QStringLiteral("CHECK_MAN"), inspectors);
     db::Connection& conn = dm.Data_01();
     if (ui::LookupCombo* ticket = inspector()->setLookup(

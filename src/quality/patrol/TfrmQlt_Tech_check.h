@@ -23,6 +23,9 @@ namespace tarn::quality {
 // value is k or more.
 QList<ui::GridColumn> PatrolReadingColumns(TdmUpdata& dm, bool editable);
 
+// The time a record was sent to check, as a read-only header row.
+ui::InspectorRow SentTimeRow();
+
 // A first-article or patrol record as a document's header, its readings as its lines.
 ui::DocumentTables CheckRecordTables();
 
