@@ -79,6 +79,7 @@
 #include "DemoMaintenance.h"
 #include "DemoMaintenanceRecords.h"
 #include "DemoQualityRecords.h"
+#include "DemoPatrolChecks.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -167,6 +168,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
+    AddDemoPatrolChecks(conn); // after the dispatch and the inspections' inspectors: patrol checks, first articles waiting
 }
 
 } // namespace tarn

@@ -11,6 +11,8 @@
 #include "quality/receipt/TfrmINVCHKREWK.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
 #include "quality/records/QualityRecordForms.h"
+#include "quality/patrol/TfrmQlt_Tech_check.h"
+#include "quality/patrol/TfrmQltWipFst_New.h"
 
 namespace tarn::quality {
 
@@ -58,6 +60,9 @@ void RegisterForms(FormRegistry& registry)
            [](TdmUpdata& dm, QWidget* parent) { return new TfrmRS_AccidentAudit_Manage(dm, parent); });
     // The quality-system records of departments, equipment and items.
     RegisterRecordForms(registry);
+    // Patrol checks of running operations and the work-order first-article inspection.
+    RegisterPatrolForms(registry);
+    RegisterWipFirstArticleForms(registry);
 }
 
 } // namespace tarn::quality

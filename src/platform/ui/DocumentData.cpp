@@ -40,6 +40,12 @@ void TableDocument::setLinesWhere(const QString& where, const QVariantList& valu
     tables_.linesValues = values;
 }
 
+void TableDocument::setListWhere(const QString& where, const QVariantList& values)
+{
+    tables_.listWhere = where;
+    tables_.listValues = values;
+}
+
 QVariant TableDocument::key() const
 {
     return loadedKey_;

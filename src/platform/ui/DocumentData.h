@@ -105,6 +105,9 @@ public:
     // Changes the condition of the lines shown (a view that shows one item's lines of the
     // document at a time); the next load reads by it. Pending changes are the caller's to save.
     void setLinesWhere(const QString& where, const QVariantList& values);
+    // Changes the condition of the documents the navigator walks (a search of the form's); the
+    // next documentKeys reads by it.
+    void setListWhere(const QString& where, const QVariantList& values);
     db::Connection& conn() { return conn_; }
 
     db::DataSet& header() override { return header_; }

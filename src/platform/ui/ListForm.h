@@ -133,6 +133,17 @@ public:
     // detail's. Call after setSubDetail (ListFormSubDetailEdits.cpp).
     void setSubDetailEdits(ListEdits* edits);
     void setSubDetailEditable(const QString& field);
+    // Further levels under the second detail (the readings of a check record under the
+    // records of an operation): each a read-only grid under the one above it, holding the
+    // rows of that grid's current row and read whenever it changes; `select`'s '?' are bound
+    // in order to that row's `fields` (no row reads nothing). Returns the level's grid, named
+    // `name`, which keeps its layout. `beside`: at the right of the grid above instead of under
+    // it (narrow levels sharing one row). Call after setSubDetail (ListFormDetailLevels.cpp).
+    GridView* addDetailLevel(const QString& name, QList<GridColumn> columns, const QString& select,
+                             const QString& keyColumn, const QStringList& fields, bool beside = false);
+    // The grid and the rows of a level, in the order added (null past the last).
+    GridView* detailLevelGrid(int level) const;
+    ListRowsModel* detailLevelRows(int level) const;
 
     // The data object that writes the detail's editable cells (not owned; it outlives the
     // form): the detail's rows are its table's, found by the detail's key column.
@@ -384,6 +395,15 @@ private:
     GridView* detail_ = nullptr;
     ListRowsModel* detailRows_ = nullptr;
     void readSubDetail();
+    struct DetailLevel {
+        GridView* grid = nullptr;
+        ListRowsModel* rows = nullptr;
+        QString select;
+        QString keyColumn;
+        QStringList fields;
+    };
+    void readDetailLevel(size_t level);
+    std::vector<DetailLevel> levels_;
     GridView* subDetail_ = nullptr;
     ListRowsModel* subDetailRows_ = nullptr;
     ListEdits* subDetailEdits_ = nullptr;

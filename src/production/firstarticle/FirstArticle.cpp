@@ -267,10 +267,7 @@ FirstArticle::Result FirstArticle::Inspect(int id, const QString& result, const 
     const bool ok = result.trimmed() == QLatin1String("OK");
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
-    if (conn.exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = ?, CHECK_MAN = ?, TIME_CHECK_END = ?, COMMENT = ?, "
-                                 "CUR_STATE = ? WHERE id = ? AND CUR_STATE = '2'"),
-                  {result.trimmed(), checkMan, checked, comment, ok ? QStringLiteral("3") : QStringLiteral("4"), id})
-        != 1)
+    if (RecordInspection(conn, id, {}, result, checkMan, checked, comment) != 1)
         return Result::WrongState;
     if (ok)
         conn.exec(QStringLiteral("UPDATE WIP_LINES SET check_state = 'Y' WHERE ID = "
@@ -279,6 +276,20 @@ FirstArticle::Result FirstArticle::Inspect(int id, const QString& result, const 
     dm_.IncMenuWorkNum(conn, QStringLiteral("WIPTECHFC"));
     tx.commit();
     return Result::Done;
+}
+
+int FirstArticle::RecordInspection(db::Connection& conn, int id, const QString& checkType, const QString& result,
+                                   const QString& checkMan, const QDateTime& checked, const QString& comment)
+{
+    const bool ok = result.trimmed() == QLatin1String("OK");
+    QString sql = QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = ?, CHECK_MAN = ?, TIME_CHECK_END = ?, COMMENT = ?, "
+                                 "CUR_STATE = ? WHERE id = ? AND CUR_STATE = '2'");
+    QVariantList values{result.trimmed(), checkMan, checked, comment, ok ? QStringLiteral("3") : QStringLiteral("4"), id};
+    if (!checkType.isEmpty()) {
+        sql += QStringLiteral(" AND CHECK_TYPE = ?");
+        values << checkType;
+    }
+    return conn.exec(sql, values);
 }
 
 QPair<QString, QVariantList> FirstArticle::CloseListQuery(bool techForm, bool ok)

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 namespace tarn { class TdmUpdata; }
+namespace tarn::db { class Connection; }
 
 namespace tarn::production {
 
@@ -65,6 +66,11 @@ public:
     // '2' -> '3' (OK; the operation line passed) or '4', with the inspector's values, in one
     // transaction; WIPTECHFC raised. NoRecord: blank result.
     Result Inspect(int id, const QString& result, const QString& checkMan, const QDateTime& checked, const QString& comment);
+    // The inspector's values on a record in '2' of the kind (empty: any), moving it to '3'
+    // (result 'OK') or '4', in one statement: the records moved, 0 when it had left '2'. The
+    // inspections of operations and of work orders both move their requests so.
+    static int RecordInspection(db::Connection& conn, int id, const QString& checkType, const QString& result,
+                                const QString& checkMan, const QDateTime& checked, const QString& comment);
 
     // Closing: '3' -> '5' or '4' -> '6'; `techForm` takes every kind but WIP, else WIP only.
     Result CloseInspected(int id, bool techForm);

@@ -1,0 +1,254 @@
+// The patrol and work-order first-article forms driven offscreen on both databases: the item
+// search and its messages, the drill-down to the readings, a check made, entered in the dialog
+// and submitted or cancelled, the blank sheet and the export, the clean-up on closing; the
+// worklist of work-order requests with its search, its confirmation and its rights.
+#include "KitFixture.h"
+#include "PatrolFixture.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/DocumentList.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/RowInspector.h"
+#include "quality/QualityForms.h"
+#include "quality/patrol/TfrmQltWipFst_New.h"
+#include "quality/patrol/TfrmQlt_Tech_check.h"
+#include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::quality;
+
+namespace {
+
+class PatrolForms : public test::PatrolTest {
+protected:
+    void SetUp() override
+    {
+        PatrolTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterForms(registry);
+        shell = std::make_unique<test::FakeShell>(*dm, registry);
+        dm->SetShell(shell.get());
+        c().exec(QStringLiteral("UPDATE inv_items SET CheckTech_NEED = 'Y' WHERE ID = 1"));
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        PatrolTest::TearDown();
+    }
+    static QColor Foreground(const QAbstractItemModel& model, int row)
+    {
+        return model.data(model.index(row, 0), Qt::ForegroundRole).value<QColor>();
+    }
+    // The item found, its first order and the routing line `line` current.
+    static void DrillTo(TfrmQlt_Tech_check& form, int line)
+    {
+        form.edtSearch->setText(QStringLiteral("P1"));
+        form.btnQueryClick();
+        form.grid()->setCurrentSourceRow(0);
+        form.detailGrid()->setCurrentSourceRow(0);
+        for (int r = 0; r < form.subDetailModel()->rowCount(); ++r)
+            if (form.subDetailModel()->value(r, QStringLiteral("ID")).toInt() == line)
+                form.subDetailGrid()->setCurrentSourceRow(r);
+    }
+    // The dialog's deferred close and deletion done.
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static bool SetLine(TfrmQlt_Tech_check_d& d, int row, const char* field, const QVariant& value)
+    {
+        ui::DataSetModel* m = d.linesModel();
+        return m->setData(m->index(row, m->columnOf(QString::fromLatin1(field))), value, Qt::EditRole);
+    }
+    FormRegistry registry;
+    std::unique_ptr<test::FakeShell> shell;
+};
+
+TEST_F(PatrolForms, RegisteredByMenuCode)
+{
+    for (const char* code : {"TECHCHECK", "CHKWIPFST"})
+        EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
+}
+
+TEST_F(PatrolForms, TheSearchAndTheDrillDownDownToTheReadings)
+{
+    dm->GlobalParams().SetSys613010On(true);
+    dm->GlobalParams().SetSys613010Value(3);
+    TfrmQlt_Tech_check form(*dm);
+    form.show();
+    form.btnQueryClick(); // blank
+    EXPECT_EQ(shown(), QStringList{msg("frmQlt_Tech_check", "MSG03") + msg("frmMrp_Plan", "MSG38")});
+    form.titleClicked(QStringLiteral("name"));
+    EXPECT_EQ(form.searchField(), QStringLiteral("name"));
+    EXPECT_EQ(form.lblSearch->text(), msg("frmInv_In_Po", "MSG26"));
+    form.titleClicked(QStringLiteral("CheckTech_NEED"));
+    EXPECT_EQ(form.searchField(), QStringLiteral("code"));
+    EXPECT_FALSE(form.btnPrintClick());
+    EXPECT_EQ(shown(), QStringList{msg("frmQlt_Tech_check", "MSG05")});
+
+    DrillTo(form, 12);
+    ASSERT_EQ(form.rowCount(), 1);
+    EXPECT_EQ(Foreground(*form.listRows(), 0), QColor(Qt::red));
+    ASSERT_EQ(form.detailModel()->rowCount(), 1);
+    ASSERT_EQ(form.subDetailModel()->rowCount(), 2);
+    const int flagged = form.subDetailGrid()->currentSourceRow();
+    EXPECT_EQ(Foreground(*form.subDetailModel(), flagged), QColor(Qt::red)) << "T2 needs its first article";
+    EXPECT_NE(Foreground(*form.subDetailModel(), 1 - flagged), QColor(Qt::red));
+
+    // Records of the line and the readings of a record, with the readings 613010 allows.
+    const int record = FirstArticleService(*dm).NewPatrol(12);
+    c().exec(QStringLiteral("INSERT INTO Qlt_Check_First_D (ID, Main_id, Check_special_code, ACT_VALUE) VALUES (1, ?, 'R1', 1.5)"),
+             {record});
+    form.subDetailGrid()->setCurrentSourceRow(1 - flagged);
+    form.subDetailGrid()->setCurrentSourceRow(flagged);
+    ASSERT_EQ(form.detailLevelRows(0)->rowCount(), 1);
+    form.recordsGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(form.detailLevelRows(1)->rowCount(), 1);
+    EXPECT_GE(form.detailLevelRows(1)->columnOf(QStringLiteral("VALUE3")), 0);
+    EXPECT_LT(form.detailLevelRows(1)->columnOf(QStringLiteral("VALUE4")), 0);
+    EXPECT_GE(form.detailLevelRows(1)->columnOf(QStringLiteral("PdtNo")), 0);
+    // The state column's hint.
+    form.recordsGrid()->setCurrentSourceRow(0, form.detailLevelRows(0)->columnOf(QStringLiteral("CUR_STATE")));
+    EXPECT_EQ(form.recordsGrid()->toolTip(), msg("frmWipFstNew", "MSG08"));
+    form.recordsGrid()->setCurrentSourceRow(0, 0);
+    EXPECT_TRUE(form.recordsGrid()->toolTip().isEmpty());
+
+    EXPECT_TRUE(form.btnPrintClick());
+    ASSERT_EQ(shell->prints.size(), 1u);
+    EXPECT_EQ(shell->prints.back().name, QStringLiteral("ck_TechJianYanDan.rmf"));
+    form.btnExportClick();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().model->rowCount(), 1);
+}
+
+TEST_F(PatrolForms, ACheckIsEnteredInTheDialogThenSubmittedOrCancelled)
+{
+    dm->GlobalParams().SetSys613010Value(8);
+    auto* form = new TfrmQlt_Tech_check(*dm);
+    form->show();
+    form->btnNewClick(); // nothing found yet
+    DrillTo(*form, 11);
+    QPointer<TfrmQlt_Tech_check_d> dialog = form->btnNewClick();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    const int id = dialog->record().recordId();
+    EXPECT_EQ(state(id), QString());
+    EXPECT_EQ(form->detailLevelRows(0)->rowCount(), 1) << "the new record among the line's";
+    EXPECT_TRUE(dialog->isEditing());
+    EXPECT_GE(dialog->linesModel()->columnOf(QStringLiteral("VALUE8")), 0);
+
+    ASSERT_TRUE(dialog->addLine());
+    ASSERT_TRUE(SetLine(*dialog, 0, "Check_special_code", QStringLiteral("D1")));
+    EXPECT_DOUBLE_EQ(dialog->record().lines().value(0, QStringLiteral("STD_VALUE")).toDouble(), 20);
+    for (const auto& [field, value] : {std::pair{"ACT_VALUE", 5.0}, std::pair{"VALUE2", 0.0}, std::pair{"VALUE3", 7.0}})
+        ASSERT_TRUE(SetLine(*dialog, 0, field, value));
+    EXPECT_FALSE(dialog->btnSendClick()); // no result
+    EXPECT_EQ(shown(), QStringList{msg("frmQlt_Tech_check_d", "MSG01")});
+    ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("DV")));
+    ASSERT_TRUE(dialog->inspector()->setFieldText(QStringLiteral("CHECK_MAN"), QStringLiteral("王检")));
+    EXPECT_TRUE(dialog->btnSendClick());
+    Settle();
+    EXPECT_FALSE(dialog) << "closed and freed";
+    EXPECT_EQ(rows(QStringLiteral("SELECT CUR_STATE, CHECK_RESULT, CHECK_MAN FROM Qlt_Check_First WHERE id = %1").arg(id)),
+              QStringList{QStringLiteral("4/DV/王检")});
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT AverageVALUE FROM Qlt_Check_First_D WHERE Main_id = ?"), {id}).toDouble(), 6);
+    EXPECT_EQ(workNum(QStringLiteral("QTECHCTRL")), 1);
+    EXPECT_EQ(form->detailLevelRows(0)->value(0, QStringLiteral("CUR_STATE")).toString().trimmed(), QStringLiteral("4"));
+
+    // Cancelled after the question; then one closed without submitting, which closing the form removes.
+    dialog = form->btnNewClick();
+    ASSERT_TRUE(dialog);
+    const int cancelled = dialog->record().recordId();
+    op.answerConfirm(true);
+    dialog->btnCancelClick();
+    Settle();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE id = ?"), {cancelled}), 0);
+    dialog = form->btnNewClick();
+    ASSERT_TRUE(dialog);
+    const int left = dialog->record().recordId();
+    dialog->close();
+    Settle();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE id = ?"), {left}), 1);
+    // Closing the form removes the record left open; the submitted one stays.
+    form->close();
+    delete form;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First")), 1);
+
+    // Without the edit right nothing is made.
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmQlt_Tech_check viewer(*dm);
+    viewer.show();
+    DrillTo(viewer, 11);
+    EXPECT_FALSE(viewer.btnNew->isEnabled());
+    EXPECT_EQ(viewer.btnNewClick(), nullptr);
+}
+
+TEST_F(PatrolForms, TheWorkOrderWorklistSearchesWholeCodesAndSubmitsAfterConfirmation)
+{
+    const int id = request();
+    TfrmQltWipFst_New form(*dm);
+    form.show();
+    ASSERT_EQ(form.keys().size(), 1);
+    EXPECT_EQ(form.documentsModel()->rowCount(), 1);
+    form.edtItemCode->setText(QStringLiteral("P"));
+    form.btnQueryClick();
+    EXPECT_TRUE(form.keys().isEmpty()) << "a partial code lists nothing";
+    EXPECT_FALSE(form.btnSendClick());
+    EXPECT_EQ(shown(), QStringList{msg("frmQltWipFst", "MSG01")});
+    form.edtItemCode->setText(QStringLiteral(" P1 "));
+    form.btnQueryClick();
+    ASSERT_EQ(form.keys().size(), 1);
+
+    ASSERT_TRUE(form.editDocument());
+    EXPECT_FALSE(form.btnSendClick());
+    EXPECT_EQ(shown(), QStringList{msg("frmQltWipFst", "MSG02")});
+    ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+    op.answerConfirm(false); // no readings: not now
+    EXPECT_FALSE(form.btnSendClick());
+    EXPECT_EQ(state(id), QStringLiteral("2"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.btnSendClick());
+    EXPECT_EQ(state(id), QStringLiteral("3"));
+    EXPECT_EQ(db::TrimmedText(c().scalar(QStringLiteral("SELECT check_state FROM WIP_Main WHERE id = 1"))), QStringLiteral("Y"));
+    EXPECT_TRUE(form.keys().isEmpty()) << "the submitted request left the list";
+}
+
+TEST_F(PatrolForms, TheWorkOrderWorklistTakesReadingsAndIsReadOnlyWithoutTheEditRight)
+{
+    const int id = request();
+    {
+        TfrmQltWipFst_New form(*dm);
+        form.show();
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.addLine());
+        ui::DataSetModel* m = form.linesModel();
+        ASSERT_TRUE(m->setData(m->index(0, m->columnOf(QStringLiteral("Check_special_code"))), QStringLiteral("H1"), Qt::EditRole));
+        ASSERT_TRUE(m->setData(m->index(0, m->columnOf(QStringLiteral("ACT_VALUE"))), 44.5, Qt::EditRole));
+        ASSERT_TRUE(form.saveDocument());
+        EXPECT_EQ(rows(QStringLiteral("SELECT Check_special_NAME, STD_VALUE, ACT_VALUE, VALUE5, CREATED_BY FROM Qlt_Check_First_D "
+                                      "WHERE Main_id = %1").arg(id)),
+                  QStringList{QStringLiteral("硬度/45/44.5/0/7")});
+    }
+    dm->GlobalParams().SetCanEdit(false);
+    TfrmQltWipFst_New form(*dm);
+    form.show();
+    ASSERT_TRUE(form.hasDocument());
+    EXPECT_FALSE(form.isEnabled(ui::DocumentAction::Edit));
+    EXPECT_FALSE(form.isEnabled(form.sendAction()));
+    EXPECT_FALSE(form.editDocument());
+    EXPECT_TRUE(form.inspector()->isReadOnly());
+}
+
+} // namespace
