@@ -1,10 +1,17 @@
 // Approved vouchers of a month written for outside finance software: the month proposed at
 // opening, the counts, the fixed "%LX%" layout and the templates line by line, the file
-// written whole with the marks of the vouchers in it, and the layout in use chosen.
+// written whole with the marks of the vouchers in it, the layout in use chosen, and the
+// export form driven offscreen.
 #include "FinanceFixture.h"
+#include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/VoucherExport.h"
 #include "platform/os/TextCodec.h"
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 using namespace tarn;
@@ -164,6 +171,58 @@ TEST_F(VoucherExportTest, OneLayoutInUseAndAFailedFileMarksNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE PzOutNum > 0")), 0);
     EXPECT_EQ(VoucherExport::Number(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(VoucherExport::Number(1234567.125), QStringLiteral("1234567.125"));
+}
+
+TEST_F(VoucherExportTest, TheFormExportsTheMonthQueried)
+{
+    {
+        finance::Tfrm_CredOUTPUT empty(*dm);
+        EXPECT_EQ(op.lastText(), QString::fromUtf8(VoucherExport::NoVoucherText));
+        EXPECT_TRUE(empty.edtLast->text().isEmpty());
+    }
+    march2008();
+    finance::Tfrm_CredOUTPUT form(*dm);
+    EXPECT_EQ(form.edtLastY->text() + form.edtLastM->text(), QStringLiteral("20083"));
+    EXPECT_EQ(form.edtPzAll->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.edtOutN->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.edOutY->value() * 100 + form.edtOutM->value(), 200803);
+    EXPECT_EQ(form.ProposedFile(1), QStringLiteral("TarnPz200803.lpz"));
+    EXPECT_FALSE(form.btnOut->isEnabled());
+    form.BitBtn1->click();
+    EXPECT_EQ(form.edtNdOut->text(), QStringLiteral("3"));
+    EXPECT_TRUE(form.btnOut->isEnabled());
+    // A month edited must be queried again.
+    form.edtOutM->setValue(4);
+    EXPECT_FALSE(form.btnOut->isEnabled());
+    form.edtOutM->setValue(3);
+    form.BitBtn1Click();
+
+    // Cancelled: nothing written, nothing marked.
+    op.clear();
+    op.answerText(std::nullopt);
+    EXPECT_FALSE(form.btnOutClick());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE PzOutNum > 0")), 0);
+    // A folder takes the proposed name.
+    QTemporaryDir dir;
+    op.answerText(dir.path());
+    ASSERT_TRUE(form.btnOutClick());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("TarnPz200803.lpz"))));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE PzOutNum = 1")), 3);
+    // Done: the month is proposed after it, and nothing is left to export in it.
+    EXPECT_EQ(form.edtOutN->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.edtOutM->value(), 4);
+
+    // Everything again: the tick counts every approved voucher of the month.
+    form.edtOutM->setValue(3);
+    form.CheckBox1->setChecked(true);
+    EXPECT_EQ(form.CheckBox1->text(), QStringLiteral("全部凭证（选择）"));
+    form.BitBtn1Click();
+    EXPECT_EQ(form.edtNdOut->text(), QStringLiteral("3"));
+    c().exec(QStringLiteral("UPDATE FN_PZ_OUTPUT_STD SET USESTATE = ''"));
+    op.clear();
+    EXPECT_FALSE(form.btnOutClick());
+    EXPECT_EQ(op.lastText(), QString::fromUtf8(VoucherExport::NoFormatText));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE PzOutNum = 2")), 0);
 }
 
 } // namespace
