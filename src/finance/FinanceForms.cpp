@@ -5,6 +5,7 @@
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "finance/currency/TfrmFNBRATE.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
+#include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -52,6 +53,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_CredOUTPUT::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_CredOUTPUT::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_CredOUTPUT(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_FNBPZTYPE::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FNBPZTYPE::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FNBPZTYPE(dm, parent); }));
 }
 
 } // namespace tarn::finance

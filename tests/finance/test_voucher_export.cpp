@@ -4,8 +4,12 @@
 // export form driven offscreen.
 #include "FinanceFixture.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
+#include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/VoucherExport.h"
 #include "platform/os/TextCodec.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/RowInspector.h"
+#include "platform/ui/RowNavigator.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -223,6 +227,39 @@ TEST_F(VoucherExportTest, TheFormExportsTheMonthQueried)
     EXPECT_FALSE(form.btnOutClick());
     EXPECT_EQ(op.lastText(), QString::fromUtf8(VoucherExport::NoFormatText));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE PzOutNum = 2")), 0);
+}
+
+TEST_F(VoucherExportTest, TheLayoutInUseIsChosenAfterAYesAndTextsAreStored)
+{
+    {
+        dm->GlobalParams().SetCanEdit(false);
+        finance::Tfrm_FNBPZTYPE form(*dm);
+        ASSERT_TRUE(form.Locate(15));
+        op.answerConfirm(true);
+        EXPECT_FALSE(form.BitBtn1Click());
+        EXPECT_FALSE(form.BitBtn1->isEnabled());
+    }
+    dm->GlobalParams().SetCanEdit(true);
+    finance::Tfrm_FNBPZTYPE form(*dm);
+    EXPECT_TRUE(form.navigator->nbInsert->isHidden());
+    ASSERT_EQ(form.Rows().rowCount(), 3);
+    ASSERT_TRUE(form.Locate(15));
+    op.clear();
+    op.answerConfirm(false);
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(op.lastText(), QStringLiteral("确定要设置凭证的导出格式为:Tarn_分张文本凭证_全部"));
+    EXPECT_EQ(VoucherExport(*dm).ActiveFormat()->id, 1);
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.BitBtn1Click());
+    EXPECT_EQ(VoucherExport(*dm).ActiveFormat()->id, 15);
+    EXPECT_EQ(form.Rows().value(form.grid->currentSourceRow(), QStringLiteral("ID")).toInt(), 15);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FN_PZ_OUTPUT_STD WHERE USESTATE = 'Y'")), 1);
+
+    // A text edited in the inspector is stored with the post, stamped.
+    ASSERT_TRUE(form.inspector->setFieldText(QStringLiteral("PAGEEND2"), QStringLiteral("完")));
+    ASSERT_TRUE(form.navigator->Post());
+    EXPECT_EQ(text(QStringLiteral("SELECT PAGEEND2 FROM FN_PZ_OUTPUT_STD WHERE ID = 15 AND LAST_UPDATED_BY = 7")),
+              QStringLiteral("完"));
 }
 
 } // namespace
