@@ -1,6 +1,7 @@
 #include "finance/export/CompanionImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmFinance.h"
@@ -33,14 +34,6 @@ struct ImportLine {
     QString account, description;
     double debit = 0, credit = 0, foreignDebit = 0, foreignCredit = 0, rate = 0;
 };
-
-QString Marks(int n)
-{
-    QStringList m;
-    for (int i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
 
 } // namespace
 
@@ -125,7 +118,7 @@ CompanionImport::Result CompanionImport::Import(const Period& opened, const QLis
         db::Query l = company.query(QStringLiteral("SELECT Main_id, km_code, DESCRIPTION, JF_MONEY, DF_MONEY, WBJF_MONEY, "
                                                    "WBDF_MONEY, HL FROM FS_finance_pz_Detail WHERE Main_id IN (%1) "
                                                    "ORDER BY Main_id, id")
-                                        .arg(Marks(ids.size())),
+                                        .arg(db::Placeholders(ids.size())),
                                     ids);
         while (l.next()) {
             ImportLine x;

@@ -1,5 +1,6 @@
 #include "finance/export/VoucherExport.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/TextCodec.h"
@@ -377,16 +378,12 @@ VoucherExport::Result VoucherExport::Write(const Format& format, int year, int m
     db::Transaction tx(c);
     constexpr int Chunk = 500;
     for (int i = 0; i < ids.size(); i += Chunk) {
-        const QList<int> part = ids.mid(i, Chunk);
-        QStringList marks;
         QVariantList values;
-        for (int id : part) {
-            marks << QStringLiteral("?");
+        for (int id : ids.mid(i, Chunk))
             values << id;
-        }
         c.exec(QStringLiteral("UPDATE FS_finance_pz_Main SET PzOutNum = COALESCE(PzOutNum, 0) + 1, PzOut_date = pz_date "
                               "WHERE id IN (%1)")
-                   .arg(marks.join(QLatin1Char(','))),
+                   .arg(db::Placeholders(values.size())),
                values);
     }
     tx.commit();

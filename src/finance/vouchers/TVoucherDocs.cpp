@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
@@ -85,14 +86,11 @@ void TVoucherDocs::save()
     if (!isNew) {
         // Locks the voucher while it is still in this list: one that another operator has
         // moved meanwhile (submitted, posted, sent back) keeps what that operator saw.
-        QStringList marks;
         QVariantList values{key()};
-        for (const QString& s : states_) {
-            marks << QStringLiteral("?");
+        for (const QString& s : states_)
             values << s;
-        }
         if (c.exec(QStringLiteral("UPDATE FS_finance_pz_Main SET pz_state = pz_state WHERE id = ? AND pz_state IN (%1)")
-                       .arg(marks.join(QLatin1Char(','))),
+                       .arg(db::Placeholders(states_.size())),
                    values)
             == 0)
             throw db::DbError(dm_.GetMsg(VoucherSection(), QString::fromLatin1(VoucherEntry::LostKey)));
@@ -126,14 +124,9 @@ void TVoucherDocs::save()
     // Every account the voucher's lines are on, or were on before, is marked from the
     // voucher's earlier date: entry and audit alike.
     if (from.isValid()) {
-        QStringList marks;
         QVariantList values{from, id};
-        for (const QVariant& a : left) {
-            marks << QStringLiteral("?");
-            values << a;
-        }
-        values << from;
-        const QString also = marks.isEmpty() ? QString() : QStringLiteral(" OR id IN (%1)").arg(marks.join(QLatin1Char(',')));
+        values << left << from;
+        const QString also = left.isEmpty() ? QString() : QStringLiteral(" OR id IN (%1)").arg(db::Placeholders(left.size()));
         c.exec(QStringLiteral("UPDATE FS_finance_MAIN SET PZChangeDate = ? WHERE (id IN (SELECT KM_ID FROM "
                               "FS_finance_pz_Detail WHERE Main_id = ?)%1) AND id > 0 AND PZChangeDate > ?")
                    .arg(also),
