@@ -6,6 +6,7 @@
 #include "finance/currency/TfrmFNBRATE.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/Tfrm_FNBPZTYPE.h"
+#include "finance/export/TfrmCredIMPCW.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -56,6 +57,9 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_FNBPZTYPE::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_FNBPZTYPE::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FNBPZTYPE(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmCredIMPCW::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmCredIMPCW::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmCredIMPCW(dm, parent); }));
 }
 
 } // namespace tarn::finance

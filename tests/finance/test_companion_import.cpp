@@ -1,14 +1,18 @@
 // Vouchers of the companion finance program's open period copied into its voucher table: the
 // period read, accounts mapped (the unmapped named once, nothing written), numbers after the
 // period's highest or from 1 on the 20th, counter accounts and rates per row, vouchers imported
-// once or again by the switch, and a changed period or an uninitialised program refused.
+// once or again by the switch, a changed period or an uninitialised program refused, and the
+// form with its ticks kept in the window.
 #include "FinanceFixture.h"
 #include "finance/export/CompanionImport.h"
+#include "finance/export/TfrmCredIMPCW.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/db/Connection.h"
 #include "shared/TdmFinance.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 
 using namespace tarn;
 using finance::CompanionImport;
@@ -144,6 +148,40 @@ TEST_F(CompanionImportTest, RefusalsWriteNothing)
     dm->GlobalParams().SetSys801070(QString());
     TdmFinance other(*dm);
     EXPECT_FALSE(CompanionImport(*dm, other).Open().connected);
+}
+
+TEST_F(CompanionImportTest, TheFormTicksInTheWindowAndImports)
+{
+    const int a = voucher(QStringLiteral("APPROVED"), QDate(2024, 3, 5), {{12, 10, 0}, {13, 0, 10}});
+    const int b = voucher(QStringLiteral("APPROVED"), QDate(2024, 3, 6), {{12, 20, 0}, {11, 0, 20}});
+    voucher(QStringLiteral("APPROVED"), QDate(2024, 2, 6), {{12, 20, 0}, {11, 0, 20}});
+    {
+        finance::TfrmCredIMPCW form(*dm);
+        EXPECT_FALSE(form.closing());
+        EXPECT_EQ(form.lbl_Nian->text() + form.lbl_yue->text(), QStringLiteral("20243"));
+        form.btnSerchClick();
+        ASSERT_EQ(form.listRows()->rowCount(), 2);
+        form.BitBtn2Click();
+        EXPECT_EQ(form.keysTickedInWindow(QStringLiteral("charField5")), (QVariantList{a, b}));
+        form.btnReturnClick();
+        EXPECT_TRUE(form.keysTickedInWindow(QStringLiteral("charField5")).isEmpty());
+        form.BitBtn2Click();
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_TRUE(form.btnPrintClick());
+        EXPECT_EQ(op.lastText(), QString::fromUtf8(CompanionImport::DoneText));
+    }
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(rows(QStringLiteral("pzbh = 2")), 2);
+    // Ticks never reach the table.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE charField5 = 'Y'")), 0);
+
+    // Without a companion database the form says so and closes.
+    dm->GlobalParams().SetSys801070(QString());
+    op.clear();
+    finance::TfrmCredIMPCW none(*dm);
+    EXPECT_TRUE(none.closing());
+    EXPECT_EQ(op.lastText(), QString::fromUtf8(CompanionImport::NotConnectedText));
 }
 
 } // namespace
