@@ -68,6 +68,7 @@
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
 #include "DemoVouchers.h"
+#include "DemoVoucherExchange.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -159,6 +160,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
+    AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
 }
 
 } // namespace tarn
