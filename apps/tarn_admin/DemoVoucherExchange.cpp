@@ -23,9 +23,7 @@ void AddDemoVoucherExchange(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 11));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoAccountant(dm);
     db::Connection& c = dm.Data_01();
 
     // Outside codes: the posting accounts keep theirs, partners and departments get a letter.
