@@ -1,11 +1,12 @@
 // Approved vouchers of a month written for outside finance software: the month proposed at
 // opening, the counts, the fixed "%LX%" layout and the templates line by line, the file
 // written whole with the marks of the vouchers in it, the layout in use chosen, and the
-// export form driven offscreen.
+// export form driven offscreen; each layout read back by a small reader.
 #include "FinanceFixture.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/VoucherExport.h"
+#include "platform/db/Query.h"
 #include "platform/os/TextCodec.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -260,6 +261,67 @@ TEST_F(VoucherExportTest, TheLayoutInUseIsChosenAfterAYesAndTextsAreStored)
     ASSERT_TRUE(form.navigator->Post());
     EXPECT_EQ(text(QStringLiteral("SELECT PAGEEND2 FROM FN_PZ_OUTPUT_STD WHERE ID = 15 AND LAST_UPDATED_BY = 7")),
               QStringLiteral("完"));
+}
+
+// A small reader of both layouts: voucher code, account, side and amount of every line.
+QStringList ReadExportBack(const QString& path, bool fixed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = os::fromGbk(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList out;
+    bool inVoucher = false;
+    for (const QString& line : lines) {
+        if (fixed) {
+            if (line == QLatin1String("[HPZ]") || line == QLatin1String("[HPZXM]")) {
+                inVoucher = true;
+                continue;
+            }
+            if (line.startsWith(QLatin1String("[E"))) {
+                inVoucher = false;
+                continue;
+            }
+            if (!inVoucher)
+                continue;
+            const QStringList f = line.split(QStringLiteral("%LX%"));
+            out << QStringLiteral("%1 %2 %3 %4").arg(f.last() == QLatin1String("0") ? f.at(f.size() - 3) : f.last(), f.at(6), f.at(8), f.at(9));
+        } else {
+            const QStringList f = line.split(QLatin1Char(','));
+            if (f.size() < 9 || f.at(1) != QStringLiteral("转"))
+                continue;
+            const bool debit = f.at(6).toDouble() != 0;
+            out << QStringLiteral("%1 %2 %3 %4").arg(f.at(2), f.at(5), QLatin1String(debit ? "J" : "D"), debit ? f.at(6) : f.at(7));
+        }
+    }
+    return out;
+}
+
+TEST_F(VoucherExportTest, BothLayoutsReadBackToTheVouchersLines)
+{
+    march2008();
+    QStringList expected;
+    db::Query q = c().query(QStringLiteral("SELECT m.pz_code, d.km_code, d.JF_MONEY, d.DF_MONEY FROM FS_finance_pz_Detail d JOIN "
+                                           "FS_finance_pz_Main m ON m.id = d.Main_id WHERE m.pz_state = 'APPROVED' AND "
+                                           "m.pz_date < ? ORDER BY m.pz_date, m.id, d.id"),
+                            {QDateTime(QDate(2008, 4, 1), QTime(0, 0))});
+    while (q.next()) {
+        const QString code = q.text(QStringLiteral("km_code")).trimmed();
+        const bool debit = q.number(QStringLiteral("JF_MONEY")) != 0;
+        expected << QStringLiteral("%1 %2 %3 %4")
+                        .arg(q.text(QStringLiteral("pz_code")).trimmed(), code == QLatin1String("1403") ? QStringLiteral("140301") : code,
+                             QLatin1String(debit ? "J" : "D"),
+                             VoucherExport::Number(debit ? q.number(QStringLiteral("JF_MONEY")) : q.number(QStringLiteral("DF_MONEY"))));
+    }
+    ASSERT_EQ(expected.size(), 8);
+    QTemporaryDir dir;
+    for (int id : {1, 11, 15}) {
+        const QString path = dir.filePath(QStringLiteral("m%1.txt").arg(id));
+        const VoucherExport::Result r =
+            VoucherExport(*dm).Write(format(id), 2008, 3, true, QStringLiteral("2008"), QStringLiteral("3"), path);
+        ASSERT_TRUE(r.error.isEmpty());
+        EXPECT_EQ(ReadExportBack(path, id == 1), expected) << id;
+    }
 }
 
 } // namespace
