@@ -30,4 +30,13 @@ inline void SignInDemoPlanner(TGlobalParams& gp)
     gp.SetCanEdit(true);
 }
 
+// Operator 1 under the name the company gives it, with the edit right and the company's
+// parameters, as the finance steps write.
+inline void SignInDemoAccountant(TdmUpdata& dm)
+{
+    dm.LoadSysParams();
+    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
+    dm.GlobalParams().SetCanEdit(true);
+}
+
 } // namespace tarn

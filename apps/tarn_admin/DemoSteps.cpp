@@ -70,6 +70,7 @@
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
 #include "DemoVouchers.h"
+#include "DemoVoucherExchange.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -169,6 +170,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
     AddDemoPatrolChecks(conn); // after the dispatch and the inspections' inspectors: patrol checks, first articles waiting
+    AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
 }
 
 } // namespace tarn

@@ -20,9 +20,7 @@ void AddDemoVouchers(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 10));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoAccountant(dm);
     db::Connection& c = dm.Data_01();
 
     // US dollars at the month's fixed rate.

@@ -4,6 +4,9 @@
 #include "finance/costs/Tfrm_FCOPOBAS.h"
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "finance/currency/TfrmFNBRATE.h"
+#include "finance/export/Tfrm_CredOUTPUT.h"
+#include "finance/export/Tfrm_FNBPZTYPE.h"
+#include "finance/export/TfrmCredIMPCW.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -48,6 +51,15 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmFinPrintCred::MenuCode),
                       FormOf(QString::fromLatin1(TfrmFinPrintCred::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFinPrintCred(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_CredOUTPUT::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_CredOUTPUT::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_CredOUTPUT(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_FNBPZTYPE::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FNBPZTYPE::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FNBPZTYPE(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmCredIMPCW::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmCredIMPCW::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmCredIMPCW(dm, parent); }));
 }
 
 } // namespace tarn::finance

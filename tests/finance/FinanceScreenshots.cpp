@@ -7,10 +7,14 @@
 // - voucher_entry.png, voucher_audit.png, voucher_print.png: 凭证信息 with the chart beside the
 //   vouchers being prepared, 会计凭证审核 on a submitted voucher, 凭证打印 of the demo month;
 //   voucher_print_all.png: the first page of its "打印全部凭证".
+// - voucher_export.png: 凭证输出 with the month proposed queried; voucher_import.png: 凭证导入财务软件
+//   on the companion database beside the demo company, its vouchers listed and ticked.
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
 #include "finance/currency/TfrmFNBRATE.h"
+#include "finance/export/Tfrm_CredOUTPUT.h"
+#include "finance/export/TfrmCredIMPCW.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "platform/db/Connection.h"
@@ -100,8 +104,23 @@ int main(int argc, char** argv)
             ok = page.save(QDir(out).filePath(QStringLiteral("voucher_print_all.png"))) && ok;
         }
     }
+    {
+        finance::Tfrm_CredOUTPUT form(dm);
+        form.resize(520, 520);
+        form.show();
+        form.BitBtn1Click();
+        ok = SavePicture(form, out, QStringLiteral("voucher_export.png")) && ok;
+    }
+    {
+        finance::TfrmCredIMPCW form(dm);
+        form.resize(1280, 720);
+        form.show();
+        form.btnSerchClick();
+        form.BitBtn2Click();
+        ok = SavePicture(form, out, QStringLiteral("voucher_import.png")) && ok;
+    }
     std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png, voucher_entry.png, "
-                "voucher_audit.png, voucher_print.png, voucher_print_all.png\n",
+                "voucher_audit.png, voucher_print.png, voucher_print_all.png, voucher_export.png, voucher_import.png\n",
                 qPrintable(out));
     return ok ? 0 : 1;
 }

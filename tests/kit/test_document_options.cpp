@@ -2,7 +2,8 @@
 // as a grid (navigator, grid row and header always on one document; leaving an edited one
 // asks; rows read a page of keys at a time), pages beside the lines refreshed with the
 // document, actions of the form's own with their rights, states and editing mode, a panel
-// beside the lines, and the search of the lines of every document.
+// beside the lines, a panel at the left over the documents, and the search of the lines of
+// every document.
 #include "ExampleDocumentLines.h"
 #include "ExampleDocumentOptions.h"
 #include "KitFixture.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -388,6 +390,38 @@ TEST_F(DocumentOptions, APanelSitsBesideTheLinesAndFollowsTheCurrentLine)
     EXPECT_LT(panel.y(), grid.y() + form->linesGrid()->height());
     form->linesGrid()->setCurrentSourceRow(1);
     EXPECT_TRUE(note->text().contains(QStringLiteral("M-2")));
+}
+
+TEST_F(DocumentOptions, ASidePanelStandsLeftOfTheHeaderAndLinesAboveTheDocuments)
+{
+    TARN_REQUIRE_DB();
+    // The documents grid set before the panel moves below it.
+    auto form = Open();
+    auto* tree = new QLabel(QStringLiteral("科目"), form.get());
+    form->setSidePanel(tree);
+    form->setSidePanel(new QLabel(QStringLiteral("第二个"), form.get())); // only one
+    EXPECT_EQ(form->sidePanel(), tree);
+    auto* column = qobject_cast<QSplitter*>(tree->parentWidget());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->indexOf(tree), 0);
+    EXPECT_EQ(column->indexOf(form->documentsGrid()), 1);
+    EXPECT_FALSE(column->isAncestorOf(form->inspector()));
+    EXPECT_FALSE(column->isAncestorOf(form->linesGrid()));
+    QApplication::processEvents();
+    const int right = tree->mapTo(form.get(), QPoint(tree->width(), 0)).x();
+    EXPECT_LE(right, form->inspector()->mapTo(form.get(), QPoint(0, 0)).x());
+    EXPECT_LE(right, form->linesGrid()->mapTo(form.get(), QPoint(0, 0)).x());
+    EXPECT_GT(form->documentsGrid()->mapTo(form.get(), QPoint(0, 0)).y(), tree->mapTo(form.get(), QPoint(0, 0)).y());
+    // The grid still moves the form.
+    Click(*form, 2);
+    EXPECT_EQ(Code(*form), QStringLiteral("IN3"));
+
+    // A grid set after the panel goes below it too.
+    example::TfrmExampleInDoc plain(*dm);
+    auto* side = new QLabel(QStringLiteral("树"), &plain);
+    plain.setSidePanel(side);
+    plain.setDocumentColumns({ui::GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"))});
+    EXPECT_EQ(side->parentWidget(), plain.documentsGrid()->parentWidget());
 }
 
 TEST_F(DocumentOptions, TheLineSearchShowsTheFirstLineFoundWithItsDocument)

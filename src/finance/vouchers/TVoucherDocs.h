@@ -20,7 +20,8 @@ public:
     void submit() override;
     // Deletes through VoucherEntry (lines first, accounts marked, system vouchers logged).
     void remove() override;
-    // Saves, logs and re-marks the accounts of the lines.
+    // Saves, logs and re-marks the accounts of the lines, and of those the lines left, in one
+    // transaction; a voucher another operator has moved out of the list meanwhile is refused.
     void save() override;
     // Headers this list created in this run (closing drops those left without lines).
     const QList<int>& Created() const { return created_; }
@@ -32,6 +33,7 @@ protected:
 private:
     TdmUpdata& dm_;
     bool entry_;
+    QStringList states_;
     QList<int> created_;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -15,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMenu>
-#include <QSplitter>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -87,8 +88,8 @@ void Tfrmfi_PZExp::build()
                 ui::InspectorRow::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间")),
                 ui::InspectorRow::text(QStringLiteral("DESCRIPTION"), QStringLiteral("来源"), true)};
     } else {
-        rows = {ui::InspectorRow::text(QStringLiteral("pz_code"), QStringLiteral("凭证编号"), true),
-                ui::InspectorRow::date(QStringLiteral("pz_date"), QStringLiteral("发生日期")),
+        date.caption = QStringLiteral("发生日期");
+        rows = {ui::InspectorRow::text(QStringLiteral("pz_code"), QStringLiteral("凭证编号"), true), date,
                 ui::InspectorRow::integer(QStringLiteral("affix_num2"), QStringLiteral("附件张数")),
                 ui::InspectorRow::text(QStringLiteral("pz_state"), QStringLiteral("当前状态"), true),
                 ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("简要说明")),
@@ -124,6 +125,28 @@ void Tfrmfi_PZExp::build()
     documentsGrid()->setToolTip(QStringLiteral("鼠标右键可查看原始单据"));
     connect(linesModel(), &ui::DataSetModel::rowEdited, this, &Tfrmfi_PZExp::lineEdited);
 
+    // The currency and the auxiliary unit are picked from drop-downs; the unit's list is the
+    // one of the line's kind, bound, from the fixed map of kinds.
+    auto* money = new ui::LookupDelegate(
+        std::make_shared<ui::LookupSource>(dm_.Data_01(), QStringLiteral("SELECT MoneyCode AS ID, MoneyCode AS CODE, "
+                                                                         "MoneyName AS NAME FROM FnMoneyType")),
+        ui::LookupDelegate::Store::Code, linesGrid());
+    money->setObjectName(QStringLiteral("lkpMoney"));
+    money->setOperator(&dm_.Op());
+    linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WBTYPE")), money);
+    auto units = std::make_shared<ui::LookupSource>(dm_.Data_01(), VoucherEntry::UnitSelect() + QStringLiteral(" WHERE u.KIND = ?"),
+                                                    QVariantList{QString()});
+    auto* unit = new ui::LookupDelegate(units, ui::LookupDelegate::Store::Code, linesGrid());
+    unit->setObjectName(QStringLiteral("lkpcbb_deptcode"));
+    unit->setOperator(&dm_.Op());
+    unit->setPrepare([this, units](const QModelIndex& index) {
+        const int row = linesGrid()->sourceRow(index.row());
+        units->setValues({row >= 0 && row < data_.lines().rowCount()
+                              ? data_.lines().value(row, QStringLiteral("DEPT_TYPE")).toString().trimmed()
+                              : QString()});
+    });
+    linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("DEPT_CODE")), unit);
+
     // The account tree above the voucher list, left of the header and the lines.
     tv1 = new QTreeWidget;
     tv1->setObjectName(QStringLiteral("tv1"));
@@ -136,16 +159,7 @@ void Tfrmfi_PZExp::build()
         if (node)
             LoadAccountNodes(node);
     });
-    if (auto* docSplit = qobject_cast<QSplitter*>(documentsGrid()->parentWidget())) {
-        auto* side = new QSplitter(Qt::Horizontal, this);
-        auto* left = new QSplitter(Qt::Vertical, side);
-        left->addWidget(tv1);
-        left->addWidget(documentsGrid());
-        layout()->replaceWidget(docSplit, side);
-        side->addWidget(docSplit);
-        side->setStretchFactor(0, 1);
-        side->setStretchFactor(1, 3);
-    }
+    setSidePanel(tv1);
     linesGrid()->viewport()->setAcceptDrops(true);
     linesGrid()->viewport()->installEventFilter(this);
     LoadAccountNodes(nullptr);
@@ -175,11 +189,13 @@ void Tfrmfi_PZExp::build()
             QMetaObject::invokeMethod(this, [this] { showFirst(); }, Qt::QueuedConnection);
     });
     if (!entry_) {
+        // Auditors correct lines in place (修改, the line tools); they make and delete nothing.
         tv1->hide();
-        for (auto a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Delete,
-                       ui::DocumentAction::Submit, ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine})
+        for (auto a : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit})
             if (QToolButton* b = button(a))
                 b->hide();
+    } else {
+        addCloseButton(QStringLiteral("BitBtn7"), QStringLiteral("返回"));
     }
     setCloseAction(CloseAction::Ask);
     showFirst();
@@ -305,15 +321,14 @@ void Tfrmfi_PZExp::lineEdited(int row, const QString& field)
         } else if (f == QLatin1String("dept_code")) {
             const QString code = l.value(row, QStringLiteral("DEPT_CODE")).toString().trimmed();
             const QString kind = l.value(row, QStringLiteral("DEPT_TYPE")).toString();
-            if (VoucherEntry::UnitTable(kind).isEmpty()) {
+            if (VoucherEntry::UnitTable(kind).isEmpty())
                 op().showMessage(dm_.GetMsg(PzSection(), QStringLiteral("MSG11")), TdmUpdata::ProgramTitle());
-            } else {
-                QString name;
-                for (const auto& u : VoucherEntry(dm_).UnitCodes(kind))
-                    if (u.first == code)
-                        name = u.second;
-                linesModel()->setFieldValue(row, QStringLiteral("DEPT_NAME"), name);
-            }
+            else
+                linesModel()->setFieldValue(row, QStringLiteral("DEPT_NAME"), VoucherEntry(dm_).UnitName(kind, code));
+        } else if (f == QLatin1String("dept_type")) {
+            // A code belongs to its kind's list: another kind starts without one.
+            linesModel()->setFieldValue(row, QStringLiteral("DEPT_CODE"), QVariant());
+            linesModel()->setFieldValue(row, QStringLiteral("DEPT_NAME"), QVariant());
         } else if (f == QLatin1String("wbtype")) {
             const QString money = l.value(row, QStringLiteral("WBTYPE")).toString().trimmed();
             double rate = 0;
@@ -363,6 +378,17 @@ void Tfrmfi_PZExp::N1Click()
     }
 }
 
+QToolButton* Tfrmfi_PZExp::addCloseButton(const QString& name, const QString& text)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(b, &QToolButton::clicked, this, [this] { close(); });
+    addToolWidget(b);
+    return b;
+}
+
 void Tfrmfi_PZExp::closeEvent(QCloseEvent* event)
 {
     ui::DocumentForm::closeEvent(event);
@@ -380,11 +406,11 @@ void Tfrmfi_PZExp::closeEvent(QCloseEvent* event)
 
 Tfrmfi_PZAudit::Tfrmfi_PZAudit(TdmUpdata& dm, QWidget* parent)
     : Tfrmfi_PZAudit(dm, parent, QStringLiteral("APPROVE"), ClassName, QStringLiteral("会计凭证审核"),
-                     {{"直接入帐", "APPROVED", ""},
-                      {"退回修改", "REEDIT", ""},
-                      {"提交复核", "APPROVE2", ""},
-                      {"提交批准", "APPROVE3", ""},
-                      {"提交出纳", "APPROVE1", ""}},
+                     {{"直接入帐", "APPROVED", "", "BitBtn1"},
+                      {"退回修改", "REEDIT", "", "BitBtn2"},
+                      {"提交复核", "APPROVE2", "", "BitBtn4"},
+                      {"提交批准", "APPROVE3", "", "BitBtn5"},
+                      {"提交出纳", "APPROVE1", "", "BitBtn6"}},
                      {QStringLiteral("CredAudit")})
 {
 }
@@ -395,6 +421,10 @@ Tfrmfi_PZAudit::Tfrmfi_PZAudit(TdmUpdata& dm, QWidget* parent, const QString& st
 {
     setWindowTitle(caption);
     for (const Step& s : steps) {
+        if (!s.to) {
+            addCloseButton(QString::fromLatin1(s.name), QString::fromUtf8(s.text));
+            continue;
+        }
         ui::DocumentActionRule rule;
         rule.text = QString::fromUtf8(s.text);
         rule.hint = QString::fromUtf8(s.hint);
@@ -402,8 +432,12 @@ Tfrmfi_PZAudit::Tfrmfi_PZAudit(TdmUpdata& dm, QWidget* parent, const QString& st
         rule.mode = ui::ActionMode::Shown;
         const QString to = QString::fromLatin1(s.to);
         rule.run = [this, to] { MoveTo(to); };
-        actions_.append({rule.text, addAction(rule)});
+        const ui::DocumentAction id = addAction(rule);
+        if (QToolButton* b = button(id))
+            b->setObjectName(QString::fromLatin1(s.name));
+        actions_.append({rule.text, id});
     }
+    addCloseButton(QStringLiteral("BitBtn7"), QStringLiteral("返回"));
     updateActions();
 }
 
@@ -435,21 +469,23 @@ bool Tfrmfi_PZAudit::MoveTo(const QString& to)
 
 Tfrmfi_PZAudit_1::Tfrmfi_PZAudit_1(TdmUpdata& dm, QWidget* parent)
     : Tfrmfi_PZAudit(dm, parent, QStringLiteral("APPROVE1"), ClassName, QStringLiteral("出纳复核"),
-                     {{"退回修改", "REEDIT", "不正确，返回制单修改"}, {"提交会计", "APPROVE", "正确，提交会计"}},
+                     {{"退回修改", "REEDIT", "不正确，返回制单修改", "BitBtn2"},
+                      {"关闭", nullptr, "", "BitBtn3"},
+                      {"提交会计", "APPROVE", "正确，提交会计", "BitBtn6"}},
                      {QStringLiteral("CredAudit"), QStringLiteral("CredAudit1")})
 {
 }
 
 Tfrmfi_PZAudit2::Tfrmfi_PZAudit2(TdmUpdata& dm, QWidget* parent)
     : Tfrmfi_PZAudit(dm, parent, QStringLiteral("APPROVE2"), ClassName, QString::fromLatin1(ClassName),
-                     {{"直接入帐", "APPROVED", ""}, {"退回修改", "REEDIT", ""}, {"提交批准", "APPROVE3", ""}},
+                     {{"直接入帐", "APPROVED", "", "BitBtn1"}, {"退回修改", "REEDIT", "", "BitBtn2"}, {"提交批准", "APPROVE3", "", "BitBtn5"}},
                      {QStringLiteral("CredAudit2")})
 {
 }
 
 Tfrmfi_PZAudit3::Tfrmfi_PZAudit3(TdmUpdata& dm, QWidget* parent)
     : Tfrmfi_PZAudit(dm, parent, QStringLiteral("APPROVE3"), ClassName, QStringLiteral("凭证批准"),
-                     {{"批准入帐", "APPROVED", ""}, {"退回修改", "REEDIT", ""}}, {QStringLiteral("CredAudit3")})
+                     {{"批准入帐", "APPROVED", "", "BitBtn1"}, {"退回修改", "REEDIT", "", "BitBtn2"}}, {QStringLiteral("CredAudit3")})
 {
 }
 

@@ -15,6 +15,7 @@ class QCloseEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QTextBrowser;
+class QToolButton;
 
 namespace tarn { class TdmUpdata; }
 
@@ -49,6 +50,8 @@ protected:
     // The work-list functions recounted on closing.
     virtual QStringList recounted() const { return {QStringLiteral("CredInput")}; }
     bool isEntry() const { return entry_; }
+    // A button among the tools that closes the form ("返回", the cashier's "关闭").
+    QToolButton* addCloseButton(const QString& name, const QString& text);
     TdmUpdata& dm_;
 
 private:
@@ -78,8 +81,9 @@ public:
 protected:
     struct Step {
         const char* text;
-        const char* to;
+        const char* to; // null: the button closes the form
         const char* hint;
+        const char* name;
     };
     Tfrmfi_PZAudit(TdmUpdata& dm, QWidget* parent, const QString& state, const char* className, const QString& caption,
                    const QList<Step>& steps, const QStringList& recount);

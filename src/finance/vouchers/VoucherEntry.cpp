@@ -134,6 +134,25 @@ QList<QPair<QString, QString>> VoucherEntry::UnitCodes(const QString& kind)
     return units;
 }
 
+QString VoucherEntry::UnitSelect()
+{
+    QStringList parts;
+    for (const UnitKind& k : UnitKinds)
+        parts << QStringLiteral("SELECT '%1' AS KIND, CODE AS ID, CODE, NAME FROM %2")
+                     .arg(QLatin1String(k.kind), QLatin1String(k.table));
+    return QStringLiteral("SELECT u.KIND, u.ID, u.CODE, u.NAME FROM (%1) u").arg(parts.join(QStringLiteral(" UNION ALL ")));
+}
+
+QString VoucherEntry::UnitName(const QString& kind, const QString& code)
+{
+    const QString table = UnitTable(kind);
+    if (table.isEmpty())
+        return {};
+    return dm_.Data_01()
+        .scalar(QStringLiteral("SELECT NAME FROM %1 WHERE CODE = ?").arg(table), {code.trimmed()})
+        .toString();
+}
+
 QString VoucherEntry::LineRate(const QString& money, double* rate)
 {
     const bool daily = dm_.GlobalParams().GetSys800001On();

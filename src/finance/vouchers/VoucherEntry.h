@@ -38,6 +38,11 @@ public:
     static QString UnitTable(const QString& kind);
     // Code and name of the units of a kind, by code.
     QList<QPair<QString, QString>> UnitCodes(const QString& kind);
+    // The units of every kind as one select (KIND, ID and CODE the code, NAME), for a pick list
+    // that binds the kind: "... WHERE KIND = ?" is the caller's.
+    static QString UnitSelect();
+    // The name of a unit of a kind; empty when the kind or the code is unknown.
+    QString UnitName(const QString& kind, const QString& code);
 
     // The rate of a line in currency `money` from the latest rate row (daily or monthly by
     // parameter 800001), rounded to the parameter's decimals (6 when it has none).

@@ -240,10 +240,14 @@ void DocumentForm::setDocumentColumns(QList<GridColumn> columns)
         documentsGrid_->setSortingEnabled(false);
         documentsGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
         documentsGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        split_->insertWidget(0, documentsGrid_);
-        split_->setStretchFactor(0, 2);
-        split_->setStretchFactor(1, 2);
-        split_->setStretchFactor(2, 3);
+        if (side_) {
+            side_->addWidget(documentsGrid_);
+        } else {
+            split_->insertWidget(0, documentsGrid_);
+            split_->setStretchFactor(0, 2);
+            split_->setStretchFactor(1, 2);
+            split_->setStretchFactor(2, 3);
+        }
         connect(documentsGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& current) {
                     if (!placing_)

@@ -33,6 +33,8 @@
 //   their rights, states and editing mode, as buttons among the base's own;
 // - setLinesPanel: a panel at the right of the lines (a calculator);
 // - setLowerPanel: a panel below the lines (an editor of the current line's details);
+// - setSidePanel: a panel left of the header and the lines (a tree to pick from), with the
+//   documents grid below it;
 // - setLineSearch: a search of the lines of every document, which shows the line found.
 // - addCopyAction: "复制", a copy of the document shown made by the data object, then shown.
 #pragma once
@@ -175,6 +177,11 @@ public:
     // current row chooses the lines shown). Set once; pages added later stay below it.
     void setMainPanel(QWidget* panel);
     QWidget* mainPanel() const { return mainPanel_; }
+    // A panel at the left of the header and the lines, the whole height of the form: what the
+    // documents are made from (a tree of accounts dragged onto the lines). The documents grid
+    // (setDocumentColumns, before or after) moves below it. Set once.
+    void setSidePanel(QWidget* panel);
+    QWidget* sidePanel() const { return sidePanel_; }
     QWidget* lowerPanel() const { return lowerPanel_; }
     // The line search (LineSearchRule): its box and button join the tool bar.
     void setLineSearch(LineSearchRule rule);
@@ -325,6 +332,9 @@ private:
     QWidget* lowerPanel_ = nullptr;
     // The panel above the lines (setMainPanel).
     QWidget* mainPanel_ = nullptr;
+    // The panel at the left (setSidePanel) and the column holding it and the documents grid.
+    QWidget* sidePanel_ = nullptr;
+    QSplitter* side_ = nullptr;
 };
 
 } // namespace tarn::ui
