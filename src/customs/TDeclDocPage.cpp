@@ -14,8 +14,6 @@
 
 namespace tarn::customs {
 
-namespace {
-
 QList<ui::InspectorRow> DeclHeaderRows(bool exportForm)
 {
     using ui::InspectorRow;
@@ -75,8 +73,6 @@ QList<ui::GridColumn> DeclLineColumns(bool exportForm)
             GridColumn::text(picks[2].nameField, picks[2].caption, true),
             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)};
 }
-
-} // namespace
 
 TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormContext ctx, QWidget* parent)
     : ui::DocumentForm(std::move(ctx), data, parent), dm_(dm), data_(data)
