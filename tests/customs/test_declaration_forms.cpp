@@ -5,6 +5,7 @@
 // the code lists and the register with its code change.
 #include "CustomsFixture.h"
 #include "KitFixture.h"
+#include "../sales/PrintedTemplate.h"
 #include "customs/CustomsForms.h"
 #include "customs/declare/DeclarationFlow.h"
 #include "customs/declare/TfrmDeclStages.h"
@@ -122,6 +123,17 @@ TEST_F(DeclForms, FilingPrintsOneRowPerLineAndMoves)
     EXPECT_EQ(shell->prints[0].rows, 3);
     form.btnDesignClick();
     ASSERT_EQ(shell->designs.size(), 1u);
+    // The shipped templates read what the print gives them, one row per line, to PDF.
+    c().exec(QStringLiteral("UPDATE CustomDeclMAIN SET Purpose_NAME = '厂家甲' WHERE ID = 1"));
+    for (const char* name : {"decl_baoguandan.rmf", "decl_baoguandanOut.rmf"}) {
+        SCOPED_TRACE(name);
+        const test::PrintedTemplate printed = test::PrintShippedTemplate(QString::fromLatin1(name), form.reportRows(1));
+        EXPECT_TRUE(printed.pdf) << printed.error.toStdString();
+        EXPECT_EQ(printed.pages, 1);
+        EXPECT_TRUE(printed.firstPage.contains(QStringLiteral("PRE1")));
+    }
+    EXPECT_TRUE(test::PrintShippedTemplate(QStringLiteral("decl_baoguandanOut.rmf"), form.reportRows(1))
+                    .firstPage.contains(QStringLiteral("生产厂家：厂家甲")));
 
     ASSERT_TRUE(form.btnFiledClick());
     EXPECT_EQ(state(1), "5");
