@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -82,6 +83,8 @@ TDeclStageList::TDeclStageList(TdmUpdata& dm, bool exportForm, const char* state
     : ui::ListForm(FormContextOf(dm), parent), dm_(dm), export_(exportForm),
       type_(exportForm ? QStringLiteral("O") : QStringLiteral("I")), state_(QString::fromLatin1(state))
 {
+    // The list is read as a whole: no filter of the base; the finished list has its own.
+    filterBar()->hide();
     setColumns(DeclHeaderColumns(exportForm));
     // The lines of the current header; nothing for a key that is not positive.
     setDetail(DeclDetailColumns(exportForm),

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
 #include "platform/ui/RowInspector.h"
@@ -101,6 +102,7 @@ TfrmDecl_Prepare::TfrmDecl_Prepare(TdmUpdata& dm, bool exportForm, QWidget* pare
     setWindowTitle(exportForm ? QStringLiteral("出口报关信息准备") : QStringLiteral("进口报关信息准备"));
     list_ = new ui::ListForm(context());
     list_->setObjectName(QStringLiteral("TDeclPrepareList"));
+    list_->filterBar()->hide();
     list_->setColumns(DeclHeaderColumns(exportForm));
     list_->setDetail(DeclDetailColumns(exportForm),
                      QStringLiteral("SELECT * FROM CustomDeclDetail WHERE Main_id = ? AND Main_id > 0 ORDER BY ID"),

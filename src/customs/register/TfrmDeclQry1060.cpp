@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -37,6 +38,8 @@ TfrmDeclQry1060::TfrmDeclQry1060(TdmUpdata& dm, QWidget* parent) : ui::ListForm(
 {
     setObjectName(QString::fromLatin1(DeclQry1060Class));
     setWindowTitle(QStringLiteral("海关备案项目"));
+    // Its own search box and "查询" stand for the base's filter.
+    filterBar()->hide();
     setColumns(RegisterColumns());
     label_ = new QLabel;
     label_->setObjectName(QStringLiteral("lblSearch"));
