@@ -182,6 +182,18 @@ bool DeclarationFlow::Finish(int id)
         return false;
     const QString type =
         c.scalar(QStringLiteral("SELECT CUSTOM_type FROM CustomDeclMAIN WHERE ID = ?"), {id}).toString().trimmed();
+    // The register rows it adds to, locked in key order: finishes that share items wait for
+    // each other instead of deadlocking.
+    {
+        db::Query locked = c.query(QStringLiteral("SELECT ItemID FROM DeclItem WHERE ItemID IN (SELECT ItemInvID FROM "
+                                                  "CustomDeclDetail WHERE Main_id = ?) OR ItemID IN (SELECT p.ItemID FROM "
+                                                  "CustomDeclDetail d JOIN Decl_OMSO_PoItem p ON p.SO_LINE_ID = d.SO_LINE_id "
+                                                  "WHERE d.Main_id = ?) ORDER BY ItemID")
+                                       + c.dialect().forUpdate(),
+                                   {id, id});
+        while (locked.next()) {
+        }
+    }
     const QString lineSum = QStringLiteral("(SELECT COALESCE(SUM(d.Quantity), 0) FROM CustomDeclDetail d "
                                            "WHERE d.Main_id = ? AND d.ItemInvID = DeclItem.ItemID)");
     const QString declared = QStringLiteral("ItemID IN (SELECT ItemInvID FROM CustomDeclDetail WHERE Main_id = ?)");
