@@ -10,6 +10,8 @@
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
+#include <QMap>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -106,20 +108,22 @@ void BM_BareUpdate(benchmark::State& state)
     long done = 0;
     for (auto _ : state) {
         const auto& lines = declarationLines[nextBare++ % Declarations];
-        QHash<int, double> o, u;
+        // The same additions per register row, written in key order as the finish locks
+        // them (in any other order 16 clients mostly wait for deadlocks to be found).
+        QMap<int, double> o, u;
+        for (const FinishLine& l : lines) {
+            o[l.item] += l.quantity;
+            for (const auto& [part, total] : components[l.salesLine])
+                u[part] += l.quantity * total / orderQuantity[l.salesLine];
+        }
+        QList<int> keys = o.keys() + u.keys();
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         const bool ok = bench::Retried([&] {
-            o.clear();
-            u.clear();
             db::Transaction tx(*conn);
-            for (const FinishLine& l : lines) {
-                conn->exec(QStringLiteral("UPDATE DeclItem SET OutQty = OutQty + ? WHERE ItemID = ?"), {l.quantity, l.item});
-                o[l.item] += l.quantity;
-                for (const auto& [part, total] : components[l.salesLine]) {
-                    const double v = l.quantity * total / orderQuantity[l.salesLine];
-                    conn->exec(QStringLiteral("UPDATE DeclItem SET UsedQty = UsedQty + ? WHERE ItemID = ?"), {v, part});
-                    u[part] += v;
-                }
-            }
+            for (int item : keys)
+                conn->exec(QStringLiteral("UPDATE DeclItem SET OutQty = OutQty + ?, UsedQty = UsedQty + ? WHERE ItemID = ?"),
+                           {o.value(item), u.value(item), item});
             tx.commit();
         });
         if (!ok)

@@ -40,14 +40,7 @@ TDeclPreparePage::TDeclPreparePage(TdmUpdata& dm, PreparedDeclaration& data, boo
     codesModel_->setDataSet(&data.header());
     codesModel_->setColumns(codeColumns);
     codesModel_->setReadOnly(true);
-    codes_ = new ui::GridView(this);
-    codes_->setObjectName(QStringLiteral("gridCodes"));
-    codes_->setSourceModel(codesModel_);
-    codes_->setReadOnly(true);
-    codes_->setSortingEnabled(false);
-    codes_->setFixedHeight(codes_->horizontalHeader()->sizeHint().height()
-                           + codes_->verticalHeader()->defaultSectionSize() * ui::GridView::MinimumRows
-                           + codes_->horizontalScrollBar()->sizeHint().height() + 2 * codes_->frameWidth() + 2);
+    codes_ = NewCodesGrid(this, codesModel_);
     keepLayout(*codes_);
     setMainPanel(codes_);
     auto valueOf = [this](bool header) {
