@@ -9,6 +9,8 @@
 //   its lines.
 // - customs_register.png: 海关备案项目 with registered, imported, exported and consumed
 //   quantities.
+// - customs_preparation.png: 出口报关信息准备 with the demo's export declaration in
+//   preparation on its maintenance page.
 // Nothing is submitted. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "customs/DeclCodePick.h"
@@ -19,6 +21,7 @@
 #include "customs/TfrmDeclOut_SoToDecl.h"
 #include "customs/TfrmDecl_BeiAn1.h"
 #include "customs/declare/TfrmDeclStages.h"
+#include "customs/declare/TfrmDecl_Prepare.h"
 #include "customs/register/TfrmDeclQry1060.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
@@ -113,6 +116,13 @@ int main(int argc, char** argv)
         form.show();
         ok = form.rowCount() > 0 && ok;
         ok = SavePicture(form, out, QStringLiteral("customs_register.png")) && ok;
+    }
+    {
+        TfrmDeclOut_Prepare form(dm);
+        form.resize(1280, 760);
+        form.show();
+        ok = form.btnMaintainClick() && ok;
+        ok = SavePicture(form, out, QStringLiteral("customs_preparation.png")) && ok;
     }
     return ok ? 0 : 1;
 }

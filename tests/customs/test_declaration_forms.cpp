@@ -83,6 +83,8 @@ TEST_F(DeclForms, PreparationMakesMaintainsSubmitsAndDeletes)
     ASSERT_EQ(list.rowCount(), 1);
     EXPECT_EQ(list.detailRows()->rowCount(), 2);
 
+    ASSERT_TRUE(form.btnMaintainClick());
+    EXPECT_EQ(form.declarationPage()->codesModel()->rowCount(), 1) << "the shown header's codes";
     ASSERT_TRUE(form.btnNewClick());
     TDeclPreparePage& doc = *form.declarationPage();
     EXPECT_EQ(form.currentPage(), &doc);

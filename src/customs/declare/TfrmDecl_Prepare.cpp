@@ -53,6 +53,7 @@ TDeclPreparePage::TDeclPreparePage(TdmUpdata& dm, PreparedDeclaration& data, boo
                   [this](int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(true, row, t, code); }, &op());
     BindCodePicks(dm.Data_01(), *linesGrid(), *linesModel(), LineCodeTriples(exportForm), valueOf(false),
                   [this](int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(false, row, t, code); }, &op());
+    connect(this, &ui::DocumentForm::documentShown, this, [this] { codesModel_->reload(); });
     connect(this, &ui::DocumentForm::editingChanged, this, [this](bool editing) {
         codesModel_->reload();
         codesModel_->setReadOnly(!editing);
