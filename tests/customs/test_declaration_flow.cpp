@@ -131,6 +131,7 @@ TEST_F(DeclFlow, AHandMadeDeclarationIsPreparedAndSubmittedInOneTransaction)
     d.lines().setValue(0, QStringLiteral("Quantity"), 99.0);
     c().exec(QStringLiteral("UPDATE CustomDeclMAIN SET CurSTATE = '3' WHERE ID = ?"), {id});
     EXPECT_THROW(d.SubmitPrepared(), db::DbError);
+    EXPECT_THROW(d.save(), db::DbError);
     EXPECT_EQ(d.header().value(0, QStringLiteral("CurSTATE")).toString(), "1");
     EXPECT_EQ(number(QStringLiteral("SELECT SUM(Quantity) FROM CustomDeclDetail WHERE Main_id = ?"), {id}), 60);
 

@@ -69,6 +69,23 @@ int PreparedDeclaration::appendLine()
     return ui::TableDocument::appendLine();
 }
 
+void PreparedDeclaration::save()
+{
+    if (header().rowCount() == 0)
+        return;
+    db::Connection& c = conn();
+    db::Transaction tx(c);
+    const QVariant id = header().value(0, QStringLiteral("ID"));
+    const bool stored = c.scalar(QStringLiteral("SELECT COUNT(*) FROM CustomDeclMAIN WHERE ID = ?"), {id}).toInt() > 0;
+    if (stored
+        && c.exec(QStringLiteral("UPDATE CustomDeclMAIN SET CurSTATE = CurSTATE WHERE ID = ? AND CurSTATE = ?"),
+                  {id, QString::fromLatin1(DeclState::Prepared)})
+               != 1)
+        throw db::DbError(dm_.GetMsg(QStringLiteral("frmDecl_Prepare"), QStringLiteral("MSG04")));
+    ui::TableDocument::save();
+    tx.commit();
+}
+
 void PreparedDeclaration::initLine(int row)
 {
     lines().setValue(row, QStringLiteral("Quantity"), 0.0);

@@ -26,6 +26,9 @@ public:
     PreparedDeclaration(TdmUpdata& dm, const QString& customType);
     const QString& customType() const { return type_; }
     int appendLine() override;
+    // Stores the edits of a declaration still in preparation (another operator may have
+    // passed it on meanwhile: refused, db::DbError).
+    void save() override;
     // Stores the lines, then the header in '3', in one transaction; throws db::DbError and
     // then nothing is stored and the declaration keeps state and changes.
     void SubmitPrepared();
