@@ -77,6 +77,7 @@
 #include "DemoVendorPrices.h"
 #include "DemoWarehouses.h"
 #include "DemoCustoms.h"
+#include "DemoDeclarations.h"
 #include "DemoMaintenance.h"
 #include "DemoMaintenanceRecords.h"
 #include "DemoQualityRecords.h"
@@ -160,6 +161,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoInspections(conn); // after the receipts into inspection: characteristics, inspectors, inspections and lots
     AddDemoWipReceipt(conn); // after the work-order issue and the inspections: products received, one order complete with its by-product, one into inspection
     AddDemoCustoms(conn); // after the vendors, customers and items: customs partners, code lists, an export motor and its orders
+    AddDemoDeclarations(conn); // after the customs step: declarations of both directions in every state, the finished ones in the register
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
     AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause

@@ -2,7 +2,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace tarn::customs {
 
@@ -129,6 +131,19 @@ void BindCodePicks(db::Connection& conn, ui::GridView& grid, const ui::DataSetMo
         delegate->setOperator(op);
         grid.setItemDelegateForColumn(column, delegate);
     }
+}
+
+ui::GridView* NewCodesGrid(QWidget* parent, ui::DataSetModel* model)
+{
+    auto* grid = new ui::GridView(parent);
+    grid->setObjectName(QStringLiteral("gridCodes"));
+    grid->setSourceModel(model);
+    grid->setReadOnly(true);
+    grid->setSortingEnabled(false);
+    grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height()
+                         + grid->verticalHeader()->defaultSectionSize() * ui::GridView::MinimumRows
+                         + grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth() + 2);
+    return grid;
 }
 
 } // namespace tarn::customs

@@ -66,6 +66,10 @@ private:
     Operator* operator_ = nullptr;
 };
 
+// The one-row grid of a header's code picks over `model`, as high as the kit's least rows in
+// sight, read-only until the form edits.
+ui::GridView* NewCodesGrid(QWidget* parent, ui::DataSetModel* model);
+
 // Puts a DeclCodeDelegate on each triple's name column of a grid over `model`'s rows.
 void BindCodePicks(db::Connection& conn, ui::GridView& grid, const ui::DataSetModel& model, const QList<CodeTriple>& triples,
                    const DeclCodeDelegate::ValueOf& valueOf, const DeclCodeDelegate::Chosen& chosen, Operator* op);

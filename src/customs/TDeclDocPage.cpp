@@ -14,8 +14,6 @@
 
 namespace tarn::customs {
 
-namespace {
-
 QList<ui::InspectorRow> DeclHeaderRows(bool exportForm)
 {
     using ui::InspectorRow;
@@ -76,8 +74,6 @@ QList<ui::GridColumn> DeclLineColumns(bool exportForm)
             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)};
 }
 
-} // namespace
-
 TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormContext ctx, QWidget* parent)
     : ui::DocumentForm(std::move(ctx), data, parent), dm_(dm), data_(data)
 {
@@ -102,16 +98,7 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     codesModel_->setDataSet(&data.header());
     codesModel_->setColumns(codeColumns);
     codesModel_->setReadOnly(true);
-    codes_ = new ui::GridView(this);
-    codes_->setObjectName(QStringLiteral("gridCodes"));
-    codes_->setSourceModel(codesModel_);
-    codes_->setReadOnly(true);
-    codes_->setSortingEnabled(false);
-    // One row, in a grid high enough to be read as one (the kit's least rows in sight).
-    const int codesHeight = codes_->horizontalHeader()->sizeHint().height()
-                            + codes_->verticalHeader()->defaultSectionSize() * ui::GridView::MinimumRows
-                            + codes_->horizontalScrollBar()->sizeHint().height() + 2 * codes_->frameWidth() + 2;
-    codes_->setFixedHeight(codesHeight);
+    codes_ = NewCodesGrid(this, codesModel_);
     keepLayout(*codes_);
     setMainPanel(codes_);
     auto valueOf = [this](bool header) {

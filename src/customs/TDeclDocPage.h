@@ -17,6 +17,11 @@ namespace tarn::customs {
 
 class DeclarationFromOrder;
 
+// The declaration's free header columns and its editable lines, with the captions of its
+// direction (also the preparation forms').
+QList<ui::InspectorRow> DeclHeaderRows(bool exportForm);
+QList<ui::GridColumn> DeclLineColumns(bool exportForm);
+
 class TDeclDocPage : public ui::DocumentForm {
     Q_OBJECT
 public:

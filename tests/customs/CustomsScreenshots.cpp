@@ -5,6 +5,12 @@
 // - import_declaration.png: 采购定单转报关 with the import declaration generated from V901's
 //   order, its customs office and port picked.
 // - export_declaration.png: 销售订单转报关 with the export declaration of the registered order.
+// - customs_filing.png: 进口待报关 with the demo's import declaration waiting for filing and
+//   its lines.
+// - customs_register.png: 海关备案项目 with registered, imported, exported and consumed
+//   quantities.
+// - customs_preparation.png: 出口报关信息准备 with the demo's export declaration in
+//   preparation on its maintenance page.
 // Nothing is submitted. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "customs/DeclCodePick.h"
@@ -14,6 +20,9 @@
 #include "customs/TfrmDeclIn_PoToDecl.h"
 #include "customs/TfrmDeclOut_SoToDecl.h"
 #include "customs/TfrmDecl_BeiAn1.h"
+#include "customs/declare/TfrmDeclStages.h"
+#include "customs/declare/TfrmDecl_Prepare.h"
+#include "customs/register/TfrmDeclQry1060.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -93,6 +102,27 @@ int main(int argc, char** argv)
         ShowDeclaration(form, QStringLiteral("SELECT MIN(ID) FROM OM_So_Headers WHERE cstState = '1' AND CUSTOMER_CODE = 'C901'"), ok);
         ok = SavePicture(form, out, QStringLiteral("export_declaration.png")) && ok;
         form.declarationPage()->btnCancelClick();
+    }
+    {
+        TfrmDeclNotSend form(dm);
+        form.resize(1280, 760);
+        form.show();
+        ok = form.rowCount() > 0 && ok;
+        ok = SavePicture(form, out, QStringLiteral("customs_filing.png")) && ok;
+    }
+    {
+        TfrmDeclQry1060 form(dm);
+        form.resize(1280, 760);
+        form.show();
+        ok = form.rowCount() > 0 && ok;
+        ok = SavePicture(form, out, QStringLiteral("customs_register.png")) && ok;
+    }
+    {
+        TfrmDeclOut_Prepare form(dm);
+        form.resize(1280, 760);
+        form.show();
+        ok = form.btnMaintainClick() && ok;
+        ok = SavePicture(form, out, QStringLiteral("customs_preparation.png")) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "DemoCompany.h"
 #include "DemoCustomers.h"
 #include "DemoCustoms.h"
+#include "DemoDeclarations.h"
 #include "DemoFlows.h"
 #include "DemoItems.h"
 #include "DemoPersonnel.h"
@@ -77,6 +78,38 @@ TEST_F(DemoCustoms, PartnersCodesAndOrdersForEveryCustomsForm)
     ASSERT_TRUE(declaration.Generate(c().scalar(QStringLiteral("SELECT id FROM PO_HEADERS_ALL WHERE cstState = '1' AND VENDOR_CODE = 'V901'"))));
     EXPECT_EQ(declaration.lines().rowCount(), 2);
     EXPECT_EQ(declaration.header().value(0, QStringLiteral("OpCorp_Name")).toString(), QStringLiteral("华东机电设备有限公司"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoCustoms, DeclarationsInEveryStateAndARegisterWithEveryQuantity)
+{
+    AddDemoCustoms(c());
+    AddDemoDeclarations(c());
+    AddDemoDeclarations(c()); // once
+    for (const char* type : {"I", "O"})
+        for (const char* state : {"1", "3", "5", "6"}) {
+            SCOPED_TRACE(std::string(type) + state);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CustomDeclMAIN WHERE CUSTOM_type = ? AND CurSTATE = ?"),
+                            {QString::fromLatin1(type), QString::fromLatin1(state)}),
+                      1);
+        }
+    const auto quantity = [&](const char* column, const char* code) {
+        return c().scalar(QStringLiteral("SELECT d.%1 FROM DeclItem d JOIN inv_items i ON i.ID = d.ItemID WHERE i.CODE = ?")
+                              .arg(QString::fromLatin1(column)),
+                          {QString::fromLatin1(code)})
+            .toDouble();
+    };
+    EXPECT_EQ(quantity("InQty", "EX2001"), 200);
+    EXPECT_EQ(quantity("InQty", "EX2002"), 1200);
+    EXPECT_EQ(quantity("OutQty", "EX1001"), 30);
+    EXPECT_GT(quantity("declQty", "EX1001"), 0);
+    EXPECT_GT(quantity("UsedQty", "EX2001"), 0);
+    EXPECT_GT(quantity("UsedQty", "EX2002"), 0);
+    // Every finished declaration carries its date, so the finished lists find it.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CustomDeclMAIN WHERE CurSTATE = '6' AND CREATION_DATE IS NULL")), 0);
 }
 
 } // namespace
