@@ -68,6 +68,7 @@
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
 #include "DemoVouchers.h"
+#include "DemoMonthEnd.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -160,6 +161,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoMaintenanceRecords(conn); // after the register: a year of faults, repair orders and accidents
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
+    AddDemoMonthEnd(conn); // after every step that writes vouchers, before the hand-made ones: 14 months, rules, one update
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
 }
 
