@@ -108,30 +108,22 @@ void AddDemoMonthEnd(db::Connection& conn)
 
     // The accountant posts what is waiting in entry, then updates and numbers.
     finance::VoucherFlow flow(dm);
-    QList<int> waiting;
-    {
+    const auto postWaiting = [&c, &flow] {
+        QList<int> waiting;
         db::Query q = c.query(QStringLiteral("SELECT id FROM FS_finance_pz_Main WHERE pz_state = 'NEW' ORDER BY id"));
         while (q.next())
             waiting << q.value(0).toInt();
-    }
-    for (int id : waiting)
-        if (flow.Move(id, QStringLiteral("NEW"), QStringLiteral("APPROVE")) != finance::VoucherFlow::Result::Moved
-            || flow.Move(id, QStringLiteral("APPROVE"), QStringLiteral("APPROVED")) != finance::VoucherFlow::Result::Moved)
-            throw std::runtime_error("a demo voucher could not be posted");
+        for (int id : waiting)
+            if (flow.Move(id, QStringLiteral("NEW"), QStringLiteral("APPROVE")) != finance::VoucherFlow::Result::Moved
+                || flow.Move(id, QStringLiteral("APPROVE"), QStringLiteral("APPROVED")) != finance::VoucherFlow::Result::Moved)
+                throw std::runtime_error("a demo voucher could not be posted");
+    };
+    postWaiting();
     const finance::MonthEnd::Run run = monthEnd.UpdateBalances();
     if (!run.ok())
         throw std::runtime_error("the demo balance update failed: " + run.error.toStdString());
     // Posted as the accountant would, the carry-forward voucher counts at the next update.
-    {
-        QList<int> carried;
-        db::Query q = c.query(QStringLiteral("SELECT id FROM FS_finance_pz_Main WHERE pz_state = 'NEW' ORDER BY id"));
-        while (q.next())
-            carried << q.value(0).toInt();
-        for (int id : carried)
-            if (flow.Move(id, QStringLiteral("NEW"), QStringLiteral("APPROVE")) != finance::VoucherFlow::Result::Moved
-                || flow.Move(id, QStringLiteral("APPROVE"), QStringLiteral("APPROVED")) != finance::VoucherFlow::Result::Moved)
-                throw std::runtime_error("a demo voucher could not be posted");
-    }
+    postWaiting();
     if (!monthEnd.UpdateBalances().ok() || !monthEnd.RenumberVouchers().ok())
         throw std::runtime_error("the demo balance update failed");
     dm.RecountWorkNum(QStringLiteral("CREDINPUT"));
