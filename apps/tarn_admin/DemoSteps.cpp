@@ -71,6 +71,7 @@
 #include "DemoCosts.h"
 #include "DemoVouchers.h"
 #include "DemoVoucherExchange.h"
+#include "DemoMonthEnd.h"
 #include "DemoUnits.h"
 #include "DemoVendors.h"
 #include "DemoApsRun.h"
@@ -168,6 +169,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoMaintenanceRecords(conn); // after the register: a year of faults, repair orders and accidents
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
+    AddDemoMonthEnd(conn); // after every step that writes vouchers, before the hand-made ones: 14 months, rules, one update
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft

@@ -7,6 +7,7 @@
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/TfrmCredIMPCW.h"
+#include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -60,6 +61,12 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmCredIMPCW::MenuCode),
                       FormOf(QString::fromLatin1(TfrmCredIMPCW::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmCredIMPCW(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFNBAUTOCHGE::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFNBAUTOCHGE::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBAUTOCHGE(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFNBASSET::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFNBASSET::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBASSET(dm, parent); }));
 }
 
 } // namespace tarn::finance

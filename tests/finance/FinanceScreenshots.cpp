@@ -9,12 +9,16 @@
 //   voucher_print_all.png: the first page of its "打印全部凭证".
 // - voucher_export.png: 凭证输出 with the month proposed queried; voucher_import.png: 凭证导入财务软件
 //   on the companion database beside the demo company, its vouchers listed and ticked.
+// - month_end_rules.png, fixed_vouchers.png: 自动转账设置 and 资产设置 on the demo's rule and
+//   depreciation voucher; ledger_balances.png: the current-year profit's monthly balances after
+//   the demo's month end.
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
 #include "finance/currency/TfrmFNBRATE.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/TfrmCredIMPCW.h"
+#include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "platform/db/Connection.h"
@@ -119,6 +123,28 @@ int main(int argc, char** argv)
         form.BitBtn2Click();
         ok = SavePicture(form, out, QStringLiteral("voucher_import.png")) && ok;
     }
+        finance::TfrmFNBAUTOCHGE form(dm);
+        form.resize(1100, 600);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("month_end_rules.png")) && ok;
+    }
+    {
+        finance::TfrmFNBASSET form(dm);
+        form.resize(1100, 600);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("fixed_vouchers.png")) && ok;
+    }
+    {
+        finance::Tfrmtv_fs_finaceNew form(dm);
+        form.resize(1280, 720);
+        form.show();
+        const int profit = c.scalar(QStringLiteral("SELECT MIN(id) FROM FS_finance_MAIN WHERE code = '4103'")).toInt();
+        for (int id : {4, profit})
+            form.selectNode(id);
+        form.pgCtrl->setCurrentWidget(form.tsMonth);
+        ok = SavePicture(form, out, QStringLiteral("ledger_balances.png")) && ok;
+    }
+    std::printf("finance_ledger_screenshots: month_end_rules.png, fixed_vouchers.png, ledger_balances.png\n");
     std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png, voucher_entry.png, "
                 "voucher_audit.png, voucher_print.png, voucher_print_all.png, voucher_export.png, voucher_import.png\n",
                 qPrintable(out));

@@ -2,6 +2,7 @@
 #include "DemoCompany.h"
 #include "DemoFinance.h"
 #include "DemoItems.h"
+#include "DemoMonthEnd.h"
 #include "DemoOtherStock.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
@@ -69,6 +70,23 @@ TEST_F(DemoFinance, AThreeLevelChartRolesAndPostedVouchers)
     // Both kinds of rate of the two currencies carry their period.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT MoneyCode) FROM FnExchangerate WHERE RateYear > 0")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT MoneyCode) FROM FnExchangerate_Day WHERE RateDate IS NOT NULL")), 2);
+}
+
+TEST_F(DemoFinance, FourteenMonthsUpdatedWithTheMonthEnd)
+{
+    AddDemoFinance(c());
+    AddDemoMonthEnd(c());
+    AddDemoMonthEnd(c()); // once
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_MonthEnd_Chge")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_ASSET_Depreciation WHERE LAST_UPDATE_DATE IS NOT NULL")), 1);
+    // Across a year end, in dollars and euros, everything posted and numbered.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT year) FROM FS_finance_YEFSE")), 2);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_YEFSE_MNY WHERE Currency = 'USD'")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_YEFSE_MNY WHERE Currency = 'EUR'")), 0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_YEFSE_Day")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE pz_state <> 'APPROVED' OR MonthPZSN IS NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE DESCRIPTION = '系统生成期末结转'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE DESCRIPTION = '演示月末凭证'")), 56);
 }
 
 } // namespace

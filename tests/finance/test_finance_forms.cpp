@@ -67,7 +67,7 @@ TEST_F(FinanceForms, TheLedgerShowsTheChosenAccount)
     EXPECT_EQ(form.treeModel()->rowCount(), 6);
     EXPECT_EQ(form.tv1->currentIndex().data().toString(), QStringLiteral("1_资产类"));
     EXPECT_EQ(form.tv1->contextMenuPolicy(), Qt::CustomContextMenu);
-    EXPECT_FALSE(form.N8->isEnabled());
+    EXPECT_TRUE(form.N8->isEnabled());
     EXPECT_TRUE(form.N1->isEnabled());
     // A parent account: its row and its monthly sums, the last month current.
     EXPECT_EQ(tabs(*form.pgCtrl), (QStringList{QStringLiteral("科目信息"), QStringLiteral("月余额发生额")}));
@@ -111,6 +111,37 @@ TEST_F(FinanceForms, TheLedgerShowsTheChosenAccount)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_MAIN WHERE id = 3")), 1);
 }
 
+TEST_F(FinanceForms, TheMonthEndRunsFromTheTree)
+{
+    voucher(QStringLiteral("APPROVED"), QDate(2024, 2, 1), {{11, 100, 0}, {13, 0, 100}});
+    const int waiting = voucher(QStringLiteral("NEW"), QDate(2024, 2, 2), {{11, 5, 0}, {13, 0, 5}});
+    Tfrmtv_fs_finaceNew form(*dm);
+    const QString section = QStringLiteral("frmtv_fs_finace");
+    // A voucher still in entry stops the update after the question, and the renumbering.
+    op.answerConfirm(true);
+    EXPECT_FALSE(form.N4Click());
+    EXPECT_EQ(op.lastText(), msg(section, QStringLiteral("MSG_Pending")));
+    op.clear();
+    EXPECT_FALSE(form.N31Click());
+    EXPECT_EQ(op.lastText(), msg(section, QStringLiteral("MSG_Pending")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_YEFSE")), 0);
+
+    c().exec(QStringLiteral("UPDATE FS_finance_pz_Main SET pz_state = 'APPROVED' WHERE id = ?"), {waiting});
+    op.clear();
+    op.answerConfirm(false); // no: nothing runs
+    EXPECT_FALSE(form.N4Click());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_YEFSE")), 0);
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.N4Click());
+    EXPECT_EQ(op.lastText(), msg(section, QStringLiteral("MSG12")));
+    EXPECT_EQ(number(QStringLiteral("SELECT QMYE_J FROM FS_finance_YEFSE WHERE KM_ID = 11 AND month = 2")), 105);
+    EXPECT_TRUE(form.N31Click());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE MonthPZSN IS NULL")), 0);
+    op.clear();
+    EXPECT_TRUE(form.N8Click()); // no definitions: none written
+    EXPECT_EQ(op.lastText(), msg(section, QStringLiteral("MSG_Generated")).arg(0));
+}
+
 TEST_F(FinanceForms, WithoutTheEditRightTheLedgerOnlyShows)
 {
     dm->GlobalParams().SetCanEdit(false);
@@ -118,6 +149,8 @@ TEST_F(FinanceForms, WithoutTheEditRightTheLedgerOnlyShows)
     EXPECT_EQ(form.tv1->contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_TRUE(form.inspAccount->isReadOnly());
     form.N1Click(); // nothing asked, nothing added
+    EXPECT_FALSE(form.N4->isEnabled());
+    EXPECT_FALSE(form.N4Click());
     EXPECT_TRUE(op.shown().empty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_MAIN")), 10);
 }

@@ -1,4 +1,5 @@
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/monthend/MonthEnd.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -98,12 +99,11 @@ void Tfrmtv_fs_finaceNew::FormCreate()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N8 = PopupMenu1->addAction(QStringLiteral("1_自动生成记帐凭证"));
-    N4 = PopupMenu1->addAction(QStringLiteral("2_更新余额发生额"));
-    N31 = PopupMenu1->addAction(QStringLiteral("3_更新凭证编号"));
-    // The month-end functions come with the balance update.
+    N8 = PopupMenu1->addAction(QStringLiteral("1_自动生成记帐凭证"), this, [this] { N8Click(); });
+    N4 = PopupMenu1->addAction(QStringLiteral("2_更新余额发生额"), this, [this] { N4Click(); });
+    N31 = PopupMenu1->addAction(QStringLiteral("3_更新凭证编号"), this, [this] { N31Click(); });
     for (QAction* a : {N8, N4, N31})
-        a->setEnabled(false);
+        a->setEnabled(canEdit_);
     PopupMenu1->addSeparator();
     N1 = PopupMenu1->addAction(QStringLiteral("新建会计科目"), this, &Tfrmtv_fs_finaceNew::N1Click);
     N2 = PopupMenu1->addAction(QStringLiteral("修改科目名称"), this, &Tfrmtv_fs_finaceNew::N2Click);
@@ -487,6 +487,61 @@ TfrmFinPrintCred* Tfrmtv_fs_finaceNew::N10Click(int row)
     if (form)
         form->Locate(lines.value(row, QStringLiteral("Main_id")).toInt());
     return form;
+}
+
+namespace {
+
+// The outcome of a month-end run told to the operator; true when it ran to its end.
+bool TellMonthEndRun(TdmUpdata& dm, const MonthEnd::Run& run)
+{
+    const QString section = QStringLiteral("frmtv_fs_finace");
+    if (!run.locked)
+        dm.Op().showMessage(dm.GetMsg(section, QStringLiteral("MSG_Locked")).arg(run.holder));
+    else if (run.pending)
+        dm.Op().showMessage(dm.GetMsg(section, QStringLiteral("MSG_Pending")));
+    else if (!run.error.isEmpty())
+        dm.Op().showMessage(dm.GetMsg(section, QStringLiteral("MSG_Failed")).arg(run.error));
+    return run.ok();
+}
+
+} // namespace
+
+bool Tfrmtv_fs_finaceNew::N8Click()
+{
+    if (!canEdit_)
+        return false;
+    // The writer raises the work list of voucher entry for every voucher left unposted.
+    const MonthEnd::Generated g = MonthEnd(dm_).GenerateDepreciationVouchers();
+    const QString section = QStringLiteral("frmtv_fs_finace");
+    QStringList lines = g.notes;
+    if (!g.error.isEmpty())
+        lines << dm_.GetMsg(section, QStringLiteral("MSG_Failed")).arg(g.error);
+    lines << dm_.GetMsg(section, QStringLiteral("MSG_Generated")).arg(g.vouchers);
+    dm_.Op().showMessage(lines.join(QLatin1Char('\n')));
+    close();
+    return g.error.isEmpty();
+}
+
+bool Tfrmtv_fs_finaceNew::N4Click(bool ask)
+{
+    if (!canEdit_)
+        return false;
+    if (ask && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmtv_fs_finace"), QStringLiteral("MSG11"))))
+        return false;
+    const MonthEnd::Run run = MonthEnd(dm_).UpdateBalances();
+    if (!TellMonthEndRun(dm_, run))
+        return false;
+    dm_.ShowMsg(QStringLiteral("frmtv_fs_finace"), QStringLiteral("MSG12"));
+    guarded([this] { dm_.RecountWorkNum(QStringLiteral("CredInput")); });
+    close();
+    return true;
+}
+
+bool Tfrmtv_fs_finaceNew::N31Click()
+{
+    if (!canEdit_)
+        return false;
+    return TellMonthEndRun(dm_, MonthEnd(dm_).RenumberVouchers());
 }
 
 } // namespace tarn::finance

@@ -40,6 +40,13 @@ public:
     void N1Click();
     void N2Click();
     void N5Click();
+    // Month end, with the edit right: 1_自动生成记帐凭证 (N8Click: the fixed monthly vouchers,
+    // then the form closes), 2_更新余额发生额 (N4Click: after a confirmation, the balances
+    // rebuilt with the carry-forward vouchers, then the form closes), 3_更新凭证编号 (N31Click).
+    // Each returns whether it ran to its end.
+    bool N8Click();
+    bool N4Click(bool ask = true);
+    bool N31Click();
     // 查询 (btnOKClick): the detail ledger of the dates and filters.
     void btnOKClick();
     // 输出: the detail ledger to the export dialog, titled with the account and the dates.

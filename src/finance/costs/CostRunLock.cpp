@@ -6,15 +6,15 @@
 
 namespace tarn::finance {
 
-CostRunLock::CostRunLock(TdmUpdata& dm, db::Connection& conn) : conn_(conn)
+CostRunLock::CostRunLock(TdmUpdata& dm, db::Connection& conn, int state) : conn_(conn), state_(state)
 {
     const QString me = dm.GlobalParams().GetComputerName().trimmed();
     held_ = conn.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = ?, dateInfo = ?, strInfo = ? "
                                      "WHERE id = ? AND (curState = ? OR curState IS NULL OR dateInfo <= ?)"),
-                      {Taken, dm.SessionNow(), me, State, Free, dm.SessionNow().addDays(-1)})
+                      {Taken, dm.SessionNow(), me, state_, Free, dm.SessionNow().addDays(-1)})
         == 1;
     if (!held_)
-        holder_ = db::TrimmedText(conn.scalar(QStringLiteral("SELECT strInfo FROM Tarnsys_state WHERE id = ?"), {State}));
+        holder_ = db::TrimmedText(conn.scalar(QStringLiteral("SELECT strInfo FROM Tarnsys_state WHERE id = ?"), {state_}));
 }
 
 CostRunLock::~CostRunLock()
@@ -22,7 +22,7 @@ CostRunLock::~CostRunLock()
     if (!held_)
         return;
     try {
-        conn_.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = ? WHERE id = ?"), {Free, State});
+        conn_.exec(QStringLiteral("UPDATE Tarnsys_state SET curState = ? WHERE id = ?"), {Free, state_});
     } catch (const db::DbError&) {
         // An unfreed lock expires after a day; nothing more to do while unwinding.
     }

@@ -1,6 +1,6 @@
 // The lock that keeps two clients from allocating overheads or rolling up costs at once: row
 // 3302 of Tarnsys_state, taken by one conditional statement and given up after 24 hours when
-// its holder never freed it.
+// its holder never freed it. Other month-end runs take their own row the same way.
 #pragma once
 #include <QString>
 
@@ -21,7 +21,7 @@ public:
 
     // Tries to take the lock on `conn` outside any transaction of it; holder() names the
     // computer holding it when refused.
-    CostRunLock(TdmUpdata& dm, db::Connection& conn);
+    CostRunLock(TdmUpdata& dm, db::Connection& conn, int state = State);
     ~CostRunLock();
     CostRunLock(const CostRunLock&) = delete;
     CostRunLock& operator=(const CostRunLock&) = delete;
@@ -30,6 +30,7 @@ public:
 
 private:
     db::Connection& conn_;
+    int state_;
     bool held_ = false;
     QString holder_;
 };
