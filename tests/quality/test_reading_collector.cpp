@@ -8,7 +8,7 @@
 
 using namespace tarn;
 using namespace tarn::quality;
-using Outcome = ReadingCollector::Outcome;
+using CollectorOutcome = ReadingCollector::Outcome;
 
 namespace {
 
@@ -31,19 +31,19 @@ TEST(ReadingCollector, TakesCharacteristicsInTurnUpToTwentyFiveSamples)
     c.onFinished = [&] { ++alerts; };
     ASSERT_TRUE(c.Start({CollectorRow(1, true, 30), CollectorRow(2, true, 2)}));
     EXPECT_EQ(c.Current(), 0);
-    EXPECT_EQ(c.Enter(QStringLiteral("1.5")), Outcome::Taken);
+    EXPECT_EQ(c.Enter(QStringLiteral("1.5")), CollectorOutcome::Taken);
     EXPECT_EQ(c.Current(), 1);
-    EXPECT_EQ(c.Enter(QStringLiteral("2")), Outcome::Taken);
+    EXPECT_EQ(c.Enter(QStringLiteral("2")), CollectorOutcome::Taken);
     EXPECT_EQ(c.Current(), 0);
     EXPECT_EQ(c.SampleNumber(), 2);
     while (c.Collecting())
-        ASSERT_EQ(c.Enter(QStringLiteral("1.0")), Outcome::Taken);
+        ASSERT_EQ(c.Enter(QStringLiteral("1.0")), CollectorOutcome::Taken);
     EXPECT_TRUE(c.Finished());
     EXPECT_EQ(c.Rows()[0].chkNum, 25);
     EXPECT_EQ(c.Rows()[1].chkNum, 2);
     EXPECT_EQ(writes, 27);
     EXPECT_EQ(alerts, 1);
-    EXPECT_EQ(c.Enter(QStringLiteral("1.0")), Outcome::Ignored);
+    EXPECT_EQ(c.Enter(QStringLiteral("1.0")), CollectorOutcome::Ignored);
     EXPECT_FALSE(c.Start(c.Rows()));
 }
 
@@ -54,17 +54,17 @@ TEST(ReadingCollector, PolledValueTakenAfterOneUnchangedInterval)
     ReadingCollector c{s};
     ASSERT_TRUE(c.Start({CollectorRow(1, true, 3)}));
     EXPECT_EQ(c.IntervalMs(), 1000);
-    EXPECT_EQ(c.Tick(QStringLiteral("   ")), Outcome::Ignored);
-    EXPECT_EQ(c.Tick(QStringLiteral("0")), Outcome::Ignored);
-    EXPECT_EQ(c.Tick(QStringLiteral("0")), Outcome::Ignored);
+    EXPECT_EQ(c.Tick(QStringLiteral("   ")), CollectorOutcome::Ignored);
+    EXPECT_EQ(c.Tick(QStringLiteral("0")), CollectorOutcome::Ignored);
+    EXPECT_EQ(c.Tick(QStringLiteral("0")), CollectorOutcome::Ignored);
     EXPECT_EQ(c.Rows()[0].chkNum, 0);
-    EXPECT_EQ(c.Tick(QStringLiteral("2.5")), Outcome::Waiting);
+    EXPECT_EQ(c.Tick(QStringLiteral("2.5")), CollectorOutcome::Waiting);
     EXPECT_EQ(c.IntervalMs(), 4000);
-    EXPECT_EQ(c.Tick(QStringLiteral("2.6")), Outcome::Waiting);
-    EXPECT_EQ(c.Tick(QStringLiteral("2.6")), Outcome::Taken);
+    EXPECT_EQ(c.Tick(QStringLiteral("2.6")), CollectorOutcome::Waiting);
+    EXPECT_EQ(c.Tick(QStringLiteral("2.6")), CollectorOutcome::Taken);
     EXPECT_EQ(c.IntervalMs(), 1000);
     EXPECT_DOUBLE_EQ(c.Rows()[0].x[0], 2.6);
-    EXPECT_EQ(c.Tick(QStringLiteral("abc")), Outcome::NotNumber);
+    EXPECT_EQ(c.Tick(QStringLiteral("abc")), CollectorOutcome::NotNumber);
     EXPECT_EQ(c.Rows()[0].chkNum, 1);
 }
 
@@ -74,9 +74,9 @@ TEST(ReadingCollector, RefusedInputStoresNothing)
     int writes = 0;
     c.onWrite = [&](const ReadingRow&) { ++writes; };
     ASSERT_TRUE(c.Start({CollectorRow(1, true, 3)}));
-    EXPECT_EQ(c.Enter(QStringLiteral("abc")), Outcome::NotNumber);
-    EXPECT_EQ(c.Enter(QStringLiteral("-1")), Outcome::Negative);
-    EXPECT_EQ(c.Enter(QString()), Outcome::Ignored);
+    EXPECT_EQ(c.Enter(QStringLiteral("abc")), CollectorOutcome::NotNumber);
+    EXPECT_EQ(c.Enter(QStringLiteral("-1")), CollectorOutcome::Negative);
+    EXPECT_EQ(c.Enter(QString()), CollectorOutcome::Ignored);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(c.Rows()[0].chkNum, 0);
     EXPECT_EQ(ReadingCollector::NotNumberText(), QStringLiteral("检验值必须是数字"));
