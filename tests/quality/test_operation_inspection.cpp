@@ -5,6 +5,7 @@
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "quality/readings/OperationInspection.h"
+#include "quality/readings/SpcReadings.h"
 #include "shared/TGlobalParams.h"
 #include <gtest/gtest.h>
 
@@ -150,4 +151,36 @@ TEST_F(OperationInspectionTest, QuantityChecksRefuseWithTheirTexts)
         EXPECT_TRUE(op.texts().contains(k.text)) << k.set;
         EXPECT_TRUE(column("HaveChecked").isEmpty()) << k.set;
     }
+}
+
+TEST_F(OperationInspectionTest, TrendRowsAreInspectedReportsInsideTheWindow)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR SET INV_ITEN_CODE = 'P1', TechCODE = 'T10'"));
+    report(33, 11, 3, 3, 0); // not inspected: left out
+    report(34, 11, 3, 3, 0); // inspected, but the day after the window
+    OperationInspection i(*dm);
+    for (int id : {31, 33, 34}) {
+        ASSERT_TRUE(i.StartCollection(id).isEmpty());
+        samples(id, {10.0, 10.2, 9.9});
+    }
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y' WHERE id IN (31, 34)"));
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = ? WHERE id = 34"), {QDateTime(QDate(2024, 6, 13), QTime(0, 0, 1))});
+    quality::SpcFilter f;
+    f.from = QDate(2024, 6, 1);
+    f.to = QDate(2024, 6, 12);
+    f.itemCode = QStringLiteral("P1");
+    f.specId = 601;
+    const quality::SpcSelection s = quality::SpcReadings::Load(c(), f);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(s.rows[0], (quality::SpcSubgroup{10.0, 10.2, 9.9}));
+    EXPECT_EQ(s.askChkNum, 3);
+    EXPECT_EQ(s.type, 1);
+    EXPECT_DOUBLE_EQ(s.usl, 10.5);
+    EXPECT_DOUBLE_EQ(s.lsl, 9.5);
+    f.to = QDate(2024, 6, 13);
+    EXPECT_EQ(quality::SpcReadings::Load(c(), f).rows.size(), 2u);
+    f.itemCode = QStringLiteral("P1' OR '1'='1");
+    EXPECT_TRUE(quality::SpcReadings::Load(c(), f).rows.empty());
 }
