@@ -184,3 +184,54 @@ TEST_F(OperationInspectionTest, TrendRowsAreInspectedReportsInsideTheWindow)
     f.itemCode = QStringLiteral("P1' OR '1'='1");
     EXPECT_TRUE(quality::SpcReadings::Load(c(), f).rows.empty());
 }
+
+TEST_F(OperationInspectionTest, QuantityEditsAreCheckedThenWrittenWithTheirLog)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR SET INV_ITEN_CODE = 'P1', TechCODE = 'T10'"));
+    OperationInspection i(*dm);
+    const quality::ReportQuantities before = i.Quantities(31); // 10 = 9 passed + 1 rework
+    auto with = [&](auto change) {
+        quality::ReportQuantities q = before;
+        change(q);
+        return q;
+    };
+    const struct {
+        const char* name;
+        quality::ReportQuantities after;
+        QString text; // empty: refused without a message
+    } refusals[] = {
+        {"passed above finished", with([](auto& q) { q.passed = 11; }), {}},
+        {"negative", with([](auto& q) { q.other = -1, q.materialScrap = 1; }), msg(QStringLiteral("frmMESWKFNSHIN"), QStringLiteral("MSG04"))},
+        {"off balance", with([](auto& q) { q.passed = 8; }), OperationInspection::BalanceText()},
+        {"above plan and rework", with([](auto& q) { q.finished = 12, q.passed = 11; }),
+         QStringLiteral("工序完成数量应小于或等于计划数量+返工数量，请修改！")},
+    };
+    for (const auto& r : refusals) {
+        op.clear();
+        EXPECT_FALSE(i.Edit(31, before, r.after)) << r.name;
+        EXPECT_EQ(op.texts(), r.text.isEmpty() ? QStringList{} : QStringList{r.text}) << r.name;
+    }
+    EXPECT_DOUBLE_EQ(i.Quantities(31).passed, 9);
+
+    EXPECT_TRUE(i.Edit(31, before, with([](auto& q) { q.passed = 8, q.concession = 1; })));
+    EXPECT_DOUBLE_EQ(i.Quantities(31).concession, 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                         {QStringLiteral("%修改件P1的序T10,合格数由9修改为8,让步数由0修改为1%")})
+                  .toInt(),
+              1);
+
+    // Without inspection, passed + concession never go down.
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = '' WHERE id = 31"));
+    const quality::ReportQuantities now = i.Quantities(31);
+    quality::ReportQuantities lower = now;
+    lower.passed = 7;
+    lower.workScrap = 1;
+    lower.rework = 2;
+    op.clear();
+    EXPECT_FALSE(i.Edit(31, now, lower));
+    EXPECT_EQ(op.texts().value(0),
+              QStringLiteral("因这个工序已设置为非检验，后续工序已经使用了此工序的完成数据，因此其“合格+让步”不能减少，请重新修改！"));
+    EXPECT_DOUBLE_EQ(i.Quantities(31).passed, 8);
+}

@@ -169,6 +169,93 @@ int OperationInspection::BadSamples(int reportId)
     return bad;
 }
 
+ReportQuantities OperationInspection::Quantities(int reportId)
+{
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT * FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {reportId});
+    ReportQuantities r;
+    if (q.next())
+        r = {InspectionNumber(q, "ActFinishQty"), InspectionNumber(q, "QTY_CHECK_PASSED"), InspectionNumber(q, "QTY_CONCESSION"),
+             InspectionNumber(q, "ReclaimNum"),   InspectionNumber(q, "QtyChkErr"),        InspectionNumber(q, "ScrapNum"),
+             InspectionNumber(q, "QYT_ErrOther"), InspectionNumber(q, "QtyChkErrSelf"),   InspectionNumber(q, "QTY_SEND_CHECK")};
+    return r;
+}
+
+bool OperationInspection::Edit(int reportId, const ReportQuantities& before, ReportQuantities after)
+{
+    db::Connection& c = dm_.Data_01();
+    Operator& op = dm_.Op();
+    const QString title = TdmUpdata::ProgramTitle();
+    db::Query q = c.query(QStringLiteral("SELECT b.NdTechCheck, b.HaveChecked, b.WIP_LINE_ID, a.QTY_ACTUAL_Schedule, a.QTY_PLAN, "
+                                         "w.MAIN_ID, w.TECH_SN_NUM, a.INV_ITEN_CODE, a.TechCODE FROM WIP_TECH_OPOR_Detail b "
+                                         "JOIN WIP_TECH_OPOR a ON a.id = b.TECH_OPOR_ID JOIN WIP_LINES w ON w.ID = b.WIP_LINE_ID "
+                                         "WHERE b.id = ?"),
+                          {reportId});
+    if (!q.next() || q.value(1).toString() == QLatin1String("Y"))
+        return false;
+    const int lineId = q.value(2).toInt(), wipId = q.value(5).toInt(), sn = q.value(6).toInt();
+    const double schedule = q.value(3).toDouble(), plan = q.value(4).toDouble();
+    if (q.value(0).toString().trimmed().isEmpty() && after.passed + after.concession < before.passed + before.concession) {
+        op.showMessage(QStringLiteral("因这个工序已设置为非检验，后续工序已经使用了此工序的完成数据，因此其“合格+让步”不能减少，请重新修改！"), title);
+        after.passed = before.passed;
+        after.concession = before.concession;
+    }
+    if (after.passed > after.finished)
+        return false;
+    const int firstSn = c.scalar(QStringLiteral("SELECT MIN(TECH_SN_NUM) FROM WIP_LINES WHERE MAIN_ID = ?"), {wipId}).toInt();
+    const bool grew = after.finished > before.finished;
+    db::Query sums = c.query(QStringLiteral("SELECT COALESCE(SUM(ActFinishQty), 0), COALESCE(SUM(ReclaimNum), 0) FROM WIP_TECH_OPOR_Detail "
+                                            "WHERE WIP_LINE_ID = ?"),
+                             {lineId});
+    sums.next();
+    const double lineFinished = sums.value(0).toDouble() - before.finished + after.finished;
+    const double lineRework = sums.value(1).toDouble() - before.rework + after.rework;
+    if (sn > firstSn) {
+        const double p = c.scalar(QStringLiteral("SELECT MIN(QTY_CHECK_PASSED) FROM WIP_LINES WHERE MAIN_ID = ? AND TECH_SN_NUM < ?"),
+                                  {wipId, sn})
+                             .toDouble();
+        if (grew && lineFinished > p) {
+            op.showMessage(QStringLiteral("本工序完成数量应小于或等于前道工序的合格+让步数量，\n前道工序通过数量为：%1\n ,      请修改！").arg(p), title);
+            return false;
+        }
+        if (after.passed + after.concession > p) {
+            op.showMessage(QStringLiteral("（本工序合格数量+让步数量）应小于或等于前道工序的检验通过数量，\n前道工序通过数量为：%1\n ,      请修改！").arg(p),
+                           title);
+            return false;
+        }
+    } else if (grew && lineFinished - lineRework > plan) {
+        op.showMessage(QStringLiteral("工序完成数量应小于或等于计划数量+返工数量，请修改！"), title);
+        return false;
+    }
+    for (double v : {after.sentToCheck, after.passed, after.workScrap, after.finished, after.concession, after.rework, after.materialScrap,
+                     after.other})
+        if (v < 0) {
+            dm_.ShowMsg(QStringLiteral("frmMESWKFNSHIN"), QStringLiteral("MSG04"));
+            return false;
+        }
+    if (after.passed + after.concession > schedule)
+        return false;
+    if (std::fabs(after.finished - after.operatorScrap - after.passed - after.concession - after.rework - after.workScrap -
+                  after.materialScrap - after.other) > 0.0001) {
+        op.showMessage(BalanceText(), title);
+        return false;
+    }
+    QString log = QStringLiteral("修改件%1的序%2").arg(q.value(7).toString(), q.value(8).toString());
+    const struct {
+        const char* label;
+        double was, now;
+    } changes[] = {{",完工数由", before.finished, after.finished}, {",合格数由", before.passed, after.passed},
+                   {",让步数由", before.concession, after.concession}, {",返工数由", before.rework, after.rework},
+                   {",工废数由", before.workScrap, after.workScrap}};
+    for (const auto& ch : changes)
+        if (ch.was != ch.now)
+            log += QString::fromUtf8(ch.label) + QString::number(ch.was) + QStringLiteral("修改为") + QString::number(ch.now);
+    c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ActFinishQty = ?, QTY_CHECK_PASSED = ?, QTY_CONCESSION = ?, ReclaimNum = ?, "
+                          "QtyChkErr = ?, ScrapNum = ?, QYT_ErrOther = ? WHERE id = ? AND (HaveChecked IS NULL OR HaveChecked <> 'Y')"),
+           {after.finished, after.passed, after.concession, after.rework, after.workScrap, after.materialScrap, after.other, reportId});
+    dm_.LogOperation(10005, log);
+    return true;
+}
+
 OperationInspection::Saved OperationInspection::Save(int reportId)
 {
     db::Connection& c = dm_.Data_01();

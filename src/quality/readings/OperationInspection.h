@@ -24,6 +24,12 @@ struct OperationCharacteristic {
     double stdMin() const { return stdValue - left < 0 ? 0 : stdValue - left; }
 };
 
+// The quantities of a report the inspector may change.
+struct ReportQuantities {
+    double finished = 0, passed = 0, concession = 0, rework = 0, workScrap = 0, materialScrap = 0, other = 0;
+    double operatorScrap = 0, sentToCheck = 0; // not edited here, part of the checks
+};
+
 class OperationInspection {
 public:
     explicit OperationInspection(TdmUpdata& dm) : dm_(dm) {}
@@ -43,6 +49,14 @@ public:
     // Sample numbers with a value out of its characteristic's limits (a limit itself is out),
     // counted up to the first number no row holds a value for.
     int BadSamples(int reportId);
+
+    // The report's quantities as stored.
+    ReportQuantities Quantities(int reportId);
+    // Checks a change of the report's quantities from `before` and writes it with its log
+    // entry: false (nothing written) when refused, with the message shown when there is one.
+    // A report without inspection may not lower passed + concession: those two are put back
+    // with a message and the rest of the change goes on.
+    bool Edit(int reportId, const ReportQuantities& before, ReportQuantities after);
 
     enum class Saved { Done, Refused };
     // Checks and closes the report (messages and questions through the operator).
