@@ -42,7 +42,7 @@ NonconformingReports::Line NonconformingReports::LineOf(int reportId)
 
 namespace {
 // The decision columns of a desk and who decided, when (the workstation's clock).
-QString DecisionSet(NonconformingReports::Desk desk)
+QString ResolutionDecisionSet(NonconformingReports::Desk desk)
 {
     return desk == NonconformingReports::Desk::Staff ? QStringLiteral("AudiType = ?, AuditMan = ?, AuditTime = ?")
                                                      : QStringLiteral("QltAdtType = ?, QltAdtMan = ?, QltAdtTime = ?");
@@ -59,7 +59,7 @@ NonconformingReports::Outcome NonconformingReports::ReworkAll(int reportId)
         QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ReclaimNum = COALESCE(ReclaimNum, 0) + COALESCE(QTY_CHECK_PASSED, 0) + "
                        "COALESCE(QTY_CONCESSION, 0), QTY_CHECK_PASSED = 0, QTY_CONCESSION = 0, Pass_RESULT = 'PASS', %1 "
                        "WHERE id = ? AND Pass_RESULT = ?")
-            .arg(DecisionSet(desk_)),
+            .arg(ResolutionDecisionSet(desk_)),
         {QStringLiteral("REDO"), dm_.GlobalParams().GetUserName(), QDateTime::currentDateTime(), reportId, State()});
     if (n == 0)
         return Outcome::Gone;
@@ -74,7 +74,7 @@ NonconformingReports::Outcome NonconformingReports::Submit(int reportId)
         return Outcome::Refused;
     const int n = dm_.Data_01().exec(
         QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET Pass_RESULT = 'UP', %1 WHERE id = ? AND Pass_RESULT = 'UNPASS'")
-            .arg(DecisionSet(desk_)),
+            .arg(ResolutionDecisionSet(desk_)),
         {QStringLiteral("UP"), dm_.GlobalParams().GetUserName(), QDateTime::currentDateTime(), reportId});
     if (n == 0)
         return Outcome::Gone;
@@ -87,7 +87,7 @@ NonconformingReports::Outcome NonconformingReports::Accept(int reportId)
     if (!CanEdit() || desk_ != Desk::Manager)
         return Outcome::Refused;
     const int n = dm_.Data_01().exec(
-        QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET Pass_RESULT = 'PASS', %1 WHERE id = ? AND Pass_RESULT = 'UP'").arg(DecisionSet(desk_)),
+        QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET Pass_RESULT = 'PASS', %1 WHERE id = ? AND Pass_RESULT = 'UP'").arg(ResolutionDecisionSet(desk_)),
         {QStringLiteral("PASS"), dm_.GlobalParams().GetUserName(), QDateTime::currentDateTime(), reportId});
     if (n == 0)
         return Outcome::Gone;
@@ -107,7 +107,7 @@ NonconformingReports::Outcome NonconformingReports::ScrapAll(int reportId)
         QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET QTY_CHECK_PASSED = 0, QTY_CONCESSION = 0, ReclaimNum = 0, Pass_RESULT = 'PASS', "
                        "%1 WHERE id = ? AND Pass_RESULT = 'UP' AND ABS(COALESCE(ActFinishQty, 0) - COALESCE(QtyChkErr, 0) - "
                        "COALESCE(ScrapNum, 0) - COALESCE(QYT_ErrOther, 0)) <= 0.0001")
-            .arg(DecisionSet(desk_)),
+            .arg(ResolutionDecisionSet(desk_)),
         {QStringLiteral("SCRAP"), dm_.GlobalParams().GetUserName(), QDateTime::currentDateTime(), reportId});
     if (n == 0) {
         const bool waiting = dm_.Data_01()

@@ -13,7 +13,7 @@ namespace tarn::quality {
 
 namespace {
 
-QString SampleColumns()
+QString ReadingSampleColumns()
 {
     QStringList c;
     for (int i = 1; i <= 25; ++i)
@@ -65,7 +65,7 @@ std::vector<ReadingRow> OperationInspection::Readings(int reportId, std::vector<
                        "FROM WipLineTechChkValues v LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = v.Tech_spec_ID "
                        "LEFT JOIN BAS_Check_special k ON k.CODE = s.special_CODE "
                        "WHERE v.OPOR_Detail_ID = ? ORDER BY s.special_CODE, v.Tech_spec_ID")
-            .arg(SampleColumns()),
+            .arg(ReadingSampleColumns()),
         {reportId});
     while (q.next()) {
         ReadingRow r;
@@ -133,7 +133,7 @@ int OperationInspection::BadSamples(int reportId)
     db::Query q = dm_.Data_01().query(
         QStringLiteral("SELECT s.STD_VALUE, s.LEFT_VALUE, s.RIGHT_VALUE, %1 FROM WipLineTechChkValues v "
                        "JOIN BOM_PDT_items_Technics_special s ON s.id = v.Tech_spec_ID WHERE v.OPOR_Detail_ID = ?")
-            .arg(SampleColumns()),
+            .arg(ReadingSampleColumns()),
         {reportId});
     struct Limits {
         double low, high;

@@ -4,28 +4,28 @@
 namespace tarn::quality {
 
 namespace {
-const QString kClient = QStringLiteral("CLIENT");
+const QString kReadingIniSection = QStringLiteral("CLIENT");
 }
 
 ReadingSettings ReadingSettings::Read(const os::IniFile& ini)
 {
     ReadingSettings s;
     // Zero or less leaves the default (the controls' ranges start above it).
-    const int sample = ini.readInteger(kClient, QStringLiteral("SAMPLE"), s.sampleSeconds);
+    const int sample = ini.readInteger(kReadingIniSection, QStringLiteral("SAMPLE"), s.sampleSeconds);
     if (sample > 0)
         s.sampleSeconds = qMin(sample, 10);
-    const int count = ini.readInteger(kClient, QStringLiteral("COUNTSET"), s.countSet);
+    const int count = ini.readInteger(kReadingIniSection, QStringLiteral("COUNTSET"), s.countSet);
     if (count > 0)
         s.countSet = qMin(count, 9);
-    s.selFalse = ini.readBool(kClient, QStringLiteral("SELFALSE"), s.selFalse);
+    s.selFalse = ini.readBool(kReadingIniSection, QStringLiteral("SELFALSE"), s.selFalse);
     return s;
 }
 
 void ReadingSettings::Write(os::IniFile& ini) const
 {
-    ini.writeInteger(kClient, QStringLiteral("SAMPLE"), sampleSeconds);
-    ini.writeInteger(kClient, QStringLiteral("COUNTSET"), countSet);
-    ini.writeBool(kClient, QStringLiteral("SELFALSE"), selFalse);
+    ini.writeInteger(kReadingIniSection, QStringLiteral("SAMPLE"), sampleSeconds);
+    ini.writeInteger(kReadingIniSection, QStringLiteral("COUNTSET"), countSet);
+    ini.writeBool(kReadingIniSection, QStringLiteral("SELFALSE"), selFalse);
 }
 
 bool ReadingCollector::Start(std::vector<ReadingRow> rows)
