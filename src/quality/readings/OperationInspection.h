@@ -1,0 +1,71 @@
+// Inspection of a submitted completion report: its characteristics, the reading rows made when
+// collection starts and written as each sample is taken, re-inspection, and the save that
+// checks the quantities and samples, closes the report (non-conforming when a sample is out of
+// its limits) and rolls it up into the ticket line, the routing line and the order's flow.
+#pragma once
+#include "quality/readings/ReadingCollector.h"
+#include <QString>
+#include <vector>
+
+namespace tarn {
+class TdmUpdata;
+}
+
+namespace tarn::quality {
+
+struct OperationCharacteristic {
+    int id = 0;
+    QString code, name, description;
+    bool measured = false;
+    double stdValue = 0, left = 0, right = 0;
+    int askChkNum = 0;
+    int imageId = 0;
+    double stdMax() const { return stdValue + right; }
+    double stdMin() const { return stdValue - left < 0 ? 0 : stdValue - left; }
+};
+
+// The quantities of a report the inspector may change.
+struct ReportQuantities {
+    double finished = 0, passed = 0, concession = 0, rework = 0, workScrap = 0, materialScrap = 0, other = 0;
+    double operatorScrap = 0, sentToCheck = 0; // not edited here, part of the checks
+};
+
+class OperationInspection {
+public:
+    explicit OperationInspection(TdmUpdata& dm) : dm_(dm) {}
+
+    // The characteristics of the routing line's step in the item's product routing.
+    std::vector<OperationCharacteristic> Characteristics(int wipLineId);
+    // The report's reading rows, by characteristic (ids in `rowIds`, same order).
+    std::vector<ReadingRow> Readings(int reportId, std::vector<int>* rowIds = nullptr);
+
+    // Makes the missing reading rows of the report; the refusal text, empty when started.
+    QString StartCollection(int reportId);
+    // Writes a row's samples by report and characteristic.
+    void WriteReading(int reportId, const ReadingRow& row);
+    // Removes every reading of the report.
+    void Reinspect(int reportId);
+
+    // Sample numbers with a value out of its characteristic's limits (a limit itself is out),
+    // counted up to the first number no row holds a value for.
+    int BadSamples(int reportId);
+
+    // The report's quantities as stored.
+    ReportQuantities Quantities(int reportId);
+    // Checks a change of the report's quantities from `before` and writes it with its log
+    // entry: false (nothing written) when refused, with the message shown when there is one.
+    // A report without inspection may not lower passed + concession: those two are put back
+    // with a message and the rest of the change goes on.
+    bool Edit(int reportId, const ReportQuantities& before, ReportQuantities after);
+
+    enum class Saved { Done, Refused };
+    // Checks and closes the report (messages and questions through the operator).
+    Saved Save(int reportId);
+
+    static QString BalanceText() { return QStringLiteral("加工数量应等于后面 7 项之和！"); }
+
+private:
+    TdmUpdata& dm_;
+};
+
+} // namespace tarn::quality

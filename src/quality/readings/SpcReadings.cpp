@@ -1,0 +1,68 @@
+#include "SpcReadings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include <QDateTime>
+#include <QVariant>
+
+namespace tarn::quality {
+
+QString SpcReadings::ListSql(const SpcFilter& f, QVariantList& values)
+{
+    QString sql = QStringLiteral(
+        "SELECT a.INV_ITEM_ID, a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.TechCODE, a.TechNAME, a.Equip_CODE, a.Equip_NAME, a.WIP_CODE, "
+        "b.OperatorManCode, b.OperatorManName, b.checkManName, b.AudiType, b.AuditMan, b.AuditTime, b.QltAdtType, b.QltAdtMan, "
+        "b.QltAdtTime, b.CREATION_DATE, s.special_CODE AS chkSpeCode, s.DESCRIPTION AS chkSpeComment, s.STD_VALUE AS stdValue, "
+        "COALESCE(s.STD_VALUE, 0) + COALESCE(s.RIGHT_VALUE, 0) AS stdMax, "
+        "CASE WHEN COALESCE(s.STD_VALUE, 0) - COALESCE(s.LEFT_VALUE, 0) < 0 THEN 0 "
+        "ELSE COALESCE(s.STD_VALUE, 0) - COALESCE(s.LEFT_VALUE, 0) END AS stdMin, "
+        "CASE WHEN c.chkNum > 0 THEN c.Xsum / c.chkNum END AS chkaverage, c.* "
+        "FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.id "
+        "JOIN WipLineTechChkValues c ON c.OPOR_Detail_ID = b.id "
+        "LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = c.Tech_spec_ID "
+        "WHERE b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y' AND b.CREATION_DATE > ? AND b.CREATION_DATE < ?");
+    values = {QDateTime(f.from, QTime(0, 0)), QDateTime(f.to.addDays(1), QTime(0, 0))};
+    const struct {
+        const char* column;
+        const QString& value;
+    } pickers[] = {{"a.INV_ITEN_CODE", f.itemCode}, {"a.TechCODE", f.techCode}, {"a.Equip_CODE", f.equipCode},
+                   {"b.OperatorManCode", f.operatorCode}};
+    for (const auto& p : pickers)
+        if (!p.value.trimmed().isEmpty()) {
+            sql += QStringLiteral(" AND %1 = ?").arg(QString::fromLatin1(p.column));
+            values << p.value.trimmed();
+        }
+    if (f.specId > 0) {
+        sql += QStringLiteral(" AND c.Tech_spec_ID = ?");
+        values << f.specId;
+    }
+    return sql + QStringLiteral(" ORDER BY b.CREATION_DATE, c.id");
+}
+
+SpcSelection SpcReadings::Load(db::Connection& c, const SpcFilter& f)
+{
+    SpcSelection s;
+    QVariantList values;
+    const QString sql = ListSql(f, values);
+    db::Query q = c.query(sql, values);
+    bool first = true;
+    while (q.next()) {
+        const int taken = qBound(0, q.value(QStringLiteral("chkNum")).toInt(), 25);
+        SpcSubgroup g;
+        for (int i = 1; i <= taken; ++i)
+            g.push_back(q.value(QStringLiteral("X%1").arg(i)).toDouble());
+        s.rows.push_back(g);
+        if (first) {
+            first = false;
+            s.askChkNum = q.value(QStringLiteral("askChkNum")).toInt();
+            s.usl = q.value(QStringLiteral("stdMax")).toDouble();
+            s.lsl = q.value(QStringLiteral("stdMin")).toDouble();
+            s.design = q.value(QStringLiteral("stdValue")).toDouble();
+            const QVariant type = c.scalar(QStringLiteral("SELECT TYPE FROM BAS_Check_special WHERE CODE = ?"),
+                                           {q.value(QStringLiteral("chkSpeCode"))});
+            s.type = type.isNull() ? -1 : type.toInt();
+        }
+    }
+    return s;
+}
+
+} // namespace tarn::quality

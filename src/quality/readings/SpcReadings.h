@@ -1,0 +1,36 @@
+// The reading rows the trend report and its control charts use: inspected reports of
+// operations that require inspection, inside the date window, narrowed by the pickers, with
+// the limits of their characteristic.
+#pragma once
+#include "quality/readings/SpcStatistics.h"
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+namespace tarn::db {
+class Connection;
+}
+
+namespace tarn::quality {
+
+struct SpcFilter {
+    QDate from, to;      // whole days, both included
+    QString itemCode, techCode, equipCode, operatorCode;
+    int specId = 0;      // the characteristic (BOM_PDT_items_Technics_special.id)
+};
+
+struct SpcSelection {
+    std::vector<SpcSubgroup> rows; // samples of each reading row, in report order
+    int askChkNum = 0;             // of the first row
+    int type = -1;                 // BAS_Check_special.TYPE of the first row's characteristic, -1 when none
+    double usl = 0, lsl = 0, design = 0;
+};
+
+class SpcReadings {
+public:
+    // The list of the first tab; every value bound.
+    static QString ListSql(const SpcFilter& f, QVariantList& values);
+    static SpcSelection Load(db::Connection& c, const SpcFilter& f);
+};
+
+} // namespace tarn::quality

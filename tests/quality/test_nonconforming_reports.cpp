@@ -1,0 +1,131 @@
+// Resolution of non-conforming reports on both databases: rework everything, submit to the
+// manager, accept, scrap everything only when the scraps add up, each only from the state its
+// desk lists, nothing without the edit right, and the search text bound.
+#include "DmTest.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "quality/nonconform/NonconformingReports.h"
+#include "shared/TGlobalParams.h"
+#include <gtest/gtest.h>
+
+using namespace tarn;
+using quality::NonconformingReports;
+using ResolutionDesk = NonconformingReports::Desk;
+using ResolutionOutcome = NonconformingReports::Outcome;
+
+class NonconformingTest : public test::DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (IsSkipped())
+            return;
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetUserName(QStringLiteral("品管"));
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, TechCODE, TECH_SN_NUM, QTY_PLAN) VALUES (11, 9, 1, 'T10', 10, 10)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_LINE_ID, QTY_PLAN, QTY_ACTUAL_Schedule, INV_ITEN_CODE, INV_ITEM_NAME) "
+                                "VALUES (111, 11, 10, 10, 'P1', '轴')"));
+        // Passed 8, concession 1, rework 1 of 10, found non-conforming.
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
+                                "QTY_CONCESSION, ReclaimNum, NdTechCheck, HaveChecked, HasChanged, Pass_RESULT) "
+                                "VALUES (31, 111, 11, 10, 8, 1, 1, 'Y', 'Y', 'Y', 'UNPASS')"));
+    }
+    QStringList listed(ResolutionDesk desk, const QString& search = {})
+    {
+        NonconformingReports r(*dm, desk);
+        QVariantList values;
+        const QString sql = r.ListSql(search, values);
+        db::Query q = c().query(sql, values);
+        QStringList ids;
+        while (q.next())
+            ids << q.value(QStringLiteral("id")).toString();
+        return ids;
+    }
+    double num(const char* column)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = 31").arg(QString::fromLatin1(column))).toDouble();
+    }
+    QString text(const char* column)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = 31").arg(QString::fromLatin1(column))).toString();
+    }
+};
+
+TEST_F(NonconformingTest, ReworkAllMovesPassedAndConcessionToRework)
+{
+    if (IsSkipped())
+        return;
+    NonconformingReports staff(*dm, ResolutionDesk::Staff);
+    EXPECT_EQ(listed(ResolutionDesk::Staff), QStringList{QStringLiteral("31")});
+    op.answerConfirm(false);
+    EXPECT_EQ(staff.ReworkAll(31), ResolutionOutcome::Declined);
+    EXPECT_DOUBLE_EQ(num("QTY_CHECK_PASSED"), 8);
+    op.answerConfirm(true);
+    EXPECT_EQ(staff.ReworkAll(31), ResolutionOutcome::Done);
+    EXPECT_DOUBLE_EQ(num("ReclaimNum"), 10);
+    EXPECT_DOUBLE_EQ(num("QTY_CHECK_PASSED"), 0);
+    EXPECT_DOUBLE_EQ(num("QTY_CONCESSION"), 0);
+    EXPECT_EQ(text("Pass_RESULT"), QStringLiteral("PASS"));
+    EXPECT_EQ(text("AudiType"), QStringLiteral("REDO"));
+    EXPECT_EQ(text("AuditMan"), QStringLiteral("品管"));
+    EXPECT_TRUE(listed(ResolutionDesk::Staff).isEmpty());
+    // The report counts again in its ticket line.
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT ReclaimNum FROM WIP_TECH_OPOR WHERE id = 111")).toDouble(), 10);
+    op.answerConfirm(true);
+    EXPECT_EQ(staff.ReworkAll(31), ResolutionOutcome::Gone);
+}
+
+TEST_F(NonconformingTest, SubmittedReportGoesToTheManagerWhoScrapsOnlyWhenScrapsAddUp)
+{
+    if (IsSkipped())
+        return;
+    NonconformingReports staff(*dm, ResolutionDesk::Staff), manager(*dm, ResolutionDesk::Manager);
+    EXPECT_EQ(manager.Accept(31), ResolutionOutcome::Gone);
+    EXPECT_EQ(staff.Submit(31), ResolutionOutcome::Done);
+    EXPECT_TRUE(listed(ResolutionDesk::Staff).isEmpty());
+    EXPECT_EQ(listed(ResolutionDesk::Manager), QStringList{QStringLiteral("31")});
+    EXPECT_EQ(text("AudiType"), QStringLiteral("UP"));
+
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET QtyChkErr = 4, ScrapNum = 5, QYT_ErrOther = 0 WHERE id = 31"));
+    op.answerConfirm(true);
+    EXPECT_EQ(manager.ScrapAll(31), ResolutionOutcome::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("报废则“工废+料废+其它等于实际加工数量”"));
+    EXPECT_DOUBLE_EQ(num("QTY_CHECK_PASSED"), 8);
+    EXPECT_EQ(text("Pass_RESULT"), QStringLiteral("UP"));
+
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET QYT_ErrOther = 1.00005 WHERE id = 31"));
+    op.answerConfirm(true);
+    EXPECT_EQ(manager.ScrapAll(31), ResolutionOutcome::Done);
+    EXPECT_DOUBLE_EQ(num("QTY_CHECK_PASSED"), 0);
+    EXPECT_DOUBLE_EQ(num("QTY_CONCESSION"), 0);
+    EXPECT_DOUBLE_EQ(num("ReclaimNum"), 0);
+    EXPECT_EQ(text("Pass_RESULT"), QStringLiteral("PASS"));
+    EXPECT_EQ(text("QltAdtType"), QStringLiteral("SCRAP"));
+    EXPECT_TRUE(listed(ResolutionDesk::Manager).isEmpty());
+}
+
+TEST_F(NonconformingTest, ManagerAcceptsTheResult)
+{
+    if (IsSkipped())
+        return;
+    NonconformingReports staff(*dm, ResolutionDesk::Staff), manager(*dm, ResolutionDesk::Manager);
+    ASSERT_EQ(staff.Submit(31), ResolutionOutcome::Done);
+    EXPECT_EQ(manager.Accept(31), ResolutionOutcome::Done);
+    EXPECT_EQ(text("QltAdtType"), QStringLiteral("PASS"));
+    EXPECT_EQ(text("Pass_RESULT"), QStringLiteral("PASS"));
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")).toDouble(), 9); // passed and concession
+}
+
+TEST_F(NonconformingTest, WithoutTheEditRightNothingChangesAndSearchIsBound)
+{
+    if (IsSkipped())
+        return;
+    dm->GlobalParams().SetCanEdit(false);
+    NonconformingReports staff(*dm, ResolutionDesk::Staff);
+    op.answerConfirm(true);
+    EXPECT_EQ(staff.ReworkAll(31), ResolutionOutcome::Refused);
+    EXPECT_EQ(staff.Submit(31), ResolutionOutcome::Refused);
+    EXPECT_EQ(text("Pass_RESULT"), QStringLiteral("UNPASS"));
+    EXPECT_EQ(listed(ResolutionDesk::Staff, QStringLiteral("轴")), QStringList{QStringLiteral("31")});
+    EXPECT_TRUE(listed(ResolutionDesk::Staff, QStringLiteral("x' OR '1'='1")).isEmpty());
+}

@@ -1,0 +1,237 @@
+// Inspection of completion reports on both databases: reading rows made at the start of
+// collection and written per sample, the save checks (quantity balance, bad samples against
+// the reported bad pieces, a limit itself counts as out), the non-conforming result, the
+// roll-up into the routing line, and re-inspection.
+#include "DmTest.h"
+#include "platform/db/Connection.h"
+#include "quality/readings/OperationInspection.h"
+#include "quality/readings/SpcReadings.h"
+#include "shared/TGlobalParams.h"
+#include <gtest/gtest.h>
+
+using namespace tarn;
+using quality::OperationInspection;
+using quality::ReadingRow;
+
+class OperationInspectionTest : public test::DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (IsSkipped())
+            return;
+        test::SetSessionTime(*dm, QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
+        dm->GlobalParams().SetSys613025(true);
+        dm->GlobalParams().SetUserID(7);
+        dm->GlobalParams().SetUserName(QStringLiteral("检验员"));
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, BOM_ID) VALUES (1, 'P1', '轴', 100)"));
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, CODE, NAME, SN_NUM) "
+                                "VALUES (500, 100, 1, 'T10', '车', 10)"));
+        c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('D1', '外径', 1)"));
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics_special (id, Inv_item_id, Technics_ID, special_CODE, special_NAME, "
+                                "STD_VALUE, LEFT_VALUE, RIGHT_VALUE, AskChkNum) VALUES (601, 1, 500, 'D1', '外径', 10, 0.5, 0.5, 3)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id) VALUES (9)"));
+        for (int sn : {10, 20}) {
+            const int line = sn + 1; // 11, 21
+            c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, TechCODE, TECH_SN_NUM, PdtTechID, QTY_PLAN) "
+                                    "VALUES (?, 9, 1, ?, ?, 500, 10)"),
+                     {line, QStringLiteral("T%1").arg(sn), sn});
+            c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_LINE_ID, QTY_PLAN, QTY_ACTUAL_Schedule) VALUES (?, ?, 10, 10)"),
+                     {line + 100, line});
+        }
+        report(31, 11, 10, 9, 1);
+    }
+    // A submitted report of the first operation awaiting inspection.
+    void report(int id, int line, double finished, double passed, double rework)
+    {
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
+                                "ReclaimNum, NdTechCheck, HasChanged, CREATION_DATE) VALUES (?, ?, ?, ?, ?, ?, 'Y', 'Y', ?)"),
+                 {id, line + 100, line, finished, passed, rework, QDateTime(QDate(2024, 6, 12), QTime(8, 0))});
+    }
+    void samples(int reportId, std::initializer_list<double> values)
+    {
+        OperationInspection i(*dm);
+        ReadingRow r = i.Readings(reportId).at(0);
+        r.chkNum = 0;
+        r.xsum = 0;
+        for (double v : values) {
+            r.x[static_cast<size_t>(r.chkNum)] = v;
+            r.xmax = r.chkNum == 0 ? v : std::max(r.xmax, v);
+            r.xmin = r.chkNum == 0 ? v : std::min(r.xmin, v);
+            r.xsum += v;
+            ++r.chkNum;
+        }
+        i.WriteReading(reportId, r);
+    }
+    QString column(const char* name, int id = 31)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = ?").arg(QString::fromLatin1(name)), {id})
+            .toString();
+    }
+};
+
+TEST_F(OperationInspectionTest, CollectionMakesOneRowPerCharacteristicOnce)
+{
+    if (IsSkipped())
+        return;
+    OperationInspection i(*dm);
+    EXPECT_EQ(i.StartCollection(99), QStringLiteral("请选择被检测的制造件"));
+    report(32, 21, 5, 5, 0); // the second operation has no characteristics
+    EXPECT_EQ(i.StartCollection(32), QStringLiteral("该制造件的当前工序，没有定义检验内容，请联系有关人员设置后再试！"));
+    ASSERT_TRUE(i.StartCollection(31).isEmpty());
+    samples(31, {10.1});
+    ASSERT_TRUE(i.StartCollection(31).isEmpty());
+    const auto rows = i.Readings(31);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].chkNum, 1);
+    EXPECT_EQ(rows[0].askChkNum, 3);
+    EXPECT_TRUE(rows[0].measured);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT PdtTechID FROM WipLineTechChkValues")).toInt(), 500);
+    EXPECT_FALSE(c().scalar(QStringLiteral("SELECT chkDate FROM WipLineTechChkValues")).isNull());
+    i.Reinspect(31);
+    EXPECT_TRUE(i.Readings(31).empty());
+}
+
+TEST_F(OperationInspectionTest, BadSamplesMustBeCoveredByBadPieces)
+{
+    if (IsSkipped())
+        return;
+    OperationInspection i(*dm);
+    ASSERT_TRUE(i.StartCollection(31).isEmpty());
+    // 10.5 is exactly the upper limit: bad at save.
+    samples(31, {10.0, 10.5, 10.2});
+    EXPECT_EQ(i.BadSamples(31), 1);
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET QTY_CHECK_PASSED = 10, ReclaimNum = 0 WHERE id = 31"));
+    EXPECT_EQ(i.Save(31), OperationInspection::Saved::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("检测出的不合格数量是：1,应至少包括1个不合格品，请修改检验结果"));
+    EXPECT_TRUE(column("HaveChecked").isEmpty());
+
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET QTY_CHECK_PASSED = 9, ReclaimNum = 1 WHERE id = 31"));
+    EXPECT_EQ(i.Save(31), OperationInspection::Saved::Done);
+    EXPECT_EQ(column("HaveChecked"), QStringLiteral("Y"));
+    EXPECT_EQ(column("Pass_RESULT"), QStringLiteral("UNPASS"));
+    EXPECT_EQ(column("checkManName"), QStringLiteral("检验员"));
+    // A second save of the closed report changes nothing.
+    EXPECT_EQ(i.Save(31), OperationInspection::Saved::Refused);
+}
+
+TEST_F(OperationInspectionTest, ConformingSaveRollsUpIntoTheRoutingLine)
+{
+    if (IsSkipped())
+        return;
+    OperationInspection i(*dm);
+    ASSERT_TRUE(i.StartCollection(31).isEmpty());
+    samples(31, {10.0, 10.1});
+    op.answerConfirm(false);
+    EXPECT_EQ(i.Save(31), OperationInspection::Saved::Refused); // two of three samples: the question, answered no
+    EXPECT_TRUE(column("HaveChecked").isEmpty());
+    samples(31, {10.0, 10.1, 9.9});
+    EXPECT_EQ(i.Save(31), OperationInspection::Saved::Done);
+    EXPECT_EQ(column("Pass_RESULT"), QStringLiteral("PASS"));
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")).toDouble(), 9);
+}
+
+TEST_F(OperationInspectionTest, QuantityChecksRefuseWithTheirTexts)
+{
+    if (IsSkipped())
+        return;
+    OperationInspection i(*dm);
+    const struct {
+        const char* set;
+        QString text;
+    } cases[] = {
+        {"QTY_CHECK_PASSED = 9, ReclaimNum = 0.5", OperationInspection::BalanceText()},
+        {"QTY_CHECK_PASSED = 11, ReclaimNum = -1", QStringLiteral("合格数量不应大于完成数量！")},
+        {"QTY_CHECK_PASSED = 9, ReclaimNum = 1.00005, ActFinishQty = 10", QStringLiteral("该工序要求输入检验的实际值，谢谢！")},
+    };
+    for (const auto& k : cases) {
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET %1 WHERE id = 31").arg(QString::fromLatin1(k.set)));
+        op.clear();
+        EXPECT_EQ(i.Save(31), OperationInspection::Saved::Refused) << k.set;
+        EXPECT_TRUE(op.texts().contains(k.text)) << k.set;
+        EXPECT_TRUE(column("HaveChecked").isEmpty()) << k.set;
+    }
+}
+
+TEST_F(OperationInspectionTest, TrendRowsAreInspectedReportsInsideTheWindow)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR SET INV_ITEN_CODE = 'P1', TechCODE = 'T10'"));
+    report(33, 11, 3, 3, 0); // not inspected: left out
+    report(34, 11, 3, 3, 0); // inspected, but the day after the window
+    OperationInspection i(*dm);
+    for (int id : {31, 33, 34}) {
+        ASSERT_TRUE(i.StartCollection(id).isEmpty());
+        samples(id, {10.0, 10.2, 9.9});
+    }
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y' WHERE id IN (31, 34)"));
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = ? WHERE id = 34"), {QDateTime(QDate(2024, 6, 13), QTime(0, 0, 1))});
+    quality::SpcFilter f;
+    f.from = QDate(2024, 6, 1);
+    f.to = QDate(2024, 6, 12);
+    f.itemCode = QStringLiteral("P1");
+    f.specId = 601;
+    const quality::SpcSelection s = quality::SpcReadings::Load(c(), f);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_EQ(s.rows[0], (quality::SpcSubgroup{10.0, 10.2, 9.9}));
+    EXPECT_EQ(s.askChkNum, 3);
+    EXPECT_EQ(s.type, 1);
+    EXPECT_DOUBLE_EQ(s.usl, 10.5);
+    EXPECT_DOUBLE_EQ(s.lsl, 9.5);
+    f.to = QDate(2024, 6, 13);
+    EXPECT_EQ(quality::SpcReadings::Load(c(), f).rows.size(), 2u);
+    f.itemCode = QStringLiteral("P1' OR '1'='1");
+    EXPECT_TRUE(quality::SpcReadings::Load(c(), f).rows.empty());
+}
+
+TEST_F(OperationInspectionTest, QuantityEditsAreCheckedThenWrittenWithTheirLog)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR SET INV_ITEN_CODE = 'P1', TechCODE = 'T10'"));
+    OperationInspection i(*dm);
+    const quality::ReportQuantities before = i.Quantities(31); // 10 = 9 passed + 1 rework
+    auto with = [&](auto change) {
+        quality::ReportQuantities q = before;
+        change(q);
+        return q;
+    };
+    const struct {
+        const char* name;
+        quality::ReportQuantities after;
+        QString text; // empty: refused without a message
+    } refusals[] = {
+        {"passed above finished", with([](auto& q) { q.passed = 11; }), {}},
+        {"negative", with([](auto& q) { q.other = -1, q.materialScrap = 1; }), msg(QStringLiteral("frmMESWKFNSHIN"), QStringLiteral("MSG04"))},
+        {"off balance", with([](auto& q) { q.passed = 8; }), OperationInspection::BalanceText()},
+        {"above plan and rework", with([](auto& q) { q.finished = 12, q.passed = 11; }),
+         QStringLiteral("工序完成数量应小于或等于计划数量+返工数量，请修改！")},
+    };
+    for (const auto& r : refusals) {
+        op.clear();
+        EXPECT_FALSE(i.Edit(31, before, r.after)) << r.name;
+        EXPECT_EQ(op.texts(), r.text.isEmpty() ? QStringList{} : QStringList{r.text}) << r.name;
+    }
+    EXPECT_DOUBLE_EQ(i.Quantities(31).passed, 9);
+
+    EXPECT_TRUE(i.Edit(31, before, with([](auto& q) { q.passed = 8, q.concession = 1; })));
+    EXPECT_DOUBLE_EQ(i.Quantities(31).concession, 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"),
+                         {QStringLiteral("%修改件P1的序T10,合格数由9修改为8,让步数由0修改为1%")})
+                  .toInt(),
+              1);
+
+    // Without inspection, passed + concession never go down.
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = '' WHERE id = 31"));
+    const quality::ReportQuantities now = i.Quantities(31);
+    quality::ReportQuantities lower = now;
+    lower.passed = 7;
+    lower.workScrap = 1;
+    lower.rework = 2;
+    op.clear();
+    EXPECT_FALSE(i.Edit(31, now, lower));
+    EXPECT_EQ(op.texts().value(0),
+              QStringLiteral("因这个工序已设置为非检验，后续工序已经使用了此工序的完成数据，因此其“合格+让步”不能减少，请重新修改！"));
+    EXPECT_DOUBLE_EQ(i.Quantities(31).passed, 8);
+}
