@@ -57,6 +57,8 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
                                QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
                                QStringLiteral("ck_RuKuJianYanDan.rmf/入库检验单"),
                                QStringLiteral("ck_TechJianYanDan.rmf/工序检验单"),
+                               QStringLiteral("decl_baoguandan.rmf/海关报关单"),
+                               QStringLiteral("decl_baoguandanOut.rmf/报关单让表"),
                                QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_shengchandingdan.rmf/生产订单"),
                                QStringLiteral("om_songhuodan.rmf/销售送货单"),
                                QStringLiteral("om_songhuodanCST.rmf/客户特定的送货单"),
