@@ -6,7 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "purchasing/receiving/PoReceipt.h"
-#include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
@@ -134,6 +134,79 @@ db::DataSet WipReceipt::LocationChoices(int row)
     return LocationChoicesFor(dm_, lines_.value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines_, row, "ITEM_CODE"));
 }
 
+db::DataSet WipReceipt::WarehouseChoices()
+{
+    return WarehouseChoicesFor(dm_);
+}
+
+db::DataSet WipReceipt::AreaChoices(int row, bool afterInspection)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return {};
+    QString warehouse = CellText(lines_, row, afterInspection ? "UTG_WH_CODE" : "WAREHOUSE_CODE");
+    if (warehouse.isEmpty() && afterInspection)
+        warehouse = CellText(lines_, row, "WAREHOUSE_CODE");
+    return AreaChoicesFor(dm_, warehouse);
+}
+
+void WipReceipt::SetWarehouse(int row, const QString& code, bool afterInspection)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return;
+    const QVariant value = code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed());
+    if (afterInspection) {
+        SetCell(lines_, row, "UTG_WH_CODE", value);
+        SetCell(lines_, row, "UTG_WHA_CODE", QVariant());
+        SetCell(lines_, row, "UTG_WHL_LOCATION_CODE", QVariant());
+    } else {
+        SetCell(lines_, row, "WAREHOUSE_CODE", value);
+        SetCell(lines_, row, "WAREHOUSE_AREA_CODE", QVariant());
+        SetCell(lines_, row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    }
+}
+
+void WipReceipt::SetArea(int row, const QString& code, bool afterInspection)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return;
+    const QVariant value = code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed());
+    SetCell(lines_, row, afterInspection ? "UTG_WHA_CODE" : "WAREHOUSE_AREA_CODE", value);
+    SetCell(lines_, row, afterInspection ? "UTG_WHL_LOCATION_CODE" : "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+}
+
+db::DataSet WipReceipt::AfterInspectionChoices(int row)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return {};
+    QString warehouse = CellText(lines_, row, "UTG_WH_CODE"), area = CellText(lines_, row, "UTG_WHA_CODE");
+    if (warehouse.isEmpty() || area.isEmpty()) {
+        warehouse = CellText(lines_, row, "WAREHOUSE_CODE");
+        area = CellText(lines_, row, "WAREHOUSE_AREA_CODE");
+    }
+    return AfterInspectionChoicesFor(dm_, warehouse, area, lines_.value(row, QStringLiteral("ITEM_ID")).toInt());
+}
+
+bool WipReceipt::SetAfterInspectionLocation(int row, const QString& location)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return false;
+    const QString code = location.trimmed();
+    if (code.isEmpty()) {
+        purchasing::PoReceipt::FillLocation(dm_, lines_, row, QString(), true);
+        return true;
+    }
+    const QVariant held = dm_.Data_01().scalar(
+        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+        {code});
+    if (held.isValid() && !held.isNull() && (held.toDouble() < 0.00001 || dm_.GlobalParams().GetSys711001())) {
+        purchasing::PoReceipt::FillLocation(dm_, lines_, row, code, true);
+        return true;
+    }
+    dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG17"));
+    purchasing::PoReceipt::FillLocation(dm_, lines_, row, QString(), true);
+    return false;
+}
+
 QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
                                                     QList<int>* unread)
 {
@@ -144,17 +217,17 @@ QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderConditio
     // the lines are read by the order's key, so that a few orders cost a few lines.
     QString sql = QStringLiteral(
         "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
-        "COALESCE((SELECT MIN(CASE WHEN s.NEED_QTY > 0 THEN COALESCE(a.PLAN_POR, 0) / s.NEED_QTY * "
-        "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) FROM WIP_SubItems_ALL s "
-        "WHERE s.WIP_ID = a.id AND s.dept_id <> -9), 0), "
+        "COALESCE(%1, 0), "
         "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
         "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
         "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
         "WHERE d.WIP_LINE_ID = lo.ID) "
-        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)");
+        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)")
+                      .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"),
+                                          QStringLiteral("s.dept_id <> -9")));
     if (!orderCondition.isEmpty())
         sql += QStringLiteral(" WHERE ") + orderCondition;
-    const int decimals = purchasing::ScReceipt::CanReceiveDecimals(gp.GetSys711060());
+    const int decimals = CanReceiveDecimals(gp.GetSys711060());
     QHash<int, double> out;
     db::Query q = dm_.Data_01().query(sql, values);
     while (q.next()) {

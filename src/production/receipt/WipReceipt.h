@@ -55,6 +55,18 @@ public:
     // false when refused. The locations the line's item may go to.
     bool SetLocation(int row, const QString& location);
     db::DataSet LocationChoices(int row);
+    // The warehouse and area pickers of a line, for storage or (afterInspection) for the
+    // goods once accepted: a warehouse (with 711085 only the operator's) clears the line's
+    // area and location of the same kind, an area its location.
+    db::DataSet WarehouseChoices();
+    db::DataSet AreaChoices(int row, bool afterInspection);
+    void SetWarehouse(int row, const QString& code, bool afterInspection);
+    void SetArea(int row, const QString& code, bool afterInspection);
+    // Where the goods go after inspection: the locations of the line's after-inspection
+    // warehouse and area (its storage ones while those are empty) holding the item, then the
+    // empty ones; with 711001 off a location holding anything is refused (MSG17, cleared).
+    db::DataSet AfterInspectionChoices(int row);
+    bool SetAfterInspectionLocation(int row, const QString& location);
     // Barcodes of a prepared line, kept with the receipt and written when it is posted: no
     // more than the line's quantity; with 711024 a code used on a receipt or in another
     // order's completion is refused.
