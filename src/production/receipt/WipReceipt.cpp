@@ -464,6 +464,46 @@ WipReceipt::Posted WipReceipt::Cancel()
     return Post();
 }
 
+bool WipReceipt::AddRestLine()
+{
+    if (!HasDocument()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG05"));
+        return false;
+    }
+    if (lines_.rowCount() > 0) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG07"));
+        return false;
+    }
+    const QVariantMap o = ReceiptRow(
+        dm_.Data_01(),
+        QStringLiteral("SELECT a.PLAN_POR, a.QTY_RECEIVED, i.ID, i.CODE, i.NAME, i.MAP_NO, i.UNIT_OF_ISSUE FROM WIP_Main a "
+                       "JOIN inv_items i ON i.ID = a.INV_ITEM_ID WHERE a.id = ?"),
+        {wipId_});
+    if (o.isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG22"));
+        return false;
+    }
+    const double plan = o.value(QStringLiteral("PLAN_POR")).toDouble();
+    const double rest = plan - o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const int r = lines_.appendRow();
+    SetCell(lines_, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("id")));
+    SetCell(lines_, r, "doc_ID", DocId());
+    SetCell(lines_, r, "SOURCE_LINE_ID", wipId_);
+    SetCell(lines_, r, "ITEM_ID", o.value(QStringLiteral("ID")));
+    SetCell(lines_, r, "ITEM_CODE", o.value(QStringLiteral("CODE")));
+    SetCell(lines_, r, "ITEM_NAME", o.value(QStringLiteral("NAME")));
+    SetCell(lines_, r, "MAP_NO", o.value(QStringLiteral("MAP_NO")));
+    SetCell(lines_, r, "UNIT_OF_ISSUE", o.value(QStringLiteral("UNIT_OF_ISSUE")));
+    SetCell(lines_, r, "SOURCE_LINE_QTY", plan);
+    SetCell(lines_, r, "QTY_NEEDED", rest);
+    SetCell(lines_, r, "Trans_QUANTITY", rest);
+    SetCell(lines_, r, "LAST_UPDATE_DATE", dm_.Today());
+    SetCell(lines_, r, "LAST_UPDATED_BY", gp.GetUserID());
+    SetCell(lines_, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
+    return true;
+}
+
 WipReceipt::Posted WipReceipt::Post()
 {
     if (!HasDocument()) {

@@ -46,6 +46,10 @@ public:
 
     // Builds the receipt of the order in memory and takes the order's lock.
     Prepared Prepare(int wipId);
+    // A further line for the rest of the order (PLAN_POR - QTY_RECEIVED) on the prepared
+    // receipt: refused with MSG05 without one and with MSG07 while it has a line not yet
+    // posted (every line held in the form is); true when the line was added.
+    bool AddRestLine();
     // Posts the prepared receipt (after the question MSG19).
     Posted Post();
     Posted Submit() { return Post(); }

@@ -134,6 +134,15 @@ TEST_F(WipReceiptForm, PreparesPlacesScansRefusesToCloseExportsAndPosts)
     EXPECT_DOUBLE_EQ(CellNum(form->receipt().Lines(), 0, "Trans_QUANTITY"), 6);
     EXPECT_EQ(doc.documentsGrid()->model()->rowCount(), 1);
 
+    // "生成入库数据" again reaches the hidden rest-line button, refused while the line is open.
+    auto* rest = orders.findChild<QToolButton*>(QStringLiteral("BitBtn3"));
+    ASSERT_TRUE(rest);
+    EXPECT_FALSE(rest->isVisible());
+    op.clear();
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG07")));
+    EXPECT_EQ(doc.linesGrid()->model()->rowCount(), 1);
+
     EXPECT_TRUE(doc.wwDBLookupCombo9Exit(0, QStringLiteral("F1")));
     EXPECT_EQ(CellText(form->receipt().Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("F1"));
     // The quantity is edited in the grid.
