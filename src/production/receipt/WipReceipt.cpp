@@ -61,6 +61,29 @@ QString ListCondition(const TGlobalParams& gp, const QString& a)
     return sql.arg(a);
 }
 
+// A receipt line of the order's product (`item`: CODE, NAME, MAP_NO, UNIT_OF_ISSUE); its row.
+int AppendProductLine(TdmUpdata& dm, db::DataSet& lines, int id, int docId, int wipId, int itemId, const QVariantMap& item,
+                      double plan, double needed, double quantity)
+{
+    const TGlobalParams& gp = dm.GlobalParams();
+    const int r = lines.appendRow();
+    SetCell(lines, r, "id", id);
+    SetCell(lines, r, "doc_ID", docId);
+    SetCell(lines, r, "SOURCE_LINE_ID", wipId);
+    SetCell(lines, r, "ITEM_ID", itemId);
+    SetCell(lines, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
+    SetCell(lines, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
+    SetCell(lines, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
+    SetCell(lines, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
+    SetCell(lines, r, "SOURCE_LINE_QTY", plan);
+    SetCell(lines, r, "QTY_NEEDED", needed);
+    SetCell(lines, r, "Trans_QUANTITY", quantity);
+    SetCell(lines, r, "LAST_UPDATE_DATE", dm.Today());
+    SetCell(lines, r, "LAST_UPDATED_BY", gp.GetUserID());
+    SetCell(lines, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
+    return r;
+}
+
 } // namespace
 
 WipReceipt::WipReceipt(TdmUpdata& dm) : dm_(dm) {}
@@ -363,26 +386,12 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         needed = finished - received;
         quantity = std::min(can, needed);
     }
-    const int r = lines_.appendRow();
-    SetCell(lines_, r, "id", id);
-    SetCell(lines_, r, "doc_ID", docId);
-    SetCell(lines_, r, "SOURCE_LINE_ID", wipId);
+    const int r = AppendProductLine(dm_, lines_, id, docId, wipId, itemId, item, plan, needed, quantity);
     SetCell(lines_, r, "SoLineID", o.value(QStringLiteral("SOURCE_LINE_ID")));
-    SetCell(lines_, r, "ITEM_ID", itemId);
-    SetCell(lines_, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
-    SetCell(lines_, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
-    SetCell(lines_, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
     SetCell(lines_, r, "SPECIFICATION", item.value(QStringLiteral("SPECIFICATION")));
-    SetCell(lines_, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
     SetCell(lines_, r, "Price_of_Unit", item.value(QStringLiteral("INV_PRICE_UNIT")));
-    SetCell(lines_, r, "SOURCE_LINE_QTY", plan);
-    SetCell(lines_, r, "QTY_NEEDED", needed);
-    SetCell(lines_, r, "Trans_QUANTITY", quantity);
     SetCell(lines_, r, "Qty_LotCanUse", quantity);
     SetCell(lines_, r, "CREATION_DATE", dm_.Today());
-    SetCell(lines_, r, "LAST_UPDATE_DATE", dm_.Today());
-    SetCell(lines_, r, "LAST_UPDATED_BY", gp.GetUserID());
-    SetCell(lines_, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
     SetCell(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     SetCell(lines_, r, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     SetCell(lines_, r, "Trans_Location_QUANTITY", locationQty);
@@ -485,22 +494,8 @@ bool WipReceipt::AddRestLine()
     }
     const double plan = o.value(QStringLiteral("PLAN_POR")).toDouble();
     const double rest = plan - o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
-    const TGlobalParams& gp = dm_.GlobalParams();
-    const int r = lines_.appendRow();
-    SetCell(lines_, r, "id", dm_.GetNextID(StockDocDetail, QStringLiteral("id")));
-    SetCell(lines_, r, "doc_ID", DocId());
-    SetCell(lines_, r, "SOURCE_LINE_ID", wipId_);
-    SetCell(lines_, r, "ITEM_ID", o.value(QStringLiteral("ID")));
-    SetCell(lines_, r, "ITEM_CODE", o.value(QStringLiteral("CODE")));
-    SetCell(lines_, r, "ITEM_NAME", o.value(QStringLiteral("NAME")));
-    SetCell(lines_, r, "MAP_NO", o.value(QStringLiteral("MAP_NO")));
-    SetCell(lines_, r, "UNIT_OF_ISSUE", o.value(QStringLiteral("UNIT_OF_ISSUE")));
-    SetCell(lines_, r, "SOURCE_LINE_QTY", plan);
-    SetCell(lines_, r, "QTY_NEEDED", rest);
-    SetCell(lines_, r, "Trans_QUANTITY", rest);
-    SetCell(lines_, r, "LAST_UPDATE_DATE", dm_.Today());
-    SetCell(lines_, r, "LAST_UPDATED_BY", gp.GetUserID());
-    SetCell(lines_, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
+    AppendProductLine(dm_, lines_, dm_.GetNextID(StockDocDetail, QStringLiteral("id")), DocId(), wipId_,
+                      o.value(QStringLiteral("ID")).toInt(), o, plan, rest, rest);
     return true;
 }
 
