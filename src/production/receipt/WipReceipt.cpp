@@ -526,11 +526,12 @@ WipReceipt::Posted WipReceipt::Post()
         return Posted::Refused;
     }
     // Every question comes before the transaction.
-    const bool voucher = gp.GetSys801015()
-                         && dm_.Data_01().scalar(QStringLiteral("SELECT SOURCE_TYPE FROM WIP_Main WHERE id = ?"), {wipId_})
-                                    .toString()
-                                    .trimmed()
-                                != QLatin1String("OMR");
+    // The order's kind and sales-order line, read once for the voucher (receipts change neither).
+    const QVariantMap source = gp.GetSys801015() ? ReceiptRow(dm_.Data_01(),
+                                                              QStringLiteral("SELECT SOURCE_TYPE, SOURCE_LINE_id FROM WIP_Main WHERE id = ?"),
+                                                              {wipId_})
+                                                 : QVariantMap();
+    const bool voucher = gp.GetSys801015() && source.value(QStringLiteral("SOURCE_TYPE")).toString().trimmed() != QLatin1String("OMR");
     bool voucherWanted = voucher;
     if (voucher && StockVoucher::CostOf(dm_, CellText(lines, 0, "ITEM_CODE")).price == 0
         && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38")), TdmUpdata::ProgramTitle())) {
@@ -547,11 +548,7 @@ WipReceipt::Posted WipReceipt::Post()
         if (!PostLines(failure, completed))
             throw db::DbError(failure);
         if (voucherWanted) {
-            const int soLine = completed ? dm_.Data_01()
-                                               .scalar(QStringLiteral("SELECT SOURCE_LINE_id FROM WIP_Main WHERE id = ?"), {wipId})
-                                               .toInt()
-                                         : 0;
-            WriteReceiptVoucher(soLine);
+            WriteReceiptVoucher(completed ? source.value(QStringLiteral("SOURCE_LINE_ID")).toInt() : 0);
         }
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
@@ -596,9 +593,12 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
         const int itemId = lines_.value(r, QStringLiteral("ITEM_ID")).toInt();
         const QString location = CellText(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE");
         const QString unit = CellText(lines_, r, "UNIT_OF_ISSUE");
-        const QVariantMap item = ReceiptRow(conn, QStringLiteral("SELECT WareHouse_In_Check, MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"),
-                                            {itemId});
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = ?"), {wipId}).toInt() == 0 || item.isEmpty()) {
+        // The item, read only while its order still exists: one statement for both checks.
+        const QVariantMap item = ReceiptRow(conn,
+                                            QStringLiteral("SELECT i.WareHouse_In_Check, i.MAP_NO, i.CHECK_LEVEL FROM inv_items i "
+                                                           "WHERE i.ID = ? AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = ?)"),
+                                            {itemId, wipId});
+        if (item.isEmpty()) {
             failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
             return false;
         }
