@@ -19,7 +19,7 @@
 #include "platform/db/StatementCount.h"
 #include "platform/db/Transaction.h"
 #include "production/receipt/WipReceipt.h"
-#include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
@@ -136,7 +136,7 @@ void BM_Receivable(benchmark::State& state)
     bench::RefSession s;
     SetUp(s.dm.GlobalParams());
     production::WipReceipt receipt(s.dm);
-    const int decimals = purchasing::ScReceipt::CanReceiveDecimals(s.dm.GlobalParams().GetSys711060());
+    const int decimals = CanReceiveDecimals(s.dm.GlobalParams().GetSys711060());
     // A tenth of the orders read row by row: the grouped statement must give the same quantities.
     QHash<int, double> faithful;
     for (int i = 0; i < Orders; i += 10)

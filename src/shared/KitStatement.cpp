@@ -77,4 +77,19 @@ QHash<int, double> KitQuantitiesOf(TdmUpdata& dm, const KitSource& source, const
     return kit;
 }
 
+QString IssuedCoverSql(const QString& quantity, const QString& order, const QString& lineScope)
+{
+    return QStringLiteral("(SELECT MIN(%1 / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) "
+                          "FROM WIP_SubItems_ALL s WHERE s.WIP_ID = %2 AND %3 AND s.NEED_QTY > 0)")
+        .arg(quantity, order, lineScope);
+}
+
+int CanReceiveDecimals(int p711060)
+{
+    if (p711060 >= 1 && p711060 <= 6)
+        return p711060;
+    return p711060 == 0 ? 0 : 3;
+}
+
 } // namespace tarn
+

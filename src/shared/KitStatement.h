@@ -34,4 +34,13 @@ QString KitStatement(TdmUpdata& dm, const KitSource& source, const QString& cond
 // The kit quantities by order id: of every offered order, or of those listed.
 QHash<int, double> KitQuantitiesOf(TdmUpdata& dm, const KitSource& source, const QList<int>& orderIds = {});
 
+// How many of an order the issued, unused material of its component lines covers: the least,
+// over its lines with a need (WIP_SubItems_ALL s, `lineScope` over them), of quantity / need x
+// (allotted - used); NULL without such a line. `quantity` and `order` are expressions of the
+// outer row (work orders and subcontract lines alike).
+QString IssuedCoverSql(const QString& quantity, const QString& order, const QString& lineScope);
+// Decimals of a receivable quantity for parameter 711060: 1..6 as set, 0 whole numbers,
+// anything else 3.
+int CanReceiveDecimals(int p711060);
+
 } // namespace tarn

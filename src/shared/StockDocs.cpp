@@ -76,6 +76,42 @@ db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCod
     return list;
 }
 
+db::DataSet WarehouseChoicesFor(TdmUpdata& dm)
+{
+    db::DataSet list;
+    if (dm.GlobalParams().GetSys711085())
+        list.load(dm.Data_01(),
+                  QStringLiteral("SELECT w.ID, w.CODE, w.NAME FROM inv_warehouse w WHERE EXISTS (SELECT 1 FROM inv_warehouse_Oper o "
+                                 "WHERE o.WH_ID = w.ID AND o.Opid = ?) ORDER BY w.CODE"),
+                  {dm.GlobalParams().GetUserID()});
+    else
+        list.load(dm.Data_01(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse ORDER BY CODE"));
+    return list;
+}
+
+db::DataSet AreaChoicesFor(TdmUpdata& dm, const QString& warehouseCode)
+{
+    db::DataSet list;
+    list.load(dm.Data_01(),
+              QStringLiteral("SELECT a.ID, a.WH_ID, a.CODE, a.NAME FROM inv_warehouse_AREA a JOIN inv_warehouse w ON w.ID = a.WH_ID "
+                             "WHERE w.CODE = ? ORDER BY a.CODE"),
+              {warehouseCode.trimmed()});
+    return list;
+}
+
+db::DataSet AfterInspectionChoicesFor(TdmUpdata& dm, const QString& warehouseCode, const QString& areaCode, int itemId)
+{
+    db::DataSet list;
+    list.load(dm.Data_01(),
+              QStringLiteral("SELECT l.CODE, l.NAME, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
+                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID "
+                             "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE w.CODE = ? AND a.CODE = ? AND "
+                             "(l.ITEM_ID = ? OR COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001) "
+                             "ORDER BY 3 DESC, l.CODE"),
+              {warehouseCode.trimmed(), areaCode.trimmed(), itemId});
+    return list;
+}
+
 QString LocationChoicesSelect()
 {
     // The areas the item's code names, else every area.

@@ -75,6 +75,13 @@ db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCod
 // The same rows as one SELECT for a location drop-down (ID and CODE the location code, NAME its
 // warehouse and area names, current_Number; no ORDER BY), with the values to bind for an item.
 QString LocationChoicesSelect();
+// The warehouses a stock-in line may go to (with 711085 only those the operator works in) and
+// the areas of one warehouse (by its code), each as ID, CODE, NAME.
+db::DataSet WarehouseChoicesFor(TdmUpdata& dm);
+db::DataSet AreaChoicesFor(TdmUpdata& dm, const QString& warehouseCode);
+// Where accepted goods go after inspection: the locations of the warehouse and area (by code)
+// holding the item (stock or pending), then the empty ones, fullest first.
+db::DataSet AfterInspectionChoicesFor(TdmUpdata& dm, const QString& warehouseCode, const QString& areaCode, int itemId);
 QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode);
 
 // The cost columns a stock-out line copies from the lot it takes from.

@@ -7,20 +7,31 @@
 namespace tarn {
 
 TInPoLocationCell::TInPoLocationCell(ui::GridView& grid, std::function<db::DataSet(int row)> choices,
-                                     std::function<void(int row, const QString& code)> chosen)
-    : QStyledItemDelegate(&grid), grid_(grid), choices_(std::move(choices)), chosen_(std::move(chosen))
+                                     std::function<void(int row, const QString& code)> chosen, QString editorName)
+    : QStyledItemDelegate(&grid), grid_(grid), choices_(std::move(choices)), chosen_(std::move(chosen)),
+      editorName_(std::move(editorName))
 {
 }
 
 QWidget* TInPoLocationCell::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     auto* combo = new QComboBox(parent);
-    combo->setObjectName(QStringLiteral("wwDBLookupCombo9"));
+    combo->setObjectName(editorName_);
     combo->setEditable(true);
     combo->lineEdit()->setMaxLength(30);
     const db::DataSet list = choices_(grid_.sourceRow(index.row()));
+    const bool located = list.columnIndex(QStringLiteral("WhName")) >= 0;
+    const bool counted = list.columnIndex(QStringLiteral("current_Number")) >= 0;
     for (int r = 0; r < list.rowCount(); ++r) {
         const QString code = list.value(r, QStringLiteral("CODE")).toString().trimmed();
+        if (!located) {
+            // Warehouses, areas, after-inspection locations: code and name (and what it holds).
+            QString text = code + QStringLiteral("  ") + list.value(r, QStringLiteral("NAME")).toString().trimmed();
+            if (counted)
+                text += QStringLiteral("  ") + QString::number(list.value(r, QStringLiteral("current_Number")).toDouble());
+            combo->addItem(text, code);
+            continue;
+        }
         combo->addItem(QStringLiteral("%1  %2/%3  %4")
                            .arg(code, list.value(r, QStringLiteral("WhName")).toString().trimmed(),
                                 list.value(r, QStringLiteral("AreaName")).toString().trimmed())

@@ -1,7 +1,8 @@
-// The location cell of the receipt lines (wwDBLookupCombo9): a drop-down of the locations the
-// line's item may go to, read when the cell is entered; the code chosen goes to the line's
-// rule when the cell is left.
+// A picker cell of the receipt lines: a drop-down of codes read for the line when the cell is
+// entered (the locations its item may go to, wwDBLookupCombo9, or its warehouses and areas);
+// the code chosen goes to the line's rule when the cell is left.
 #pragma once
+#include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -14,7 +15,8 @@ class TInPoLocationCell : public QStyledItemDelegate {
     Q_OBJECT
 public:
     TInPoLocationCell(ui::GridView& grid, std::function<db::DataSet(int row)> choices,
-                      std::function<void(int row, const QString& code)> chosen);
+                      std::function<void(int row, const QString& code)> chosen,
+                      QString editorName = QStringLiteral("wwDBLookupCombo9"));
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
@@ -23,6 +25,7 @@ private:
     ui::GridView& grid_;
     std::function<db::DataSet(int row)> choices_;
     std::function<void(int row, const QString& code)> chosen_;
+    QString editorName_;
 };
 
 } // namespace tarn

@@ -1,6 +1,8 @@
 #include "production/receipt/TInWipDocPage.h"
 #include "platform/ui/GridView.h"
 #include "shared/ReceiptDocPageImpl.h"
+#include "shared/RefValueColumnList.h"
+#include "shared/RefValueColumns.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QLineEdit>
@@ -15,7 +17,7 @@ namespace tarn::production {
 
 namespace {
 
-QList<ui::GridColumn> WipLineColumns(const TGlobalParams& gp)
+QList<ui::GridColumn> WipLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
 {
     using ui::GridColumn;
     QList<GridColumn> columns{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("项目编码")),
@@ -36,7 +38,19 @@ QList<ui::GridColumn> WipLineColumns(const TGlobalParams& gp)
     columns << GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放位置"), true)
             << GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次"))
             << GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("原有数量"))
+            << GridColumn::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库"), true)
+            << GridColumn::text(QStringLiteral("WAREHOUSE_AREA_CODE"), QStringLiteral("库区"), true)
+            << GridColumn::text(QStringLiteral("UTG_WH_CODE"), QStringLiteral("检验后仓库"), true)
+            << GridColumn::text(QStringLiteral("UTG_WHA_CODE"), QStringLiteral("检验后库区"), true)
+            << GridColumn::text(QStringLiteral("UTG_WHL_LOCATION_CODE"), QStringLiteral("检验后库位"), true)
             << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("入库说明"), true);
+    // The reference values the company uses, titled as it calls them.
+    QList<GridColumn> refs;
+    for (const QString& field : RefValueFields())
+        refs << GridColumn::text(field, field, true);
+    RefValueColumnList refGrid(refs);
+    dm.SetupRefValueColumns(refGrid);
+    columns << refs;
     if (gp.GetSys711065On()) {
         GridColumn expiry = GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("失效日期"));
         expiry.editable = true;
@@ -62,10 +76,13 @@ TInWipDocPage::TInWipDocPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormContext
                    ui::InspectorRow::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("任务令号"), true),
                    ui::InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("生产部门"), true),
                    ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("说明"))});
-    setLineColumns(WipLineColumns(dm_.GlobalParams()));
+    QList<ui::GridColumn> lineColumns;
+    guarded([&] { lineColumns = WipLineColumns(dm_, dm_.GlobalParams()); });
+    setLineColumns(lineColumns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未入库")}});
     linesGrid()->setObjectName(QStringLiteral("Grid4"));
     buildReceiptPage();
+    addPickers();
     // The buttons as the rights know them.
     if (submitButton())
         submitButton()->setObjectName(QStringLiteral("BitBtn2"));
@@ -76,5 +93,40 @@ TInWipDocPage::TInWipDocPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormContext
 }
 
 TInWipDocPage::~TInWipDocPage() = default;
+
+void TInWipDocPage::addPickers()
+{
+    ui::GridView* grid = linesGrid();
+    ui::DataSetModel* model = linesModel();
+    auto picker = [&](const char* field, const char* editor, std::function<db::DataSet(int)> choices,
+                      std::function<void(int, const QString&)> chosen) {
+        const int column = model->columnOf(QString::fromLatin1(field));
+        if (column < 0)
+            return;
+        grid->setItemDelegateForColumn(
+            column, new TInPoLocationCell(
+                        *grid,
+                        [this, choices = std::move(choices)](int row) {
+                            db::DataSet list;
+                            guarded([&] { list = choices(row); });
+                            return list;
+                        },
+                        [this, chosen = std::move(chosen)](int row, const QString& code) {
+                            guarded([&] { chosen(row, code); });
+                            linesModel()->refreshRow(row);
+                        },
+                        QString::fromLatin1(editor)));
+    };
+    for (const bool after : {false, true}) {
+        picker(after ? "UTG_WH_CODE" : "WAREHOUSE_CODE", after ? "wwDBLookupCombo7" : "wwDBLookupCombo8",
+               [this](int) { return receipt_.WarehouseChoices(); },
+               [this, after](int row, const QString& code) { receipt_.SetWarehouse(row, code, after); });
+        picker(after ? "UTG_WHA_CODE" : "WAREHOUSE_AREA_CODE", after ? "wwDBLookupCombo10" : "wwDBLookupCombo11",
+               [this, after](int row) { return receipt_.AreaChoices(row, after); },
+               [this, after](int row, const QString& code) { receipt_.SetArea(row, code, after); });
+    }
+    picker("UTG_WHL_LOCATION_CODE", "lkcb_UpgLocation", [this](int row) { return receipt_.AfterInspectionChoices(row); },
+           [this](int row, const QString& code) { receipt_.SetAfterInspectionLocation(row, code); });
+}
 
 } // namespace tarn::production

@@ -6,7 +6,7 @@
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
 #include "production/receipt/WipReceipt.h"
-#include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/KitStatement.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/Rounding.h"
@@ -92,7 +92,7 @@ TInWipOrdersPage::TInWipOrdersPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormC
     grid()->setSortingEnabled(false); // a title click chooses the search column
     grid()->setItemDelegateForColumn(
         listRows()->columnOf(QStringLiteral("CurCanInQty")),
-        new ReceivableCell(*this, purchasing::ScReceipt::CanReceiveDecimals(dm_.GlobalParams().GetSys711060())));
+        new ReceivableCell(*this, CanReceiveDecimals(dm_.GlobalParams().GetSys711060())));
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TInWipOrdersPage::Grid2TitleButtonClick);
     setCellColors([](int, const QString& field) {
         return field.compare(QLatin1String("CurCanInQty"), Qt::CaseInsensitive) == 0 ? QColor(Qt::blue) : QColor();

@@ -26,6 +26,8 @@ TfrmInv_in_Wip::TfrmInv_in_Wip(TdmUpdata& dm, QWidget* parent)
     const auto idle = [this] { return !receipt_->HasDocument(); };
     orders_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("生成入库数据"), [this] { BitBtn1Click(); },
                        {.needsEdit = true, .needsRow = true, .formAllows = idle});
+    orders_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("新建WIP剩余制品入库信息"), [this] { BitBtn3Click(); })
+        ->setVisible(false);
     QToolButton* end = orders_->addButton(QStringLiteral("btn_In_Over"), QStringLiteral("结束任务"), [this] { btn_In_OverClick(); },
                                           {.needsEdit = true, .needsAdd = true, .needsRow = true, .formAllows = idle});
     end->setVisible(dm_.GlobalParams().GetCanAdd());
@@ -73,6 +75,8 @@ void TfrmInv_in_Wip::followCloseRule()
 
 bool TfrmInv_in_Wip::BitBtn1Click()
 {
+    if (receipt_->HasDocument())
+        return BitBtn3Click();
     const int order = orders_->currentOrder();
     WipReceipt::Prepared result = WipReceipt::Prepared::Refused;
     const bool ran = guarded([&] { result = receipt_->Prepare(order); });
@@ -85,6 +89,17 @@ bool TfrmInv_in_Wip::BitBtn1Click()
     showPage(doc_);
     // The receipt's first line is current: its barcodes are scanned at once.
     doc_->linesGrid()->setCurrentSourceRow(0);
+    return true;
+}
+
+bool TfrmInv_in_Wip::BitBtn3Click()
+{
+    bool added = false;
+    guarded([&] { added = receipt_->AddRestLine(); });
+    if (!added)
+        return false;
+    doc_->showReceipt();
+    showPage(doc_);
     return true;
 }
 

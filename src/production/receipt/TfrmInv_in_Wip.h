@@ -36,6 +36,9 @@ public:
 
     // "生成入库数据": true when a receipt was prepared and is shown.
     bool BitBtn1Click();
+    // The hidden "新建WIP剩余制品入库信息", clicked by "生成入库数据" while a receipt is
+    // prepared: a line for the rest of the order; true when added and shown.
+    bool BitBtn3Click();
     // "结束任务": true when the order was ended.
     bool btn_In_OverClick();
     // The close-zero button: how many orders closed.

@@ -6,7 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "purchasing/receiving/PoReceipt.h"
-#include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
@@ -59,6 +59,29 @@ QString ListCondition(const TGlobalParams& gp, const QString& a)
     if (gp.GetSys55())
         sql += QStringLiteral(" AND %1FINISH_NUM > 0");
     return sql.arg(a);
+}
+
+// A receipt line of the order's product (`item`: CODE, NAME, MAP_NO, UNIT_OF_ISSUE); its row.
+int AppendProductLine(TdmUpdata& dm, db::DataSet& lines, int id, int docId, int wipId, int itemId, const QVariantMap& item,
+                      double plan, double needed, double quantity)
+{
+    const TGlobalParams& gp = dm.GlobalParams();
+    const int r = lines.appendRow();
+    SetCell(lines, r, "id", id);
+    SetCell(lines, r, "doc_ID", docId);
+    SetCell(lines, r, "SOURCE_LINE_ID", wipId);
+    SetCell(lines, r, "ITEM_ID", itemId);
+    SetCell(lines, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
+    SetCell(lines, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
+    SetCell(lines, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
+    SetCell(lines, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
+    SetCell(lines, r, "SOURCE_LINE_QTY", plan);
+    SetCell(lines, r, "QTY_NEEDED", needed);
+    SetCell(lines, r, "Trans_QUANTITY", quantity);
+    SetCell(lines, r, "LAST_UPDATE_DATE", dm.Today());
+    SetCell(lines, r, "LAST_UPDATED_BY", gp.GetUserID());
+    SetCell(lines, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
+    return r;
 }
 
 } // namespace
@@ -134,6 +157,79 @@ db::DataSet WipReceipt::LocationChoices(int row)
     return LocationChoicesFor(dm_, lines_.value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines_, row, "ITEM_CODE"));
 }
 
+db::DataSet WipReceipt::WarehouseChoices()
+{
+    return WarehouseChoicesFor(dm_);
+}
+
+db::DataSet WipReceipt::AreaChoices(int row, bool afterInspection)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return {};
+    QString warehouse = CellText(lines_, row, afterInspection ? "UTG_WH_CODE" : "WAREHOUSE_CODE");
+    if (warehouse.isEmpty() && afterInspection)
+        warehouse = CellText(lines_, row, "WAREHOUSE_CODE");
+    return AreaChoicesFor(dm_, warehouse);
+}
+
+void WipReceipt::SetWarehouse(int row, const QString& code, bool afterInspection)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return;
+    const QVariant value = code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed());
+    if (afterInspection) {
+        SetCell(lines_, row, "UTG_WH_CODE", value);
+        SetCell(lines_, row, "UTG_WHA_CODE", QVariant());
+        SetCell(lines_, row, "UTG_WHL_LOCATION_CODE", QVariant());
+    } else {
+        SetCell(lines_, row, "WAREHOUSE_CODE", value);
+        SetCell(lines_, row, "WAREHOUSE_AREA_CODE", QVariant());
+        SetCell(lines_, row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+    }
+}
+
+void WipReceipt::SetArea(int row, const QString& code, bool afterInspection)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return;
+    const QVariant value = code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed());
+    SetCell(lines_, row, afterInspection ? "UTG_WHA_CODE" : "WAREHOUSE_AREA_CODE", value);
+    SetCell(lines_, row, afterInspection ? "UTG_WHL_LOCATION_CODE" : "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
+}
+
+db::DataSet WipReceipt::AfterInspectionChoices(int row)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return {};
+    QString warehouse = CellText(lines_, row, "UTG_WH_CODE"), area = CellText(lines_, row, "UTG_WHA_CODE");
+    if (warehouse.isEmpty() || area.isEmpty()) {
+        warehouse = CellText(lines_, row, "WAREHOUSE_CODE");
+        area = CellText(lines_, row, "WAREHOUSE_AREA_CODE");
+    }
+    return AfterInspectionChoicesFor(dm_, warehouse, area, lines_.value(row, QStringLiteral("ITEM_ID")).toInt());
+}
+
+bool WipReceipt::SetAfterInspectionLocation(int row, const QString& location)
+{
+    if (row < 0 || row >= lines_.rowCount())
+        return false;
+    const QString code = location.trimmed();
+    if (code.isEmpty()) {
+        purchasing::PoReceipt::FillLocation(dm_, lines_, row, QString(), true);
+        return true;
+    }
+    const QVariant held = dm_.Data_01().scalar(
+        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+        {code});
+    if (held.isValid() && !held.isNull() && (held.toDouble() < 0.00001 || dm_.GlobalParams().GetSys711001())) {
+        purchasing::PoReceipt::FillLocation(dm_, lines_, row, code, true);
+        return true;
+    }
+    dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG17"));
+    purchasing::PoReceipt::FillLocation(dm_, lines_, row, QString(), true);
+    return false;
+}
+
 QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
                                                     QList<int>* unread)
 {
@@ -144,17 +240,17 @@ QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderConditio
     // the lines are read by the order's key, so that a few orders cost a few lines.
     QString sql = QStringLiteral(
         "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
-        "COALESCE((SELECT MIN(CASE WHEN s.NEED_QTY > 0 THEN COALESCE(a.PLAN_POR, 0) / s.NEED_QTY * "
-        "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) FROM WIP_SubItems_ALL s "
-        "WHERE s.WIP_ID = a.id AND s.dept_id <> -9), 0), "
+        "COALESCE(%1, 0), "
         "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
         "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
         "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
         "WHERE d.WIP_LINE_ID = lo.ID) "
-        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)");
+        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)")
+                      .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"),
+                                          QStringLiteral("s.dept_id <> -9")));
     if (!orderCondition.isEmpty())
         sql += QStringLiteral(" WHERE ") + orderCondition;
-    const int decimals = purchasing::ScReceipt::CanReceiveDecimals(gp.GetSys711060());
+    const int decimals = CanReceiveDecimals(gp.GetSys711060());
     QHash<int, double> out;
     db::Query q = dm_.Data_01().query(sql, values);
     while (q.next()) {
@@ -290,26 +386,12 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         needed = finished - received;
         quantity = std::min(can, needed);
     }
-    const int r = lines_.appendRow();
-    SetCell(lines_, r, "id", id);
-    SetCell(lines_, r, "doc_ID", docId);
-    SetCell(lines_, r, "SOURCE_LINE_ID", wipId);
+    const int r = AppendProductLine(dm_, lines_, id, docId, wipId, itemId, item, plan, needed, quantity);
     SetCell(lines_, r, "SoLineID", o.value(QStringLiteral("SOURCE_LINE_ID")));
-    SetCell(lines_, r, "ITEM_ID", itemId);
-    SetCell(lines_, r, "ITEM_CODE", item.value(QStringLiteral("CODE")));
-    SetCell(lines_, r, "ITEM_NAME", item.value(QStringLiteral("NAME")));
-    SetCell(lines_, r, "MAP_NO", item.value(QStringLiteral("MAP_NO")));
     SetCell(lines_, r, "SPECIFICATION", item.value(QStringLiteral("SPECIFICATION")));
-    SetCell(lines_, r, "UNIT_OF_ISSUE", item.value(QStringLiteral("UNIT_OF_ISSUE")));
     SetCell(lines_, r, "Price_of_Unit", item.value(QStringLiteral("INV_PRICE_UNIT")));
-    SetCell(lines_, r, "SOURCE_LINE_QTY", plan);
-    SetCell(lines_, r, "QTY_NEEDED", needed);
-    SetCell(lines_, r, "Trans_QUANTITY", quantity);
     SetCell(lines_, r, "Qty_LotCanUse", quantity);
     SetCell(lines_, r, "CREATION_DATE", dm_.Today());
-    SetCell(lines_, r, "LAST_UPDATE_DATE", dm_.Today());
-    SetCell(lines_, r, "LAST_UPDATED_BY", gp.GetUserID());
-    SetCell(lines_, r, "LAST_LOGIN_ID", gp.GetLoginLogID());
     SetCell(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     SetCell(lines_, r, "UTG_WHL_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
     SetCell(lines_, r, "Trans_Location_QUANTITY", locationQty);
@@ -391,6 +473,32 @@ WipReceipt::Posted WipReceipt::Cancel()
     return Post();
 }
 
+bool WipReceipt::AddRestLine()
+{
+    if (!HasDocument()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG05"));
+        return false;
+    }
+    if (lines_.rowCount() > 0) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG07"));
+        return false;
+    }
+    const QVariantMap o = ReceiptRow(
+        dm_.Data_01(),
+        QStringLiteral("SELECT a.PLAN_POR, a.QTY_RECEIVED, i.ID, i.CODE, i.NAME, i.MAP_NO, i.UNIT_OF_ISSUE FROM WIP_Main a "
+                       "JOIN inv_items i ON i.ID = a.INV_ITEM_ID WHERE a.id = ?"),
+        {wipId_});
+    if (o.isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG22"));
+        return false;
+    }
+    const double plan = o.value(QStringLiteral("PLAN_POR")).toDouble();
+    const double rest = plan - o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
+    AppendProductLine(dm_, lines_, dm_.GetNextID(StockDocDetail, QStringLiteral("id")), DocId(), wipId_,
+                      o.value(QStringLiteral("ID")).toInt(), o, plan, rest, rest);
+    return true;
+}
+
 WipReceipt::Posted WipReceipt::Post()
 {
     if (!HasDocument()) {
@@ -418,11 +526,12 @@ WipReceipt::Posted WipReceipt::Post()
         return Posted::Refused;
     }
     // Every question comes before the transaction.
-    const bool voucher = gp.GetSys801015()
-                         && dm_.Data_01().scalar(QStringLiteral("SELECT SOURCE_TYPE FROM WIP_Main WHERE id = ?"), {wipId_})
-                                    .toString()
-                                    .trimmed()
-                                != QLatin1String("OMR");
+    // The order's kind and sales-order line, read once for the voucher (receipts change neither).
+    const QVariantMap source = gp.GetSys801015() ? ReceiptRow(dm_.Data_01(),
+                                                              QStringLiteral("SELECT SOURCE_TYPE, SOURCE_LINE_id FROM WIP_Main WHERE id = ?"),
+                                                              {wipId_})
+                                                 : QVariantMap();
+    const bool voucher = gp.GetSys801015() && source.value(QStringLiteral("SOURCE_TYPE")).toString().trimmed() != QLatin1String("OMR");
     bool voucherWanted = voucher;
     if (voucher && StockVoucher::CostOf(dm_, CellText(lines, 0, "ITEM_CODE")).price == 0
         && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38")), TdmUpdata::ProgramTitle())) {
@@ -439,11 +548,7 @@ WipReceipt::Posted WipReceipt::Post()
         if (!PostLines(failure, completed))
             throw db::DbError(failure);
         if (voucherWanted) {
-            const int soLine = completed ? dm_.Data_01()
-                                               .scalar(QStringLiteral("SELECT SOURCE_LINE_id FROM WIP_Main WHERE id = ?"), {wipId})
-                                               .toInt()
-                                         : 0;
-            WriteReceiptVoucher(soLine);
+            WriteReceiptVoucher(completed ? source.value(QStringLiteral("SOURCE_LINE_ID")).toInt() : 0);
         }
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
@@ -488,9 +593,12 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
         const int itemId = lines_.value(r, QStringLiteral("ITEM_ID")).toInt();
         const QString location = CellText(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE");
         const QString unit = CellText(lines_, r, "UNIT_OF_ISSUE");
-        const QVariantMap item = ReceiptRow(conn, QStringLiteral("SELECT WareHouse_In_Check, MAP_NO, CHECK_LEVEL FROM inv_items WHERE ID = ?"),
-                                            {itemId});
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = ?"), {wipId}).toInt() == 0 || item.isEmpty()) {
+        // The item, read only while its order still exists: one statement for both checks.
+        const QVariantMap item = ReceiptRow(conn,
+                                            QStringLiteral("SELECT i.WareHouse_In_Check, i.MAP_NO, i.CHECK_LEVEL FROM inv_items i "
+                                                           "WHERE i.ID = ? AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = ?)"),
+                                            {itemId, wipId});
+        if (item.isEmpty()) {
             failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
             return false;
         }

@@ -46,6 +46,10 @@ public:
 
     // Builds the receipt of the order in memory and takes the order's lock.
     Prepared Prepare(int wipId);
+    // A further line for the rest of the order (PLAN_POR - QTY_RECEIVED) on the prepared
+    // receipt: refused with MSG05 without one and with MSG07 while it has a line not yet
+    // posted (every line held in the form is); true when the line was added.
+    bool AddRestLine();
     // Posts the prepared receipt (after the question MSG19).
     Posted Post();
     Posted Submit() { return Post(); }
@@ -55,6 +59,18 @@ public:
     // false when refused. The locations the line's item may go to.
     bool SetLocation(int row, const QString& location);
     db::DataSet LocationChoices(int row);
+    // The warehouse and area pickers of a line, for storage or (afterInspection) for the
+    // goods once accepted: a warehouse (with 711085 only the operator's) clears the line's
+    // area and location of the same kind, an area its location.
+    db::DataSet WarehouseChoices();
+    db::DataSet AreaChoices(int row, bool afterInspection);
+    void SetWarehouse(int row, const QString& code, bool afterInspection);
+    void SetArea(int row, const QString& code, bool afterInspection);
+    // Where the goods go after inspection: the locations of the line's after-inspection
+    // warehouse and area (its storage ones while those are empty) holding the item, then the
+    // empty ones; with 711001 off a location holding anything is refused (MSG17, cleared).
+    db::DataSet AfterInspectionChoices(int row);
+    bool SetAfterInspectionLocation(int row, const QString& location);
     // Barcodes of a prepared line, kept with the receipt and written when it is posted: no
     // more than the line's quantity; with 711024 a code used on a receipt or in another
     // order's completion is refused.

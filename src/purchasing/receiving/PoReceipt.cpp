@@ -349,15 +349,7 @@ db::DataSet PoReceipt::LocationChoices(int row)
 
 db::DataSet PoReceipt::WarehouseChoices()
 {
-    db::DataSet list;
-    if (dm_.GlobalParams().GetSys711085())
-        list.load(dm_.Data_01(),
-                  QStringLiteral("SELECT w.ID, w.CODE, w.NAME FROM inv_warehouse w WHERE EXISTS (SELECT 1 FROM inv_warehouse_Oper o "
-                                 "WHERE o.WH_ID = w.ID AND o.Opid = ?) ORDER BY w.CODE"),
-                  {dm_.GlobalParams().GetUserID()});
-    else
-        list.load(dm_.Data_01(), QStringLiteral("SELECT ID, CODE, NAME FROM inv_warehouse ORDER BY CODE"));
-    return list;
+    return WarehouseChoicesFor(dm_);
 }
 
 db::DataSet PoReceipt::AreaChoices(int warehouseId)
@@ -383,16 +375,8 @@ void PoReceipt::SetArea(int row, const QString& code)
 
 db::DataSet PoReceipt::AfterInspectionChoices(int row)
 {
-    db::DataSet list;
-    list.load(dm_.Data_01(),
-              QStringLiteral("SELECT l.CODE, l.NAME, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
-                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID "
-                             "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE w.CODE = ? AND a.CODE = ? AND "
-                             "(l.ITEM_ID = ? OR COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001) "
-                             "ORDER BY 3 DESC, l.CODE"),
-              {CellText(lines(), row, "WAREHOUSE_CODE"), CellText(lines(), row, "WAREHOUSE_AREA_CODE"),
-               lines().value(row, QStringLiteral("ITEM_ID")).toInt()});
-    return list;
+    return AfterInspectionChoicesFor(dm_, CellText(lines(), row, "WAREHOUSE_CODE"), CellText(lines(), row, "WAREHOUSE_AREA_CODE"),
+                                     lines().value(row, QStringLiteral("ITEM_ID")).toInt());
 }
 
 bool PoReceipt::SetAfterInspectionLocation(int row, const QString& location)

@@ -363,4 +363,30 @@ TEST_F(WipReceiptFlow, BarcodesOfTheLine)
     EXPECT_TRUE(receipt->Barcodes(0).isEmpty());
 }
 
+TEST_F(WipReceiptFlow, RestLineOnlyOnAPreparedReceiptWithoutOpenLines)
+{
+    product(1, 10);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = 4 WHERE id = 1"));
+    const QString msg05 = dm->GetMsg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG05"));
+    const QString msg07 = dm->GetMsg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG07"));
+    op.clear();
+    EXPECT_FALSE(receipt->AddRestLine());
+    EXPECT_EQ(op.lastText(), msg05);
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    op.clear();
+    EXPECT_FALSE(receipt->AddRestLine()) << "the prepared line is not posted yet";
+    EXPECT_EQ(op.lastText(), msg07);
+    EXPECT_EQ(receipt->Lines().rowCount(), 1);
+    receipt->Lines().deleteRow(0);
+    ASSERT_TRUE(receipt->AddRestLine());
+    ASSERT_EQ(receipt->Lines().rowCount(), 1);
+    EXPECT_DOUBLE_EQ(CellNum(receipt->Lines(), 0, "Trans_QUANTITY"), 6);
+    EXPECT_DOUBLE_EQ(CellNum(receipt->Lines(), 0, "QTY_NEEDED"), 6);
+    EXPECT_DOUBLE_EQ(CellNum(receipt->Lines(), 0, "SOURCE_LINE_QTY"), 10);
+    EXPECT_EQ(CellText(receipt->Lines(), 0, "ITEM_CODE"), QStringLiteral("P1"));
+    EXPECT_EQ(receipt->Lines().value(0, QStringLiteral("SOURCE_LINE_ID")).toInt(), 1);
+    EXPECT_EQ(receipt->Lines().value(0, QStringLiteral("doc_ID")).toInt(), receipt->DocId());
+}
+
 } // namespace
+

@@ -14,7 +14,9 @@
 #include "production/receipt/TInWipOrdersPage.h"
 #include "production/receipt/TfrmInv_in_Wip.h"
 #include "shared/FormRegistry.h"
+#include <QComboBox>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -132,6 +134,15 @@ TEST_F(WipReceiptForm, PreparesPlacesScansRefusesToCloseExportsAndPosts)
     EXPECT_DOUBLE_EQ(CellNum(form->receipt().Lines(), 0, "Trans_QUANTITY"), 6);
     EXPECT_EQ(doc.documentsGrid()->model()->rowCount(), 1);
 
+    // "生成入库数据" again reaches the hidden rest-line button, refused while the line is open.
+    auto* rest = orders.findChild<QToolButton*>(QStringLiteral("BitBtn3"));
+    ASSERT_TRUE(rest);
+    EXPECT_FALSE(rest->isVisible());
+    op.clear();
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG07")));
+    EXPECT_EQ(doc.linesGrid()->model()->rowCount(), 1);
+
     EXPECT_TRUE(doc.wwDBLookupCombo9Exit(0, QStringLiteral("F1")));
     EXPECT_EQ(CellText(form->receipt().Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("F1"));
     // The quantity is edited in the grid.
@@ -179,6 +190,62 @@ TEST_F(WipReceiptForm, PreparesPlacesScansRefusesToCloseExportsAndPosts)
 
     form->close();
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WipReceiptForm, LinePickersAndReferenceColumns)
+{
+    c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 511001"));
+    c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1, charField2) VALUES (511001, 2, '颜色', '尺码')"));
+    c().exec(QStringLiteral("INSERT INTO inv_warehouse (ID, CODE, NAME) VALUES (2, 'W2', '待检库')"));
+    c().exec(QStringLiteral("INSERT INTO inv_warehouse_AREA (ID, WH_ID, CODE, NAME) VALUES (2, 2, 'B', '二区')"));
+    Open();
+    Search(QStringLiteral("P1"));
+    Choose(1);
+    ASSERT_TRUE(form->BitBtn1Click()) << op.texts().join(u'|').toStdString();
+    TInWipDocPage& doc = *form->docPage();
+    ui::DataSetModel* lines = doc.linesModel();
+    // The company's two reference values, titled its way; the others not shown.
+    ASSERT_GE(lines->columnOf(QStringLiteral("refValue12")), 0);
+    EXPECT_EQ(lines->headerData(lines->columnOf(QStringLiteral("refValue11")), Qt::Horizontal).toString(), QStringLiteral("颜色"));
+    EXPECT_LT(lines->columnOf(QStringLiteral("refValue21")), 0);
+
+    // Drives a picker cell: its editor lists the choices, the code picked goes to the line.
+    auto pick = [&](const char* field, const char* editorName, const QString& code) {
+        const QModelIndex cell = lines->index(0, lines->columnOf(QString::fromLatin1(field)));
+        auto* delegate = qobject_cast<QStyledItemDelegate*>(doc.linesGrid()->itemDelegateForColumn(cell.column()));
+        EXPECT_TRUE(delegate) << field;
+        if (!delegate)
+            return QStringList();
+        std::unique_ptr<QWidget> editor(delegate->createEditor(doc.linesGrid()->viewport(), QStyleOptionViewItem(), cell));
+        auto* combo = qobject_cast<QComboBox*>(editor.get());
+        EXPECT_TRUE(combo && combo->objectName() == QLatin1String(editorName)) << field;
+        QStringList listed;
+        if (!combo)
+            return listed;
+        for (int i = 0; i < combo->count(); ++i)
+            listed << combo->itemData(i).toString();
+        combo->setEditText(code);
+        delegate->setModelData(combo, lines, cell);
+        return listed;
+    };
+    SetCell(form->receipt().Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    EXPECT_EQ(pick("WAREHOUSE_CODE", "wwDBLookupCombo8", QStringLiteral("W2")), (QStringList{"W1", "W2"}));
+    EXPECT_EQ(CellText(form->receipt().Lines(), 0, "WAREHOUSE_CODE"), QStringLiteral("W2"));
+    EXPECT_TRUE(CellText(form->receipt().Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) << "a warehouse clears the location";
+    EXPECT_EQ(pick("WAREHOUSE_AREA_CODE", "wwDBLookupCombo11", QStringLiteral("B")), QStringList{"B"});
+    EXPECT_EQ(CellText(form->receipt().Lines(), 0, "WAREHOUSE_AREA_CODE"), QStringLiteral("B"));
+    // After inspection: warehouse W1, area A, then a location of W1/A; an occupied one is refused.
+    pick("UTG_WH_CODE", "wwDBLookupCombo7", QStringLiteral("W1"));
+    EXPECT_EQ(pick("UTG_WHA_CODE", "wwDBLookupCombo10", QStringLiteral("A")), QStringList{"A"});
+    location(QStringLiteral("F2"), 1, 3);
+    EXPECT_EQ(pick("UTG_WHL_LOCATION_CODE", "lkcb_UpgLocation", QStringLiteral("F1")), QStringList{"F1"})
+        << "F2 holds another item: neither empty nor P1";
+    EXPECT_EQ(CellText(form->receipt().Lines(), 0, "UTG_WHL_LOCATION_CODE"), QStringLiteral("F1"));
+    op.clear();
+    pick("UTG_WHL_LOCATION_CODE", "lkcb_UpgLocation", QStringLiteral("F2"));
+    EXPECT_TRUE(CellText(form->receipt().Lines(), 0, "UTG_WHL_LOCATION_CODE").isEmpty());
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_in_Wip"), QStringLiteral("MSG17")));
+    EXPECT_EQ(CellText(form->receipt().Lines(), 0, "WAREHOUSE_CODE"), QStringLiteral("W2")) << "storage kept";
 }
 
 TEST_F(WipReceiptForm, CancellingFreesTheOrderAndTheRightsHideButtons)

@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "purchasing/subcontract/receipt/ScBackFlush.h"
+#include "shared/KitStatement.h"
 #include "shared/Rounding.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -43,21 +44,12 @@ ScReceipt::ScReceipt(TdmUpdata& dm)
 
 ScReceipt::~ScReceipt() = default;
 
-int ScReceipt::CanReceiveDecimals(int p711060)
-{
-    if (p711060 >= 1 && p711060 <= 6)
-        return p711060;
-    return p711060 == 0 ? 0 : 3;
-}
-
 QString ScReceipt::CanReceiveTable(const QString& lineCondition)
 {
-    return QStringLiteral(
-               "(SELECT s.WIP_ID, MIN(COALESCE(k.QUANTITY_COMMITTED, 0) / s.NEED_QTY * "
-               "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) AS CanIn "
-               "FROM WIP_SubItems_ALL s JOIN SC_LINE_ALL k ON k.id = s.WIP_ID "
-               "WHERE s.dept_id = -9 AND s.NEED_QTY > 0 AND %1 GROUP BY s.WIP_ID)")
-        .arg(lineCondition);
+    return QStringLiteral("(SELECT k.id AS WIP_ID, %1 AS CanIn FROM SC_LINE_ALL k WHERE %2)")
+        .arg(IssuedCoverSql(QStringLiteral("COALESCE(k.QUANTITY_COMMITTED, 0)"), QStringLiteral("k.id"),
+                            QStringLiteral("s.dept_id = -9")),
+             lineCondition);
 }
 
 QString ScReceipt::ListSql(bool showClosed, const QString& condition)
@@ -75,12 +67,12 @@ QString ScReceipt::ListSelect(bool showClosed, const QString& condition)
                       "SELECT COALESCE(a.VENDOR_CODE, '') || '|' || COALESCE(b.ITEM_CODE, '') || '|' || "
                       "CAST(1000000000 + b.id AS VARCHAR(12)) AS RowKey, a.VENDOR_CODE, a.VENDOR_NAME AS VENDOR_name, "
                       "a.PO_CODE, a.VENDOR_ID, a.PAY_TIME_LONG, a.TAXVALUE, b.*, c.NamePy, c.NAME AS ItemName, "
-                      "c.SPECIFICATION AS ItemSpec, c.UNIT_OF_ISSUE AS ItemUnit, COALESCE((SELECT MIN(COALESCE(b.QUANTITY_COMMITTED, 0) "
-                      "/ s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0))) FROM WIP_SubItems_ALL s "
-                      "WHERE s.WIP_ID = b.id AND s.dept_id = -9 AND s.NEED_QTY > 0), 0) AS CanInRaw "
+                      "c.SPECIFICATION AS ItemSpec, c.UNIT_OF_ISSUE AS ItemUnit, COALESCE(%3, 0) AS CanInRaw "
                       "FROM SC_HEADERS_ALL a JOIN SC_LINE_ALL b ON b.HEADER_ID = a.id JOIN inv_items c ON c.ID = b.ITEM_ID "
                       "WHERE a.STATUS_CODE IN %1 AND b.CUR_STATE IN %2")
-                      .arg(headerStates, lineStates);
+                      .arg(headerStates, lineStates,
+                           IssuedCoverSql(QStringLiteral("COALESCE(b.QUANTITY_COMMITTED, 0)"), QStringLiteral("b.id"),
+                                          QStringLiteral("s.dept_id = -9")));
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND ") + condition;
     return sql;
@@ -89,7 +81,7 @@ QString ScReceipt::ListSelect(bool showClosed, const QString& condition)
 double ScReceipt::CanReceive(int scLineId)
 {
     const QVariant raw = dm_.Data_01().scalar(
-        QStringLiteral("SELECT cq.CanIn FROM %1 cq").arg(CanReceiveTable(QStringLiteral("s.WIP_ID = ?"))), {scLineId});
+        QStringLiteral("SELECT cq.CanIn FROM %1 cq").arg(CanReceiveTable(QStringLiteral("k.id = ?"))), {scLineId});
     return RoundTo(raw.toDouble(), CanReceiveDecimals(dm_.GlobalParams().GetSys711060()));
 }
 

@@ -29,13 +29,9 @@ public:
     explicit ScReceipt(TdmUpdata& dm);
     ~ScReceipt() override;
 
-    // Decimals of the can-receive quantity for parameter 711060: 1..6 as set, 0 whole
-    // numbers, anything else 3.
-    static int CanReceiveDecimals(int p711060);
     // The can-receive quantity of the subcontract lines that meet `lineCondition` (over the
-    // material rows s and their line k), as a derived table (WIP_ID, CanIn) of one grouped
-    // statement: the least over the line's material rows of committed / need x (issued -
-    // used). Rows with no need do not limit.
+    // lines k), as a derived table (WIP_ID, CanIn): the least over the line's material rows of
+    // committed / need x (issued - used) (IssuedCoverSql). Rows with no need do not limit.
     static QString CanReceiveTable(const QString& lineCondition);
     // The order-list statement: one row per open line with its raw cover CanInRaw, each
     // line's least over its material rows aggregated within the same statement; the search

@@ -5,6 +5,7 @@
 #include "platform/ui/PictureBox.h"
 #include "purchasing/subcontract/ScVendorLookup.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/KitStatement.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/Rounding.h"
@@ -101,7 +102,7 @@ TInScLinesPage::TInScLinesPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     grid()->setSortingEnabled(false); // a title click chooses the search column
     grid()->setItemDelegateForColumn(
         listRows()->columnOf(QStringLiteral("CanInRaw")),
-        new CanReceiveCell(ScReceipt::CanReceiveDecimals(dm_.GlobalParams().GetSys711060()), grid()));
+        new CanReceiveCell(CanReceiveDecimals(dm_.GlobalParams().GetSys711060()), grid()));
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TInScLinesPage::Grid2TitleButtonClick);
     setCellColors([](int, const QString& field) {
         return field.compare(QLatin1String("CanInRaw"), Qt::CaseInsensitive) == 0 ? QColor(Qt::blue) : QColor();
