@@ -4,6 +4,7 @@
 #include "finance/costs/Tfrm_FCOPOBAS.h"
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "finance/currency/TfrmFNBRATE.h"
+#include "finance/payables/PayableForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -48,6 +49,7 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmFinPrintCred::MenuCode),
                       FormOf(QString::fromLatin1(TfrmFinPrintCred::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFinPrintCred(dm, parent); }));
+    RegisterPayableForms(registry);
 }
 
 } // namespace tarn::finance

@@ -50,9 +50,10 @@ qint64 ToCents(double amount)
 
 // --- Statements ----------------------------------------------------------------------------
 
-void PayableStatement::Query(const QDate& from, const QDate& to, const QString& vendorCode)
+QPair<QString, QVariantList> PayableStatement::ReceiptList(TdmUpdata& dm, const QDate& from, const QDate& to,
+                                                           const QString& vendorCode)
 {
-    db::Connection& conn = dm_.Data_01();
+    db::Connection& conn = dm.Data_01();
     QString sql = QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE OPERATE_TYPE IN ('PO','SC') "
                                  "AND CUR_STATE IN ('5') AND DOC_CREATED_DATE >= ? AND DOC_CREATED_DATE <= ? "
                                  "AND nextDocCreateed IS NULL");
@@ -63,7 +64,13 @@ void PayableStatement::Query(const QDate& from, const QDate& to, const QString& 
                + QStringLiteral(" > 0");
         values << code;
     }
-    receipts_.load(conn, sql + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), values);
+    return {sql, values};
+}
+
+void PayableStatement::Query(const QDate& from, const QDate& to, const QString& vendorCode)
+{
+    const auto list = ReceiptList(dm_, from, to, vendorCode);
+    receipts_.load(dm_.Data_01(), list.first + QStringLiteral(" ORDER BY DOC_CREATED_DATE, ID"), list.second);
 }
 
 db::DataSet PayableStatement::LinesOf(int docId) const

@@ -5,6 +5,8 @@
 #include "platform/db/DataSet.h"
 #include <QDate>
 #include <QList>
+#include <QPair>
+#include <QVariantList>
 #include <QString>
 
 namespace tarn {
@@ -24,7 +26,10 @@ public:
     explicit PayableStatement(TdmUpdata& dm) : dm_(dm) {}
 
     // Confirmed purchase and subcontract receipts not yet on a statement, created between the
-    // start of `from` and the end of `to`, whose supplier code contains `vendorCode`.
+    // start of `from` and the end of `to`, whose supplier code contains `vendorCode`: the
+    // statement with its bound values, and the rows read into Receipts().
+    static QPair<QString, QVariantList> ReceiptList(TdmUpdata& dm, const QDate& from, const QDate& to,
+                                                    const QString& vendorCode);
     void Query(const QDate& from, const QDate& to, const QString& vendorCode);
     db::DataSet& Receipts() { return receipts_; }
     // The lines of one receipt document.
