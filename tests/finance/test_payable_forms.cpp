@@ -44,6 +44,8 @@ TEST_F(PayableForms, TheMenuCodesOpenTheForms)
         {"FNPINVIN", "TfrmFNINVINPUT", {QStringLiteral("待处理入库单"), QStringLiteral("新生成的结账单")}},
         {"FNPINVADT", "TfrmFNPINVADT", {QStringLiteral("待结转应付"), QStringLiteral("已结转应付"), QStringLiteral("已核消")}},
         {"FNPREVIN", "TfrmFnApPay", {}},
+        {"FNPORADT", "TfrmPO_Out_FinFIRM_New", {}},
+        {"FINOUTDADT", "TfrmInv_OutDoc_FinAudit_New1", {QStringLiteral("销售发货复核"), QStringLiteral("全部未复核项目")}},
         {"FNPREVTOGL", "TfrmFNApPayAdt", {QStringLiteral("待处理付款单"), QStringLiteral("已处理付款单")}},
     };
     for (const auto& f : forms) {
@@ -82,6 +84,35 @@ TEST_F(PayableForms, ReviewConfirmsTheCurrentReceipt)
     EXPECT_TRUE(form.BitBtn4Click());
     EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = 1")), QStringLiteral("5"));
     EXPECT_EQ(work(QStringLiteral("FNPINVIN")), 1);
+}
+
+TEST_F(PayableForms, ReturnsAndDeliveriesAreConfirmed)
+{
+    doc(1, 1, "PO", "O", "4", day, {{11, "P1", 5, 10, 9}});
+    doc(2, 1, "SO", "O", "4", day, {{21, "P1", 1, 10, 9}});
+    doc(3, 2, "SO", "O", "4", day, {{31, "P1", 1, 10, 9}});
+    {
+        TfrmPO_Out_FinFIRM_New form(*dm);
+        ASSERT_EQ(form.rowCount(), 1);
+        EXPECT_EQ(form.btn_OKClick(), 0); // nothing ticked
+        form.tickAll(true);
+        EXPECT_EQ(form.btn_OKClick(), 1);
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_FIN_AFFIRM FROM inv_material_transactions_Detail WHERE id = 11")), -5.0);
+    TfrmInv_OutDoc_FinAudit_New1 form(*dm);
+    EXPECT_EQ(form.docsPage()->rowCount(), 2);
+    form.cbxVendow()->setEditText(QStringLiteral("A10__厂2"));
+    ASSERT_TRUE(form.BitBtn1Click());
+    ASSERT_EQ(form.docsPage()->rowCount(), 1);
+    form.cbxVendow()->setEditText(QString());
+    ASSERT_TRUE(form.BitBtn1Click()); // an empty customer lists every delivery
+    ASSERT_EQ(form.docsPage()->rowCount(), 2);
+    form.docsPage()->grid()->setCurrentSourceRow(form.docsPage()->rowOfKey(2));
+    QApplication::processEvents();
+    EXPECT_EQ(form.footers().value(QStringLiteral("Trans_QUANTITY")), QStringLiteral("交货金额"));
+    EXPECT_TRUE(form.BitBtn4Click());
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = 2")), QStringLiteral("5"));
+    EXPECT_EQ(work(QStringLiteral("FNRINVIN")), 1);
 }
 
 TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)

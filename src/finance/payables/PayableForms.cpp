@@ -12,6 +12,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
@@ -24,6 +25,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -52,12 +55,15 @@ bool Differs(const QVariant& a, const QVariant& b)
     return a.toDouble() != b.toDouble();
 }
 
-QList<GridColumn> FinLineColumns(bool withDocument)
+QList<GridColumn> FinLineColumns(bool withDocument, bool deliveries)
 {
     QList<GridColumn> c;
     if (withDocument)
         c << GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"));
-    c << GridColumn::flag(QStringLiteral("FIN_AFFIRM"), QStringLiteral("财务确认"), true);
+    if (deliveries && !withDocument)
+        c << GridColumn::flag(QStringLiteral("DEPT_AFFIRM"), QStringLiteral("确认"), true);
+    else
+        c << GridColumn::flag(QStringLiteral("FIN_AFFIRM"), QStringLiteral("财务确认"), true);
     if (!withDocument)
         c << GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"));
     c << GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称"))
@@ -68,6 +74,8 @@ QList<GridColumn> FinLineColumns(bool withDocument)
       << GridColumn::number(QStringLiteral("VenUnitChgeRate"), QStringLiteral("换算率"), true)
       << GridColumn::number(QStringLiteral("Price_Of_Unit_INV_Notax"), QStringLiteral("订单未税单价"))
       << GridColumn::number(QStringLiteral("Price_Of_Unit_INV"), QStringLiteral("订单含税单价"))
+      << GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("原币未税单价"))
+      << GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("仓库单价"))
       << GridColumn::number(QStringLiteral("QTY_DEPT_AFFIRM"), QStringLiteral("采购确认数量"))
       << GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT_Notax"), QStringLiteral("采购未税单价"))
       << GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT"), QStringLiteral("采购含税单价"))
@@ -158,7 +166,7 @@ public:
 
 QStringList FinLineEdits::Editable()
 {
-    return {QStringLiteral("FIN_AFFIRM"), QStringLiteral("QTY_FIN_AFFIRM"), QStringLiteral("Price_Of_Unit_FIN_Notax"),
+    return {QStringLiteral("FIN_AFFIRM"), QStringLiteral("DEPT_AFFIRM"), QStringLiteral("QTY_FIN_AFFIRM"), QStringLiteral("Price_Of_Unit_FIN_Notax"),
             QStringLiteral("Price_Of_Unit_FIN"), QStringLiteral("VenUnitChgeRate"), QStringLiteral("COMMENT")};
 }
 
@@ -177,24 +185,30 @@ void FinLineEdits::writeValue(db::Connection& conn, const QVariant& key, const Q
 
 int FinLineEdits::writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value)
 {
-    if (field.compare(QStringLiteral("FIN_AFFIRM"), Qt::CaseInsensitive) != 0)
+    const bool fin = field.compare(QStringLiteral("FIN_AFFIRM"), Qt::CaseInsensitive) == 0;
+    if (!fin && field.compare(QStringLiteral("DEPT_AFFIRM"), Qt::CaseInsensitive) != 0)
         throw db::DbError(QStringLiteral("not editable: ") + field);
-    return conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET FIN_AFFIRM = ? WHERE id IN (%1) AND doc_ID IN "
+    return conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET %1 = ? WHERE id IN (%2) AND doc_ID IN "
                                     "(SELECT ID FROM inv_material_transactions_main WHERE CUR_STATE = '4')")
-                         .arg(rows.listedKeys()),
+                         .arg(fin ? QStringLiteral("FIN_AFFIRM") : QStringLiteral("DEPT_AFFIRM"), rows.listedKeys()),
                      QVariantList{value} + rows.values);
 }
 
 // --- Finance review of receipts -------------------------------------------------------------
 
-TfrmInv_InDoc_FinAudit::TfrmInv_InDoc_FinAudit(TdmUpdata& dm, QWidget* parent)
-    : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmInv_InDoc_FinAudit::TfrmInv_InDoc_FinAudit(TdmUpdata& dm, QWidget* parent) : TfrmInv_InDoc_FinAudit(dm, false, parent)
 {
-    setObjectName(QStringLiteral("TfrmInv_InDoc_FinAudit"));
-    setWindowTitle(QStringLiteral("财务送货复核"));
+}
+
+TfrmInv_InDoc_FinAudit::TfrmInv_InDoc_FinAudit(TdmUpdata& dm, bool deliveries, QWidget* parent)
+    : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), deliveries_(deliveries)
+{
+    setObjectName(deliveries ? QStringLiteral("TfrmInv_OutDoc_FinAudit_New1") : QStringLiteral("TfrmInv_InDoc_FinAudit"));
+    setWindowTitle(deliveries ? QStringLiteral("销售发货复核") : QStringLiteral("财务送货复核"));
     build();
     listDocuments();
-    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
+    const QString code = QString::fromLatin1(deliveries ? TfrmInv_OutDoc_FinAudit_New1::MenuCode : MenuCode);
+    setCloseWork([this, code] { dm_.RecountWorkNum(code); });
 }
 
 TfrmInv_InDoc_FinAudit::~TfrmInv_InDoc_FinAudit()
@@ -206,7 +220,7 @@ TfrmInv_InDoc_FinAudit::~TfrmInv_InDoc_FinAudit()
 QString TfrmInv_InDoc_FinAudit::linesSql() const
 {
     QString sql = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ?");
-    if (!showAll_->isChecked())
+    if (!deliveries_ && !showAll_->isChecked())
         sql += QStringLiteral(" AND ") + FinConfirm::UnconfirmedLine();
     return sql;
 }
@@ -228,7 +242,7 @@ void TfrmInv_InDoc_FinAudit::build()
                        GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
     showAll_ = new QCheckBox(QStringLiteral("显示已确认（选）"));
     showAll_->setObjectName(QStringLiteral("chk_ShowAll"));
-    docs_->setDetail(FinLineColumns(false), linesSql(), QStringLiteral("id"));
+    docs_->setDetail(FinLineColumns(false, deliveries_), linesSql(), QStringLiteral("id"));
     docs_->detailGrid()->setObjectName(QStringLiteral("Grid3"));
     docs_->setDetailEdits(&edits_);
     if (canEdit)
@@ -244,21 +258,24 @@ void TfrmInv_InDoc_FinAudit::build()
     vendor_->setMinimumContentsLength(24);
     vendor_->addItem(QString());
     guarded([&] {
-        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT DISTINCT VENDOR_CODE, vendor_name FROM inv_material_transactions_main "
-                                                         "WHERE (OPERATE_TYPE = 'PO' OR OPERATE_TYPE = 'SC') AND "
-                                                         "Transaction_type = 'I' AND CUR_STATE = '4' ORDER BY VENDOR_CODE"));
+        db::Query q = dm_.Data_01().query(
+            QStringLiteral("SELECT DISTINCT VENDOR_CODE, vendor_name FROM inv_material_transactions_main WHERE ")
+            + (deliveries_ ? QStringLiteral("OPERATE_TYPE = 'SO' AND Transaction_type = 'O'")
+                           : QStringLiteral("(OPERATE_TYPE = 'PO' OR OPERATE_TYPE = 'SC') AND Transaction_type = 'I'"))
+            + QStringLiteral(" AND CUR_STATE = '4' ORDER BY VENDOR_CODE"));
         while (q.next())
             vendor_->addItem(q.text(QStringLiteral("VENDOR_CODE")) + QStringLiteral("__") + q.text(QStringLiteral("vendor_name")));
     });
-    docs_->addInput(QStringLiteral("供应商："), vendor_);
+    docs_->addInput(deliveries_ ? QStringLiteral("客户：") : QStringLiteral("供应商："), vendor_);
     itemCode_ = new QLineEdit;
     itemCode_->setObjectName(QStringLiteral("edtItemcode"));
     itemCode_->setToolTip(QStringLiteral("完整的物料编码"));
     itemCode_->setMaxLength(30);
     docs_->addInput(QStringLiteral("物料编码："), itemCode_);
-    docs_->addInput(QString(), showAll_);
+    if (!deliveries_)
+        docs_->addInput(QString(), showAll_);
     connect(showAll_, &QCheckBox::toggled, this, [this] {
-        docs_->setDetail(FinLineColumns(false), linesSql(), QStringLiteral("id"));
+        docs_->setDetail(FinLineColumns(false, deliveries_), linesSql(), QStringLiteral("id"));
         showTotals();
     });
     docs_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { BitBtn1Click(); });
@@ -267,22 +284,23 @@ void TfrmInv_InDoc_FinAudit::build()
     docs_->addButton(QStringLiteral("btnAllSel"), QStringLiteral("全选"), [this] { btnAllSelClick(); }, editRow);
     docs_->addButton(QStringLiteral("btnAll_Not"), QStringLiteral("全不选"), [this] { btnAll_NotClick(); }, editRow);
     docs_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("财务已确认"), [this] { BitBtn4Click(); }, editRow);
-    docs_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("自动确认无差别单据"), [this] { BitBtn5Click(); },
-                     {.needsEdit = true});
-    docs_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("退出"), [this] { close(); });
+    if (!deliveries_)
+        docs_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("自动确认无差别单据"), [this] { BitBtn5Click(); },
+                         {.needsEdit = true});
+    docs_->addButton(QStringLiteral("BitBtn3"), deliveries_ ? QStringLiteral("返回") : QStringLiteral("退出"), [this] { close(); });
     connect(docs_->grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
         const int row = docs_->currentRow();
         if (row >= 0)
             vendor_->setEditText(docs_->valueOfRow(row, QStringLiteral("VENDOR_CODE")).toString().trimmed());
     });
     connect(docs_, &ui::ListForm::currentRowChanged, this, [this](int) { showTotals(); });
-    addPage(docs_, QStringLiteral("财务送货复核"));
+    addPage(docs_, deliveries_ ? QStringLiteral("销售发货复核") : QStringLiteral("财务送货复核"));
 
     all_ = new ui::ListForm(context());
     all_->setObjectName(QStringLiteral("TInDocFinAllPage"));
     all_->filterBar()->hide();
     all_->grid()->setObjectName(QStringLiteral("Grid2"));
-    all_->setColumns(FinLineColumns(true));
+    all_->setColumns(FinLineColumns(true, deliveries_));
     all_->setEdits(&edits_);
     all_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"), {}, QStringLiteral("id"));
     all_->setTickColumn(QStringLiteral("FIN_AFFIRM"));
@@ -292,7 +310,7 @@ void TfrmInv_InDoc_FinAudit::build()
     if (QToolButton* b = all_->tickAllButton())
         b->setObjectName(QStringLiteral("BitBtn7"));
     if (QToolButton* b = all_->untickAllButton())
-        b->setObjectName(QStringLiteral("BitBtn8"));
+        b->setObjectName(deliveries_ ? QStringLiteral("BitBtn6") : QStringLiteral("BitBtn8"));
     all_->setCellColors([this](int row, const QString& field) {
         return FinLineColour([&](const QString& f) { return all_->valueOfRow(row, f); }, field, false);
     });
@@ -302,7 +320,9 @@ void TfrmInv_InDoc_FinAudit::build()
     all_->addInput(QStringLiteral("至："), to_);
     all_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("输出当前未复核项目"),
                     [this] { all_->exportGrid(*all_->grid(), exportTitle()); });
-    all_->addButton(QStringLiteral("BitBtn6"), QStringLiteral("确认并提交财务"), [this] { BitBtn6Click(); }, {.needsEdit = true});
+    all_->addButton(deliveries_ ? QStringLiteral("BitBtn5") : QStringLiteral("BitBtn6"),
+                    deliveries_ ? QStringLiteral("财务已确认") : QStringLiteral("确认并提交财务"), [this] { BitBtn6Click(); },
+                    {.needsEdit = true});
     all_->runQuery();
     addPage(all_, QStringLiteral("全部未复核项目"));
     showPage(docs_);
@@ -310,7 +330,7 @@ void TfrmInv_InDoc_FinAudit::build()
 
 void TfrmInv_InDoc_FinAudit::listDocuments()
 {
-    QString sql = FinConfirm::ReceiptsSql();
+    QString sql = deliveries_ ? FinConfirm::DeliveriesSql() : FinConfirm::ReceiptsSql();
     QVariantList values;
     if (!vendorCode_.isEmpty()) {
         sql += QStringLiteral(" AND VENDOR_CODE = ?");
@@ -329,6 +349,20 @@ QHash<QString, QString> TfrmInv_InDoc_FinAudit::footers() const
         return out;
     double dept = 0, deptTax = 0, fin = 0, finTax = 0;
     ui::PagedQueryModel* m = docs_->detailModel();
+    if (deliveries_) {
+        double currency = 0, order = 0, stock = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const double q = m->value(r, QStringLiteral("Trans_QUANTITY")).toDouble();
+            currency += q * m->value(r, QStringLiteral("CurrencyPrice_NoTax")).toDouble();
+            order += q * m->value(r, QStringLiteral("Price_Of_Unit_INV_Notax")).toDouble();
+            stock += q * m->value(r, QStringLiteral("Price_of_Unit")).toDouble();
+        }
+        out.insert(QStringLiteral("Trans_QUANTITY"), QStringLiteral("交货金额"));
+        out.insert(QStringLiteral("CurrencyPrice_NoTax"), QString::number(currency, 'f', 2));
+        out.insert(QStringLiteral("Price_Of_Unit_INV_Notax"), QString::number(order, 'f', 2));
+        out.insert(QStringLiteral("Price_of_Unit"), QString::number(stock, 'f', 2));
+        return out;
+    }
     for (int r = 0; r < m->rowCount(); ++r) {
         const double qd = m->value(r, QStringLiteral("QTY_DEPT_AFFIRM")).toDouble();
         const double qf = m->value(r, QStringLiteral("QTY_FIN_AFFIRM")).toDouble();
@@ -359,19 +393,24 @@ bool TfrmInv_InDoc_FinAudit::BitBtn1Click()
     const QString text = vendor_->currentText().trimmed();
     const int cut = text.indexOf(QStringLiteral("__"));
     const QString code = (cut >= 0 ? text.left(cut) : text).trimmed();
-    if (code.isEmpty()) {
+    if (code.isEmpty() && !deliveries_) {
         dm_.ShowMsg(QStringLiteral("frmInv_inDoc_POAudit"), QStringLiteral("MSG01"));
         return false;
     }
     vendorCode_ = code;
     listDocuments();
-    all_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID IN (SELECT ID FROM "
-                                      "inv_material_transactions_main WHERE CUR_STATE = '4' AND (OPERATE_TYPE = 'PO' OR "
-                                      "OPERATE_TYPE = 'SC') AND Transaction_type = 'I' AND DOC_CREATED_DATE >= ? AND "
-                                      "DOC_CREATED_DATE <= ? AND VENDOR_CODE = ?)"),
-                       {TdmUpdata::StartOfDay(QDateTime(from_->date(), QTime(0, 0))),
-                        TdmUpdata::EndOfDay(QDateTime(to_->date(), QTime(0, 0))), code},
-                       QStringLiteral("id"));
+    QString sql = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID IN (SELECT ID FROM "
+                                 "inv_material_transactions_main WHERE CUR_STATE = '4' AND ")
+                  + (deliveries_ ? QStringLiteral("OPERATE_TYPE = 'SO' AND Transaction_type = 'O'")
+                                 : QStringLiteral("(OPERATE_TYPE = 'PO' OR OPERATE_TYPE = 'SC') AND Transaction_type = 'I'"))
+                  + QStringLiteral(" AND DOC_CREATED_DATE >= ? AND DOC_CREATED_DATE <= ?");
+    QVariantList values{TdmUpdata::StartOfDay(QDateTime(from_->date(), QTime(0, 0))),
+                        TdmUpdata::EndOfDay(QDateTime(to_->date(), QTime(0, 0)))};
+    if (!code.isEmpty()) {
+        sql += QStringLiteral(" AND VENDOR_CODE = ?");
+        values << code;
+    }
+    all_->setListQuery(sql + QStringLiteral(") ORDER BY ITEM_CODE, CREATION_DATE"), values, QStringLiteral("id"));
     all_->runQuery();
     return true;
 }
@@ -382,7 +421,8 @@ bool TfrmInv_InDoc_FinAudit::BitBtn4Click()
     if (row < 0)
         return false;
     bool done = false;
-    guarded([&] { done = FinConfirm::ConfirmReceipt(dm_, docs_->keyOfRow(row).toInt()); });
+    const int docId = docs_->keyOfRow(row).toInt();
+    guarded([&] { done = deliveries_ ? FinConfirm::ConfirmDelivery(dm_, docId) : FinConfirm::ConfirmReceipt(dm_, docId); });
     if (!done)
         return false;
     docs_->readAgain();
@@ -403,7 +443,7 @@ int TfrmInv_InDoc_FinAudit::BitBtn5Click()
 int TfrmInv_InDoc_FinAudit::BitBtn6Click()
 {
     int done = 0;
-    guarded([&] { done = FinConfirm::ConfirmAll(dm_, false); });
+    guarded([&] { done = FinConfirm::ConfirmAll(dm_, deliveries_); });
     all_->readAgain();
     docs_->readAgain();
     showTotals();
@@ -416,8 +456,9 @@ void TfrmInv_InDoc_FinAudit::btnAllSelClick()
     if (row < 0)
         return;
     guarded([&] {
-        dm_.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET FIN_AFFIRM = 'Y' WHERE doc_ID = ? AND doc_ID IN "
-                                          "(SELECT ID FROM inv_material_transactions_main WHERE CUR_STATE = '4')"),
+        dm_.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET %1 = 'Y' WHERE doc_ID = ? AND doc_ID IN "
+                                          "(SELECT ID FROM inv_material_transactions_main WHERE CUR_STATE = '4')")
+                               .arg(deliveries_ ? QStringLiteral("DEPT_AFFIRM") : QStringLiteral("FIN_AFFIRM")),
                            {docs_->keyOfRow(row)});
     });
     docs_->detailModel()->refresh();
@@ -430,8 +471,9 @@ void TfrmInv_InDoc_FinAudit::btnAll_NotClick()
     if (row < 0)
         return;
     guarded([&] {
-        dm_.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET FIN_AFFIRM = 'N' WHERE doc_ID = ? AND doc_ID IN "
-                                          "(SELECT ID FROM inv_material_transactions_main WHERE CUR_STATE = '4')"),
+        dm_.Data_01().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET %1 = 'N' WHERE doc_ID = ? AND doc_ID IN "
+                                          "(SELECT ID FROM inv_material_transactions_main WHERE CUR_STATE = '4')")
+                               .arg(deliveries_ ? QStringLiteral("DEPT_AFFIRM") : QStringLiteral("FIN_AFFIRM")),
                            {docs_->keyOfRow(row)});
     });
     docs_->detailModel()->refresh();
@@ -449,7 +491,7 @@ bool TfrmInv_InDoc_FinAudit::btnFindItemClick()
     const int current = shown.indexOf(docs_->currentRow() < 0 ? QVariant() : docs_->keyOfRow(docs_->currentRow()));
     QVariant doc, line;
     guarded([&] {
-        const QString extra = showAll_->isChecked() ? QString() : QStringLiteral(" AND ") + FinConfirm::UnconfirmedLine();
+        const QString extra = deliveries_ || showAll_->isChecked() ? QString() : QStringLiteral(" AND ") + FinConfirm::UnconfirmedLine();
         for (const QVariant& key : shown.mid(current + 1)) {
             const QVariant hit = dm_.Data_01().scalar(QStringLiteral("SELECT MIN(id) FROM inv_material_transactions_Detail WHERE "
                                                                      "doc_ID = ? AND ITEM_CODE = ?")
@@ -463,7 +505,9 @@ bool TfrmInv_InDoc_FinAudit::btnFindItemClick()
         }
     });
     if (doc.isNull()) {
-        op().showMessage(QStringLiteral("没有找到，可能还没有提交到财务"), TdmUpdata::ProgramTitle());
+        op().showMessage(deliveries_ ? QStringLiteral("没有找到，可能仓库还在处理，或已经提交到财务")
+                                     : QStringLiteral("没有找到，可能还没有提交到财务"),
+                         TdmUpdata::ProgramTitle());
         if (docs_->rowCount() > 0)
             docs_->grid()->setCurrentSourceRow(0);
         return false;
@@ -477,9 +521,84 @@ bool TfrmInv_InDoc_FinAudit::btnFindItemClick()
 
 QString TfrmInv_InDoc_FinAudit::exportTitle() const
 {
-    return dm_.GetMsg(QStringLiteral("frmInv_InDoc_FinAudit"), QStringLiteral("MSG02")) + QStringLiteral("from: ")
+    return (deliveries_ ? dm_.GetMsg(QStringLiteral("frmInv_OutDoc_OMAudit"), QStringLiteral("MSG03"))
+                        : dm_.GetMsg(QStringLiteral("frmInv_InDoc_FinAudit"), QStringLiteral("MSG02")))
+           + QStringLiteral("from: ")
            + from_->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" to: ")
            + to_->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+TfrmInv_OutDoc_FinAudit_New1::TfrmInv_OutDoc_FinAudit_New1(TdmUpdata& dm, QWidget* parent)
+    : TfrmInv_InDoc_FinAudit(dm, true, parent)
+{
+}
+
+// --- Returns --------------------------------------------------------------------------------
+
+TfrmPO_Out_FinFIRM_New::TfrmPO_Out_FinFIRM_New(TdmUpdata& dm, QWidget* parent)
+    : purchasing::TReturnList(dm, QStringLiteral("4"), QString::fromLatin1(MenuCode), FormContextOf(dm), parent)
+{
+    setObjectName(QStringLiteral("TfrmPO_Out_FinFIRM_New"));
+    setWindowTitle(QStringLiteral("采购订单退货处理"));
+    setColumns({GridColumn::flag(QStringLiteral("opState"), QStringLiteral("操作(选)"), true),
+                GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("采购订单")),
+                GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
+                GridColumn::text(QStringLiteral("vendor_name"), QStringLiteral("供应商名称")),
+                GridColumn::date(QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("退货日期")),
+                GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
+    setDetail({GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+               GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+               GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("退货量")),
+               GridColumn::number(QStringLiteral("QTY_DEPT_AFFIRM"), QStringLiteral("采购确认数量")),
+               GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT"), QStringLiteral("采购确认单价")),
+               GridColumn::number(QStringLiteral("QTY_FIN_AFFIRM"), QStringLiteral("财务数量"), true),
+               GridColumn::number(QStringLiteral("Price_Of_Unit_FIN"), QStringLiteral("财务含税单价"), true),
+               GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+               GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)},
+              QStringLiteral("SELECT id, ITEM_ID, ITEM_CODE, ITEM_NAME, Trans_QUANTITY, QTY_DEPT_AFFIRM, Price_Of_Unit_DEPT, "
+                             "QTY_FIN_AFFIRM, Price_Of_Unit_FIN, WAREHOUSE_AREA_LOCATION_CODE, COMMENT "
+                             "FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+              QStringLiteral("id"));
+    setDetailEdits(&edits_);
+    if (dm.GlobalParams().GetCanEdit())
+        for (const char* field : {"QTY_FIN_AFFIRM", "Price_Of_Unit_FIN", "COMMENT"})
+            setDetailEditable(QString::fromLatin1(field), ui::ListWrite::AtOnce);
+    picture_ = new ui::PictureBox;
+    picture_->setObjectName(QStringLiteral("ItemPicture"));
+    picture_->setMinimumSize(160, 120);
+    addInput(QStringLiteral("物料图片："), picture_);
+    connect(detailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showPicture(); });
+    addButton(QStringLiteral("btn_OK"), QStringLiteral("完成并提交"), [this] { btn_OKClick(); }, {.needsEdit = true});
+    addButton(QStringLiteral("BitBtn3"), QStringLiteral("关闭"), [this] { close(); });
+    runQuery();
+}
+
+TfrmPO_Out_FinFIRM_New::~TfrmPO_Out_FinFIRM_New() = default;
+
+void TfrmPO_Out_FinFIRM_New::showPicture()
+{
+    const int line = detailGrid()->currentSourceRow();
+    QImage image;
+    if (line >= 0)
+        guarded([&] {
+            const QVariant blob = dm_.Data_01().scalar(QStringLiteral("SELECT ItemImage FROM inv_items_Image WHERE ID = ?"),
+                                                       {detailModel()->value(line, QStringLiteral("ITEM_ID"))});
+            image.loadFromData(blob.toByteArray());
+        });
+    picture_->setImage(image);
+}
+
+int TfrmPO_Out_FinFIRM_New::btn_OKClick()
+{
+    int done = 0;
+    guarded([&] {
+        for (const QVariant& id : ticked())
+            if (FinConfirm::ConfirmReturn(dm_, id.toInt()))
+                ++done;
+    });
+    if (done > 0)
+        afterMove();
+    return done;
 }
 
 // --- Statements -----------------------------------------------------------------------------
@@ -918,6 +1037,12 @@ void TfrmFNApPayAdt::BitBtn4Click()
 
 void RegisterPayableForms(FormRegistry& registry)
 {
+    registry.Register(QString::fromLatin1(TfrmInv_OutDoc_FinAudit_New1::MenuCode),
+                      FormOf(QStringLiteral("TfrmInv_OutDoc_FinAudit_New1"),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_OutDoc_FinAudit_New1(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmPO_Out_FinFIRM_New::MenuCode),
+                      FormOf(QStringLiteral("TfrmPO_Out_FinFIRM_New"),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmPO_Out_FinFIRM_New(dm, parent); }));
     registry.Register(QString::fromLatin1(TfrmInv_InDoc_FinAudit::MenuCode),
                       FormOf(QStringLiteral("TfrmInv_InDoc_FinAudit"),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_InDoc_FinAudit(dm, parent); }));

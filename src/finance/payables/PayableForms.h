@@ -7,6 +7,7 @@
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/PageHolder.h"
+#include "purchasing/returns/TReturnList.h"
 #include <memory>
 
 class QCheckBox;
@@ -16,7 +17,7 @@ class QLineEdit;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class FormRegistry; }
-namespace tarn::ui { class ListForm; class GridView; class DataSetModel; class RowInspector; class KitForm; class LookupCombo; }
+namespace tarn::ui { class ListForm; class GridView; class DataSetModel; class RowInspector; class KitForm; class LookupCombo; class PictureBox; }
 
 namespace tarn::finance {
 
@@ -53,6 +54,11 @@ public:
     // The footer texts of the current receipt's lines, by field.
     QHash<QString, QString> footers() const;
 
+protected:
+    // Sales deliveries in place of receipts: a customer box that may stay empty, every line
+    // shown with the department's mark, confirmation towards receivables.
+    TfrmInv_InDoc_FinAudit(TdmUpdata& dm, bool deliveries, QWidget* parent);
+
 private:
     void build();
     void listDocuments();
@@ -69,6 +75,32 @@ private:
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     QString vendorCode_;
+    bool deliveries_ = false;
+};
+
+class TfrmInv_OutDoc_FinAudit_New1 : public TfrmInv_InDoc_FinAudit {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "FINOUTDADT";
+    explicit TfrmInv_OutDoc_FinAudit_New1(TdmUpdata& dm, QWidget* parent = nullptr);
+};
+
+// Purchase returns awaiting finance, ticked and confirmed whole ("完成并提交").
+class TfrmPO_Out_FinFIRM_New : public purchasing::TReturnList {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "FNPORADT";
+    explicit TfrmPO_Out_FinFIRM_New(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmPO_Out_FinFIRM_New() override;
+    // "完成并提交": the returns confirmed.
+    int btn_OKClick();
+    ui::PictureBox* picture() const { return picture_; }
+
+private:
+    void showPicture();
+
+    FinLineEdits edits_;
+    ui::PictureBox* picture_ = nullptr;
 };
 
 class TfrmFNINVINPUT : public ui::PageHolder {
