@@ -75,6 +75,7 @@
 #include "DemoWarehouses.h"
 #include "DemoCustoms.h"
 #include "DemoMaintenance.h"
+#include "DemoPayables.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -159,6 +160,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoCosts(conn); // after every step that writes orders and stock: rates, the month's overheads allocated and rolled up
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
+    AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
 }
 
 } // namespace tarn
