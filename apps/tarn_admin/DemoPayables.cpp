@@ -93,19 +93,21 @@ void AddDemoPayables(db::Connection& conn)
     confirmed << PayableDoc(dm, "PO", "I", vendors[1], days.at(-11, 10), {{bought, 80, 23.4, 20.0}}, ++n);
     confirmed << PayableDoc(dm, "SC", "I", vendors[1], days.at(-8, 16), {{made, 40, 35.1, 30.0}}, ++n);
     const int waiting = PayableDoc(dm, "PO", "I", vendors[2], days.at(-3, 11), {{bought, 300, 2.34, 2.0}, {bought, 60, 4.68, 4.0}}, ++n);
-    PayableDoc(dm, "PO", "I", vendors[2], days.at(-2, 15), {{bought, 90, 2.34, 2.0}}, ++n);
+    // Confirmed, left for the next statement.
+    const int unlisted = PayableDoc(dm, "PO", "I", vendors[2], days.at(-2, 15), {{bought, 90, 2.34, 2.0}}, ++n);
     c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Price_Of_Unit_DEPT_Notax = 4.2, Price_Of_Unit_DEPT = 4.91, "
                           "QTY_DEPT_AFFIRM = 58 WHERE doc_ID = ? AND QTY_FIN_AFFIRM = 60"),
            {waiting});
     PayableDoc(dm, "PO", "O", vendors[0], days.at(-4, 10), {{bought, 20, 5.85, 5.0}}, ++n);
     PayableDoc(dm, "SO", "O", customer, days.at(-2, 9), {{bought, 10, 9.36, 8.0}}, ++n);
-    for (int id : confirmed) {
+    for (int id : confirmed + QList<int>{unlisted}) {
         c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET FIN_AFFIRM = 'Y' WHERE doc_ID = ?"), {id});
         if (!finance::FinConfirm::ConfirmReceipt(dm, id))
             throw std::runtime_error("a demo receipt could not be confirmed");
     }
 
-    // A statement of the second supplier submitted; the first's transferred to the ledger.
+    // A statement of the second supplier submitted; the first's transferred to the ledger; the
+    // third's confirmed receipt waits for its statement.
     for (int v : {0, 1}) {
         finance::PayableStatement s(dm);
         s.Query(days.date(-40), days.date(0), vendors[v].value(1).toString());
