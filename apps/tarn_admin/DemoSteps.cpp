@@ -83,6 +83,7 @@
 #include "DemoMaintenanceRecords.h"
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
+#include "DemoPayables.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -175,6 +176,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
     AddDemoPatrolChecks(conn); // after the dispatch and the inspections' inspectors: patrol checks, first articles waiting
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
+    AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
 }
 
 } // namespace tarn

@@ -8,6 +8,7 @@
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/TfrmCredIMPCW.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
+#include "finance/payables/PayableForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -67,6 +68,7 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmFNBASSET::MenuCode),
                       FormOf(QString::fromLatin1(TfrmFNBASSET::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBASSET(dm, parent); }));
+    RegisterPayableForms(registry);
 }
 
 } // namespace tarn::finance

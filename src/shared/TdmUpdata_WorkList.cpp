@@ -311,7 +311,8 @@ std::vector<Group> PurchasingRules()
                               "inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = "
                               "d.doc_ID JOIN inv_items i ON i.ID = d.ITEM_ID JOIN FnApInvoiceDetail f ON "
                               "f.sourceLineID = d.id WHERE m.OPERATE_TYPE IN ('PO','SC') AND "
-                              "d.QTY_FIN_AFFIRM * d.Price_Of_Unit_FIN - f.Pay > 0"))},
+                              "ROUND(COALESCE(d.QTY_FIN_AFFIRM * d.Price_Of_Unit_FIN, 0) * 100) > "
+                              "ROUND(COALESCE(f.Pay, 0) * 100)"))},
     };
 }
 

@@ -1,0 +1,180 @@
+// The payables forms driven offscreen as finance uses them: their menu codes and pages, the
+// review's confirmation, a statement built, submitted and transferred, and a payment entered,
+// submitted, transferred and written off.
+#include "PayablesFixture.h"
+#include "finance/FinanceForms.h"
+#include "finance/payables/PayableForms.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListForm.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormRegistry.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::finance;
+
+namespace {
+
+class PayableForms : public test::PayablesTest {
+protected:
+    static QStringList tabs(const QTabWidget& pages)
+    {
+        QStringList out;
+        for (int i = 0; i < pages.count(); ++i)
+            out << pages.tabText(i);
+        return out;
+    }
+    static QToolButton* button(QWidget& form, const char* name)
+    {
+        return form.findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(PayableForms, TheMenuCodesOpenTheForms)
+{
+    FormRegistry registry;
+    finance::RegisterForms(registry);
+    const struct { const char* code; const char* cls; QStringList pages; } forms[] = {
+        {"FNPIINADT", "TfrmInv_InDoc_FinAudit", {QStringLiteral("财务送货复核"), QStringLiteral("全部未复核项目")}},
+        {"FNPINVIN", "TfrmFNINVINPUT", {QStringLiteral("待处理入库单"), QStringLiteral("新生成的结账单")}},
+        {"FNPINVADT", "TfrmFNPINVADT", {QStringLiteral("待结转应付"), QStringLiteral("已结转应付"), QStringLiteral("已核消")}},
+        {"FNPREVIN", "TfrmFnApPay", {}},
+        {"FNPORADT", "TfrmPO_Out_FinFIRM_New", {}},
+        {"FINOUTDADT", "TfrmInv_OutDoc_FinAudit_New1", {QStringLiteral("销售发货复核"), QStringLiteral("全部未复核项目")}},
+        {"FNPREVTOGL", "TfrmFNApPayAdt", {QStringLiteral("待处理付款单"), QStringLiteral("已处理付款单")}},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.code);
+        const FormEntry* entry = registry.Find(QString::fromLatin1(f.code));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->className, QLatin1String(f.cls));
+        std::unique_ptr<QWidget> form(entry->create(*dm, nullptr));
+        EXPECT_EQ(form->objectName(), QLatin1String(f.cls));
+        if (!f.pages.isEmpty()) {
+            auto* holder = qobject_cast<ui::PageHolder*>(form.get());
+            ASSERT_TRUE(holder);
+            EXPECT_EQ(tabs(*holder->tabs()), f.pages);
+        }
+    }
+}
+
+TEST_F(PayableForms, ReviewConfirmsTheCurrentReceipt)
+{
+    doc(1, 1, "PO", "I", "4", day, {{11, "P1", 2, 10, 9}});
+    doc(2, 3, "PO", "I", "4", day, {{21, "P1", 2, 10, 9}});
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET ItemClass = '1'"));
+    TfrmInv_InDoc_FinAudit form(*dm);
+    EXPECT_EQ(form.cbxVendow()->count(), 3); // the empty entry and two suppliers
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_inDoc_POAudit"), QStringLiteral("MSG01")));
+    form.cbxVendow()->setEditText(QStringLiteral("0100__厂1"));
+    ASSERT_TRUE(form.BitBtn1Click());
+    ASSERT_EQ(form.docsPage()->rowCount(), 1);
+    form.docsPage()->grid()->setCurrentSourceRow(0);
+    QApplication::processEvents();
+    EXPECT_EQ(form.footers().value(QStringLiteral("Price_Of_Unit_FIN")), QStringLiteral("20.00"));
+    EXPECT_EQ(form.allPage()->rowCount(), 1);
+    EXPECT_FALSE(form.BitBtn4Click()); // the line is not ticked
+    form.btnAllSelClick();
+    EXPECT_TRUE(form.BitBtn4Click());
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = 1")), QStringLiteral("5"));
+    EXPECT_EQ(work(QStringLiteral("FNPINVIN")), 1);
+}
+
+TEST_F(PayableForms, ReturnsAndDeliveriesAreConfirmed)
+{
+    doc(1, 1, "PO", "O", "4", day, {{11, "P1", 5, 10, 9}});
+    doc(2, 1, "SO", "O", "4", day, {{21, "P1", 1, 10, 9}});
+    doc(3, 2, "SO", "O", "4", day, {{31, "P1", 1, 10, 9}});
+    {
+        TfrmPO_Out_FinFIRM_New form(*dm);
+        ASSERT_EQ(form.rowCount(), 1);
+        EXPECT_EQ(form.btn_OKClick(), 0); // nothing ticked
+        form.tickAll(true);
+        EXPECT_EQ(form.btn_OKClick(), 1);
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_FIN_AFFIRM FROM inv_material_transactions_Detail WHERE id = 11")), -5.0);
+    TfrmInv_OutDoc_FinAudit_New1 form(*dm);
+    EXPECT_EQ(form.docsPage()->rowCount(), 2);
+    form.cbxVendow()->setEditText(QStringLiteral("A10__厂2"));
+    ASSERT_TRUE(form.BitBtn1Click());
+    ASSERT_EQ(form.docsPage()->rowCount(), 1);
+    form.cbxVendow()->setEditText(QString());
+    ASSERT_TRUE(form.BitBtn1Click()); // an empty customer lists every delivery
+    ASSERT_EQ(form.docsPage()->rowCount(), 2);
+    form.docsPage()->grid()->setCurrentSourceRow(form.docsPage()->rowOfKey(2));
+    QApplication::processEvents();
+    EXPECT_EQ(form.footers().value(QStringLiteral("Trans_QUANTITY")), QStringLiteral("交货金额"));
+    EXPECT_TRUE(form.BitBtn4Click());
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = 2")), QStringLiteral("5"));
+    EXPECT_EQ(work(QStringLiteral("FNRINVIN")), 1);
+}
+
+TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)
+{
+    doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 12, 10}});
+    {
+        TfrmFNINVINPUT form(*dm);
+        EXPECT_EQ(form.DateTimePicker1()->date(), QDate(2024, 1, 1));
+        EXPECT_EQ(form.receiptsPage()->rowCount(), 1);
+        EXPECT_FALSE(form.sendNewAllowed());
+        form.edtVencode()->setText(QStringLiteral("10"));
+        form.btnQryClick();
+        EXPECT_TRUE(form.sendNewAllowed());
+        ASSERT_TRUE(form.btnSendNewClick());
+        EXPECT_EQ(form.tabs()->currentIndex(), 1);
+        ASSERT_TRUE(form.headerInspector()->setFieldText(QStringLiteral("Description"), QStringLiteral("二月")));
+        ASSERT_TRUE(form.btnAplyClick());
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG02")));
+        EXPECT_TRUE(form.edtVencode()->text().isEmpty());
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT Description FROM FnApInvoice WHERE curState = 2")), QStringLiteral("二月"));
+    TfrmFNPINVADT adt(*dm);
+    ASSERT_EQ(adt.newPage()->rowCount(), 1);
+    adt.newPage()->grid()->setCurrentSourceRow(0);
+    EXPECT_TRUE(adt.BitBtn1Click());
+    EXPECT_EQ(adt.newPage()->rowCount(), 0);
+    EXPECT_EQ(adt.transferredPage()->rowCount(), 1);
+}
+
+TEST_F(PayableForms, PaymentIsEnteredAndWrittenOff)
+{
+    statement(5, 1, day, {60, 70});
+    {
+        TfrmFnApPay form(*dm);
+        ASSERT_TRUE(form.lkpcbbVencode());
+        ASSERT_TRUE(form.newDocument());
+        EXPECT_TRUE(form.inspector()->setFieldText(QStringLiteral("Money"), QStringLiteral("100")));
+        ASSERT_TRUE(form.saveDocument());
+        op.answerConfirm(true);
+        EXPECT_FALSE(form.submitDocument()); // no supplier yet
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG05")));
+        ASSERT_TRUE(form.editDocument());
+        ASSERT_TRUE(form.lkpcbbVencode()->commitText(QStringLiteral("0100")));
+        QApplication::processEvents();
+        ASSERT_TRUE(form.saveDocument());
+        op.answerConfirm(true);
+        ASSERT_TRUE(form.submitDocument());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnApPay1 WHERE curState = 2 AND SupplierID = 1 AND Money = 100")), 1);
+    EXPECT_EQ(work(QStringLiteral("FNPREVTOGL")), 1);
+    TfrmFNApPayAdt adt(*dm);
+    ASSERT_EQ(adt.openPage()->rowCount(), 1);
+    EXPECT_EQ(adt.BitBtn1Click(), 0); // nothing ticked
+    c().exec(QStringLiteral("UPDATE FnApPay1 SET oPstate = 'Y'"));
+    EXPECT_EQ(adt.BitBtn1Click(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT curState FROM FnApInvoice WHERE id = 5")), 4);
+    EXPECT_EQ(adt.openPage()->rowCount(), 0);
+    adt.BitBtn4Click();
+    EXPECT_EQ(adt.donePage()->rowCount(), 1);
+    adt.edtVencode()->setText(QStringLiteral("A10"));
+    adt.BitBtn4Click();
+    EXPECT_EQ(adt.donePage()->rowCount(), 0);
+}
+
+} // namespace
