@@ -276,7 +276,9 @@ BarcodeOutcome Barcodes::ScanPiece(const QVariantMap& line, int recordId, QStrin
     db::Connection& conn = dm_.Data_01();
     const int wip = line.value(QStringLiteral("wipid")).toInt();
     const int wipLine = line.value(QStringLiteral("wip_line_id")).toInt();
-    const int product = line.value(QStringLiteral("inv_item_id")).toInt();
+    int product = line.value(QStringLiteral("inv_item_id")).toInt();
+    if (product <= 0) // a ticket line made before lines carried their item
+        product = conn.scalar(QStringLiteral("SELECT INV_ITEM_ID FROM WIP_Main WHERE id = ?"), {wip}).toInt();
     const QString now = conn.dialect().now();
 
     if (!currentProduct.isEmpty()
