@@ -11,6 +11,7 @@
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
 #include "DemoDispatch.h"
+#include "DemoBarcodes.h"
 #include "DemoCompletion.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
@@ -165,6 +166,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoVouchers(conn); // after the finance step's chart: hand-made vouchers in every state of entry and audit
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
+    AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
 }
 
 } // namespace tarn
