@@ -153,13 +153,14 @@ BarcodeOutcome Barcodes::CheckBarcodeRoute(const QVariantMap& line, const Barcod
             if (sn == route.last)
                 close(piece);
         }
-        // The scan counts: the record's whole quantity + 1, with its hours and offcut target.
-        const double qty = BcWholeQty(conn, recordId) + 1;
-        QVariantMap rec{{QStringLiteral("actfinishqty"), qty}};
-        db::Query r = conn.query(QStringLiteral("SELECT * FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {recordId});
+        // The scan counts: the record's whole quantity + 1, with its hours and offcut target,
+        // read under a row lock so that two scanners on one record both count.
+        db::Query r = conn.query(QStringLiteral("SELECT * FROM WIP_TECH_OPOR_Detail WHERE id = ?") + conn.dialect().forUpdate(),
+                                 {recordId});
         if (!r.next())
             return BcRefusal("BarDbError");
-        rec = RowMap(r);
+        QVariantMap rec = RowMap(r);
+        const double qty = std::floor(rec.value(QStringLiteral("actfinishqty")).toDouble()) + 1;
         rec.insert(QStringLiteral("actfinishqty"), qty);
         Completion::Recalc(rec, line);
         if (conn.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ActFinishQty = ?, ActUsedHour = ?, RemderAsk = ? "
