@@ -918,6 +918,8 @@ void TfrmMESWKFNSHIN::barcodeRecordChanged(int id, bool draft)
         barTimer->stop();
     btnStartbar->setEnabled(may && rights().canEdit);
     edtBarInput->setEnabled(id <= 0 || draft || !barcodeOp);
+    // A barcode operation's quantity comes from the scans; others are typed.
+    recordsModel_->setFieldReadOnly(QStringLiteral("ActFinishQty"), barcodeOp);
     if (barRecord_ != id) {
         barRecord_ = id;
         readProducts();

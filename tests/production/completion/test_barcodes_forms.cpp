@@ -3,6 +3,7 @@
 // single-piece page with their counts and labels.
 #include "CompletionFixture.h"
 #include "KitFixture.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "production/barcode/Barcodes.h"
 #include "production/ProductionForms.h"
@@ -72,6 +73,8 @@ TEST_F(BarcodeForms, CapturePageCountsAPieceReadOnTwoPolls)
     form.BitBtn1Click();
     ASSERT_GT(form.currentRecord(), 0);
     EXPECT_TRUE(form.btnStartbar->isEnabled());
+    // The quantity of a barcode operation is scanned, not typed.
+    EXPECT_TRUE(static_cast<ui::DataSetModel*>(form.gridRecords->sourceModel())->isFieldReadOnly(QStringLiteral("ActFinishQty")));
     EXPECT_EQ(form.spnBarSeconds->value(), 3);
     form.btnStartbarClick();
     EXPECT_TRUE(form.barTimer->isActive());
