@@ -11,6 +11,7 @@
 #include "DemoElevators.h"
 #include "DemoEquipment.h"
 #include "DemoDispatch.h"
+#include "DemoBarcodes.h"
 #include "DemoCompletion.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
@@ -177,6 +178,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPatrolChecks(conn); // after the dispatch and the inspections' inspectors: patrol checks, first articles waiting
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
+    AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
 }
 
 } // namespace tarn

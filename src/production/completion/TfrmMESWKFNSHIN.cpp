@@ -6,6 +6,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
+#include "production/barcode/Barcodes.h"
 #include "production/completion/Completion.h"
 #include "production/firstarticle/TfrmWipFstForms.h"
 #include "shared/FormKit.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -264,13 +267,13 @@ TfrmMESWKFNSHIN::TfrmMESWKFNSHIN(TdmUpdata& dm, QWidget* parent)
     pages = new QTabWidget(side);
     pages->setObjectName(QStringLiteral("pages"));
     side->addWidget(pages);
-    // The barcode pages are filled by the barcode capture.
     pageBarcodes = new QWidget(pages);
     pageBarcodes->setObjectName(QStringLiteral("pageBarcodes"));
     pages->addTab(pageBarcodes, QStringLiteral("工序完工条码采集"));
     pageParts = new QWidget(pages);
     pageParts->setObjectName(QStringLiteral("pageParts"));
     pages->addTab(pageParts, QStringLiteral("单件条码及部件关联"));
+    buildBarcodePages();
 
     pageWorkers = new QWidget(pages);
     pageWorkers->setObjectName(QStringLiteral("pageWorkers"));
@@ -571,6 +574,7 @@ void TfrmMESWKFNSHIN::recordChanged()
     BitBtn4->setEnabled(edit && draft);
     BitBtn2->setEnabled(edit && draft);
     btnAddWorker->setEnabled(edit && draft);
+    barcodeRecordChanged(id, draft);
 }
 
 void TfrmMESWKFNSHIN::readWorkers()
@@ -762,12 +766,297 @@ void TfrmMESWKFNSHIN::closeEvent(QCloseEvent* event)
     ui::KitForm::closeEvent(event);
     if (!event->isAccepted())
         return;
+    barTimer->stop();
+    capture_->stop();
+    if (barRecord_ > 0)
+        guarded([&] { Barcodes(dm_).StoreBarcodeCount(barRecord_); });
     guarded([&] {
         Completion(dm_).PurgeEmptyDrafts(dm_.GlobalParams().GetUserID());
         for (const char* code : {"MESWKFNSHIN", "TECHFNSHCK", "MESEQPWKSCH", "INVINWIP"})
             dm_.RecountWorkNum(QString::fromLatin1(code));
         dm_.WriteFormSetting(QString::fromLatin1(SettingKey), cbbEquip->currentText());
     });
+}
+
+// --- Barcode pages -------------------------------------------------------------------------
+
+void TfrmMESWKFNSHIN::buildBarcodePages()
+{
+    capture_ = std::make_unique<BarcodeCapture>(dm_);
+    auto grid = [this](QWidget* parent, const char* name, db::DataSet& rows, ui::DataSetModel*& model,
+                       const QList<GridColumn>& columns) {
+        auto* g = new ui::GridView(parent);
+        g->setObjectName(QString::fromLatin1(name));
+        rows.setColumns(FieldsOf(columns));
+        model = new ui::DataSetModel(this);
+        model->setColumns(columns);
+        model->setDataSet(&rows);
+        model->setReadOnly(true);
+        g->setSourceModel(model);
+        return g;
+    };
+    // Capture page: the scanner types into the box, the timer polls it.
+    auto* bl = new QVBoxLayout(pageBarcodes);
+    auto* bbar = new QHBoxLayout;
+    edtBarInput = new QLineEdit(pageBarcodes);
+    edtBarInput->setObjectName(QStringLiteral("edtBarInput"));
+    edtBarInput->setMaxLength(Barcodes::CodeWidth);
+    edtBarInput->setMinimumWidth(180);
+    btnStartbar = FinishButton(pageBarcodes, QStringLiteral("btnStartbar"), QStringLiteral("开始扫描"));
+    btnStartbar->setEnabled(false);
+    spnBarSeconds = new QSpinBox(pageBarcodes);
+    spnBarSeconds->setObjectName(QStringLiteral("spnBarSeconds"));
+    spnBarSeconds->setRange(1, 30);
+    spnBarSeconds->setValue(3);
+    bbar->addWidget(edtBarInput);
+    bbar->addWidget(btnStartbar);
+    bbar->addWidget(new QLabel(QStringLiteral("扫描间隔秒数"), pageBarcodes));
+    bbar->addWidget(spnBarSeconds);
+    bbar->addStretch();
+    bl->addLayout(bbar);
+    lblBarMsg = new QLabel(pageBarcodes);
+    lblBarMsg->setObjectName(QStringLiteral("lblBarMsg"));
+    lblBarMsg->setStyleSheet(QStringLiteral("color: red"));
+    bl->addWidget(lblBarMsg);
+    bl->addWidget(new QLabel(QStringLiteral("制造件信息"), pageBarcodes));
+    gridPieces = grid(pageBarcodes, "gridPieces", pieceRows_, piecesModel_,
+                      {GridColumn::number(QStringLiteral("id"), QStringLiteral("序列号"), false, true),
+                       GridColumn::text(QStringLiteral("BarCode"), QStringLiteral("条码")),
+                       GridColumn::dateTime(QStringLiteral("FirstTechTime"), QStringLiteral("首道工序时间")),
+                       GridColumn::dateTime(QStringLiteral("LastTechTime"), QStringLiteral("末道工序时间"))});
+    bl->addWidget(gridPieces, 1);
+    bl->addWidget(new QLabel(QStringLiteral("工序完工情况（条码采集）"), pageBarcodes));
+    gridPieceOps = grid(pageBarcodes, "gridPieceOps", pieceOpRows_, pieceOpsModel_,
+                        {GridColumn::number(QStringLiteral("id"), QStringLiteral("序列号"), false, true),
+                         GridColumn::number(QStringLiteral("SN_NUM"), QStringLiteral("工序号"), false, true),
+                         GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                         GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+                         GridColumn::dateTime(QStringLiteral("TechDonedate"), QStringLiteral("完成时间"))});
+    bl->addWidget(gridPieceOps, 1);
+    barTimer = new QTimer(this);
+    barTimer->setObjectName(QStringLiteral("barTimer"));
+    connect(barTimer, &QTimer::timeout, this, &TfrmMESWKFNSHIN::barTimerTick);
+    connect(btnStartbar, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::btnStartbarClick);
+
+    // Single-piece page.
+    auto* pl = new QVBoxLayout(pageParts);
+    auto* pbar = new QHBoxLayout;
+    edtBarcode = new QLineEdit(pageParts);
+    edtBarcode->setObjectName(QStringLiteral("edtBarcode"));
+    edtBarcode->setMaxLength(Barcodes::CodeWidth);
+    edtBarcode->setMinimumWidth(180);
+    BitBtn8 = FinishButton(pageParts, QStringLiteral("BitBtn8"), QStringLiteral("OK"));
+    BitBtn5 = FinishButton(pageParts, QStringLiteral("BitBtn5"), QStringLiteral("删除产品"));
+    btnDelSub = FinishButton(pageParts, QStringLiteral("btnDelSub"), QStringLiteral("删除子件"));
+    pbar->addWidget(edtBarcode);
+    pbar->addWidget(BitBtn8);
+    pbar->addWidget(BitBtn5);
+    pbar->addWidget(btnDelSub);
+    pbar->addStretch();
+    pl->addLayout(pbar);
+    lblPartsMsg = new QLabel(pageParts);
+    lblPartsMsg->setObjectName(QStringLiteral("lblPartsMsg"));
+    lblPartsMsg->setStyleSheet(QStringLiteral("color: red"));
+    pl->addWidget(lblPartsMsg);
+    auto* lists = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    lblProductCount = new QLabel(pageParts);
+    lblProductCount->setObjectName(QStringLiteral("lblProductCount"));
+    lblSubCount = new QLabel(pageParts);
+    lblSubCount->setObjectName(QStringLiteral("lblSubCount"));
+    auto* lh = new QHBoxLayout;
+    lh->addWidget(new QLabel(QStringLiteral("工单完工单件(条码)明细:"), pageParts));
+    lh->addWidget(lblProductCount);
+    lh->addStretch();
+    left->addLayout(lh);
+    gridProducts = grid(pageParts, "gridProducts", productRows_, productsModel_,
+                        {GridColumn::text(QStringLiteral("barCODE"), QStringLiteral("产品条码")),
+                         GridColumn::dateTime(QStringLiteral("CREATED_DATE"), QStringLiteral("扫描时间"))});
+    productRows_.setColumns(QStringList(productRows_.columns()) << QStringLiteral("ID") << QStringLiteral("UserID"));
+    left->addWidget(gridProducts, 1);
+    auto* rh = new QHBoxLayout;
+    rh->addWidget(new QLabel(QStringLiteral("当前产品子件:"), pageParts));
+    rh->addWidget(lblSubCount);
+    rh->addStretch();
+    right->addLayout(rh);
+    gridSubs = grid(pageParts, "gridSubs", subRows_, subsModel_,
+                    {GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("子件编码")),
+                     GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("子件名称")),
+                     GridColumn::number(QStringLiteral("UsedQty"), QStringLiteral("用量")),
+                     GridColumn::text(QStringLiteral("SubbarCODE"), QStringLiteral("子件条码"))});
+    right->addWidget(gridSubs, 1);
+    lists->addLayout(left, 1);
+    lists->addLayout(right, 1);
+    pl->addLayout(lists, 1);
+    connect(BitBtn8, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn8Click);
+    connect(edtBarcode, &QLineEdit::returnPressed, this, &TfrmMESWKFNSHIN::BitBtn8Click);
+    connect(BitBtn5, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::BitBtn5Click);
+    connect(btnDelSub, &QToolButton::clicked, this, &TfrmMESWKFNSHIN::btnDelSubClick);
+    connect(gridProducts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { readSubs(); });
+}
+
+void TfrmMESWKFNSHIN::showBarOutcome(QLabel* label, const QString& key, const QStringList& args)
+{
+    QString text = key.isEmpty() ? QString() : dm_.GetMsg(QString::fromLatin1(Barcodes::Section), key);
+    for (const QString& a : args)
+        text = text.arg(a);
+    label->setText(text);
+}
+
+void TfrmMESWKFNSHIN::barcodeRecordChanged(int id, bool draft)
+{
+    if (!capture_)
+        return;
+    // Leaving a record stores its number of product barcodes.
+    if (barRecord_ > 0 && barRecord_ != id)
+        guarded([&] { Barcodes(dm_).StoreBarcodeCount(barRecord_); });
+    bool may = false;
+    guarded([&] { may = capture_->setRecord(line_, id, !draft); });
+    const bool barcodeOp = Barcodes::IsBarcodeLine(line_) && Barcodes::CaptureLimit(line_) > 0;
+    if (!may)
+        barTimer->stop();
+    btnStartbar->setEnabled(may && rights().canEdit);
+    edtBarInput->setEnabled(id <= 0 || draft || !barcodeOp);
+    // A barcode operation's quantity comes from the scans; others are typed.
+    recordsModel_->setFieldReadOnly(QStringLiteral("ActFinishQty"), barcodeOp);
+    if (barRecord_ != id) {
+        barRecord_ = id;
+        readProducts();
+    }
+}
+
+void TfrmMESWKFNSHIN::btnStartbarClick()
+{
+    if (!capture_->start())
+        return;
+    lblBarMsg->clear();
+    barTimer->start(1000);
+    edtBarInput->setFocus();
+}
+
+void TfrmMESWKFNSHIN::barTimerTick()
+{
+    const QString text = edtBarInput->text().trimmed();
+    BarcodeCapture::Poll p;
+    if (!guarded([&] { p = capture_->poll(text); })) {
+        barTimer->stop();
+        capture_->stop();
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    showBarOutcome(lblBarMsg, p.outcome.label, p.outcome.args);
+    if (p.clearInput)
+        edtBarInput->clear();
+    if (!capture_->running())
+        barTimer->stop();
+    if (!p.read)
+        return;
+    if (p.outcome.counted) {
+        const int keep = currentRecord();
+        readRecords(keep);
+        readPieces(text);
+    }
+    if (capture_->running())
+        barTimer->setInterval(spnBarSeconds->value() * 1000);
+    edtBarInput->setFocus();
+}
+
+void TfrmMESWKFNSHIN::readPieces(const QString& barcode)
+{
+    QList<QVariantMap> pieces, ops;
+    guarded([&] {
+        Barcodes bc(dm_);
+        const int wip = line_.value(QStringLiteral("wipid")).toInt();
+        pieces = bc.Pieces(wip, barcode);
+        if (!pieces.isEmpty())
+            ops = bc.PieceOperations(wip, pieces.last().value(QStringLiteral("id")).toInt());
+    });
+    FillRows(pieceRows_, pieceRows_.columns(), pieces);
+    piecesModel_->reload();
+    if (!pieces.isEmpty())
+        gridPieces->setCurrentSourceRow(int(pieces.size()) - 1);
+    FillRows(pieceOpRows_, pieceOpRows_.columns(), ops);
+    pieceOpsModel_->reload();
+}
+
+QString TfrmMESWKFNSHIN::currentProduct() const
+{
+    const int row = gridProducts->currentSourceRow();
+    return row < 0 || row >= productRows_.rowCount() ? QString()
+                                                      : productRows_.value(row, QStringLiteral("barCODE")).toString().trimmed();
+}
+
+void TfrmMESWKFNSHIN::readProducts(const QString& keep)
+{
+    QList<QVariantMap> products;
+    if (barRecord_ > 0)
+        guarded([&] { products = Barcodes(dm_).Products(barRecord_); });
+    FillRows(productRows_, productRows_.columns(), products);
+    productsModel_->reload();
+    int row = products.isEmpty() ? -1 : int(products.size()) - 1;
+    for (int r = 0; !keep.isEmpty() && r < products.size(); ++r)
+        if (products[r].value(QStringLiteral("barcode")).toString().trimmed() == keep)
+            row = r;
+    if (row >= 0)
+        gridProducts->setCurrentSourceRow(row);
+    lblProductCount->setText(QString::number(products.size()));
+    readSubs();
+}
+
+void TfrmMESWKFNSHIN::readSubs()
+{
+    QList<QVariantMap> subs;
+    const QString product = currentProduct();
+    if (!product.isEmpty())
+        guarded([&] { subs = Barcodes(dm_).Components(line_.value(QStringLiteral("wipid")).toInt(), product); });
+    FillRows(subRows_, subRows_.columns(), subs);
+    subsModel_->reload();
+    lblSubCount->setText(QString::number(subs.size()));
+}
+
+void TfrmMESWKFNSHIN::BitBtn8Click()
+{
+    const QString text = edtBarcode->text();
+    QString product = currentProduct();
+    BarcodeOutcome o;
+    if (!guarded([&] { o = Barcodes(dm_).ScanPiece(line_, currentRecord(), product, text); }))
+        return;
+    if (!text.trimmed().isEmpty() || currentRecord() <= 0)
+        edtBarcode->clear();
+    if (o.tada > 0)
+        dm_.PlayTada(o.tada);
+    showBarOutcome(lblPartsMsg, o.label, o.args);
+    readProducts(product);
+}
+
+void TfrmMESWKFNSHIN::BitBtn5Click()
+{
+    const int row = gridProducts->currentSourceRow();
+    if (row < 0 || row >= productRows_.rowCount())
+        return;
+    QString refusal;
+    const TGlobalParams& gp = dm_.GlobalParams();
+    if (!guarded([&] {
+            refusal = Barcodes(dm_).DeleteProduct(productRows_.value(row, QStringLiteral("ID")).toInt(), gp.GetUserID(),
+                                                  gp.GetCanAdd());
+        }))
+        return;
+    showBarOutcome(lblPartsMsg, refusal, {});
+    readProducts();
+}
+
+void TfrmMESWKFNSHIN::btnDelSubClick()
+{
+    const int row = gridSubs->currentSourceRow();
+    if (row < 0 || row >= subRows_.rowCount() || !dm_.GlobalParams().GetCanAdd())
+        return;
+    guarded([&] {
+        Barcodes(dm_).DeleteComponent(line_.value(QStringLiteral("wipid")).toInt(), currentProduct(),
+                                      subRows_.value(row, QStringLiteral("SubbarCODE")).toString());
+    });
+    readSubs();
 }
 
 } // namespace tarn::production

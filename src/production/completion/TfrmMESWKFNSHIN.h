@@ -14,6 +14,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
+class QTimer;
 class QTabWidget;
 class QToolButton;
 
@@ -21,6 +23,8 @@ namespace tarn { class TdmUpdata; class TPictureHolder; }
 namespace tarn::ui { class DataSetModel; class GridView; class LookupDelegate; class LookupSource; class PictureBox; struct LookupRow; }
 
 namespace tarn::production {
+
+class BarcodeCapture;
 
 class TfrmMESWKFNSHIN : public ui::KitForm {
     Q_OBJECT
@@ -48,6 +52,15 @@ public:
     void recordWorkerChosen(int row, const QVariant& operatorId, const QString& code, const QString& name);
     // Positions the list on a ticket line; false when it is not listed.
     bool showLine(int oporId);
+
+    // Barcode capture: "开始扫描", one poll of the timer (tests step it), and the single-piece
+    // page's OK, "删除产品" and "删除子件".
+    void btnStartbarClick();
+    void barTimerTick();
+    void BitBtn8Click();
+    void BitBtn5Click();
+    void btnDelSubClick();
+    QString currentProduct() const;
 
     int currentOpor() const;
     int currentRecord() const;
@@ -80,6 +93,22 @@ public:
     ui::GridView* gridMaterials = nullptr;
     ui::PictureBox* imgTech = nullptr;
     ui::LookupDelegate* workerPicker = nullptr;
+    QLineEdit* edtBarInput = nullptr;
+    QToolButton* btnStartbar = nullptr;
+    QSpinBox* spnBarSeconds = nullptr;
+    QLabel* lblBarMsg = nullptr;
+    ui::GridView* gridPieces = nullptr;
+    ui::GridView* gridPieceOps = nullptr;
+    QTimer* barTimer = nullptr;
+    QLineEdit* edtBarcode = nullptr;
+    QToolButton* BitBtn8 = nullptr;
+    QToolButton* BitBtn5 = nullptr;
+    QToolButton* btnDelSub = nullptr;
+    QLabel* lblPartsMsg = nullptr;
+    QLabel* lblProductCount = nullptr;
+    QLabel* lblSubCount = nullptr;
+    ui::GridView* gridProducts = nullptr;
+    ui::GridView* gridSubs = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -95,6 +124,12 @@ private:
     void readWorkers();
     bool saveRecord(int row);
     QVariantMap recordMap(int row) const;
+    void buildBarcodePages();
+    void barcodeRecordChanged(int id, bool draft);
+    void readPieces(const QString& barcode);
+    void readProducts(const QString& keep = {});
+    void readSubs();
+    void showBarOutcome(QLabel* label, const QString& key, const QStringList& args);
 
     TdmUpdata& dm_;
     QString searchColumn_;
@@ -109,6 +144,13 @@ private:
     std::shared_ptr<ui::LookupSource> workers_;
     std::unique_ptr<TPictureHolder> picture_;
     bool filling_ = false;
+    db::DataSet pieceRows_, pieceOpRows_, productRows_, subRows_;
+    ui::DataSetModel* piecesModel_ = nullptr;
+    ui::DataSetModel* pieceOpsModel_ = nullptr;
+    ui::DataSetModel* productsModel_ = nullptr;
+    ui::DataSetModel* subsModel_ = nullptr;
+    std::unique_ptr<BarcodeCapture> capture_;
+    int barRecord_ = 0; // the record whose product barcodes are shown
 };
 
 } // namespace tarn::production

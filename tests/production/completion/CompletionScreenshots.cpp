@@ -2,6 +2,8 @@
 // docs/screenshots:
 //   production_completion_screenshots <database> <output folder>
 // - completion.png: 完工报告, the open ticket line with a draft record, its worker hours shown.
+// - completion_barcodes.png: the same record's page of single-piece barcodes, a product with
+//   its component.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/db/Connection.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
                           .toInt();
     form.showLine(draft);
     form.pages->setCurrentWidget(form.pageWorkers);
-    const bool ok = SavePicture(form, session.out(), QStringLiteral("completion.png"));
+    bool ok = SavePicture(form, session.out(), QStringLiteral("completion.png"));
+    form.pages->setCurrentWidget(form.pageParts);
+    ok = SavePicture(form, session.out(), QStringLiteral("completion_barcodes.png")) && ok;
     return ok ? 0 : 1;
 }
