@@ -123,6 +123,7 @@ int main(int argc, char** argv)
         form.BitBtn2Click();
         ok = SavePicture(form, out, QStringLiteral("voucher_import.png")) && ok;
     }
+    {
         finance::TfrmFNBAUTOCHGE form(dm);
         form.resize(1100, 600);
         form.show();
@@ -144,9 +145,9 @@ int main(int argc, char** argv)
         form.pgCtrl->setCurrentWidget(form.tsMonth);
         ok = SavePicture(form, out, QStringLiteral("ledger_balances.png")) && ok;
     }
-    std::printf("finance_ledger_screenshots: month_end_rules.png, fixed_vouchers.png, ledger_balances.png\n");
     std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png, voucher_entry.png, "
-                "voucher_audit.png, voucher_print.png, voucher_print_all.png, voucher_export.png, voucher_import.png\n",
+                "voucher_audit.png, voucher_print.png, voucher_print_all.png, voucher_export.png, voucher_import.png, "
+                "month_end_rules.png, fixed_vouchers.png, ledger_balances.png\n",
                 qPrintable(out));
     return ok ? 0 : 1;
 }
