@@ -162,29 +162,36 @@ QList<int> ImportIds()
     return ids;
 }
 
-bool ConnectCompanion(bench::RefSession& s, TdmFinance& fn)
-{
-    s.dm.GlobalParams().SetSys801070(PrepareCompanion());
-    return fn.ConnectFinanceDb();
-}
+// A session of the reference company connected to the companion database; a run that cannot
+// connect is skipped and counted as a failure.
+struct CompanionSession {
+    bench::RefSession s;
+    TdmFinance fn{s.dm};
+    bool connected = false;
+    explicit CompanionSession(benchmark::State& state)
+    {
+        s.dm.LoadSysParams();
+        s.dm.GlobalParams().SetSys801070(PrepareCompanion());
+        connected = fn.ConnectFinanceDb();
+        if (!connected) {
+            state.SkipWithError("companion database not connected");
+            ++failures;
+        }
+    }
+};
 
 void BM_ImportCompanion(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     PrepareExchange();
-    bench::RefSession s;
-    s.dm.LoadSysParams();
-    TdmFinance fn(s.dm);
-    if (!ConnectCompanion(s, fn)) {
-        state.SkipWithError("companion database not connected");
-        ++failures;
+    CompanionSession session(state);
+    if (!session.connected)
         return;
-    }
     const QList<int> ids = ImportIds();
     long vouchers = 0;
     for (auto _ : state) {
-        finance::CompanionImport imp(s.dm, fn);
+        finance::CompanionImport imp(session.s.dm, session.fn);
         const finance::CompanionImport::Period period = imp.Open();
         const finance::CompanionImport::Result r = imp.Import(period, ids, [](const QString&) { return true; });
         if (r.imported != ImportVouchers)
@@ -201,15 +208,10 @@ void BM_BareInserts(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     PrepareExchange();
-    bench::RefSession s;
-    s.dm.LoadSysParams();
-    TdmFinance fn(s.dm);
-    if (!ConnectCompanion(s, fn)) {
-        state.SkipWithError("companion database not connected");
-        ++failures;
+    CompanionSession session(state);
+    if (!session.connected)
         return;
-    }
-    db::Connection& cw = fn.ADOConn_FN();
+    db::Connection& cw = session.fn.ADOConn_FN();
     const QDateTime day(QDate(Year, Month, 20), QTime(0, 0));
     long vouchers = 0;
     for (auto _ : state) {
