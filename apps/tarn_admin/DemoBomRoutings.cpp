@@ -25,7 +25,7 @@ namespace {
 class PictureOperator : public QuietOperator {
 public:
     explicit PictureOperator(QString file) : file_(std::move(file)) {}
-    std::optional<QString> askFile(const QString&, const QString&, bool) override { return file_; }
+    std::optional<QString> askFile(const QString&, const QString&, bool, const QString& = {}) override { return file_; }
 
 private:
     QString file_;

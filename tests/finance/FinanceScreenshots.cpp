@@ -8,7 +8,8 @@
 //   vouchers being prepared, 会计凭证审核 on a submitted voucher, 凭证打印 of the demo month;
 //   voucher_print_all.png: the first page of its "打印全部凭证".
 // - voucher_export.png: 凭证输出 with the month proposed queried; voucher_import.png: 凭证导入财务软件
-//   on the companion database beside the demo company, its vouchers listed and ticked.
+//   on the companion database beside the demo company, its vouchers listed and ticked;
+//   voucher_formats.png: the export layouts (凭证类别), the one in use current.
 // - month_end_rules.png, fixed_vouchers.png: 自动转账设置 and 资产设置 on the demo's rule and
 //   depreciation voucher; ledger_balances.png: the current-year profit's monthly balances after
 //   the demo's month end.
@@ -17,6 +18,7 @@
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
 #include "finance/currency/TfrmFNBRATE.h"
 #include "finance/export/Tfrm_CredOUTPUT.h"
+#include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/TfrmCredIMPCW.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
@@ -124,6 +126,13 @@ int main(int argc, char** argv)
         ok = SavePicture(form, out, QStringLiteral("voucher_import.png")) && ok;
     }
     {
+        finance::Tfrm_FNBPZTYPE form(dm);
+        form.resize(1100, 520);
+        form.show();
+        form.Locate(1);
+        ok = SavePicture(form, out, QStringLiteral("voucher_formats.png")) && ok;
+    }
+    {
         finance::TfrmFNBAUTOCHGE form(dm);
         form.resize(1100, 600);
         form.show();
@@ -147,7 +156,7 @@ int main(int argc, char** argv)
     }
     std::printf("finance_ledger_screenshots: %s/ledger_tree.png, ledger_detail.png, rates.png, voucher_entry.png, "
                 "voucher_audit.png, voucher_print.png, voucher_print_all.png, voucher_export.png, voucher_import.png, "
-                "month_end_rules.png, fixed_vouchers.png, ledger_balances.png\n",
+                "voucher_formats.png, month_end_rules.png, fixed_vouchers.png, ledger_balances.png\n",
                 qPrintable(out));
     return ok ? 0 : 1;
 }

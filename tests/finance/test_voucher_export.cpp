@@ -211,6 +211,7 @@ TEST_F(VoucherExportTest, TheFormExportsTheMonthQueried)
     QTemporaryDir dir;
     op.answerText(dir.path());
     ASSERT_TRUE(form.btnOutClick());
+    EXPECT_EQ(op.proposedFiles(), QStringList(2, QStringLiteral("TarnPz200803.lpz")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("TarnPz200803.lpz"))));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE PzOutNum = 1")), 3);
     // Done: the month is proposed after it, and nothing is left to export in it.

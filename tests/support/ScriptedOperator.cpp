@@ -67,9 +67,10 @@ std::optional<QString> ScriptedOperator::askCaptionedText(const QString& caption
     return takeText();
 }
 
-std::optional<QString> ScriptedOperator::askFile(const QString& caption, const QString&, bool)
+std::optional<QString> ScriptedOperator::askFile(const QString& caption, const QString&, bool, const QString& proposed)
 {
     shown_.push_back({QStringLiteral("askFile"), caption, {}});
+    proposedFiles_ << proposed;
     return takeText();
 }
 

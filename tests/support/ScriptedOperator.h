@@ -23,7 +23,9 @@ public:
     QString lastText() const;
     // The maxLength of every text question, in order.
     const QList<int>& askTextLimits() const { return askTextLimits_; }
-    void clear() { shown_.clear(); answers_.clear(); askTextLimits_.clear(); }
+    // The proposed name of every file question, in order.
+    const QStringList& proposedFiles() const { return proposedFiles_; }
+    void clear() { shown_.clear(); answers_.clear(); askTextLimits_.clear(); proposedFiles_.clear(); }
 
     void showMessage(const QString& text, const QString& caption = {}) override;
     void showError(const QString& text, const QString& caption = {}) override;
@@ -33,7 +35,8 @@ public:
     // that a test can show what a service does with a text no dialog would let through.
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                    bool password = false, int maxLength = 0) override;
-    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save,
+                                   const QString& proposed = {}) override;
     // Recorded as askText, with its caption.
     std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
                                             const QString& initial = {}, int maxLength = 0) override;
@@ -45,6 +48,7 @@ private:
     template <class T> std::optional<T> take();
     std::vector<Shown> shown_;
     QList<int> askTextLimits_;
+    QStringList proposedFiles_;
     std::deque<Answer> answers_;
 };
 

@@ -157,7 +157,7 @@ bool Tfrm_CredOUTPUT::btnOutClick()
     const QString ext = VoucherExport::Extension(format->id);
     const QString proposed = ProposedFile(format->id);
     std::optional<QString> path =
-        op().askFile(QStringLiteral("导出凭证保存为"), QStringLiteral("%1 (*.%2)").arg(proposed, ext), true);
+        op().askFile(QStringLiteral("导出凭证保存为"), QStringLiteral("%1 (*.%2)").arg(proposed, ext), true, proposed);
     if (!path || path->trimmed().isEmpty())
         return false;
     // A folder chosen takes the proposed name; a name without an extension takes the layout's.

@@ -47,7 +47,7 @@ std::optional<QString> LogOperator::askText(const QString& prompt, const QString
     return std::nullopt;
 }
 
-std::optional<QString> LogOperator::askFile(const QString& caption, const QString& filter, bool save)
+std::optional<QString> LogOperator::askFile(const QString& caption, const QString& filter, bool save, const QString&)
 {
     log(false, (save ? QStringLiteral("cancelled save file: %1 %2") : QStringLiteral("cancelled open file: %1 %2"))
                    .arg(caption, filter));

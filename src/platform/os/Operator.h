@@ -23,9 +23,10 @@ public:
     // type (the size of the column the answer goes into; 0 for any number).
     virtual std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                            bool password = false, int maxLength = 0) = 0;
-    // A file name to open (save = false) or to write; nothing when cancelled.
+    // A file name to open (save = false) or to write; nothing when cancelled. proposed: the
+    // name the dialog starts with (a bare name or a path), empty for none.
     virtual std::optional<QString> askFile(const QString& caption, const QString& filter,
-                                           bool save) = 0;
+                                           bool save, const QString& proposed = {}) = 0;
     // askText under a caption of its own (the title of the input box); an operator without
     // captions asks the prompt alone.
     virtual std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
@@ -48,7 +49,8 @@ public:
     int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                    bool password = false, int maxLength = 0) override;
-    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save,
+                                   const QString& proposed = {}) override;
 
 protected:
     // quiet: everything goes to debug lines (TARN_LOG=debug).

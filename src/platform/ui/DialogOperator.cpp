@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -118,9 +119,14 @@ std::optional<QString> DialogOperator::AskText(const QString& caption, const QSt
 }
 
 std::optional<QString> DialogOperator::askFile(const QString& caption, const QString& filter,
-                                               bool save)
+                                               bool save, const QString& proposed)
 {
-    QFileDialog dialog(parent_, Caption(caption), QString(), filter);
+    // A bare proposed name opens in the dialog's usual folder; a path opens in its own.
+    const QFileInfo named(proposed);
+    const QString folder = proposed.isEmpty() || named.path() == QLatin1String(".") ? QString() : named.path();
+    QFileDialog dialog(parent_, Caption(caption), folder, filter);
+    if (!proposed.isEmpty())
+        dialog.selectFile(named.fileName());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (Run(dialog) != QDialog::Accepted)

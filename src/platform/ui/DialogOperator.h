@@ -27,7 +27,8 @@ public:
     int choose(const QString& text, const QStringList& options, const QString& caption = {}) override;
     std::optional<QString> askText(const QString& prompt, const QString& initial = {},
                                    bool password = false, int maxLength = 0) override;
-    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save) override;
+    std::optional<QString> askFile(const QString& caption, const QString& filter, bool save,
+                                   const QString& proposed = {}) override;
     // The input box of askText with the caption as its title.
     std::optional<QString> askCaptionedText(const QString& caption, const QString& prompt,
                                             const QString& initial = {}, int maxLength = 0) override;

@@ -184,6 +184,15 @@ TEST_F(DialogTest, AskFileOpensExistingAndNamesNewFiles)
     EXPECT_EQ(op.askFile(QStringLiteral("打开"), filter, false), std::optional<QString>(existing));
     EXPECT_EQ(op.askFile(QStringLiteral("保存"), filter, true), std::optional<QString>(fresh));
     EXPECT_FALSE(op.askFile(QStringLiteral("打开"), filter, false).has_value());
+
+    // A proposed name opens in its folder with the name filled in: accepting takes it as it is.
+    const QString proposed = dir.filePath(QStringLiteral("建议.xlsx"));
+    Then([&](QDialog& d) {
+        auto& files = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(QFileInfo(files.directory().absolutePath()), QFileInfo(dir.path()));
+        static_cast<QDialog&>(files).accept();
+    });
+    EXPECT_EQ(op.askFile(QStringLiteral("保存"), filter, true, proposed), std::optional<QString>(proposed));
 }
 
 } // namespace
