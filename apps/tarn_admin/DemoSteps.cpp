@@ -83,6 +83,7 @@
 #include "DemoMaintenanceRecords.h"
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
+#include "DemoOperationReadings.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -174,6 +175,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
     AddDemoPatrolChecks(conn); // after the dispatch and the inspections' inspectors: patrol checks, first articles waiting
+    AddDemoOperationReadings(conn); // after the patrol's characteristics: readings, inspections waiting, nonconforming reports
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
 }
 
