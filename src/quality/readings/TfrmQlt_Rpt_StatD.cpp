@@ -1,6 +1,7 @@
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
@@ -134,6 +135,8 @@ TfrmQlt_Rpt_StatD::TfrmQlt_Rpt_StatD(TdmUpdata& dm, QWidget* parent) : ui::ListF
     setColumns(SpcListColumns());
     printButton()->hide();
     exportButton()->hide();
+    // The form's own inputs make the query: the filter bar is not its.
+    filterBar()->hide();
     btnQuery = addButton(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); });
     btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("输出"), [this] { btnExportClick(); });
 
@@ -199,14 +202,15 @@ void TfrmQlt_Rpt_StatD::fillCharacteristics()
     const int kept = cbSpec->currentData().toInt();
     cbSpec->clear();
     cbSpec->addItem(QString(), 0);
-    if (edtItem->text().trimmed().isEmpty())
+    const QString itemCode = edtItem->text().trimmed(), techCode = edtTech->text().trimmed();
+    if (itemCode.isEmpty() && techCode.isEmpty())
         return;
     guarded([&] {
         db::Query q = dm_.Data_01().query(
             QStringLiteral("SELECT DISTINCT s.id, s.special_CODE, s.special_NAME FROM BOM_PDT_items_Technics_special s "
                            "JOIN inv_items i ON i.ID = s.Inv_item_id JOIN BOM_PDT_items_Technics t ON t.id = s.Technics_ID "
-                           "WHERE i.code = ? AND (? = '' OR t.CODE = ?) ORDER BY s.special_CODE, s.id"),
-            {edtItem->text().trimmed(), edtTech->text().trimmed(), edtTech->text().trimmed()});
+                           "WHERE (? = '' OR i.code = ?) AND (? = '' OR t.CODE = ?) ORDER BY s.special_CODE, s.id"),
+            {itemCode, itemCode, techCode, techCode});
         while (q.next())
             cbSpec->addItem(q.value(1).toString().trimmed() + QLatin1Char(' ') + q.value(2).toString().trimmed(), q.value(0).toInt());
     });

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormKit.h"
@@ -155,6 +156,8 @@ Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
     addInput(QStringLiteral("至"), dtTo);
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { btnFindClick(); });
 
+    // The form's own inputs make the query: the filter bar is not its.
+    filterBar()->hide();
     grid()->setObjectName(QStringLiteral("grid_OpFinish"));
     setColumns(TechFinishColumns());
     // Quantities are held in the grid and checked together when the task is updated.
