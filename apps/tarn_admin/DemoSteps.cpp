@@ -85,6 +85,7 @@
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
 #include "DemoPayables.h"
+#include "DemoOperationReadings.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -176,6 +177,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoQualityRecords(conn); // after the departments, the equipment and the items: the records of the quality system
     AddDemoCompletion(conn); // after the tickets and the work-order issue: records submitted, inspected, a draft
     AddDemoPatrolChecks(conn); // after the dispatch and the inspections' inspectors: patrol checks, first articles waiting
+    AddDemoOperationReadings(conn); // after the patrol's characteristics: readings, inspections waiting, nonconforming reports
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component

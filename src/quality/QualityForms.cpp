@@ -13,6 +13,9 @@
 #include "quality/records/QualityRecordForms.h"
 #include "quality/patrol/TfrmQlt_Tech_check.h"
 #include "quality/patrol/TfrmQltWipFst_New.h"
+#include "quality/nonconform/TfrmQTECHCTRL.h"
+#include "quality/readings/TfrmQlt_Rpt_StatD.h"
+#include "quality/readings/Tfrm_TECHFNSHCK.h"
 
 namespace tarn::quality {
 
@@ -63,6 +66,12 @@ void RegisterForms(FormRegistry& registry)
     // Patrol checks of running operations and the work-order first-article inspection.
     RegisterPatrolForms(registry);
     RegisterWipFirstArticleForms(registry);
+    // Nonconforming operation reports at the quality staff's and the manager's desks.
+    RegisterNonconformingForms(registry);
+    // Control charts and process capability of the inspected readings.
+    RegisterSpcForms(registry);
+    // The inspection of completion reports with their readings.
+    RegisterTechFinishForms(registry);
 }
 
 } // namespace tarn::quality

@@ -6,6 +6,10 @@
 // - inwh_entry.png: page "检测数据录入" with that request opened, a result and a reading entered.
 // - check_values.png: the characteristic definitions beside the sampling standard's pages.
 // - rework_lots.png: the open rework lots of refused receipts.
+// - tech_inspection.png: 工序完工检验 with the reports awaiting inspection.
+// - qtechctrl.png: 工序质量不合格处理 with a nonconforming report and its readings.
+// - spc_chart.png, spc_capability.png: the control charts of the outer diameter and the
+//   capability figures.
 // Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
 #include "platform/ui/DataSetModel.h"
@@ -13,10 +17,15 @@
 #include "platform/ui/ListForm.h"
 #include "platform/ui/RowInspector.h"
 #include "quality/characteristics/TfrmSysSETCheckValue.h"
+#include "quality/nonconform/TfrmQTECHCTRL.h"
+#include "quality/readings/TfrmQlt_Rpt_StatD.h"
+#include "quality/readings/Tfrm_TECHFNSHCK.h"
 #include "quality/receipt/TfrmINVCHKREWK.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include <cstdio>
 
 using namespace tarn;
@@ -78,7 +87,45 @@ int main(int argc, char** argv)
         form.show();
         ok = SavePicture(form, out, QStringLiteral("rework_lots.png")) && ok;
     }
-    std::printf("quality_inspection_screenshots: %s/inwh_check.png, inwh_entry.png, check_values.png, rework_lots.png\n",
+    {
+        quality::Tfrm_TECHFNSHCK form(dm);
+        form.resize(1280, 800);
+        form.show();
+        form.btnFindClick();
+        if (form.rowCount() > 0)
+            form.grid()->setCurrentSourceRow(0);
+        ok = SavePicture(form, out, QStringLiteral("tech_inspection.png")) && ok;
+    }
+    QString item, tech;
+    int spec = 0;
+    {
+        quality::TfrmQTECHCTRL form(dm);
+        form.resize(1280, 760);
+        form.show();
+        if (form.rowCount() > 0) {
+            form.grid()->setCurrentSourceRow(0);
+            item = form.valueOfRow(0, QStringLiteral("INV_ITEN_CODE")).toString().trimmed();
+            tech = form.valueOfRow(0, QStringLiteral("TechCODE")).toString().trimmed();
+            spec = dm.Data_01()
+                       .scalar(QStringLiteral("SELECT MIN(Tech_spec_ID) FROM WipLineTechChkValues WHERE OPOR_Detail_ID = ?"),
+                               {form.keyOfRow(0)})
+                       .toInt();
+        }
+        ok = SavePicture(form, out, QStringLiteral("qtechctrl.png")) && ok;
+    }
+    {
+        quality::TfrmQlt_Rpt_StatD form(dm);
+        form.resize(1280, 860);
+        form.show();
+        form.dtFrom->setDate(dm.Today().date().addDays(-61));
+        form.ShowCharacteristic(item, tech, spec);
+        form.showResultPage(form.chartPage);
+        ok = SavePicture(form, out, QStringLiteral("spc_chart.png")) && ok;
+        form.showResultPage(form.explanationPanel->parentWidget());
+        ok = SavePicture(form, out, QStringLiteral("spc_capability.png")) && ok;
+    }
+    std::printf("quality_inspection_screenshots: %s/inwh_check.png, inwh_entry.png, check_values.png, rework_lots.png, "
+                "tech_inspection.png, qtechctrl.png, spc_chart.png, spc_capability.png\n",
                 qPrintable(out));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,93 @@
+// "工序完工检验" (TECHFNSHCK): an inspector confirms the completion reports of the shop floor.
+// The reports of a period, the characteristics of the current report's operation with their
+// picture and note, the collection of readings (typed, or polled from a gauge's input on a
+// timer), the save that rolls the report into its operation, and a new inspection.
+// Quantity changes are held in the grid and checked and written when the task is updated.
+#pragma once
+#include "platform/ui/ListForm.h"
+#include "quality/readings/OperationInspection.h"
+#include "quality/readings/ReadingCollector.h"
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+
+namespace tarn { class TdmUpdata; class FormRegistry; }
+
+namespace tarn::quality {
+
+class Tfrm_TECHFNSHCK : public ui::ListForm {
+    Q_OBJECT
+public:
+    static constexpr const char* MenuCode = "TECHFNSHCK";
+    static constexpr const char* ClassName = "Tfrm_TECHFNSHCK";
+    Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~Tfrm_TECHFNSHCK() override;
+
+    // The statement of the reports by the query bar (values bound).
+    static QString ReportsSql(bool withChecked, bool onlyInspected, const QString& searchField, const QString& text,
+                              const QDateTime& from, const QDateTime& to, QVariantList& values);
+
+    void btnFindClick();
+    // "开始检测": the reading rows of the current report, then collection; false when refused.
+    bool btnStartClick();
+    // "3.更新并关闭当前任务": held quantity changes checked and written, then the save.
+    bool btnSaveClick();
+    // "重检": the report is inspected anew.
+    bool btnRecheckClick();
+    // A typed value (Enter) or one polled tick of the measured input.
+    void valueEntered(QLineEdit* input);
+    void pollTick();
+
+    ReadingCollector& collector() { return *collector_; }
+    ReadingSettings settings() const;
+
+    QCheckBox* ckbHaveChked = nullptr;
+    QCheckBox* ckbOnlySubAld = nullptr;
+    QDateEdit* dtFrom = nullptr;
+    QDateEdit* dtTo = nullptr;
+    QLabel* lblSearch = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    QToolButton* btnFind = nullptr;
+    QToolButton* btnStart = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnRecheck = nullptr;
+    QLabel* lblNote = nullptr;
+    QLabel* imgPicture = nullptr;
+    QLabel* lblRequired = nullptr;
+    QLabel* lblSampleNo = nullptr;
+    QSpinBox* spnSample = nullptr;
+    QLineEdit* edtValue = nullptr;
+    QLineEdit* edtCount = nullptr;
+    QSpinBox* spnCountSet = nullptr;
+    QRadioButton* rbSelFalse = nullptr;
+    QRadioButton* rbSelTrue = nullptr;
+    ui::GridView* readingsGrid = nullptr;
+    QTimer* pollTimer = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int currentReport() const;
+    void characteristicShown();
+    void showCollection();
+    void readReadingsAgain();
+    void stopCollection();
+    void say(ReadingCollector::Outcome outcome, QLineEdit* input);
+    TdmUpdata& dm_;
+    OperationInspection inspection_;
+    std::unique_ptr<ReadingCollector> collector_;
+    int collectingReport_ = 0;
+    QString searchField_ = QStringLiteral("TechCODE");
+};
+
+void RegisterTechFinishForms(FormRegistry& registry);
+
+} // namespace tarn::quality

@@ -1,0 +1,121 @@
+// The operation inspection windows driven offscreen on both databases: a report inspected
+// from its query to its save with typed readings (bad input refused with its text), a
+// nonconforming report reworked off the staff's desk, and the control chart of the readings.
+#include "DmTest.h"
+#include "platform/db/Connection.h"
+#include "quality/nonconform/TfrmQTECHCTRL.h"
+#include "quality/readings/TfrmQlt_Rpt_StatD.h"
+#include "quality/readings/Tfrm_TECHFNSHCK.h"
+#include "shared/TGlobalParams.h"
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tarn;
+using namespace tarn::quality;
+
+namespace {
+
+class InspectionForms : public test::DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        if (IsSkipped())
+            return;
+        test::SetSessionTime(*dm, QDateTime(QDate(2024, 6, 12), QTime(9, 0)));
+        dm->GlobalParams().SetSys613025(true);
+        dm->GlobalParams().SetCanEdit(true);
+        dm->GlobalParams().SetUserName(QStringLiteral("检验员"));
+        c().exec(QStringLiteral("INSERT INTO inv_items (ID, CODE, NAME, BOM_ID) VALUES (1, 'P1', '轴', 100)"));
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics (id, BOM_PDT_ID, Inv_item_id, CODE, NAME, SN_NUM) "
+                                "VALUES (500, 100, 1, 'T10', '车', 10)"));
+        c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('D1', '外径', 1)"));
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics_special (id, Inv_item_id, Technics_ID, special_CODE, special_NAME, "
+                                "STD_VALUE, LEFT_VALUE, RIGHT_VALUE, AskChkNum) VALUES (601, 1, 500, 'D1', '外径', 10, 0.5, 0.5, 3)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id) VALUES (9)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, TechCODE, TECH_SN_NUM, PdtTechID, QTY_PLAN) "
+                                "VALUES (11, 9, 1, 'T10', 10, 500, 10)"));
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_LINE_ID, QTY_PLAN, QTY_ACTUAL_Schedule, INV_ITEN_CODE, INV_ITEM_NAME, "
+                                "TechCODE, TechNAME) VALUES (111, 11, 10, 10, 'P1', '轴', 'T10', '车')"));
+        c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
+                                "ReclaimNum, NdTechCheck, HasChanged, CREATION_DATE) VALUES (31, 111, 11, 10, 9, 1, 'Y', 'Y', ?)"),
+                 {QDateTime(QDate(2024, 6, 12), QTime(8, 0))});
+    }
+    QString reportColumn(const char* name)
+    {
+        return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = 31").arg(QString::fromLatin1(name))).toString();
+    }
+};
+
+TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
+{
+    if (IsSkipped())
+        return;
+    auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    form->show();
+    EXPECT_EQ(form->rowCount(), 0) << "empty until the first query";
+    EXPECT_EQ(form->dtFrom->date(), QDate(2024, 5, 13));
+    EXPECT_EQ(form->dtTo->date(), QDate(2024, 6, 14));
+    form->btnFindClick();
+    ASSERT_EQ(form->rowCount(), 1);
+    ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();
+    EXPECT_TRUE(form->collector().Collecting());
+
+    const struct {
+        const char* typed;
+        QString said;
+    } refused[] = {{"abc", ReadingCollector::NotNumberText()}, {"-1", ReadingCollector::NegativeText()}};
+    for (const auto& r : refused) {
+        form->edtValue->setText(QString::fromUtf8(r.typed));
+        form->valueEntered(form->edtValue);
+        EXPECT_EQ(op.lastText(), r.said);
+        EXPECT_TRUE(form->edtValue->text().isEmpty());
+    }
+    for (const char* v : {"10", "10.2", "9.9"}) {
+        form->edtValue->setText(QString::fromLatin1(v));
+        form->valueEntered(form->edtValue);
+    }
+    EXPECT_TRUE(form->collector().Finished());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT chkNum FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toInt(), 3);
+    EXPECT_EQ(form->readingsGrid->model()->rowCount(), 1);
+
+    EXPECT_TRUE(form->btnSaveClick()) << op.lastText().toStdString();
+    EXPECT_EQ(reportColumn("HaveChecked"), QStringLiteral("Y"));
+    EXPECT_EQ(reportColumn("Pass_RESULT"), QStringLiteral("PASS"));
+    EXPECT_EQ(form->rowCount(), 0) << "an inspected report leaves the list";
+
+    // The control chart of the readings, as the lot trace or the desks open it.
+    auto spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
+    spc->show();
+    spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
+    EXPECT_EQ(spc->rowCount(), 1);
+    ASSERT_TRUE(spc->Computed());
+    EXPECT_EQ(spc->Result().chart, SpcChart::XbarR);
+    EXPECT_EQ(spc->Result().N, 3);
+    EXPECT_NEAR(spc->Result().mean, 10.0333, 0.001);
+}
+
+TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y', QTY_CHECK_PASSED = 8, QTY_CONCESSION = 1, "
+                            "Pass_RESULT = 'UNPASS' WHERE id = 31"));
+    auto staff = std::make_unique<TfrmQTECHCTRL>(*dm);
+    staff->show();
+    ASSERT_EQ(staff->rowCount(), 1);
+    EXPECT_EQ(staff->btnScrapAll, nullptr) << "scrapping is the manager's";
+    op.answerConfirm(true);
+    EXPECT_TRUE(staff->btnReworkAllClick());
+    EXPECT_EQ(staff->rowCount(), 0);
+    EXPECT_EQ(reportColumn("ReclaimNum").toDouble(), 10);
+
+    // Without the edit right the decisions are off.
+    dm->GlobalParams().SetCanEdit(false);
+    auto manager = std::make_unique<TfrmQTECHCTRL_A>(*dm);
+    EXPECT_FALSE(manager->btnScrapAll->isEnabled());
+}
+
+} // namespace
