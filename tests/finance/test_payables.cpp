@@ -64,6 +64,23 @@ TEST_F(Payables, StatementTakesOneSuppliersReceiptsOnce)
     EXPECT_EQ(work(QStringLiteral("FNPINVADT")), 1);
 }
 
+// A stored statement whose key is negative (a kept or imported one) must neither come into the
+// buffers of a new statement nor be changed by its submission.
+TEST_F(Payables, SubmitWritesOnlyTheBuiltStatement)
+{
+    dm->Data_01().exec(QStringLiteral("INSERT INTO FnApInvoice (id, curState, SupplierID) VALUES (-1, 3, 9)"));
+    dm->Data_01().exec(QStringLiteral("INSERT INTO FnApInvoiceDetail (id, MainID, Line, QcevQty, Price, Pay) VALUES (-2, -1, 1, 1, 5, 0)"));
+    doc(1, 1, "PO", "I", "5", day, {{11, "P1", 2, 10, 9}});
+    PayableStatement s(*dm);
+    s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+    ASSERT_TRUE(s.Build(QStringLiteral("0100")));
+    EXPECT_EQ(s.Header().rowCount(), 1);
+    EXPECT_EQ(s.Lines().rowCount(), 1);
+    ASSERT_TRUE(s.Submit());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnApInvoice WHERE id > 0 AND curState = 2 AND SupplierCode = '0100'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FnApInvoice WHERE id = -1 AND curState = 3")), 1);
+}
+
 TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
 {
     // 0100 pays 17% tax; A10 none, its tax is the price difference.

@@ -101,8 +101,9 @@ bool PayableStatement::Build(const QString& vendorCode)
     const int id = dm_.GetNextID(QStringLiteral("FnApInvoice"), QStringLiteral("id"));
     if (id <= 0)
         return false;
-    header_.load(conn, QStringLiteral("SELECT * FROM FnApInvoice WHERE id = ?"), {-1});
-    lines_.load(conn, QStringLiteral("SELECT * FROM FnApInvoiceDetail WHERE MainID = ?"), {-1});
+    // Empty buffers with the tables' columns: no stored row, whatever its key, comes along.
+    header_.load(conn, QStringLiteral("SELECT * FROM FnApInvoice WHERE 1 = 0"));
+    lines_.load(conn, QStringLiteral("SELECT * FROM FnApInvoiceDetail WHERE 1 = 0"));
     const int h = header_.appendRow();
     header_.setValue(h, QStringLiteral("id"), id);
     header_.setValue(h, QStringLiteral("InvCode"), dm_.NextDocCodeDated(8021));
