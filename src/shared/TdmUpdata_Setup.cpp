@@ -179,6 +179,11 @@ const WipeStep BusinessWipe[] = {
     {'E', "MRP_ITEMS_Calculate_NoUse"}, {'E', "PO_Requisition_ALL"}, {'E', "MRP_WIP_NEW_Requisition"},
     {'Q', "tblcode_publish", "UPDATE tblcode_publish SET LAST_UPDATE_DATE = NULL WHERE id = 1"},
     {'Q', "Menu", "UPDATE Menu SET WORK_NUM = 0"},
+    // Month end: the currency balances go with the vouchers; the transfer rules and fixed
+    // vouchers hang on the chart, which stays, and forget their last run so that they run again.
+    {'E', "FS_finance_YEFSE_MNY"},
+    {'Q', "FS_MonthEnd_Chge", "UPDATE FS_MonthEnd_Chge SET LAST_UPDATE_DATE = NULL"},
+    {'Q', "FS_ASSET_Depreciation", "UPDATE FS_ASSET_Depreciation SET LAST_UPDATE_DATE = NULL"},
 };
 
 void RunWipeSteps(db::Connection& conn, const WipeStep* begin, const WipeStep* end, bool withCost,

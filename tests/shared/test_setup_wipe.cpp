@@ -129,6 +129,26 @@ TEST_F(SetupWipe, BusinessDataGoesMasterDataStays)
     EXPECT_EQ(wipeLogs(), 1);
 }
 
+TEST_F(SetupWipe, MonthEndRulesStayAndForgetTheirLastRun)
+{
+    TARN_REQUIRE_DB();
+    const QDateTime ran(QDate(2024, 3, 3), QTime(0, 0));
+    c().exec(QStringLiteral("INSERT INTO FS_MonthEnd_Chge (ID, Inkm_code, LAST_UPDATE_DATE) VALUES (1, '3131', ?)"), {ran});
+    c().exec(QStringLiteral("INSERT INTO FS_MonthEnd_Chge_Detail (ID, Main_ID, km_code) VALUES (1, 1, '5101')"));
+    c().exec(QStringLiteral("INSERT INTO FS_ASSET_Depreciation (ID, COMMENT, LAST_UPDATE_DATE) VALUES (1, 'dep', ?)"), {ran});
+    c().exec(QStringLiteral("INSERT INTO FS_ASSET_Depreciation_Detail (ID, Main_ID, km_code, JF_MONEY) VALUES (1, 1, '5502', 10)"));
+    c().exec(QStringLiteral("INSERT INTO FS_finance_YEFSE_MNY (KM_ID, Currency, year, month, QMYE_J) VALUES (1, 'USD', 2024, 3, 5)"));
+    const QStringList rules = {QStringLiteral("FS_MonthEnd_Chge"), QStringLiteral("FS_MonthEnd_Chge_Detail"),
+                               QStringLiteral("FS_ASSET_Depreciation"), QStringLiteral("FS_ASSET_Depreciation_Detail")};
+
+    EXPECT_TRUE(dm->WipeBusinessData(true));
+    EXPECT_EQ(empty(counts(rules)).join(QStringLiteral(", ")).toStdString(), "");
+    EXPECT_EQ(filled({QStringLiteral("FS_finance_YEFSE_MNY")}), "");
+    // Their vouchers are gone, so the next month end generates them again.
+    EXPECT_EQ(sum(QStringLiteral("SELECT COUNT(*) FROM FS_MonthEnd_Chge WHERE LAST_UPDATE_DATE IS NOT NULL")), 0);
+    EXPECT_EQ(sum(QStringLiteral("SELECT COUNT(*) FROM FS_ASSET_Depreciation WHERE LAST_UPDATE_DATE IS NOT NULL")), 0);
+}
+
 TEST_F(SetupWipe, AllDataEmptiesTheMasterDataAndKeepsTheSetup)
 {
     TARN_REQUIRE_DB();
