@@ -11,6 +11,7 @@
 #include "shared/FormRegistry.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>

@@ -3,6 +3,7 @@
 // nonconforming report reworked off the staff's desk, and the control chart of the readings.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/GridView.h"
 #include "quality/nonconform/TfrmQTECHCTRL.h"
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "quality/readings/Tfrm_TECHFNSHCK.h"

@@ -1,6 +1,7 @@
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
