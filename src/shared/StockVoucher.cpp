@@ -117,6 +117,8 @@ bool StockVoucher::Add(const Row& r)
     d.setValue(row, QStringLiteral("JF_MONEY"), r.debit);
     d.setValue(row, QStringLiteral("DF_MONEY"), r.credit);
     d.setValue(row, QStringLiteral("DESCRIPTION"), r.description);
+    if (!r.comment.isEmpty())
+        d.setValue(row, QStringLiteral("COMMENT"), r.comment);
     d.setValue(row, QStringLiteral("Itemcode"), r.itemCode);
     d.setValue(row, QStringLiteral("ItemQty"), r.itemQty);
     d.setValue(row, QStringLiteral("SoLineID"), r.soLineId);

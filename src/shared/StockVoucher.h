@@ -51,6 +51,7 @@ public:
         double debit = 0;
         double credit = 0;
         QString description;
+        QString comment; // the line's own note; empty leaves it unset
         QString itemCode;
         double itemQty = 0;
         int soLineId = 0;

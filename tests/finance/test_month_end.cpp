@@ -254,6 +254,11 @@ TEST_F(MonthEndTest, FixedVouchersOncePerMonthUntilTheStopMonth)
     const int id = lastVoucher();
     // The line without a summary takes the definition's.
     EXPECT_EQ(lines(id), (QStringList{QStringLiteral("6401 100/0 本月折旧"), QStringLiteral("1403 0/100 计提折旧")}));
+    // Each line's note names its account as generated.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail WHERE Main_id = ? AND COMMENT = km_code || "
+                                   "'_自动生成会计凭证'"),
+                    {id}),
+              2);
     EXPECT_EQ(db::ToDateTime(c().scalar(QStringLiteral("SELECT pz_date FROM FS_finance_pz_Main WHERE id = ?"), {id})).date(),
               QDate(2024, 5, 2));
     // Only the definition that generated is stamped.

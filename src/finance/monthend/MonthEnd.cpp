@@ -499,16 +499,19 @@ MonthEnd::Generated MonthEnd::GenerateDepreciationVouchers()
             int account;
             double debit, credit;
             QString text;
+            QString code;
         };
         QList<Line> lines;
         double debit = 0, credit = 0;
         {
-            db::Query q = conn.query(QStringLiteral("SELECT KM_ID, JF_MONEY, DF_MONEY, COMMENT FROM FS_ASSET_Depreciation_Detail "
-                                                    "WHERE Main_ID = ? ORDER BY ID"),
+            db::Query q = conn.query(QStringLiteral("SELECT l.KM_ID, l.JF_MONEY, l.DF_MONEY, l.COMMENT, k.code FROM "
+                                                    "FS_ASSET_Depreciation_Detail l LEFT JOIN FS_finance_MAIN k ON k.id = l.KM_ID "
+                                                    "WHERE l.Main_ID = ? ORDER BY l.ID"),
                                      {d.id});
             while (q.next()) {
                 const QString text = q.value(3).toString().trimmed();
-                lines.append({q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble(), text.isEmpty() ? d.comment : text});
+                lines.append({q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble(), text.isEmpty() ? d.comment : text,
+                              q.value(4).toString()});
                 debit += q.value(1).toDouble();
                 credit += q.value(2).toDouble();
             }
@@ -535,6 +538,8 @@ MonthEnd::Generated MonthEnd::GenerateDepreciationVouchers()
                 r.debit = l.debit;
                 r.credit = l.credit;
                 r.description = l.text;
+                // Lines of generated vouchers say so in their note, by account.
+                r.comment = l.code + QStringLiteral("_自动生成会计凭证");
                 if (!v.Add(r)) {
                     v.Abort();
                     throw db::DbError(QStringLiteral("the account %1 of a fixed voucher is not in the chart").arg(l.account));
