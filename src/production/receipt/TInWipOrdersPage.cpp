@@ -1,6 +1,7 @@
 #include "production/receipt/TInWipOrdersPage.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/GridFormat.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
@@ -90,6 +91,9 @@ TInWipOrdersPage::TInWipOrdersPage(TdmUpdata& dm, WipReceipt& receipt, ui::FormC
                 GridColumn::dateTime(QStringLiteral("POR_RECEIVE_Time"), QStringLiteral("应接收时间"))});
     grid()->setObjectName(QStringLiteral("Grid2"));
     grid()->setSortingEnabled(false); // a title click chooses the search column
+    // Kits of partly issued material are fractions: shown to the receivable quantity's decimals.
+    grid()->setColumnFormat(listRows()->columnOf(QStringLiteral("Qty_CanDo")),
+                            ui::ColumnFormat::number(CanReceiveDecimals(dm_.GlobalParams().GetSys711060()), false));
     grid()->setItemDelegateForColumn(
         listRows()->columnOf(QStringLiteral("CurCanInQty")),
         new ReceivableCell(*this, CanReceiveDecimals(dm_.GlobalParams().GetSys711060())));
