@@ -1,6 +1,7 @@
 #include "customs/DeclCodePick.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/DocumentForm.h"
 #include "platform/ui/GridView.h"
 #include <QHeaderView>
 #include <QLineEdit>
@@ -144,6 +145,36 @@ ui::GridView* NewCodesGrid(QWidget* parent, ui::DataSetModel* model)
                          + grid->verticalHeader()->defaultSectionSize() * ui::GridView::MinimumRows
                          + grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth() + 2);
     return grid;
+}
+
+DeclCodeGrids AttachDeclCodePicks(ui::DocumentForm& form, db::Connection& conn, db::DataSet& header, db::DataSet& lines,
+                                  bool exportForm, const DeclCodeChosen& chosen, Operator* op)
+{
+    const QList<CodeTriple> headerPicks = HeaderCodeTriples(exportForm);
+    QList<ui::GridColumn> codeColumns;
+    for (const CodeTriple& t : headerPicks)
+        codeColumns << ui::GridColumn::text(t.nameField, t.caption, true);
+    DeclCodeGrids codes;
+    codes.model = new ui::DataSetModel(&form);
+    codes.model->setDataSet(&header);
+    codes.model->setColumns(codeColumns);
+    codes.model->setReadOnly(true);
+    codes.grid = NewCodesGrid(&form, codes.model);
+    auto valueOf = [](db::DataSet& rows) {
+        return [&rows](int row, const QString& field) {
+            return row >= 0 && row < rows.rowCount() ? rows.value(row, field) : QVariant();
+        };
+    };
+    BindCodePicks(conn, *codes.grid, *codes.model, headerPicks, valueOf(header),
+                  [chosen](int row, const CodeTriple& t, const ui::LookupRow& code) { chosen(true, row, t, code); }, op);
+    BindCodePicks(conn, *form.linesGrid(), *form.linesModel(), LineCodeTriples(exportForm), valueOf(lines),
+                  [chosen](int row, const CodeTriple& t, const ui::LookupRow& code) { chosen(false, row, t, code); }, op);
+    QObject::connect(&form, &ui::DocumentForm::editingChanged, codes.grid, [codes](bool editing) {
+        codes.model->reload();
+        codes.model->setReadOnly(!editing);
+        codes.grid->setReadOnly(!editing);
+    });
+    return codes;
 }
 
 } // namespace tarn::customs

@@ -12,7 +12,7 @@
 
 namespace tarn { class Operator; }
 namespace tarn::db { class Connection; class DataSet; }
-namespace tarn::ui { class DataSetModel; class GridView; }
+namespace tarn::ui { class DataSetModel; class DocumentForm; class GridView; }
 
 namespace tarn::customs {
 
@@ -73,5 +73,15 @@ ui::GridView* NewCodesGrid(QWidget* parent, ui::DataSetModel* model);
 // Puts a DeclCodeDelegate on each triple's name column of a grid over `model`'s rows.
 void BindCodePicks(db::Connection& conn, ui::GridView& grid, const ui::DataSetModel& model, const QList<CodeTriple>& triples,
                    const DeclCodeDelegate::ValueOf& valueOf, const DeclCodeDelegate::Chosen& chosen, Operator* op);
+
+// The code picks of a declaration document form: the one-row grid of its header's codes (the
+// caller places it) and the picks on its lines grid, both editable only while the form edits.
+struct DeclCodeGrids {
+    ui::GridView* grid = nullptr;
+    ui::DataSetModel* model = nullptr;
+};
+using DeclCodeChosen = std::function<void(bool header, int row, const CodeTriple& triple, const ui::LookupRow& code)>;
+DeclCodeGrids AttachDeclCodePicks(ui::DocumentForm& form, db::Connection& conn, db::DataSet& header, db::DataSet& lines,
+                                  bool exportForm, const DeclCodeChosen& chosen, Operator* op);
 
 } // namespace tarn::customs

@@ -32,33 +32,13 @@ TDeclPreparePage::TDeclPreparePage(TdmUpdata& dm, PreparedDeclaration& data, boo
     setStateTexts({{QString::fromLatin1(DeclState::Prepared), QStringLiteral("报关准备")},
                    {QString::fromLatin1(DeclState::ToFile), QStringLiteral("待报关")}});
 
-    const QList<CodeTriple> headerPicks = HeaderCodeTriples(exportForm);
-    QList<ui::GridColumn> codeColumns;
-    for (const CodeTriple& t : headerPicks)
-        codeColumns << ui::GridColumn::text(t.nameField, t.caption, true);
-    codesModel_ = new ui::DataSetModel(this);
-    codesModel_->setDataSet(&data.header());
-    codesModel_->setColumns(codeColumns);
-    codesModel_->setReadOnly(true);
-    codes_ = NewCodesGrid(this, codesModel_);
+    const DeclCodeGrids codes = AttachDeclCodePicks(*this, dm.Data_01(), data.header(), data.lines(), exportForm,
+        [this](bool header, int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(header, row, t, code); }, &op());
+    codes_ = codes.grid;
+    codesModel_ = codes.model;
     keepLayout(*codes_);
     setMainPanel(codes_);
-    auto valueOf = [this](bool header) {
-        return [this, header](int row, const QString& field) {
-            db::DataSet& rows = header ? data_.header() : data_.lines();
-            return row >= 0 && row < rows.rowCount() ? rows.value(row, field) : QVariant();
-        };
-    };
-    BindCodePicks(dm.Data_01(), *codes_, *codesModel_, headerPicks, valueOf(true),
-                  [this](int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(true, row, t, code); }, &op());
-    BindCodePicks(dm.Data_01(), *linesGrid(), *linesModel(), LineCodeTriples(exportForm), valueOf(false),
-                  [this](int row, const CodeTriple& t, const ui::LookupRow& code) { codeChosen(false, row, t, code); }, &op());
     connect(this, &ui::DocumentForm::documentShown, this, [this] { codesModel_->reload(); });
-    connect(this, &ui::DocumentForm::editingChanged, this, [this](bool editing) {
-        codesModel_->reload();
-        codesModel_->setReadOnly(!editing);
-        codes_->setReadOnly(!editing);
-    });
     // Deleting and passing on go through the list page, which gives an order its quantities
     // back and submits in one transaction.
     for (ui::DocumentAction a : {ui::DocumentAction::Delete, ui::DocumentAction::Submit})
