@@ -18,11 +18,12 @@ namespace {
 constexpr int Base = 3000000;      // keys of the bench's orders and lines
 constexpr int Orders = 1500, PerOrder = 6;
 constexpr int HotLines = 8;        // lines every dispatcher schedules (orders 1 and 2)
-constexpr int BareBase = Base + 500000;
 constexpr double HotPlan = 1e6;
 
 std::once_flag prepared;
-std::atomic<int> bareKeys{BareBase};
+// Keys of the bare writes count down from -1: the reserved keys of the ticket saves, which
+// may run between two bare runs, never reach them.
+std::atomic<int> bareKeys{0};
 std::atomic<long> failedSaves{0};
 
 void Prepare()
@@ -141,14 +142,14 @@ void BM_BareWrites(benchmark::State& state)
     auto conn = bench::RefDatabase::Get().db().connect();
     bench::RunRetriedWrites(state, "saves_per_s", failedSaves, "a ticket save failed 200 times", [&] {
         db::Transaction tx(*conn);
-        const int header = ++bareKeys;
+        const int header = --bareKeys;
         conn->exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, doc_Code, EquipCode) VALUES (?, 'BARE', 'M1')"), {header});
         for (int i = HotLines / 2 + 1; i <= HotLines; ++i) {
             conn->exec(QStringLiteral("UPDATE WIP_LINES SET QTY_HAVE_SCHDULED = COALESCE(QTY_HAVE_SCHDULED, 0) + 1 WHERE ID = ?"),
                        {Base + i});
             conn->exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_LINE_ID, WIP_ID, QTY_ACTUAL_Schedule, HasChanged) "
                                       "VALUES (?, ?, ?, ?, 1, 'N')"),
-                       {++bareKeys, header, Base + i, Base + 2});
+                       {--bareKeys, header, Base + i, Base + 2});
         }
         tx.commit();
     });
