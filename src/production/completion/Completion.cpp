@@ -580,6 +580,9 @@ int Completion::RemoveProposals()
     int removed = conn.exec(QStringLiteral("DELETE FROM WIP_Main WHERE CUR_State IN ('00', '01')"));
     removed += conn.exec(QStringLiteral("DELETE FROM WIP_LINES WHERE NOT EXISTS (SELECT 1 FROM WIP_Main m WHERE m.id = "
                                         "WIP_LINES.MAIN_ID)"));
+    // The tool ties of the removed lines go with them, as a cancelled planning run leaves none.
+    conn.exec(QStringLiteral("DELETE FROM WIP_LINES_TIE_ADD WHERE NOT EXISTS (SELECT 1 FROM WIP_LINES l WHERE l.ID = "
+                             "WIP_LINES_TIE_ADD.WIP_LINE_ID)"));
     tx.commit();
     return removed;
 }

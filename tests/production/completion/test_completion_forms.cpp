@@ -196,11 +196,15 @@ TEST_F(CompletionForms, OpeningWithRescheduleOnRemovesProposalsAndChecksTheOptio
     order(2, QStringLiteral("01"));
     line(21, 2, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 12);
     line(31, 77, 10, QStringLiteral("T1"), QStringLiteral("E1"), 1, 12); // its order is gone
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES_TIE_ADD (WIP_LINE_ID, TIE_ID) SELECT ID, 5 FROM WIP_LINES"));
     dm->GlobalParams().SetSys513060(true);
     TfrmMESWKFNSHIN form(*dm);
     EXPECT_TRUE(form.chkUpdTime->isChecked());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")), 1);
+    // Only the remaining line keeps its tool tie.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES_TIE_ADD t JOIN WIP_LINES l ON l.ID = t.WIP_LINE_ID")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES_TIE_ADD")), 1);
     dm->GlobalParams().SetViaInternet(true);
     TfrmMESWKFNSHIN remote(*dm);
     EXPECT_FALSE(remote.chkUpdTime->isChecked());
