@@ -200,6 +200,8 @@ void CreateDemoCompany(db::Connection& conn)
         {8, 2, "10101", "机加车间"}, {9, 2, "10102", "装配车间"},
     };
     db::Transaction tx(conn);
+    // The root of the department tree is the company: its name heads the printed books.
+    conn.exec(QStringLiteral("UPDATE dept SET NAME = '塔恩精密机械有限公司' WHERE ID = 1"));
     for (const Dept& d : depts) {
         conn.exec(QStringLiteral("INSERT INTO dept (ID, PARENT, CODE, NAME) VALUES (?, ?, ?, ?)"),
                   {d.id, d.parent, QString::fromUtf8(d.code), QString::fromUtf8(d.name)});

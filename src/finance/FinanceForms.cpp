@@ -7,6 +7,7 @@
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/TfrmCredIMPCW.h"
+#include "finance/ledgers/LedgerBookForms.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/payables/PayableForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
@@ -69,6 +70,7 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(TfrmFNBASSET::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBASSET(dm, parent); }));
     RegisterPayableForms(registry);
+    RegisterLedgerBookForms(registry);
 }
 
 } // namespace tarn::finance

@@ -32,6 +32,8 @@ public:
     TARN_PROPERTY(QString, VenOrCusCode, {})
     TARN_PROPERTY(int, LoginLogID, 0)
     TARN_PROPERTY(QString, ComputerName, {})
+    // The company name printed in report titles: the name of the department tree's root.
+    TARN_PROPERTY(QString, CompanyName, {})
     TARN_PROPERTY(QString, AppServerHost, {})
     TARN_PROPERTY(bool, UseAppServer, false)
     TARN_PROPERTY(bool, ViaInternet, false)

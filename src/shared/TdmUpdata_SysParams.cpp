@@ -577,6 +577,8 @@ void TdmUpdata::LoadSysParams()
         const auto it = rows.constFind(e.id);
         Apply(e, loader, it == rows.constEnd() ? nullptr : &*it);
     }
+    GlobalParams().SetCompanyName(
+        Data_01().scalar(QStringLiteral("SELECT NAME FROM dept WHERE PARENT = 0 ORDER BY ID")).toString().trimmed());
 }
 
 bool TdmUpdata::GetSysRow990020(QString& host, QString& user, QString& folder, QString& password)
