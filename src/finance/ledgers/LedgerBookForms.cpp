@@ -62,7 +62,7 @@ db::DataSet Ordered(db::Connection& conn, const LedgerQuery& q)
 // --- 凭证汇总表 ---------------------------------------------------------------------------------
 
 TfrmFNRTCRTGTH::TfrmFNRTCRTGTH(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFNRTCRTGTH", QStringLiteral("凭证汇总表"), parent)
+    : TLedgerBookForm(dm, "frmFNRTCRTGTH", QStringLiteral("科目汇总表"), parent)
 {
     const QDate today = dm.Today().date();
     addRange(FirstOfMonth(today), FirstOfMonth(today).addMonths(1).addDays(-1));
@@ -96,7 +96,7 @@ bool TfrmFNRTCRTGTH::BitBtn1Click()
 // --- 总帐 -----------------------------------------------------------------------------------------
 
 TfrmFNRTTALOUT::TfrmFNRTTALOUT(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFNRTTALOUT", QStringLiteral("科目总帐"), parent)
+    : TLedgerBookForm(dm, "frmFNRTTALOUT", QStringLiteral("总账"), parent)
 {
     const int lastYear = dm.Today().date().year() - 1;
     addRange(QDate(lastYear, 1, 1), QDate(lastYear, 12, 31));
@@ -171,7 +171,7 @@ void PostedLineFormats(ui::GridView& grid, bool journal)
 } // namespace
 
 TfrmFNRTDTLOUT::TfrmFNRTDTLOUT(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFNRTDTLOUT", QStringLiteral("明细帐"), parent)
+    : TLedgerBookForm(dm, "frmFNRTDTLOUT", QStringLiteral("明细账"), parent)
 {
     const int lastYear = dm.Today().date().year() - 1;
     addRange(QDate(lastYear, 1, 1), QDate(lastYear, 12, 31));
@@ -219,7 +219,7 @@ bool TfrmFNRTDTLOUT::btnPrintClick()
 // --- 日记帐 ---------------------------------------------------------------------------------------
 
 TfrmFNRTDAYOUT::TfrmFNRTDAYOUT(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFNRTDAYOUT", QStringLiteral("科目日记帐"), parent)
+    : TLedgerBookForm(dm, "frmFNRTDAYOUT", QStringLiteral("日记账"), parent)
 {
     const QDate first = FirstOfMonth(dm.Today().date()).addMonths(-1);
     addRange(first, first.addMonths(1).addDays(-1));
@@ -251,7 +251,7 @@ bool TfrmFNRTDAYOUT::BitBtn1Click()
 // --- 科目汇总表 / 外币汇总表 -----------------------------------------------------------------------
 
 TfrmFNRTMNYE::TfrmFNRTMNYE(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFNRTMNYE", QStringLiteral("科目余额汇总表"), parent)
+    : TLedgerBookForm(dm, "frmFNRTMNYE", QStringLiteral("资金日报"), parent)
 {
     dtpMonth = new QDateEdit(dm.Today().date().addDays(-1));
     dtpMonth->setObjectName(QStringLiteral("dtpMonth"));
@@ -285,7 +285,7 @@ void TfrmFNRTMNYE::BitBtn1Click()
 // --- 多栏帐 ---------------------------------------------------------------------------------------
 
 TfrmFNRTMLTCOL::TfrmFNRTMLTCOL(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFNRTMLTCOL", QStringLiteral("多栏帐"), parent)
+    : TLedgerBookForm(dm, "frmFNRTMLTCOL", QStringLiteral("多栏账"), parent)
 {
     const QDate first = FirstOfMonth(dm.Today().date()).addMonths(-1);
     addRange(first, first.addMonths(1).addDays(-1));
@@ -362,7 +362,7 @@ void FillCombo(QComboBox& box, db::Connection& conn, const LedgerQuery& q, const
 } // namespace
 
 TfrmFin_KmkindQry::TfrmFin_KmkindQry(TdmUpdata& dm, QWidget* parent)
-    : TLedgerBookForm(dm, "frmFin_KmkindQry", QStringLiteral("按科目及单位查询"), parent)
+    : TLedgerBookForm(dm, "frmFin_KmkindQry", QStringLiteral("科目类别查询"), parent)
 {
     cbbAccount = new QComboBox;
     cbbAccount->setObjectName(QStringLiteral("cbbAccount"));
