@@ -62,6 +62,8 @@ public:
     TARN_PROPERTY(bool, SoLineSupplyRefresh, false)
     TARN_PROPERTY(bool, ForecastInsertOn, false)
     TARN_GETTER_ONLY(int, ForecastType, 0)
+    // The company name printed in report and statement titles.
+    TARN_PROPERTY(QString, CompanyName, {})
 
 public:
     // True once a login has opened a session row.
