@@ -10,6 +10,8 @@
 #include <cmath>
 
 using namespace tarn;
+using finance::FormulaStatement;
+using finance::StatementKind;
 
 namespace {
 
