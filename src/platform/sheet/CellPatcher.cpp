@@ -18,7 +18,7 @@ using detail::IsRelType;
 using detail::Relationship;
 
 // The worksheet part of each sheet, in workbook order (empty for a chart sheet).
-bool SheetParts(const QString& path, QStringList* parts, QString* error)
+bool SheetParts(const QString& path, QStringList* parts, QString* workbook, QString* error)
 {
     detail::ZipArchive zip;
     if (!zip.open(path, error))
@@ -33,6 +33,7 @@ bool SheetParts(const QString& path, QStringList* parts, QString* error)
             if (IsRelType(rel, u"officeDocument"))
                 workbookPart = rel.target;
     }
+    *workbook = workbookPart;
     detail::WorkbookInfo info;
     if (!zip.parseXml(workbookPart, [&](QXmlStreamReader& xml) { info = detail::ParseWorkbook(xml); }, error))
         return false;
@@ -228,12 +229,44 @@ bool ReadEntry(unzFile zip, QByteArray* data)
     return unzCloseCurrentFile(zip) == UNZ_OK && n == 0;
 }
 
+// Asks the spreadsheet program to recalculate every formula when it opens the copy: formulas
+// of the template over patched cells still hold the results saved with the template.
+QByteArray WithFullCalcOnLoad(const QByteArray& xml)
+{
+    QString text = QString::fromUtf8(xml);
+    const qsizetype calc = text.indexOf(QLatin1String("<calcPr"));
+    if (calc >= 0) {
+        const qsizetype end = text.indexOf(u'>', calc);
+        if (end < 0)
+            return xml;
+        const QString tag = text.mid(calc, end - calc);
+        if (tag.contains(QLatin1String("fullCalcOnLoad=")))
+            text.replace(calc, tag.size(), QString(tag).replace(QLatin1String("fullCalcOnLoad=\"0\""),
+                                                                 QLatin1String("fullCalcOnLoad=\"1\"")));
+        else
+            text.insert(calc + 7, QLatin1String(" fullCalcOnLoad=\"1\""));
+        return text.toUtf8();
+    }
+    // calcPr follows the sheets and what may stand after them up to the defined names.
+    qsizetype at = -1;
+    for (const char* close : {"</sheets>", "</functionGroups>", "</externalReferences>", "</definedNames>"}) {
+        const qsizetype p = text.indexOf(QLatin1String(close));
+        if (p >= 0)
+            at = qMax(at, p + qsizetype(qstrlen(close)));
+    }
+    if (at < 0)
+        return xml;
+    text.insert(at, QLatin1String("<calcPr fullCalcOnLoad=\"1\"/>"));
+    return text.toUtf8();
+}
+
 } // namespace
 
 bool PatchWorkbook(const QString& source, const QString& target, const QList<CellPatch>& patches, QString* error)
 {
     QStringList parts;
-    if (!SheetParts(source, &parts, error))
+    QString workbookPart;
+    if (!SheetParts(source, &parts, &workbookPart, error))
         return false;
     QHash<QString, QMap<int, QMap<int, QVariant>>> bySheet; // part name, lower case
     for (const CellPatch& p : patches) {
@@ -285,6 +318,8 @@ bool PatchWorkbook(const QString& source, const QString& target, const QList<Cel
                 break;
             }
             data = patched;
+        } else if (!patches.isEmpty() && QString::fromUtf8(name).compare(workbookPart, Qt::CaseInsensitive) == 0) {
+            data = WithFullCalcOnLoad(data);
         }
         zip_fileinfo zi{};
         zi.dosDate = info.dosDate;

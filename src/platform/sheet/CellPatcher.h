@@ -1,6 +1,8 @@
 // Copies a workbook and replaces the values of chosen cells, leaving everything else as it
 // was: styles (a patched cell keeps its format), the shared strings, the other sheets and
-// every other part of the package. A template report fills its control cells so.
+// every other part of the package; the workbook asks to be recalculated when opened, so that
+// the template's formulas over patched cells show new results. A template report fills its
+// control cells so.
 //
 //   QList<CellPatch> cells{{0, 11, 2, 1250.5}};     // first sheet, C12
 //   if (!PatchWorkbook(templatePath, outputPath, cells, &error)) ... error ...

@@ -10,10 +10,42 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace cell_patcher_test {
 
 using namespace tarn::sheet;
+
+
+// A workbook package of the given parts, as another program would write it.
+bool WriteRawWorkbook(const QString& path, const QList<QPair<const char*, QString>>& parts)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const zipFile z = zipOpen64(name.constData(), APPEND_STATUS_CREATE);
+    if (!z)
+        return false;
+    bool ok = true;
+    for (const auto& [part, text] : parts) {
+        const QByteArray data = text.toUtf8();
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip(z, part, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6) == ZIP_OK
+             && zipWriteInFileInZip(z, data.constData(), unsigned(data.size())) == ZIP_OK && zipCloseFileInZip(z) == ZIP_OK;
+    }
+    return zipClose(z, nullptr) == ZIP_OK && ok;
+}
+
+const char* const RawRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
+const char* const RawWorkbookRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+const char* const RawWorkbookHead =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
 
 class CellPatcherTest : public ::testing::Test {
 protected:
@@ -50,6 +82,19 @@ protected:
             }
         }, &error)) << error.toStdString();
         return xml;
+    }
+    // The fullCalcOnLoad attribute of the workbook's calculation properties ("" without).
+    QString fullCalc(const QString& file)
+    {
+        detail::ZipArchive zip;
+        QString error, value;
+        EXPECT_TRUE(zip.open(file, &error));
+        EXPECT_TRUE(zip.parseXml(QStringLiteral("xl/workbook.xml"), [&](QXmlStreamReader& r) {
+            while (!r.atEnd())
+                if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("calcPr"))
+                    value = r.attributes().value(QLatin1String("fullCalcOnLoad")).toString();
+        }, &error)) << error.toStdString();
+        return value;
     }
     QTemporaryDir dir_;
 };
@@ -95,9 +140,44 @@ TEST_F(CellPatcherTest, ReplacesAndAddsCellsKeepingFormatsAndOtherParts)
     EXPECT_LT(after.indexOf(QStringLiteral("B3/")), after.indexOf(QStringLiteral("C3/")));
     EXPECT_LT(after.indexOf(QStringLiteral("Q3/")), after.indexOf(QStringLiteral("U3/")));
     EXPECT_LT(after.indexOf(QStringLiteral("A6/")), after.indexOf(QStringLiteral("A10/")));
+    EXPECT_EQ(fullCalc(target), QStringLiteral("1")); // formulas over patched cells recalculate
     // The second sheet's part is the same XML.
     EXPECT_EQ(sheetXml(source, QStringLiteral("xl/worksheets/sheet2.xml")),
               sheetXml(target, QStringLiteral("xl/worksheets/sheet2.xml")));
+}
+
+TEST_F(CellPatcherTest, WorkbooksOfOtherProgramsRecalculateOnOpen)
+{
+    const struct {
+        const char* tail;     // of workbook.xml after the sheets
+        const char* sheet;    // the cell data
+        const char* expected; // fullCalcOnLoad after the patch
+    } cases[] = {
+        {"<calcPr calcId=\"191029\"/></workbook>", "<sheetData/>", "1"},
+        {"<definedNames><definedName name=\"x\">S!$A$1</definedName></definedNames></workbook>",
+         "<sheetData><row r=\"2\"/></sheetData>", "1"},
+        {"<calcPr calcId=\"191029\" fullCalcOnLoad=\"0\"/></workbook>",
+         "<sheetData><row r=\"2\"><c r=\"B2\" s=\"0\"><f>1+1</f><v>2</v></c></row></sheetData>", "1"},
+    };
+    for (const auto& t : cases) {
+        const QString source = path(QStringLiteral("raw.xlsx")), target = path(QStringLiteral("raw_out.xlsx"));
+        QFile::remove(source);
+        ASSERT_TRUE(WriteRawWorkbook(
+            source, {{"_rels/.rels", QString::fromLatin1(RawRels)},
+                     {"xl/workbook.xml", QString::fromLatin1(RawWorkbookHead) + QString::fromLatin1(t.tail)},
+                     {"xl/_rels/workbook.xml.rels", QString::fromLatin1(RawWorkbookRels)},
+                     {"xl/worksheets/sheet1.xml",
+                      QStringLiteral("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">%1"
+                                     "</worksheet>").arg(QString::fromLatin1(t.sheet))}}));
+        QString error;
+        ASSERT_TRUE(PatchWorkbook(source, target, {{0, 1, 1, 12.5}, {0, 1, 0, QStringLiteral("前")}}, &error))
+            << t.sheet << error.toStdString();
+        EXPECT_EQ(fullCalc(target), QLatin1String(t.expected)) << t.tail;
+        WorkbookReader book;
+        ASSERT_TRUE(book.open(target)) << book.errorString().toStdString();
+        EXPECT_EQ(book.sheet(0).cell(1, 1).toDouble(), 12.5) << t.sheet; // a formula gives way to the value
+        EXPECT_EQ(book.sheet(0).text(1, 0), QStringLiteral("前")) << t.sheet;
+    }
 }
 
 TEST_F(CellPatcherTest, NoPatchesGiveACopy)
@@ -109,6 +189,7 @@ TEST_F(CellPatcherTest, NoPatchesGiveACopy)
     WorkbookReader book;
     ASSERT_TRUE(book.open(target));
     EXPECT_EQ(book.sheet(0).cell(2, 2).toDouble(), 7);
+    EXPECT_EQ(fullCalc(target), fullCalc(source));
 }
 
 TEST_F(CellPatcherTest, RefusalsLeaveTheTargetAlone)
