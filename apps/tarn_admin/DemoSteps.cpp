@@ -85,6 +85,7 @@
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
 #include "DemoPayables.h"
+#include "DemoStatements.h"
 #include "DemoOperationReadings.h"
 #include "platform/db/Connection.h"
 
@@ -181,6 +182,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
+    AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
 }
 
 } // namespace tarn

@@ -10,6 +10,7 @@
 #include "finance/ledgers/LedgerBookForms.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/payables/PayableForms.h"
+#include "finance/statements/StatementForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -71,6 +72,7 @@ void RegisterForms(FormRegistry& registry)
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBASSET(dm, parent); }));
     RegisterPayableForms(registry);
     RegisterLedgerBookForms(registry);
+    RegisterStatementForms(registry);
 }
 
 } // namespace tarn::finance
