@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QtCharts/QChartView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -102,7 +103,10 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
     // The control chart of the readings, as the lot trace or the desks open it.
     auto spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
     spc->show();
+    spc->showResultPage(spc->chartPage);
     spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
+    // The chart page shown is drawn anew by the query.
+    EXPECT_EQ(static_cast<QChartView*>(spc->upperChart)->chart()->title(), QStringLiteral("Xbar-R 均值图"));
     EXPECT_EQ(spc->rowCount(), 1);
     ASSERT_TRUE(spc->Computed());
     EXPECT_EQ(spc->Result().chart, SpcChart::XbarR);
