@@ -38,7 +38,7 @@ std::atomic<long> closedTwice{0};
 
 std::vector<int> ClientCounts()
 {
-    return test::CurrentKind() == db::Kind::PostgreSQL ? std::vector<int>{1, MaxClients} : std::vector<int>{1};
+    return bench::OneAndManyClients(MaxClients);
 }
 
 // The ticket line of client `client` on routing line `hot` (0..3).
@@ -108,20 +108,12 @@ bool Ready(benchmark::State& state)
 template <class Inspect>
 void InspectLoop(benchmark::State& state, std::atomic<int>& next, int pool, Inspect inspect)
 {
-    long done = 0;
-    for (auto _ : state) {
-        const int at = next++;
-        if (at >= poolSize) {
-            Fault("reports", QStringLiteral("no report left"));
-            continue;
-        }
-        QString why;
+    bench::RunPool(state, next, poolSize, "reports_per_s", [&](int at, QString& why) {
         if (inspect(ReportOf(pool, at), why))
-            ++done;
-        else
-            Fault("inspection", QStringLiteral("report %1: %2").arg(ReportOf(pool, at)).arg(why));
-    }
-    state.counters["reports_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+            return true;
+        why = QStringLiteral("report %1: %2").arg(ReportOf(pool, at)).arg(why);
+        return false;
+    });
 }
 
 void BM_BareInspect(benchmark::State& state)
