@@ -143,6 +143,34 @@ void RunRetriedWrites(benchmark::State& state, const char* counter, std::atomic<
     state.counters[counter] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
+// Each iteration takes the next number of a pool of `size` items shared by the run's clients
+// (the documents waiting, one per write) and hands it to `one`, which returns false with the
+// reason for one that failed: a fault, as is a pool used up. The counter `counter` is the rate
+// of the items that went through.
+template <class One>
+void RunPool(benchmark::State& state, std::atomic<int>& next, int size, const char* counter, One one)
+{
+    long done = 0;
+    for (auto _ : state) {
+        const int at = next++;
+        QString why;
+        if (at >= size)
+            Fault("pool", QStringLiteral("nothing left in the pool of %1").arg(size));
+        else if (one(at, why))
+            ++done;
+        else
+            Fault("write", why);
+    }
+    state.counters[counter] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+// The clients of a program whose writes meet on the same rows: 1, and `many` on PostgreSQL
+// (SQLite has one writer at a time).
+inline std::vector<int> OneAndManyClients(int many)
+{
+    return test::CurrentKind() == db::Kind::PostgreSQL ? std::vector<int>{1, many} : std::vector<int>{1};
+}
+
 // A fault unless the check holds.
 inline void Check(bool good, const char* what, const QString& detail)
 {

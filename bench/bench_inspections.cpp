@@ -48,7 +48,7 @@ std::atomic<long> postedTwice{0};
 
 std::vector<int> ClientCounts()
 {
-    return test::CurrentKind() == db::Kind::PostgreSQL ? std::vector<int>{1, MaxClients} : std::vector<int>{1};
+    return bench::OneAndManyClients(MaxClients);
 }
 
 // The split of request r: every tenth refused for rework, the others passed with a degraded
@@ -143,20 +143,12 @@ bool Ready(benchmark::State& state)
 void InspectLoop(benchmark::State& state, std::atomic<int>& next, int poolStart,
                  const std::function<bool(int r, QString& why)>& inspect)
 {
-    long done = 0;
-    for (auto _ : state) {
-        const int at = next++;
-        if (at >= poolSize) {
-            Fault("requests", QStringLiteral("no request left"));
-            continue;
-        }
-        QString why;
+    bench::RunPool(state, next, poolSize, "inspections_per_s", [&](int at, QString& why) {
         if (inspect(poolStart + at, why))
-            ++done;
-        else
-            Fault("inspection", QStringLiteral("request %1: %2").arg(KeyBase + poolStart + at).arg(why));
-    }
-    state.counters["inspections_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+            return true;
+        why = QStringLiteral("request %1: %2").arg(KeyBase + poolStart + at).arg(why);
+        return false;
+    });
 }
 
 void BM_BareInspect(benchmark::State& state)

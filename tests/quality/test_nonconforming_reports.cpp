@@ -1,8 +1,10 @@
 // Resolution of non-conforming reports on both databases: rework everything, submit to the
 // manager, accept, scrap everything only when the scraps add up, each only from the state its
-// desk lists, nothing without the edit right, and the search text bound.
+// desk lists, nothing without the edit right, and the search text bound; each desk's editable
+// columns written only while the report waits on it, never below 0.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "quality/nonconform/NonconformingReports.h"
 #include "shared/TGlobalParams.h"
@@ -128,4 +130,62 @@ TEST_F(NonconformingTest, WithoutTheEditRightNothingChangesAndSearchIsBound)
     EXPECT_EQ(text("Pass_RESULT"), QStringLiteral("UNPASS"));
     EXPECT_EQ(listed(ResolutionDesk::Staff, QStringLiteral("轴")), QStringList{QStringLiteral("31")});
     EXPECT_TRUE(listed(ResolutionDesk::Staff, QStringLiteral("x' OR '1'='1")).isEmpty());
+}
+
+TEST_F(NonconformingTest, DeskEditsItsOwnColumnsOfAReportStillOnTheDesk)
+{
+    if (IsSkipped())
+        return;
+    NonconformingReports staff(*dm, ResolutionDesk::Staff), manager(*dm, ResolutionDesk::Manager);
+    const QString negative = dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG01"));
+    const QString gone = dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG02"));
+    const QString notHere = dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG03"));
+    ASSERT_FALSE(negative.isEmpty());
+    // What each desk writes or refuses, in order on the staff's report 31 (a refusal leaves
+    // the column as it was).
+    const struct {
+        NonconformingReports* desk;
+        const char* field;
+        QVariant value;
+        QString refusal;    // empty: written
+        QVariant stored;    // when written
+    } cases[] = {
+        {&staff, "QTY_CHECK_PASSED", 7.0, {}, 7.0},
+        {&staff, "qtychkerr", 1.0, {}, 1.0},             // the grid's field names are matched without case
+        {&staff, "ScrapNum", QVariant(), {}, 0.0},       // a blank quantity is none
+        {&staff, "QYT_ErrOther", -1.0, negative, {}},
+        {&staff, "QualityFine", -0.5, negative, {}},
+        {&staff, "QualityFine", 50.0, {}, 50.0},
+        {&staff, "checkManName", QStringLiteral("王检"), {}, QStringLiteral("王检")},
+        {&staff, "checkComment", QStringLiteral("外径超差"), {}, QStringLiteral("外径超差")},
+        {&staff, "Pass_RESULT", QStringLiteral("PASS"), notHere, {}},
+        {&manager, "QtyChkErr", 3.0, gone, {}},         // not on the manager's desk yet
+    };
+    for (const auto& t : cases) {
+        const QByteArray field(t.field);
+        const auto stored = [&] {
+            return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = 31").arg(QString::fromLatin1(t.field))).toString();
+        };
+        const QString before = stored();
+        QString said;
+        try {
+            t.desk->writeValue(c(), 31, QString::fromLatin1(t.field), t.value);
+        } catch (const db::DbError& e) {
+            said = e.message();
+        }
+        EXPECT_EQ(said, t.refusal) << field.constData();
+        EXPECT_EQ(stored(), t.refusal.isEmpty() ? t.stored.toString() : before) << field.constData();
+    }
+
+    // Submitted, the report takes the manager's scraps but no longer the staff's split.
+    ASSERT_EQ(staff.Submit(31), ResolutionOutcome::Done);
+    EXPECT_NO_THROW(manager.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 4.0));
+    EXPECT_DOUBLE_EQ(num("QtyChkErr"), 4);
+    EXPECT_THROW(manager.writeValue(c(), 31, QStringLiteral("QTY_CHECK_PASSED"), 0.0), db::DbError);
+    EXPECT_THROW(staff.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 2.0), db::DbError);
+    EXPECT_DOUBLE_EQ(num("QTY_CHECK_PASSED"), 7);
+    // Without the edit right nothing is written.
+    dm->GlobalParams().SetCanEdit(false);
+    EXPECT_THROW(manager.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 5.0), db::DbError);
+    EXPECT_DOUBLE_EQ(num("QtyChkErr"), 4);
 }

@@ -1,15 +1,20 @@
 // The operation inspection windows driven offscreen on both databases: a report inspected
 // from its query to its save with typed readings (bad input refused with its text), a
-// nonconforming report reworked off the staff's desk, and the control chart of the readings.
+// nonconforming report reworked off the staff's desk after its cells are edited, the picture of
+// a characteristic, and the control chart of the readings.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "quality/nonconform/TfrmQTECHCTRL.h"
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
+#include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QtCharts/QChartView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,6 +59,11 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
 {
     if (IsSkipped())
         return;
+    // The characteristic has a picture and a note.
+    QImage drawing(40, 30, QImage::Format_RGB32);
+    drawing.fill(Qt::blue);
+    c().exec(QStringLiteral("INSERT INTO BOM_Items_Technics_special_Image (id, ImageData) VALUES (7, ?)"), {EncodeJpeg(drawing)});
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics_special SET ImageID = 7, DESCRIPTION = '千分尺测三处' WHERE id = 601"));
     auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
     form->show();
     EXPECT_EQ(form->rowCount(), 0) << "empty until the first query";
@@ -61,6 +71,9 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
     EXPECT_EQ(form->dtTo->date(), QDate(2024, 6, 14));
     form->btnFindClick();
     ASSERT_EQ(form->rowCount(), 1);
+    EXPECT_FALSE(form->picture().IsEmpty());
+    EXPECT_EQ(form->pages()->currentWidget(), form->pnlPicture);
+    EXPECT_EQ(form->pages()->tabText(form->pages()->indexOf(form->pnlPicture)), QStringLiteral("检测说明：千分尺测三处"));
     ASSERT_TRUE(form->btnStartClick()) << op.lastText().toStdString();
     EXPECT_TRUE(form->collector().Collecting());
 
@@ -90,7 +103,10 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
     // The control chart of the readings, as the lot trace or the desks open it.
     auto spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
     spc->show();
+    spc->showResultPage(spc->chartPage);
     spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
+    // The chart page shown is drawn anew by the query.
+    EXPECT_EQ(static_cast<QChartView*>(spc->upperChart)->chart()->title(), QStringLiteral("Xbar-R 均值图"));
     EXPECT_EQ(spc->rowCount(), 1);
     ASSERT_TRUE(spc->Computed());
     EXPECT_EQ(spc->Result().chart, SpcChart::XbarR);
@@ -108,6 +124,17 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
     staff->show();
     ASSERT_EQ(staff->rowCount(), 1);
     EXPECT_EQ(staff->btnScrapAll, nullptr) << "scrapping is the manager's";
+    // Cells typed into the list are written at once; a negative one is refused with its text.
+    ui::ListRowsModel* rows = staff->listRows();
+    const auto type = [rows](const char* field, const QVariant& value) {
+        return rows->setData(rows->index(0, rows->columnOf(QString::fromLatin1(field))), value, Qt::EditRole);
+    };
+    EXPECT_TRUE(type("checkComment", QStringLiteral("外径超差")));
+    EXPECT_EQ(reportColumn("checkComment"), QStringLiteral("外径超差"));
+    EXPECT_FALSE(type("QtyChkErr", -2));
+    EXPECT_TRUE(op.lastText().endsWith(dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG01")))) << op.lastText().toStdString();
+    EXPECT_EQ(reportColumn("QtyChkErr").toDouble(), 0);
+    EXPECT_FALSE(rows->flags(rows->index(0, rows->columnOf(QStringLiteral("Pass_RESULT")))) & Qt::ItemIsEditable);
     op.answerConfirm(true);
     EXPECT_TRUE(staff->btnReworkAllClick());
     EXPECT_EQ(staff->rowCount(), 0);
@@ -117,6 +144,7 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
     dm->GlobalParams().SetCanEdit(false);
     auto manager = std::make_unique<TfrmQTECHCTRL_A>(*dm);
     EXPECT_FALSE(manager->btnScrapAll->isEnabled());
+    EXPECT_TRUE(manager->grid()->isReadOnly());
 }
 
 } // namespace

@@ -271,10 +271,11 @@ int Completion::NewRecord(int oporId, QString* refusal)
     QString check = plain ? QString() : CmpTxt(line, "stepndtechcheck").left(1);
     if (check.isNull())
         check = QStringLiteral("");
+    // A new record passes until an inspection finds it non-conforming.
     conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, OP_ID, OperatorManCode, "
                              "OperatorManName, Calcula_rate, CREATION_DATE, ActStart_time, ActEnd_time, NdTechCheck, UNIT_PRICE, "
-                             "CREATED_BY, ActFinishQty, ActUsedHour, RemderAsk) VALUES (?, ?, ?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, "
-                             "?, ?)")
+                             "CREATED_BY, ActFinishQty, ActUsedHour, RemderAsk, Pass_RESULT) VALUES (?, ?, ?, ?, ?, ?, ?, %1, ?, ?, ?, "
+                             "?, ?, ?, ?, ?, 'PASS')")
                   .arg(conn.dialect().now()),
               {id, oporId, line.value(QStringLiteral("wip_line_id")), line.value(QStringLiteral("headoperatorid")),
                line.value(QStringLiteral("headoperatorcode")), line.value(QStringLiteral("headoperatorname")),

@@ -1,5 +1,6 @@
 #include "NonconformingReports.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "shared/TGlobalParams.h"
@@ -8,6 +9,51 @@
 #include <QVariant>
 
 namespace tarn::quality {
+
+namespace {
+const QStringList ResolutionTextFields{QStringLiteral("QualityFineComment"), QStringLiteral("checkManName"),
+                                       QStringLiteral("checkComment")};
+} // namespace
+
+QStringList NonconformingReports::EditableFields() const
+{
+    QStringList fields;
+    if (desk_ == Desk::Staff)
+        fields << QStringLiteral("ActFinishQty") << QStringLiteral("QTY_CHECK_PASSED") << QStringLiteral("QTY_CONCESSION")
+               << QStringLiteral("ReclaimNum");
+    fields << QStringLiteral("QtyChkErr") << QStringLiteral("ScrapNum") << QStringLiteral("QYT_ErrOther") << QStringLiteral("QualityFine");
+    return fields + ResolutionTextFields;
+}
+
+void NonconformingReports::writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value)
+{
+    const QString section = QStringLiteral("frmQTECHCTRL");
+    QString column;
+    for (const QString& f : EditableFields())
+        if (f.compare(field, Qt::CaseInsensitive) == 0)
+            column = f;
+    if (column.isEmpty() || !CanEdit())
+        throw db::DbError(dm_.GetMsg(section, QStringLiteral("MSG03")));
+    QVariant stored = value;
+    if (!ResolutionTextFields.contains(column)) {
+        bool number = true;
+        const double v = value.isNull() || value.toString().trimmed().isEmpty() ? 0.0 : value.toDouble(&number);
+        if (!number || v < 0)
+            throw db::DbError(dm_.GetMsg(section, QStringLiteral("MSG01")));
+        stored = v;
+    }
+    // Only while the report waits on this desk: one resolved meanwhile is left as it is.
+    QString sql = QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET %1 = ? WHERE id = ? AND Pass_RESULT = ?").arg(column);
+    if (desk_ == Desk::Staff)
+        sql += QStringLiteral(" AND NdTechCheck = 'Y' AND HaveChecked = 'Y'");
+    if (conn.exec(sql, {stored, key, State()}) == 0)
+        throw db::DbError(dm_.GetMsg(section, QStringLiteral("MSG02")));
+}
+
+int NonconformingReports::writeAll(db::Connection&, const ui::ListSelection&, const QString&, const QVariant&)
+{
+    return 0;
+}
 
 QString NonconformingReports::ListSql(const QString& search, QVariantList& values) const
 {

@@ -3,8 +3,11 @@
 // result, sends everything to rework, or scraps everything. Each resolution moves the report
 // from the state its desk lists in one conditional statement, so a report another desk has
 // resolved meanwhile is left alone, and a resolved report counts in the totals again.
+// The desk's editable columns are written through the same object, one value at a time.
 #pragma once
+#include "platform/ui/ListEdits.h"
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace tarn {
@@ -13,7 +16,7 @@ class TdmUpdata;
 
 namespace tarn::quality {
 
-class NonconformingReports {
+class NonconformingReports : public ui::ListEdits {
 public:
     enum class Desk { Staff, Manager }; // QTECHCTRL lists 'UNPASS', QTECHCTRLA 'UP'
     enum class Outcome { Done, Declined, Refused, Gone };
@@ -37,6 +40,17 @@ public:
 
     // Recounts the desk's work lists (when the form closes).
     void Recount();
+
+    // The columns the desk edits: the staff correct the split, the processed quantity, the
+    // fine and the inspector's entries; the manager the scraps, the fine and those entries.
+    QStringList EditableFields() const;
+    // One value of a report still on the desk, with the edit right; a quantity or a fine below
+    // 0, a column the desk does not edit or a report resolved meanwhile is refused (db::DbError
+    // with the message's text) and nothing is written. A blank quantity is 0.
+    QString table() const override { return QStringLiteral("WIP_TECH_OPOR_Detail"); }
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+    // Rows are changed one at a time.
+    int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
 
 private:
     struct Line { int opor = 0, line = 0; };

@@ -16,22 +16,34 @@ namespace {
 
 using ui::GridColumn;
 
-QList<GridColumn> NonconformingColumns()
+// `editable`: the columns the desk edits.
+QList<GridColumn> NonconformingColumns(const QStringList& editable)
 {
+    const auto ed = [&editable](const char* field) { return editable.contains(QString::fromLatin1(field)); };
     return {GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("项目编码")),
             GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("项目名称")),
-            GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
-            GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
+            GridColumn::number(QStringLiteral("QTY_PLAN"), QStringLiteral("计划数量")),
             GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
             GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+            GridColumn::number(QStringLiteral("ActFinishQty"), QStringLiteral("加工数量"), ed("ActFinishQty")),
+            GridColumn::number(QStringLiteral("QtyChkErrSelf"), QStringLiteral("自废")),
+            GridColumn::number(QStringLiteral("QTY_CHECK_PASSED"), QStringLiteral("合格"), ed("QTY_CHECK_PASSED")),
+            GridColumn::number(QStringLiteral("QTY_CONCESSION"), QStringLiteral("让步"), ed("QTY_CONCESSION")),
+            GridColumn::number(QStringLiteral("ReclaimNum"), QStringLiteral("返工"), ed("ReclaimNum")),
+            GridColumn::number(QStringLiteral("QtyChkErr"), QStringLiteral("工废"), ed("QtyChkErr")),
+            GridColumn::number(QStringLiteral("ScrapNum"), QStringLiteral("料废"), ed("ScrapNum")),
+            GridColumn::number(QStringLiteral("QYT_ErrOther"), QStringLiteral("其它"), ed("QYT_ErrOther")),
+            GridColumn::text(QStringLiteral("NdTechCheck"), QStringLiteral("需检验")),
+            GridColumn::text(QStringLiteral("HaveChecked"), QStringLiteral("已检验")),
+            GridColumn::number(QStringLiteral("QualityFine"), QStringLiteral("质量罚款"), ed("QualityFine")),
+            GridColumn::text(QStringLiteral("QualityFineComment"), QStringLiteral("罚款说明"), ed("QualityFineComment")),
+            GridColumn::text(QStringLiteral("checkManName"), QStringLiteral("检验员"), ed("checkManName")),
+            GridColumn::text(QStringLiteral("checkComment"), QStringLiteral("检验说明"), ed("checkComment")),
+            GridColumn::text(QStringLiteral("OperatorManCode"), QStringLiteral("操作工编码")),
             GridColumn::text(QStringLiteral("OperatorManName"), QStringLiteral("操作工")),
-            GridColumn::number(QStringLiteral("ActFinishQty"), QStringLiteral("加工数量")),
-            GridColumn::number(QStringLiteral("QTY_CHECK_PASSED"), QStringLiteral("合格")),
-            GridColumn::number(QStringLiteral("QTY_CONCESSION"), QStringLiteral("让步")),
-            GridColumn::number(QStringLiteral("ReclaimNum"), QStringLiteral("返工")),
-            GridColumn::number(QStringLiteral("QtyChkErr"), QStringLiteral("工废")),
-            GridColumn::number(QStringLiteral("ScrapNum"), QStringLiteral("料废")),
-            GridColumn::number(QStringLiteral("QYT_ErrOther"), QStringLiteral("其它")),
+            GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
+            GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
+            GridColumn::text(QStringLiteral("Equip_NAME"), QStringLiteral("设备")),
             GridColumn::text(QStringLiteral("Pass_RESULT"), QStringLiteral("结果"))};
 }
 
@@ -56,7 +68,11 @@ TfrmQTECHCTRL::TfrmQTECHCTRL(TdmUpdata& dm, NonconformingReports::Desk desk, QWi
     resize(1100, 700);
     filterBar()->setTextFields({QStringLiteral("a.INV_ITEN_CODE"), QStringLiteral("a.INV_ITEM_NAME")});
     grid()->setObjectName(QStringLiteral("dbgrdReports"));
-    setColumns(NonconformingColumns());
+    setColumns(NonconformingColumns(reports_.EditableFields()));
+    // Each edited cell is written at once, while the report still waits on this desk.
+    setEdits(&reports_);
+    for (const QString& f : reports_.EditableFields())
+        setEditable(f, ui::ListWrite::AtOnce);
     setDetail({GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("检测项编码")),
                GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("检测项")),
                GridColumn::number(QStringLiteral("STD_VALUE"), QStringLiteral("标准值")),

@@ -244,6 +244,11 @@ void TfrmQlt_Rpt_StatD::btnQueryClick()
     compute();
     setListQuery(sql, values, QStringLiteral("id"));
     runQuery();
+    // A page already shown shows the new figures (the list fills its own pages only when turned to).
+    if (resultPages()->currentWidget() == chartPage)
+        drawCharts();
+    else if (resultPages()->currentWidget() == explanationPanel->parentWidget())
+        writePanels();
 }
 
 void TfrmQlt_Rpt_StatD::compute()

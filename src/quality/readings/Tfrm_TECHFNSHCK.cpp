@@ -5,8 +5,10 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
+#include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TdmUpdataMedia.h"
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,7 +95,7 @@ QString TechFinishReadingsSelect()
 QString TechFinishCharacteristicsSelect()
 {
     return QStringLiteral("SELECT DISTINCT s.id, s.special_CODE, s.special_NAME, s.UNIT_NAME, s.STD_VALUE, s.LEFT_VALUE, s.RIGHT_VALUE, "
-                          "s.AskChkNum, s.DESCRIPTION, k.TYPE FROM WIP_LINES w JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
+                          "s.AskChkNum, s.DESCRIPTION, s.ImageID, k.TYPE FROM WIP_LINES w JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
                           "JOIN BOM_PDT_items_Technics t ON t.BOM_PDT_ID = i.BOM_ID AND t.SN_NUM = w.TECH_SN_NUM AND t.CODE = w.TechCODE "
                           "JOIN BOM_PDT_items_Technics_special s ON s.Technics_ID = t.id AND s.Inv_item_id = w.INV_ITEM_ID "
                           "LEFT JOIN BAS_Check_special k ON k.CODE = s.special_CODE WHERE w.ID = ?");
@@ -126,7 +129,7 @@ QString Tfrm_TECHFNSHCK::ReportsSql(bool withChecked, bool onlyInspected, const 
 }
 
 Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), inspection_(dm)
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), inspection_(dm), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frm_TECHFNSHCK"));
     setWindowTitle(QStringLiteral("工序完工检验"));
@@ -186,20 +189,24 @@ Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
               TechFinishCharacteristicsSelect(), QStringLiteral("id"));
     setDetailParameter(QStringLiteral("WIP_LINE_ID"));
     detailGrid()->setObjectName(QStringLiteral("grid_Special"));
+    // The picture and the collection panel belong to the current characteristic.
+    setPagesFollowDetail(true);
     connect(detailGrid()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { characteristicShown(); });
 
     // The picture and note of the characteristic.
-    auto* picture = new QWidget(this);
-    auto* pictureLayout = new QVBoxLayout(picture);
-    lblNote = new QLabel(QStringLiteral("检测说明："), picture);
+    pnlPicture = new QWidget(this);
+    pnlPicture->setObjectName(QStringLiteral("pnlPicture"));
+    auto* pictureLayout = new QVBoxLayout(pnlPicture);
+    lblNote = new QLabel(QStringLiteral("检测说明："), pnlPicture);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
-    imgPicture = new QLabel(picture);
+    imgPicture = new ui::PictureBox(pnlPicture);
     imgPicture->setObjectName(QStringLiteral("imgPicture"));
     imgPicture->setMinimumSize(200, 150);
+    BindPicture(*picture_, *imgPicture);
     pictureLayout->addWidget(lblNote);
     pictureLayout->addWidget(imgPicture, 1);
-    addPage(picture, QStringLiteral("图片"), [this](int) { characteristicShown(); });
+    addPage(pnlPicture, QStringLiteral("检测说明："), [this](int) { characteristicShown(); });
 
     // The collection panel.
     auto* panel = new QWidget(this);
@@ -315,7 +322,21 @@ void Tfrm_TECHFNSHCK::characteristicShown()
 {
     const int row = detailCurrentRow();
     const QString note = row < 0 ? QString() : detailModel()->value(row, QStringLiteral("DESCRIPTION")).toString().trimmed();
-    lblNote->setText(QStringLiteral("检测说明：") + note);
+    const QString caption = QStringLiteral("检测说明：") + note;
+    lblNote->setText(caption);
+    const int tab = pages()->indexOf(pnlPicture);
+    pages()->setTabText(tab, caption);
+    const int image = row < 0 ? 0 : detailModel()->value(row, QStringLiteral("ImageID")).toInt();
+    bool loaded = false;
+    if (image <= 0)
+        picture_->Clear();
+    else
+        guarded([&] {
+            loaded = dm_.LoadImageBlob(QStringLiteral("BOM_Items_Technics_special_Image"), QStringLiteral("ImageData"), *picture_, image);
+        });
+    // The picture is shown while no collection needs its panel.
+    if (loaded && !(collector_ && collector_->Collecting()))
+        pages()->setCurrentIndex(tab);
 }
 
 void Tfrm_TECHFNSHCK::showCollection()

@@ -18,7 +18,8 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 
-namespace tarn { class TdmUpdata; class FormRegistry; }
+namespace tarn { class TdmUpdata; class FormRegistry; class TPictureHolder; }
+namespace tarn::ui { class PictureBox; }
 
 namespace tarn::quality {
 
@@ -47,6 +48,8 @@ public:
 
     ReadingCollector& collector() { return *collector_; }
     ReadingSettings settings() const;
+    // The picture of the current characteristic (empty when it has none).
+    const TPictureHolder& picture() const { return *picture_; }
 
     QCheckBox* ckbHaveChked = nullptr;
     QCheckBox* ckbOnlySubAld = nullptr;
@@ -59,7 +62,8 @@ public:
     QToolButton* btnSave = nullptr;
     QToolButton* btnRecheck = nullptr;
     QLabel* lblNote = nullptr;
-    QLabel* imgPicture = nullptr;
+    QWidget* pnlPicture = nullptr;
+    ui::PictureBox* imgPicture = nullptr;
     QLabel* lblRequired = nullptr;
     QLabel* lblSampleNo = nullptr;
     QSpinBox* spnSample = nullptr;
@@ -84,6 +88,7 @@ private:
     TdmUpdata& dm_;
     OperationInspection inspection_;
     std::unique_ptr<ReadingCollector> collector_;
+    std::unique_ptr<TPictureHolder> picture_;
     int collectingReport_ = 0;
     QString searchField_ = QStringLiteral("TechCODE");
 };

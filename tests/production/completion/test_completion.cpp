@@ -138,7 +138,9 @@ TEST_F(CompletionData, OnlyInspectedRecordsCountAndALaterOperationWaitsForInspec
     const int rec = draft(101, {6, 0, 6});
     submit(101, Completion::Submit::Posted);
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT COALESCE(QTY_CHECK_PASSED, 0) FROM WIP_LINES WHERE ID = 11")), 0);
-    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y', Pass_RESULT = 'PASS' WHERE id = ?"), {rec});
+    // A new record passes until an inspection says otherwise: inspected, it counts as written.
+    EXPECT_EQ(text(QStringLiteral("SELECT Pass_RESULT FROM WIP_TECH_OPOR_Detail WHERE id = %1").arg(rec)), QStringLiteral("PASS"));
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y' WHERE id = ?"), {rec});
     dm->SumOperationReports(101, 11);
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")), 6);
     // The other ticket's record of operation 10 awaits inspection.

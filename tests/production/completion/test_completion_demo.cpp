@@ -19,7 +19,7 @@ TEST_F(CompletionDemo, SubmittedInspectedAndDraftRecordsWithWorkerHours)
     AddDemoCompletion(c()); // only once
     EXPECT_EQ(rows(QStringLiteral("SELECT TECH_OPOR_ID, ActFinishQty, COALESCE(HasChanged, '-'), COALESCE(Pass_RESULT, '-') "
                                   "FROM WIP_TECH_OPOR_Detail ORDER BY TECH_OPOR_ID")),
-              (QStringList{QStringLiteral("101/5/Y/PASS"), QStringLiteral("102/5/Y/-"), QStringLiteral("103/5/-/-")}));
+              (QStringList{QStringLiteral("101/5/Y/PASS"), QStringLiteral("102/5/Y/PASS"), QStringLiteral("103/5/-/PASS")}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OP_WORKHours")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_TechFNCH")), 1);
     EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")), 5);
