@@ -80,22 +80,22 @@ QString TfrmInv_CheckOption::areaCode() const
 // ---- the window
 
 TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), sheets_, parent), dm_(dm), count_(dm),
-      sheets_(dm.Data_01(),
-              CountSheetTables(QStringLiteral("inv_CheckMain"), QStringLiteral("ID"), QStringLiteral("inv_CheckDetail_new"),
-                               QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE, locLotCode, id")),
-              [this] {
-                  QVariantList keys;
-                  const db::DataSet s = count_.Sheets();
-                  for (int r = 0; r < s.rowCount(); ++r)
-                      keys << s.value(r, QStringLiteral("ID"));
-                  return keys;
-              }),
-      picture_(std::make_unique<TPictureHolder>())
+    : CountSheetForm(dm,
+                     {QStringLiteral("inv_CheckMain"), QStringLiteral("ID"), QStringLiteral("inv_CheckDetail_new"),
+                      QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE, locLotCode, id"),
+                      [this] {
+                          QVariantList keys;
+                          const db::DataSet s = count_.Sheets();
+                          for (int r = 0; r < s.rowCount(); ++r)
+                              keys << s.value(r, QStringLiteral("ID"));
+                          return keys;
+                      },
+                      [this](int sheet) { return count_.DeleteSheet(sheet); }, [this] { count_.CloseCleanup(); }},
+                     parent),
+      count_(dm), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QString::fromLatin1(CheckOpClass));
     setWindowTitle(QStringLiteral("库存盘点--"));
-    setCloseAction(CloseAction::Save);
     setDocumentColumns({ui::GridColumn::number(QStringLiteral("ID"), QStringLiteral("盘点号"), false, true),
                         ui::GridColumn::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库")),
                         ui::GridColumn::text(QStringLiteral("AREA_CODE"), QStringLiteral("库区")),
@@ -132,16 +132,6 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
     BindPicture(*picture_, *image);
     addPage(QStringLiteral("当前项目图片"), image);
 
-    HideBaseActions(*this);
-    new_ = AddCountAction(*this, "btnNew", "新建盘点", [this] { btnNewClick(); });
-    out_ = AddCountAction(*this, "btnOut", "输出", [this] { btnOutClick(); });
-    correct_ = AddCountAction(*this, "btnCorrect", "处理完，更正库存", [this] { btnCorrectClick(); });
-    delete_ = AddCountAction(*this, "btnDelete", "删除盘点", [this] { btnDeleteClick(); });
-    exit_ = AddCountAction(*this, "btnExit", "退出", [this] { btnExitClick(); });
-    for (ui::DocumentAction a : {ui::DocumentAction::Edit, ui::DocumentAction::Save, ui::DocumentAction::Cancel})
-        if (QToolButton* b = button(a))
-            b->hide();
-
     askRange_ = [this](QString& warehouse, QString& area) {
         TfrmInv_CheckOption dialog(dm_, this);
         if (dialog.exec() != QDialog::Accepted)
@@ -156,39 +146,11 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
             ItemExit(row);
     });
     connect(linesGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { lineChanged(); });
-    connect(this, &ui::DocumentForm::documentShown, this, [this] {
-        keepEditing();
-        lineChanged();
-    });
-    guarded([&] { showFirst(); });
+    connect(this, &ui::DocumentForm::documentShown, this, [this] { lineChanged(); });
+    addCountButtons("btnOut", "输出", [this] { btnNewClick(); }, [this] { btnOutClick(); }, [this] { btnCorrectClick(); });
 }
 
 TfrmInv_CheckOp::~TfrmInv_CheckOp() = default;
-
-int TfrmInv_CheckOp::currentSheet() const
-{
-    return hasDocument() ? const_cast<CountSheets&>(sheets_).header().value(0, QStringLiteral("ID")).toInt() : 0;
-}
-
-bool TfrmInv_CheckOp::actionAllowed(ui::DocumentAction action) const
-{
-    if (action == new_)
-        return rights().canEdit;
-    if (action == exit_)
-        return true;
-    if (action == out_)
-        return hasDocument() && rights().canEdit;
-    if (action == correct_ || action == delete_)
-        return hasDocument() && rights().canEdit;
-    return DocumentForm::actionAllowed(action);
-}
-
-void TfrmInv_CheckOp::keepEditing()
-{
-    // An open sheet is typed into directly.
-    if (!isEditing() && hasDocument() && sheets_.isEditable() && rights().canEdit)
-        editDocument();
-}
 
 void TfrmInv_CheckOp::lineChanged()
 {
@@ -231,7 +193,7 @@ bool TfrmInv_CheckOp::btnNewClick()
 {
     if (!dm_.Op().confirm(dm_.GetMsg(QString::fromLatin1(StockCount::Section), QStringLiteral("MSG01"))))
         return false;
-    if (isEditing() && !saveDocument())
+    if (!leaveForNewSheet())
         return false;
     QString warehouse, area;
     if (!askRange_(warehouse, area))
@@ -240,8 +202,7 @@ bool TfrmInv_CheckOp::btnNewClick()
     guarded([&] { sheet = count_.NewSheet(warehouse, area); });
     if (sheet <= 0)
         return false;
-    cancelEdit();
-    guarded([&] { showDocument(sheet); });
+    showSheet(sheet);
     return true;
 }
 
@@ -254,37 +215,6 @@ void TfrmInv_CheckOp::btnOutClick()
 void TfrmInv_CheckOp::btnCorrectClick()
 {
     count_.CorrectStock();
-}
-
-bool TfrmInv_CheckOp::btnDeleteClick()
-{
-    const int sheet = currentSheet();
-    if (sheet <= 0)
-        return false;
-    bool deleted = false;
-    guarded([&] { deleted = count_.DeleteSheet(sheet); });
-    if (!deleted)
-        return false;
-    sheets_.lines().cancelUpdates();
-    cancelEdit();
-    guarded([&] { showFirst(); });
-    return true;
-}
-
-void TfrmInv_CheckOp::btnExitClick()
-{
-    close();
-}
-
-bool TfrmInv_CheckOp::mayClose()
-{
-    if (!DocumentForm::mayClose())
-        return false;
-    if (!cleaned_) {
-        cleaned_ = true;
-        guarded([&] { count_.CloseCleanup(); });
-    }
-    return true;
 }
 
 } // namespace tarn::inventory

@@ -39,7 +39,7 @@ private:
     QComboBox* area_ = nullptr;
 };
 
-class TfrmInv_CheckOp : public ui::DocumentForm {
+class TfrmInv_CheckOp : public CountSheetForm {
     Q_OBJECT
 public:
     explicit TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent = nullptr);
@@ -50,33 +50,21 @@ public:
     using RangeQuestion = std::function<bool(QString& warehouse, QString& area)>;
     void setRangeQuestion(RangeQuestion ask) { askRange_ = std::move(ask); }
 
-    // "新建盘点", "输出", "处理完，更正库存", "删除盘点", "退出".
+    // "新建盘点", "输出", "处理完，更正库存" ("删除盘点" and "退出" are the base's).
     bool btnNewClick();
     void btnOutClick();
     void btnCorrectClick();
-    bool btnDeleteClick();
-    void btnExitClick();
     // The item code typed into a line without book quantity was left.
     void ItemExit(int row);
-    int currentSheet() const;
     StockCount& Count() { return count_; }
     TPictureHolder& picture() { return *picture_; }
-    bool mayClose() override;
-
-protected:
-    bool actionAllowed(ui::DocumentAction action) const override;
 
 private:
     void lineChanged();
-    void keepEditing();
 
-    TdmUpdata& dm_;
     StockCount count_;
-    CountSheets sheets_;
     std::unique_ptr<TPictureHolder> picture_;
     RangeQuestion askRange_;
-    ui::DocumentAction new_{}, out_{}, correct_{}, delete_{}, exit_{};
-    bool cleaned_ = false;
 };
 
 } // namespace tarn::inventory

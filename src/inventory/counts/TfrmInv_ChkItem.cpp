@@ -13,21 +13,22 @@
 namespace tarn::inventory {
 
 TfrmInv_ChkItem::TfrmInv_ChkItem(TdmUpdata& dm, QWidget* parent)
-    : ui::DocumentForm(FormContextOf(dm), sheets_, parent), dm_(dm), count_(dm),
-      sheets_(dm.Data_01(),
-              CountSheetTables(QStringLiteral("inv_ChkItemMain"), QStringLiteral("id"), QStringLiteral("inv_ChkItemDetail"),
-                               QStringLiteral("WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, id")),
-              [this] {
-                  QVariantList keys;
-                  const db::DataSet s = count_.Sheets();
-                  for (int r = 0; r < s.rowCount(); ++r)
-                      keys << s.value(r, QStringLiteral("id"));
-                  return keys;
-              })
+    : CountSheetForm(dm,
+                     {QStringLiteral("inv_ChkItemMain"), QStringLiteral("id"), QStringLiteral("inv_ChkItemDetail"),
+                      QStringLiteral("WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, id"),
+                      [this] {
+                          QVariantList keys;
+                          const db::DataSet s = count_.Sheets();
+                          for (int r = 0; r < s.rowCount(); ++r)
+                              keys << s.value(r, QStringLiteral("id"));
+                          return keys;
+                      },
+                      [this](int sheet) { return count_.DeleteSheet(sheet); }, [this] { count_.CloseCleanup(); }},
+                     parent),
+      count_(dm)
 {
     setObjectName(QString::fromLatin1(ChkItemClass));
     setWindowTitle(QStringLiteral("盘点物料"));
-    setCloseAction(CloseAction::Save);
     const QList<QPair<QString, QString>> marks{{QStringLiteral("N"), QStringLiteral("否")}, {QStringLiteral("Y"), QStringLiteral("是")}};
     setDocumentColumns({ui::GridColumn::number(QStringLiteral("id"), QStringLiteral("盘点号"), false, true),
                         ui::GridColumn::dateTime(QStringLiteral("Check_Date"), QStringLiteral("快照时间")),
@@ -53,42 +54,10 @@ TfrmInv_ChkItem::TfrmInv_ChkItem(TdmUpdata& dm, QWidget* parent)
     linesGrid()->setColumnColour(linesModel()->columnOf(QStringLiteral("Location_QUANTITY")), QColor(0xC8, 0xF0, 0xC8));
     linesGrid()->setColumnColour(linesModel()->columnOf(QStringLiteral("Location_Check_QUANTITY")), QColor(0xB4, 0xD2, 0xFF));
 
-    HideBaseActions(*this);
-    new_ = AddCountAction(*this, "btnNew", "新建盘点", [this] { btnNewClick(); });
-    print_ = AddCountAction(*this, "btnPrint", "打印", [this] { btnPrintClick(); });
-    correct_ = AddCountAction(*this, "btnCorrect", "处理完，更正库存", [this] { btnCorrectClick(); });
-    delete_ = AddCountAction(*this, "btnDelete", "删除盘点", [this] { btnDeleteClick(); });
-    exit_ = AddCountAction(*this, "btnExit", "退出", [this] { btnExitClick(); });
-    for (ui::DocumentAction a : {ui::DocumentAction::Edit, ui::DocumentAction::Save, ui::DocumentAction::Cancel})
-        if (QToolButton* b = button(a))
-            b->hide();
-    connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
-    guarded([&] { showFirst(); });
+    addCountButtons("btnPrint", "打印", [this] { btnNewClick(); }, [this] { btnPrintClick(); }, [this] { btnCorrectClick(); });
 }
 
 TfrmInv_ChkItem::~TfrmInv_ChkItem() = default;
-
-int TfrmInv_ChkItem::currentSheet() const
-{
-    return hasDocument() ? const_cast<CountSheets&>(sheets_).header().value(0, QStringLiteral("id")).toInt() : 0;
-}
-
-bool TfrmInv_ChkItem::actionAllowed(ui::DocumentAction action) const
-{
-    if (action == new_)
-        return rights().canEdit;
-    if (action == exit_)
-        return true;
-    if (action == print_ || action == correct_ || action == delete_)
-        return hasDocument() && rights().canEdit;
-    return DocumentForm::actionAllowed(action);
-}
-
-void TfrmInv_ChkItem::keepEditing()
-{
-    if (!isEditing() && hasDocument() && sheets_.isEditable() && rights().canEdit)
-        editDocument();
-}
 
 bool TfrmInv_ChkItem::btnNewClick()
 {
@@ -97,14 +66,13 @@ bool TfrmInv_ChkItem::btnNewClick()
                                   dm_.GetMsg(QString::fromLatin1(ItemCount::Section), QStringLiteral("MSG02")));
     if (!code || code->trimmed().isEmpty())
         return false;
-    if (isEditing() && !saveDocument())
+    if (!leaveForNewSheet())
         return false;
     int sheet = 0;
     guarded([&] { sheet = count_.NewSheet(*code); });
     if (sheet <= 0)
         return false;
-    cancelEdit();
-    guarded([&] { showDocument(sheet); });
+    showSheet(sheet);
     return true;
 }
 
@@ -126,9 +94,7 @@ bool TfrmInv_ChkItem::btnCorrectClick()
         return false;
     }
     // The sheet as corrected: shown only from now on.
-    guarded([&] { sheets_.load(sheet); });
-    cancelEdit();
-    guarded([&] { showDocument(sheet); });
+    showSheet(sheet);
     return true;
 }
 
@@ -137,37 +103,6 @@ bool TfrmInv_ChkItem::WriteCountVoucher()
     bool written = false;
     guarded([&] { written = count_.WriteCountVoucher(currentSheet()); });
     return written;
-}
-
-bool TfrmInv_ChkItem::btnDeleteClick()
-{
-    const int sheet = currentSheet();
-    if (sheet <= 0)
-        return false;
-    bool deleted = false;
-    guarded([&] { deleted = count_.DeleteSheet(sheet); });
-    if (!deleted)
-        return false;
-    sheets_.lines().cancelUpdates();
-    cancelEdit();
-    guarded([&] { showFirst(); });
-    return true;
-}
-
-void TfrmInv_ChkItem::btnExitClick()
-{
-    close();
-}
-
-bool TfrmInv_ChkItem::mayClose()
-{
-    if (!DocumentForm::mayClose())
-        return false;
-    if (!cleaned_) {
-        cleaned_ = true;
-        guarded([&] { count_.CloseCleanup(); });
-    }
-    return true;
 }
 
 } // namespace tarn::inventory

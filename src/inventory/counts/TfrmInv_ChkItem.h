@@ -12,35 +12,22 @@ namespace tarn::inventory {
 inline constexpr const char* ChkItemCode = "INVCHKITEM";
 inline constexpr const char* ChkItemClass = "TfrmInv_ChkItem";
 
-class TfrmInv_ChkItem : public ui::DocumentForm {
+class TfrmInv_ChkItem : public CountSheetForm {
     Q_OBJECT
 public:
     explicit TfrmInv_ChkItem(TdmUpdata& dm, QWidget* parent = nullptr);
     ~TfrmInv_ChkItem() override;
 
-    // "新建盘点", "打印", "处理完，更正库存", "删除盘点", "退出".
+    // "新建盘点", "打印", "处理完，更正库存" ("删除盘点" and "退出" are the base's).
     bool btnNewClick();
     void btnPrintClick();
     bool btnCorrectClick();
-    bool btnDeleteClick();
-    void btnExitClick();
     // The count-difference voucher of the sheet shown, inside the correction's transaction.
     bool WriteCountVoucher();
-    int currentSheet() const;
     ItemCount& Count() { return count_; }
-    bool mayClose() override;
-
-protected:
-    bool actionAllowed(ui::DocumentAction action) const override;
 
 private:
-    void keepEditing();
-
-    TdmUpdata& dm_;
     ItemCount count_;
-    CountSheets sheets_;
-    ui::DocumentAction new_{}, print_{}, correct_{}, delete_{}, exit_{};
-    bool cleaned_ = false;
 };
 
 } // namespace tarn::inventory
