@@ -3,6 +3,7 @@
 #include "DemoModule.h"
 #include "inventory/counts/ItemCount.h"
 #include "inventory/counts/StockCount.h"
+#include "inventory/OtherStockDocs.h"
 #include "inventory/split/SplitIn.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -91,6 +92,34 @@ void AddDemoStockCounts(db::Connection& conn)
     c.exec(QStringLiteral("UPDATE inv_ChkItemMain SET COMMENT = ? WHERE id = ?"), {QStringLiteral("月末抽盘"), itemSheet});
     // A second count of the same item, still open.
     byItem.NewSheet(item);
+
+    // An assembly with a BOM given to be split: its task expects the BOM's components back.
+    const QVariant product =
+        c.scalar(QStringLiteral("SELECT MIN(i.ID) FROM inv_items i WHERE COALESCE(i.bom_id, 0) > 0 AND EXISTS (SELECT 1 FROM "
+                                "inv_warehouse_LOCATION l WHERE l.ITEM_ID = i.ID AND l.current_Number >= 1)"));
+    if (!product.isNull()) {
+        dm.GlobalParams().SetSys801035(false);
+        inventory::OtherStockOut out(dm);
+        out.Start();
+        db::DataSet& h = out.header();
+        SetCell(h, 0, "OPERATE_DOC_NAME", QStringLiteral("拆解出库"));
+        SetCell(h, 0, "OPERATE_DOC_CODE", QStringLiteral("CJ-%1-02").arg(days.digits(0, QStringLiteral("yyMM"))));
+        SetCell(h, 0, "VENDOR_CODE", c.scalar(QStringLiteral("SELECT MIN(CODE) FROM HR_dept")).toString().trimmed());
+        SetCell(h, 0, "COMMENT", QStringLiteral("返修拆解"));
+        SetCell(h, 0, "ActTaker", QStringLiteral("王师傅"));
+        SetCell(h, 0, "IsSplit", QStringLiteral("Y"));
+        const int r = out.appendLine();
+        out.SetItem(r, product.toInt());
+        const std::vector<StockLotCandidate> picks = out.PickList(r);
+        for (const StockLotCandidate& pick : picks)
+            if (pick.Available() >= 1) {
+                out.SetPick(r, pick);
+                break;
+            }
+        SetCell(out.lines(), r, "Trans_QUANTITY", 1);
+        if (out.Execute() != inventory::OtherStockDoc::Saved::Done)
+            throw std::runtime_error("demo stock counts: the assembly was not issued to be split");
+    }
 
     // The open split tasks know what they expect back.
     inventory::SplitIn split(dm);

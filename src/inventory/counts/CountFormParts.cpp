@@ -44,6 +44,7 @@ CountSheetForm::CountSheetForm(TdmUpdata& dm, CountWork work, QWidget* parent)
 {
     // Typed counts go with the window's close.
     setCloseAction(CloseAction::Save);
+    setStateTexts({{QStringLiteral("N"), QStringLiteral("未更正")}, {QStringLiteral("Y"), QStringLiteral("已更正")}});
     connect(this, &ui::DocumentForm::documentShown, this, [this] { keepEditing(); });
 }
 

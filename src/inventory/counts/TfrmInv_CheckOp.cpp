@@ -100,7 +100,7 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
                         ui::GridColumn::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库")),
                         ui::GridColumn::text(QStringLiteral("AREA_CODE"), QStringLiteral("库区")),
                         ui::GridColumn::dateTime(QStringLiteral("Check_Date"), QStringLiteral("快照时间")),
-                        ui::GridColumn::text(QStringLiteral("Has_Change_Other"), QStringLiteral("已更正"))});
+                        ui::GridColumn::choice(QStringLiteral("Has_Change_Other"), QStringLiteral("已更正"), {{QStringLiteral("N"), QStringLiteral("否")}, {QStringLiteral("Y"), QStringLiteral("是")}})});
     if (documentsGrid())
         documentsGrid()->setObjectName(QStringLiteral("wwDBGrid1"));
     setHeaderRows({ui::InspectorRow::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库"), true),
