@@ -50,9 +50,11 @@ int main(int argc, char** argv)
         inventory::TfrmSplitIn form(dm);
         form.resize(1280, 720);
         form.show();
-        if (form.tasksPage()->rowCount() > 0) {
-            form.tasksPage()->grid()->setCurrentSourceRow(0);
-            form.BitBtn2Click();
+        // The first task whose product's BOM gives components to receive.
+        for (int r = 0; r < form.tasksPage()->rowCount(); ++r) {
+            form.tasksPage()->grid()->setCurrentSourceRow(r);
+            if (form.BitBtn2Click())
+                break;
         }
         ok = SavePicture(form, out, QStringLiteral("split_in.png")) && ok;
     }
