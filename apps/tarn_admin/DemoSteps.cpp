@@ -30,6 +30,7 @@
 #include "DemoPlanQueries.h"
 #include "DemoWorkOrders.h"
 #include "DemoOtherStock.h"
+#include "DemoStockCounts.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -183,6 +184,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
+    AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
 }
 
 } // namespace tarn

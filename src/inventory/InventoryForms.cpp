@@ -2,6 +2,9 @@
 #include "inventory/TfrmInv_InputRec.h"
 #include "inventory/TfrmInv_MoveOp.h"
 #include "inventory/TfrmInv_OutputRec.h"
+#include "inventory/counts/TfrmInv_CheckOp.h"
+#include "inventory/counts/TfrmInv_ChkItem.h"
+#include "inventory/split/TfrmSplitIn.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "shared/FormRegistry.h"
@@ -20,6 +23,15 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(MoveOpClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_MoveOp(dm, parent); }));
     RegisterIndirectForms(registry);
+    registry.Register(QString::fromLatin1(CheckOpCode),
+                      FormOf(QString::fromLatin1(CheckOpClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_CheckOp(dm, parent); }));
+    registry.Register(QString::fromLatin1(ChkItemCode),
+                      FormOf(QString::fromLatin1(ChkItemClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_ChkItem(dm, parent); }));
+    registry.Register(QString::fromLatin1(SplitInCode),
+                      FormOf(QString::fromLatin1(SplitInClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmSplitIn(dm, parent); }));
 }
 
 void RegisterIndirectForms(FormRegistry& registry)

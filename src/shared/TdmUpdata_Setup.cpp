@@ -172,6 +172,7 @@ const WipeStep BusinessWipe[] = {
     {'E', "inv_CheckMain"}, {'E', "inv_ChkItemMain"}, {'E', "inv_ChkItemDetail"}, {'E', "inv_material_transactions_Detail"},
     {'E', "inv_material_transactions_main"}, {'E', "inv_material_transactions_trace"}, {'E', "INV_IN_BARCODE"},
     {'E', "inv_Split_Main"}, {'E', "WIP_DEPT_ITEMS_content"},
+    {'E', "inv_CheckDetail_new"}, {'E', "inv_Split_Detail"},
     {'E', "WIP_TECH_OPOR_MAIN"}, {'E', "WIP_TECH_OPOR_Detail"}, {'E', "PdtCostomVisitRec"}, {'E', "PdtDocumentDetail"},
     {'E', "PdtDocumentMain"}, {'E', "PdtRepairRec"}, {'E', "WipLineTechChkValues"}, {'E', "MRP_MAIN"},
     {'E', "MRP_ITEMS_Calculate"}, {'E', "MRP_ITEMS_Calculate_WIP"}, {'I', "ID_PUBLISH"}, {'E', "MRP_PO_Requisition_ALL"},

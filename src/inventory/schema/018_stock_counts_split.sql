@@ -1,0 +1,86 @@
+-- Stock counts and the components of split tasks. A count by location (inv_CheckMain) keeps a
+-- snapshot of the open lots of a warehouse or area with their counted quantities; a count by
+-- item (inv_ChkItemMain) lists the locations of one item and corrects them. A sheet is open
+-- ('N') until it is marked corrected ('Y'). A split task's expected components and what has
+-- been received of them so far.
+CREATE TABLE inv_CheckMain (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  WAREHOUSE_CODE VARCHAR(20),
+  AREA_CODE VARCHAR(20),
+  Check_Date TIMESTAMP,
+  Check_Kind VARCHAR(10),
+  COMMENT VARCHAR(200),
+  Has_Change_Other VARCHAR(1) DEFAULT 'N',
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  LAST_UPDATE_DATE TIMESTAMP,
+  LAST_UPDATED_BY INTEGER,
+  LAST_LOGIN_ID INTEGER
+);
+CREATE INDEX IX_inv_check_created ON inv_CheckMain (CREATION_DATE);
+
+CREATE TABLE inv_CheckDetail_new (
+  id INTEGER NOT NULL PRIMARY KEY,
+  MAIN_ID INTEGER,
+  WAREHOUSE_CODE VARCHAR(20),
+  WAREHOUSE_AREA_CODE VARCHAR(20),
+  WAREHOUSE_AREA_LOCATION_CODE VARCHAR(30),
+  ITEM_ID INTEGER,
+  Item_CODE VARCHAR(30),
+  Item_NAME VARCHAR(100),
+  SPECIFICATION VARCHAR(200),
+  UNIT_OF_ITEM VARCHAR(30),
+  inLineid INTEGER,
+  locLotCode VARCHAR(50),
+  Location_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  Location_Check_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  Has_Change_Other VARCHAR(1) DEFAULT 'N',
+  CREATION_DATE TIMESTAMP,
+  CREATED_BY INTEGER,
+  COMMENT VARCHAR(200),
+  refValue11 DOUBLE PRECISION DEFAULT 0,
+  refValue12 DOUBLE PRECISION DEFAULT 0,
+  refValue21 DOUBLE PRECISION DEFAULT 0,
+  refValue22 DOUBLE PRECISION DEFAULT 0,
+  refValue31 DOUBLE PRECISION DEFAULT 0,
+  refValue32 DOUBLE PRECISION DEFAULT 0
+);
+CREATE INDEX IX_inv_check_detail_main ON inv_CheckDetail_new (MAIN_ID);
+
+CREATE TABLE inv_ChkItemMain (
+  id INTEGER NOT NULL PRIMARY KEY,
+  Check_Date TIMESTAMP,
+  Item_CODE VARCHAR(30),
+  Has_Change_Other VARCHAR(1) DEFAULT 'N',
+  COMMENT VARCHAR(200)
+);
+
+CREATE TABLE inv_ChkItemDetail (
+  id INTEGER NOT NULL PRIMARY KEY,
+  MAIN_ID INTEGER,
+  WAREHOUSE_CODE VARCHAR(20),
+  WAREHOUSE_AREA_CODE VARCHAR(20),
+  WAREHOUSE_AREA_LOCATION_CODE VARCHAR(30),
+  ITEM_ID INTEGER,
+  Item_CODE VARCHAR(30),
+  Item_NAME VARCHAR(100),
+  UNIT_OF_ITEM VARCHAR(30),
+  Location_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  Location_Check_QUANTITY DOUBLE PRECISION DEFAULT 0,
+  Has_Change_Other VARCHAR(1) DEFAULT 'N',
+  COMMENT VARCHAR(200)
+);
+CREATE INDEX IX_inv_chkitem_detail_main ON inv_ChkItemDetail (MAIN_ID);
+
+CREATE TABLE inv_Split_Detail (
+  id INTEGER NOT NULL PRIMARY KEY,
+  main_id INTEGER,
+  INV_ITEM_ID INTEGER,
+  INV_ITEM_CODE VARCHAR(30),
+  INV_ITEM_NAME VARCHAR(100),
+  UNIT_CODE VARCHAR(30),
+  NEED_QTY DOUBLE PRECISION DEFAULT 0,
+  QTY_RECEIVED DOUBLE PRECISION DEFAULT 0,
+  CREATED_DATE TIMESTAMP
+);
+CREATE INDEX IX_inv_split_detail_main ON inv_Split_Detail (main_id);
