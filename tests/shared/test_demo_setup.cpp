@@ -49,6 +49,7 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
                   QStringList({QStringLiteral("Fn_PingZheng.rmf/凭证"), QStringLiteral("InvDoc_InCHKBLKOut.rmf/检验后报废单"),
                                QStringLiteral("InvDoc_InCHKReWork.rmf/检验后返工单"),
                                QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("Inv_wip_LingLiaodan.rmf/生产领料单"),
+                               QStringLiteral("MesDayWorkDoc.rmf/设备日加工计划"),
                                QStringLiteral("MesWorkDoc.rmf/派工单"),
                                QStringLiteral("Om_xiaoshoudingdan.rmf/销售订单"),
                                QStringLiteral("Po_caigoudingdan_tax.rmf/含税采购订单"),
