@@ -1,5 +1,6 @@
 #include "production/shopfloor/TfrmMesWking.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"

@@ -1,5 +1,6 @@
 #include "production/shopfloor/TfrmShopFloorQueries.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "production/shopfloor/ShopFloorGrid.h"
 #include "shared/FormKit.h"
