@@ -88,6 +88,7 @@
 #include "DemoPayables.h"
 #include "DemoStatements.h"
 #include "DemoOperationReadings.h"
+#include "DemoShopFloor.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -185,6 +186,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
+    AddDemoShopFloor(conn); // after the completion step: a month of closed tickets and records of several workers
 }
 
 } // namespace tarn

@@ -1,6 +1,7 @@
 #include "RefCompanyPlanQueries.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "BenchDatabase.h"
 #include <QDateTime>
 
 namespace tarn::bench {
@@ -53,6 +54,57 @@ void AddPlanQueryWork(db::Connection& conn, const QDate& today, RefPlanQuerySize
         }
     }
     tx.commit();
+}
+
+void AddShopFloorWork(db::Connection& conn, const QDate& today, RefPlanQuerySize size, RefShopFloorSize shop)
+{
+    db::Transaction tx(conn);
+    const int lines = size.workOrders * shop.extraOperations;
+    // Further operations after the three of each order, a day apart.
+    conn.exec(Numbers() + QStringLiteral(
+                  "INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME, TECH_SN_NUM, QTY_PLAN, QTY_CHECK_PASSED, QtyChkErrSelf, "
+                  "QtyChkErr, DATE_PLAN_START, DATE_PLAN_END) SELECT ? + n, m.id, 'T' || ((n - 1) % ? + 4), '工序', "
+                  "((n - 1) % ? + 4) * 10, m.PLAN_POR, 0, (n - 1) % 2, 0, m.DATE_PLAN_START, m.DATE_PLAN_START "
+                  "FROM s JOIN WIP_Main m ON m.id = ? + (n - 1) / ?"),
+              {lines, ShopFloorBase, shop.extraOperations, shop.extraOperations, PlanQueryBase, shop.extraOperations});
+    // Every operation of the orders on a machine, with the order's item.
+    conn.exec(QStringLiteral("UPDATE WIP_LINES SET equipID = ? + (ID / 2) % ?, Equip_CODE = 'SFM' || CAST((ID / 2) % ? + 101 AS VARCHAR(10)), "
+                             "INV_ITEM_ID = (SELECT m.INV_ITEM_ID FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID), "
+                             "INV_ITEN_CODE = (SELECT m.INV_ITEN_CODE FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID), "
+                             "WIP_CODE = (SELECT m.WIP_CODE FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID) "
+                             "WHERE MAIN_ID >= ? AND MAIN_ID < ?"),
+              {ShopFloorBase, shop.machines, shop.machines, PlanQueryBase, PlanQueryBase + size.workOrders});
+    // Open tickets of ten lines each over every other further operation.
+    const int tickets = shop.ticketLines / shop.linesPerTicket;
+    conn.exec(Numbers() + QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, doc_Code, UPDATE_TO_NEXT, ScheduStartTime) "
+                                         "SELECT ? + n, 'SFT' || n, 'N', ? FROM s"),
+              {tickets, ShopFloorBase + 100000, today.addDays(-1).startOfDay()});
+    conn.exec(Numbers() + QStringLiteral(
+                  "INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, INV_ITEM_ID, INV_ITEN_CODE, WIP_CODE, TechCODE, "
+                  "Equip_CODE, NAME, CODE, QTY_PLAN, QTY_ACTUAL_Schedule, ActFinishQty, DATE_PLAN_START) "
+                  "SELECT ? + n, ? + (n - 1) / ? + 1, l.MAIN_ID, l.ID, l.INV_ITEM_ID, l.INV_ITEN_CODE, l.WIP_CODE, l.TechCODE, "
+                  "l.Equip_CODE, 'W' || CAST(n % 40 AS VARCHAR(10)), 'SFW' || CAST(n % 40 AS VARCHAR(10)), l.QTY_PLAN, "
+                  "l.QTY_PLAN / 2, 0, l.DATE_PLAN_START FROM s JOIN WIP_LINES l ON l.ID = ? + 2 * (n - 1) + 1"),
+              {shop.ticketLines, ShopFloorBase + 200000, ShopFloorBase + 100000, shop.linesPerTicket, ShopFloorBase});
+    // Stock of three in four component items.
+    conn.exec(Numbers() + QStringLiteral("INSERT INTO inv_warehouse_LOCATION (ID, CODE, ITEM_ID, current_Number) "
+                                         "SELECT ? + n, 'SFL' || n, ? + n - 1, (n % 30) * 1.5 + 0.25 FROM s WHERE n % 4 <> 0"),
+              {size.components, ShopFloorBase + 300000, PlanQueryBase + size.products});
+    // A month of records on the ticket lines; one in fifty still awaits its inspection.
+    conn.exec(Numbers() + QStringLiteral(
+                  "INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, OperatorManCode, OperatorManName, ActFinishQty, "
+                  "QTY_CHECK_PASSED, QTY_CONCESSION, NdTechCheck, HaveChecked, CREATION_DATE, ActEnd_time) "
+                  "SELECT ? + n, t.id, t.WIP_LINE_ID, t.CODE, t.NAME, 1 + n % 3, 1 + n % 3 - (CASE WHEN n % 7 = 0 THEN 1 ELSE 0 END), "
+                  "CASE WHEN n % 7 = 0 THEN 1 ELSE 0 END, CASE WHEN n % 50 = 0 THEN 'Y' ELSE 'N' END, "
+                  "CASE WHEN n % 50 = 0 THEN NULL ELSE 'Y' END, ?, ? FROM s JOIN WIP_TECH_OPOR t ON t.id = ? + (n - 1) % ? + 1"),
+              {shop.records, ShopFloorBase + 400000, today.addDays(-15).startOfDay(), today.addDays(-15).startOfDay(),
+               ShopFloorBase + 200000, shop.ticketLines});
+    // The records' days spread over the month.
+    conn.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET CREATION_DATE = ?, ActEnd_time = ? WHERE id > ? AND id % 2 = 0"),
+              {today.addDays(-28).startOfDay(), today.addDays(-28).startOfDay(), ShopFloorBase + 400000});
+    tx.commit();
+    // The planner's statistics, as a server that analyses its tables keeps them.
+    conn.exec(QStringLiteral("ANALYZE"));
 }
 
 } // namespace tarn::bench

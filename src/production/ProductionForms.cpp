@@ -11,6 +11,9 @@
 #include "production/receipt/TfrmInv_in_Wip.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "production/completion/TfrmMESWKFNSHIN.h"
+#include "production/shopfloor/TfrmMesPlans.h"
+#include "production/shopfloor/TfrmMesWking.h"
+#include "production/shopfloor/TfrmShopFloorQueries.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -95,6 +98,25 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmInv_in_Wip::MenuCode),
                       FormOf(QString::fromLatin1(TfrmInv_in_Wip::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_in_Wip(dm, parent); }));
+    // The shop floor's board, queries and plans.
+    registry.Register(QString::fromLatin1(TfrmMesWking::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMesWking::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMesWking(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmMESMENFNSH::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMESMENFNSH::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMESMENFNSH(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmMESWKCLDQRY::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMESWKCLDQRY::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMESWKCLDQRY(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmMes_DayPlan::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMes_DayPlan::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMes_DayPlan(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmMes_EquipDayWork::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmMes_EquipDayWork::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmMes_EquipDayWork(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_WIPEPMTECH::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_WIPEPMTECH::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPEPMTECH(dm, parent); }));
 }
 
 } // namespace tarn::production

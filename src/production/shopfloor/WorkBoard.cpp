@@ -29,7 +29,7 @@ void BoardCondition(QString& sql, QVariantList& values, const char* column, cons
 // The board's statement over the open ticket lines that `where` (on b, c, f; values bound)
 // keeps. The calculated columns read the lines, components and records of the listed orders
 // only, each in one grouped pass.
-QString BoardStatement(const db::Dialect& d, const QString& where)
+QString BoardStatement(const db::Dialect& d, const QString& where, bool ordered = true)
 {
     const QString from = QStringLiteral(
         "FROM WIP_TECH_OPOR b JOIN WIP_TECH_OPOR_MAIN a ON a.id = b.MAIN_ID JOIN WIP_LINES c ON c.id = b.WIP_LINE_ID "
@@ -41,8 +41,9 @@ QString BoardStatement(const db::Dialect& d, const QString& where)
                "WITH w AS (SELECT DISTINCT c.MAIN_ID AS id %1), "
                "l AS (SELECT x.id, x.MAIN_ID, x.TECH_SN_NUM, x.QtyChkErrSelf, x.QtyChkErr FROM WIP_LINES x "
                "WHERE x.MAIN_ID IN (SELECT id FROM w)), "
-               "scrap AS (SELECT id, SUM(COALESCE(QtyChkErrSelf, 0) + COALESCE(QtyChkErr, 0)) OVER (PARTITION BY MAIN_ID "
-               "ORDER BY TECH_SN_NUM RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS total FROM l), "
+               // A grouped self-join rather than a running window: the planner can index its result.
+               "scrap AS (SELECT x.id, SUM(COALESCE(y.QtyChkErrSelf, 0) + COALESCE(y.QtyChkErr, 0)) AS total FROM l x "
+               "JOIN l y ON y.MAIN_ID = x.MAIN_ID AND y.TECH_SN_NUM <= x.TECH_SN_NUM GROUP BY x.id), "
                "firstop AS (SELECT MAIN_ID, MIN(TECH_SN_NUM) AS sn FROM l GROUP BY MAIN_ID), "
                // Earlier completions still awaiting inspection, and what each line passed.
                "waiting AS (SELECT r.WIP_LINE_ID, COUNT(*) AS n FROM WIP_TECH_OPOR_Detail r "
@@ -58,19 +59,25 @@ QString BoardStatement(const db::Dialect& d, const QString& where)
                "(SELECT s.WIP_ID, m.PLAN_POR / s.NEED_QTY * (COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) AS k "
                "FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID WHERE s.WIP_ID IN (SELECT id FROM w) "
                "AND COALESCE(s.dept_id, 0) <> -9 AND s.NEED_QTY > 0) t GROUP BY t.WIP_ID), "
-               "stock AS (SELECT ITEM_ID, SUM(current_Number) AS qty FROM inv_warehouse_LOCATION WHERE current_Number > 0 "
-               "AND ITEM_ID IN (SELECT INV_ITEM_ID FROM WIP_SubItems_ALL WHERE WIP_ID IN (SELECT id FROM w)) GROUP BY ITEM_ID), "
+               // Each component's stock is one indexed sum.
                "avail AS (SELECT t.WIP_ID, CASE WHEN COUNT(*) > COUNT(t.k) THEN 0 ELSE MIN(t.k) END AS sets FROM "
-               "(SELECT s.WIP_ID, m.PLAN_POR / s.NEED_QTY * CASE WHEN st.qty IS NULL THEN NULL WHEN st.qty < s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) "
-               "THEN st.qty ELSE s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) END AS k "
-               "FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID LEFT JOIN stock st ON st.ITEM_ID = s.INV_ITEM_ID "
+               "(SELECT u.WIP_ID, u.plan / u.need * CASE WHEN u.qty IS NULL THEN NULL WHEN u.qty < u.open THEN u.qty "
+               "ELSE u.open END AS k FROM (SELECT s.WIP_ID, m.PLAN_POR AS plan, s.NEED_QTY AS need, "
+               "s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) AS open, (SELECT SUM(x.current_Number) FROM inv_warehouse_LOCATION x "
+               "WHERE x.ITEM_ID = s.INV_ITEM_ID AND x.current_Number > 0) AS qty "
+               "FROM WIP_SubItems_ALL s JOIN WIP_Main m ON m.id = s.WIP_ID "
                "WHERE s.WIP_ID IN (SELECT id FROM w) AND COALESCE(s.dept_id, 0) <> -9 AND s.NEED_QTY > 0 "
-               "AND s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) > 0) t GROUP BY t.WIP_ID) "
+               "AND s.NEED_QTY - COALESCE(s.QTY_ALLOTED, 0) > 0) u) t GROUP BY t.WIP_ID) "
                "SELECT b.*, a.doc_Code, a.OperatorManID, a.OperatorManCode, a.OperatorManName, c.TECH_SN_NUM, "
                "c.SN_NUM_BEF, c.SN_NUM_AFT, e.NdTechCheck, d.bom_id, c.QTY_PLAN AS LineQtyPlan, c.WIP_CODE AS LineWipCode, "
                "c.QTY_CHECK_PASSED AS LineQtyPassed, c.equipID, c.QTY_HAVE_SCHDULED, e.SN_NUM_BEF AS SnBef2, "
                "e.SN_NUM_AFT AS SnAft2, f.SOURCE_LINE_id AS SourceLineId, c.MAIN_ID AS WipMainId, "
-               "COALESCE(sc.total, 0) AS errQtybef, COALESCE(u.sets, 0) AS CanInQty, %2 AS CanoutQty, "
+               // The kit from stock is named apart from the ticket's own CanOutQty column.
+               // The neighbour operations, from the routing where the line has none.
+               "CASE WHEN COALESCE(c.SN_NUM_BEF, 0) = 0 THEN e.SN_NUM_BEF ELSE c.SN_NUM_BEF END AS PrevSn, "
+               "CASE WHEN COALESCE(c.SN_NUM_AFT, 0) = 0 THEN e.SN_NUM_AFT ELSE c.SN_NUM_AFT END AS NextSn, "
+               "ROW_NUMBER() OVER (ORDER BY c.DATE_PLAN_START, b.id) AS BoardRow, "
+               "COALESCE(sc.total, 0) AS errQtybef, COALESCE(u.sets, 0) AS CanInQty, %2 AS StockKitQty, "
                "%3 AS CanDoQtyOpen, CASE WHEN %3 < COALESCE(u.sets, 0) THEN %3 ELSE COALESCE(u.sets, 0) END AS CanDoQty "
                "FROM WIP_TECH_OPOR b JOIN WIP_TECH_OPOR_MAIN a ON a.id = b.MAIN_ID JOIN WIP_LINES c ON c.id = b.WIP_LINE_ID "
                "JOIN WIP_Main f ON f.id = c.MAIN_ID LEFT JOIN inv_items d ON d.id = c.INV_ITEM_ID "
@@ -78,8 +85,9 @@ QString BoardStatement(const db::Dialect& d, const QString& where)
                "LEFT JOIN scrap sc ON sc.id = c.id LEFT JOIN firstop fo ON fo.MAIN_ID = c.MAIN_ID "
                "LEFT JOIN prev pv ON pv.id = c.id LEFT JOIN passed pp ON pp.WIP_LINE_ID = pv.prev_id "
                "LEFT JOIN issued u ON u.WIP_ID = c.MAIN_ID LEFT JOIN avail v ON v.WIP_ID = c.MAIN_ID "
-               "WHERE a.UPDATE_TO_NEXT = 'N' %4 ORDER BY c.DATE_PLAN_START, b.id")
-        .arg(from, shopfloor::Truncated3(d, QStringLiteral("COALESCE(v.sets, 0)")), q, where);
+               "WHERE a.UPDATE_TO_NEXT = 'N' %4%5")
+        .arg(from, shopfloor::Truncated3(d, QStringLiteral("COALESCE(v.sets, 0)")), q, where,
+             ordered ? QStringLiteral(" ORDER BY c.DATE_PLAN_START, b.id") : QString());
 }
 
 } // namespace
@@ -97,7 +105,7 @@ int WorkBoard::RefreshMinutes(bool on, double value)
     return value < 1 ? 3 : static_cast<int>(value);
 }
 
-QPair<QString, QVariantList> WorkBoard::RowsQuery(const BoardFilter& filter) const
+QPair<QString, QVariantList> WorkBoard::RowsQuery(const BoardFilter& filter, bool ordered) const
 {
     // Hand-made orders never show; extra orders do.
     QString where = QStringLiteral("AND COALESCE(f.SOURCE_TYPE, '') <> 'HAND' AND COALESCE(f.CUR_State, '') NOT IN ('7', '8')");
@@ -106,7 +114,7 @@ QPair<QString, QVariantList> WorkBoard::RowsQuery(const BoardFilter& filter) con
     BoardCondition(where, values, "TechCODE", filter.techCode);
     BoardCondition(where, values, "NAME", filter.operatorName);
     BoardCondition(where, values, "INV_ITEN_CODE", filter.itemCode);
-    return {BoardStatement(dm_.Data_01().dialect(), where), values + values};
+    return {BoardStatement(dm_.Data_01().dialect(), where, ordered), values + values};
 }
 
 WorkBoard::Read WorkBoard::Rows(const BoardFilter& filter, QList<QVariantMap>& rows)
@@ -170,6 +178,30 @@ QList<QVariantMap> WorkBoard::EquipmentQueue(int wipId, int sn)
     return shopfloor::Rows(dm_.Data_01().query(sql, {equip, equip}));
 }
 
+QString WorkBoard::QueueQuery() const
+{
+    return BoardStatement(dm_.Data_01().dialect(),
+                          QStringLiteral("AND c.equipID = (SELECT MAX(x.equipID) FROM WIP_LINES x WHERE x.MAIN_ID = ? "
+                                         "AND x.TECH_SN_NUM = ?)"),
+                          false);
+}
+
+void WorkBoard::ZeroRoutingSteps()
+{
+    dm_.Data_01().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET SN_NUM_TechInPdt = 0 WHERE SN_NUM_TechInPdt IS NULL"));
+}
+
+int WorkBoard::OperationImage(int bomId, const QString& techCode, int snInPdt)
+{
+    if (bomId <= 0)
+        return 0;
+    return dm_.Data_01()
+        .scalar(QStringLiteral("SELECT MAX(ImageID) FROM BOM_PDT_items_Technics WHERE BOM_PDT_ID = ? AND CODE = ? "
+                               "AND SN_NUM_TechInPdt = ?"),
+                {bomId, techCode, snInPdt})
+        .toInt();
+}
+
 QString WorkBoard::CustomerRequirement(const QVariantMap& row)
 {
     const QVariant line = row.value(QStringLiteral("sourcelineid"));
@@ -191,7 +223,9 @@ int WorkBoard::DeleteUnworked()
 
 const QStringList ShopFloorQueries::SearchColumns{QStringLiteral("EquipCode"), QStringLiteral("doc_Code"),
                                                   QStringLiteral("EquipName"), QStringLiteral("OperatorManCode"),
-                                                  QStringLiteral("OperatorManName"), QStringLiteral("ScheduManName")};
+                                                  QStringLiteral("OperatorManName"), QStringLiteral("ScheduManName"),
+                                                  QStringLiteral("ScheduStartTime"), QStringLiteral("ScheduFinishTime"),
+                                                  QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_BY")};
 
 QStringList ShopFloorQueries::Workers()
 {
@@ -203,39 +237,57 @@ QStringList ShopFloorQueries::Workers()
     return entries;
 }
 
-QList<QVariantMap> ShopFloorQueries::Completions(const QString& workerEntry, const QDate& begin, const QDate& end)
+QPair<QString, QVariantList> ShopFloorQueries::CompletionsQuery(const QString& workerEntry, const QDate& begin,
+                                                             const QDate& end) const
 {
     const QString worker = workerEntry.section(QStringLiteral("__"), 0, 0).trimmed();
     // Hours rounded by the server; PostgreSQL rounds decimals only.
     const QString hours = dm_.Data_01().dialect().isSQLite() ? QStringLiteral("ROUND(%1 * d.ActFinishQty / a.QTY_ACTUAL, 3)")
                                                              : QStringLiteral("ROUND(CAST(%1 * d.ActFinishQty / a.QTY_ACTUAL AS NUMERIC), 3)");
-    return shopfloor::Rows(dm_.Data_01().query(
-        QStringLiteral("SELECT d.*, c.Equip_CODE, c.Equip_NAME, c.TechFlowMinite, c.SingleNeedMinite, e.CODE AS ItemCode, "
-                       "e.NAME AS ItemName, e.SPECIFICATION, e.MAP_NO, h.QTY_ACCEPT, a.TechCODE, a.TechNAME, "
-                       "a.SN_NUM_TechInPdt, %1 AS DoHour, %2 AS StdHour "
-                       "FROM WIP_Main h JOIN WIP_LINES a ON h.id = a.MAIN_ID JOIN WIP_TECH_OPOR c ON a.id = c.WIP_LINE_ID "
-                       "JOIN WIP_TECH_OPOR_Detail d ON a.id = d.WIP_LINE_ID AND c.id = d.TECH_OPOR_ID "
-                       "JOIN inv_items e ON a.INV_ITEM_ID = e.id "
-                       "WHERE d.ActFinishQty > 0 AND a.QTY_ACTUAL > 0 AND d.OperatorManCode = ? "
-                       "AND d.CREATION_DATE >= ? AND d.CREATION_DATE < ? ORDER BY d.OperatorManCode, e.CODE, a.TechCODE, d.id")
-            .arg(hours.arg(QStringLiteral("a.TIME_NEED_IN_HOUR")), hours.arg(QStringLiteral("a.STD_HOUR"))),
-        {worker, QDateTime(begin, QTime()), QDateTime(end.addDays(1), QTime())}));
+    return {QStringLiteral("SELECT d.*, c.Equip_CODE, c.Equip_NAME, c.TechFlowMinite, c.SingleNeedMinite, e.CODE AS ItemCode, "
+                           "e.NAME AS ItemName, e.SPECIFICATION, e.MAP_NO, h.QTY_ACCEPT, a.TechCODE, a.TechNAME, "
+                           "a.SN_NUM_TechInPdt, %1 AS DoHour, %2 AS StdHour, "
+                           "ROW_NUMBER() OVER (ORDER BY d.OperatorManCode, e.CODE, a.TechCODE, d.id) AS RowNo "
+                           "FROM WIP_Main h JOIN WIP_LINES a ON h.id = a.MAIN_ID JOIN WIP_TECH_OPOR c ON a.id = c.WIP_LINE_ID "
+                           "JOIN WIP_TECH_OPOR_Detail d ON a.id = d.WIP_LINE_ID AND c.id = d.TECH_OPOR_ID "
+                           "JOIN inv_items e ON a.INV_ITEM_ID = e.id "
+                           "WHERE d.ActFinishQty > 0 AND a.QTY_ACTUAL > 0 AND d.OperatorManCode = ? "
+                           "AND d.CREATION_DATE >= ? AND d.CREATION_DATE < ?")
+                .arg(hours.arg(QStringLiteral("a.TIME_NEED_IN_HOUR")), hours.arg(QStringLiteral("a.STD_HOUR"))),
+            {worker, QDateTime(begin, QTime()), QDateTime(end.addDays(1), QTime())}};
+}
+
+QList<QVariantMap> ShopFloorQueries::Completions(const QString& workerEntry, const QDate& begin, const QDate& end)
+{
+    const auto [sql, values] = CompletionsQuery(workerEntry, begin, end);
+    return shopfloor::Rows(dm_.Data_01().query(QStringLiteral("SELECT * FROM (%1) q ORDER BY RowNo").arg(sql), values));
+}
+
+QPair<QString, QVariantList> ShopFloorQueries::ClosedTicketsQuery(const QDate& begin, const QDate& end,
+                                                               const QString& column, const QString& text) const
+{
+    QString where = QStringLiteral("ScheduStartTime >= ? AND ScheduStartTime < ? AND UPDATE_TO_NEXT = 'Y'");
+    QVariantList values{QDateTime(begin, QTime()), QDateTime(end.addDays(1), QTime())};
+    if (!text.isEmpty()) {
+        // Only a known column is named in the statement; the text is bound.
+        if (SearchColumns.contains(column)) {
+            where += QStringLiteral(" AND ") + shopfloor::Contains(dm_.Data_01().dialect(), column);
+            values << text;
+        } else {
+            where += QStringLiteral(" AND 1 = 0");
+        }
+    }
+    return {QStringLiteral("SELECT t.*, ROW_NUMBER() OVER (ORDER BY EquipCode, ScheduStartTime, id) AS RowNo "
+                           "FROM WIP_TECH_OPOR_MAIN t WHERE ")
+                + where,
+            values};
 }
 
 QList<QVariantMap> ShopFloorQueries::ClosedTickets(const QDate& begin, const QDate& end, const QString& column,
                                                    const QString& text)
 {
-    QString sql = QStringLiteral("SELECT * FROM WIP_TECH_OPOR_MAIN WHERE ScheduStartTime >= ? AND ScheduStartTime < ? "
-                                 "AND UPDATE_TO_NEXT = 'Y'");
-    QVariantList values{QDateTime(begin, QTime()), QDateTime(end.addDays(1), QTime())};
-    if (!text.isEmpty()) {
-        // Only a known column is named in the statement; the text is bound.
-        if (!SearchColumns.contains(column))
-            return {};
-        sql += QStringLiteral(" AND ") + shopfloor::Contains(dm_.Data_01().dialect(), column);
-        values << text;
-    }
-    return shopfloor::Rows(dm_.Data_01().query(sql + QStringLiteral(" ORDER BY EquipCode, ScheduStartTime, id"), values));
+    const auto [sql, values] = ClosedTicketsQuery(begin, end, column, text);
+    return shopfloor::Rows(dm_.Data_01().query(QStringLiteral("SELECT * FROM (%1) q ORDER BY RowNo").arg(sql), values));
 }
 
 QList<QVariantMap> ShopFloorQueries::TicketLines(int ticketId)

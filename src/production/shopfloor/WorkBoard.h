@@ -1,7 +1,8 @@
 // The shop floor's work board: the open ticket lines of orders in production, filtered by
 // equipment, operation, operator and item, each with the pieces it can work now, the sets its
 // issued material and the stock still make, and the scrap so far. The calculated columns come
-// from one statement for all listed rows. Also the completion and closed-ticket queries.
+// from one statement for all listed rows (the kit from stock as StockKitQty: the ticket line
+// has a CanOutQty column of its own). Also the completion and closed-ticket queries.
 // Every filter and search text is bound.
 #pragma once
 #include <QDate>
@@ -32,8 +33,9 @@ public:
 
     explicit WorkBoard(TdmUpdata& dm) : dm_(dm) {}
 
-    // The rows statement with its bound values, ordered by the operation line's planned start.
-    QPair<QString, QVariantList> RowsQuery(const BoardFilter& filter) const;
+    // The rows statement with its bound values, ordered by the operation line's planned start
+    // (BoardRow numbers the rows in that order; unordered for a list that pages by it).
+    QPair<QString, QVariantList> RowsQuery(const BoardFilter& filter, bool ordered = true) const;
     enum class Read { Listed, FilterNeeded };
     // FilterNeeded: no filter given without the add right; nothing read, `rows` unchanged.
     Read Rows(const BoardFilter& filter, QList<QVariantMap>& rows);
@@ -47,6 +49,13 @@ public:
     // The open ticket lines of the equipment that runs the operation `sn` of order `wipId`,
     // with their CanDoQty (not capped by the issued sets): the previous or following queue.
     QList<QVariantMap> EquipmentQueue(int wipId, int sn);
+    // The same queue as a statement whose four '?' take WipMainId, PrevSn (or NextSn) of a
+    // board row twice; unordered, BoardRow numbering its rows.
+    QString QueueQuery() const;
+    // Routing steps without a step number in the product get 0, as the board matches them.
+    void ZeroRoutingSteps();
+    // The picture key of the routing operation of a product BOM by code and step (0: none).
+    int OperationImage(int bomId, const QString& techCode, int snInPdt);
     // The customer's special requirement of a board row (empty: none).
     QString CustomerRequirement(const QVariantMap& row);
     // Unworked ticket lines of orders not in production (state neither 5 nor 6), whatever the
@@ -69,11 +78,15 @@ public:
     // The worker's completions from `begin` to the end of `end` with DoHour and StdHour; the
     // worker is the entry's part before "__".
     QList<QVariantMap> Completions(const QString& workerEntry, const QDate& begin, const QDate& end);
+    // The same as an unordered statement; RowNo numbers its rows in the listed order.
+    QPair<QString, QVariantList> CompletionsQuery(const QString& workerEntry, const QDate& begin, const QDate& end) const;
     // Closed tickets scheduled from `begin` to the end of `end`; a non-empty text must be
     // contained (case-insensitive) in the search column's text. Unknown column: nothing.
     static const QStringList SearchColumns;
     QList<QVariantMap> ClosedTickets(const QDate& begin, const QDate& end, const QString& column = {},
                                      const QString& text = {});
+    QPair<QString, QVariantList> ClosedTicketsQuery(const QDate& begin, const QDate& end, const QString& column = {},
+                                                    const QString& text = {}) const;
     QList<QVariantMap> TicketLines(int ticketId);
     QList<QVariantMap> LineRecords(int ticketLineId);
 

@@ -1,0 +1,109 @@
+#include "DemoShopFloor.h"
+#include "DemoDay.h"
+#include "DemoModule.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "production/dispatch/Dispatch.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+
+namespace tarn {
+
+namespace {
+const char* const ShopFloorDemoComment = "车间历史";
+constexpr int ShopFloorDemoDays = 30;
+} // namespace
+
+void AddDemoShopFloor(db::Connection& conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_MAIN WHERE doc_Code LIKE 'GD-HIS-%'")).toInt() > 0)
+        return;
+    const DemoDays days(conn);
+    QuietOperator quiet;
+    TdmUpdata dm(quiet, QDir::tempPath());
+    AttachDemoModule(dm, conn, days.at(0, 17));
+    dm.LoadSysParams();
+    SignInDemoPlanner(dm.GlobalParams());
+    db::Connection& c = dm.Data_01();
+
+    // The machined operation lines of the orders in production, by machine.
+    QList<QVariantMap> lines;
+    {
+        db::Query q = c.query(QStringLiteral(
+            "SELECT l.ID, l.MAIN_ID, l.INV_ITEM_ID, l.INV_ITEN_CODE, l.INV_ITEM_NAME, l.WIP_CODE, l.TechCODE, l.TechNAME, "
+            "l.Equip_CODE, l.Equip_NAME, l.equipID, l.QTY_PLAN FROM WIP_LINES l JOIN WIP_Main w ON w.id = l.MAIN_ID "
+            "WHERE w.CUR_State IN ('5', '6') AND l.Equip_CODE IS NOT NULL AND l.Equip_CODE <> '' "
+            "ORDER BY l.Equip_CODE, l.MAIN_ID, l.TECH_SN_NUM, l.ID"));
+        while (q.next() && lines.size() < 60)
+            lines << production::RowMap(q);
+    }
+    QList<QVariantMap> workers;
+    {
+        db::Query q = c.query(QStringLiteral("SELECT id, CODE, NAME FROM WIP_EQUIPMENT_OPERATOR WHERE Use_State = 'INUSE' ORDER BY CODE, id"));
+        while (q.next() && workers.size() < 4)
+            workers << production::RowMap(q);
+    }
+    if (lines.isEmpty() || workers.isEmpty())
+        return;
+
+    // A closed ticket a day, its two lines each worked by the day's operator, a piece or three.
+    for (int day = -ShopFloorDemoDays; day < 0; ++day) {
+        const int n = day + ShopFloorDemoDays;
+        const QVariantMap& worker = workers.at(n % workers.size());
+        const QVariantMap& first = lines.at((2 * n) % lines.size());
+        const int header = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_MAIN"), QStringLiteral("ID"));
+        c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, doc_Code, EquipID, EquipCode, EquipName, ScheduStartTime, "
+                              "ScheduFinishTime, ScheduManName, OperatorManID, OperatorManCode, OperatorManName, UPDATE_TO_NEXT, "
+                              "CREATION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, '王调度', ?, ?, ?, 'Y', ?)"),
+               {header, QStringLiteral("GD-HIS-%1").arg(days.digits(day)), first.value(QStringLiteral("equipid")),
+                first.value(QStringLiteral("equip_code")), first.value(QStringLiteral("equip_name")), days.at(day, 8),
+                days.at(day, 17), worker.value(QStringLiteral("id")), worker.value(QStringLiteral("code")),
+                worker.value(QStringLiteral("name")), days.at(day - 1, 16)});
+        for (int k = 0; k < 2; ++k) {
+            const QVariantMap& line = lines.at((2 * n + k) % lines.size());
+            const double qty = 1 + (n + k) % 3;
+            const int opor = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
+            c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, INV_ITEM_ID, INV_ITEN_CODE, "
+                                  "INV_ITEM_NAME, WIP_CODE, TechCODE, TechNAME, Equip_CODE, Equip_NAME, OP_ID, CODE, NAME, "
+                                  "QTY_PLAN, QTY_ACTUAL_Schedule, ActFinishQty, QTY_CHECK_PASSED, SingleNeedMinite, TechFlowMinite, "
+                                  "DATE_PLAN_START, DATE_PLAN_END, HasChanged) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 15, ?, ?, 'Y')"),
+                   {opor, header, line.value(QStringLiteral("main_id")), line.value(QStringLiteral("id")),
+                    line.value(QStringLiteral("inv_item_id")), line.value(QStringLiteral("inv_iten_code")),
+                    line.value(QStringLiteral("inv_item_name")), line.value(QStringLiteral("wip_code")),
+                    line.value(QStringLiteral("techcode")), line.value(QStringLiteral("techname")),
+                    line.value(QStringLiteral("equip_code")), line.value(QStringLiteral("equip_name")),
+                    worker.value(QStringLiteral("id")), worker.value(QStringLiteral("code")), worker.value(QStringLiteral("name")),
+                    line.value(QStringLiteral("qty_plan")), qty, qty, qty, days.at(day, 8 + 4 * k), days.at(day, 12 + 4 * k)});
+            c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, OperatorManCode, OperatorManName, "
+                                  "OP_ID, ActFinishQty, QTY_SEND_CHECK, QTY_CHECK_PASSED, ActUsedHour, NdTechCheck, HaveChecked, "
+                                  "HasChanged, checkComment, ClassNum, ActStart_time, ActEnd_time, CREATION_DATE) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'Y', 'Y', ?, 1, ?, ?, ?)"),
+                   {dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_Detail"), QStringLiteral("id")), opor, line.value(QStringLiteral("id")),
+                    worker.value(QStringLiteral("code")), worker.value(QStringLiteral("name")), worker.value(QStringLiteral("id")),
+                    qty, qty, qty, (15 + 6 * qty) / 60.0, QString::fromUtf8(ShopFloorDemoComment), days.at(day, 8 + 4 * k),
+                    days.at(day, 12 + 4 * k), days.at(day, 12 + 4 * k)});
+        }
+    }
+    // The operation lines carry what their records finished and passed.
+    c.exec(QStringLiteral("UPDATE WIP_LINES SET "
+                          "QTY_ACTUAL = COALESCE(QTY_ACTUAL, 0) + (SELECT SUM(d.ActFinishQty) FROM WIP_TECH_OPOR_Detail d "
+                          "WHERE d.WIP_LINE_ID = WIP_LINES.ID AND d.checkComment = ?), "
+                          "QTY_CHECK_PASSED = COALESCE(QTY_CHECK_PASSED, 0) + (SELECT SUM(d.QTY_CHECK_PASSED) FROM WIP_TECH_OPOR_Detail d "
+                          "WHERE d.WIP_LINE_ID = WIP_LINES.ID AND d.checkComment = ?) "
+                          "WHERE ID IN (SELECT WIP_LINE_ID FROM WIP_TECH_OPOR_Detail WHERE checkComment = ?)"),
+           {QString::fromUtf8(ShopFloorDemoComment), QString::fromUtf8(ShopFloorDemoComment), QString::fromUtf8(ShopFloorDemoComment)});
+    // The work list prints orders with a sales-order line: one when none has it.
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_Main w JOIN OM_So_Lines s ON s.id = w.SOURCE_LINE_id "
+                                "WHERE w.CUR_State IN ('5', '6')"))
+            .toInt()
+        == 0) {
+        c.exec(QStringLiteral("UPDATE WIP_Main SET SOURCE_LINE_id = (SELECT MIN(s.id) FROM OM_So_Lines s "
+                              "WHERE s.INV_ITEM_ID = WIP_Main.INV_ITEM_ID) "
+                              "WHERE id = (SELECT MIN(w.id) FROM WIP_Main w WHERE w.CUR_State IN ('5', '6') "
+                              "AND EXISTS (SELECT 1 FROM OM_So_Lines s WHERE s.INV_ITEM_ID = w.INV_ITEM_ID))"));
+    }
+}
+
+} // namespace tarn
