@@ -59,7 +59,7 @@ bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lock
 
 namespace tarn {
 
-db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode)
+db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode, LocationFallBack fallBack)
 {
     db::Connection& conn = dm.Data_01();
     const QString prefix = itemCode.left(dm.GlobalParams().GetItemCodeLength());
@@ -71,7 +71,7 @@ db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCod
         "ORDER BY 5 DESC, l.CODE");
     db::DataSet list;
     list.load(conn, base.arg(QStringLiteral("AND ? LIKE '%' || w.CODE || a.CODE || '%'")), {itemId, prefix});
-    if (list.rowCount() == 0)
+    if (list.rowCount() == 0 && fallBack == LocationFallBack::All)
         list.load(conn, base.arg(QString()), {itemId});
     return list;
 }

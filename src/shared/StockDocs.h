@@ -70,8 +70,10 @@ bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lock
 
 // Locations for a stock-in line of the item: those of the warehouse and area its code names
 // (warehouse code followed by area code within the item-code prefix), empty or holding the
-// item, fullest first; all of them when none fits the prefix.
-db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode);
+// item, fullest first; all of them when none fits the prefix, unless `fallBack` is None.
+enum class LocationFallBack { All, None };
+db::DataSet LocationChoicesFor(TdmUpdata& dm, int itemId, const QString& itemCode,
+                               LocationFallBack fallBack = LocationFallBack::All);
 // The same rows as one SELECT for a location drop-down (ID and CODE the location code, NAME its
 // warehouse and area names, current_Number; no ORDER BY), with the values to bind for an item.
 QString LocationChoicesSelect();
