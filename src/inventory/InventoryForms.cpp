@@ -4,6 +4,7 @@
 #include "inventory/TfrmInv_OutputRec.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
+#include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::inventory {
@@ -20,6 +21,7 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(MoveOpClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_MoveOp(dm, parent); }));
     RegisterIndirectForms(registry);
+    RegisterWipReturnForms(registry);
 }
 
 void RegisterIndirectForms(FormRegistry& registry)

@@ -2,8 +2,15 @@
 // document, the line and document checks, the posting with its marks, request state and
 // voucher, the location choice, and the send-back that a receipt document forbids.
 #include "InventoryFixture.h"
+#include "KitFixture.h"
+#include "inventory/InventoryForms.h"
+#include "inventory/wipreturn/TWipReturnPage.h"
+#include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
 #include "inventory/wipreturn/WipReturnReceipt.h"
+#include "platform/ui/ListForm.h"
+#include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
+#include <QToolButton>
 
 using namespace tarn;
 using inventory::WipReturnReceipt;
@@ -273,6 +280,54 @@ TEST_F(WipReturnReceiptTest, SendBackOnlyWithoutReceiptDocument)
     EXPECT_EQ(requestState(2), QStringLiteral("1"));
     EXPECT_EQ(work(QStringLiteral("WIPITMBKASK")), 1);
     EXPECT_EQ(r.SendBack(2), WipReturnReceipt::SentBack::Gone) << "no longer approved";
+}
+
+// The window driven offscreen: opened by its menu code, it lists the approved request,
+// generates its receipt onto the second page, holds its close until the receipt is posted,
+// prints it on the stock-in template and posts it.
+class WipReturnForm : public WipReturnReceiptTest {
+protected:
+    void SetUp() override
+    {
+        WipReturnReceiptTest::SetUp();
+        if (IsSkipped())
+            return;
+        inventory::RegisterForms(forms);
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        dm->GlobalParams().SetCanEdit(true);
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        WipReturnReceiptTest::TearDown();
+    }
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+};
+
+TEST_F(WipReturnForm, GeneratesPrintsAndPostsTheReceipt)
+{
+    request(1, {{1, 10, 8, 2}});
+    ASSERT_TRUE(shell->OpenFunction(QString::fromLatin1(inventory::TfrmInvWipSubItemBK_in::Code), {}));
+    auto* form = qobject_cast<inventory::TfrmInvWipSubItemBK_in*>(shell->FormInstance(QStringLiteral("TfrmInvWipSubItemBK_in")));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->requestsPage()->rowCount(), 1);
+    EXPECT_FALSE(form->receiptPage()->btnPrintClick()) << "nothing to print yet";
+    EXPECT_EQ(form->btn_outClick(), int(Gen::Done)) << op.lastText().toStdString();
+    EXPECT_FALSE(form->close()) << "a generated receipt holds the window open";
+    ASSERT_TRUE(form->receiptPage()->wwDBLookupCombo9Exit(0, QStringLiteral("L1")));
+    EXPECT_EQ(form->btnBackClick(), int(WipReturnReceipt::SentBack::HasReceipt));
+    EXPECT_TRUE(form->receiptPage()->btnPrintClick());
+    ASSERT_EQ(shell->prints.size(), 1u);
+    EXPECT_EQ(shell->prints[0].name, QStringLiteral("InvDoc_In.rmf"));
+    EXPECT_EQ(shell->prints[0].rows, 1);
+    EXPECT_EQ(form->receiptPage()->btn_OKClick(), int(Sub::Done)) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 8);
+    EXPECT_EQ(form->requestsPage()->rowCount(), 0);
+    EXPECT_TRUE(form->close());
 }
 
 } // namespace
