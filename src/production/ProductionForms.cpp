@@ -11,6 +11,7 @@
 #include "production/receipt/TfrmInv_in_Wip.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "production/completion/TfrmMESWKFNSHIN.h"
+#include "production/materialreturn/WorkshopReturnForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -95,6 +96,7 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmInv_in_Wip::MenuCode),
                       FormOf(QString::fromLatin1(TfrmInv_in_Wip::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_in_Wip(dm, parent); }));
+    RegisterWorkshopReturnForms(registry);
 }
 
 } // namespace tarn::production
