@@ -8,6 +8,7 @@
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
+#include "shared/WorkshopReturnColumns.h"
 #include <QTimer>
 
 namespace tarn::inventory {
@@ -23,35 +24,11 @@ TfrmInvWipSubItemBK_in::TfrmInvWipSubItemBK_in(TdmUpdata& dm, QWidget* parent)
     requests_->setObjectName(QStringLiteral("TWipReturnRequestsPage"));
     requests_->filterBar()->hide();
     requests_->grid()->setObjectName(QStringLiteral("Grid1"));
-    requests_->setColumns({GridColumn::text(QStringLiteral("DOC_CODE"), QStringLiteral("退库单号")),
-                           GridColumn::text(QStringLiteral("ASKED_byName"), QStringLiteral("申请人")),
-                           GridColumn::text(QStringLiteral("APPROVE1NAME"), QStringLiteral("审核")),
-                           GridColumn::text(QStringLiteral("APPROVE2NAME"), QStringLiteral("物控")),
-                           GridColumn::text(QStringLiteral("APPROVE3NAME"), QStringLiteral("批准")),
-                           GridColumn::text(QStringLiteral("OPERATORNAME"), QStringLiteral("仓管员")),
-                           GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("申请时间")),
-                           GridColumn::text(QStringLiteral("CREATED_byName"), QStringLiteral("建立人")),
-                           GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("退库说明"))});
+    requests_->setColumns(ReturnHeaderColumns());
     requests_->setListQuery(WipReturnReceipt::Requests(), {}, QStringLiteral("id"));
-    requests_->setDetail({GridColumn::text(QStringLiteral("WIP_code"), QStringLiteral("任务令号")),
-                          GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("产品编码")),
-                          GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("产品名称")),
-                          GridColumn::number(QStringLiteral("QTY_BACK_ASK"), QStringLiteral("计划")),
-                          GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-                          GridColumn::number(QStringLiteral("QTY_SCRAP_ACT"), QStringLiteral("接收")),
-                          GridColumn::number(QStringLiteral("QTY_BACK_ACT"), QStringLiteral("实际接受"))},
-                         WipReturnReceipt::ItemRows(), QStringLiteral("ID"));
+    requests_->setDetail(ReturnItemColumns(), WipReturnReceipt::ItemRows(), QStringLiteral("ID"));
     requests_->detailGrid()->setObjectName(QStringLiteral("Grid2"));
-    requests_->setSubDetail({GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
-                             GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
-                             GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-                             GridColumn::number(QStringLiteral("QTY_NEED"), QStringLiteral("额定余料")),
-                             GridColumn::number(QStringLiteral("QTY_BACK"), QStringLiteral("退库数量")),
-                             GridColumn::number(QStringLiteral("QTY_USED_IN_WIP"), QStringLiteral("超额使用")),
-                             GridColumn::number(QStringLiteral("QTY_SCRAP"), QStringLiteral("工废")),
-                             GridColumn::number(QStringLiteral("QTY_SOURCE"), QStringLiteral("料废")),
-                             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))},
-                            WipReturnReceipt::DetailRows(), QStringLiteral("ID"), {QStringLiteral("ID")});
+    requests_->setSubDetail(ReturnDetailColumns(false), WipReturnReceipt::DetailRows(), QStringLiteral("ID"), {QStringLiteral("ID")});
     requests_->subDetailGrid()->setObjectName(QStringLiteral("Grid3"));
     requests_->addButton(QStringLiteral("btn_out"), QStringLiteral("生成退库单"), [this] { btn_outClick(); },
                          {.needsEdit = true, .needsRow = true});

@@ -11,6 +11,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include "shared/WorkshopReturnColumns.h"
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -29,31 +30,6 @@ namespace {
 const QString ReturnItemRows = QStringLiteral("SELECT * FROM WIP_subitem_back_ITEMS WHERE Main_id = ?");
 const QString ReturnDetailRows = QStringLiteral("SELECT d.*, w.WIP_CODE AS ORDER_CODE FROM WIP_subitem_back_ITEMS_detail d "
                                                 "LEFT JOIN WIP_Main w ON w.ID = d.WIP_ID WHERE d.Main_id = ?");
-
-QList<GridColumn> ReturnItemColumns()
-{
-    return {GridColumn::text(QStringLiteral("WIP_code"), QStringLiteral("任务令号")),
-            GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("产品编码")),
-            GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("产品名称")),
-            GridColumn::number(QStringLiteral("QTY_BACK_ASK"), QStringLiteral("计划")),
-            GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-            GridColumn::number(QStringLiteral("QTY_SCRAP_ACT"), QStringLiteral("接收")),
-            GridColumn::number(QStringLiteral("QTY_BACK_ACT"), QStringLiteral("实际接受")),
-            GridColumn::text(QStringLiteral("dept_name"), QStringLiteral("发料部门"))};
-}
-
-QList<GridColumn> ReturnDetailColumns(bool editable)
-{
-    return {GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
-            GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
-            GridColumn::text(QStringLiteral("UNIT_CODE"), QStringLiteral("单位")),
-            GridColumn::number(QStringLiteral("QTY_NEED"), QStringLiteral("额定余料")),
-            GridColumn::number(QStringLiteral("QTY_USED_IN_WIP"), QStringLiteral("超额使用"), editable),
-            GridColumn::number(QStringLiteral("QTY_SCRAP"), QStringLiteral("工废"), editable),
-            GridColumn::number(QStringLiteral("QTY_SOURCE"), QStringLiteral("料废"), editable),
-            GridColumn::number(QStringLiteral("QTY_BACK"), QStringLiteral("退库数量")),
-            GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), editable)};
-}
 
 // A list of request headers with the item row and the detail rows of the current one.
 void ShowReturnLevels(ui::ListForm& list, const QString& select, const QVariantList& values)
@@ -75,19 +51,6 @@ int CurrentKey(const ui::ListForm& list)
 }
 
 } // namespace
-
-QList<GridColumn> ReturnHeaderColumns()
-{
-    return {GridColumn::text(QStringLiteral("DOC_CODE"), QStringLiteral("退库单号")),
-            GridColumn::text(QStringLiteral("ASKED_byName"), QStringLiteral("申请人")),
-            GridColumn::text(QStringLiteral("APPROVE1NAME"), QStringLiteral("审核")),
-            GridColumn::text(QStringLiteral("APPROVE2NAME"), QStringLiteral("物控")),
-            GridColumn::text(QStringLiteral("APPROVE3NAME"), QStringLiteral("批准")),
-            GridColumn::text(QStringLiteral("OPERATORNAME"), QStringLiteral("仓管员")),
-            GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("申请时间")),
-            GridColumn::text(QStringLiteral("CREATED_byName"), QStringLiteral("建立人")),
-            GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("退库说明"))};
-}
 
 // --- Request list ------------------------------------------------------------------------------
 

@@ -22,9 +22,6 @@ namespace tarn::production {
 
 class TfrmWipSubItemBkInput;
 
-// The columns of a request header as the lists show them.
-QList<ui::GridColumn> ReturnHeaderColumns();
-
 class TfrmWipSubItemBkAsk : public ui::PageHolder {
     Q_OBJECT
 public:
