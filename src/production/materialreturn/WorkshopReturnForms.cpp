@@ -7,6 +7,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
+#include "production/materialreturn/WorkshopBalanceForms.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
@@ -559,6 +560,7 @@ void RegisterWorkshopReturnForms(FormRegistry& registry)
          [](TdmUpdata& dm, QWidget* p) { return new TfrmWipSubItemBKAd3(dm, p); });
     form(TfrmWipSubItemBKQry::MenuCode, "TfrmWipSubItemBKQry",
          [](TdmUpdata& dm, QWidget* p) { return new TfrmWipSubItemBKQry(dm, p); });
+    RegisterWorkshopBalanceForms(registry);
 }
 
 } // namespace tarn::production
