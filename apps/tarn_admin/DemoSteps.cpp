@@ -86,6 +86,7 @@
 #include "DemoPatrolChecks.h"
 #include "DemoPayables.h"
 #include "DemoOperationReadings.h"
+#include "DemoWorkshopReturn.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -181,6 +182,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
+    AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
 }
 
 } // namespace tarn
