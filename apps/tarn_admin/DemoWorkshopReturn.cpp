@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "production/materialreturn/WorkshopReturn.h"
+#include "shared/Rounding.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -83,7 +84,7 @@ void AddDemoWorkshopReturn(db::Connection& conn)
         bool first = true;
         for (const production::ReturnDetail& d : wr.Details(id)) {
             const double overUse = first && i % 2 == 1 ? 1 : 0;
-            wr.SetQuantities(d.id, overUse, 0, d.need - std::floor(d.need));
+            wr.SetQuantities(d.id, overUse, 0, RoundTo(d.need - std::floor(d.need), 4));
             first = false;
         }
         requests << id;
