@@ -62,8 +62,13 @@ void AddDemoWorkshopReturn(db::Connection& conn)
     SignInDemoPlanner(gp);
     db::Connection& c = dm.Data_01();
 
-    const QVariant source = c.scalar(QStringLiteral("SELECT MIN(w.id) FROM WIP_Main w WHERE w.CUR_State IN ('5','6') AND EXISTS "
-                                                    "(SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = w.id AND s.dept_id <> -9)"));
+    // The orders are copied from one whose components all have a stock price, where there is
+    // one: the received return then gets its voucher.
+    const QVariant source = c.scalar(QStringLiteral("SELECT w.id FROM WIP_Main w WHERE w.CUR_State IN ('5','6') AND EXISTS (SELECT 1 "
+                                                    "FROM WIP_SubItems_ALL s WHERE s.WIP_ID = w.id AND s.dept_id <> -9) ORDER BY "
+                                                    "(SELECT COUNT(*) FROM WIP_SubItems_ALL s LEFT JOIN inv_items i ON i.ID = "
+                                                    "s.INV_ITEM_ID WHERE s.WIP_ID = w.id AND s.dept_id <> -9 AND "
+                                                    "COALESCE(i.INV_PRICE_UNIT, 0) = 0), w.id LIMIT 1"));
     if (source.isNull())
         return;
     // Seven closed orders: six with a request, one still waiting for its request.
