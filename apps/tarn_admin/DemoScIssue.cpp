@@ -25,6 +25,7 @@ void MapVoucherAccounts(db::Connection& c)
 {
     const struct { int row; const char* code; const char* name; } accounts[] = {
         {20, "1411", "自制半成品"}, {25, "140502", "外协加工件"}, {35, "2202", "应付账款"}, {210, "1408", "委托加工物资"},
+        {230, "1412", "生产在途物资"},
     };
     for (const auto& a : accounts) {
         const QString code = QString::fromLatin1(a.code);

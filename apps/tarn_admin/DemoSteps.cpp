@@ -89,6 +89,7 @@
 #include "DemoStatements.h"
 #include "DemoOperationReadings.h"
 #include "DemoShopFloor.h"
+#include "DemoWorkshopReturn.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -187,6 +188,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
     AddDemoShopFloor(conn); // after the completion step: a month of closed tickets and records of several workers
+    AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
 }
 
 } // namespace tarn

@@ -7,6 +7,7 @@
 #include "inventory/split/TfrmSplitIn.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
+#include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::inventory {
@@ -32,6 +33,7 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(SplitInCode),
                       FormOf(QString::fromLatin1(SplitInClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmSplitIn(dm, parent); }));
+    RegisterWipReturnForms(registry);
 }
 
 void RegisterIndirectForms(FormRegistry& registry)

@@ -14,6 +14,7 @@
 #include "production/shopfloor/TfrmMesPlans.h"
 #include "production/shopfloor/TfrmMesWking.h"
 #include "production/shopfloor/TfrmShopFloorQueries.h"
+#include "production/materialreturn/WorkshopReturnForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -117,6 +118,7 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_WIPEPMTECH::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_WIPEPMTECH::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPEPMTECH(dm, parent); }));
+    RegisterWorkshopReturnForms(registry);
 }
 
 } // namespace tarn::production

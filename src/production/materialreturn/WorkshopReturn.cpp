@@ -64,6 +64,13 @@ int WorkshopReturn::ItemRowOf(int requestId)
         .toInt();
 }
 
+bool WorkshopReturn::SetComment(int requestId, const QString& comment)
+{
+    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_subitem_back_main SET COMMENT = ? WHERE id = ? AND CUR_STATE = '1'"),
+                              {comment, requestId})
+           > 0;
+}
+
 bool WorkshopReturn::SetRequester(int requestId, const QString& operatorCode)
 {
     return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_subitem_back_main SET ASKED_byID = (SELECT MIN(id) FROM Detail "

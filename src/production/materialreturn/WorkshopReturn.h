@@ -43,6 +43,8 @@ public:
     int Create();
     // The item row of a request (0 when there is none).
     int ItemRowOf(int requestId);
+    // The remark ("退库说明") of a request in preparation; false when it is not.
+    bool SetComment(int requestId, const QString& comment);
     // The requester: an operator of Detail by code; false when there is none.
     bool SetRequester(int requestId, const QString& operatorCode);
 

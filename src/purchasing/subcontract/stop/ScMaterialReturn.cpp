@@ -254,17 +254,8 @@ bool ScMaterialReturn::SetLocation(int row, const QString& location)
 
 db::DataSet ScMaterialReturn::LocationChoices(int row)
 {
-    const QString prefix = CellText(lines(), row, "ITEM_CODE").left(dm_.GlobalParams().GetItemCodeLength());
-    db::DataSet list;
-    list.load(dm_.Data_01(),
-              QStringLiteral("SELECT w.NAME AS WhName, a.NAME AS AreaName, l.ITEM_ID, l.CODE, l.NAME, "
-                             "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
-                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID JOIN inv_warehouse_AREA a "
-                             "ON a.ID = l.AREA_ID WHERE ? LIKE '%' || w.CODE || a.CODE || '%' AND "
-                             "(COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) "
-                             "ORDER BY 6 DESC, l.CODE"),
-              {prefix, lines().value(row, QStringLiteral("ITEM_ID")).toInt()});
-    return list;
+    return LocationChoicesFor(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt(), CellText(lines(), row, "ITEM_CODE"),
+                              LocationFallBack::None);
 }
 
 ScMaterialReturn::Submitted ScMaterialReturn::Cancel()
