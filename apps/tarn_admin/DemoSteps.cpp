@@ -70,6 +70,7 @@
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
+#include "DemoCostEstimates.h"
 #include "DemoVouchers.h"
 #include "DemoVoucherExchange.h"
 #include "DemoMonthEnd.h"
@@ -181,6 +182,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
+    AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
 }
 
 } // namespace tarn

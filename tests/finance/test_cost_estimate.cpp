@@ -211,7 +211,7 @@ TEST_F(SubcontractEstimate, ListsOnlyLinesWithAllIssuesCosted)
     const auto listed = [&](Kind kind, const QString& code, bool all) {
         const CostEstimate::ListSql l = CostEstimate::ListQuery(kind, from, to, code, all);
         QList<int> ids;
-        db::Query q = c().query(l.sql, l.values);
+        db::Query q = c().query(QStringLiteral("SELECT ID FROM (%1) x ORDER BY ID").arg(l.sql), l.values);
         while (q.next())
             ids << q.value(0).toInt();
         return ids;

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "shared/OrderCosting.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::finance {
@@ -101,6 +102,12 @@ QStringList StandardColumns()
     return columns;
 }
 
+// The item's planned unit cost (what TdmUpdata::GetItemUnitPrice reads), on this connection.
+double UnitCost(db::Connection& c, int item)
+{
+    return c.scalar(QStringLiteral("SELECT INV_PRICE_UNIT FROM inv_items WHERE ID = ?"), {item}).toDouble();
+}
+
 bool HasRow(db::Connection& c, const QString& table, const QString& key, int id)
 {
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, key), {id}).toInt() > 0;
@@ -140,7 +147,9 @@ QStringList CostEstimate::Overheads()
             QStringLiteral("GasCost"),      QStringLiteral("RentCost"), QStringLiteral("transport")};
 }
 
-db::Connection& CostEstimate::c() { return dm_.Data_01(); }
+CostEstimate::CostEstimate(TdmUpdata& dm) : CostEstimate(dm, dm.Data_01()) {}
+
+db::Connection& CostEstimate::c() { return conn_; }
 
 QString CostEstimate::Msg(const char* key) const { return dm_.GetMsg(Lat(Section), Lat(key)); }
 
@@ -324,14 +333,14 @@ CostEstimate::Result CostEstimate::Spread(Kind kind, int sourceId, double accept
     for (int row = 0; row < lines.rowCount(); ++row) {
         const int lineId = lines.value(row, QStringLiteral("id")).toInt();
         const double t = lines.value(row, QStringLiteral("Trans_QUANTITY")).toDouble();
-        TdmUpdata::CostElements share{};
+        std::array<double, 13> share{};
         for (size_t i = 0; i < share.size(); ++i)
             share[i] = amounts[i] * t / accepted;
-        dm_.ClearLineCost(lineId);
-        if (!dm_.InsertLineCost(lineId, share) || !dm_.MarkCostDone(lineId))
+        ClearLineCost(c(), lineId);
+        if (!InsertLineCost(c(), lineId, share) || !MarkCostDone(c(), lineId))
             return Fail(Msg("MSG_SpreadFailed").arg(label));
     }
-    if (!dm_.RollUpLineCost(lines))
+    if (!RollUpLineCost(c(), lines))
         return Fail(Msg("MSG_SpreadFailed").arg(label));
     return {};
 }
@@ -396,7 +405,7 @@ CostEstimate::Result CostEstimate::Submit(Kind kind, int id)
                 amounts[3] += amounts[4 + i];
             }
             c().exec(QStringLiteral("DELETE FROM WIP_Main_Cost WHERE Wipid = ?"), {id});
-            QVariantList values{id, dm_.GetItemUnitPrice(item) * accepted};
+            QVariantList values{id, UnitCost(c(), item) * accepted};
             for (double a : amounts)
                 values << a;
             c().exec(QStringLiteral("INSERT INTO WIP_Main_Cost (Wipid, PlanPrice, %1) VALUES (?, ?%2)")
@@ -420,18 +429,25 @@ CostEstimate::Result CostEstimate::Submit(Kind kind, int id)
             if (kind == Kind::Purchase) {
                 amounts[1] = 0;
                 amounts[2] = row.number(QStringLiteral("ManPrice_SE"));
-                amounts[3] = row.number(QStringLiteral("MakePrice_SE"));
-                for (int i = 0; i < overheads.size(); ++i)
+                // The overhead sum follows the overheads as the operator corrected them.
+                amounts[3] = 0;
+                for (int i = 0; i < overheads.size(); ++i) {
                     amounts[4 + i] = row.number(overheads.at(i) + QStringLiteral("_SE"));
+                    amounts[3] += amounts[4 + i];
+                }
+                c().exec(QStringLiteral("UPDATE Po_LINE_Cost SET MakePrice_SE = ? WHERE PoLid = ?"), {amounts[3], id});
             } else {
                 // Cumulation: the own part plus the issued materials' estimates.
                 const Amounts sub = MaterialSums(kind, id);
                 amounts[1] = row.number(QStringLiteral("ScPrice")) + sub[1];
                 amounts[2] = row.number(QStringLiteral("ManPrice")) + sub[2];
-                amounts[3] = row.number(QStringLiteral("MakePrice"));
+                double ownMake = 0;
+                for (const QString& o : overheads)
+                    ownMake += row.number(o);
+                amounts[3] = ownMake;
                 QStringList sets{QStringLiteral("PlanPrice = ?"), QStringLiteral("ScPrice_SE = ?"),
-                                 QStringLiteral("ManPrice_SE = ?")};
-                QVariantList values{dm_.GetItemUnitPrice(item) * accepted, amounts[1], amounts[2]};
+                                 QStringLiteral("ManPrice_SE = ?"), QStringLiteral("MakePrice = ?")};
+                QVariantList values{UnitCost(c(), item) * accepted, amounts[1], amounts[2], ownMake};
                 for (int i = 0; i < overheads.size(); ++i) {
                     amounts[4 + i] = row.number(overheads.at(i)) + sub[4 + i];
                     amounts[3] += sub[4 + i];
@@ -518,7 +534,7 @@ CostEstimate::ListSql CostEstimate::ListQuery(Kind kind, const QDateTime& from, 
                  + QStringLiteral(") AND NOT EXISTS (SELECT 1 ")
                  + StockLinesOf(QStringLiteral("O"), QStringLiteral("WIP")).replace(QStringLiteral("= ?"), QStringLiteral("= w.id"))
                  + QStringLiteral(" AND ") + Unsubmitted(QStringLiteral("CostOk_SE"), QStringLiteral("d"))
-                 + QStringLiteral(") ORDER BY w.id");
+                 + QStringLiteral(")");
         return l;
     }
     const bool po = kind == Kind::Purchase;
@@ -540,7 +556,6 @@ CostEstimate::ListSql CostEstimate::ListQuery(Kind kind, const QDateTime& from, 
         l.sql += QStringLiteral(" AND EXISTS (SELECT 1 %1) AND NOT EXISTS (SELECT 1 %1 AND %2)")
                      .arg(issues, Unsubmitted(QStringLiteral("CostOk_SE"), QStringLiteral("d")));
     }
-    l.sql += QStringLiteral(" ORDER BY l.ID");
     return l;
 }
 
@@ -548,7 +563,7 @@ CostEstimate::ListSql CostEstimate::ReceiptQuery(Kind kind, int id)
 {
     return {QStringLiteral("SELECT d.id, d.ITEM_CODE, d.ITEM_NAME, d.SPECIFICATION, d.Trans_QUANTITY, d.QTY_ACCEPT, "
                            "d.WAREHOUSE_CODE, d.WAREHOUSE_AREA_CODE, d.WAREHOUSE_AREA_LOCATION_CODE, d.CostOk_SE ")
-                + StockLinesOf(QStringLiteral("I"), Lat(KindOf(kind).operateType)) + QStringLiteral(" ORDER BY d.id"),
+                + StockLinesOf(QStringLiteral("I"), Lat(KindOf(kind).operateType)),
             {id}};
 }
 

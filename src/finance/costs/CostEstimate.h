@@ -33,7 +33,9 @@ public:
         Result failure; // the first failure, which stopped the batch (ok when none)
     };
 
-    explicit CostEstimate(TdmUpdata& dm) : dm_(dm) {}
+    // On the window's connection (Data_01), or on a worker's of its own for the batches.
+    explicit CostEstimate(TdmUpdata& dm);
+    CostEstimate(TdmUpdata& dm, db::Connection& conn) : dm_(dm), conn_(conn) {}
 
     Result EstimatePoLine(int lineId);
     Result EstimateScLine(int lineId);
@@ -82,6 +84,7 @@ private:
     bool MaterialsCosted(Kind kind, int id);
 
     TdmUpdata& dm_;
+    db::Connection& conn_;
 };
 
 } // namespace tarn::finance
