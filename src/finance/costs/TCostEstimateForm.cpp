@@ -163,7 +163,7 @@ TCostEstimateForm::TCostEstimateForm(TdmUpdata& dm, Kind kind, QWidget* parent)
         CostEstimate est(dm_);
         dtpBegin->setDateTime(est.DefaultStart(kind));
     });
-    dtpEnd->setDateTime(QDateTime::currentDateTime().addDays(1));
+    dtpEnd->setDateTime(dm_.SessionNow().addDays(1));
 
     ui::ListButtonRule open;
     open.needsEdit = true;
