@@ -42,12 +42,20 @@ void Prepare()
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_line_cost (TransLid INTEGER, MtrlPrice_SE DOUBLE PRECISION, "
                           "ManPrice_SE DOUBLE PRECISION, MakePrice_SE DOUBLE PRECISION)"));
     c.exec(QStringLiteral("DELETE FROM bench_line_cost"));
+    // The template every vendor's rates are copied from.
+    c.exec(QStringLiteral("INSERT INTO Vendor_Cost (Venid, ManPrice_SE, ManPrice_Type, Depreciation_SE, Depreciation_Type, "
+                          "Repairs_SE, Repairs_Type) SELECT 0, 12, 'M', 3, 'Q', 40, 'F' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM Vendor_Cost WHERE Venid = 0)"));
+    // Orders without a vendor take the first one.
+    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET VENDOR_ID = (SELECT MIN(ID) FROM VENDOR_Detail) "
+                          "WHERE VENDOR_ID IS NULL AND (VENDOR_CODE IS NULL OR VENDOR_CODE NOT IN (SELECT CODE FROM VENDOR_Detail))"));
     finance::CostRates rates(s.dm);
     db::DataSet vendors;
-    vendors.load(c, QStringLiteral("SELECT DISTINCT VENDOR_ID FROM PO_HEADERS_ALL WHERE VENDOR_ID IS NOT NULL"));
+    vendors.load(c, QStringLiteral("SELECT DISTINCT v.ID AS vid FROM PO_HEADERS_ALL h JOIN VENDOR_Detail v "
+                                  "ON v.ID = h.VENDOR_ID OR (h.VENDOR_ID IS NULL AND v.CODE = h.VENDOR_CODE)"));
     for (int r = 0; r < vendors.rowCount(); ++r)
-        if (!rates.HasVendorRates(vendors.value(r, QStringLiteral("VENDOR_ID")).toInt()))
-            (void)rates.CopyTemplate(vendors.value(r, QStringLiteral("VENDOR_ID")).toInt());
+        if (!rates.HasVendorRates(vendors.value(r, QStringLiteral("vid")).toInt()))
+            (void)rates.CopyTemplate(vendors.value(r, QStringLiteral("vid")).toInt());
     // Every accepted line with receipts, unsubmitted and estimated.
     c.exec(QStringLiteral("UPDATE PO_LINE_ALL SET CostOk_SE = NULL"));
     c.exec(QStringLiteral("DELETE FROM Po_LINE_Cost"));
@@ -57,13 +65,14 @@ void Prepare()
                                  "ON r.SOURCE_LINE_ID = s.id JOIN inv_material_transactions_main m ON m.ID = r.doc_ID "
                                  "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = 'PO' WHERE s.QTY_ACCEPT > 0 ORDER BY s.id"));
     finance::CostEstimate est(s.dm);
-    db::Transaction tx(c);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const int id = lines.value(r, QStringLiteral("id")).toInt();
-        if (est.EstimatePoLine(id).ok)
+        const finance::CostEstimate::Result e = est.EstimatePoLine(id);
+        if (e.ok)
             poLines << id;
+        else if (poLines.size() + 3 > r)
+            std::fprintf(stderr, "bench_cost_estimate: line %d not estimated (rates of '%s')\n", id, qPrintable(e.rateCode));
     }
-    tx.commit();
     prepared = true;
 }
 
@@ -115,8 +124,9 @@ void BM_Submit(benchmark::State& state)
             ++done;
             std::lock_guard lock(prepareMutex);
             ++submittedTimes[line];
-        } else if (!r.message.contains(QStringLiteral("已经提交")) && !r.message.contains(QStringLiteral("already"))) {
-            ++failed;
+        } else if (s.dm.Data_01().scalar(QStringLiteral("SELECT CostOk_SE FROM PO_LINE_ALL WHERE ID = ?"), {line})
+                       .toString() != QLatin1String("Y")) {
+            ++failed; // refused for another reason than being submitted already
         }
     }
     state.counters["submissions_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);

@@ -58,7 +58,8 @@ OrderLine ReadLine(db::Connection& c, Kind kind, int id)
     const QString table = Lat(KindOf(kind).lines);
     const QString headers = kind == Kind::Purchase ? QStringLiteral("PO_HEADERS_ALL") : QStringLiteral("SC_HEADERS_ALL");
     db::Query q = c.query(QStringLiteral("SELECT l.ITEM_ID, l.ITEM_CODE, l.UNIT_PRICE, l.QTY_ACCEPT, l.CostOk_SE, "
-                                         "h.VENDOR_ID, h.VENDOR_CODE, h.PO_CODE FROM %1 l LEFT JOIN %2 h ON h.id = l.HEADER_ID "
+                                         "COALESCE(h.VENDOR_ID, (SELECT MIN(v.ID) FROM VENDOR_Detail v WHERE v.CODE = h.VENDOR_CODE)) "
+                                         "AS VENDOR_ID, h.VENDOR_CODE, h.PO_CODE FROM %1 l LEFT JOIN %2 h ON h.id = l.HEADER_ID "
                                          "WHERE l.ID = ?")
                               .arg(table, headers),
                           {id});
