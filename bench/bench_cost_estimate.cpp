@@ -48,11 +48,11 @@ void Prepare()
                           "(SELECT 1 FROM Vendor_Cost WHERE Venid = 0)"));
     // Orders without a vendor take the first one.
     c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET VENDOR_ID = (SELECT MIN(ID) FROM VENDOR_Detail) "
-                          "WHERE VENDOR_ID IS NULL AND (VENDOR_CODE IS NULL OR VENDOR_CODE NOT IN (SELECT CODE FROM VENDOR_Detail))"));
+                          "WHERE VENDOR_ID IS NULL AND NOT EXISTS (SELECT 1 FROM VENDOR_Detail v WHERE v.CODE = PO_HEADERS_ALL.VENDOR_CODE)"));
     finance::CostRates rates(s.dm);
     db::DataSet vendors;
-    vendors.load(c, QStringLiteral("SELECT DISTINCT v.ID AS vid FROM PO_HEADERS_ALL h JOIN VENDOR_Detail v "
-                                  "ON v.ID = h.VENDOR_ID OR (h.VENDOR_ID IS NULL AND v.CODE = h.VENDOR_CODE)"));
+    vendors.load(c, QStringLiteral("SELECT DISTINCT COALESCE(h.VENDOR_ID, (SELECT MIN(v.ID) FROM VENDOR_Detail v WHERE "
+                                   "v.CODE = h.VENDOR_CODE)) AS vid FROM PO_HEADERS_ALL h"));
     for (int r = 0; r < vendors.rowCount(); ++r)
         if (!rates.HasVendorRates(vendors.value(r, QStringLiteral("vid")).toInt()))
             (void)rates.CopyTemplate(vendors.value(r, QStringLiteral("vid")).toInt());
