@@ -71,6 +71,7 @@
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
+#include "DemoCostEstimates.h"
 #include "DemoVouchers.h"
 #include "DemoVoucherExchange.h"
 #include "DemoMonthEnd.h"
@@ -189,6 +190,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
     AddDemoShopFloor(conn); // after the completion step: a month of closed tickets and records of several workers
     AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
+    AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
 }
 
 } // namespace tarn

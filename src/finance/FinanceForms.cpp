@@ -1,5 +1,6 @@
 #include "finance/FinanceForms.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/costs/TCostEstimateForm.h"
 #include "finance/costs/TFrmCostShare.h"
 #include "finance/costs/Tfrm_FCOPOBAS.h"
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
@@ -73,6 +74,15 @@ void RegisterForms(FormRegistry& registry)
     RegisterPayableForms(registry);
     RegisterLedgerBookForms(registry);
     RegisterStatementForms(registry);
+    registry.Register(QString::fromLatin1(Tfrm_FCOPO::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FCOPO::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOPO(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_FCOSC::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FCOSC::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOSC(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_FCOWIP::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_FCOWIP::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOWIP(dm, parent); }));
 }
 
 } // namespace tarn::finance

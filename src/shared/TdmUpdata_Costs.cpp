@@ -265,10 +265,20 @@ bool CostScReceipt(db::Connection& conn, int scHeaderId)
 
 void TdmUpdata::ClearLineCost(int stockLineId)
 {
-    Data_01().exec(QStringLiteral("DELETE FROM Trans_Lines_Cost WHERE TransLid = ?"), {stockLineId});
+    tarn::ClearLineCost(Data_01(), stockLineId);
+}
+
+void ClearLineCost(db::Connection& conn, int stockLineId)
+{
+    conn.exec(QStringLiteral("DELETE FROM Trans_Lines_Cost WHERE TransLid = ?"), {stockLineId});
 }
 
 bool TdmUpdata::InsertLineCost(int stockLineId, const CostElements& amounts)
+{
+    return tarn::InsertLineCost(Data_01(), stockLineId, amounts);
+}
+
+bool InsertLineCost(db::Connection& conn, int stockLineId, const std::array<double, 13>& amounts)
 {
     QStringList columns{QStringLiteral("TransLid")};
     QVariantList values{stockLineId};
@@ -276,7 +286,6 @@ bool TdmUpdata::InsertLineCost(int stockLineId, const CostElements& amounts)
         columns << L1(LineCostColumns[i]);
         values << amounts[i];
     }
-    db::Connection& conn = Data_01();
     return db::TryStatement(conn, [&] {
         conn.exec(QStringLiteral("INSERT INTO Trans_Lines_Cost (%1) VALUES (?%2)")
                       .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(int(amounts.size()))),
@@ -286,7 +295,11 @@ bool TdmUpdata::InsertLineCost(int stockLineId, const CostElements& amounts)
 
 bool TdmUpdata::MarkCostDone(int stockLineId)
 {
-    db::Connection& conn = Data_01();
+    return tarn::MarkCostDone(Data_01(), stockLineId);
+}
+
+bool MarkCostDone(db::Connection& conn, int stockLineId)
+{
     int changed = 0;
     const bool ok = db::TryStatement(conn, [&] {
         changed = conn.exec(QStringLiteral("UPDATE %1 SET CostOk_SE = 'Y' WHERE id = ?").arg(Lines), {stockLineId});
@@ -296,7 +309,11 @@ bool TdmUpdata::MarkCostDone(int stockLineId)
 
 bool TdmUpdata::RollUpLineCost(const db::DataSet& lines)
 {
-    db::Connection& conn = Data_01();
+    return tarn::RollUpLineCost(Data_01(), lines);
+}
+
+bool RollUpLineCost(db::Connection& conn, const db::DataSet& lines)
+{
     QStringList columns;
     for (const char* c : LineCostColumns)
         columns << L1(c);

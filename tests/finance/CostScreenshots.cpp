@@ -3,13 +3,18 @@
 // - vendor_rates.png: 供应商（含外协）基本费用, every vendor listed, the first one's rates.
 // - process_rates.png: 设备工艺费率, every equipment listed, the first one's processes and rates.
 // - cost_share.png: 费用分摊, the demo month's overhead amounts with the three bases.
+// - cost_estimate_po.png, cost_estimate_sc.png, cost_estimate_wip.png: 采购、委外、生产成本计算,
+//   the received purchase lines with those already submitted, the subcontract lines and work
+//   orders still to submit, the first one's estimate.
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
+#include "finance/costs/TCostEstimateForm.h"
 #include "finance/costs/TFrmCostShare.h"
 #include "finance/costs/Tfrm_FCOPOBAS.h"
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <cstdio>
 
@@ -51,6 +56,27 @@ int main(int argc, char** argv)
         form.BitBtn1Click();
         ok = SavePicture(form, out, QStringLiteral("cost_share.png")) && ok;
     }
-    std::printf("finance_cost_screenshots: %s/vendor_rates.png, process_rates.png, cost_share.png\n", qPrintable(out));
+    const auto estimates = [&](finance::TCostEstimateForm& form, const char* file, bool withSubmitted) {
+        form.resize(1280, 720);
+        form.show();
+        form.chkCostOk->setChecked(withSubmitted);
+        form.btnQueryClick();
+        ok = SavePicture(form, out, QString::fromLatin1(file)) && ok;
+    };
+    {
+        finance::Tfrm_FCOPO form(dm);
+        estimates(form, "cost_estimate_po.png", true);
+    }
+    {
+        finance::Tfrm_FCOSC form(dm);
+        estimates(form, "cost_estimate_sc.png", false);
+    }
+    {
+        finance::Tfrm_FCOWIP form(dm);
+        estimates(form, "cost_estimate_wip.png", false);
+    }
+    std::printf("finance_cost_screenshots: %s/vendor_rates.png, process_rates.png, cost_share.png, "
+                "cost_estimate_po.png, cost_estimate_sc.png, cost_estimate_wip.png\n",
+                qPrintable(out));
     return ok ? 0 : 1;
 }

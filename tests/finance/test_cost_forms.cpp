@@ -27,7 +27,8 @@ TEST_F(CostForms, MenuCodesOpenTheForms)
     FormRegistry registry;
     finance::RegisterForms(registry);
     for (const auto& [code, className] : {std::pair{"FCOPOBAS", "Tfrm_FCOPOBAS"}, std::pair{"FCOWIPBAS", "Tfrm_FCOWIPBAS"},
-                                          std::pair{"FNCSTSHRE", "TFrmCostShare"}}) {
+                                          std::pair{"FNCSTSHRE", "TFrmCostShare"}, std::pair{"FCOPO", "Tfrm_FCOPO"},
+                                          std::pair{"FCOSC", "Tfrm_FCOSC"}, std::pair{"FCOWIP", "Tfrm_FCOWIP"}}) {
         const FormEntry* entry = registry.Find(QString::fromLatin1(code));
         ASSERT_TRUE(entry) << code;
         EXPECT_EQ(entry->className, QLatin1String(className));

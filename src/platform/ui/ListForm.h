@@ -175,6 +175,9 @@ public:
     // The keys of the rows whose flag column kept in the window is ticked ('Y'), in the order
     // they were first ticked.
     QVariantList keysTickedInWindow(const QString& field) const;
+    // Ticks (or unticks) a flag column kept in the window on every row of the query, all read
+    // first ("全选" / "全不选" of ticks that are never saved; ListFormTicks.cpp).
+    void tickAllInWindow(const QString& field, bool ticked);
     // "保存": writes the held values in one transaction; a failure writes nothing, says why and
     // keeps them. True when nothing is held afterwards.
     bool saveEdits();

@@ -54,12 +54,7 @@ QVariantList TReturnList::ticked() const
 
 void TReturnList::tickAll(bool on)
 {
-    ui::ListRowsModel* rows = listRows();
-    while (rows->canFetchMore({}))
-        rows->fetchMore({});
-    const int column = rows->columnOf(QStringLiteral("opState"));
-    for (int r = 0; r < rows->rowCount(); ++r)
-        rows->setData(rows->index(r, column), int(on ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
+    tickAllInWindow(QStringLiteral("opState"), on);
 }
 
 void TReturnList::btnOutClick()
