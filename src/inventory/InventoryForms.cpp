@@ -2,6 +2,7 @@
 #include "inventory/TfrmInv_InputRec.h"
 #include "inventory/TfrmInv_MoveOp.h"
 #include "inventory/TfrmInv_OutputRec.h"
+#include "inventory/indirect/FeiForms.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "shared/FormRegistry.h"
@@ -36,6 +37,10 @@ void RegisterIndirectForms(FormRegistry& registry)
          [](TdmUpdata& dm, QWidget* p) { return new TfrmIndReturnApprove(dm, p); });
     form(IndInceptCode, IndInceptClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndRIncept(dm, p); });
     form(IndScrapCode, IndScrapClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInvRScrap(dm, p); });
+    form(FeiOutCode, FeiOutClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInv_FeiOut(dm, p); });
+    form(FeiInCode, FeiInClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInv_FeiRetrun(dm, p); });
+    for (const char* code : {FeiQueryCode, FeiQueryCode2})
+        form(code, FeiQueryClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInvFeiQry(dm, p); });
     // The entry dialogs open on the draft of their list, as windows of their own.
     registry.RegisterClass(FormOf(QString::fromLatin1(IndApplyInputClass), &TfrmIndApplyInput::Create, FormHosting::Window));
     registry.RegisterClass(FormOf(QString::fromLatin1(IndReturnInputClass), &TfrmIndReturnInput::Create, FormHosting::Window));

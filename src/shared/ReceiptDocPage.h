@@ -51,7 +51,7 @@ protected:
     struct Kind {
         const char* submitText;
         const char* barcodeListName;
-        bool (TSysParams::*barcodes)() const; // the parameter that shows the barcode panel
+        bool (TSysParams::*barcodes)() const; // the parameter that shows the barcode panel (null: never)
         bool exportItemSpec;
     };
 

@@ -114,7 +114,7 @@ void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownA
 template <class Receipt>
 bool ReceiptDocPage<Receipt>::barcodesOn() const
 {
-    return (dm_.GlobalParams().*kind_.barcodes)();
+    return kind_.barcodes && (dm_.GlobalParams().*kind_.barcodes)();
 }
 
 template <class Receipt>

@@ -796,8 +796,8 @@ int FeiReturn::SendBack()
 
 QString FeiQuery::PersonsSelect()
 {
-    return QStringLiteral("SELECT DISTINCT b.CODE AS code, b.NAME AS name, a.empID AS id FROM person_item_contents a "
-                          "LEFT JOIN HR_Personal b ON b.ID = a.empID ORDER BY 1");
+    return QStringLiteral("SELECT DISTINCT a.empID AS ID, b.CODE, b.NAME FROM person_item_contents a "
+                          "JOIN HR_Personal b ON b.ID = a.empID");
 }
 
 QString FeiQuery::Select(Page page, const FeiQueryFilter& f, QVariantList& values)
@@ -817,7 +817,7 @@ QString FeiQuery::Select(Page page, const FeiQueryFilter& f, QVariantList& value
     case Issues:
     case Returns:
         sql = QStringLiteral("SELECT b.*, a.Need_byName, a.Need_byCode, a.CREATED_byCode, a.CREATED_byName, "
-                             "a.OPERATE_DOC_CODE AS REQUEST_DOC_CODE, c.ITEM_CODE, c.ITEM_NAME, c.UNIT_OF_ISSUE, c.QTY_NEEDED, "
+                             "a.OPERATE_DOC_CODE AS REQUEST_DOC_CODE, c.id AS LINE_ID, c.ITEM_CODE, c.ITEM_NAME, c.UNIT_OF_ISSUE, c.QTY_NEEDED, "
                              "c.Trans_QUANTITY FROM inv_material_transactions_main b JOIN inv_material_transactions_Detail c ON "
                              "c.doc_ID = b.ID JOIN person_item_transactions_main a ON a.ID = b.SOURCE_HEADER_ID");
         c.equals(QStringLiteral("b.Transaction_type"), page == Issues ? QStringLiteral("O") : QStringLiteral("I"));

@@ -14,6 +14,7 @@
 #include "platform/ui/DocumentData.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace tarn { class TdmUpdata; struct StockLotCandidate; }
@@ -145,6 +146,12 @@ public:
     void SaveLines();
     // "保存并提交" (see the steps in the source).
     Result Post();
+    // As the receipt page knows it: posting, and the barcodes a return never has.
+    using Submitted = Result;
+    Result Submit() { return Post(); }
+    QStringList Barcodes(int) const { return {}; }
+    void AddBarcode(int, const QString&) {}
+    void DeleteBarcode(int, const QString&) {}
     // "取消入库": no document (MSG11); after MSG12 the document goes, the lock is freed (MSG13).
     Result Cancel();
     // "返回修改": the ticked returns of the scope back to '1', EditDept empty. The number moved.
@@ -167,7 +174,7 @@ struct FeiQueryFilter {
 class FeiQuery {
 public:
     enum Page { Held = 0, Issues, Returns, Scraps, Transfers, PageCount };
-    // The holders of indirect materials: code, name, id.
+    // The holders of indirect materials: ID, CODE, NAME (no ORDER BY, for a drop-down).
     static QString PersonsSelect();
     // The statement of a page and its values.
     static QString Select(Page page, const FeiQueryFilter& f, QVariantList& values);
