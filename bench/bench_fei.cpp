@@ -12,7 +12,6 @@
 #include "RefCompanyIndirect.h"
 #include "inventory/indirect/FeiDocs.h"
 #include "platform/db/Transaction.h"
-#include "platform/os/YesOperator.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -153,14 +152,6 @@ void BM_BareUpdate(benchmark::State& state)
     });
 }
 
-// Says yes to every question and keeps still about refusals the client retries.
-class FeiSilentYes : public YesOperator {
-public:
-    void showMessage(const QString&, const QString& = {}) override {}
-    void showError(const QString&, const QString& = {}) override {}
-    bool confirm(const QString&, const QString& = {}) override { return true; }
-};
-
 // Makes the document until the one-open-document rule lets this client's through.
 template <class Doc>
 bool MadeInTurn(Doc& doc, int source)
@@ -179,7 +170,7 @@ void BM_Posting(benchmark::State& state)
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    FeiSilentYes yes;
+    bench::SilentYes yes;
     TdmUpdata dm(yes, QDir::tempPath());
     dm.AttachConnection(bench::RefDatabase::Get().db().connect());
     dm.GlobalParams().SetUserID(1);
@@ -258,7 +249,7 @@ int main(int argc, char** argv)
                  bench::PrintRatio(reporter, "posting", "BM_Posting", "BM_BareUpdate", n, "postings_per_s");
              faults += Invariants(*conn);
              // The holdings query of everybody against a plain SELECT of the same rows.
-             FeiSilentYes yes;
+             bench::SilentYes yes;
              TdmUpdata dm(yes, QDir::tempPath());
              dm.AttachConnection(bench::RefDatabase::Get().db().connect());
              int rows = 0;

@@ -572,8 +572,8 @@ TfrmInvFeiQry::TfrmInvFeiQry(TdmUpdata& dm, QWidget* parent) : ui::ListForm(Form
     };
     pages_[FeiQuery::Issues] = addResultPage(QStringLiteral("当前保有资产"), QStringLiteral("非生产出库记录"),
                                              stockColumns("申领数量", "发放数量"));
-    pages_[FeiQuery::Returns] = addSummaryPage(QStringLiteral("当前保有资产"), QStringLiteral("gridReturns"),
-                                               QStringLiteral("非生产归还记录"), stockColumns("申请归还数量", "实际归还数量"));
+    pages_[FeiQuery::Returns] = addPagedResultPage(QStringLiteral("当前保有资产"), QStringLiteral("gridReturns"),
+                                                   QStringLiteral("非生产归还记录"), stockColumns("申请归还数量", "实际归还数量"));
     pages_[FeiQuery::Scraps] = addSummaryPage(
         QStringLiteral("当前保有资产"), QStringLiteral("gridScraps"), QStringLiteral("非生产报废记录"),
         changeColumns("申请报废数量", "实际报废数量",
@@ -635,7 +635,10 @@ bool TfrmInvFeiQry::btnQueryClick()
     QVariantList issueValues;
     const QString issues = whole(FeiQuery::Issues, issueValues);
     setResultQuery(issues, issueValues, QStringLiteral("LINE_ID"));
-    for (FeiQuery::Page p : {FeiQuery::Returns, FeiQuery::Scraps, FeiQuery::Transfers}) {
+    QVariantList returnValues;
+    const QString returns = whole(FeiQuery::Returns, returnValues);
+    setPagedResultQuery(pages_[FeiQuery::Returns], returns, returnValues, QStringLiteral("LINE_ID"));
+    for (FeiQuery::Page p : {FeiQuery::Scraps, FeiQuery::Transfers}) {
         QVariantList v;
         const QString sql = FeiQuery::Select(p, f, v);
         setSummaryQuery(pages_[p], sql, v);

@@ -126,8 +126,8 @@ private:
     TFeiReturnDocPage* docs_ = nullptr;
 };
 
-// "非生产物料保有查询": the dates, the person and the item code above five pages, held now
-// (the list), issues, returns, scraps and transfers.
+// "非生产物料保有查询": the dates, the person and the item code above five pages: held now (the
+// list), issues and returns (paged as they scroll), scraps and transfers.
 class TfrmInvFeiQry : public ui::ListForm {
     Q_OBJECT
 public:
