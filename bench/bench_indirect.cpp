@@ -10,7 +10,6 @@
 #include "RefCompanyIndirect.h"
 #include "inventory/indirect/IndHoldings.h"
 #include "platform/db/Transaction.h"
-#include "platform/os/YesOperator.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <atomic>
@@ -99,21 +98,12 @@ void BM_BareUpdate(benchmark::State& state)
     });
 }
 
-// Says yes to the question of a receiver who is not the operator, and keeps still about the
-// scraps other clients agreed first.
-class SilentYes : public YesOperator {
-public:
-    void showMessage(const QString&, const QString& = {}) override {}
-    void showError(const QString&, const QString& = {}) override {}
-    bool confirm(const QString&, const QString& = {}) override { return true; }
-};
-
 void BM_Posting(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    SilentYes yes;
+    bench::SilentYes yes;
     TdmUpdata dm(yes, QDir::tempPath());
     dm.AttachConnection(bench::RefDatabase::Get().db().connect());
     dm.GlobalParams().SetCanEdit(true);

@@ -16,6 +16,7 @@
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
+#include "DemoFeiStock.h"
 #include "DemoIndirect.h"
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
@@ -173,6 +174,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoDeclarations(conn); // after the customs step: declarations of both directions in every state, the finished ones in the register
     AddDemoFinance(conn); // after every step that writes vouchers: the chart grown under its top, posted vouchers
     AddDemoIndirect(conn); // after the flows' indirect items and holdings: requests and change requests in every state
+    AddDemoFeiStock(conn); // after the indirect requests: indirect items in lots, a request issued, a return received
     AddDemoExtraMaterial(conn); // after the firmed work orders: extra material in every state, a rework order, a pause
     AddDemoMaintenance(conn); // after the departments: the equipment register and a year of its inspections
     AddDemoMaintenanceRecords(conn); // after the register: a year of faults, repair orders and accidents

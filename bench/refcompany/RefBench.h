@@ -8,6 +8,7 @@
 #include "TestDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/os/YesOperator.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
 #include <QString>
@@ -89,6 +90,15 @@ struct RefSession {
     test::ScriptedOperator op;
     TdmUpdata dm{op, QDir::tempPath()};
     RefSession() { dm.AttachConnection(RefDatabase::Get().db().connect()); }
+};
+
+// Says yes to every question and keeps still about what the clients of a contention run are told
+// (a receiver who is not the operator, documents another client handled first).
+class SilentYes : public YesOperator {
+public:
+    void showMessage(const QString&, const QString& = {}) override {}
+    void showError(const QString&, const QString& = {}) override {}
+    bool confirm(const QString&, const QString& = {}) override { return true; }
 };
 
 // RunProgram for a program on the reference company, which is freed after the cleanup.

@@ -5,6 +5,7 @@
 #include "inventory/counts/TfrmInv_CheckOp.h"
 #include "inventory/counts/TfrmInv_ChkItem.h"
 #include "inventory/split/TfrmSplitIn.h"
+#include "inventory/indirect/FeiForms.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
@@ -50,6 +51,10 @@ void RegisterIndirectForms(FormRegistry& registry)
          [](TdmUpdata& dm, QWidget* p) { return new TfrmIndReturnApprove(dm, p); });
     form(IndInceptCode, IndInceptClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmIndRIncept(dm, p); });
     form(IndScrapCode, IndScrapClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInvRScrap(dm, p); });
+    form(FeiOutCode, FeiOutClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInv_FeiOut(dm, p); });
+    form(FeiInCode, FeiInClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInv_FeiRetrun(dm, p); });
+    for (const char* code : {FeiQueryCode, FeiQueryCode2})
+        form(code, FeiQueryClass, [](TdmUpdata& dm, QWidget* p) { return new TfrmInvFeiQry(dm, p); });
     // The entry dialogs open on the draft of their list, as windows of their own.
     registry.RegisterClass(FormOf(QString::fromLatin1(IndApplyInputClass), &TfrmIndApplyInput::Create, FormHosting::Window));
     registry.RegisterClass(FormOf(QString::fromLatin1(IndReturnInputClass), &TfrmIndReturnInput::Create, FormHosting::Window));

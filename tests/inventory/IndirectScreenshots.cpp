@@ -4,8 +4,11 @@
 // - ind_request.png: 申领内容, the demo's request in entry, with its lines.
 // - ind_audit.png: 非生产物料申领审核, the submitted requests, one ticked, an approver chosen.
 // - ind_scrap.png: 非生产物料报废, the pending scrap with its line.
+// - fei_issue.png: 非生产物料出库, the person with an approved request, the request and its lines.
+// - fei_holdings.png: 非生产物料保有查询, what every person holds now.
 // Nothing is stored. Not a test; scripts/screenshots.sh runs it on a fresh demo company.
 #include "BaseScreenshots.h"
+#include "inventory/indirect/FeiForms.h"
 #include "inventory/indirect/IndForms.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/LookupCombo.h"
@@ -59,6 +62,20 @@ int main(int argc, char** argv)
         form.show();
         ok = SavePicture(form, out, QStringLiteral("ind_scrap.png")) && ok;
     }
-    std::printf("inventory_indirect_screenshots: %s/ind_request.png, ind_audit.png, ind_scrap.png\n", qPrintable(out));
+    {
+        inventory::TfrmInv_FeiOut form(dm);
+        form.resize(1100, 640);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("fei_issue.png")) && ok;
+    }
+    {
+        inventory::TfrmInvFeiQry form(dm);
+        form.resize(1100, 560);
+        form.show();
+        ok = SavePicture(form, out, QStringLiteral("fei_holdings.png")) && ok;
+    }
+    std::printf("inventory_indirect_screenshots: %s/ind_request.png, ind_audit.png, ind_scrap.png, fei_issue.png, "
+                "fei_holdings.png\n",
+                qPrintable(out));
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The list base's second result page and inputs in its filter bar, on the example's stock-in
 // documents: the documents holding an item and, on the second page, the item's lots; a page
-// beside them follows the row of the result page shown.
+// beside them follows the row of the result page shown; a further paged result page with rows of
+// its own query.
 #include "KitFixture.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -129,6 +130,54 @@ TEST_F(ListResultPages, AnInputOfTheFilterBarStandsBeforeQueryOrBeforeTheText)
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.resultRows()->rowCount(), 0);
     EXPECT_TRUE(list.shownLabel->text().isEmpty());
+}
+
+// Documents with their lines of at least a quantity on a further paged page.
+class DocsAndLines : public ui::ListForm {
+public:
+    explicit DocsAndLines(TdmUpdata& dm) : ui::ListForm(FormContextOf(dm))
+    {
+        setColumns({ui::GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"))});
+        setListQuery(QStringLiteral("SELECT ID, INV_DOC_CODE FROM inv_material_transactions_main"), {}, QStringLiteral("ID"));
+        lines = addPagedResultPage(QStringLiteral("单据"), QStringLiteral("gridLines"), QStringLiteral("明细"),
+                                   {ui::GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                                    ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量"))});
+    }
+    void find(double least)
+    {
+        setPagedResultQuery(lines, QStringLiteral("SELECT id, ITEM_CODE, Trans_QUANTITY FROM inv_material_transactions_Detail "
+                                                  "WHERE Trans_QUANTITY >= ?"),
+                            {least}, QStringLiteral("id"));
+        runQuery();
+    }
+
+    ui::GridView* lines = nullptr;
+};
+
+TEST_F(ListResultPages, AFurtherPagedPageReadsItsOwnRowsWithEveryQuery)
+{
+    TARN_REQUIRE_DB();
+    DocsAndLines list(*dm);
+    ASSERT_TRUE(list.lines);
+    EXPECT_EQ(list.lines->objectName(), QStringLiteral("gridLines"));
+    EXPECT_EQ(list.resultPages()->indexOf(list.lines), 1);
+    EXPECT_EQ(list.pagedResultRows(list.lines)->rowCount(), 0);   // no query yet
+
+    const int all = c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail")).toInt();
+    list.find(0);
+    ASSERT_GT(all, 1);
+    EXPECT_EQ(list.pagedResultRows(list.lines)->rowCount(), all);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Trans_QUANTITY = 50 WHERE id = 302"));
+    list.find(40);
+    EXPECT_EQ(list.pagedResultRows(list.lines)->rowCount(), 1);
+    EXPECT_EQ(list.pagedResultRows(list.lines)->value(0, QStringLiteral("id")).toInt(), 302);
+
+    // 输出 takes its grid while it is shown.
+    list.resultPages()->setCurrentWidget(list.lines);
+    EXPECT_EQ(list.shownGrid(), list.lines);
+    list.exportList();
+    ASSERT_EQ(shell->exports.size(), 1u);
+    EXPECT_EQ(shell->exports.back().model->rowCount(), 1);
 }
 
 } // namespace

@@ -156,6 +156,7 @@ bool ListForm::runQuery()
         lastValues_ = values;
         if (resultRows_ && !resultSelect_.isEmpty())
             guarded([&] { resultRows_->setQuery(resultSelect_, resultValues_, resultKeyColumn_); });
+        readPagedResults();
         updateActions();
         emit rowsShown();
         if (!summaries_.empty()) {

@@ -240,6 +240,16 @@ public:
     GridView* addResultPage(const QString& listCaption, const QString& caption, QList<GridColumn> columns);
     // One SELECT without ORDER BY and a unique, non-null column of its rows (their order).
     void setResultQuery(const QString& select, const QVariantList& values, const QString& keyColumn);
+    // Further result pages read page by page as the grid scrolls, as the second result page is
+    // (rows too many to read whole, such as a long history): each a tab after those before it,
+    // its grid named `name` and keeping its layout. Its query (one SELECT without ORDER BY and a
+    // unique, non-null column of its rows) runs with the list's, not with a background query;
+    // 打印 and 输出 take its grid while it is shown; the pages beside the list do not follow its
+    // rows (ListFormPagedResults.cpp).
+    GridView* addPagedResultPage(const QString& listCaption, const QString& name, const QString& caption,
+                                 QList<GridColumn> columns);
+    void setPagedResultQuery(GridView* page, const QString& select, const QVariantList& values, const QString& keyColumn);
+    PagedQueryModel* pagedResultRows(const GridView* page) const;
     GridView* resultGrid() const { return result_; }
     PagedQueryModel* resultRows() const { return resultRows_; }
     QTabWidget* resultPages() const { return results_; }
@@ -442,6 +452,15 @@ private:
     RowInspector* inspector_ = nullptr;
     std::vector<Button> buttons_;
     std::vector<Summary> summaries_;
+    struct PagedResult {
+        GridView* grid = nullptr;
+        PagedQueryModel* rows = nullptr;
+        QString select;
+        QVariantList values;
+        QString keyColumn;
+    };
+    std::vector<PagedResult> pagedResults_;
+    void readPagedResults();
     std::vector<ResultWidget> resultWidgets_;
     int lastRow_ = -2;
     bool rowsStale_ = true;
