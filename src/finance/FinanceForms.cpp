@@ -9,6 +9,7 @@
 #include "finance/export/TfrmCredIMPCW.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/payables/PayableForms.h"
+#include "finance/receivables/ReceivableForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -69,6 +70,7 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(TfrmFNBASSET::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNBASSET(dm, parent); }));
     RegisterPayableForms(registry);
+    RegisterReceivableForms(registry);
 }
 
 } // namespace tarn::finance

@@ -1,0 +1,604 @@
+#include "finance/receivables/ReceivableForms.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/FilterBar.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/KitForm.h"
+#include "platform/ui/ListForm.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormKit.h"
+#include "shared/FormRegistry.h"
+#include "shared/StockDocs.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarn::finance {
+
+namespace {
+
+using ui::GridColumn;
+using ui::InspectorRow;
+
+QDateEdit* ReceivablesDate(const QString& name, const QDate& day)
+{
+    auto* d = new QDateEdit(day);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+// The lines of a statement; the settlement-currency columns only with currencies on.
+QList<GridColumn> ArLineColumns(bool currencies, bool received)
+{
+    QList<GridColumn> c{GridColumn::number(QStringLiteral("Line"), QStringLiteral("行号"), false, true),
+                        GridColumn::text(QStringLiteral("DelNo"), QStringLiteral("出库单号")),
+                        GridColumn::text(QStringLiteral("SOCode"), QStringLiteral("订单号")),
+                        GridColumn::text(QStringLiteral("CustomerPOCode"), QStringLiteral("客户订单号")),
+                        GridColumn::dateTime(QStringLiteral("DelDate"), QStringLiteral("出库时间")),
+                        GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("物料编码")),
+                        GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("物料名称")),
+                        GridColumn::text(QStringLiteral("CItemCode"), QStringLiteral("客户物料编码")),
+                        GridColumn::number(QStringLiteral("SendQty"), QStringLiteral("数量")),
+                        GridColumn::number(QStringLiteral("Price"), QStringLiteral("含税单价")),
+                        GridColumn::number(QStringLiteral("Price_NoTax"), QStringLiteral("未税单价"))};
+    if (currencies)
+        c << GridColumn::number(QStringLiteral("OutTaxRate"), QStringLiteral("税率"))
+          << GridColumn::text(QStringLiteral("Currency"), QStringLiteral("币种"))
+          << GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("原币未税单价"))
+          << GridColumn::number(QStringLiteral("currencyMoney"), QStringLiteral("原币金额"));
+    c << GridColumn::date(QStringLiteral("NdPayDate"), QStringLiteral("应收日期"))
+      << GridColumn::number(QStringLiteral("RecMoney"), QStringLiteral("已收本币"));
+    if (received)
+        c << GridColumn::number(QStringLiteral("RevCurrencyMoney"), QStringLiteral("已收金额"))
+          << GridColumn::number(QStringLiteral("RateChgedMoney"), QStringLiteral("汇兑损益"));
+    return c;
+}
+
+QList<GridColumn> ArStatementColumns()
+{
+    return {GridColumn::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
+            GridColumn::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码")),
+            GridColumn::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称")),
+            GridColumn::text(QStringLiteral("Payment"), QStringLiteral("收款天数")),
+            GridColumn::text(QStringLiteral("other"), QStringLiteral("其他")),
+            GridColumn::text(QStringLiteral("Description"), QStringLiteral("说明")),
+            GridColumn::text(QStringLiteral("Audit1_Name"), QStringLiteral("结转人")),
+            GridColumn::dateTime(QStringLiteral("Audit1_DATE"), QStringLiteral("结转时间")),
+            GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间"))};
+}
+
+QList<GridColumn> ReceiptColumns(bool tick)
+{
+    QList<GridColumn> c;
+    if (tick)
+        c << GridColumn::flag(QStringLiteral("oPstate"), QStringLiteral("处理"), true);
+    c << GridColumn::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码"))
+      << GridColumn::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称"))
+      << GridColumn::text(QStringLiteral("RecCode"), QStringLiteral("收款单号"))
+      << GridColumn::text(QStringLiteral("Currency"), QStringLiteral("结算货币"))
+      << GridColumn::number(QStringLiteral("Money"), QStringLiteral("收款金额"))
+      << GridColumn::number(QStringLiteral("OutTaxRate"), QStringLiteral("汇率"))
+      << GridColumn::number(QStringLiteral("HaveUsedMoney"), QStringLiteral("已核消金额"));
+    if (!tick)
+        c << GridColumn::text(QStringLiteral("Audit1_code"), QStringLiteral("结转人"))
+          << GridColumn::text(QStringLiteral("Audit1_Name"), QStringLiteral("结转人姓名"))
+          << GridColumn::dateTime(QStringLiteral("Audit1_DATE"), QStringLiteral("结转日期"));
+    c << GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间"));
+    return c;
+}
+
+// The page of the statement just built: its header, its lines, "提交" and "取消".
+class ArStatementPage : public ui::KitForm {
+public:
+    explicit ArStatementPage(ui::FormContext ctx) : KitForm(std::move(ctx), nullptr) {}
+};
+
+} // namespace
+
+// --- Statements -----------------------------------------------------------------------------
+
+TfrmFNRINVIN::TfrmFNRINVIN(TdmUpdata& dm, QWidget* parent)
+    : ui::PageHolder(FormContextOf(dm), parent), dm_(dm), statement_(dm)
+{
+    setObjectName(QStringLiteral("TfrmFNRINVIN"));
+    setWindowTitle(QStringLiteral("应收结账单"));
+    build();
+    const auto list = ReceivableStatement::DeliveryList(dm_, from_->date(), to_->date(), QString());
+    deliveries_->setListQuery(list.first, list.second, QStringLiteral("ID"));
+    deliveries_->runQuery();
+    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
+}
+
+TfrmFNRINVIN::~TfrmFNRINVIN()
+{
+    delete deliveries_;
+}
+
+void TfrmFNRINVIN::build()
+{
+    const bool currencies = dm_.GlobalParams().GetSys201135();
+    deliveries_ = new ui::ListForm(context());
+    deliveries_->setObjectName(QStringLiteral("TReceivableDeliveriesPage"));
+    deliveries_->filterBar()->hide();
+    deliveries_->grid()->setObjectName(QStringLiteral("Grid1"));
+    deliveries_->setColumns({GridColumn::flag(QStringLiteral("opState"), QStringLiteral("选择"), true),
+                             GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库单号")),
+                             GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("订单号")),
+                             GridColumn::text(QStringLiteral("WipOutDocCode"), QStringLiteral("客户订单号")),
+                             GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("客户代码")),
+                             GridColumn::text(QStringLiteral("vendor_name"), QStringLiteral("客户名称")),
+                             GridColumn::dateTime(QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("单据日期")),
+                             GridColumn::number(QStringLiteral("PAY_TIME_LONG"), QStringLiteral("收款天数")),
+                             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
+    deliveries_->setEdits(&edits_);
+    deliveries_->setEditable(QStringLiteral("opState"), ui::ListWrite::AtOnce);
+    QList<GridColumn> lines{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                            GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                            GridColumn::text(QStringLiteral("CstItemCode"), QStringLiteral("客户物料编码")),
+                            GridColumn::number(QStringLiteral("QTY_FIN_AFFIRM"), QStringLiteral("财务数量")),
+                            GridColumn::number(QStringLiteral("Price_Of_Unit_FIN_Notax"), QStringLiteral("未税单价")),
+                            GridColumn::number(QStringLiteral("Price_Of_Unit_FIN"), QStringLiteral("含税单价")),
+                            GridColumn::number(QStringLiteral("OutTaxRate"), QStringLiteral("税率"))};
+    if (currencies)
+        lines << GridColumn::text(QStringLiteral("Currency"), QStringLiteral("币种"))
+              << GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("原币未税单价"));
+    deliveries_->setDetail(lines, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
+                           QStringLiteral("id"));
+    const QDate today = dm_.Today().date();
+    from_ = ReceivablesDate(QStringLiteral("DateTimePicker1"), QDate(today.year(), 1, 1));
+    to_ = ReceivablesDate(QStringLiteral("DateTimePicker2"), today.addDays(1));
+    customer_ = new ui::LookupCombo;
+    customer_->setObjectName(QStringLiteral("edtVencode"));
+    customer_->setSource(std::make_shared<ui::LookupSource>(dm_.Data_01(),
+                                                            QStringLiteral("SELECT ID, CODE, NAME FROM CONSUMER_Detail")),
+                         {{QStringLiteral("CODE"), QStringLiteral("客户编码")}, {QStringLiteral("NAME"), QStringLiteral("客户名称")}});
+    customer_->setOperator(&dm_.Op());
+    customer_->setAllowEmpty(true);
+    deliveries_->addInput(QStringLiteral("从："), from_);
+    deliveries_->addInput(QStringLiteral("至："), to_);
+    deliveries_->addInput(QStringLiteral("客户代码："), customer_);
+    deliveries_->addButton(QStringLiteral("btnQry"), QStringLiteral("查询"), [this] { btnQryClick(); },
+                           {.formAllows = [this] { return !statement_.IsBuilt(); }});
+    deliveries_->addButton(QStringLiteral("SpeedButton1"), QStringLiteral("全选/全不选"), [this] { SpeedButton1Click(); },
+                           {.needsEdit = true, .formAllows = [this] { return !statement_.IsBuilt(); }});
+    deliveries_->addButton(QStringLiteral("btnSendNew"), QStringLiteral("生成结账单"), [this] { btnSendNewClick(); },
+                           {.needsEdit = true, .formAllows = [this] { return sendNewAllowed(); }});
+    deliveries_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
+    connect(deliveries_->grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        const int row = deliveries_->currentRow();
+        if (row >= 0)
+            customer_->setCode(deliveries_->valueOfRow(row, QStringLiteral("VENDOR_CODE")).toString().trimmed());
+    });
+    addPage(deliveries_, QStringLiteral("待处理入库单"));
+
+    auto* page = new ArStatementPage(context());
+    page->setObjectName(QStringLiteral("TReceivableStatementPage"));
+    statementPage_ = page;
+    auto* layout = new QVBoxLayout(page);
+    header_ = new ui::RowInspector(page);
+    header_->setObjectName(QStringLiteral("StatementHeader"));
+    header_->setRows({InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
+                      InspectorRow::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码"), true),
+                      InspectorRow::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), true),
+                      InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("收款天数"), true),
+                      InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
+                      InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))});
+    linesModel_ = new ui::DataSetModel(page);
+    linesModel_->setColumns(ArLineColumns(currencies, false));
+    linesModel_->setReadOnly(true);
+    lines_ = new ui::GridView(page);
+    lines_->setObjectName(QStringLiteral("Grid2"));
+    lines_->setSourceModel(linesModel_);
+    auto* buttons = new QHBoxLayout;
+    auto* apply = new QToolButton(page);
+    apply->setObjectName(QStringLiteral("btnAply"));
+    apply->setText(QStringLiteral("提交"));
+    auto* cancel = new QToolButton(page);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setText(QStringLiteral("取消"));
+    buttons->addWidget(apply);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layout->addWidget(header_);
+    layout->addWidget(lines_, 1);
+    connect(apply, &QToolButton::clicked, this, [this] { btnAplyClick(); });
+    connect(cancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
+    addPage(page, QStringLiteral("新生成的结账单"));
+    showPage(deliveries_);
+}
+
+QString TfrmFNRINVIN::code() const
+{
+    return customer_->code().trimmed();
+}
+
+bool TfrmFNRINVIN::sendNewAllowed() const
+{
+    return queried_ && !statement_.IsBuilt() && !code().isEmpty() && deliveries_->rowCount() > 0;
+}
+
+void TfrmFNRINVIN::btnQryClick()
+{
+    guarded([&] {
+        // With a code typed every listed delivery is ticked.
+        if (!code().isEmpty())
+            ReceivableStatement::MarkAll(dm_, from_->date(), to_->date(), code(), true);
+        const auto list = ReceivableStatement::DeliveryList(dm_, from_->date(), to_->date(), code());
+        deliveries_->setListQuery(list.first, list.second, QStringLiteral("ID"));
+        deliveries_->runQuery();
+    });
+    queried_ = true;
+    deliveries_->readAgain();
+}
+
+void TfrmFNRINVIN::SpeedButton1Click()
+{
+    guarded([&] { ReceivableStatement::ToggleAll(dm_, from_->date(), to_->date(), code()); });
+    deliveries_->readAgain();
+}
+
+bool TfrmFNRINVIN::btnSendNewClick()
+{
+    bool built = false;
+    guarded([&] {
+        statement_.Query(from_->date(), to_->date(), code(), false);
+        built = statement_.Build(code());
+    });
+    if (!built)
+        return false;
+    showStatement();
+    showPage(statementPage_);
+    return true;
+}
+
+void TfrmFNRINVIN::showStatement()
+{
+    if (statement_.IsBuilt()) {
+        header_->bind(&statement_.Header(), 0);
+        linesModel_->setDataSet(&statement_.Lines());
+    } else {
+        header_->bind(nullptr, -1);
+        linesModel_->setDataSet(nullptr);
+    }
+    linesModel_->reload();
+}
+
+bool TfrmFNRINVIN::btnAplyClick()
+{
+    header_->commitPending();
+    bool done = false;
+    guarded([&] { done = statement_.Submit(); });
+    if (!done)
+        return false;
+    showStatement();
+    customer_->clear();
+    queried_ = false;
+    deliveries_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"), {}, QStringLiteral("ID"));
+    deliveries_->runQuery();
+    showPage(deliveries_);
+    return true;
+}
+
+void TfrmFNRINVIN::btnCancelClick()
+{
+    statement_.Cancel();
+    showStatement();
+    dm_.ShowMsg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG04"));
+    deliveries_->readAgain();
+    showPage(deliveries_);
+}
+
+// --- Transfer of statements -----------------------------------------------------------------
+
+TfrmFNRINVADT::TfrmFNRINVADT(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("TfrmFNRINVADT"));
+    setWindowTitle(QStringLiteral("应收结账单结转"));
+    new_ = statementList(QStringLiteral("curState = 2"), QStringLiteral("TArStatementsNewPage"), false);
+    new_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转当前单据"), [this] { BitBtn1Click(); },
+                    {.needsEdit = true, .needsRow = true});
+    new_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("结转全部"), [this] { BitBtn2Click(); }, {.needsEdit = true});
+    new_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
+    addPage(new_, QStringLiteral("待结转应付"));
+    done_ = statementList(QStringLiteral("curState = 3"), QStringLiteral("TArStatementsDonePage"), false);
+    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("返回"), [this] { close(); });
+    addPage(done_, QStringLiteral("已结转应付"));
+    off_ = statementList(QStringLiteral("curState IN (4, 5)"), QStringLiteral("TArStatementsOffPage"), true);
+    off_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { close(); });
+    addPage(off_, QStringLiteral("已核消"));
+    showPage(new_);
+    setCloseWork([this] {
+        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
+        dm_.RecountWorkNum(QStringLiteral("FNRNOPAYQRY"));
+    });
+}
+
+ui::ListForm* TfrmFNRINVADT::statementList(const QString& where, const QString& name, bool received)
+{
+    auto* list = new ui::ListForm(context(), this);
+    list->setObjectName(name);
+    list->filterBar()->hide();
+    list->setColumns(ArStatementColumns());
+    list->setListQuery(QStringLiteral("SELECT * FROM FnArInvoice WHERE ") + where, {}, QStringLiteral("id"));
+    list->setDetail(ArLineColumns(dm_.GlobalParams().GetSys201135(), received),
+                    QStringLiteral("SELECT * FROM FnArInvoiceDetail WHERE MainID = ?"), QStringLiteral("id"));
+    list->runQuery();
+    return list;
+}
+
+void TfrmFNRINVADT::readAgain()
+{
+    for (ui::ListForm* l : {new_, done_, off_})
+        l->readAgain();
+}
+
+bool TfrmFNRINVADT::BitBtn1Click()
+{
+    const int row = new_->currentRow();
+    if (row < 0)
+        return false;
+    bool done = false;
+    guarded([&] { done = ReceivableTransfer::TransferStatement(dm_, new_->keyOfRow(row).toInt()); });
+    readAgain();
+    return done;
+}
+
+int TfrmFNRINVADT::BitBtn2Click()
+{
+    QList<int> ids;
+    guarded([&] {
+        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnArInvoice WHERE curState = 2 ORDER BY id"));
+        while (q.next())
+            ids << q.value(0).toInt();
+    });
+    int done = 0;
+    guarded([&] { done = ReceivableTransfer::TransferStatements(dm_, ids); });
+    readAgain();
+    return done;
+}
+
+// --- Receipts -------------------------------------------------------------------------------
+
+ReceiptDocument::ReceiptDocument(TdmUpdata& dm)
+    : ui::TableDocument(dm.Data_01(),
+                        ui::DocumentTables{.headerTable = QStringLiteral("FnReceipt"),
+                                           .headerKey = QStringLiteral("id"),
+                                           // A receipt has no lines: the lines shown are none.
+                                           .linesTable = QStringLiteral("FnReceipt"),
+                                           .linesKey = QStringLiteral("id"),
+                                           .linesHeaderKey = QStringLiteral("id"),
+                                           .linesOrder = QStringLiteral("id"),
+                                           .stateColumn = QStringLiteral("curState"),
+                                           .editableStates = {QStringLiteral("1")},
+                                           .submittedState = QStringLiteral("2"),
+                                           .listWhere = QStringLiteral("curState = 1"),
+                                           .listValues = {},
+                                           .linesWhere = QStringLiteral("1 = 0"),
+                                           .linesValues = {}},
+                        [&dm](const QString& table) { return QVariant(dm.GetNextID(table, QStringLiteral("id"))); }),
+      dm_(dm)
+{
+}
+
+void ReceiptDocument::initHeader(int row)
+{
+    TableDocument::initHeader(row);
+    header().setValue(row, QStringLiteral("RecCode"), dm_.NextDocCodeDated(8027));
+    header().setValue(row, QStringLiteral("curState"), 1);
+    header().setValue(row, QStringLiteral("Money"), 0);
+    header().setValue(row, QStringLiteral("HaveUsedMoney"), 0);
+    header().setValue(row, QStringLiteral("ChgeDefMny"), 0);
+}
+
+void ReceiptDocument::submit()
+{
+    db::DataSet& h = header();
+    if (h.rowCount() == 0)
+        return;
+    const QString fault = CustomerReceipt::EntryFault(h.value(0, QStringLiteral("CustomerID")).toInt(), CellNum(h, 0, "Money"),
+                                                      CellNum(h, 0, "HaveUsedMoney"));
+    if (!fault.isEmpty())
+        throw db::DbError(dm_.GetMsg(QStringLiteral("frmFNRINVIN"), fault));
+    TableDocument::submit();
+    dm_.IncMenuWorkNum(QStringLiteral("FNRREVTOGL"));
+}
+
+TfrmFNRREVIN::TfrmFNRREVIN(TdmUpdata& dm, QWidget* parent)
+    : ui::DocumentForm(FormContextOf(dm), data_, parent), dm_(dm), data_(dm)
+{
+    setObjectName(QStringLiteral("TfrmFNRREVIN"));
+    setWindowTitle(QStringLiteral("收款单录入"));
+    setHeaderRows({InspectorRow::text(QStringLiteral("RecCode"), QStringLiteral("付款单号"), true),
+                   InspectorRow::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码")),
+                   InspectorRow::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), true),
+                   InspectorRow::text(QStringLiteral("Currency"), QStringLiteral("结算货币"), true),
+                   InspectorRow::text(QStringLiteral("OutTaxRate"), QStringLiteral("当前汇率"), true),
+                   InspectorRow::number(QStringLiteral("Money"), QStringLiteral("本次付款金额")),
+                   InspectorRow::text(QStringLiteral("HaveUsedMoney"), QStringLiteral("已核消金额"), true),
+                   InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明")),
+                   InspectorRow::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间")),
+                   InspectorRow::text(QStringLiteral("CREATED_BY"), QStringLiteral("建立人"), true)});
+    setDocumentColumns({GridColumn::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码")),
+                        GridColumn::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称")),
+                        GridColumn::text(QStringLiteral("RecCode"), QStringLiteral("收款单号")),
+                        GridColumn::number(QStringLiteral("Money"), QStringLiteral("收款金额"))});
+    setLineColumns({});
+    if (linesGrid())
+        linesGrid()->hide();
+    customer_ = inspector()->setLookup(
+        QStringLiteral("CustomerCode"),
+        std::make_shared<ui::LookupSource>(dm_.Data_01(), QStringLiteral("SELECT ID, CODE, NAME FROM CONSUMER_Detail")),
+        {{QStringLiteral("CODE"), QStringLiteral("客户编码")}, {QStringLiteral("NAME"), QStringLiteral("客户名称")}});
+    if (customer_) {
+        customer_->setObjectName(QStringLiteral("lkpcbbVencode"));
+        customer_->setOperator(&dm_.Op());
+    }
+    connect(inspector(), &ui::RowInspector::lookupChosen, this, [this](const QString& field, const ui::LookupRow& row) {
+        if (field.compare(QStringLiteral("CustomerCode"), Qt::CaseInsensitive) == 0 && row.isValid())
+            customerChosen(row.key, row.code, row.name);
+    });
+    showFirst();
+}
+
+TfrmFNRREVIN::~TfrmFNRREVIN() = default;
+
+void TfrmFNRREVIN::customerChosen(const QVariant& id, const QString& code, const QString& name)
+{
+    db::DataSet& h = data_.header();
+    if (h.rowCount() == 0)
+        return;
+    h.setValue(0, QStringLiteral("CustomerID"), id);
+    h.setValue(0, QStringLiteral("CustomerCode"), code);
+    h.setValue(0, QStringLiteral("CustomerName"), name);
+    h.setValue(0, QStringLiteral("CREATION_DATE"), dm_.Today());
+    h.setValue(0, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
+    guarded([&] {
+        const QString currency = dm_.Data_01()
+                                     .scalar(QStringLiteral("SELECT INVOICECURRENCE FROM CONSUMER_Detail WHERE id = ?"), {id})
+                                     .toString()
+                                     .trimmed();
+        // A customer without an invoice currency leaves the receipt's as it was.
+        if (!currency.isEmpty()) {
+            h.setValue(0, QStringLiteral("Currency"), currency);
+            h.setValue(0, QStringLiteral("OutTaxRate"), dm_.GetExchangeRate(currency));
+        }
+    });
+    inspector()->refresh();
+}
+
+void TfrmFNRREVIN::closeEvent(QCloseEvent* event)
+{
+    ui::DocumentForm::closeEvent(event);
+    if (event->isAccepted())
+        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
+}
+
+// --- Transfer of receipts -------------------------------------------------------------------
+
+TfrmFNRREVTOGL::TfrmFNRREVTOGL(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("TfrmFNRREVTOGL"));
+    setWindowTitle(QStringLiteral("收款单结转"));
+    open_ = new ui::ListForm(context());
+    open_->setObjectName(QStringLiteral("TReceiptsOpenPage"));
+    open_->filterBar()->hide();
+    open_->setColumns(ReceiptColumns(true));
+    open_->setEdits(&edits_);
+    open_->setListQuery(QStringLiteral("SELECT * FROM FnReceipt WHERE curState = 2"), {}, QStringLiteral("id"));
+    open_->setTickColumn(QStringLiteral("oPstate"));
+    open_->setEditable(QStringLiteral("oPstate"), ui::ListWrite::AtOnce);
+    open_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转到总帐并核减应付单据"), [this] { BitBtn1Click(); },
+                     {.needsEdit = true});
+    open_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("返回修改"), [this] { BitBtn2Click(); }, {.needsEdit = true});
+    open_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
+    open_->runQuery();
+    addPage(open_, QStringLiteral("待处理收款单"));
+
+    done_ = new ui::ListForm(context());
+    done_->setObjectName(QStringLiteral("TReceiptsDonePage"));
+    done_->filterBar()->hide();
+    done_->setColumns(ReceiptColumns(false));
+    const QDate today = dm_.Today().date();
+    from_ = ReceivablesDate(QStringLiteral("DateTimePicker1"), today.addDays(-30));
+    to_ = ReceivablesDate(QStringLiteral("DateTimePicker2"), today.addDays(1));
+    customer_ = new QLineEdit;
+    customer_->setObjectName(QStringLiteral("edtVencode"));
+    customer_->setMaxLength(30);
+    done_->addInput(QStringLiteral("开始："), from_);
+    done_->addInput(QStringLiteral("截止："), to_);
+    done_->addInput(QStringLiteral("客户编码："), customer_);
+    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("查询"), [this] { BitBtn4Click(); });
+    done_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { close(); });
+    done_->setListQuery(QStringLiteral("SELECT * FROM FnReceipt WHERE curState = 3"), {}, QStringLiteral("id"));
+    done_->runQuery();
+    addPage(done_, QStringLiteral("已处理收款单"));
+    showPage(open_);
+    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
+}
+
+TfrmFNRREVTOGL::~TfrmFNRREVTOGL()
+{
+    delete done_;
+    delete open_;
+}
+
+QList<int> TfrmFNRREVTOGL::ticked() const
+{
+    QList<int> ids;
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnReceipt WHERE curState = 2 AND oPstate = 'Y' ORDER BY id"));
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+int TfrmFNRREVTOGL::BitBtn1Click()
+{
+    int done = 0;
+    guarded([&] {
+        for (int id : ticked())
+            if (CustomerReceipt::Transfer(dm_, id))
+                ++done;
+    });
+    open_->readAgain();
+    done_->readAgain();
+    return done;
+}
+
+int TfrmFNRREVTOGL::BitBtn2Click()
+{
+    int done = 0;
+    guarded([&] {
+        for (int id : ticked()) {
+            if (CustomerReceipt::SendBack(dm_, id))
+                ++done;
+            else
+                dm_.ShowMsg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG12"));
+        }
+    });
+    open_->readAgain();
+    return done;
+}
+
+void TfrmFNRREVTOGL::BitBtn4Click()
+{
+    QString sql = QStringLiteral("SELECT * FROM FnReceipt WHERE curState = 3 AND CREATION_DATE > ? AND CREATION_DATE < ?");
+    QVariantList values{TdmUpdata::StartOfDay(QDateTime(from_->date(), QTime(0, 0))),
+                        TdmUpdata::EndOfDay(QDateTime(to_->date(), QTime(0, 0)))};
+    const QString code = customer_->text().trimmed();
+    if (!code.isEmpty()) {
+        sql += QStringLiteral(" AND ") + dm_.Data_01().dialect().textPosition(QStringLiteral("CustomerCode"), QStringLiteral("?"))
+               + QStringLiteral(" > 0");
+        values << code;
+    }
+    done_->setListQuery(sql, values, QStringLiteral("id"));
+    done_->runQuery();
+}
+
+void RegisterReceivableForms(FormRegistry& registry)
+{
+    registry.Register(QString::fromLatin1(TfrmFNRINVIN::MenuCode),
+                      FormOf(QStringLiteral("TfrmFNRINVIN"), [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNRINVIN(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFNRINVADT::MenuCode),
+                      FormOf(QStringLiteral("TfrmFNRINVADT"),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNRINVADT(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFNRREVIN::MenuCode),
+                      FormOf(QStringLiteral("TfrmFNRREVIN"), [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNRREVIN(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmFNRREVTOGL::MenuCode),
+                      FormOf(QStringLiteral("TfrmFNRREVTOGL"),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFNRREVTOGL(dm, parent); }));
+}
+
+} // namespace tarn::finance
