@@ -85,6 +85,7 @@
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
 #include "DemoPayables.h"
+#include "DemoReceivables.h"
 #include "DemoOperationReadings.h"
 #include "platform/db/Connection.h"
 
@@ -180,6 +181,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOperationReadings(conn); // after the patrol's characteristics: readings, inspections waiting, nonconforming reports
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
+    AddDemoReceivables(conn); // after the customers, prices and the chart's roles: deliveries to statements, receipts
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
 }
 
