@@ -935,104 +935,28 @@ void TfrmFnApPay::closeEvent(QCloseEvent* event)
 
 // --- Transfer of payments -------------------------------------------------------------------
 
-TfrmFNApPayAdt::TfrmFNApPayAdt(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmFNApPayAdt::TfrmFNApPayAdt(TdmUpdata& dm, QWidget* parent)
+    : MoneyTransferForm(dm,
+                        Kind{.table = QStringLiteral("FnApPay1"),
+                             .className = QStringLiteral("TfrmFNApPayAdt"),
+                             .title = QStringLiteral("付款单结转"),
+                             .menuCode = QString::fromLatin1(MenuCode),
+                             .openTab = QStringLiteral("待处理付款单"),
+                             .doneTab = QStringLiteral("已处理付款单"),
+                             .pagePrefix = QStringLiteral("TPayments"),
+                             .partyCaption = QStringLiteral("供商编码："),
+                             .partyColumn = QStringLiteral("SupplierCode"),
+                             .closeCaption = QStringLiteral("关闭"),
+                             .toDays = 0,
+                             .descriptionEditable = true,
+                             .openColumns = PaymentColumns(true),
+                             .doneColumns = PaymentColumns(false),
+                             .transfer = &SupplierPayment::TransferPayment,
+                             .sendBack = &SupplierPayment::SendBack,
+                             .refusedSection = QStringLiteral("frmFNINVINPUT"),
+                             .refusedKey = QStringLiteral("MSG11")},
+                        parent)
 {
-    setObjectName(QStringLiteral("TfrmFNApPayAdt"));
-    setWindowTitle(QStringLiteral("付款单结转"));
-    open_ = new ui::ListForm(context());
-    open_->setObjectName(QStringLiteral("TPaymentsOpenPage"));
-    open_->filterBar()->hide();
-    open_->setColumns(PaymentColumns(true));
-    open_->setEdits(&edits_);
-    open_->setListQuery(QStringLiteral("SELECT * FROM FnApPay1 WHERE curState = 2"), {}, QStringLiteral("id"));
-    open_->setTickColumn(QStringLiteral("oPstate"));
-    open_->setEditable(QStringLiteral("oPstate"), ui::ListWrite::AtOnce);
-    open_->setEditable(QStringLiteral("Description"), ui::ListWrite::AtOnce);
-    open_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转到总帐并核减应付单据"), [this] { BitBtn1Click(); },
-                     {.needsEdit = true});
-    open_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("返回修改"), [this] { BitBtn2Click(); }, {.needsEdit = true});
-    open_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("关闭"), [this] { close(); });
-    open_->runQuery();
-    addPage(open_, QStringLiteral("待处理付款单"));
-
-    done_ = new ui::ListForm(context());
-    done_->setObjectName(QStringLiteral("TPaymentsDonePage"));
-    done_->filterBar()->hide();
-    done_->setColumns(PaymentColumns(false));
-    const QDate today = dm_.Today().date();
-    from_ = PayablesDate(QStringLiteral("DateTimePicker1"), today.addDays(-30));
-    to_ = PayablesDate(QStringLiteral("DateTimePicker2"), today);
-    vendor_ = new QLineEdit;
-    vendor_->setObjectName(QStringLiteral("edtVencode"));
-    vendor_->setMaxLength(30);
-    done_->addInput(QStringLiteral("开始："), from_);
-    done_->addInput(QStringLiteral("截止："), to_);
-    done_->addInput(QStringLiteral("供商编码："), vendor_);
-    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("查询"), [this] { BitBtn4Click(); });
-    done_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("关闭"), [this] { close(); });
-    done_->setListQuery(QStringLiteral("SELECT * FROM FnApPay1 WHERE curState = 3"), {}, QStringLiteral("id"));
-    done_->runQuery();
-    addPage(done_, QStringLiteral("已处理付款单"));
-    showPage(open_);
-    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
-}
-
-TfrmFNApPayAdt::~TfrmFNApPayAdt()
-{
-    delete done_;
-    delete open_;
-}
-
-QList<int> TfrmFNApPayAdt::ticked() const
-{
-    QList<int> ids;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnApPay1 WHERE curState = 2 AND oPstate = 'Y' ORDER BY id"));
-    while (q.next())
-        ids << q.value(0).toInt();
-    return ids;
-}
-
-int TfrmFNApPayAdt::BitBtn1Click()
-{
-    int done = 0;
-    guarded([&] {
-        for (int id : ticked())
-            if (SupplierPayment::TransferPayment(dm_, id))
-                ++done;
-    });
-    open_->readAgain();
-    done_->readAgain();
-    return done;
-}
-
-int TfrmFNApPayAdt::BitBtn2Click()
-{
-    int done = 0;
-    guarded([&] {
-        for (int id : ticked()) {
-            if (SupplierPayment::SendBack(dm_, id))
-                ++done;
-            else
-                dm_.ShowMsg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG11"));
-        }
-    });
-    open_->readAgain();
-    return done;
-}
-
-void TfrmFNApPayAdt::BitBtn4Click()
-{
-    QString sql = QStringLiteral("SELECT * FROM FnApPay1 WHERE curState = 3 AND CREATION_DATE > ? AND CREATION_DATE < ?");
-    QVariantList values{TdmUpdata::StartOfDay(QDateTime(from_->date(), QTime(0, 0))),
-                        TdmUpdata::EndOfDay(QDateTime(to_->date(), QTime(0, 0)))};
-    const QString code = vendor_->text().trimmed();
-    if (!code.isEmpty()) {
-        sql += QStringLiteral(" AND ") + dm_.Data_01().dialect().textPosition(QStringLiteral("SupplierCode"), QStringLiteral("?"))
-               + QStringLiteral(" > 0");
-        values << code;
-    }
-    done_->setListQuery(sql, values, QStringLiteral("id"));
-    done_->runQuery();
 }
 
 void RegisterPayableForms(FormRegistry& registry)

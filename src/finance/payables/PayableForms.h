@@ -2,6 +2,7 @@
 // statements built from confirmed receipts (FNPINVIN) and their transfer to the ledger
 // (FNPINVADT), supplier payments (FNPREVIN) and their transfer and write-off (FNPREVTOGL).
 #pragma once
+#include "finance/MoneyTransferForm.h"
 #include "finance/payables/Payables.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
@@ -193,32 +194,11 @@ private:
     ui::LookupCombo* vendor_ = nullptr;
 };
 
-class TfrmFNApPayAdt : public ui::PageHolder {
+class TfrmFNApPayAdt : public MoneyTransferForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "FNPREVTOGL";
     explicit TfrmFNApPayAdt(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TfrmFNApPayAdt() override;
-
-    ui::ListForm* openPage() const { return open_; }
-    ui::ListForm* donePage() const { return done_; }
-    QLineEdit* edtVencode() const { return vendor_; }
-    QDateEdit* DateTimePicker1() const { return from_; }
-    QDateEdit* DateTimePicker2() const { return to_; }
-    int BitBtn1Click(); // "结转到总帐并核减应付单据": the payments transferred
-    int BitBtn2Click(); // "返回修改": the payments sent back
-    void BitBtn4Click(); // "查询"
-
-private:
-    QList<int> ticked() const;
-
-    TdmUpdata& dm_;
-    ui::TableListEdits edits_{QStringLiteral("FnApPay1"), QStringLiteral("id")};
-    ui::ListForm* open_ = nullptr;
-    ui::ListForm* done_ = nullptr;
-    QLineEdit* vendor_ = nullptr;
-    QDateEdit* from_ = nullptr;
-    QDateEdit* to_ = nullptr;
 };
 
 void RegisterPayableForms(FormRegistry& registry);

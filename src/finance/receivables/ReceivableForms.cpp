@@ -488,103 +488,28 @@ void TfrmFNRREVIN::closeEvent(QCloseEvent* event)
 
 // --- Transfer of receipts -------------------------------------------------------------------
 
-TfrmFNRREVTOGL::TfrmFNRREVTOGL(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmFNRREVTOGL::TfrmFNRREVTOGL(TdmUpdata& dm, QWidget* parent)
+    : MoneyTransferForm(dm,
+                        Kind{.table = QStringLiteral("FnReceipt"),
+                             .className = QStringLiteral("TfrmFNRREVTOGL"),
+                             .title = QStringLiteral("收款单结转"),
+                             .menuCode = QString::fromLatin1(MenuCode),
+                             .openTab = QStringLiteral("待处理收款单"),
+                             .doneTab = QStringLiteral("已处理收款单"),
+                             .pagePrefix = QStringLiteral("TReceipts"),
+                             .partyCaption = QStringLiteral("客户编码："),
+                             .partyColumn = QStringLiteral("CustomerCode"),
+                             .closeCaption = QStringLiteral("返回"),
+                             .toDays = 1,
+                             .descriptionEditable = false,
+                             .openColumns = ReceiptColumns(true),
+                             .doneColumns = ReceiptColumns(false),
+                             .transfer = &CustomerReceipt::Transfer,
+                             .sendBack = &CustomerReceipt::SendBack,
+                             .refusedSection = QStringLiteral("frmFNRINVIN"),
+                             .refusedKey = QStringLiteral("MSG12")},
+                        parent)
 {
-    setObjectName(QStringLiteral("TfrmFNRREVTOGL"));
-    setWindowTitle(QStringLiteral("收款单结转"));
-    open_ = new ui::ListForm(context());
-    open_->setObjectName(QStringLiteral("TReceiptsOpenPage"));
-    open_->filterBar()->hide();
-    open_->setColumns(ReceiptColumns(true));
-    open_->setEdits(&edits_);
-    open_->setListQuery(QStringLiteral("SELECT * FROM FnReceipt WHERE curState = 2"), {}, QStringLiteral("id"));
-    open_->setTickColumn(QStringLiteral("oPstate"));
-    open_->setEditable(QStringLiteral("oPstate"), ui::ListWrite::AtOnce);
-    open_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转到总帐并核减应付单据"), [this] { BitBtn1Click(); },
-                     {.needsEdit = true});
-    open_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("返回修改"), [this] { BitBtn2Click(); }, {.needsEdit = true});
-    open_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
-    open_->runQuery();
-    addPage(open_, QStringLiteral("待处理收款单"));
-
-    done_ = new ui::ListForm(context());
-    done_->setObjectName(QStringLiteral("TReceiptsDonePage"));
-    done_->filterBar()->hide();
-    done_->setColumns(ReceiptColumns(false));
-    const QDate today = dm_.Today().date();
-    from_ = ReceivablesDate(QStringLiteral("DateTimePicker1"), today.addDays(-30));
-    to_ = ReceivablesDate(QStringLiteral("DateTimePicker2"), today.addDays(1));
-    customer_ = new QLineEdit;
-    customer_->setObjectName(QStringLiteral("edtVencode"));
-    customer_->setMaxLength(30);
-    done_->addInput(QStringLiteral("开始："), from_);
-    done_->addInput(QStringLiteral("截止："), to_);
-    done_->addInput(QStringLiteral("客户编码："), customer_);
-    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("查询"), [this] { BitBtn4Click(); });
-    done_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { close(); });
-    done_->setListQuery(QStringLiteral("SELECT * FROM FnReceipt WHERE curState = 3"), {}, QStringLiteral("id"));
-    done_->runQuery();
-    addPage(done_, QStringLiteral("已处理收款单"));
-    showPage(open_);
-    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
-}
-
-TfrmFNRREVTOGL::~TfrmFNRREVTOGL()
-{
-    delete done_;
-    delete open_;
-}
-
-QList<int> TfrmFNRREVTOGL::ticked() const
-{
-    QList<int> ids;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnReceipt WHERE curState = 2 AND oPstate = 'Y' ORDER BY id"));
-    while (q.next())
-        ids << q.value(0).toInt();
-    return ids;
-}
-
-int TfrmFNRREVTOGL::BitBtn1Click()
-{
-    int done = 0;
-    guarded([&] {
-        for (int id : ticked())
-            if (CustomerReceipt::Transfer(dm_, id))
-                ++done;
-    });
-    open_->readAgain();
-    done_->readAgain();
-    return done;
-}
-
-int TfrmFNRREVTOGL::BitBtn2Click()
-{
-    int done = 0;
-    guarded([&] {
-        for (int id : ticked()) {
-            if (CustomerReceipt::SendBack(dm_, id))
-                ++done;
-            else
-                dm_.ShowMsg(QStringLiteral("frmFNRINVIN"), QStringLiteral("MSG12"));
-        }
-    });
-    open_->readAgain();
-    return done;
-}
-
-void TfrmFNRREVTOGL::BitBtn4Click()
-{
-    QString sql = QStringLiteral("SELECT * FROM FnReceipt WHERE curState = 3 AND CREATION_DATE > ? AND CREATION_DATE < ?");
-    QVariantList values{TdmUpdata::StartOfDay(QDateTime(from_->date(), QTime(0, 0))),
-                        TdmUpdata::EndOfDay(QDateTime(to_->date(), QTime(0, 0)))};
-    const QString code = customer_->text().trimmed();
-    if (!code.isEmpty()) {
-        sql += QStringLiteral(" AND ") + dm_.Data_01().dialect().textPosition(QStringLiteral("CustomerCode"), QStringLiteral("?"))
-               + QStringLiteral(" > 0");
-        values << code;
-    }
-    done_->setListQuery(sql, values, QStringLiteral("id"));
-    done_->runQuery();
 }
 
 void RegisterReceivableForms(FormRegistry& registry)

@@ -2,6 +2,7 @@
 // their transfer to the ledger (FNRINVADT), customer receipts (FNRREVIN) and their transfer
 // and write-off (FNRREVTOGL).
 #pragma once
+#include "finance/MoneyTransferForm.h"
 #include "finance/receivables/Receivables.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
@@ -113,32 +114,11 @@ private:
     ui::LookupCombo* customer_ = nullptr;
 };
 
-class TfrmFNRREVTOGL : public ui::PageHolder {
+class TfrmFNRREVTOGL : public MoneyTransferForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "FNRREVTOGL";
     explicit TfrmFNRREVTOGL(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TfrmFNRREVTOGL() override;
-
-    ui::ListForm* openPage() const { return open_; }
-    ui::ListForm* donePage() const { return done_; }
-    QLineEdit* edtVencode() const { return customer_; }
-    QDateEdit* DateTimePicker1() const { return from_; }
-    QDateEdit* DateTimePicker2() const { return to_; }
-    int BitBtn1Click();  // "结转到总帐并核减应付单据": the receipts transferred
-    int BitBtn2Click();  // "返回修改": the receipts sent back
-    void BitBtn4Click(); // "查询"
-
-private:
-    QList<int> ticked() const;
-
-    TdmUpdata& dm_;
-    ui::TableListEdits edits_{QStringLiteral("FnReceipt"), QStringLiteral("id")};
-    ui::ListForm* open_ = nullptr;
-    ui::ListForm* done_ = nullptr;
-    QLineEdit* customer_ = nullptr;
-    QDateEdit* from_ = nullptr;
-    QDateEdit* to_ = nullptr;
 };
 
 void RegisterReceivableForms(FormRegistry& registry);
