@@ -769,71 +769,22 @@ void TfrmFNINVINPUT::btnCancelClick()
 
 // --- Transfer of statements -----------------------------------------------------------------
 
-TfrmFNPINVADT::TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmFNPINVADT::TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent)
+    : StatementTransferForm(dm,
+                            Kind{.table = QStringLiteral("FnApInvoice"),
+                                 .linesTable = QStringLiteral("FnApInvoiceDetail"),
+                                 .className = QStringLiteral("TfrmFNPINVADT"),
+                                 .title = QStringLiteral("应付结账单结转"),
+                                 .pagePrefix = QStringLiteral("TStatements"),
+                                 .doneStates = QStringLiteral("3, 4"),
+                                 .offStates = QStringLiteral("5"),
+                                 .recount = {QString::fromLatin1(MenuCode), QStringLiteral("FNPNOPAYQRY")},
+                                 .columns = StatementColumns(),
+                                 .lineColumns = StatementLineColumns(),
+                                 .offLineColumns = StatementLineColumns(),
+                                 .transfer = &PayableTransfer::TransferStatement},
+                            parent)
 {
-    setObjectName(QStringLiteral("TfrmFNPINVADT"));
-    setWindowTitle(QStringLiteral("应付结账单结转"));
-    new_ = statementList(QStringLiteral("curState = 2"), QStringLiteral("TStatementsNewPage"));
-    new_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转当前单据"), [this] { BitBtn1Click(); },
-                    {.needsEdit = true, .needsRow = true});
-    new_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("结转全部"), [this] { BitBtn2Click(); }, {.needsEdit = true});
-    new_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
-    addPage(new_, QStringLiteral("待结转应付"));
-    done_ = statementList(QStringLiteral("curState IN (3, 4)"), QStringLiteral("TStatementsDonePage"));
-    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("返回"), [this] { close(); });
-    addPage(done_, QStringLiteral("已结转应付"));
-    off_ = statementList(QStringLiteral("curState = 5"), QStringLiteral("TStatementsOffPage"));
-    off_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { close(); });
-    addPage(off_, QStringLiteral("已核消"));
-    showPage(new_);
-    setCloseWork([this] {
-        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
-        dm_.RecountWorkNum(QStringLiteral("FNPNOPAYQRY"));
-    });
-}
-
-ui::ListForm* TfrmFNPINVADT::statementList(const QString& where, const QString& name)
-{
-    auto* list = new ui::ListForm(context(), this);
-    list->setObjectName(name);
-    list->filterBar()->hide();
-    list->setColumns(StatementColumns());
-    list->setListQuery(QStringLiteral("SELECT * FROM FnApInvoice WHERE ") + where, {}, QStringLiteral("id"));
-    list->setDetail(StatementLineColumns(), QStringLiteral("SELECT * FROM FnApInvoiceDetail WHERE MainID = ?"),
-                    QStringLiteral("id"));
-    list->runQuery();
-    return list;
-}
-
-void TfrmFNPINVADT::readAgain()
-{
-    for (ui::ListForm* l : {new_, done_, off_})
-        l->readAgain();
-}
-
-bool TfrmFNPINVADT::BitBtn1Click()
-{
-    const int row = new_->currentRow();
-    if (row < 0)
-        return false;
-    bool done = false;
-    guarded([&] { done = PayableTransfer::TransferStatement(dm_, new_->keyOfRow(row).toInt()); });
-    readAgain();
-    return done;
-}
-
-int TfrmFNPINVADT::BitBtn2Click()
-{
-    QList<int> ids;
-    guarded([&] {
-        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnApInvoice WHERE curState = 2 ORDER BY id"));
-        while (q.next())
-            ids << q.value(0).toInt();
-    });
-    int done = 0;
-    guarded([&] { done = PayableTransfer::TransferStatements(dm_, ids); });
-    readAgain();
-    return done;
 }
 
 // --- Payments -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // (FNPINVADT), supplier payments (FNPREVIN) and their transfer and write-off (FNPREVTOGL).
 #pragma once
 #include "finance/MoneyTransferForm.h"
+#include "finance/StatementTransferForm.h"
 #include "finance/payables/Payables.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
@@ -142,26 +143,11 @@ private:
     bool queried_ = false;
 };
 
-class TfrmFNPINVADT : public ui::PageHolder {
+class TfrmFNPINVADT : public StatementTransferForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "FNPINVADT";
     explicit TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent = nullptr);
-
-    ui::ListForm* newPage() const { return new_; }
-    ui::ListForm* transferredPage() const { return done_; }
-    ui::ListForm* writtenOffPage() const { return off_; }
-    bool BitBtn1Click(); // "结转当前单据"
-    int BitBtn2Click();  // "结转全部"
-
-private:
-    ui::ListForm* statementList(const QString& where, const QString& name);
-    void readAgain();
-
-    TdmUpdata& dm_;
-    ui::ListForm* new_ = nullptr;
-    ui::ListForm* done_ = nullptr;
-    ui::ListForm* off_ = nullptr;
 };
 
 // The entered payments: header-only documents of FnApPay1 in '1'.

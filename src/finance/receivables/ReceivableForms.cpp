@@ -303,71 +303,22 @@ void TfrmFNRINVIN::btnCancelClick()
 
 // --- Transfer of statements -----------------------------------------------------------------
 
-TfrmFNRINVADT::TfrmFNRINVADT(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmFNRINVADT::TfrmFNRINVADT(TdmUpdata& dm, QWidget* parent)
+    : StatementTransferForm(dm,
+                            Kind{.table = QStringLiteral("FnArInvoice"),
+                                 .linesTable = QStringLiteral("FnArInvoiceDetail"),
+                                 .className = QStringLiteral("TfrmFNRINVADT"),
+                                 .title = QStringLiteral("应收结账单结转"),
+                                 .pagePrefix = QStringLiteral("TArStatements"),
+                                 .doneStates = QStringLiteral("3"),
+                                 .offStates = QStringLiteral("4, 5"),
+                                 .recount = {QString::fromLatin1(MenuCode), QStringLiteral("FNRNOPAYQRY")},
+                                 .columns = ArStatementColumns(),
+                                 .lineColumns = ArLineColumns(dm.GlobalParams().GetSys201135(), false),
+                                 .offLineColumns = ArLineColumns(dm.GlobalParams().GetSys201135(), true),
+                                 .transfer = &ReceivableTransfer::TransferStatement},
+                            parent)
 {
-    setObjectName(QStringLiteral("TfrmFNRINVADT"));
-    setWindowTitle(QStringLiteral("应收结账单结转"));
-    new_ = statementList(QStringLiteral("curState = 2"), QStringLiteral("TArStatementsNewPage"), false);
-    new_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转当前单据"), [this] { BitBtn1Click(); },
-                    {.needsEdit = true, .needsRow = true});
-    new_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("结转全部"), [this] { BitBtn2Click(); }, {.needsEdit = true});
-    new_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
-    addPage(new_, QStringLiteral("待结转应付"));
-    done_ = statementList(QStringLiteral("curState = 3"), QStringLiteral("TArStatementsDonePage"), false);
-    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("返回"), [this] { close(); });
-    addPage(done_, QStringLiteral("已结转应付"));
-    off_ = statementList(QStringLiteral("curState IN (4, 5)"), QStringLiteral("TArStatementsOffPage"), true);
-    off_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { close(); });
-    addPage(off_, QStringLiteral("已核消"));
-    showPage(new_);
-    setCloseWork([this] {
-        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
-        dm_.RecountWorkNum(QStringLiteral("FNRNOPAYQRY"));
-    });
-}
-
-ui::ListForm* TfrmFNRINVADT::statementList(const QString& where, const QString& name, bool received)
-{
-    auto* list = new ui::ListForm(context(), this);
-    list->setObjectName(name);
-    list->filterBar()->hide();
-    list->setColumns(ArStatementColumns());
-    list->setListQuery(QStringLiteral("SELECT * FROM FnArInvoice WHERE ") + where, {}, QStringLiteral("id"));
-    list->setDetail(ArLineColumns(dm_.GlobalParams().GetSys201135(), received),
-                    QStringLiteral("SELECT * FROM FnArInvoiceDetail WHERE MainID = ?"), QStringLiteral("id"));
-    list->runQuery();
-    return list;
-}
-
-void TfrmFNRINVADT::readAgain()
-{
-    for (ui::ListForm* l : {new_, done_, off_})
-        l->readAgain();
-}
-
-bool TfrmFNRINVADT::BitBtn1Click()
-{
-    const int row = new_->currentRow();
-    if (row < 0)
-        return false;
-    bool done = false;
-    guarded([&] { done = ReceivableTransfer::TransferStatement(dm_, new_->keyOfRow(row).toInt()); });
-    readAgain();
-    return done;
-}
-
-int TfrmFNRINVADT::BitBtn2Click()
-{
-    QList<int> ids;
-    guarded([&] {
-        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnArInvoice WHERE curState = 2 ORDER BY id"));
-        while (q.next())
-            ids << q.value(0).toInt();
-    });
-    int done = 0;
-    guarded([&] { done = ReceivableTransfer::TransferStatements(dm_, ids); });
-    readAgain();
-    return done;
 }
 
 // --- Receipts -------------------------------------------------------------------------------

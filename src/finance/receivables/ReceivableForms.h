@@ -3,6 +3,7 @@
 // and write-off (FNRREVTOGL).
 #pragma once
 #include "finance/MoneyTransferForm.h"
+#include "finance/StatementTransferForm.h"
 #include "finance/receivables/Receivables.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
@@ -58,26 +59,11 @@ private:
     bool queried_ = false;
 };
 
-class TfrmFNRINVADT : public ui::PageHolder {
+class TfrmFNRINVADT : public StatementTransferForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "FNRINVADT";
     explicit TfrmFNRINVADT(TdmUpdata& dm, QWidget* parent = nullptr);
-
-    ui::ListForm* newPage() const { return new_; }
-    ui::ListForm* transferredPage() const { return done_; }
-    ui::ListForm* writtenOffPage() const { return off_; }
-    bool BitBtn1Click(); // "结转当前单据"
-    int BitBtn2Click();  // "结转全部"
-
-private:
-    ui::ListForm* statementList(const QString& where, const QString& name, bool received);
-    void readAgain();
-
-    TdmUpdata& dm_;
-    ui::ListForm* new_ = nullptr;
-    ui::ListForm* done_ = nullptr;
-    ui::ListForm* off_ = nullptr;
 };
 
 // The entered receipts: header-only documents of FnReceipt in '1'.
