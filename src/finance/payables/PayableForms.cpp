@@ -790,46 +790,14 @@ TfrmFNPINVADT::TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent)
 // --- Payments -------------------------------------------------------------------------------
 
 PaymentDocument::PaymentDocument(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(),
-                        ui::DocumentTables{.headerTable = QStringLiteral("FnApPay1"),
-                                           .headerKey = QStringLiteral("id"),
-                                           // A payment has no lines: the lines shown are none.
-                                           .linesTable = QStringLiteral("FnApPay1"),
-                                           .linesKey = QStringLiteral("id"),
-                                           .linesHeaderKey = QStringLiteral("id"),
-                                           .linesOrder = QStringLiteral("id"),
-                                           .stateColumn = QStringLiteral("curState"),
-                                           .editableStates = {QStringLiteral("1")},
-                                           .submittedState = QStringLiteral("2"),
-                                           .listWhere = QStringLiteral("curState = 1"),
-                                           .listValues = {},
-                                           .linesWhere = QStringLiteral("1 = 0"),
-                                           .linesValues = {}},
-                        [&dm](const QString& table) { return QVariant(dm.GetNextID(table, QStringLiteral("id"))); }),
-      dm_(dm)
+    : MoneyDocument(dm, Kind{.table = QStringLiteral("FnApPay1"),
+                             .codeField = QStringLiteral("PayCode"),
+                             .codeKind = 8022,
+                             .partyField = QStringLiteral("SupplierID"),
+                             .fault = &SupplierPayment::EntryFault,
+                             .faultSection = QStringLiteral("frmFNINVINPUT"),
+                             .nextMenu = QStringLiteral("FNPREVTOGL")})
 {
-}
-
-void PaymentDocument::initHeader(int row)
-{
-    TableDocument::initHeader(row);
-    header().setValue(row, QStringLiteral("PayCode"), dm_.NextDocCodeDated(8022));
-    header().setValue(row, QStringLiteral("curState"), 1);
-    header().setValue(row, QStringLiteral("Money"), 0);
-    header().setValue(row, QStringLiteral("HaveUsedMoney"), 0);
-}
-
-void PaymentDocument::submit()
-{
-    db::DataSet& h = header();
-    if (h.rowCount() == 0)
-        return;
-    const QString fault = SupplierPayment::EntryFault(h.value(0, QStringLiteral("SupplierID")).toInt(),
-                                                      CellNum(h, 0, "Money"), CellNum(h, 0, "HaveUsedMoney"));
-    if (!fault.isEmpty())
-        throw db::DbError(dm_.GetMsg(QStringLiteral("frmFNINVINPUT"), fault));
-    TableDocument::submit();
-    dm_.IncMenuWorkNum(QStringLiteral("FNPREVTOGL"));
 }
 
 TfrmFnApPay::TfrmFnApPay(TdmUpdata& dm, QWidget* parent)

@@ -2,6 +2,7 @@
 // statements built from confirmed receipts (FNPINVIN) and their transfer to the ledger
 // (FNPINVADT), supplier payments (FNPREVIN) and their transfer and write-off (FNPREVTOGL).
 #pragma once
+#include "finance/MoneyDocument.h"
 #include "finance/MoneyTransferForm.h"
 #include "finance/StatementTransferForm.h"
 #include "finance/payables/Payables.h"
@@ -151,16 +152,9 @@ public:
 };
 
 // The entered payments: header-only documents of FnApPay1 in '1'.
-class PaymentDocument : public ui::TableDocument {
+class PaymentDocument : public MoneyDocument {
 public:
     explicit PaymentDocument(TdmUpdata& dm);
-    void submit() override;
-
-protected:
-    void initHeader(int row) override;
-
-private:
-    TdmUpdata& dm_;
 };
 
 class TfrmFnApPay : public ui::DocumentForm {

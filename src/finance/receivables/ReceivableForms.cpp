@@ -324,47 +324,14 @@ TfrmFNRINVADT::TfrmFNRINVADT(TdmUpdata& dm, QWidget* parent)
 // --- Receipts -------------------------------------------------------------------------------
 
 ReceiptDocument::ReceiptDocument(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(),
-                        ui::DocumentTables{.headerTable = QStringLiteral("FnReceipt"),
-                                           .headerKey = QStringLiteral("id"),
-                                           // A receipt has no lines: the lines shown are none.
-                                           .linesTable = QStringLiteral("FnReceipt"),
-                                           .linesKey = QStringLiteral("id"),
-                                           .linesHeaderKey = QStringLiteral("id"),
-                                           .linesOrder = QStringLiteral("id"),
-                                           .stateColumn = QStringLiteral("curState"),
-                                           .editableStates = {QStringLiteral("1")},
-                                           .submittedState = QStringLiteral("2"),
-                                           .listWhere = QStringLiteral("curState = 1"),
-                                           .listValues = {},
-                                           .linesWhere = QStringLiteral("1 = 0"),
-                                           .linesValues = {}},
-                        [&dm](const QString& table) { return QVariant(dm.GetNextID(table, QStringLiteral("id"))); }),
-      dm_(dm)
+    : MoneyDocument(dm, Kind{.table = QStringLiteral("FnReceipt"),
+                             .codeField = QStringLiteral("RecCode"),
+                             .codeKind = 8027,
+                             .partyField = QStringLiteral("CustomerID"),
+                             .fault = &CustomerReceipt::EntryFault,
+                             .faultSection = QStringLiteral("frmFNRINVIN"),
+                             .nextMenu = QStringLiteral("FNRREVTOGL")})
 {
-}
-
-void ReceiptDocument::initHeader(int row)
-{
-    TableDocument::initHeader(row);
-    header().setValue(row, QStringLiteral("RecCode"), dm_.NextDocCodeDated(8027));
-    header().setValue(row, QStringLiteral("curState"), 1);
-    header().setValue(row, QStringLiteral("Money"), 0);
-    header().setValue(row, QStringLiteral("HaveUsedMoney"), 0);
-    header().setValue(row, QStringLiteral("ChgeDefMny"), 0);
-}
-
-void ReceiptDocument::submit()
-{
-    db::DataSet& h = header();
-    if (h.rowCount() == 0)
-        return;
-    const QString fault = CustomerReceipt::EntryFault(h.value(0, QStringLiteral("CustomerID")).toInt(), CellNum(h, 0, "Money"),
-                                                      CellNum(h, 0, "HaveUsedMoney"));
-    if (!fault.isEmpty())
-        throw db::DbError(dm_.GetMsg(QStringLiteral("frmFNRINVIN"), fault));
-    TableDocument::submit();
-    dm_.IncMenuWorkNum(QStringLiteral("FNRREVTOGL"));
 }
 
 TfrmFNRREVIN::TfrmFNRREVIN(TdmUpdata& dm, QWidget* parent)

@@ -2,6 +2,7 @@
 // their transfer to the ledger (FNRINVADT), customer receipts (FNRREVIN) and their transfer
 // and write-off (FNRREVTOGL).
 #pragma once
+#include "finance/MoneyDocument.h"
 #include "finance/MoneyTransferForm.h"
 #include "finance/StatementTransferForm.h"
 #include "finance/receivables/Receivables.h"
@@ -67,16 +68,9 @@ public:
 };
 
 // The entered receipts: header-only documents of FnReceipt in '1'.
-class ReceiptDocument : public ui::TableDocument {
+class ReceiptDocument : public MoneyDocument {
 public:
     explicit ReceiptDocument(TdmUpdata& dm);
-    void submit() override;
-
-protected:
-    void initHeader(int row) override;
-
-private:
-    TdmUpdata& dm_;
 };
 
 class TfrmFNRREVIN : public ui::DocumentForm {
