@@ -154,12 +154,6 @@ QList<GridColumn> PaymentColumns(bool tick)
     return c;
 }
 
-// The page of the statement just built: its header, its lines, "提交" and "取消".
-class StatementPage : public ui::KitForm {
-public:
-    explicit StatementPage(ui::FormContext ctx) : KitForm(std::move(ctx), nullptr) {}
-};
-
 } // namespace
 
 // --- Lines finance edits --------------------------------------------------------------------
@@ -664,39 +658,17 @@ void TfrmFNINVINPUT::build()
     });
     addPage(receipts_, QStringLiteral("待处理入库单"));
 
-    auto* page = new StatementPage(context());
+    auto* page = new StatementDraftPage(
+        context(),
+        {InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
+         InspectorRow::text(QStringLiteral("SupplierCode"), QStringLiteral("供商编码"), true),
+         InspectorRow::text(QStringLiteral("SupplierName"), QStringLiteral("供商名称"), true),
+         InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("付款天数"), true),
+         InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
+         InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))},
+        StatementLineColumns(), [this] { btnAplyClick(); }, [this] { btnCancelClick(); });
     page->setObjectName(QStringLiteral("TPayableStatementPage"));
     statementPage_ = page;
-    auto* layout = new QVBoxLayout(page);
-    header_ = new ui::RowInspector(page);
-    header_->setObjectName(QStringLiteral("StatementHeader"));
-    header_->setRows({InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
-                      InspectorRow::text(QStringLiteral("SupplierCode"), QStringLiteral("供商编码"), true),
-                      InspectorRow::text(QStringLiteral("SupplierName"), QStringLiteral("供商名称"), true),
-                      InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("付款天数"), true),
-                      InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
-                      InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))});
-    linesModel_ = new ui::DataSetModel(page);
-    linesModel_->setColumns(StatementLineColumns());
-    linesModel_->setReadOnly(true);
-    lines_ = new ui::GridView(page);
-    lines_->setObjectName(QStringLiteral("Grid2"));
-    lines_->setSourceModel(linesModel_);
-    auto* buttons = new QHBoxLayout;
-    auto* apply = new QToolButton(page);
-    apply->setObjectName(QStringLiteral("btnAply"));
-    apply->setText(QStringLiteral("提交"));
-    auto* cancel = new QToolButton(page);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setText(QStringLiteral("取消"));
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    layout->addWidget(header_);
-    layout->addWidget(lines_, 1);
-    connect(apply, &QToolButton::clicked, this, [this] { btnAplyClick(); });
-    connect(cancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
     addPage(page, QStringLiteral("新生成的结账单"));
     showPage(receipts_);
 }
@@ -731,19 +703,13 @@ bool TfrmFNINVINPUT::btnSendNewClick()
 
 void TfrmFNINVINPUT::showStatement()
 {
-    if (statement_.IsBuilt()) {
-        header_->bind(&statement_.Header(), 0);
-        linesModel_->setDataSet(&statement_.Lines());
-    } else {
-        header_->bind(nullptr, -1);
-        linesModel_->setDataSet(nullptr);
-    }
-    linesModel_->reload();
+    statementPage_->showStatement(statement_.IsBuilt() ? &statement_.Header() : nullptr,
+                                  statement_.IsBuilt() ? &statement_.Lines() : nullptr);
 }
 
 bool TfrmFNINVINPUT::btnAplyClick()
 {
-    header_->commitPending();
+    statementPage_->header()->commitPending();
     bool done = false;
     guarded([&] { done = statement_.Submit(); });
     if (!done)

@@ -4,6 +4,7 @@
 #pragma once
 #include "finance/MoneyDocument.h"
 #include "finance/MoneyTransferForm.h"
+#include "finance/StatementDraftPage.h"
 #include "finance/StatementTransferForm.h"
 #include "finance/payables/Payables.h"
 #include "platform/ui/DocumentData.h"
@@ -119,7 +120,7 @@ public:
     QDateEdit* DateTimePicker1() const { return from_; }
     QDateEdit* DateTimePicker2() const { return to_; }
     PayableStatement& statement() { return statement_; }
-    ui::RowInspector* headerInspector() const { return header_; }
+    ui::RowInspector* headerInspector() const { return statementPage_->header(); }
 
     void btnQryClick();
     bool btnSendNewClick();
@@ -134,10 +135,7 @@ private:
     TdmUpdata& dm_;
     PayableStatement statement_;
     ui::ListForm* receipts_ = nullptr;
-    ui::KitForm* statementPage_ = nullptr;
-    ui::RowInspector* header_ = nullptr;
-    ui::DataSetModel* linesModel_ = nullptr;
-    ui::GridView* lines_ = nullptr;
+    StatementDraftPage* statementPage_ = nullptr;
     QLineEdit* vendor_ = nullptr;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;

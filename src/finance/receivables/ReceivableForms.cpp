@@ -99,12 +99,6 @@ QList<GridColumn> ReceiptColumns(bool tick)
     return c;
 }
 
-// The page of the statement just built: its header, its lines, "提交" and "取消".
-class ArStatementPage : public ui::KitForm {
-public:
-    explicit ArStatementPage(ui::FormContext ctx) : KitForm(std::move(ctx), nullptr) {}
-};
-
 } // namespace
 
 // --- Statements -----------------------------------------------------------------------------
@@ -183,39 +177,17 @@ void TfrmFNRINVIN::build()
     });
     addPage(deliveries_, QStringLiteral("待处理入库单"));
 
-    auto* page = new ArStatementPage(context());
+    auto* page = new StatementDraftPage(
+        context(),
+        {InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
+         InspectorRow::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码"), true),
+         InspectorRow::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), true),
+         InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("收款天数"), true),
+         InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
+         InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))},
+        ArLineColumns(currencies, false), [this] { btnAplyClick(); }, [this] { btnCancelClick(); });
     page->setObjectName(QStringLiteral("TReceivableStatementPage"));
     statementPage_ = page;
-    auto* layout = new QVBoxLayout(page);
-    header_ = new ui::RowInspector(page);
-    header_->setObjectName(QStringLiteral("StatementHeader"));
-    header_->setRows({InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
-                      InspectorRow::text(QStringLiteral("CustomerCode"), QStringLiteral("客户编码"), true),
-                      InspectorRow::text(QStringLiteral("CustomerName"), QStringLiteral("客户名称"), true),
-                      InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("收款天数"), true),
-                      InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
-                      InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))});
-    linesModel_ = new ui::DataSetModel(page);
-    linesModel_->setColumns(ArLineColumns(currencies, false));
-    linesModel_->setReadOnly(true);
-    lines_ = new ui::GridView(page);
-    lines_->setObjectName(QStringLiteral("Grid2"));
-    lines_->setSourceModel(linesModel_);
-    auto* buttons = new QHBoxLayout;
-    auto* apply = new QToolButton(page);
-    apply->setObjectName(QStringLiteral("btnAply"));
-    apply->setText(QStringLiteral("提交"));
-    auto* cancel = new QToolButton(page);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setText(QStringLiteral("取消"));
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    layout->addWidget(header_);
-    layout->addWidget(lines_, 1);
-    connect(apply, &QToolButton::clicked, this, [this] { btnAplyClick(); });
-    connect(cancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
     addPage(page, QStringLiteral("新生成的结账单"));
     showPage(deliveries_);
 }
@@ -266,19 +238,13 @@ bool TfrmFNRINVIN::btnSendNewClick()
 
 void TfrmFNRINVIN::showStatement()
 {
-    if (statement_.IsBuilt()) {
-        header_->bind(&statement_.Header(), 0);
-        linesModel_->setDataSet(&statement_.Lines());
-    } else {
-        header_->bind(nullptr, -1);
-        linesModel_->setDataSet(nullptr);
-    }
-    linesModel_->reload();
+    statementPage_->showStatement(statement_.IsBuilt() ? &statement_.Header() : nullptr,
+                                  statement_.IsBuilt() ? &statement_.Lines() : nullptr);
 }
 
 bool TfrmFNRINVIN::btnAplyClick()
 {
-    header_->commitPending();
+    statementPage_->header()->commitPending();
     bool done = false;
     guarded([&] { done = statement_.Submit(); });
     if (!done)

@@ -4,6 +4,7 @@
 #pragma once
 #include "finance/MoneyDocument.h"
 #include "finance/MoneyTransferForm.h"
+#include "finance/StatementDraftPage.h"
 #include "finance/StatementTransferForm.h"
 #include "finance/receivables/Receivables.h"
 #include "platform/ui/DocumentData.h"
@@ -32,7 +33,7 @@ public:
     QDateEdit* DateTimePicker1() const { return from_; }
     QDateEdit* DateTimePicker2() const { return to_; }
     ReceivableStatement& statement() { return statement_; }
-    ui::RowInspector* headerInspector() const { return header_; }
+    ui::RowInspector* headerInspector() const { return statementPage_->header(); }
 
     void btnQryClick();
     void SpeedButton1Click(); // "全选/全不选"
@@ -50,10 +51,7 @@ private:
     ReceivableStatement statement_;
     ui::TableListEdits edits_{QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID")};
     ui::ListForm* deliveries_ = nullptr;
-    ui::KitForm* statementPage_ = nullptr;
-    ui::RowInspector* header_ = nullptr;
-    ui::DataSetModel* linesModel_ = nullptr;
-    ui::GridView* lines_ = nullptr;
+    StatementDraftPage* statementPage_ = nullptr;
     ui::LookupCombo* customer_ = nullptr;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
