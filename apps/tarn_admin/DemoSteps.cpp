@@ -89,6 +89,7 @@
 #include "DemoPatrolChecks.h"
 #include "DemoPayables.h"
 #include "DemoStatements.h"
+#include "DemoReceivables.h"
 #include "DemoOperationReadings.h"
 #include "DemoShopFloor.h"
 #include "DemoWorkshopReturn.h"
@@ -187,6 +188,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOperationReadings(conn); // after the patrol's characteristics: readings, inspections waiting, nonconforming reports
     AddDemoVoucherExchange(conn); // after the vendors, departments and chart: outside codes, vouchers to export, the companion
     AddDemoPayables(conn); // after the vendors, items, customers and the chart's roles: receipts to statements, payments
+    AddDemoReceivables(conn); // after the customers, prices and the chart's roles: deliveries to statements, receipts
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components

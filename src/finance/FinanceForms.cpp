@@ -12,6 +12,7 @@
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/payables/PayableForms.h"
 #include "finance/statements/StatementForms.h"
+#include "finance/receivables/ReceivableForms.h"
 #include "finance/vouchers/TfrmFinPrintCred.h"
 #include "finance/vouchers/Tfrmfi_PZExp.h"
 #include "shared/FormRegistry.h"
@@ -83,6 +84,7 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_FCOWIP::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_FCOWIP::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOWIP(dm, parent); }));
+    RegisterReceivableForms(registry);
 }
 
 } // namespace tarn::finance

@@ -127,6 +127,11 @@ bool StockVoucher::Add(const Row& r)
         d.setValue(row, QStringLiteral("DEPT_CODE"), r.deptCode);
         d.setValue(row, QStringLiteral("DEPT_NAME"), r.deptName);
     }
+    if (!r.foreignType.isEmpty()) {
+        d.setValue(row, QStringLiteral("WBTYPE"), r.foreignType);
+        d.setValue(row, QStringLiteral("WBJF_MONEY"), r.foreignDebit);
+        d.setValue(row, QStringLiteral("WBDF_MONEY"), r.foreignCredit);
+    }
     debit_ += Millionths(r.debit);
     credit_ += Millionths(r.credit);
     return true;

@@ -58,6 +58,9 @@ public:
         QString deptType; // empty: no department on the line
         QString deptCode;
         QString deptName;
+        QString foreignType; // the settlement currency; empty: no foreign amount on the line
+        double foreignDebit = 0;
+        double foreignCredit = 0;
     };
     // False when the account's mapping row (or the given account) is missing or names no
     // account.

@@ -154,12 +154,6 @@ QList<GridColumn> PaymentColumns(bool tick)
     return c;
 }
 
-// The page of the statement just built: its header, its lines, "提交" and "取消".
-class StatementPage : public ui::KitForm {
-public:
-    explicit StatementPage(ui::FormContext ctx) : KitForm(std::move(ctx), nullptr) {}
-};
-
 } // namespace
 
 // --- Lines finance edits --------------------------------------------------------------------
@@ -664,39 +658,17 @@ void TfrmFNINVINPUT::build()
     });
     addPage(receipts_, QStringLiteral("待处理入库单"));
 
-    auto* page = new StatementPage(context());
+    auto* page = new StatementDraftPage(
+        context(),
+        {InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
+         InspectorRow::text(QStringLiteral("SupplierCode"), QStringLiteral("供商编码"), true),
+         InspectorRow::text(QStringLiteral("SupplierName"), QStringLiteral("供商名称"), true),
+         InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("付款天数"), true),
+         InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
+         InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))},
+        StatementLineColumns(), [this] { btnAplyClick(); }, [this] { btnCancelClick(); });
     page->setObjectName(QStringLiteral("TPayableStatementPage"));
     statementPage_ = page;
-    auto* layout = new QVBoxLayout(page);
-    header_ = new ui::RowInspector(page);
-    header_->setObjectName(QStringLiteral("StatementHeader"));
-    header_->setRows({InspectorRow::text(QStringLiteral("InvCode"), QStringLiteral("结账单号")),
-                      InspectorRow::text(QStringLiteral("SupplierCode"), QStringLiteral("供商编码"), true),
-                      InspectorRow::text(QStringLiteral("SupplierName"), QStringLiteral("供商名称"), true),
-                      InspectorRow::text(QStringLiteral("Payment"), QStringLiteral("付款天数"), true),
-                      InspectorRow::text(QStringLiteral("other"), QStringLiteral("其他")),
-                      InspectorRow::text(QStringLiteral("Description"), QStringLiteral("说明"))});
-    linesModel_ = new ui::DataSetModel(page);
-    linesModel_->setColumns(StatementLineColumns());
-    linesModel_->setReadOnly(true);
-    lines_ = new ui::GridView(page);
-    lines_->setObjectName(QStringLiteral("Grid2"));
-    lines_->setSourceModel(linesModel_);
-    auto* buttons = new QHBoxLayout;
-    auto* apply = new QToolButton(page);
-    apply->setObjectName(QStringLiteral("btnAply"));
-    apply->setText(QStringLiteral("提交"));
-    auto* cancel = new QToolButton(page);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setText(QStringLiteral("取消"));
-    buttons->addWidget(apply);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    layout->addWidget(header_);
-    layout->addWidget(lines_, 1);
-    connect(apply, &QToolButton::clicked, this, [this] { btnAplyClick(); });
-    connect(cancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
     addPage(page, QStringLiteral("新生成的结账单"));
     showPage(receipts_);
 }
@@ -731,19 +703,13 @@ bool TfrmFNINVINPUT::btnSendNewClick()
 
 void TfrmFNINVINPUT::showStatement()
 {
-    if (statement_.IsBuilt()) {
-        header_->bind(&statement_.Header(), 0);
-        linesModel_->setDataSet(&statement_.Lines());
-    } else {
-        header_->bind(nullptr, -1);
-        linesModel_->setDataSet(nullptr);
-    }
-    linesModel_->reload();
+    statementPage_->showStatement(statement_.IsBuilt() ? &statement_.Header() : nullptr,
+                                  statement_.IsBuilt() ? &statement_.Lines() : nullptr);
 }
 
 bool TfrmFNINVINPUT::btnAplyClick()
 {
-    header_->commitPending();
+    statementPage_->header()->commitPending();
     bool done = false;
     guarded([&] { done = statement_.Submit(); });
     if (!done)
@@ -769,116 +735,35 @@ void TfrmFNINVINPUT::btnCancelClick()
 
 // --- Transfer of statements -----------------------------------------------------------------
 
-TfrmFNPINVADT::TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmFNPINVADT::TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent)
+    : StatementTransferForm(dm,
+                            Kind{.table = QStringLiteral("FnApInvoice"),
+                                 .linesTable = QStringLiteral("FnApInvoiceDetail"),
+                                 .className = QStringLiteral("TfrmFNPINVADT"),
+                                 .title = QStringLiteral("应付结账单结转"),
+                                 .pagePrefix = QStringLiteral("TStatements"),
+                                 .doneStates = QStringLiteral("3, 4"),
+                                 .offStates = QStringLiteral("5"),
+                                 .recount = {QString::fromLatin1(MenuCode), QStringLiteral("FNPNOPAYQRY")},
+                                 .columns = StatementColumns(),
+                                 .lineColumns = StatementLineColumns(),
+                                 .offLineColumns = StatementLineColumns(),
+                                 .transfer = &PayableTransfer::TransferStatement},
+                            parent)
 {
-    setObjectName(QStringLiteral("TfrmFNPINVADT"));
-    setWindowTitle(QStringLiteral("应付结账单结转"));
-    new_ = statementList(QStringLiteral("curState = 2"), QStringLiteral("TStatementsNewPage"));
-    new_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转当前单据"), [this] { BitBtn1Click(); },
-                    {.needsEdit = true, .needsRow = true});
-    new_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("结转全部"), [this] { BitBtn2Click(); }, {.needsEdit = true});
-    new_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("返回"), [this] { close(); });
-    addPage(new_, QStringLiteral("待结转应付"));
-    done_ = statementList(QStringLiteral("curState IN (3, 4)"), QStringLiteral("TStatementsDonePage"));
-    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("返回"), [this] { close(); });
-    addPage(done_, QStringLiteral("已结转应付"));
-    off_ = statementList(QStringLiteral("curState = 5"), QStringLiteral("TStatementsOffPage"));
-    off_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("返回"), [this] { close(); });
-    addPage(off_, QStringLiteral("已核消"));
-    showPage(new_);
-    setCloseWork([this] {
-        dm_.RecountWorkNum(QString::fromLatin1(MenuCode));
-        dm_.RecountWorkNum(QStringLiteral("FNPNOPAYQRY"));
-    });
-}
-
-ui::ListForm* TfrmFNPINVADT::statementList(const QString& where, const QString& name)
-{
-    auto* list = new ui::ListForm(context(), this);
-    list->setObjectName(name);
-    list->filterBar()->hide();
-    list->setColumns(StatementColumns());
-    list->setListQuery(QStringLiteral("SELECT * FROM FnApInvoice WHERE ") + where, {}, QStringLiteral("id"));
-    list->setDetail(StatementLineColumns(), QStringLiteral("SELECT * FROM FnApInvoiceDetail WHERE MainID = ?"),
-                    QStringLiteral("id"));
-    list->runQuery();
-    return list;
-}
-
-void TfrmFNPINVADT::readAgain()
-{
-    for (ui::ListForm* l : {new_, done_, off_})
-        l->readAgain();
-}
-
-bool TfrmFNPINVADT::BitBtn1Click()
-{
-    const int row = new_->currentRow();
-    if (row < 0)
-        return false;
-    bool done = false;
-    guarded([&] { done = PayableTransfer::TransferStatement(dm_, new_->keyOfRow(row).toInt()); });
-    readAgain();
-    return done;
-}
-
-int TfrmFNPINVADT::BitBtn2Click()
-{
-    QList<int> ids;
-    guarded([&] {
-        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnApInvoice WHERE curState = 2 ORDER BY id"));
-        while (q.next())
-            ids << q.value(0).toInt();
-    });
-    int done = 0;
-    guarded([&] { done = PayableTransfer::TransferStatements(dm_, ids); });
-    readAgain();
-    return done;
 }
 
 // --- Payments -------------------------------------------------------------------------------
 
 PaymentDocument::PaymentDocument(TdmUpdata& dm)
-    : ui::TableDocument(dm.Data_01(),
-                        ui::DocumentTables{.headerTable = QStringLiteral("FnApPay1"),
-                                           .headerKey = QStringLiteral("id"),
-                                           // A payment has no lines: the lines shown are none.
-                                           .linesTable = QStringLiteral("FnApPay1"),
-                                           .linesKey = QStringLiteral("id"),
-                                           .linesHeaderKey = QStringLiteral("id"),
-                                           .linesOrder = QStringLiteral("id"),
-                                           .stateColumn = QStringLiteral("curState"),
-                                           .editableStates = {QStringLiteral("1")},
-                                           .submittedState = QStringLiteral("2"),
-                                           .listWhere = QStringLiteral("curState = 1"),
-                                           .listValues = {},
-                                           .linesWhere = QStringLiteral("1 = 0"),
-                                           .linesValues = {}},
-                        [&dm](const QString& table) { return QVariant(dm.GetNextID(table, QStringLiteral("id"))); }),
-      dm_(dm)
+    : MoneyDocument(dm, Kind{.table = QStringLiteral("FnApPay1"),
+                             .codeField = QStringLiteral("PayCode"),
+                             .codeKind = 8022,
+                             .partyField = QStringLiteral("SupplierID"),
+                             .fault = &SupplierPayment::EntryFault,
+                             .faultSection = QStringLiteral("frmFNINVINPUT"),
+                             .nextMenu = QStringLiteral("FNPREVTOGL")})
 {
-}
-
-void PaymentDocument::initHeader(int row)
-{
-    TableDocument::initHeader(row);
-    header().setValue(row, QStringLiteral("PayCode"), dm_.NextDocCodeDated(8022));
-    header().setValue(row, QStringLiteral("curState"), 1);
-    header().setValue(row, QStringLiteral("Money"), 0);
-    header().setValue(row, QStringLiteral("HaveUsedMoney"), 0);
-}
-
-void PaymentDocument::submit()
-{
-    db::DataSet& h = header();
-    if (h.rowCount() == 0)
-        return;
-    const QString fault = SupplierPayment::EntryFault(h.value(0, QStringLiteral("SupplierID")).toInt(),
-                                                      CellNum(h, 0, "Money"), CellNum(h, 0, "HaveUsedMoney"));
-    if (!fault.isEmpty())
-        throw db::DbError(dm_.GetMsg(QStringLiteral("frmFNINVINPUT"), fault));
-    TableDocument::submit();
-    dm_.IncMenuWorkNum(QStringLiteral("FNPREVTOGL"));
 }
 
 TfrmFnApPay::TfrmFnApPay(TdmUpdata& dm, QWidget* parent)
@@ -935,104 +820,28 @@ void TfrmFnApPay::closeEvent(QCloseEvent* event)
 
 // --- Transfer of payments -------------------------------------------------------------------
 
-TfrmFNApPayAdt::TfrmFNApPayAdt(TdmUpdata& dm, QWidget* parent) : ui::PageHolder(FormContextOf(dm), parent), dm_(dm)
+TfrmFNApPayAdt::TfrmFNApPayAdt(TdmUpdata& dm, QWidget* parent)
+    : MoneyTransferForm(dm,
+                        Kind{.table = QStringLiteral("FnApPay1"),
+                             .className = QStringLiteral("TfrmFNApPayAdt"),
+                             .title = QStringLiteral("付款单结转"),
+                             .menuCode = QString::fromLatin1(MenuCode),
+                             .openTab = QStringLiteral("待处理付款单"),
+                             .doneTab = QStringLiteral("已处理付款单"),
+                             .pagePrefix = QStringLiteral("TPayments"),
+                             .partyCaption = QStringLiteral("供商编码："),
+                             .partyColumn = QStringLiteral("SupplierCode"),
+                             .closeCaption = QStringLiteral("关闭"),
+                             .toDays = 0,
+                             .descriptionEditable = true,
+                             .openColumns = PaymentColumns(true),
+                             .doneColumns = PaymentColumns(false),
+                             .transfer = &SupplierPayment::TransferPayment,
+                             .sendBack = &SupplierPayment::SendBack,
+                             .refusedSection = QStringLiteral("frmFNINVINPUT"),
+                             .refusedKey = QStringLiteral("MSG11")},
+                        parent)
 {
-    setObjectName(QStringLiteral("TfrmFNApPayAdt"));
-    setWindowTitle(QStringLiteral("付款单结转"));
-    open_ = new ui::ListForm(context());
-    open_->setObjectName(QStringLiteral("TPaymentsOpenPage"));
-    open_->filterBar()->hide();
-    open_->setColumns(PaymentColumns(true));
-    open_->setEdits(&edits_);
-    open_->setListQuery(QStringLiteral("SELECT * FROM FnApPay1 WHERE curState = 2"), {}, QStringLiteral("id"));
-    open_->setTickColumn(QStringLiteral("oPstate"));
-    open_->setEditable(QStringLiteral("oPstate"), ui::ListWrite::AtOnce);
-    open_->setEditable(QStringLiteral("Description"), ui::ListWrite::AtOnce);
-    open_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("结转到总帐并核减应付单据"), [this] { BitBtn1Click(); },
-                     {.needsEdit = true});
-    open_->addButton(QStringLiteral("BitBtn2"), QStringLiteral("返回修改"), [this] { BitBtn2Click(); }, {.needsEdit = true});
-    open_->addButton(QStringLiteral("BitBtn3"), QStringLiteral("关闭"), [this] { close(); });
-    open_->runQuery();
-    addPage(open_, QStringLiteral("待处理付款单"));
-
-    done_ = new ui::ListForm(context());
-    done_->setObjectName(QStringLiteral("TPaymentsDonePage"));
-    done_->filterBar()->hide();
-    done_->setColumns(PaymentColumns(false));
-    const QDate today = dm_.Today().date();
-    from_ = PayablesDate(QStringLiteral("DateTimePicker1"), today.addDays(-30));
-    to_ = PayablesDate(QStringLiteral("DateTimePicker2"), today);
-    vendor_ = new QLineEdit;
-    vendor_->setObjectName(QStringLiteral("edtVencode"));
-    vendor_->setMaxLength(30);
-    done_->addInput(QStringLiteral("开始："), from_);
-    done_->addInput(QStringLiteral("截止："), to_);
-    done_->addInput(QStringLiteral("供商编码："), vendor_);
-    done_->addButton(QStringLiteral("BitBtn4"), QStringLiteral("查询"), [this] { BitBtn4Click(); });
-    done_->addButton(QStringLiteral("BitBtn5"), QStringLiteral("关闭"), [this] { close(); });
-    done_->setListQuery(QStringLiteral("SELECT * FROM FnApPay1 WHERE curState = 3"), {}, QStringLiteral("id"));
-    done_->runQuery();
-    addPage(done_, QStringLiteral("已处理付款单"));
-    showPage(open_);
-    setCloseWork([this] { dm_.RecountWorkNum(QString::fromLatin1(MenuCode)); });
-}
-
-TfrmFNApPayAdt::~TfrmFNApPayAdt()
-{
-    delete done_;
-    delete open_;
-}
-
-QList<int> TfrmFNApPayAdt::ticked() const
-{
-    QList<int> ids;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id FROM FnApPay1 WHERE curState = 2 AND oPstate = 'Y' ORDER BY id"));
-    while (q.next())
-        ids << q.value(0).toInt();
-    return ids;
-}
-
-int TfrmFNApPayAdt::BitBtn1Click()
-{
-    int done = 0;
-    guarded([&] {
-        for (int id : ticked())
-            if (SupplierPayment::TransferPayment(dm_, id))
-                ++done;
-    });
-    open_->readAgain();
-    done_->readAgain();
-    return done;
-}
-
-int TfrmFNApPayAdt::BitBtn2Click()
-{
-    int done = 0;
-    guarded([&] {
-        for (int id : ticked()) {
-            if (SupplierPayment::SendBack(dm_, id))
-                ++done;
-            else
-                dm_.ShowMsg(QStringLiteral("frmFNINVINPUT"), QStringLiteral("MSG11"));
-        }
-    });
-    open_->readAgain();
-    return done;
-}
-
-void TfrmFNApPayAdt::BitBtn4Click()
-{
-    QString sql = QStringLiteral("SELECT * FROM FnApPay1 WHERE curState = 3 AND CREATION_DATE > ? AND CREATION_DATE < ?");
-    QVariantList values{TdmUpdata::StartOfDay(QDateTime(from_->date(), QTime(0, 0))),
-                        TdmUpdata::EndOfDay(QDateTime(to_->date(), QTime(0, 0)))};
-    const QString code = vendor_->text().trimmed();
-    if (!code.isEmpty()) {
-        sql += QStringLiteral(" AND ") + dm_.Data_01().dialect().textPosition(QStringLiteral("SupplierCode"), QStringLiteral("?"))
-               + QStringLiteral(" > 0");
-        values << code;
-    }
-    done_->setListQuery(sql, values, QStringLiteral("id"));
-    done_->runQuery();
 }
 
 void RegisterPayableForms(FormRegistry& registry)

@@ -2,6 +2,10 @@
 // statements built from confirmed receipts (FNPINVIN) and their transfer to the ledger
 // (FNPINVADT), supplier payments (FNPREVIN) and their transfer and write-off (FNPREVTOGL).
 #pragma once
+#include "finance/MoneyDocument.h"
+#include "finance/MoneyTransferForm.h"
+#include "finance/StatementDraftPage.h"
+#include "finance/StatementTransferForm.h"
 #include "finance/payables/Payables.h"
 #include "platform/ui/DocumentData.h"
 #include "platform/ui/DocumentForm.h"
@@ -116,7 +120,7 @@ public:
     QDateEdit* DateTimePicker1() const { return from_; }
     QDateEdit* DateTimePicker2() const { return to_; }
     PayableStatement& statement() { return statement_; }
-    ui::RowInspector* headerInspector() const { return header_; }
+    ui::RowInspector* headerInspector() const { return statementPage_->header(); }
 
     void btnQryClick();
     bool btnSendNewClick();
@@ -131,49 +135,24 @@ private:
     TdmUpdata& dm_;
     PayableStatement statement_;
     ui::ListForm* receipts_ = nullptr;
-    ui::KitForm* statementPage_ = nullptr;
-    ui::RowInspector* header_ = nullptr;
-    ui::DataSetModel* linesModel_ = nullptr;
-    ui::GridView* lines_ = nullptr;
+    StatementDraftPage* statementPage_ = nullptr;
     QLineEdit* vendor_ = nullptr;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     bool queried_ = false;
 };
 
-class TfrmFNPINVADT : public ui::PageHolder {
+class TfrmFNPINVADT : public StatementTransferForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "FNPINVADT";
     explicit TfrmFNPINVADT(TdmUpdata& dm, QWidget* parent = nullptr);
-
-    ui::ListForm* newPage() const { return new_; }
-    ui::ListForm* transferredPage() const { return done_; }
-    ui::ListForm* writtenOffPage() const { return off_; }
-    bool BitBtn1Click(); // "结转当前单据"
-    int BitBtn2Click();  // "结转全部"
-
-private:
-    ui::ListForm* statementList(const QString& where, const QString& name);
-    void readAgain();
-
-    TdmUpdata& dm_;
-    ui::ListForm* new_ = nullptr;
-    ui::ListForm* done_ = nullptr;
-    ui::ListForm* off_ = nullptr;
 };
 
 // The entered payments: header-only documents of FnApPay1 in '1'.
-class PaymentDocument : public ui::TableDocument {
+class PaymentDocument : public MoneyDocument {
 public:
     explicit PaymentDocument(TdmUpdata& dm);
-    void submit() override;
-
-protected:
-    void initHeader(int row) override;
-
-private:
-    TdmUpdata& dm_;
 };
 
 class TfrmFnApPay : public ui::DocumentForm {
@@ -193,32 +172,11 @@ private:
     ui::LookupCombo* vendor_ = nullptr;
 };
 
-class TfrmFNApPayAdt : public ui::PageHolder {
+class TfrmFNApPayAdt : public MoneyTransferForm {
     Q_OBJECT
 public:
     static constexpr const char* MenuCode = "FNPREVTOGL";
     explicit TfrmFNApPayAdt(TdmUpdata& dm, QWidget* parent = nullptr);
-    ~TfrmFNApPayAdt() override;
-
-    ui::ListForm* openPage() const { return open_; }
-    ui::ListForm* donePage() const { return done_; }
-    QLineEdit* edtVencode() const { return vendor_; }
-    QDateEdit* DateTimePicker1() const { return from_; }
-    QDateEdit* DateTimePicker2() const { return to_; }
-    int BitBtn1Click(); // "结转到总帐并核减应付单据": the payments transferred
-    int BitBtn2Click(); // "返回修改": the payments sent back
-    void BitBtn4Click(); // "查询"
-
-private:
-    QList<int> ticked() const;
-
-    TdmUpdata& dm_;
-    ui::TableListEdits edits_{QStringLiteral("FnApPay1"), QStringLiteral("id")};
-    ui::ListForm* open_ = nullptr;
-    ui::ListForm* done_ = nullptr;
-    QLineEdit* vendor_ = nullptr;
-    QDateEdit* from_ = nullptr;
-    QDateEdit* to_ = nullptr;
 };
 
 void RegisterPayableForms(FormRegistry& registry);

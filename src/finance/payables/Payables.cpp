@@ -1,4 +1,5 @@
 #include "finance/payables/Payables.h"
+#include "finance/Statements.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -42,11 +43,6 @@ StockVoucher::Header PayableVoucher(const QString& sourceType, int sourceId, con
 }
 
 } // namespace
-
-qint64 ToCents(double amount)
-{
-    return std::llround(StockVoucher::Cents(amount) * 100.0);
-}
 
 // --- Statements ----------------------------------------------------------------------------
 
@@ -300,11 +296,7 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
         owed.description = QStringLiteral("采购(含外协)入库应付结转");
         if (!w.Add(owed) || !w.Apply())
             return w.Abort();
-        const TGlobalParams& gp = dm.GlobalParams();
-        if (conn.exec(QStringLiteral("UPDATE FnApInvoice SET curState = 3, Audit1_code = ?, Audit1_Name = ?, Audit1_DATE = ? "
-                                     "WHERE id = ? AND curState = 2"),
-                      {gp.GetUserCode(), gp.GetUserName(), dm.Today(), statementId})
-            != 1)
+        if (!MarkTransferred(dm, QStringLiteral("FnApInvoice"), statementId))
             throw db::DbError(PayableMsg(dm, "MSG10"));
         tx.commit();
     } catch (const db::DbError& e) {
@@ -317,11 +309,7 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
 
 int PayableTransfer::TransferStatements(TdmUpdata& dm, const QList<int>& statementIds)
 {
-    int done = 0;
-    for (int id : statementIds)
-        if (TransferStatement(dm, id))
-            ++done;
-    return done;
+    return TransferEach(statementIds, [&dm](int id) { return TransferStatement(dm, id); });
 }
 
 // --- Payments -------------------------------------------------------------------------------
@@ -375,24 +363,14 @@ bool SupplierPayment::SendBack(TdmUpdata& dm, int paymentId)
 qint64 SupplierPayment::WriteOffStatements(TdmUpdata& dm, int supplierId, qint64 amountCents)
 {
     db::Connection& conn = dm.Data_01();
-    // The supplier's open statements are locked in key order, so that payments of one supplier
-    // queue instead of deadlocking; they are paid oldest first.
-    db::DataSet st;
-    st.load(conn,
-            QStringLiteral("SELECT id, CREATION_DATE FROM FnApInvoice WHERE curState IN (3, 4) AND SupplierID = ? ORDER BY id")
-                + conn.dialect().forUpdate(),
-            {supplierId});
-    QList<std::pair<QDateTime, int>> order;
-    for (int r = 0; r < st.rowCount(); ++r)
-        order << std::make_pair(st.value(r, QStringLiteral("CREATION_DATE")).toDateTime(), st.value(r, QStringLiteral("id")).toInt());
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     qint64 left = amountCents;
-    for (const auto& s : order) {
+    for (int statement : LockOldestFirst(conn, QStringLiteral("FnApInvoice"), QStringLiteral("SupplierID"), supplierId,
+                                         QStringLiteral("3, 4"))) {
         if (left <= 0)
             break;
         db::DataSet lines;
         lines.load(conn, QStringLiteral("SELECT id, QcevQty, Price, Pay FROM FnApInvoiceDetail WHERE MainID = ? ORDER BY Line, id"),
-                   {s.second});
+                   {statement});
         for (int r = 0; r < lines.rowCount() && left > 0; ++r) {
             const qint64 owed = ToCents(CellNum(lines, r, "QcevQty") * CellNum(lines, r, "Price"));
             const qint64 paid = ToCents(CellNum(lines, r, "Pay"));
@@ -411,7 +389,7 @@ qint64 SupplierPayment::WriteOffStatements(TdmUpdata& dm, int supplierId, qint64
                       {FromCents(pay), lines.value(r, QStringLiteral("id"))});
         }
         if (left == 0)
-            conn.exec(QStringLiteral("UPDATE FnApInvoice SET curState = 4 WHERE id = ? AND curState IN (3, 4)"), {s.second});
+            conn.exec(QStringLiteral("UPDATE FnApInvoice SET curState = 4 WHERE id = ? AND curState IN (3, 4)"), {statement});
     }
     return amountCents - left;
 }

@@ -1,7 +1,7 @@
 // Payable statements of confirmed supplier receipts, their transfer to the ledger and the
-// supplier payments written off against them. Money is held as whole cents wherever it is
-// summed or compared, so that a voucher balances and "used up" is exact on both databases.
+// supplier payments written off against them, in whole cents (FinMoney.h).
 #pragma once
+#include "finance/FinMoney.h"
 #include "platform/db/DataSet.h"
 #include <QDate>
 #include <QList>
@@ -14,10 +14,6 @@ class TdmUpdata;
 }
 
 namespace tarn::finance {
-
-// Money rounded to the cent (halves to even) as whole cents, and back.
-qint64 ToCents(double amount);
-inline double FromCents(qint64 cents) { return double(cents) / 100.0; }
 
 // Building and submitting one payable statement of one supplier's confirmed receipts.
 // Building only fills the buffers; submitting writes them in one transaction.

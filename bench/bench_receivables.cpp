@@ -1,0 +1,268 @@
+// Receivables under contention on the reference company: 16 clients, each with its own
+// connection, two on each of 8 customers (half of them invoicing in USD), build a receivable
+// statement of one confirmed delivery (3 lines, 3,000 delivery lines in all), submit it, transfer
+// it to the ledger and collect half of it against the customer's statements, in home currency or
+// in USD at a rate apart from the deliveries' (ReceivableStatement, ReceivableTransfer,
+// CustomerReceipt), in postings per second, against bare INSERTs and UPDATEs of the same rows in
+// the same run. Afterwards no delivery line may stand on two statements, each customer's received
+// amounts must equal its receipts' used money to the cent and every voucher must balance; a
+// violation, or a posting that failed even after retries, ends the program with a failure.
+#include "RefBench.h"
+#include "finance/receivables/Receivables.h"
+#include "platform/db/Transaction.h"
+#include "shared/TGlobalParams.h"
+#include <array>
+#include <atomic>
+
+using namespace tarn;
+using namespace tarn::finance;
+
+namespace {
+
+constexpr int Customers = 8;
+constexpr int Docs = 1000;         // 3,000 delivery lines
+constexpr int FirstDoc = 96000000; // keys of the bench's own rows
+constexpr int FirstCustomer = 96000;
+constexpr double OrderRate = 7.0;   // the deliveries' USD rate
+constexpr double ReceiptRate = 7.1; // the receipts'
+
+// Odd customers invoice in USD.
+bool Foreign(int c)
+{
+    return c % 2 == 1;
+}
+const QDate FirstDay(2020, 1, 1);   // one receipt a day
+
+std::atomic<long> failedPostings{0};
+std::atomic<long> failedBare{0};
+std::array<std::atomic<int>, Customers> nextDoc{};
+std::once_flag prepared;
+
+QString CustomerCode(int c)
+{
+    return QStringLiteral("RB%1").arg(c + 1, 2, 10, QLatin1Char('0'));
+}
+
+void Prepare()
+{
+    std::call_once(prepared, [] {
+        auto conn = bench::RefDatabase::Get().db().connect();
+        db::Transaction tx(*conn);
+        const struct { int role; const char* code; } roles[] = {{40, "1122"}, {50, "1002"}, {60, "6001"}, {70, "2221"}, {600, "6603"}};
+        for (const auto& r : roles) {
+            const int account = 980000 + r.role;
+            conn->exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, PARENT, code, name, KMXZ) VALUES (?, 1, ?, ?, '1')"),
+                       {account, QStringLiteral("R%1").arg(QString::fromLatin1(r.code)), QStringLiteral("应收基准%1").arg(r.role)});
+            conn->exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ?"),
+                       {account, QStringLiteral("R%1").arg(QString::fromLatin1(r.code)), QStringLiteral("应收基准%1").arg(r.role), r.role});
+        }
+        for (int c = 0; c < Customers; ++c)
+            conn->exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, CODE, name, INVOICECURRENCE) VALUES (?, ?, ?, ?)"),
+                       {FirstCustomer + c, CustomerCode(c), QStringLiteral("基准客户%1").arg(c + 1),
+                        Foreign(c) ? QStringLiteral("USD") : QString()});
+        const QVariant item = conn->scalar(QStringLiteral("SELECT MIN(ID) FROM inv_items"));
+        for (int k = 0; k < Docs; ++k) {
+            const int c = k % Customers;
+            const QDateTime day(FirstDay.addDays(k), QTime(10, 0));
+            conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, OPERATE_TYPE, Transaction_type, CUR_STATE, "
+                                      "DOC_CREATED_DATE, CREATION_DATE, OPERATE_DOC_CODE, INV_DOC_CODE, Vendor_id, VENDOR_CODE, "
+                                      "vendor_name, PAY_TIME_LONG, opState) VALUES (?, 'SO', 'O', '5', ?, ?, ?, ?, ?, ?, ?, 30, 'Y')"),
+                       {FirstDoc + k, day, day, QStringLiteral("BSO%1").arg(k), QStringLiteral("BDL%1").arg(k), FirstCustomer + c,
+                        CustomerCode(c), QStringLiteral("基准客户%1").arg(c + 1)});
+            for (int l = 0; l < 3; ++l) {
+                const double usd = 1.5 + 0.01 * l;
+                const double price = Foreign(c) ? usd * OrderRate : 11.3 + 0.01 * l;
+                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                          "QTY_FIN_AFFIRM, Price_Of_Unit_FIN, Price_Of_Unit_FIN_Notax, OutTaxRate, Currency, "
+                                          "CurrencyPrice_NoTax) VALUES (?, ?, ?, 'BSOLD', 'B', ?, ?, ?, ?, ?, ?)"),
+                           {(FirstDoc + k) * 4 + l - FirstDoc * 3, FirstDoc + k, item, 3 + (k + l) % 5, price,
+                            Foreign(c) ? price : price / 1.13, Foreign(c) ? 0.0 : 13.0,
+                            Foreign(c) ? QStringLiteral("USD") : QString(), Foreign(c) ? usd : 0.0});
+            }
+        }
+        tx.commit();
+    });
+}
+
+// A data module that writes as finance would; questions are answered yes.
+struct ReceivablesSession {
+    bench::RefSession s;
+    ReceivablesSession()
+    {
+        s.dm.LoadSysParams();
+        s.dm.GlobalParams().SetUserID(1);
+        s.dm.GlobalParams().SetUserName(QStringLiteral("基准"));
+        s.dm.GlobalParams().SetCanEdit(true);
+        s.dm.GlobalParams().SetSys201135(true);
+        s.dm.GlobalParams().SetSys201060(13);
+    }
+};
+
+// Runs a step until it goes through (SQLite has one writer at a time); false when it never did.
+template <class Step>
+bool Through(test::ScriptedOperator& op, Step step)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        op.clear();
+        if (step())
+            return true;
+    }
+    static std::once_flag said;
+    std::call_once(said, [&] { std::fprintf(stderr, "receivables: a step failed: %s\n", qPrintable(op.texts().join(QLatin1Char('|')))); });
+    return false;
+}
+
+void BM_Postings(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    ReceivablesSession p;
+    TdmUpdata& dm = p.s.dm;
+    const int v = state.thread_index() % Customers;
+    long done = 0;
+    for (auto _ : state) {
+        const int j = nextDoc[v]++;
+        const int k = v + Customers * j;
+        if (k >= Docs)
+            continue;
+        const QDate day = FirstDay.addDays(k);
+        ReceivableStatement st(dm);
+        bool ok = Through(p.s.op, [&] {
+            st.Query(day, day, CustomerCode(v), false);
+            return st.Deliveries().rowCount() == 1 && st.Build(CustomerCode(v)) && st.Submit();
+        });
+        const int id = ok ? dm.Data_01()
+                                .scalar(QStringLiteral("SELECT MAX(m.id) FROM FnArInvoice m JOIN FnArInvoiceDetail d ON "
+                                                       "d.MainID = m.id WHERE d.DelNo = ?"),
+                                        {QStringLiteral("BDL%1").arg(k)})
+                                .toInt()
+                          : 0;
+        ok = ok && Through(p.s.op, [&] { return ReceivableTransfer::TransferStatement(dm, id); });
+        int receipt = 0;
+        ok = ok && Through(p.s.op, [&] {
+                 try {
+                     receipt = dm.GetNextID(QStringLiteral("FnReceipt"), QStringLiteral("id"));
+                     const double owed = dm.Data_01()
+                                             .scalar(Foreign(v) ? QStringLiteral("SELECT SUM(currencyMoney) FROM FnArInvoiceDetail "
+                                                                                 "WHERE MainID = ?")
+                                                                : QStringLiteral("SELECT SUM(SendQty * Price) FROM FnArInvoiceDetail "
+                                                                                 "WHERE MainID = ?"),
+                                                     {id})
+                                             .toDouble();
+                     dm.Data_01().exec(QStringLiteral("INSERT INTO FnReceipt (id, RecCode, curState, CustomerID, CustomerCode, "
+                                                      "CustomerName, Money, Currency, OutTaxRate, HaveUsedMoney, ChgeDefMny) "
+                                                      "VALUES (?, ?, 2, ?, ?, 'B', ?, ?, ?, 0, 0)"),
+                                       {receipt, QStringLiteral("BREC%1").arg(receipt), FirstCustomer + v, CustomerCode(v),
+                                        FromCents(ToCents(owed / 2)), Foreign(v) ? QStringLiteral("USD") : QString(),
+                                        Foreign(v) ? ReceiptRate : 0.0});
+                     return true;
+                 } catch (const db::DbError&) {
+                     return false;
+                 }
+             });
+        ok = ok && Through(p.s.op, [&] { return CustomerReceipt::Transfer(dm, receipt); });
+        if (ok)
+            ++done;
+        else
+            ++failedPostings;
+    }
+    state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+void BM_BareWrites(benchmark::State& state)
+{
+    if (!bench::DatabaseAvailable(state))
+        return;
+    Prepare();
+    auto conn = bench::RefDatabase::Get().db().connect();
+    long done = 0, i = 0;
+    for (auto _ : state) {
+        const int k = int((state.thread_index() * 131 + i) % Docs);
+        const long key = -1 - (long(state.thread_index()) * 1000000L + i++ * 10);
+        if (bench::Retried([&] {
+                db::Transaction tx(*conn);
+                conn->exec(QStringLiteral("UPDATE inv_material_transactions_main SET COMMENT = 'B' WHERE ID = ?"), {FirstDoc + k});
+                conn->exec(QStringLiteral("INSERT INTO FnArInvoice (id, curState, CustomerID) VALUES (?, 2, -1)"), {qlonglong(key)});
+                for (int l = 1; l <= 3; ++l)
+                    conn->exec(QStringLiteral("INSERT INTO FnArInvoiceDetail (id, MainID, Line, SendQty, Price, RecMoney) "
+                                              "VALUES (?, ?, ?, 3, 11.3, 0)"),
+                               {qlonglong(key - l), qlonglong(key), l});
+                tx.commit();
+                db::Transaction tx2(*conn);
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, SourceType, SourceID) VALUES (?, 'B', 'B', ?)"),
+                           {qlonglong(key), qlonglong(key)});
+                for (int l = 1; l <= 3; ++l)
+                    conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, JF_MONEY, DF_MONEY) VALUES (?, ?, ?, ?)"),
+                               {qlonglong(key - l), qlonglong(key), l == 1 ? 2.0 : 0.0, l == 1 ? 0.0 : 1.0});
+                conn->exec(QStringLiteral("UPDATE FnArInvoice SET curState = 3 WHERE id = ?"), {qlonglong(key)});
+                tx2.commit();
+                db::Transaction tx3(*conn);
+                conn->exec(QStringLiteral("INSERT INTO FnReceipt (id, curState, CustomerID, Money, HaveUsedMoney) VALUES (?, 2, -1, 1, 0)"),
+                           {qlonglong(key)});
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, SourceType, SourceID) VALUES (?, 'B', 'B', ?)"),
+                           {qlonglong(key - 5), qlonglong(key)});
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, JF_MONEY, DF_MONEY) VALUES (?, ?, 1, 0), "
+                                          "(?, ?, 0, 1)"),
+                           {qlonglong(key - 6), qlonglong(key - 5), qlonglong(key - 7), qlonglong(key - 5)});
+                conn->exec(QStringLiteral("UPDATE FnArInvoiceDetail SET RecMoney = 1 WHERE MainID = ?"), {qlonglong(key)});
+                conn->exec(QStringLiteral("UPDATE FnReceipt SET curState = 3, HaveUsedMoney = 1 WHERE id = ?"), {qlonglong(key)});
+                tx3.commit();
+            }))
+            ++done;
+        else
+            ++failedBare;
+    }
+    state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+long Summary(const bench::KeptReporter& reporter)
+{
+    long faults = bench::FaultCount();
+    auto conn = bench::RefDatabase::Get().db().connect();
+    const long twice = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT sourceLineID FROM FnArInvoiceDetail WHERE "
+                                                   "sourceLineID IS NOT NULL GROUP BY sourceLineID HAVING COUNT(DISTINCT MainID) > 1) x"))
+                           .toLongLong();
+    long unequal = 0;
+    for (int c = 0; c < Customers; ++c) {
+        // Home customers receive RecMoney, USD customers the amount in the currency.
+        db::Query q = conn->query(QStringLiteral("SELECT %1 FROM FnArInvoiceDetail d JOIN FnArInvoice m ON m.id = d.MainID "
+                                                 "WHERE m.CustomerID = ?")
+                                      .arg(Foreign(c) ? QStringLiteral("d.RevCurrencyMoney") : QStringLiteral("d.RecMoney")),
+                                  {FirstCustomer + c});
+        qint64 received = 0;
+        while (q.next())
+            received += ToCents(q.value(0).toDouble());
+        db::Query u = conn->query(QStringLiteral("SELECT HaveUsedMoney FROM FnReceipt WHERE CustomerID = ?"), {FirstCustomer + c});
+        qint64 used = 0;
+        while (u.next())
+            used += ToCents(u.value(0).toDouble());
+        if (received != used)
+            ++unequal;
+    }
+    const long unbalanced =
+        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Main_id FROM FS_finance_pz_Detail GROUP BY Main_id HAVING "
+                                    "ABS(SUM(COALESCE(JF_MONEY, 0)) - SUM(COALESCE(DF_MONEY, 0))) > 0.001) x"))
+            .toLongLong();
+    std::printf("receivable statements of one delivery built, submitted, transferred and half collected by 16 clients, two on "
+                "each of %d customers (half in USD), against bare writes of the same rows:\n",
+                Customers);
+    bench::PrintRatio(reporter, "posting", "BM_Postings", "BM_BareWrites", 16, "postings_per_s");
+    std::printf("delivery lines on two statements: %ld; customers whose received amounts differ from their receipts' used "
+                "money: %ld; unbalanced vouchers: %ld; failed postings: %ld; bare writes given up: %ld\n",
+                twice, unequal, unbalanced, failedPostings.load(), failedBare.load());
+    faults += twice + unequal + unbalanced + failedPostings.load();
+    std::printf("invariant violations: %ld\n", faults);
+    return faults;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunRefProgram(argc, argv,
+                                {.runs = {{"BM_BareWrites", BM_BareWrites}, {"BM_Postings", BM_Postings}},
+                                 .threads = {16},
+                                 .iterations = 100,
+                                 .summary = Summary});
+}

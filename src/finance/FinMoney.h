@@ -1,0 +1,20 @@
+// Money of the payables and receivables as whole cents wherever it is summed or compared, so
+// that a voucher balances and "used up" is exact on both databases.
+#pragma once
+#include "shared/StockVoucher.h"
+#include <QtGlobal>
+#include <cmath>
+
+namespace tarn::finance {
+
+// Money rounded to the cent (halves to even) as whole cents, and back.
+inline qint64 ToCents(double amount)
+{
+    return std::llround(StockVoucher::Cents(amount) * 100.0);
+}
+inline double FromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+} // namespace tarn::finance
