@@ -11,6 +11,8 @@
 #include "production/receipt/TfrmInv_in_Wip.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "production/completion/TfrmMESWKFNSHIN.h"
+#include "production/pay/TfrmFCTPCSNUM.h"
+#include "production/queries/WipQueryForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -95,6 +97,19 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmInv_in_Wip::MenuCode),
                       FormOf(QString::fromLatin1(TfrmInv_in_Wip::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_in_Wip(dm, parent); }));
+    // Piece-rate pay and the work-order queries.
+    registry.Register(QString::fromLatin1(TfrmFCTPCSNUM::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFCTPCSNUM::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFCTPCSNUM(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWip_Make_qry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWip_Make_qry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_Make_qry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_WIPTECHPRN::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_WIPTECHPRN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPTECHPRN(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmQryOlWipAll::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmQryOlWipAll::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmQryOlWipAll(dm, parent); }));
 }
 
 } // namespace tarn::production
