@@ -46,7 +46,9 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
             << run;
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BAS_ADDRESS_COST WHERE ADDRESS_START = ADDRESS_END")).toInt(), 4);
         EXPECT_EQ(texts(QStringLiteral("SELECT ReportName, DESCRIPTION FROM PRT_Report")),
-                  QStringList({QStringLiteral("Fn_PingZheng.rmf/凭证"), QStringLiteral("InvDoc_InCHKBLKOut.rmf/检验后报废单"),
+                  QStringList({QStringLiteral("Fn_MingxiZhang.rmf/明细账"), QStringLiteral("Fn_PingZheng.rmf/凭证"),
+                               QStringLiteral("Fn_PzHuiZhongBiao.rmf/凭证汇总表"), QStringLiteral("Fn_RiJiZhang.rmf/日记账"),
+                               QStringLiteral("Fn_zhongzhang.rmf/总账"), QStringLiteral("InvDoc_InCHKBLKOut.rmf/检验后报废单"),
                                QStringLiteral("InvDoc_InCHKReWork.rmf/检验后返工单"),
                                QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("Inv_wip_LingLiaodan.rmf/生产领料单"),
                                QStringLiteral("MesWorkDoc.rmf/派工单"),
