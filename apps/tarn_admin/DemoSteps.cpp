@@ -13,6 +13,7 @@
 #include "DemoDispatch.h"
 #include "DemoBarcodes.h"
 #include "DemoCompletion.h"
+#include "DemoPieceRate.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -185,6 +186,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
+    AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
 }
 
 } // namespace tarn
