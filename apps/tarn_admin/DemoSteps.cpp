@@ -13,6 +13,7 @@
 #include "DemoDispatch.h"
 #include "DemoBarcodes.h"
 #include "DemoCompletion.h"
+#include "DemoPieceRate.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -195,6 +196,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoShopFloor(conn); // after the completion step: a month of closed tickets and records of several workers
     AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
     AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
+    AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
 }
 
 } // namespace tarn
