@@ -68,6 +68,7 @@
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoSubcontractSplit.h"
+#include "DemoOffcuts.h"
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
@@ -185,6 +186,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
+    AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
 }
 
 } // namespace tarn

@@ -11,6 +11,7 @@
 #include "production/receipt/TfrmInv_in_Wip.h"
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "production/completion/TfrmMESWKFNSHIN.h"
+#include "production/offcuts/OffcutQueryForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -95,6 +96,12 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmInv_in_Wip::MenuCode),
                       FormOf(QString::fromLatin1(TfrmInv_in_Wip::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_in_Wip(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWip_RemainItemQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWip_RemainItemQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_RemainItemQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_WIPREMQRY::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_WIPREMQRY::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPREMQRY(dm, parent); }));
 }
 
 } // namespace tarn::production
