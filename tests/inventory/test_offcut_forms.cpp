@@ -66,11 +66,14 @@ TEST_F(OffcutForms, RemainingMaterialIsReceivedAndTheOrderLeavesTheList)
     EXPECT_EQ(form.currentPage(), form.docPage());
     ASSERT_EQ(form.receipt().Lines().rowCount(), 1);
     EXPECT_TRUE(form.docPage()->wwDBLookupCombo9Exit(0, QStringLiteral("E1")));
+    EXPECT_TRUE(form.docPage()->btnPrintClick());
     form.docPage()->btn_OKClick();
     EXPECT_EQ(onHand(QStringLiteral("E1")), 3);
     EXPECT_EQ(text(QStringLiteral("SELECT CLOSEFLAG FROM WIP_Remaining_Items_ALL WHERE id = 1")), QStringLiteral("Y"));
     EXPECT_EQ(form.ordersPage()->rowCount(), 0);
     EXPECT_EQ(form.currentPage(), form.ordersPage());
+    EXPECT_FALSE(form.docPage()->btnPrintClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG08")));
 }
 
 TEST_F(OffcutForms, RegisterDisposesAndReceiptRecordsTheSplitQuantities)

@@ -4,6 +4,9 @@
 #include "platform/ui/ListRowsModel.h"
 #include "shared/FormKit.h"
 #include "shared/ReceiptDocPageImpl.h"
+#include "shared/ShellServices.h"
+#include "shared/StockDocPage.h"
+#include "platform/db/Connection.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -130,7 +133,9 @@ TRemainDocPage::TRemainDocPage(TdmUpdata& dm, RemainReceipt& receipt, ui::FormCo
             << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true);
     setLineColumns(columns);
     linesGrid()->setObjectName(QStringLiteral("Grid4"));
-    buildReceiptPage();
+    buildReceiptPage([this] {
+        AddPageAction(*this, "btnPrint", "打印", ui::ActionMode::Shown, ui::NoRight, [this] { btnPrintClick(); });
+    });
     if (submitButton())
         submitButton()->setObjectName(QStringLiteral("BitBtn2"));
     if (cancelButton())
@@ -138,6 +143,24 @@ TRemainDocPage::TRemainDocPage(TdmUpdata& dm, RemainReceipt& receipt, ui::FormCo
 }
 
 TRemainDocPage::~TRemainDocPage() = default;
+
+bool TRemainDocPage::btnPrintClick()
+{
+    if (!receipt_.HasDocument()) {
+        dm_.ShowMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG08"));
+        return false;
+    }
+    // Header and lines as one set: each line with its document's columns.
+    db::DataSet rows;
+    return guarded([&] {
+        rows.load(dm_.Data_01(),
+                  QStringLiteral("SELECT b.INV_DOC_CODE, b.DOC_CREATED_DATE, b.OPERATE_DOC_NAME, b.OPERATE_DOC_CODE, c.* FROM "
+                                 "inv_material_transactions_main b JOIN inv_material_transactions_Detail c ON c.doc_ID = b.ID WHERE "
+                                 "b.ID = ? ORDER BY c.id"),
+                  {receipt_.DocId()});
+        dm_.Shell().ShowReport(rows, QStringLiteral("InvDoc_In.rmf"), ShellServices::BandReport);
+    });
+}
 
 // ---- the window
 

@@ -46,6 +46,8 @@ class TRemainDocPage : public ReceiptDocPage<RemainReceipt> {
 public:
     TRemainDocPage(TdmUpdata& dm, RemainReceipt& receipt, ui::FormContext ctx, QWidget* parent = nullptr);
     ~TRemainDocPage() override;
+    // "打印": the document with its lines on InvDoc_In.rmf.
+    bool btnPrintClick();
 };
 
 class TfrmInv_InWipRemainItem : public ui::PageHolder {
