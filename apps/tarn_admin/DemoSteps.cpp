@@ -70,6 +70,7 @@
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoSubcontractSplit.h"
+#include "DemoOffcuts.h"
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
@@ -197,6 +198,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
     AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
+    AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
 }
 
 } // namespace tarn

@@ -6,6 +6,8 @@
 #include "inventory/counts/TfrmInv_ChkItem.h"
 #include "inventory/split/TfrmSplitIn.h"
 #include "inventory/indirect/FeiForms.h"
+#include "inventory/offcuts/OffcutForms.h"
+#include "inventory/offcuts/TfrmInv_InWipRemainItem.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
@@ -35,6 +37,18 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(SplitInClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmSplitIn(dm, parent); }));
     RegisterWipReturnForms(registry);
+    registry.Register(QString::fromLatin1(RemainReceiptCode),
+                      FormOf(QString::fromLatin1(RemainReceiptClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_InWipRemainItem(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_RemainderQry::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_RemainderQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_RemainderQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_INVREMIN::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_INVREMIN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_INVREMIN(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_INVREMIO::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_INVREMIO::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_INVREMIO(dm, parent); }));
 }
 
 void RegisterIndirectForms(FormRegistry& registry)

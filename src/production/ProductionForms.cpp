@@ -17,6 +17,7 @@
 #include "production/materialreturn/WorkshopReturnForms.h"
 #include "production/pay/TfrmFCTPCSNUM.h"
 #include "production/queries/WipQueryForms.h"
+#include "production/offcuts/OffcutQueryForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -134,6 +135,12 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(TfrmQryOlWipAll::MenuCode),
                       FormOf(QString::fromLatin1(TfrmQryOlWipAll::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmQryOlWipAll(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWip_RemainItemQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWip_RemainItemQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_RemainItemQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_WIPREMQRY::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_WIPREMQRY::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPREMQRY(dm, parent); }));
 }
 
 } // namespace tarn::production
