@@ -1,4 +1,5 @@
 #include "production/queries/WipQueryForms.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
