@@ -5,6 +5,9 @@
 #include "inventory/counts/TfrmInv_CheckOp.h"
 #include "inventory/counts/TfrmInv_ChkItem.h"
 #include "inventory/split/TfrmSplitIn.h"
+#include "inventory/lottrace/TraceForms.h"
+#include "inventory/scrap/ScrapForms.h"
+#include "inventory/slowstock/TfrmInvItemLongTimeQry.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "shared/FormRegistry.h"
@@ -32,6 +35,26 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(SplitInCode),
                       FormOf(QString::fromLatin1(SplitInClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmSplitIn(dm, parent); }));
+    RegisterTraceForms(registry);
+}
+
+void RegisterTraceForms(FormRegistry& registry)
+{
+    registry.Register(QString::fromLatin1(SlowStockCode),
+                      FormOf(QString::fromLatin1(SlowStockClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInvItemLongTimeQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(UsageTraceCode),
+                      FormOf(QString::fromLatin1(UsageTraceClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_POITEMUSE(dm, parent); }));
+    registry.Register(QString::fromLatin1(LotTraceCode),
+                      FormOf(QString::fromLatin1(LotTraceClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_InvIn_Use(dm, parent); }));
+    registry.Register(QString::fromLatin1(DeptScrapCode),
+                      FormOf(QString::fromLatin1(DeptScrapClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmtv_DeptItemScrap(dm, parent); }));
+    registry.Register(QString::fromLatin1(ItemScrapCode),
+                      FormOf(QString::fromLatin1(ItemScrapClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_ItemScrap(dm, parent); }));
 }
 
 void RegisterIndirectForms(FormRegistry& registry)
