@@ -31,6 +31,7 @@
 #include "DemoWorkOrders.h"
 #include "DemoOtherStock.h"
 #include "DemoStockCounts.h"
+#include "DemoTraces.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -185,6 +186,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoBarcodes(conn); // after the completion step: pieces scanned into its draft, a product dossier with a component
     AddDemoStatements(conn); // after the finance chart: balance-sheet and income-statement lines with their formulas
     AddDemoStockCounts(conn); // after the other stock step: a count sheet, an item count corrected with its voucher, split components
+    AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
 }
 
 } // namespace tarn
