@@ -104,6 +104,20 @@ TEST_F(TraceForms, SlowStockShowsEveryTabAndItsMoneyOnlyWithTheAddRight)
         EXPECT_EQ(form.lblSearch->text(), QStringLiteral("项目编码"));
         EXPECT_EQ(form.lblSort->text(), msg(QStringLiteral("frmInvItemLongTimeQry"), QStringLiteral("MSG04")));
     }
+    // With sales-order-specific material: the closed orders' tab and the substitutions.
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY) "
+                            "VALUES (31, 1, 2, 'P2', 4)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (id, SOLINEID, SUB_ITEM_ID, New_Item_id, Need_QUANTITY, "
+                            "NdChgeToNum) VALUES (1, 31, 2, 1, 1, 2)"));
+    {
+        TfrmInvItemLongTimeQry form(*dm);
+        ASSERT_NE(form.gridOrdSpe, nullptr);
+        ASSERT_NE(form.gridSubs, nullptr);
+        form.qryNotNdAfterScroll();
+        EXPECT_EQ(form.gridSubs->model()->rowCount(), 1);
+    }
+    dm->GlobalParams().SetSys201040(false);
     dm->GlobalParams().SetCanAdd(false);
     TfrmInvItemLongTimeQry form(*dm);
     EXPECT_LT(form.listRows()->columnOf(QStringLiteral("Moneyall")), 0);

@@ -1,4 +1,5 @@
 #include "inventory/slowstock/TfrmInvItemLongTimeQry.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
@@ -120,6 +121,21 @@ TfrmInvItemLongTimeQry::TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent)
              GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次号")),
              GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("单价")),
              GridColumn::number(QStringLiteral("Moneyall"), QStringLiteral("金额"))});
+        subsModel_ = new ui::DataSetModel(this);
+        subsModel_->setColumns({GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("产品编码")),
+                                GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
+                                GridColumn::number(QStringLiteral("ORDER_QUANTITY"), QStringLiteral("订单数量")),
+                                GridColumn::text(QStringLiteral("SUB_ITEM_CODE"), QStringLiteral("被替代物料编码")),
+                                GridColumn::text(QStringLiteral("SUB_ITEM_NAME"), QStringLiteral("被替代物料名称")),
+                                GridColumn::number(QStringLiteral("Need_QUANTITY"), QStringLiteral("原用量")),
+                                GridColumn::number(QStringLiteral("NdChgeToNum"), QStringLiteral("替代用量"))});
+        subsModel_->setDataSet(&subs_);
+        subsModel_->setReadOnly(true);
+        gridSubs = new ui::GridView;
+        gridSubs->setObjectName(QStringLiteral("gridSubs"));
+        gridSubs->setSourceModel(subsModel_);
+        gridSubs->setReadOnly(true);
+        addResultWidget(gridSubs, listCaption, QStringLiteral("在销售订单中已经指定替代的情况"), [this] { qryNotNdAfterScroll(); });
     }
     BitBtn1Click();
     showResultPage(gridNond);
@@ -144,6 +160,20 @@ void TfrmInvItemLongTimeQry::BitBtn1Click()
     if (gridOrdSpe)
         setSummaryRead(gridOrdSpe, [dm, search, in](db::Connection&) { return SlowStock(*dm).ClosedOrderStock(search, in); });
     runQuery();
+}
+
+void TfrmInvItemLongTimeQry::qryNotNdAfterScroll()
+{
+    if (!subsModel_)
+        return;
+    const db::DataSet* summary = summaryRows(gridNond);
+    subs_ = db::DataSet();
+    if (summary && summary->rowCount() > 0) {
+        const int row = gridNond->currentSourceRow() >= 0 ? gridNond->currentSourceRow() : 0;
+        const int item = summary->value(row, QStringLiteral("id")).toInt();
+        guarded([&] { subs_ = data_.Substitutions(item); });
+    }
+    subsModel_->setDataSet(&subs_);
 }
 
 void TfrmInvItemLongTimeQry::Grid1TitleButtonClick(const QString& field)

@@ -23,6 +23,8 @@ public:
     void BitBtn1Click();
     // A title of the stock grid clicked: the search field and the sort label.
     void Grid1TitleButtonClick(const QString& field);
+    // The sales-order substitutions naming the item of the summary's current row (201040).
+    void qryNotNdAfterScroll();
 
     QLineEdit* edtSearch = nullptr;
     QLabel* lblSearch = nullptr;
@@ -30,11 +32,14 @@ public:
     ui::GridView* gridNond = nullptr;   // 呆滞物料汇总
     ui::GridView* gridDetail = nullptr; // 呆滞物料明细
     ui::GridView* gridOrdSpe = nullptr; // 客户定制订单关闭后产生的呆滞 (201040)
+    ui::GridView* gridSubs = nullptr;   // 在销售订单中已经指定替代的情况 (201040)
 
 private:
     SlowStock::SearchIn searchIn() const;
     TdmUpdata& dm_;
     SlowStock data_;
+    db::DataSet subs_;
+    ui::DataSetModel* subsModel_ = nullptr;
 };
 
 } // namespace tarn::inventory
