@@ -33,6 +33,7 @@
 #include "DemoWorkOrders.h"
 #include "DemoOtherStock.h"
 #include "DemoStockCounts.h"
+#include "DemoTraces.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -199,6 +200,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
+    AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
 }
 
 } // namespace tarn
