@@ -2,6 +2,7 @@
 #include "DemoDay.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
