@@ -9,6 +9,7 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QScopeGuard>
 #include <cmath>
 
 namespace tarn::inventory {
@@ -113,6 +114,18 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
                              TdmUpdata::ProgramTitle());
         return Generated::Refused;
     }
+    // Whatever fails before the document is stored frees the request again: a stamp left
+    // behind would keep it from every window for an hour.
+    bool stored = false;
+    const auto unlock = qScopeGuard([&] {
+        if (stored)
+            return;
+        try {
+            dm_.UnlockSourceDoc(WipReturnLock, requestId);
+        } catch (const db::DbError& e) {
+            qWarning("workshop return %d stays locked: %s", requestId, qPrintable(e.message()));
+        }
+    });
 
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
@@ -198,6 +211,7 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
         LoadOpen();
         return Generated::Refused;
     }
+    stored = true;
     docId_ = docId;
     requestId_ = requestId;
     load(docId);
