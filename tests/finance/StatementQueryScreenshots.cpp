@@ -1,6 +1,6 @@
 // Renders finance's open-item query and money plan on the demo company (tarn_admin
 // create-demo) for docs/screenshots:
-//   finance_statement_query_screenshots <database> <output folder>
+//   finance_queries_screenshots <database> <output folder>
 // - open_items.png: 应收明细查询, every delivery line on a receivable statement of the last
 //   sixty days, collected ones included, with the footers.
 // - money_plan.png: 资金收支计划, the months of the demo's orders and work orders.
@@ -20,7 +20,7 @@ using test::SavePicture;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    test::DemoScreenshots session("finance_statement_query_screenshots", app.arguments());
+    test::DemoScreenshots session("finance_queries_screenshots", app.arguments());
     if (!session.ok())
         return session.failure();
     TdmUpdata& dm = session.company(true);
@@ -44,6 +44,6 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         ok = SavePicture(form, out, QStringLiteral("money_plan.png")) && ok;
     }
-    std::printf("finance_statement_query_screenshots: %s/open_items.png, money_plan.png\n", qPrintable(out));
+    std::printf("finance_queries_screenshots: %s/open_items.png, money_plan.png\n", qPrintable(out));
     return ok ? 0 : 1;
 }
