@@ -16,8 +16,7 @@ namespace tarn::inventory {
 
 namespace {
 
-// The open workshop-return receipts: of this kind, not yet posted.
-const QString OpenWipReturns = QStringLiteral("Transaction_type = 'I' AND OPERATE_TYPE = 'WIBK' AND CUR_STATE = 'NEW'");
+// The lock kind of a request being received.
 const QString WipReturnLock = QStringLiteral("WIPR");
 // The return voucher's balancing account: production goods in transit.
 constexpr int WipInTransit = 230;
@@ -48,16 +47,12 @@ QString WipReturnReceipt::DetailRows()
 
 int WipReturnReceipt::OpenDocument()
 {
-    return dm_.Data_01().scalar(QStringLiteral("SELECT MIN(ID) FROM inv_material_transactions_main WHERE %1").arg(OpenWipReturns)).toInt();
+    return FirstOpenStockIn(dm_, QStringLiteral("WIBK"));
 }
 
 QVariantList WipReturnReceipt::documentKeys()
 {
-    QVariantList keys;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE %1 ORDER BY ID").arg(OpenWipReturns));
-    while (q.next())
-        keys << q.value(0);
-    return keys;
+    return OpenStockInKeys(dm_, QStringLiteral("WIBK"));
 }
 
 void WipReturnReceipt::Clear()
