@@ -197,13 +197,14 @@ void BM_Posting(benchmark::State& state)
     state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
 }
 
-// The same rows as the actions above, by bare statements.
+// The same rows as the actions above, by bare statements; the locations in one order, so that
+// the clients' plain writes never wait on each other in a circle.
 void BareReceive(TdmUpdata& dm, db::Connection& c, int wip)
 {
     db::Transaction tx(c);
     db::DataSet rows;
     rows.load(c, QStringLiteral("SELECT INV_ITEM_ID, STD_QTY - ACCEPT_QTY AS due FROM WIP_Remaining_Items_ALL WHERE WIP_ID = ? AND "
-                                "CLOSEFLAG = 'N' ORDER BY id"),
+                                "CLOSEFLAG = 'N' ORDER BY INV_ITEM_ID"),
               {wip});
     const int doc = dm.GetNextID(c, StockDocMain, QStringLiteral("ID"));
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, SOURCE_HEADER_ID) "
