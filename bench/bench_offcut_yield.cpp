@@ -108,6 +108,7 @@ int main(int argc, char** argv)
     return bench::RunRefProgram(
         argc, argv,
         {.runs = {{"BM_PlainYield", BM_PlainYield}, {"BM_Yield", BM_Yield}},
+         .iterations = 3, // a load takes seconds: three of each for a steadier ratio
          .summary = bench::RatioSummary("offcut yield per operator against a plain SELECT of the same rows, loaded whole (same "
                                         "database, same run)",
                                         {{"yield of a month's completion records", "BM_Yield", "BM_PlainYield", "rows_per_s"}})});

@@ -114,7 +114,7 @@ PayByOperator InMemory(db::Connection& conn)
 
 // The row-by-row shape on one day: the records' keys, then per record a query for its figures
 // and its line and one for its routing operation.
-PayByOperator RowByRow(db::Connection& conn, const QDate& day, int& records, QSet<int>& orders)
+PayByOperator RowByRow(db::Connection& conn, const QDate& day, int& records, int& offRouting, QSet<int>& orders)
 {
     QList<int> ids;
     {
@@ -137,8 +137,10 @@ PayByOperator RowByRow(db::Connection& conn, const QDate& day, int& records, QSe
                                                      "i.bom_id WHERE i.id = ? AND t.CODE = ? AND t.SN_NUM = ?"),
                                       {r.value(10), r.value(11), r.value(12)})
                               .toInt();
-        if (steps == 0)
+        if (steps == 0) {
+            ++offRouting;
             continue;
+        }
         ++records;
         Pay& p = pay[r.value(0).toString()];
         p.name = r.value(1).toString();
@@ -169,15 +171,15 @@ void Prepared()
         const PayByOperator month = InMemory(*conn);
         Compare(Load(*conn, PieceRate::Summary(MonthFrom(), MonthTo())), month, "month's summary");
         // The first day holds exactly the slice's records: its summary against the row-by-row shape.
-        int records = 0;
+        int records = 0, offRouting = 0;
         QSet<int> orders;
-        const PayByOperator slice = RowByRow(*conn, MonthFrom(), records, orders);
-        bench::Check(orders.size() == bench::RefCompletionSize{}.sliceOrders && records > 0, "slice",
-                     QStringLiteral("%1 orders, %2 records").arg(orders.size()).arg(records));
+        const PayByOperator slice = RowByRow(*conn, MonthFrom(), records, offRouting, orders);
+        bench::Check(orders.size() == bench::RefCompletionSize{}.sliceOrders && records > 0 && offRouting > 0, "slice",
+                     QStringLiteral("%1 orders, %2 records, %3 off the routing").arg(orders.size()).arg(records).arg(offRouting));
         Compare(Load(*conn, PieceRate::Summary(MonthFrom(), MonthFrom())), slice, "slice's summary");
         std::printf("summary checked: the month's against in-memory sums of %zu operators, the slice's %d records of %lld orders "
-                    "against the row-by-row shape\n",
-                    month.size(), records, static_cast<long long>(orders.size()));
+                    "(%d more off the routing) against the row-by-row shape\n",
+                    month.size(), records, static_cast<long long>(orders.size()), offRouting);
     });
 }
 
@@ -257,6 +259,7 @@ int main(int argc, char** argv)
                   {"BM_Summary", BM_Summary},
                   {"BM_PlainRecordPage", BM_PlainRecordPage},
                   {"BM_RecordPage", BM_RecordPage}},
+         .iterations = 3, // the records page takes seconds: three of each for a steadier ratio
          .summary = bench::RatioSummary("piece-rate pay of a month's completion records against a plain SELECT of the same rows "
                                         "(same database, same run)",
                                         {{"summary per operator", "BM_Summary", "BM_PlainSummary", "records_per_s"},

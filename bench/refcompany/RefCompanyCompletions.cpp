@@ -53,25 +53,26 @@ void AddCompletionRecords(db::Connection& conn, const QDate& today, RefCompletio
                                          "SELECT ? + n, ? + 1 + (n - 1) / ?, ? + 1 + (n - 1) / ?, 'CT' || CAST((n - 1) % ? + 1 AS "
                                          "VARCHAR(10)), '工序', ((n - 1) % ? + 1) * 10 FROM s"),
               {size.products * ops, CompletionRouting, CompletionProducts, ops, CompletionProducts, ops, ops, ops});
-    // The orders: nine in ten completed and received over the month, each product's offcut
-    // expected and most of it collected.
+    // The orders: nine in ten completed and received over the month, one in forty a repair order,
+    // each product's offcut expected and most of it collected.
     conn.exec(Numbers() + QStringLiteral(
                   "INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, CUR_State, POR, "
                   "PLAN_POR, QTY_RECEIVED, RemainderId, RemainderCode, RemainderUnit, RemderAsk, RemderAct, RemderInTatal, "
                   "RemderInInv, RemderClosed, POR_RECEIVE_Time, POR_RECEIVE_DATE, Periods_Time) SELECT ? + n, "
-                  "'CRWO' || CAST(100000 + n AS VARCHAR(10)), i.ID, i.CODE, i.NAME, 'OM', CASE WHEN n % 10 = 0 THEN '6' WHEN "
+                  "'CRWO' || CAST(100000 + n AS VARCHAR(10)), i.ID, i.CODE, i.NAME, CASE WHEN n % 40 = 3 THEN 'HAND' ELSE 'OM' END, CASE WHEN n % 10 = 0 THEN '6' WHEN "
                   "n % 2 = 0 THEN '8' ELSE '7' END, 100, 100, 100, i.RemainderId, i.RemainderCode, 'KG', 10 + n % 10, "
                   "(10 + n % 10) * (85 + n % 16) / 100.0, 0, 0, 'N', %1, %1, %1 FROM s JOIN inv_items i ON i.ID = ? + 1 + "
                   "(n - 1) % ?")
                   .arg(dialect.addDays(QStringLiteral("?"), QStringLiteral("-((n - 1) % 30)"))),
               {size.orders, CompletionOrders, QDateTime(today.addDays(-1), QTime(16, 0)), QDateTime(today.addDays(-1), QTime(16, 0)),
                QDateTime(today.addDays(-1), QTime(16, 0)), CompletionProducts, size.products});
-    // Their operations on the routing (one in fifty orders ends with one that is not), priced.
+    // Their operations on the routing (one in fifty orders, the seventh among them, ends with one
+    // that is not), priced.
     conn.exec(Numbers() + QStringLiteral(
                   "INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, WIP_CODE, TechCODE, TechNAME, "
                   "TECH_SN_NUM, QTY_PLAN, QTY_HAVE_SCHDULED, Scrap_Rate, Single_Compensate, TECH_UNIT_PRICE, TechWeight, "
                   "SingleRemder, RemderAsk, RemderAct, Equip_CODE, Equip_NAME) SELECT ? + n, m.id, m.INV_ITEM_ID, m.INV_ITEN_CODE, "
-                  "m.INV_ITEM_NAME, m.WIP_CODE, CASE WHEN (n - 1) % ? = ? - 1 AND m.id % 50 = 0 THEN 'CX9' ELSE 'CT' || "
+                  "m.INV_ITEM_NAME, m.WIP_CODE, CASE WHEN (n - 1) % ? = ? - 1 AND m.id % 50 = 7 THEN 'CX9' ELSE 'CT' || "
                   "CAST((n - 1) % ? + 1 AS VARCHAR(10)) END, '工序', ((n - 1) % ? + 1) * 10, 100, 100, 2 + (n - 1) % 3, "
                   "5 + (n - 1) % ?, 1.5 + 0.25 * ((n - 1) % ?), m.RemderAsk * 4, m.RemderAsk / 100.0, m.RemderAsk / ?, "
                   "m.RemderAct / ?, 'CRE' || CAST(n % 12 AS VARCHAR(10)), '设备' FROM s JOIN WIP_Main m ON m.id = ? + 1 + (n - 1) / ?"),

@@ -7,9 +7,10 @@
 // differing from the line's), losses and offcut weights (expected and collected); the
 // `offcuts` offcuts the products name, each holding an opening quantity with its journal row;
 // and two by-products still to take into stock on every completed order (items "CRB").
-// One in fifty orders has an operation that is on no routing. The records of the first
-// `sliceOrders` orders end on the month's first day and no other record does, so that a
-// period of that day is exactly their slice. Keys from CompletionBase; one transaction.
+// One in fifty orders (the slice's seventh among them) has an operation that is on no routing;
+// one in forty is a repair order. The records of the first `sliceOrders` orders end on the
+// month's first day and no other record does, so that a period of that day is exactly their
+// slice. Keys from CompletionBase; one transaction.
 #pragma once
 #include <QDate>
 
