@@ -188,10 +188,14 @@ bool OffcutRegister::AutoSplit(int offcutId, const QString& text, double& rest)
         dm_.Op().showMessage(QStringLiteral("请输入待入库的回收数量，以便分摊到任务中"));
         return false;
     }
-    const db::DataSet orders = Orders(offcutId);
-    double r = *total;
     db::Connection& c = dm_.Data_01();
     db::Transaction tx(c);
+    // The offcut's row lock first, as the records and disposals take it: a split and the
+    // records of the same offcut run one after the other instead of locking its orders in
+    // different orders (which deadlocks).
+    c.exec(QStringLiteral("UPDATE ReMainder SET curQty = curQty WHERE id = ?"), {offcutId});
+    const db::DataSet orders = Orders(offcutId);
+    double r = *total;
     for (int i = 0; i < orders.rowCount() && r > 0; ++i) {
         const double open = CellNum(orders, i, "RemderAct") - CellNum(orders, i, "RemderInTatal");
         const double entry = open >= r ? r : std::round(open * 10000) / 10000;

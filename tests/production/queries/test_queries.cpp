@@ -1,7 +1,7 @@
 // Work-order queries on both databases: the orders in production with their kit from stock and
 // the search, the component lines without subcontract material, the print rows, the progress of
 // sales-order lines with late lines marked, and the manufacturing-instruction archive fetched
-// from a "file:" folder through the file-server client.
+// from a "file:" folder through the file-server client and refused by a stand-in FTP server.
 #include "dispatch/DispatchFixture.h"
 #include "platform/db/DataSet.h"
 #include "production/queries/ArchiveFetch.h"
@@ -11,6 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tarn;
 using namespace tarn::production;
@@ -159,6 +165,108 @@ protected:
     std::unique_ptr<ArchiveFetch> fetch;
 };
 
+// A file server on localhost that logs anyone in and tells the size of every file, but opens no
+// data connection: a listed archive cannot be fetched. It answers one command at a time, so
+// the client waits for it and no timing is involved. Its commands are kept for the checks.
+class DataRefusingFtpServer {
+public:
+    DataRefusingFtpServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 4) != 0
+            || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~DataRefusingFtpServer()
+    {
+        // Wakes the blocked accept; the thread ends with it.
+        ::shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+    QStringList commands() const
+    {
+        std::lock_guard lock(mutex_);
+        return commands_;
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int peer = ::accept(listener_, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            session(peer);
+            ::close(peer);
+        }
+    }
+    static bool say(int peer, const QByteArray& reply)
+    {
+        const QByteArray line = reply + "\r\n";
+        return ::send(peer, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == line.size();
+    }
+    void session(int peer)
+    {
+        if (!say(peer, "220 stand-in ready"))
+            return;
+        QByteArray pending;
+        char buffer[512];
+        for (;;) {
+            const qsizetype end = pending.indexOf("\r\n");
+            if (end < 0) {
+                const ssize_t got = ::recv(peer, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    return;
+                pending.append(buffer, got);
+                continue;
+            }
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 2);
+            const QByteArray verb = line.split(' ').value(0).toUpper();
+            {
+                std::lock_guard lock(mutex_);
+                commands_ << QString::fromLatin1(verb);
+            }
+            QByteArray reply = "502 not implemented";
+            if (verb == "USER")
+                reply = "331 password please";
+            else if (verb == "PASS")
+                reply = "230 logged in";
+            else if (verb == "PWD")
+                reply = "257 \"/\"";
+            else if (verb == "CWD")
+                reply = "250 folder changed";
+            else if (verb == "TYPE")
+                reply = "200 type set";
+            else if (verb == "SIZE")
+                reply = "213 17";
+            else if (verb == "REST")
+                reply = "350 restarting at 0";
+            else if (verb == "EPSV" || verb == "PASV")
+                reply = "425 no data connection";
+            else if (verb == "QUIT")
+                reply = "221 bye";
+            if (!say(peer, reply) || verb == "QUIT")
+                return;
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    QStringList commands_;
+};
+
 TEST(ArchiveNames, TheExtensionOfTheCodeBecomesRar)
 {
     const QList<std::pair<const char*, const char*>> cases{
@@ -201,6 +309,37 @@ TEST_F(ArchiveDownload, EmptyMissingAndRefusedFetchesSayWhyAndOpenNothing)
     // Without a file server configured the operator is told so.
     fetch->UseServer(QUrl());
     EXPECT_EQ(fetch->Fetch(QStringLiteral("A.01")), ArchiveFetch::Result::NoServer);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ArchiveDownload, AnArchiveTheServerListsButWillNotSendSaysTheDownloadFailed)
+{
+    TARN_REQUIRE_DB();
+    DataRefusingFtpServer server;
+    ASSERT_GT(server.port(), 0);
+    const QString password = QStringLiteral("s3cret-pw");
+    c().exec(QStringLiteral("DELETE FROM syscode_publish WHERE id = 990020"));
+    c().exec(QStringLiteral("INSERT INTO syscode_publish (id, char_Value, charField1, charField2, charField3, charField4) "
+                            "VALUES (990020, 'Y', ?, 'mi', 'docs', ?)"),
+             {QStringLiteral("127.0.0.1:%1").arg(server.port()), dm->EncipherSysSecret(password)});
+    fetch->UseServer(QUrl());
+    const QString temp = dirs.filePath(QStringLiteral("Mi_temp"));
+    ASSERT_EQ(fetch->Fetch(QStringLiteral("A.01")), ArchiveFetch::Result::Failed);
+    EXPECT_EQ(op.texts(), QStringList{msg("frmWip_Make_qry", "MSG07")});
+    EXPECT_TRUE(opened.isEmpty());
+    // The login and the size went through; nothing of the failed fetch stays on the client.
+    const QStringList commands = server.commands();
+    EXPECT_TRUE(commands.contains(QStringLiteral("PASS")));
+    EXPECT_TRUE(commands.contains(QStringLiteral("SIZE")));
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // A server that refuses the connection is told as such, without the password.
+    op.clear();
+    c().exec(QStringLiteral("UPDATE syscode_publish SET charField1 = '127.0.0.1:1' WHERE id = 990020"));
+    EXPECT_EQ(fetch->Fetch(QStringLiteral("A.01")), ArchiveFetch::Result::NoServer);
+    ASSERT_EQ(op.texts().size(), 1);
+    EXPECT_NE(op.texts().first(), msg("frmWip_Make_qry", "MSG07"));
+    EXPECT_FALSE(op.texts().first().contains(password));
     EXPECT_TRUE(opened.isEmpty());
 }
 
