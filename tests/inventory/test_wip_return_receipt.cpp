@@ -126,14 +126,58 @@ TEST_F(WipReturnReceiptTest, GeneratedDocumentCarriesTheRequestAndRoundedQuantit
 
 TEST_F(WipReturnReceiptTest, GenerationFailingAfterTheLockFreesTheRequest)
 {
+    // Failures after the request is stamped: neither the stamp nor part of the receipt stays.
+    const bool pg = test::CurrentKind() == db::Kind::PostgreSQL;
+    const struct { const char* what; QStringList setUp; QStringList tearDown; } cases[] = {
+        // ... while freeing the request by a later statement would fail too (as it does when
+        // the database is busy).
+        {"the stored lines refused",
+         pg ? QStringList{QStringLiteral("CREATE FUNCTION refuse_wibk() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                         "'refused'; END $$ LANGUAGE plpgsql"),
+                          QStringLiteral("CREATE TRIGGER refuse_wibk_line BEFORE INSERT ON inv_material_transactions_Detail FOR "
+                                         "EACH ROW EXECUTE FUNCTION refuse_wibk()"),
+                          QStringLiteral("CREATE TRIGGER refuse_wibk_release BEFORE UPDATE ON WIP_subitem_back_main FOR EACH "
+                                         "ROW WHEN (NEW.InvDocTime IS NULL) EXECUTE FUNCTION refuse_wibk()")}
+            : QStringList{QStringLiteral("CREATE TRIGGER refuse_wibk_line BEFORE INSERT ON inv_material_transactions_Detail "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                          QStringLiteral("CREATE TRIGGER refuse_wibk_release BEFORE UPDATE ON WIP_subitem_back_main WHEN "
+                                         "NEW.InvDocTime IS NULL BEGIN SELECT RAISE(ABORT, 'refused'); END")},
+         pg ? QStringList{QStringLiteral("DROP TRIGGER refuse_wibk_line ON inv_material_transactions_Detail"),
+                          QStringLiteral("DROP TRIGGER refuse_wibk_release ON WIP_subitem_back_main"),
+                          QStringLiteral("DROP FUNCTION refuse_wibk()")}
+            : QStringList{QStringLiteral("DROP TRIGGER refuse_wibk_line"), QStringLiteral("DROP TRIGGER refuse_wibk_release")}},
+        // Last: the detail rows are gone for good.
+        {"the detail rows unreadable", {QStringLiteral("DROP TABLE WIP_subitem_back_ITEMS_detail")}, {}},
+    };
     request(1, {{1, 2, 2, 0}});
-    // The detail rows are read after the request is stamped: their failure must not leave it locked.
-    dm->Data_01().exec(QStringLiteral("DROP TABLE WIP_subitem_back_ITEMS_detail"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& sql : k.setUp)
+            c().exec(sql);
+        WipReturnReceipt r(*dm);
+        EXPECT_THROW(r.Generate(1), db::DbError);
+        EXPECT_FALSE(r.HasDocument());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIBK'")), 0);
+        for (const QString& sql : k.tearDown)
+            c().exec(sql);
+    }
+}
+
+TEST_F(WipReturnReceiptTest, ARequestStampedElsewhereIsNotGenerated)
+{
+    request(1, {{1, 2, 2, 0}});
+    // Another window's fresh stamp.
+    ASSERT_TRUE(dm->LockSourceDoc(QStringLiteral("WIPR"), 1));
     WipReturnReceipt r(*dm);
-    EXPECT_THROW(r.Generate(1), db::DbError);
-    EXPECT_FALSE(r.HasDocument());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+    EXPECT_EQ(r.Generate(1), Gen::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("此退库单已经有其他人在处理，若是生成入库单后异常退出，1小时后才能处理！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIBK'")), 0);
+    dm->UnlockSourceDoc(QStringLiteral("WIPR"), 1);
+    // Free again, generated; cancelled, free once more.
+    ASSERT_EQ(r.Generate(1), Gen::Done) << op.lastText().toStdString();
+    EXPECT_EQ(r.Cancel(), Sub::Dropped);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
 }
 
 TEST_F(WipReturnReceiptTest, LineQuantitiesAreCheckedAgainstTheBalance)
