@@ -8,9 +8,14 @@
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
 #include "inventory/wipreturn/WipReturnReceipt.h"
 #include "platform/db/DbError.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/DbDataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Template.h"
 #include "platform/ui/ListForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
+#include "shared/StockInPrint.h"
 #include <QToolButton>
 
 using namespace tarn;
@@ -178,6 +183,44 @@ TEST_F(WipReturnReceiptTest, ARequestStampedElsewhereIsNotGenerated)
     ASSERT_EQ(r.Generate(1), Gen::Done) << op.lastText().toStdString();
     EXPECT_EQ(r.Cancel(), Sub::Dropped);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+}
+
+TEST_F(WipReturnReceiptTest, TheStockInTemplatePrintsAnyStockInDocument)
+{
+    QString error;
+    const auto tmpl = report::Template::loadFile(test::SourcePath(QStringLiteral("resources/Report/")) + StockInTemplate, &error);
+    ASSERT_TRUE(tmpl) << error.toStdString();
+    // A workshop return as generated, and a purchase receipt written by other windows.
+    request(1, {{1, 10, 8, 2}});
+    WipReturnReceipt r(*dm);
+    ASSERT_EQ(r.Generate(1), Gen::Done) << op.lastText().toStdString();
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, INV_DOC_CODE, "
+                            "CUR_STATE, VENDOR_CODE) VALUES (900, 'I', 'PO', 'PI900', '3', 'V01')"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, Trans_QUANTITY) "
+                            "VALUES (9001, 900, 2, 'W1A02', 5)"));
+    const struct { int doc; QString code; QString item; } docs[] = {
+        {r.DocId(), CellText(r.Header(), 0, "INV_DOC_CODE"), QStringLiteral("W1A01")},
+        {900, QStringLiteral("PI900"), QStringLiteral("W1A02")},
+    };
+    for (const auto& k : docs) {
+        SCOPED_TRACE(k.code.toStdString());
+        db::DataSet rows;
+        rows.load(c(), StockInPrintSelect(), {k.doc});
+        ASSERT_EQ(rows.rowCount(), 1);
+        const report::DbDataset main(rows);
+        report::DataSource source;
+        source.addDataset(QStringLiteral("RMDBDS_Main"), main);
+        for (const report::Problem& p : report::Validate(*tmpl, source))
+            ADD_FAILURE() << p.toString().toStdString();
+        const report::PreparedReport prepared = report::Prepare(*tmpl, source);
+        ASSERT_GT(prepared.pageCount(), 0);
+        QStringList texts;
+        for (const report::PreparedItem& item : prepared.pages[0].items)
+            texts << item.text;
+        const QString page = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(page.contains(k.code)) << page.toStdString();
+        EXPECT_TRUE(page.contains(k.item)) << page.toStdString();
+    }
 }
 
 TEST_F(WipReturnReceiptTest, LineQuantitiesAreCheckedAgainstTheBalance)
@@ -379,7 +422,7 @@ TEST_F(WipReturnForm, GeneratesPrintsAndPostsTheReceipt)
     EXPECT_EQ(form->btnBackClick(), int(WipReturnReceipt::SentBack::HasReceipt));
     EXPECT_TRUE(form->receiptPage()->btnPrintClick());
     ASSERT_EQ(shell->prints.size(), 1u);
-    EXPECT_EQ(shell->prints[0].name, QStringLiteral("InvDoc_In.rmf"));
+    EXPECT_EQ(shell->prints[0].name, StockInTemplate);
     EXPECT_EQ(shell->prints[0].rows, 1);
     EXPECT_EQ(form->receiptPage()->btn_OKClick(), int(Sub::Done)) << op.lastText().toStdString();
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 8);
