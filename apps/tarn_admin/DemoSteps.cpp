@@ -96,6 +96,7 @@
 #include "DemoOperationReadings.h"
 #include "DemoShopFloor.h"
 #include "DemoWorkshopReturn.h"
+#include "DemoReceivableOrders.h"
 #include "platform/db/Connection.h"
 
 namespace tarn {
@@ -201,6 +202,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
+    AddDemoReceivableOrders(conn); // after the receivables: the sales orders their deliveries name
 }
 
 } // namespace tarn

@@ -8,9 +8,14 @@
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
 #include "inventory/wipreturn/WipReturnReceipt.h"
 #include "platform/db/DbError.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/DbDataset.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Template.h"
 #include "platform/ui/ListForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
+#include "shared/StockInPrint.h"
 #include <QToolButton>
 
 using namespace tarn;
@@ -126,14 +131,96 @@ TEST_F(WipReturnReceiptTest, GeneratedDocumentCarriesTheRequestAndRoundedQuantit
 
 TEST_F(WipReturnReceiptTest, GenerationFailingAfterTheLockFreesTheRequest)
 {
+    // Failures after the request is stamped: neither the stamp nor part of the receipt stays.
+    const bool pg = test::CurrentKind() == db::Kind::PostgreSQL;
+    const struct { const char* what; QStringList setUp; QStringList tearDown; } cases[] = {
+        // ... while freeing the request by a later statement would fail too (as it does when
+        // the database is busy).
+        {"the stored lines refused",
+         pg ? QStringList{QStringLiteral("CREATE FUNCTION refuse_wibk() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                         "'refused'; END $$ LANGUAGE plpgsql"),
+                          QStringLiteral("CREATE TRIGGER refuse_wibk_line BEFORE INSERT ON inv_material_transactions_Detail FOR "
+                                         "EACH ROW EXECUTE FUNCTION refuse_wibk()"),
+                          QStringLiteral("CREATE TRIGGER refuse_wibk_release BEFORE UPDATE ON WIP_subitem_back_main FOR EACH "
+                                         "ROW WHEN (NEW.InvDocTime IS NULL) EXECUTE FUNCTION refuse_wibk()")}
+            : QStringList{QStringLiteral("CREATE TRIGGER refuse_wibk_line BEFORE INSERT ON inv_material_transactions_Detail "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                          QStringLiteral("CREATE TRIGGER refuse_wibk_release BEFORE UPDATE ON WIP_subitem_back_main WHEN "
+                                         "NEW.InvDocTime IS NULL BEGIN SELECT RAISE(ABORT, 'refused'); END")},
+         pg ? QStringList{QStringLiteral("DROP TRIGGER refuse_wibk_line ON inv_material_transactions_Detail"),
+                          QStringLiteral("DROP TRIGGER refuse_wibk_release ON WIP_subitem_back_main"),
+                          QStringLiteral("DROP FUNCTION refuse_wibk()")}
+            : QStringList{QStringLiteral("DROP TRIGGER refuse_wibk_line"), QStringLiteral("DROP TRIGGER refuse_wibk_release")}},
+        // Last: the detail rows are gone for good.
+        {"the detail rows unreadable", {QStringLiteral("DROP TABLE WIP_subitem_back_ITEMS_detail")}, {}},
+    };
     request(1, {{1, 2, 2, 0}});
-    // The detail rows are read after the request is stamped: their failure must not leave it locked.
-    dm->Data_01().exec(QStringLiteral("DROP TABLE WIP_subitem_back_ITEMS_detail"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& sql : k.setUp)
+            c().exec(sql);
+        WipReturnReceipt r(*dm);
+        EXPECT_THROW(r.Generate(1), db::DbError);
+        EXPECT_FALSE(r.HasDocument());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIBK'")), 0);
+        for (const QString& sql : k.tearDown)
+            c().exec(sql);
+    }
+}
+
+TEST_F(WipReturnReceiptTest, ARequestStampedElsewhereIsNotGenerated)
+{
+    request(1, {{1, 2, 2, 0}});
+    // Another window's fresh stamp.
+    ASSERT_TRUE(dm->LockSourceDoc(QStringLiteral("WIPR"), 1));
     WipReturnReceipt r(*dm);
-    EXPECT_THROW(r.Generate(1), db::DbError);
-    EXPECT_FALSE(r.HasDocument());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+    EXPECT_EQ(r.Generate(1), Gen::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("此退库单已经有其他人在处理，若是生成入库单后异常退出，1小时后才能处理！"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIBK'")), 0);
+    dm->UnlockSourceDoc(QStringLiteral("WIPR"), 1);
+    // Free again, generated; cancelled, free once more.
+    ASSERT_EQ(r.Generate(1), Gen::Done) << op.lastText().toStdString();
+    EXPECT_EQ(r.Cancel(), Sub::Dropped);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+}
+
+TEST_F(WipReturnReceiptTest, TheStockInTemplatePrintsAnyStockInDocument)
+{
+    QString error;
+    const auto tmpl = report::Template::loadFile(test::SourcePath(QStringLiteral("resources/Report/")) + StockInTemplate, &error);
+    ASSERT_TRUE(tmpl) << error.toStdString();
+    // A workshop return as generated, and a purchase receipt written by other windows.
+    request(1, {{1, 10, 8, 2}});
+    WipReturnReceipt r(*dm);
+    ASSERT_EQ(r.Generate(1), Gen::Done) << op.lastText().toStdString();
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, INV_DOC_CODE, "
+                            "CUR_STATE, VENDOR_CODE) VALUES (900, 'I', 'PO', 'PI900', '3', 'V01')"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, Trans_QUANTITY) "
+                            "VALUES (9001, 900, 2, 'W1A02', 5)"));
+    const struct { int doc; QString code; QString item; } docs[] = {
+        {r.DocId(), CellText(r.Header(), 0, "INV_DOC_CODE"), QStringLiteral("W1A01")},
+        {900, QStringLiteral("PI900"), QStringLiteral("W1A02")},
+    };
+    for (const auto& k : docs) {
+        SCOPED_TRACE(k.code.toStdString());
+        db::DataSet rows;
+        rows.load(c(), StockInPrintSelect(), {k.doc});
+        ASSERT_EQ(rows.rowCount(), 1);
+        const report::DbDataset main(rows);
+        report::DataSource source;
+        source.addDataset(QStringLiteral("RMDBDS_Main"), main);
+        for (const report::Problem& p : report::Validate(*tmpl, source))
+            ADD_FAILURE() << p.toString().toStdString();
+        const report::PreparedReport prepared = report::Prepare(*tmpl, source);
+        ASSERT_GT(prepared.pageCount(), 0);
+        QStringList texts;
+        for (const report::PreparedItem& item : prepared.pages[0].items)
+            texts << item.text;
+        const QString page = texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(page.contains(k.code)) << page.toStdString();
+        EXPECT_TRUE(page.contains(k.item)) << page.toStdString();
+    }
 }
 
 TEST_F(WipReturnReceiptTest, LineQuantitiesAreCheckedAgainstTheBalance)
@@ -335,7 +422,7 @@ TEST_F(WipReturnForm, GeneratesPrintsAndPostsTheReceipt)
     EXPECT_EQ(form->btnBackClick(), int(WipReturnReceipt::SentBack::HasReceipt));
     EXPECT_TRUE(form->receiptPage()->btnPrintClick());
     ASSERT_EQ(shell->prints.size(), 1u);
-    EXPECT_EQ(shell->prints[0].name, QStringLiteral("InvDoc_In.rmf"));
+    EXPECT_EQ(shell->prints[0].name, StockInTemplate);
     EXPECT_EQ(shell->prints[0].rows, 1);
     EXPECT_EQ(form->receiptPage()->btn_OKClick(), int(Sub::Done)) << op.lastText().toStdString();
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 8);

@@ -1,6 +1,7 @@
 #include "inventory/wipreturn/TWipReturnPage.h"
 #include "platform/ui/GridView.h"
 #include "shared/ReceiptDocPageImpl.h"
+#include "shared/StockInPrint.h"
 
 namespace tarn {
 
@@ -9,15 +10,6 @@ template class ReceiptDocPage<inventory::WipReturnReceipt>;
 } // namespace tarn
 
 namespace tarn::inventory {
-
-QString StockInPrintSelect()
-{
-    return QStringLiteral("SELECT b.INV_DOC_CODE, b.OPERATE_DOC_NAME, b.OPERATE_DOC_CODE, b.DOC_CREATED_DATE, b.VENDOR_CODE, "
-                          "b.vendor_name, b.PRODUCT_CODE, b.product_name, b.COMMENT AS DOC_COMMENT, c.ITEM_CODE, c.ITEM_NAME, "
-                          "c.UNIT_OF_ISSUE, c.QTY_NEEDED, c.Trans_QUANTITY, c.Trans_QUANTITY2, c.WAREHOUSE_AREA_LOCATION_CODE, "
-                          "c.locLotCode, c.ItemClass, c.COMMENT FROM inv_material_transactions_main b JOIN "
-                          "inv_material_transactions_Detail c ON c.doc_ID = b.id WHERE b.id = ? ORDER BY c.id");
-}
 
 TWipReturnPage::TWipReturnPage(TdmUpdata& dm, WipReturnReceipt& receipt, ui::FormContext ctx, QWidget* parent)
     : ReceiptDocPage(dm, receipt, std::move(ctx), parent, {"保存并提交", "lstBarcode", nullptr, false})
@@ -76,7 +68,7 @@ bool TWipReturnPage::btnPrintClick()
     db::DataSet rows;
     if (!guarded([&] { rows.load(dm_.Data_01(), StockInPrintSelect(), {receipt_.DocId()}); }))
         return false;
-    dm_.Shell().ShowReport(rows, QStringLiteral("InvDoc_In.rmf"), ShellServices::BandReport);
+    dm_.Shell().ShowReport(rows, StockInTemplate, ShellServices::BandReport);
     return true;
 }
 

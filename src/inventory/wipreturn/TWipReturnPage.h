@@ -14,12 +14,9 @@ public:
     TWipReturnPage(TdmUpdata& dm, WipReturnReceipt& receipt, ui::FormContext ctx, QWidget* parent = nullptr);
     ~TWipReturnPage() override;
 
-    // "打印": the document's header joined with its lines on InvDoc_In.rmf; false (MSG08 of
+    // "打印": the document on the stock-in template (shared/StockInPrint.h); false (MSG08 of
     // frmInvPrtDoc) without a document.
     bool btnPrintClick();
 };
-
-// The header of a stock document joined with its lines, as the stock-in template prints them.
-QString StockInPrintSelect();
 
 } // namespace tarn::inventory

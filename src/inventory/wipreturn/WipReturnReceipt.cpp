@@ -9,7 +9,6 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QScopeGuard>
 #include <cmath>
 
 namespace tarn::inventory {
@@ -76,18 +75,24 @@ void WipReturnReceipt::LoadOpen()
 WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
 {
     db::Connection& conn = dm_.Data_01();
-    const TGlobalParams& gp = dm_.GlobalParams();
     const QString section = QString::fromLatin1(Section);
     if (requestId <= 0) {
         dm_.ShowMsg(section, QStringLiteral("MSG01"));
         return Generated::Refused;
     }
-    db::Query request = conn.query(QStringLiteral("SELECT DOC_CODE, Request_Dept FROM WIP_subitem_back_main WHERE id = ? AND "
-                                                  "CUR_STATE = '5'"),
-                                   {requestId});
-    if (!request.next()) {
+    const QString approved = QStringLiteral("SELECT DOC_CODE, Request_Dept FROM WIP_subitem_back_main WHERE id = ? AND "
+                                            "CUR_STATE = '5'");
+    const auto refuseTaken = [this] {
         dm_.Op().showMessage(QStringLiteral("选择的退库单已经被其他人处理，请选择其他单据！"), TdmUpdata::ProgramTitle());
         return Generated::Refused;
+    };
+    QVariant requestCode, requestDept;
+    {
+        db::Query request = conn.query(approved, {requestId});
+        if (!request.next())
+            return refuseTaken();
+        requestCode = request.value(0);
+        requestDept = request.value(1);
     }
     if (OpenDocument() != 0) {
         dm_.ShowMsg(section, QStringLiteral("MSG02"));
@@ -104,25 +109,52 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
         dm_.ShowMsg(section, QStringLiteral("MSG03"));
         return Generated::Refused;
     }
-    if (!dm_.LockSourceDoc(WipReturnLock, requestId)) {
-        dm_.Op().showMessage(QStringLiteral("此退库单已经有其他人在处理，若是生成入库单后异常退出，1小时后才能处理！"),
-                             TdmUpdata::ProgramTitle());
+    // The stamp and the stored receipt are one transaction: whatever fails on the way rolls
+    // the stamp back with the rest, and no later statement has to free the request (a release
+    // that fails under load would keep it from every window for an hour).
+    db::DataSet header, lines;
+    try {
+        db::Transaction tx(conn);
+        if (!dm_.LockSourceDoc(WipReturnLock, requestId)) {
+            tx.rollback();
+            dm_.Op().showMessage(QStringLiteral("此退库单已经有其他人在处理，若是生成入库单后异常退出，1小时后才能处理！"),
+                                 TdmUpdata::ProgramTitle());
+            return Generated::Refused;
+        }
+        // Stamped, the request cannot be sent back meanwhile; it may have been before.
+        if (!conn.query(approved, {requestId}).next()) {
+            tx.rollback();
+            return refuseTaken();
+        }
+        if (!Build(requestId, requestCode, requestDept, item, header, lines)) {
+            tx.rollback();
+            return Generated::NoLines;
+        }
+        header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+        lines.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
+        tx.commit();
+    } catch (const db::DbError& e) {
+        // Two clients may both pass the check above: the database keeps one unposted receipt
+        // (a unique index) and refuses the other's, whose stamp went with its transaction.
+        if (!e.isUniqueViolation() || OpenDocument() == 0)
+            throw;
+        dm_.ShowMsg(section, QStringLiteral("MSG02"));
+        LoadOpen();
         return Generated::Refused;
     }
-    // Whatever fails before the document is stored frees the request again: a stamp left
-    // behind would keep it from every window for an hour.
-    bool stored = false;
-    const auto unlock = qScopeGuard([&] {
-        if (stored)
-            return;
-        try {
-            dm_.UnlockSourceDoc(WipReturnLock, requestId);
-        } catch (const db::DbError& e) {
-            qWarning("workshop return %d stays locked: %s", requestId, qPrintable(e.message()));
-        }
-    });
+    docId_ = header.value(0, QStringLiteral("ID")).toInt();
+    requestId_ = requestId;
+    load(docId_);
+    dm_.ShowMsg(section, QStringLiteral("MSG08"));
+    return Generated::Done;
+}
 
-    db::DataSet header, lines;
+bool WipReturnReceipt::Build(int requestId, const QVariant& requestCode, const QVariant& requestDept, const db::DataSet& item,
+                             db::DataSet& header, db::DataSet& lines)
+{
+    db::Connection& conn = dm_.Data_01();
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const QString section = QString::fromLatin1(Section);
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
     lines.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
@@ -137,8 +169,8 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
     SetCell(header, h, "CREATED_BY", gp.GetUserID());
     SetCell(header, h, "SOURCE_HEADER_ID", requestId);
     SetCell(header, h, "OPERATE_DOC_NAME", dm_.GetMsg(section, QStringLiteral("MSG06")));
-    SetCell(header, h, "OPERATE_DOC_CODE", request.value(0));
-    SetCell(header, h, "Request_Dept", request.value(1));
+    SetCell(header, h, "OPERATE_DOC_CODE", requestCode);
+    SetCell(header, h, "Request_Dept", requestDept);
     SetCell(header, h, "CUR_STATE", QStringLiteral("NEW"));
     SetCell(header, h, "WipOutDocID", item.value(0, QStringLiteral("WIP_ID")));
     SetCell(header, h, "WipOutDocCode", item.value(0, QStringLiteral("WIP_code")));
@@ -191,27 +223,7 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
         SetCell(lines, r, "Has_Change_Other", QStringLiteral("N"));
         SetCell(lines, r, "NewCostIn", QStringLiteral("Y"));
     }
-    if (lines.rowCount() == 0) {
-        dm_.UnlockSourceDoc(WipReturnLock, requestId);
-        return Generated::NoLines;
-    }
-    try {
-        StoreGenerated(dm_, header, lines, WipReturnLock, requestId);
-    } catch (const db::DbError& e) {
-        // Two clients may both pass the check above: the database keeps one unposted receipt
-        // (a unique index) and refuses the other's (its request lock is released already).
-        if (!e.isUniqueViolation() || OpenDocument() == 0)
-            throw;
-        dm_.ShowMsg(section, QStringLiteral("MSG02"));
-        LoadOpen();
-        return Generated::Refused;
-    }
-    stored = true;
-    docId_ = docId;
-    requestId_ = requestId;
-    load(docId);
-    dm_.ShowMsg(section, QStringLiteral("MSG08"));
-    return Generated::Done;
+    return lines.rowCount() > 0;
 }
 
 bool WipReturnReceipt::SetLocation(int row, const QString& location)
@@ -252,9 +264,18 @@ WipReturnReceipt::Submitted WipReturnReceipt::Cancel()
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG13"));
         return Submitted::Refused;
     }
-    DropUnsubmitted(dm_, docId_, WipReturnLock, requestId_);
+    Drop();
     Clear();
     return Submitted::Dropped;
+}
+
+void WipReturnReceipt::Drop()
+{
+    db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
+    DropUnsubmitted(dm_, docId_, QString(), 0);
+    dm_.UnlockSourceDoc(WipReturnLock, requestId_);
+    tx.commit();
 }
 
 WipReturnReceipt::SentBack WipReturnReceipt::SendBack(int requestId)
@@ -362,7 +383,7 @@ WipReturnReceipt::Submitted WipReturnReceipt::Submit()
     if (valid == -1 || valid == -3)
         return Submitted::Refused;
     if (valid == -2) {
-        DropUnsubmitted(dm_, docId_, WipReturnLock, requestId_);
+        Drop();
         Clear();
         return Submitted::Dropped;
     }
@@ -372,9 +393,7 @@ WipReturnReceipt::Submitted WipReturnReceipt::Submit()
             dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
         return Submitted::Failed;
     }
-    const int requestId = requestId_;
     Clear();
-    dm_.UnlockSourceDoc(WipReturnLock, requestId);
     dm_.ShowMsg(section, QStringLiteral("MSG15"));
     return Submitted::Done;
 }
@@ -421,6 +440,7 @@ bool WipReturnReceipt::Post(db::DataSet& header, db::DataSet& lines, QString& fa
         ApplyDocLines(dm_, lines);
         header.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
         dm_.SetReturnApproval(requestId, QStringLiteral("5"), QStringLiteral("6"));
+        dm_.UnlockSourceDoc(WipReturnLock, requestId);
         tx.commit();
     } catch (const db::DbError& e) {
         tx.rollback();

@@ -80,6 +80,12 @@ public:
 
 private:
     int OpenDocument();
+    // The document of a request and its lines, in the caller's transaction; false without a
+    // line to receive.
+    bool Build(int requestId, const QVariant& requestCode, const QVariant& requestDept, const db::DataSet& item,
+               db::DataSet& header, db::DataSet& lines);
+    // Drops this window's unposted document and frees its request in one transaction.
+    void Drop();
     bool Post(db::DataSet& header, db::DataSet& lines, QString& failure);
 
     TdmUpdata& dm_;
