@@ -56,8 +56,8 @@ QString MonitorVariant::className() const
 QString MonitorVariant::title() const
 {
     const QString base = kind == ReceiptKind::Purchase      ? L("采购检验监控")
-                         : kind == ReceiptKind::Subcontract ? L("外协检验监控")
-                                                            : L("生产入库检验监控");
+                         : kind == ReceiptKind::Subcontract ? L("委外检验监控")
+                                                            : L("生产检验监控");
     return manager ? base + L("（全部）") : base;
 }
 

@@ -125,7 +125,7 @@ TEST_F(QualityReportForms, ManagersDemandOpensTheRowAgainAndClosingRecountsTheDe
     TARN_REQUIRE_DB();
     inspection({.id = 1, .type = QStringLiteral("WIP"), .sampled = 4, .rework = 2, .handling = QStringLiteral("4")});
     auto* form = new TfrmQINWIPCTRL_A(*dm);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("生产入库检验监控（全部）"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("生产检验监控（全部）"));
     ASSERT_EQ(form->keysShown(), QVariantList{1});
     EXPECT_EQ(colour(*form, 1), QColor(Qt::blue));
     EXPECT_FALSE(edit(*form, 1, QStringLiteral("DutyMoniType"), QStringLiteral("2")));
