@@ -184,6 +184,27 @@ void TQualityReport::setSummaryExportTitles(const QString& title)
         t = title;
 }
 
+void TQualityReport::addClosingButtons(std::function<void()> titles)
+{
+    addButton(QStringLiteral("btnExport"), R("输出"), [this, titles = std::move(titles)] {
+        titles();
+        btnExportClick();
+    });
+    addButton(QStringLiteral("btnReturn"), R("返回"), [this] { close(); });
+    // Nothing is listed before the first query.
+    const ReportStatement s = listStatement();
+    setStatement(s.select + QStringLiteral(" AND 1 = 0"), s.values, QStringLiteral("ID"));
+    if (context().conn)
+        runQuery();
+    resize(1100, 650);
+}
+
+void TQualityReport::trendTitles()
+{
+    listExportTitle_ = msg(QStringLiteral("frmQlt_Rpt_tide"), QStringLiteral("MSG02")) + periodText(QStringLiteral("-- "));
+    setSummaryExportTitles(msg(QStringLiteral("frmQlt_Rpt_tide"), QStringLiteral("MSG01")) + periodText(QStringLiteral("-- ")));
+}
+
 void TQualityReport::btnExportClick()
 {
     QWidget* shown = resultPages() ? resultPages()->currentWidget() : nullptr;
@@ -287,16 +308,7 @@ TfrmQlt_Rpt_tide::TfrmQlt_Rpt_tide(TdmUpdata& dm, QWidget* parent) : TQualityRep
                                    {});
     addChart(details, QStringLiteral("chtTrend"), R("图形"), days, R("制造件的批通过率/不良率"),
              {QStringLiteral("lotPassRate"), QStringLiteral("UnpassRate")}, {R("批通过率"), R("不良率")});
-    addButton(QStringLiteral("btnExport"), R("输出"), [this] {
-        listExportTitle_ = msg(QStringLiteral("frmQlt_Rpt_tide"), QStringLiteral("MSG02")) + periodText(QStringLiteral("-- "));
-        setSummaryExportTitles(msg(QStringLiteral("frmQlt_Rpt_tide"), QStringLiteral("MSG01")) + periodText(QStringLiteral("-- ")));
-        btnExportClick();
-    });
-    addButton(QStringLiteral("btnReturn"), R("返回"), [this] { close(); });
-    setStatement(listStatement().select + QStringLiteral(" AND 1 = 0"), listStatement().values, QStringLiteral("ID"));
-    if (context().conn)
-        runQuery();
-    resize(1100, 650);
+    addClosingButtons([this] { trendTitles(); });
 }
 
 ReportStatement TfrmQlt_Rpt_tide::listStatement() const
@@ -346,18 +358,12 @@ TfrmQlt_Rpt_zlfxbg::TfrmQlt_Rpt_zlfxbg(TdmUpdata& dm, QWidget* parent) : TQualit
         addTotals(details, QString::fromLatin1(p.name), R(p.caption), AnalysisColumns(group == AnalysisGroup::Department),
                   [group](db::Connection& c, const ReportPeriod& period) { return AnalysisRows(c, group, period); }, {});
     }
-    addButton(QStringLiteral("btnExport"), R("输出"), [this] {
+    addClosingButtons([this] {
         listExportTitle_ = windowTitle() + periodText(QStringLiteral(" -- "));
         for (int i = 0; i < 4; ++i)
             setSummaryExportTitle(i, msg(QStringLiteral("frmQlt_Rpt_zlfxbg"), QStringLiteral("MSG%1").arg(i + 1, 2, 10, QLatin1Char('0')))
                                          + periodText(QStringLiteral(" -- ")));
-        btnExportClick();
     });
-    addButton(QStringLiteral("btnReturn"), R("返回"), [this] { close(); });
-    setStatement(listStatement().select + QStringLiteral(" AND 1 = 0"), listStatement().values, QStringLiteral("ID"));
-    if (context().conn)
-        runQuery();
-    resize(1100, 650);
 }
 
 ReportStatement TfrmQlt_Rpt_zlfxbg::listStatement() const
@@ -419,16 +425,7 @@ TfrmQlt_Rpt_Techall::TfrmQlt_Rpt_Techall(TdmUpdata& dm, QWidget* parent) : TQual
              {QStringLiteral("pass_V"), QStringLiteral("QTY_CONCESSION_V"), QStringLiteral("QtyChkErr_V"), QStringLiteral("ScrapNum_V"),
               QStringLiteral("ReclaimNum_V"), QStringLiteral("QYT_ErrOther_V")},
              {R("批通过率"), R("让步率"), R("不良率"), R("料废率"), R("返修率"), R("其它率")});
-    addButton(QStringLiteral("btnExport"), R("输出"), [this] {
-        listExportTitle_ = msg(QStringLiteral("frmQlt_Rpt_tide"), QStringLiteral("MSG02")) + periodText(QStringLiteral("-- "));
-        setSummaryExportTitles(msg(QStringLiteral("frmQlt_Rpt_tide"), QStringLiteral("MSG01")) + periodText(QStringLiteral("-- ")));
-        btnExportClick();
-    });
-    addButton(QStringLiteral("btnReturn"), R("返回"), [this] { close(); });
-    setStatement(listStatement().select + QStringLiteral(" AND 1 = 0"), listStatement().values, QStringLiteral("ID"));
-    if (context().conn)
-        runQuery();
-    resize(1100, 650);
+    addClosingButtons([this] { trendTitles(); });
 }
 
 ReportStatement TfrmQlt_Rpt_Techall::listStatement() const

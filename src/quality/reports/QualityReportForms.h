@@ -42,6 +42,11 @@ protected:
     // The titles "输出" gives a summary page, or every one.
     void setSummaryExportTitle(int index, const QString& title);
     void setSummaryExportTitles(const QString& title);
+    // "输出" (after `titles` set the export titles) and "返回", the list empty until the first
+    // query; called last by a report's constructor (the list's statement is complete).
+    void addClosingButtons(std::function<void()> titles);
+    // The trend reports' export titles.
+    void trendTitles();
     QString listExportTitle_;
 
 private:
