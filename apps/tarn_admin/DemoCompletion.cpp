@@ -90,10 +90,15 @@ void AddDemoCompletion(db::Connection& conn)
             c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y', Pass_RESULT = 'PASS', checkManName = '李检', "
                                   "QTY_SEND_CHECK = ActFinishQty WHERE id = ?"),
                    {id});
-            c.exec(QStringLiteral("INSERT INTO Qlt_Check_TechFNCH (ID, Main_id, PdtNo, Check_special_code, Check_special_NAME, "
-                                  "STD_VALUE, MAX_VALUE, MIN_VALUE, ACT_VALUE, COMMENT, CREATED_BY, CREATION_DATE) "
-                                  "VALUES (?, ?, '1', 'WJ', '外径', 20, 20.05, 19.95, 20.01, '合格', 2, ?)"),
-                   {dm.GetNextID(QStringLiteral("Qlt_Check_TechFNCH"), QStringLiteral("ID")), id, days.at(0, 16)});
+            // Its one reading, taken by the completion inspection (the inspection query shows it).
+            const QVariant spec = c.scalar(QStringLiteral("SELECT MIN(s.id) FROM WIP_TECH_OPOR_Detail d "
+                                                          "JOIN WIP_LINES l ON l.id = d.WIP_LINE_ID "
+                                                          "JOIN BOM_PDT_items_Technics_special s ON s.Technics_ID = l.PdtTechID "
+                                                          "WHERE d.id = ?"),
+                                           {id});
+            c.exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, chkDate, X1, XmaxVal, "
+                                  "XminVal, Xsum, chkNum, askChkNum) VALUES (?, ?, ?, ?, 20.01, 20.01, 20.01, 20.01, 1, 1)"),
+                   {dm.GetNextID(QStringLiteral("WipLineTechChkValues"), QStringLiteral("id")), id, spec, days.at(0, 16)});
         }
     }
 }

@@ -34,6 +34,7 @@
 #include "DemoOtherStock.h"
 #include "DemoStockCounts.h"
 #include "DemoTraces.h"
+#include "DemoQualityReports.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -203,6 +204,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
     AddDemoReceivableOrders(conn); // after the receivables: the sales orders their deliveries name
+    AddDemoQualityReports(conn); // after the orders, work orders and tickets: three months of inspections and inspected reports
 }
 
 } // namespace tarn

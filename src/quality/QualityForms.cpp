@@ -16,6 +16,9 @@
 #include "quality/nonconform/TfrmQTECHCTRL.h"
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
+#include "quality/inspectionqry/TfrmQlt_CheckQry.h"
+#include "quality/monitors/TfrmQINPOCTRL.h"
+#include "quality/reports/QualityReportForms.h"
 
 namespace tarn::quality {
 
@@ -72,6 +75,10 @@ void RegisterForms(FormRegistry& registry)
     RegisterSpcForms(registry);
     // The inspection of completion reports with their readings.
     RegisterTechFinishForms(registry);
+    // The incoming-quality monitors, the inspection query and the quality reports.
+    RegisterMonitorForms(registry);
+    RegisterCheckQueryForms(registry);
+    RegisterReportForms(registry);
 }
 
 } // namespace tarn::quality

@@ -60,6 +60,7 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
                                QStringLiteral("Sc_waixiedingdan_tax.rmf/外协订单含税"),
                                QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
                                QStringLiteral("Wip_jiagonggongyibiao.rmf/加工工艺表"),
+                               QStringLiteral("ck_RuKuJianYanBaoGao.rmf/入库检验报告"),
                                QStringLiteral("ck_RuKuJianYanDan.rmf/入库检验单"),
                                QStringLiteral("ck_TechJianYanDan.rmf/工序检验单"),
                                QStringLiteral("decl_baoguandan.rmf/海关报关单"),

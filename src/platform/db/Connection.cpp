@@ -294,8 +294,10 @@ bool Connection::tableExists(const QString& table)
     if (dialect_->isSQLite())
         return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"),
                       {table}).toInt() > 0;
+    // information_schema.tables lists views too; a view is not a table to empty.
     return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
-                                 "table_schema = current_schema() AND table_name = lower(?)"),
+                                 "table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                                 "AND table_name = lower(?)"),
                   {table}).toInt() > 0;
 }
 

@@ -135,6 +135,9 @@ TEST_F(DbLayer, TableAndColumnLookupAndIdentifiers)
     EXPECT_TRUE(conn->tableExists(QStringLiteral("SAMPLE_ITEM"))); // from the installed schema
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT NAME FROM sample_item")).toString(), QStringLiteral("样品"));
     EXPECT_FALSE(conn->tableExists(QStringLiteral("nothing")));
+    // A view is no table: the settings wipes must not empty one.
+    conn->exec(QStringLiteral("CREATE VIEW t_view AS SELECT id FROM t"));
+    EXPECT_FALSE(conn->tableExists(QStringLiteral("t_view")));
     EXPECT_TRUE(conn->columnExists(QStringLiteral("t"), QStringLiteral("QTY")));
     EXPECT_FALSE(conn->columnExists(QStringLiteral("t"), QStringLiteral("zzz")));
 

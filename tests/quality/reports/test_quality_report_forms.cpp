@@ -1,0 +1,273 @@
+// The monitors, the inspection query and the quality reports driven offscreen on both
+// databases: every menu code opens its window; a monitor lists the worst first in its colours,
+// holds the department's or the manager's edits until the next query, is read-only without
+// the right and charts the first characteristic; the query opens on the completion page and
+// prints a receipt report only with readings; the daily report's tab runs its queries and
+// exports under its titles; the per-operation trend reads its summary by operation code.
+#include "KitFixture.h"
+#include "ReportsFixture.h"
+#include "platform/ui/FilterBar.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "quality/QualityForms.h"
+#include "quality/inspectionqry/TfrmQlt_CheckQry.h"
+#include "quality/monitors/TfrmQINPOCTRL.h"
+#include "quality/reports/QualityReportForms.h"
+#include "shared/FormRegistry.h"
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QXYSeries>
+
+using namespace tarn;
+using namespace tarn::quality;
+
+namespace {
+
+class QualityReportForms : public test::ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterForms(registry);
+        shell = std::make_unique<test::FakeShell>(*dm, registry);
+        dm->SetShell(shell.get());
+        dm->GlobalParams().SetSys613030(90);
+        dm->GlobalParams().SetSys613040(90);
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        ReportsTest::TearDown();
+    }
+    static bool edit(ui::ListForm& form, const QVariant& key, const QString& field, const QVariant& value)
+    {
+        ui::ListRowsModel* rows = form.listRows();
+        return rows->setData(rows->index(rows->rowOfKey(key), rows->columnOf(field)), value, Qt::EditRole);
+    }
+    static QColor colour(ui::ListForm& form, const QVariant& key)
+    {
+        ui::ListRowsModel* rows = form.listRows();
+        return rows->data(rows->index(rows->rowOfKey(key), 0), Qt::ForegroundRole).value<QColor>();
+    }
+    static int seriesPoints(QChartView* view)
+    {
+        int points = 0;
+        for (QAbstractSeries* s : view->chart()->series())
+            if (auto* line = qobject_cast<QXYSeries*>(s))
+                points += int(line->count());
+        return points;
+    }
+    FormRegistry registry;
+    std::unique_ptr<test::FakeShell> shell;
+};
+
+TEST_F(QualityReportForms, EveryMenuCodeOpensItsWindow)
+{
+    TARN_REQUIRE_DB();
+    for (const char* code : {"QINPOCTRL", "QINSCCTRL", "QINWIPCTRL", "QINPOCTRLA", "QINSCCTRLA", "QINWIPCTRLA", "CHECKQRY", "QLTDAILY",
+                             "QLTTIDE", "QLTABNOM", "QLYANLY", "QLTTECHALL"}) {
+        const FormEntry* entry = registry.Find(QString::fromLatin1(code));
+        ASSERT_NE(entry, nullptr) << code;
+        EXPECT_TRUE(shell->OpenFunction(QString::fromLatin1(code), {})) << code;
+        EXPECT_NE(shell->FormInstance(entry->className), nullptr) << code;
+    }
+}
+
+TEST_F(QualityReportForms, MonitorListsWorstFirstColoursAndHoldsTheHandlingUntilTheNextQuery)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1, .sampled = 3, .rework = 1});
+    inspection({.id = 2, .sampled = 0});
+    inspection({.id = 3, .sampled = 10, .rework = 1});
+    inspection({.id = 4, .sampled = 4, .rework = 1, .vendor = QStringLiteral("V02"), .handling = QStringLiteral("2")});
+    TfrmQINPOCTRL form(*dm);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("采购检验监控"));
+    EXPECT_EQ(form.keysShown(), (QVariantList{2, 1, 4, 3}));
+    EXPECT_EQ(colour(form, 2), QColor(Qt::red));
+    EXPECT_EQ(colour(form, 4), QColor(Qt::blue));
+    EXPECT_EQ(colour(form, 3), QColor());   // 90, the limit itself
+
+    EXPECT_TRUE(edit(form, 1, QStringLiteral("DutyMoniType"), QStringLiteral("6")));
+    EXPECT_FALSE(edit(form, 1, QStringLiteral("AuditAskType"), QStringLiteral("2")));
+    EXPECT_FALSE(edit(form, 1, QStringLiteral("NUM_CHECK"), 9));
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT DutyMoniType FROM Qlt_Check_inWH WHERE ID = 1")).isNull());
+    form.cbDeliverer->setCurrentText(QStringLiteral("V01__甲"));
+    EXPECT_TRUE(form.btnQueryClick());
+    EXPECT_EQ(rows(QStringLiteral("SELECT DutyMoniType, DutyMoniOp FROM Qlt_Check_inWH WHERE ID = 1")), QStringList{QStringLiteral("6/qc1")});
+    EXPECT_EQ(form.keysShown(), (QVariantList{2, 1, 3}));
+    EXPECT_EQ(colour(form, 1), QColor(Qt::blue));
+
+    // No rows are added; "输出" exports the list under the window's title.
+    EXPECT_EQ(form.findChild<QToolButton*>(QStringLiteral("btnAdd")), nullptr);
+    form.btnExportClick();
+    ASSERT_FALSE(shell->exports.empty());
+    EXPECT_EQ(shell->exports.back().title, QStringLiteral("采购检验监控"));
+
+    // A title click chooses the column searched and its label.
+    form.titleClick(QStringLiteral("MAP_NO"));
+    EXPECT_EQ(form.searchColumn(), QStringLiteral("MAP_NO"));
+    EXPECT_EQ(form.filterBar()->textCaption(), msg(QStringLiteral("frmPlan_Wipqry"), QStringLiteral("MSG05")));
+    form.titleClick(QStringLiteral("PassNum"));
+    EXPECT_EQ(form.searchColumn(), QStringLiteral("INV_ITEM_CODE"));
+}
+
+TEST_F(QualityReportForms, ManagersDemandOpensTheRowAgainAndClosingRecountsTheDepartment)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1, .type = QStringLiteral("WIP"), .sampled = 4, .rework = 2, .handling = QStringLiteral("4")});
+    auto* form = new TfrmQINWIPCTRL_A(*dm);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("生产检验监控（全部）"));
+    ASSERT_EQ(form->keysShown(), QVariantList{1});
+    EXPECT_EQ(colour(*form, 1), QColor(Qt::blue));
+    EXPECT_FALSE(edit(*form, 1, QStringLiteral("DutyMoniType"), QStringLiteral("2")));
+    EXPECT_TRUE(edit(*form, 1, QStringLiteral("AuditAskType"), QStringLiteral("2")));
+    EXPECT_TRUE(edit(*form, 1, QStringLiteral("AuditAskComment"), QStringLiteral("查明原因")));
+    EXPECT_TRUE(form->close());
+    delete form;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE(DutyMoniType, '-'), AuditAskType, AuditAskComment, AuditAskOp FROM Qlt_Check_inWH")),
+              QStringList{QStringLiteral("/2/查明原因/qc1")});
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'QINWIPCTRL'")).toInt(), 1);
+}
+
+TEST_F(QualityReportForms, WithoutTheEditRightTheMonitorIsReadOnly)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetCanEdit(false);
+    inspection({.id = 1, .sampled = 3, .rework = 1});
+    TfrmQINPOCTRL form(*dm);
+    ASSERT_EQ(form.keysShown(), QVariantList{1});
+    EXPECT_FALSE(edit(form, 1, QStringLiteral("DutyMoniType"), QStringLiteral("6")));
+    EXPECT_FALSE(edit(form, 1, QStringLiteral("DutyMoniComment"), QStringLiteral("x")));
+}
+
+TEST_F(QualityReportForms, TrendPageChartsTheFirstCharacteristicAndDisablesTheQuery)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1});
+    inspection({.id = 2, .time = QDateTime(QDate(2024, 3, 6), QTime(9, 0))});
+    inspection({.id = 3, .time = QDateTime(QDate(2024, 3, 7), QTime(9, 0))});
+    reading(11, 1, QStringLiteral("WJ"), {10, 12});
+    reading(12, 2, QStringLiteral("WJ"), {14});
+    TfrmQINPOCTRL form(*dm);
+    form.pages()->setCurrentWidget(form.trendPage);
+    EXPECT_FALSE(form.filterBar()->queryButton()->isEnabled());
+    form.grid()->setCurrentSourceRow(form.rowOfKey(1));
+    form.showTrend(form.rowOfKey(1));
+    ASSERT_EQ(form.trendRows().rowCount(), 2);
+    EXPECT_DOUBLE_EQ(form.trendRows().value(0, QStringLiteral("Vt")).toDouble(), 11);
+    EXPECT_EQ(seriesPoints(form.chtTrend), 8);   // two points of four lines
+    form.showTrend(form.rowOfKey(3));   // no readings: an empty chart
+    EXPECT_EQ(form.trendRows().rowCount(), 0);
+    EXPECT_EQ(seriesPoints(form.chtTrend), 0);
+    form.pages()->setCurrentIndex(0);
+    EXPECT_TRUE(form.filterBar()->queryButton()->isEnabled());
+}
+
+TEST_F(QualityReportForms, QueryOpensOnCompletionsAndPrintsAReceiptReportOnlyWithReadings)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1});
+    inspection({.id = 2, .vendor = QStringLiteral("V02")});
+    reading(11, 1, QStringLiteral("WJ"), {10});
+    report({.id = 1, .time = QDateTime(QDate(2024, 3, 11), QTime(9, 0))});
+    report({.id = 2, .time = QDateTime(QDate(2024, 3, 11), QTime(9, 0)), .needsCheck = QString()});
+    TfrmQlt_CheckQry form(*dm);
+    EXPECT_EQ(form.currentPage(), form.pageCompletion);
+    EXPECT_EQ(form.pageCompletion->rowCount(), 0);   // nothing before the first query
+    EXPECT_TRUE(form.pageCompletion->btnQueryClick());
+    EXPECT_EQ(form.pageCompletion->keysShown(), QVariantList{1});
+    form.pageCompletion->ckbAll->setChecked(true);
+    form.pageCompletion->btnQueryClick();
+    EXPECT_EQ(form.pageCompletion->rowCount(), 2);
+
+    TCheckQryPage& receipt = *form.pageReceipt;
+    EXPECT_FALSE(receipt.btnPrintClick());   // no current record
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmQlt_CheckQry"), QStringLiteral("MSG09")));
+    receipt.edtVendor->setText(QStringLiteral("V0"));
+    receipt.btnQueryClick();
+    ASSERT_EQ(receipt.rowCount(), 2);
+    receipt.grid()->setCurrentSourceRow(receipt.rowOfKey(2));
+    EXPECT_FALSE(receipt.btnPrintClick());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmQlt_CheckQry"), QStringLiteral("MSG10")));
+    receipt.grid()->setCurrentSourceRow(receipt.rowOfKey(1));
+    EXPECT_TRUE(receipt.btnPrintClick());
+    ASSERT_EQ(shell->prints.size(), 1u);
+    EXPECT_EQ(shell->prints.back().name, QStringLiteral("ck_RuKuJianYanBaoGao.rmf"));
+    EXPECT_EQ(shell->prints.back().rows, 1);
+    // The template designer needs the print right, or the operator ADMIN.
+    EXPECT_FALSE(receipt.btnDesign->isEnabled());
+    receipt.btnExportReadingsClick();
+    EXPECT_EQ(shell->exports.back().title, msg(QStringLiteral("frmQlt_CheckQry"), QStringLiteral("MSG12")) + QStringLiteral("DOC1"));
+    receipt.titleClick(QStringLiteral("DOC_CODE_CHECK"));
+    EXPECT_EQ(receipt.filterBar()->textCaption(), msg(QStringLiteral("frmQlt_CheckQry"), QStringLiteral("MSG15")));
+}
+
+TEST_F(QualityReportForms, DailyReportRunsTheTabTurnedToAndExportsUnderItsTitles)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1, .sent = 100, .sampled = 10});
+    inspection({.id = 2, .sent = 50, .sampled = 10, .rework = 5, .result = QStringLiteral("UNPASS")});
+    TfrmQlt_Rpt_zlrb form(*dm);
+    EXPECT_EQ(form.currentPage(), form.pageWip);
+    EXPECT_EQ(form.pagePo->rowCount(), 0);   // nothing runs when the window opens
+    form.showPage(form.pagePo);
+    EXPECT_EQ(form.pagePo->rowCount(), 2);
+    const db::DataSet* totals = form.pagePo->summaryRows(form.pagePo->summary(0));
+    ASSERT_NE(totals, nullptr);
+    ASSERT_EQ(totals->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(totals->value(0, QStringLiteral("PPM")).toDouble(), 250000);
+    EXPECT_EQ(seriesPoints(form.pagePo->chart(0)), 1);
+
+    form.pagePo->findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    EXPECT_EQ(shell->exports.back().title,
+              msg(QStringLiteral("frmQlt_Rpt_zlrb"), QStringLiteral("MSG01")) + QStringLiteral("2024-03-01--2024-03-12"));
+    form.pagePo->showResultPage(form.pagePo->summary(0));
+    form.pagePo->findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    EXPECT_EQ(shell->exports.back().title,
+              msg(QStringLiteral("frmQlt_Rpt_zlrb"), QStringLiteral("MSG02")) + QStringLiteral("2024-03-01--2024-03-12"));
+}
+
+TEST_F(QualityReportForms, OperationTrendReadsItsOperationAndTheReportsReadings)
+{
+    TARN_REQUIRE_DB();
+    report({.id = 1, .finished = 4, .passed = 3, .rework = 1});
+    report({.id = 2, .tech = QStringLiteral("T20"), .finished = 5, .passed = 5});
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, chkDate, X1) VALUES (7, 1, ?, 20.01)"),
+             {QDateTime(QDate(2024, 3, 5), QTime(10, 0))});
+    TfrmQlt_Rpt_Techall form(*dm);
+    form.edtTech->setText(QStringLiteral("T10"));
+    form.filterBar()->queryButton()->click();
+    EXPECT_EQ(form.keysShown(), QVariantList{1});
+    const db::DataSet* trend = form.summaryRows(form.summary(0));
+    ASSERT_NE(trend, nullptr);
+    ASSERT_EQ(trend->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(trend->value(0, QStringLiteral("pass_V")).toDouble(), 75);
+    form.grid()->setCurrentSourceRow(0);
+    ASSERT_NE(form.detailModel(), nullptr);
+    EXPECT_EQ(form.detailModel()->rowCount(), 1);
+}
+
+TEST_F(QualityReportForms, AbnormalityRunsOnOpeningAndAnalysisCountsDepartmentsOnly)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1, .type = QStringLiteral("WIP")});
+    inspection({.id = 2, .type = QStringLiteral("WIP"), .mainLine = 51});
+    TfrmQlt_Rpt_Unform abnormal(*dm);
+    EXPECT_EQ(abnormal.rowCount(), 2);
+    TfrmQlt_Rpt_zlfxbg analysis(*dm);
+    analysis.refresh();
+    EXPECT_EQ(analysis.keysShown(), QVariantList{1});
+    ASSERT_NE(analysis.summaryRows(analysis.summary(0)), nullptr);
+    EXPECT_EQ(analysis.summaryRows(analysis.summary(0))->rowCount(), 1);
+}
+
+} // namespace
