@@ -22,6 +22,7 @@
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
+#include "DemoKpis.h"
 #include "DemoOrders.h"
 #include "DemoOrderSubstitution.h"
 #include "DemoOrderImport.h"
@@ -201,6 +202,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
+    AddDemoKpis(conn); // after every step of business: fourteen months of its history, every KPI computed
 }
 
 } // namespace tarn
