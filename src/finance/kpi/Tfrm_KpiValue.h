@@ -9,7 +9,10 @@
 
 class QChartView;
 class QDateEdit;
+
+namespace tarn {
 class TdmUpdata;
+}
 
 namespace tarn::ui {
 class EditableGrid;
