@@ -11,7 +11,11 @@ namespace tarn {
 
 namespace {
 
-constexpr int KpiDemoMonths = 14;
+// Fourteen months back from the demo day, a slot of business every fifteen days, so that every
+// month has some; dated in days from the demo day, as the rest of the demo.
+constexpr int KpiDemoSlots = 29;
+constexpr int KpiDemoSlotDays = 15;
+constexpr int KpiDemoFirstDay = -435;
 const char* const KpiDemoComment = "经营指标演示";
 
 struct KpiDemoItem {
@@ -105,16 +109,18 @@ void AddDemoKpis(db::Connection& conn)
     };
 
     QList<int> received; // purchase receipt lines, the oldest first: what deliveries consume
-    for (int k = 0; k < KpiDemoMonths; ++k) {
-        const QDate month = days.monthStart(k - KpiDemoMonths);
-        const auto at = [&month](int day, int hour) { return QDateTime(month.addDays(day), QTime(hour, 0)); };
-        const QString ym = month.toString(QStringLiteral("yyMM"));
+    for (int k = 0; k < KpiDemoSlots; ++k) {
+        const int slot = KpiDemoFirstDay + KpiDemoSlotDays * k;
+        // A moment `day` days into the slot (before its next one) at `hour`.
+        const auto at = [&days, slot](int day, int hour) { return days.at(slot + day % KpiDemoSlotDays, hour); };
+        const QString ym = QStringLiteral("%1").arg(k + 1, 3, 10, QLatin1Char('0'));
+        const QDate month = days.date(slot);
         const KpiDemoItem& a = items.at(k % items.size());
         const KpiDemoItem& b = items.at((k + 1) % items.size());
         // Business grows over the year, with a dip after the new year.
         const double season = 1.0 + 0.04 * k - (month.month() <= 2 ? 0.25 : 0.0);
 
-        // Purchasing: an order early in the month, promised on the 15th, received around it.
+        // Purchasing: an order early in the slot, received from four days before its promise to two after.
         const int po = keys.next("PO_HEADERS_ALL");
         conn.exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, PO_CODE, CREATION_DATE, STATUS_CODE) VALUES (?, ?, ?, '8')"),
                   {po, QStringLiteral("KPI-PO-%1").arg(ym), at(2, 9)});
@@ -124,10 +130,10 @@ void AddDemoKpis(db::Connection& conn)
             const double qty = std::round((30 + (k * 13) % 25) * season);
             conn.exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, ITEM_CODE, QUANTITY, UNIT_PRICE, "
                                      "POR_RECEIVE_DATE, CREATION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {line, po, it->id, it->code, qty, it->price, at(14, 8), at(2, 9)});
+                      {line, po, it->id, it->code, qty, it->price, at(11, 8), at(2, 9)});
             purchased.append({it, qty, it->price, line});
         }
-        received << document("I", "PO", at(14 + (k * 5) % 7 - 4, 10), QStringLiteral("KPI-RV-%1").arg(ym), purchased);
+        received << document("I", "PO", at(11 + (k * 5) % 7 - 4, 10), QStringLiteral("KPI-RV-%1").arg(ym), purchased);
         // Receipt inspections of purchased, subcontracted and produced goods.
         const struct { const char* kind; int count; } inspected[] = {{"PO", 3}, {"SC", 1}, {"WIP", 2}};
         for (const auto& kind : inspected)

@@ -1,4 +1,4 @@
-// Demo step: fourteen finished months of business for the monthly KPIs — sales orders and their
+// Demo step: fourteen months of business for the monthly KPIs — sales orders and their
 // deliveries, customer receipts, purchase orders received early, on time and late, receipt and
 // first-article inspections, work orders with their issues, receipts and completion reports —
 // then every KPI computed on the demo day. Only once.
