@@ -76,8 +76,12 @@ TEST_F(KpiForm, ItOpensOnTheDefinitionsAndAsksForAKpiBeforeShowingValues)
     EXPECT_EQ(f.gridMain->value(0, QStringLiteral("ID")).toInt(), 2010);
     EXPECT_FALSE(f.btnOut->isEnabled());
 
-    // The picker follows the definitions until it is emptied.
+    // The picker follows the definitions, and the definitions the picker.
     EXPECT_EQ(f.cmbKpi->key().toInt(), 2010);
+    f.gridMain->grid()->setCurrentSourceRow(2);
+    EXPECT_EQ(f.cmbKpi->key().toInt(), 2018);
+    ASSERT_TRUE(f.cmbKpi->commitText(QStringLiteral("采购订单金额")));
+    EXPECT_EQ(f.gridMain->value(f.gridMain->currentRow(), QStringLiteral("ID")).toInt(), 4013);
     f.cmbKpi->clear();
     turnTo(f.chartKpi);
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frm_KpiValue"), QStringLiteral("MSG01")));
