@@ -1,6 +1,6 @@
 -- Monthly business KPIs: one row per indicator with its recalculation flag and dates, one value
 -- per indicator and finished month. The 28 computed indicators are seeded due for a full
--- calculation. The indexes serve the month ranges the indicators read from their sources.
+-- calculation.
 CREATE TABLE KPI_Main (
   ID INTEGER PRIMARY KEY,
   KPI_NAME VARCHAR(50),
@@ -51,14 +51,7 @@ INSERT INTO KPI_Main (ID, KPI_NAME, KPI_EngLish_NAME, comment, ReCalculate) VALU
   (7020, '库存订单比(%)', 'Stock to orders (%)', '月末库存金额占当月销售订单金额的百分比', 'Y'),
   (7035, '平均库存天数', 'Days in stock', '当月出库行距其所耗入库行的平均天数（取整）', 'Y');
 
-CREATE INDEX IX_inv_mtm_kpi_created ON inv_material_transactions_main (Transaction_type, OPERATE_TYPE, CREATION_DATE);
-CREATE INDEX IX_inv_mtm_kpi_doc_date ON inv_material_transactions_main (OPERATE_TYPE, Transaction_type, DOC_CREATED_DATE);
-CREATE INDEX IX_inv_mtd_created_kpi ON inv_material_transactions_Detail (CREATION_DATE);
-CREATE INDEX IX_PO_HEADERS_ALL_created_kpi ON PO_HEADERS_ALL (CREATION_DATE);
+-- Date indexes where the indicators' month ranges had none; the stock documents have theirs.
 CREATE INDEX IX_FnReceipt_created_kpi ON FnReceipt (CREATION_DATE);
-CREATE INDEX IX_Qlt_Check_inWH_kind_created_kpi ON Qlt_Check_inWH (CHECK_TYPE, CREATION_DATE);
-CREATE INDEX IX_Qlt_Check_First_kind_sent_kpi ON Qlt_Check_First (CHECK_TYPE, TIME_SendTOCheck);
-CREATE INDEX IX_WIP_TECH_OPOR_Detail_created_kpi ON WIP_TECH_OPOR_Detail (CREATION_DATE);
-CREATE INDEX IX_WIP_TECH_OPOR_created_kpi ON WIP_TECH_OPOR (CREATION_DATE);
-CREATE INDEX IX_BOM_PDT_kind_created_kpi ON BOM_BILL_OF_MATERIALS_PDT (Ptype, CREATION_DATE);
-CREATE INDEX IX_CONSUMER_Detail_created_kpi ON CONSUMER_Detail (CREATION_DATE);
+CREATE INDEX IX_Qlt_Check_inWH_created_kpi ON Qlt_Check_inWH (CREATION_DATE);
+CREATE INDEX IX_Qlt_Check_First_sent_kpi ON Qlt_Check_First (TIME_SendTOCheck);
