@@ -22,6 +22,7 @@
 #include "DemoItemSides.h"
 #include "DemoItemSubstitutes.h"
 #include "DemoItems.h"
+#include "DemoKpis.h"
 #include "DemoOrders.h"
 #include "DemoOrderSubstitution.h"
 #include "DemoOrderImport.h"
@@ -205,6 +206,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
     AddDemoReceivableOrders(conn); // after the receivables: the sales orders their deliveries name
     AddDemoQualityReports(conn); // after the orders, work orders and tickets: three months of inspections and inspected reports
+    AddDemoKpis(conn); // after every step of business: fourteen months of its history, every KPI computed
 }
 
 } // namespace tarn

@@ -8,6 +8,7 @@
 #include "finance/export/Tfrm_CredOUTPUT.h"
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/TfrmCredIMPCW.h"
+#include "finance/kpi/Tfrm_KpiValue.h"
 #include "finance/ledgers/LedgerBookForms.h"
 #include "finance/statementqueries/StatementQueryForms.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
@@ -87,6 +88,9 @@ void RegisterForms(FormRegistry& registry)
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOWIP(dm, parent); }));
     RegisterReceivableForms(registry);
     RegisterStatementQueryForms(registry);
+    registry.Register(QString::fromLatin1(Tfrm_KpiValue::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_KpiValue::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_KpiValue(dm, parent); }));
 }
 
 } // namespace tarn::finance
