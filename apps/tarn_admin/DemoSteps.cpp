@@ -87,6 +87,7 @@
 #include "DemoMaintenanceRecords.h"
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
+#include "DemoDossiers.h"
 #include "DemoPayables.h"
 #include "DemoStatements.h"
 #include "DemoReceivables.h"
@@ -195,6 +196,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoShopFloor(conn); // after the completion step: a month of closed tickets and records of several workers
     AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
     AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
+    AddDemoDossiers(conn); // after the work orders and the barcode step: dossiers in every state, repairs and visits
 }
 
 } // namespace tarn

@@ -16,6 +16,7 @@
 #include "quality/nonconform/TfrmQTECHCTRL.h"
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
+#include "quality/dossiers/DossierForms.h"
 
 namespace tarn::quality {
 
@@ -72,6 +73,8 @@ void RegisterForms(FormRegistry& registry)
     RegisterSpcForms(registry);
     // The inspection of completion reports with their readings.
     RegisterTechFinishForms(registry);
+    // Product dossiers, their inspection and archiving, repairs and customer visits.
+    RegisterDossierForms(registry);
 }
 
 } // namespace tarn::quality

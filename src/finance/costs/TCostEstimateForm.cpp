@@ -3,6 +3,7 @@
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/EditableGrid.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridColumnGroups.h"
