@@ -42,13 +42,16 @@ void Prepare()
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_line_cost (TransLid INTEGER, MtrlPrice_SE DOUBLE PRECISION, "
                           "ManPrice_SE DOUBLE PRECISION, MakePrice_SE DOUBLE PRECISION)"));
     c.exec(QStringLiteral("DELETE FROM bench_line_cost"));
-    // The template every vendor's rates are copied from.
-    c.exec(QStringLiteral("INSERT INTO Vendor_Cost (Venid, ManPrice_SE, ManPrice_Type, Depreciation_SE, Depreciation_Type, "
-                          "Repairs_SE, Repairs_Type) SELECT 0, 12, 'M', 3, 'Q', 40, 'F' WHERE NOT EXISTS "
-                          "(SELECT 1 FROM Vendor_Cost WHERE Venid = 0)"));
-    // Orders without a vendor take the first one.
-    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET VENDOR_ID = (SELECT MIN(ID) FROM VENDOR_Detail) "
-                          "WHERE VENDOR_ID IS NULL AND NOT EXISTS (SELECT 1 FROM VENDOR_Detail v WHERE v.CODE = PO_HEADERS_ALL.VENDOR_CODE)"));
+    // The reference company's orders name vendors by code only ('V1'..), and it keeps no vendor
+    // master: without the vendor rows every line would be refused for missing rates.
+    c.exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name) SELECT 900000 + MIN(h.id), h.VENDOR_CODE, "
+                          "h.VENDOR_CODE FROM PO_HEADERS_ALL h WHERE h.VENDOR_CODE IS NOT NULL AND NOT EXISTS "
+                          "(SELECT 1 FROM VENDOR_Detail v WHERE v.CODE = h.VENDOR_CODE) GROUP BY h.VENDOR_CODE"));
+    c.exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET VENDOR_ID = (SELECT MIN(v.ID) FROM VENDOR_Detail v WHERE "
+                          "v.CODE = PO_HEADERS_ALL.VENDOR_CODE) WHERE VENDOR_ID IS NULL"));
+    // The template every vendor's rates are copied from (the schema's row is all zeros).
+    c.exec(QStringLiteral("UPDATE Vendor_Cost SET ManPrice_SE = 12, ManPrice_Type = 'M', Depreciation_SE = 3, "
+                          "Depreciation_Type = 'Q', Repairs_SE = 40, Repairs_Type = 'F' WHERE Venid = 0"));
     finance::CostRates rates(s.dm);
     db::DataSet vendors;
     vendors.load(c, QStringLiteral("SELECT DISTINCT COALESCE(h.VENDOR_ID, (SELECT MIN(v.ID) FROM VENDOR_Detail v WHERE "
@@ -140,6 +143,9 @@ int main(int argc, char** argv)
         argc, argv,
         {.runs = {{"BM_BareInsert", BM_BareInsert}, {"BM_Submit", BM_Submit}},
          .threads = {1, 4, 16},
+         // Each client a fixed share, so that the three runs together offer fewer lines than
+         // there are (each line twice): no run measures refusals of lines submitted before.
+         .iterations = 150,
          .summary = [](const bench::KeptReporter& reporter) {
              long faults = failed;
              if (!prepared)

@@ -13,6 +13,7 @@
 #include "DemoDispatch.h"
 #include "DemoBarcodes.h"
 #include "DemoCompletion.h"
+#include "DemoPieceRate.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -32,6 +33,7 @@
 #include "DemoWorkOrders.h"
 #include "DemoOtherStock.h"
 #include "DemoStockCounts.h"
+#include "DemoTraces.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -69,6 +71,7 @@
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
 #include "DemoSubcontractSplit.h"
+#include "DemoOffcuts.h"
 #include "DemoFinance.h"
 #include "DemoExtraMaterial.h"
 #include "DemoCosts.h"
@@ -197,6 +200,9 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
     AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
     AddDemoDossiers(conn); // after the work orders and the barcode step: dossiers in every state, repairs and visits
+    AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
+    AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
+    AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
 }
 
 } // namespace tarn

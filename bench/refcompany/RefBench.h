@@ -101,6 +101,13 @@ public:
     bool confirm(const QString&, const QString& = {}) override { return true; }
 };
 
+// A data module of a contention client on a connection of its own, told nothing.
+struct SilentSession {
+    SilentYes op;
+    TdmUpdata dm{op, QDir::tempPath()};
+    SilentSession() { dm.AttachConnection(RefDatabase::Get().db().connect()); }
+};
+
 // RunProgram for a program on the reference company, which is freed after the cleanup.
 inline int RunRefProgram(int argc, char** argv, Program p)
 {

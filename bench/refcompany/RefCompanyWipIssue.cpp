@@ -48,6 +48,18 @@ void WipIssueAddOrders(db::Connection& conn, int first, int count, int per, doub
 
 } // namespace
 
+void MapWipVoucherAccounts(db::Connection& conn, int accountBase, const QString& code, const QString& name)
+{
+    for (int role : {10, 20, 25, 230}) {
+        const int account = accountBase + role;
+        const QString accountCode = code + QString::number(role), accountName = name + QString::number(role);
+        conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"), {account, accountCode, accountName});
+        conn.exec(QStringLiteral("DELETE FROM FnAcFetch WHERE id = ?"), {role});
+        conn.exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (?, ?, ?, ?)"),
+                  {role, account, accountCode, accountName});
+    }
+}
+
 RefWipIssue AddWipIssueOrders(db::Connection& conn, int orders, int perOrder, double need, int posting, int lines, double take,
                               int hotItems)
 {
@@ -100,15 +112,7 @@ RefWipIssue AddWipIssueOrders(db::Connection& conn, int orders, int perOrder, do
     conn.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT = 1.25 WHERE ID IN (SELECT item FROM wii_hot) "
                              "AND COALESCE(INV_PRICE_UNIT, 0) = 0"));
     conn.exec(QStringLiteral("DROP TABLE wii_hot"));
-    // The voucher's accounts: material stock 10, made 20, subcontracted 25, work in process 230.
-    for (int role : {10, 20, 25, 230}) {
-        const int account = WipIssueAccountKeyBase + role;
-        conn.exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, code, name) VALUES (?, ?, ?)"),
-                  {account, QStringLiteral("WI%1").arg(role), QStringLiteral("生产发料科目%1").arg(role)});
-        conn.exec(QStringLiteral("DELETE FROM FnAcFetch WHERE id = ?"), {role});
-        conn.exec(QStringLiteral("INSERT INTO FnAcFetch (id, Km_id, km_code, km_name) VALUES (?, ?, ?, ?)"),
-                  {role, account, QStringLiteral("WI%1").arg(role), QStringLiteral("生产发料科目%1").arg(role)});
-    }
+    MapWipVoucherAccounts(conn, WipIssueAccountKeyBase, QStringLiteral("WI"), QStringLiteral("生产发料科目"));
     tx.commit();
     for (int n = 1; n <= orders; ++n)
         made.orders << WipIssueOrderKeyBase + n;

@@ -4,6 +4,7 @@
 // and the accounts of the issue voucher mapped.
 #pragma once
 #include <QList>
+#include <QString>
 
 namespace tarn::db { class Connection; }
 
@@ -15,6 +16,10 @@ struct RefWipIssue {
     QList<int> documents;  // their documents, in the same order
     QList<int> items;      // the component items, most stock first
 };
+
+// The accounts of the work-order stock vouchers (material stock 10, made 20, subcontracted 25,
+// work in process 230): rows accountBase + role named code + role, mapped in FnAcFetch.
+void MapWipVoucherAccounts(db::Connection& conn, int accountBase, const QString& code, const QString& name);
 
 // `orders` kit orders of `perOrder` component lines of `need` each, and `posting` orders of
 // `lines` component lines of `take` each with their unposted documents, over the `hotItems`

@@ -9,6 +9,7 @@
 #include "finance/export/Tfrm_FNBPZTYPE.h"
 #include "finance/export/TfrmCredIMPCW.h"
 #include "finance/ledgers/LedgerBookForms.h"
+#include "finance/statementqueries/StatementQueryForms.h"
 #include "finance/monthend/TfrmFNBAUTOCHGE.h"
 #include "finance/payables/PayableForms.h"
 #include "finance/statements/StatementForms.h"
@@ -85,6 +86,7 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(Tfrm_FCOWIP::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_FCOWIP(dm, parent); }));
     RegisterReceivableForms(registry);
+    RegisterStatementQueryForms(registry);
 }
 
 } // namespace tarn::finance

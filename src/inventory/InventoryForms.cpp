@@ -6,6 +6,11 @@
 #include "inventory/counts/TfrmInv_ChkItem.h"
 #include "inventory/split/TfrmSplitIn.h"
 #include "inventory/indirect/FeiForms.h"
+#include "inventory/offcuts/OffcutForms.h"
+#include "inventory/offcuts/TfrmInv_InWipRemainItem.h"
+#include "inventory/lottrace/TraceForms.h"
+#include "inventory/scrap/ScrapForms.h"
+#include "inventory/slowstock/TfrmInvItemLongTimeQry.h"
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
@@ -35,6 +40,38 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(SplitInClass),
                              [](TdmUpdata& dm, QWidget* parent) { return new TfrmSplitIn(dm, parent); }));
     RegisterWipReturnForms(registry);
+    registry.Register(QString::fromLatin1(RemainReceiptCode),
+                      FormOf(QString::fromLatin1(RemainReceiptClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_InWipRemainItem(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_RemainderQry::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_RemainderQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_RemainderQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_INVREMIN::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_INVREMIN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_INVREMIN(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_INVREMIO::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_INVREMIO::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_INVREMIO(dm, parent); }));
+    RegisterTraceForms(registry);
+}
+
+void RegisterTraceForms(FormRegistry& registry)
+{
+    registry.Register(QString::fromLatin1(SlowStockCode),
+                      FormOf(QString::fromLatin1(SlowStockClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInvItemLongTimeQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(UsageTraceCode),
+                      FormOf(QString::fromLatin1(UsageTraceClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_POITEMUSE(dm, parent); }));
+    registry.Register(QString::fromLatin1(LotTraceCode),
+                      FormOf(QString::fromLatin1(LotTraceClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_InvIn_Use(dm, parent); }));
+    registry.Register(QString::fromLatin1(DeptScrapCode),
+                      FormOf(QString::fromLatin1(DeptScrapClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrmtv_DeptItemScrap(dm, parent); }));
+    registry.Register(QString::fromLatin1(ItemScrapCode),
+                      FormOf(QString::fromLatin1(ItemScrapClass),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInv_ItemScrap(dm, parent); }));
 }
 
 void RegisterIndirectForms(FormRegistry& registry)

@@ -12,5 +12,7 @@ namespace tarn::inventory {
 void RegisterForms(FormRegistry& registry);
 // The indirect-material forms among them (requests, change requests, transfers, scraps).
 void RegisterIndirectForms(FormRegistry& registry);
+// The scrap screens, the slow-moving stock and the two lot traces among them.
+void RegisterTraceForms(FormRegistry& registry);
 
 } // namespace tarn::inventory

@@ -15,6 +15,9 @@
 #include "production/shopfloor/TfrmMesWking.h"
 #include "production/shopfloor/TfrmShopFloorQueries.h"
 #include "production/materialreturn/WorkshopReturnForms.h"
+#include "production/pay/TfrmFCTPCSNUM.h"
+#include "production/queries/WipQueryForms.h"
+#include "production/offcuts/OffcutQueryForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::production {
@@ -119,6 +122,25 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(Tfrm_WIPEPMTECH::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPEPMTECH(dm, parent); }));
     RegisterWorkshopReturnForms(registry);
+    // Piece-rate pay and the work-order queries.
+    registry.Register(QString::fromLatin1(TfrmFCTPCSNUM::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmFCTPCSNUM::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmFCTPCSNUM(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWip_Make_qry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWip_Make_qry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_Make_qry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_WIPTECHPRN::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_WIPTECHPRN::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPTECHPRN(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmQryOlWipAll::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmQryOlWipAll::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmQryOlWipAll(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmWip_RemainItemQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmWip_RemainItemQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmWip_RemainItemQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(Tfrm_WIPREMQRY::MenuCode),
+                      FormOf(QString::fromLatin1(Tfrm_WIPREMQRY::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_WIPREMQRY(dm, parent); }));
 }
 
 } // namespace tarn::production

@@ -38,6 +38,25 @@ void ApplyDocLines(TdmUpdata& dm, db::DataSet& lines)
     }
 }
 
+namespace {
+const QString OpenStockIn =
+    QStringLiteral(" FROM inv_material_transactions_main WHERE Transaction_type = 'I' AND OPERATE_TYPE = ? AND CUR_STATE = 'NEW'");
+}
+
+int FirstOpenStockIn(TdmUpdata& dm, const QString& operateType)
+{
+    return dm.Data_01().scalar(QStringLiteral("SELECT MIN(ID)") + OpenStockIn, {operateType}).toInt();
+}
+
+QVariantList OpenStockInKeys(TdmUpdata& dm, const QString& operateType)
+{
+    QVariantList keys;
+    db::Query q = dm.Data_01().query(QStringLiteral("SELECT ID") + OpenStockIn + QStringLiteral(" ORDER BY ID"), {operateType});
+    while (q.next())
+        keys << q.value(0);
+    return keys;
+}
+
 bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines)
 {
     db::Connection& conn = dm.Data_01();

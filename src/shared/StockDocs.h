@@ -67,6 +67,10 @@ void ApplyDocLines(TdmUpdata& dm, db::DataSet& lines);
 // the source document's lock (kind "PO" or "SC"; none when the kind is empty). True when the
 // document was deleted.
 bool DropUnsubmitted(TdmUpdata& dm, int docId, const QString& lockKind, int lockedId, const QList<int>& barcodeLines = {});
+// The stock-in documents of one kind still open ('NEW'): the oldest one's ID (0: none), and
+// every one's ID in key order (a document form's navigator).
+int FirstOpenStockIn(TdmUpdata& dm, const QString& operateType);
+QVariantList OpenStockInKeys(TdmUpdata& dm, const QString& operateType);
 
 // Locations for a stock-in line of the item: those of the warehouse and area its code names
 // (warehouse code followed by area code within the item-code prefix), empty or holding the

@@ -7,6 +7,7 @@
 #include "inventory/wipreturn/TWipReturnPage.h"
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
 #include "inventory/wipreturn/WipReturnReceipt.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ListForm.h"
 #include "shared/FormRegistry.h"
 #include "shared/StockDocs.h"
@@ -121,6 +122,18 @@ TEST_F(WipReturnReceiptTest, GeneratedDocumentCarriesTheRequestAndRoundedQuantit
     EXPECT_EQ(r.Cancel(), Sub::Dropped);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIBK'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+}
+
+TEST_F(WipReturnReceiptTest, GenerationFailingAfterTheLockFreesTheRequest)
+{
+    request(1, {{1, 2, 2, 0}});
+    // The detail rows are read after the request is stamped: their failure must not leave it locked.
+    dm->Data_01().exec(QStringLiteral("DROP TABLE WIP_subitem_back_ITEMS_detail"));
+    WipReturnReceipt r(*dm);
+    EXPECT_THROW(r.Generate(1), db::DbError);
+    EXPECT_FALSE(r.HasDocument());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_subitem_back_main WHERE id = 1 AND InvDocTime IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIBK'")), 0);
 }
 
 TEST_F(WipReturnReceiptTest, LineQuantitiesAreCheckedAgainstTheBalance)

@@ -59,6 +59,7 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
                                QStringLiteral("Sc_waixiedingdan.rmf/外协订单"),
                                QStringLiteral("Sc_waixiedingdan_tax.rmf/外协订单含税"),
                                QStringLiteral("Sys_UserAuditList.rmf/用户登录记录"),
+                               QStringLiteral("Wip_jiagonggongyibiao.rmf/加工工艺表"),
                                QStringLiteral("ck_RuKuJianYanDan.rmf/入库检验单"),
                                QStringLiteral("ck_TechJianYanDan.rmf/工序检验单"),
                                QStringLiteral("decl_baoguandan.rmf/海关报关单"),
@@ -66,7 +67,8 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
                                QStringLiteral("om_baojiadan.rmf/销售报价单"), QStringLiteral("om_shengchandingdan.rmf/生产订单"),
                                QStringLiteral("om_songhuodan.rmf/销售送货单"),
                                QStringLiteral("om_songhuodanCST.rmf/客户特定的送货单"),
-                               QStringLiteral("om_songhuodanCST_OnCst.rmf/按客户汇总的送货单")}))
+                               QStringLiteral("om_songhuodanCST_OnCst.rmf/按客户汇总的送货单"),
+                               QStringLiteral("wip_queliaobiao.rmf/缺料表")}))
             << run;
     }
     // The shipped template is stored as the print control imports it, under a reserved key.

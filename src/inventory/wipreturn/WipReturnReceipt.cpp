@@ -9,14 +9,14 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QScopeGuard>
 #include <cmath>
 
 namespace tarn::inventory {
 
 namespace {
 
-// The open workshop-return receipts: of this kind, not yet posted.
-const QString OpenWipReturns = QStringLiteral("Transaction_type = 'I' AND OPERATE_TYPE = 'WIBK' AND CUR_STATE = 'NEW'");
+// The lock kind of a request being received.
 const QString WipReturnLock = QStringLiteral("WIPR");
 // The return voucher's balancing account: production goods in transit.
 constexpr int WipInTransit = 230;
@@ -47,16 +47,12 @@ QString WipReturnReceipt::DetailRows()
 
 int WipReturnReceipt::OpenDocument()
 {
-    return dm_.Data_01().scalar(QStringLiteral("SELECT MIN(ID) FROM inv_material_transactions_main WHERE %1").arg(OpenWipReturns)).toInt();
+    return FirstOpenStockIn(dm_, QStringLiteral("WIBK"));
 }
 
 QVariantList WipReturnReceipt::documentKeys()
 {
-    QVariantList keys;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE %1 ORDER BY ID").arg(OpenWipReturns));
-    while (q.next())
-        keys << q.value(0);
-    return keys;
+    return OpenStockInKeys(dm_, QStringLiteral("WIBK"));
 }
 
 void WipReturnReceipt::Clear()
@@ -113,6 +109,18 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
                              TdmUpdata::ProgramTitle());
         return Generated::Refused;
     }
+    // Whatever fails before the document is stored frees the request again: a stamp left
+    // behind would keep it from every window for an hour.
+    bool stored = false;
+    const auto unlock = qScopeGuard([&] {
+        if (stored)
+            return;
+        try {
+            dm_.UnlockSourceDoc(WipReturnLock, requestId);
+        } catch (const db::DbError& e) {
+            qWarning("workshop return %d stays locked: %s", requestId, qPrintable(e.message()));
+        }
+    });
 
     db::DataSet header, lines;
     header.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
@@ -198,6 +206,7 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
         LoadOpen();
         return Generated::Refused;
     }
+    stored = true;
     docId_ = docId;
     requestId_ = requestId;
     load(docId);

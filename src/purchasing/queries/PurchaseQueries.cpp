@@ -222,10 +222,14 @@ QueryStatement ActualPrices(OrderKind kind, const QString& itemText, int months,
 QueryStatement ReceiptLines(OrderKind kind, const ReceiptFilter& f)
 {
     ui::BoundConditions c;
-    c.contains({QStringLiteral("h.VENDOR_CODE")}, f.vendor);
-    c.contains({QStringLiteral("b.ITEM_CODE")}, f.item);
-    // The day before the first date to the day after the second, both whole days included.
-    c.dateRange(QStringLiteral("a.CREATION_DATE"), f.from.addDays(-1), f.to.addDays(1));
+    if (!f.document.trimmed().isEmpty()) {
+        c.equals(QStringLiteral("a.INV_DOC_CODE"), f.document.trimmed());
+    } else {
+        c.contains({QStringLiteral("h.VENDOR_CODE")}, f.vendor);
+        c.contains({QStringLiteral("b.ITEM_CODE")}, f.item);
+        // The day before the first date to the day after the second, both whole days included.
+        c.dateRange(QStringLiteral("a.CREATION_DATE"), f.from.addDays(-1), f.to.addDays(1));
+    }
     return {QStringLiteral("SELECT b.id AS ID, h.VENDOR_CODE, h.VENDOR_NAME, a.OPERATE_DOC_CODE, a.OPERATE_DOC_NAME, "
                            "a.INV_DOC_CODE, a.CREATION_DATE, b.ITEM_CODE, b.ITEM_NAME, b.SPECIFICATION, b.UNIT_OF_ISSUE, "
                            "b.QTY_NEEDED, b.Trans_QUANTITY, b.QTY_ACCEPT, b.Ven_Item_Pay_Unit, b.QTY_INV_AFFIRM, "

@@ -85,6 +85,7 @@ struct ReceiptFilter {
     QString item;     // contained in the receipt line's item code, when given
     QDate from;       // receipts from the day before
     QDate to;         // to the day after, inclusive
+    QString document; // one receipt's code: its lines whatever the vendor and dates
 };
 // One row per receipt line with its inspection record (empty when none); key ID (the line's).
 QueryStatement ReceiptLines(OrderKind kind, const ReceiptFilter& filter);

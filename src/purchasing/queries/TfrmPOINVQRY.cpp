@@ -119,10 +119,29 @@ bool TfrmPOINVQRY::btnFindClick()
                                                                : QStringLiteral("请输入外协商编码"));
         return false;
     }
-    setStatement(ReceiptLines(kind_, {edtCode->text(), edtItemcode->text(), dtpk1->date(), dtpk2->date()}),
+    setStatement(ReceiptLines(kind_, {edtCode->text(), edtItemcode->text(), dtpk1->date(), dtpk2->date(), {}}),
                  QStringLiteral("ID"));
     runQuery();
     return true;
+}
+
+bool TfrmPOINVQRY::ShowReceipt(TdmUpdata& dm, const QString& receiptCode)
+{
+    if (!dm.Shell().OpenFunction(QString::fromLatin1(MenuCode)))
+        return false;
+    auto* form = qobject_cast<TfrmPOINVQRY*>(dm.Shell().FormInstance(QString::fromLatin1(ClassName)));
+    if (!form)
+        return false;
+    form->findReceipt(receiptCode);
+    return true;
+}
+
+void TfrmPOINVQRY::findReceipt(const QString& receiptCode)
+{
+    ReceiptFilter f;
+    f.document = receiptCode;
+    setStatement(ReceiptLines(kind_, f), QStringLiteral("ID"));
+    runQuery();
 }
 
 bool TfrmPOINVQRY::N1Click()

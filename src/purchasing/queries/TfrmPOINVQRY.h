@@ -23,6 +23,10 @@ public:
 
     // "查询": false (said) without a vendor.
     bool btnFindClick();
+    // Opens the window (or brings it up) through its menu code, so that its rights are the
+    // operator's, and lists the lines of one receipt; false when it could not be opened.
+    static bool ShowReceipt(TdmUpdata& dm, const QString& receiptCode);
+    void findReceipt(const QString& receiptCode);
     // "查询采购订单": the order query of the row's item source (subcontract unless 'PO'),
     // searching the row's order code; false without a row or when the shell has no such window.
     bool N1Click();

@@ -167,13 +167,17 @@ TEST_F(PurchaseQueries, ReceiptsShowTheirInspectionWithinTheWidenedWindow)
     receipt(4, QStringLiteral("PO"), 2, 2, QStringLiteral("I-2"), at(5, 22, 0));      // after
     receipt(5, QStringLiteral("PO"), 3, 3, QStringLiteral("I-3"), at(5, 15));         // other vendor
     inspection(1, QStringLiteral("PO"), 1, QStringLiteral("合格"));
-    const ReceiptFilter f{QStringLiteral("12"), {}, QDate(2024, 5, 10), QDate(2024, 5, 20)};
+    const ReceiptFilter f{QStringLiteral("12"), {}, QDate(2024, 5, 10), QDate(2024, 5, 20), {}};
     EXPECT_EQ(rows(ReceiptLines(OrderKind::Purchase, f), QStringLiteral("ID, VENDOR_CODE, CHECK_RESULT, NUM_SEND, lose_money")),
               (QStringList{QStringLiteral("1/A120/合格/5/1.5"), QStringLiteral("2/120///")}));
-    EXPECT_EQ(rows(ReceiptLines(OrderKind::Purchase, {QStringLiteral("12"), QStringLiteral("i-2"), f.from, f.to}),
+    EXPECT_EQ(rows(ReceiptLines(OrderKind::Purchase, {QStringLiteral("12"), QStringLiteral("i-2"), f.from, f.to, {}}),
                    QStringLiteral("ID")),
               QStringList{QStringLiteral("2")});
     EXPECT_TRUE(rows(ReceiptLines(OrderKind::Subcontract, f), QStringLiteral("ID")).isEmpty());
+    // One receipt's lines (finance's jump from a statement line): whatever the vendor and dates.
+    ReceiptFilter one;
+    one.document = QStringLiteral(" R4 ");
+    EXPECT_EQ(rows(ReceiptLines(OrderKind::Purchase, one), QStringLiteral("ID")), QStringList{QStringLiteral("4")});
 }
 
 TEST_F(PurchaseQueries, SubcontractMaterialFiltersAndDifference)

@@ -48,7 +48,7 @@ TEST_F(QueryDemo, AYearOfOrdersReceiptsAndInspections)
     // the degraded parts two of their inspections split off as lines of their own.
     EXPECT_EQ(rows(VendorTotals({QDate(2023, 5, 1), QDate(2024, 4, 30), QStringLiteral("V001"), {}}), QStringLiteral("Qty")).size(), 1);
     const QStringList receipts =
-        rows(ReceiptLines(OrderKind::Purchase, {QStringLiteral("V003"), {}, QDate(2023, 5, 1), QDate(2024, 4, 30)}),
+        rows(ReceiptLines(OrderKind::Purchase, {QStringLiteral("V003"), {}, QDate(2023, 5, 1), QDate(2024, 4, 30), {}}),
              QStringLiteral("CHECK_RESULT"), QStringLiteral("ID"));
     EXPECT_EQ(receipts.size(), 13);
     EXPECT_EQ(receipts.count(QStringLiteral("PASS")), 5);

@@ -78,19 +78,31 @@ int main(int argc, char** argv)
     const sales::NotePeriod period = sales::NotePeriod::Of(days.first, days.second);
     sales::TDeliveryNotes notes(dm);
     const sales::NoteStatement customers = sales::TDeliveryNotes::CustomersToPrint(period);
+    // The busiest customer whose note has lines (a customer may have documents without any).
+    QString customer;
+    sales::CustomerNote note;
     auto busiest = [&] {
-        return dm.Data_01().scalar(QStringLiteral("SELECT f.VENDOR_CODE FROM (") + customers.select
-                                       + QStringLiteral(") f ORDER BY f.DOCS DESC, f.VENDOR_CODE"),
-                                   customers.values).toString();
+        db::Query q = dm.Data_01().query(QStringLiteral("SELECT f.VENDOR_CODE FROM (") + customers.select
+                                             + QStringLiteral(") f ORDER BY f.DOCS DESC, f.VENDOR_CODE"),
+                                         customers.values);
+        QStringList codes;
+        while (q.next())
+            codes << q.value(0).toString();
+        for (const QString& code : codes) {
+            note = notes.PrintCustomerNote(code, period);
+            if (note.rows.rowCount() > 0) {
+                customer = code;
+                return;
+            }
+        }
     };
-    QString customer = busiest();
+    busiest();
     if (customer.isEmpty() && AddSubmittedStockOuts(dm))
-        customer = busiest();
+        busiest();
     if (customer.isEmpty()) {
         std::fprintf(stderr, "sales_notes_screenshots: no submitted stock-out to print\n");
         return 1;
     }
-    const sales::CustomerNote note = notes.PrintCustomerNote(customer, period);
     const sales::NoteTemplate chosen = notes.TemplateFor(customer, sales::NoteKind::Customer);
     QString error;
     const auto tmpl = report::Template::loadFile(dm.GlobalParams().GetReportDir() + chosen.name, &error);

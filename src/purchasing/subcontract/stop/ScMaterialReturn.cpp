@@ -13,13 +13,6 @@
 
 namespace tarn::purchasing {
 
-namespace {
-
-// The open return documents: of this kind, not yet submitted.
-const QString OpenReturns = QStringLiteral("Transaction_type = 'I' AND OPERATE_TYPE = 'SCINSUBITEM' AND CUR_STATE = 'NEW'");
-
-} // namespace
-
 ScMaterialReturn::ScMaterialReturn(TdmUpdata& dm)
     : ui::TableDocument(dm.Data_01(), StockDocTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
@@ -66,16 +59,12 @@ bool ScMaterialReturn::CloseIfNothingToReturn(int lineId)
 
 int ScMaterialReturn::OpenDocument()
 {
-    return dm_.Data_01().scalar(QStringLiteral("SELECT MIN(ID) FROM inv_material_transactions_main WHERE %1").arg(OpenReturns)).toInt();
+    return FirstOpenStockIn(dm_, QStringLiteral("SCINSUBITEM"));
 }
 
 QVariantList ScMaterialReturn::documentKeys()
 {
-    QVariantList keys;
-    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT ID FROM inv_material_transactions_main WHERE %1 ORDER BY ID").arg(OpenReturns));
-    while (q.next())
-        keys << q.value(0);
-    return keys;
+    return OpenStockInKeys(dm_, QStringLiteral("SCINSUBITEM"));
 }
 
 void ScMaterialReturn::Clear()

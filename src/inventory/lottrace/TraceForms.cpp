@@ -1,0 +1,498 @@
+#include "inventory/lottrace/TraceForms.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/FilterBar.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupSource.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
+#include "shared/FormKit.h"
+#include "shared/PictureCodec.h"
+#include "shared/TdmUpdata.h"
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tarn::inventory {
+
+namespace {
+
+using ui::GridColumn;
+
+ui::GridView* TraceGrid(QWidget* parent, const char* name, ui::DataSetModel*& model, db::DataSet& rows,
+                        QList<GridColumn> columns, QObject* owner, ui::DataSetModel* own = nullptr)
+{
+    model = own ? own : new ui::DataSetModel(owner);
+    model->setColumns(std::move(columns));
+    model->setDataSet(&rows);
+    model->setReadOnly(true);
+    auto* grid = new ui::GridView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setSourceModel(model);
+    grid->setReadOnly(true);
+    return grid;
+}
+
+QList<GridColumn> StockLineColumns()
+{
+    return {GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("来源类别")),
+            GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("指令号")),
+            GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("单据号")),
+            GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+            GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+            GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量")),
+            GridColumn::number(QStringLiteral("QTY_ACCEPT"), QStringLiteral("接受数量")),
+            GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次号")),
+            GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+            GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("对方编码")),
+            GridColumn::text(QStringLiteral("vendor_name"), QStringLiteral("对方名称")),
+            GridColumn::dateTime(QStringLiteral("DOC_DATE"), QStringLiteral("日期"))};
+}
+
+QWidget* TraceBoxed(const QString& caption, QWidget* content)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(new QLabel(caption));
+    layout->addWidget(content, 1);
+    return box;
+}
+
+// The result rows, the counterpart of a delivery to a customer in red.
+class UsageRowsModel : public ui::DataSetModel {
+public:
+    UsageRowsModel(const db::DataSet& rows, QObject* parent) : ui::DataSetModel(parent), rows_(rows) {}
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::ForegroundRole && index.isValid()
+            && (index.column() == columnOf(QStringLiteral("VENDOR_CODE")) || index.column() == columnOf(QStringLiteral("vendor_name")))
+            && rows_.value(index.row(), QStringLiteral("OPERATE_TYPE")).toString().trimmed() == QLatin1String("SO"))
+            return QColor(Qt::red);
+        return ui::DataSetModel::data(index, role);
+    }
+
+private:
+    const db::DataSet& rows_;
+};
+
+// Node values live in the item's data roles: image, selected and state index.
+constexpr int LotImageRole = Qt::UserRole + 1;
+constexpr int LotSelectedRole = Qt::UserRole + 2;
+constexpr int LotStateRole = Qt::UserRole + 3;
+
+} // namespace
+
+// ---- usage trace
+
+Tfrm_POITEMUSE::Tfrm_POITEMUSE(TdmUpdata& dm, QWidget* parent)
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), data_(dm)
+{
+    setObjectName(QStringLiteral("frm_POITEMUSE"));
+    setWindowTitle(QStringLiteral("采购物料使用追溯"));
+    filterBar()->hide();
+    const QDate today = dm.SessionNow().date();
+    DateTimePicker1 = new QDateEdit(today.addDays(-31));
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setToolTip(QStringLiteral("含此日期数据"));
+    DateTimePicker2 = new QDateEdit(today.addDays(1));
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    DateTimePicker2->setCalendarPopup(true);
+    DateTimePicker2->setToolTip(QStringLiteral("不包含此日期数据"));
+    vendors_ = std::make_shared<ui::LookupSource>(QStringList{QStringLiteral("VENDOR_CODE"), QStringLiteral("vendor_name")},
+                                                  QStringLiteral("VENDOR_CODE"), QStringLiteral("VENDOR_CODE"),
+                                                  QStringLiteral("vendor_name"));
+    wwDBLookupCombo1 = new ui::LookupCombo;
+    wwDBLookupCombo1->setObjectName(QStringLiteral("wwDBLookupCombo1"));
+    wwDBLookupCombo1->setSource(vendors_, {{QStringLiteral("VENDOR_CODE"), QStringLiteral("供商编码")},
+                                           {QStringLiteral("vendor_name"), QStringLiteral("名称")}});
+    wwDBLookupCombo1->setShowName(true);
+    wwDBLookupCombo1->setAllowEmpty(true);
+    edtItemcode = new QLineEdit;
+    edtItemcode->setObjectName(QStringLiteral("edtItemcode"));
+    addInput(QStringLiteral("从"), DateTimePicker1);
+    addInput(QStringLiteral("至"), DateTimePicker2);
+    addInput(QStringLiteral("供应商："), wwDBLookupCombo1);
+    addInput(QStringLiteral("物料编码："), edtItemcode);
+    auto* refresh = new QPushButton(QStringLiteral("刷新"));
+    refresh->setObjectName(QStringLiteral("SpeedButton1"));
+    addInput(QString(), refresh);
+    connect(refresh, &QPushButton::clicked, this, &Tfrm_POITEMUSE::RefreshVendors);
+    connect(DateTimePicker1, &QDateEdit::editingFinished, this, &Tfrm_POITEMUSE::RefreshVendors);
+    connect(DateTimePicker2, &QDateEdit::editingFinished, this, &Tfrm_POITEMUSE::RefreshVendors);
+
+    addButton(QStringLiteral("btnFind"), QStringLiteral("查询"), [this] { btnFindClick(); },
+              {false, false, false, {}, [this] { return !resultPageShown() && shownGrid() == grid(); }});
+    addButton(QStringLiteral("btnAll"), QStringLiteral("全选"), [this] { TickAll(true); });
+    addButton(QStringLiteral("btnNone"), QStringLiteral("全不选"), [this] { TickAll(false); });
+    addButton(QStringLiteral("btnTrace"), QStringLiteral("查询使用情况"), [this] { TraceClick(); });
+    addButton(QStringLiteral("btnPrt"), QStringLiteral("输出"), [this] { btnPrtClick(); });
+    exportButton()->hide();
+
+    setColumns({GridColumn::flag(QStringLiteral("OP1"), QStringLiteral("选择"), true),
+                GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号")),
+                GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("本次入库")),
+                GridColumn::number(QStringLiteral("QTY_ACCEPT"), QStringLiteral("接受数量")),
+                GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("订单数量")),
+                GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
+                GridColumn::text(QStringLiteral("vendor_name"), QStringLiteral("供应商名称")),
+                GridColumn::text(QStringLiteral("Transaction_type"), QStringLiteral("类型")),
+                GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("业务类型")),
+                GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
+    grid()->setObjectName(QStringLiteral("Grid1"));
+    setEditable(QStringLiteral("OP1"), ui::ListWrite::InWindow);
+    setListQuery(QStringLiteral("SELECT 'N' AS OP1, d.id FROM inv_material_transactions_Detail d WHERE 1 = 0"), {},
+                 QStringLiteral("id"));
+
+    result_.setColumns(UsageTrace::ResultColumns());
+    resultPage_ = new QWidget;
+    auto* layout = new QVBoxLayout(resultPage_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    gridUse = TraceGrid(resultPage_, "gridUse", resultModel_, result_,
+                        {GridColumn::dateTime(QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("日期")),
+                         GridColumn::text(QStringLiteral("Transaction_type"), QStringLiteral("方向")),
+                         GridColumn::text(QStringLiteral("OPERATE_TYPE"), QStringLiteral("类型")),
+                         GridColumn::text(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("指令号")),
+                         GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                         GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+                         GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                         GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("发生")),
+                         GridColumn::number(QStringLiteral("QTY_ACCEPT"), QStringLiteral("接受")),
+                         GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次号")),
+                         GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("总需求")),
+                         GridColumn::number(QStringLiteral("bomQty"), QStringLiteral("标准构件数量")),
+                         GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商、加工方或客户编码")),
+                         GridColumn::text(QStringLiteral("vendor_name"), QStringLiteral("供应商、加工方或客户")),
+                         GridColumn::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("单据号")),
+                         GridColumn::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库")),
+                         GridColumn::text(QStringLiteral("WAREHOUSE_AREA_CODE"), QStringLiteral("库区")),
+                         GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+                         GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号")),
+                         GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
+                         GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注")),
+                         GridColumn::number(QStringLiteral("ID"), QStringLiteral("顺序号"), false, true)},
+                        this, new UsageRowsModel(result_, this));
+    layout->addWidget(gridUse);
+    addResultWidget(resultPage_, QStringLiteral("物料入库信息"), QStringLiteral("物料使用详细信息"), [] {});
+    RefreshVendors();
+}
+
+Tfrm_POITEMUSE::~Tfrm_POITEMUSE() = default;
+
+void Tfrm_POITEMUSE::RefreshVendors()
+{
+    guarded([this] {
+        const db::DataSet rows = data_.Vendors(DateTimePicker1->date(), DateTimePicker2->date(), edtItemcode->text());
+        std::vector<ui::LookupRow> list;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QString code = rows.value(r, 0).toString().trimmed();
+            list.push_back({code, code, rows.value(r, 1).toString(), {code, rows.value(r, 1)}});
+        }
+        vendors_->setRows(std::move(list));
+    });
+}
+
+void Tfrm_POITEMUSE::btnFindClick()
+{
+    const QString vendor = wwDBLookupCombo1->code().trimmed();
+    if (vendor.isEmpty()) {
+        dm_.ShowMsg(QString::fromLatin1(UsageTrace::Section), QStringLiteral("MSG01"));
+        return;
+    }
+    QVariantList values{vendor, QDateTime(DateTimePicker1->date(), QTime(0, 0)), QDateTime(DateTimePicker2->date(), QTime(0, 0))};
+    QString sql = QStringLiteral(
+        "SELECT CASE WHEN m.opState = 'Y' THEN 'Y' ELSE 'N' END AS OP1, d.id, d.ITEM_CODE, d.ITEM_NAME, i.SPECIFICATION, "
+        "d.UNIT_OF_ISSUE, d.Trans_QUANTITY, d.QTY_ACCEPT, d.QTY_NEEDED, m.VENDOR_CODE, m.vendor_name, m.Transaction_type, "
+        "m.OPERATE_TYPE, d.COMMENT FROM inv_material_transactions_Detail d "
+        "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID LEFT JOIN inv_items i ON i.ID = d.ITEM_ID "
+        "WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE IN ('PO', 'SC') AND m.VENDOR_CODE = ? "
+        "AND m.DOC_CREATED_DATE >= ? AND m.DOC_CREATED_DATE < ? AND d.Trans_QUANTITY > 0");
+    if (!edtItemcode->text().trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND d.ITEM_CODE = ?");
+        values << edtItemcode->text().trimmed();
+    }
+    setListQuery(sql, values, QStringLiteral("id"));
+    runQuery();
+}
+
+void Tfrm_POITEMUSE::TickAll(bool ticked)
+{
+    ui::ListRowsModel* rows = listRows();
+    const int column = rows->columnOf(QStringLiteral("OP1"));
+    for (int r = 0; r < rows->rowCount(); ++r)
+        rows->setData(rows->index(r, column), ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+void Tfrm_POITEMUSE::TraceClick()
+{
+    // The ticks as the grid shows them (kept in the window), in list order.
+    ui::ListRowsModel* rows = listRows();
+    const int column = rows->columnOf(QStringLiteral("OP1"));
+    db::DataSet ticks;
+    ticks.setColumns({QStringLiteral("OP1"), QStringLiteral("id")});
+    for (int r = 0; r < rowCount(); ++r) {
+        const int t = ticks.appendRow();
+        const bool ticked = rows->data(rows->index(r, column), Qt::CheckStateRole).toInt() == Qt::Checked;
+        ticks.setValue(t, 0, ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+        ticks.setValue(t, 1, keyOfRow(r));
+    }
+    db::DataSet result;
+    bool traced = false;
+    if (!guarded([&] { traced = data_.Trace(ticks, result); }) || !traced)
+        return;
+    result_ = std::move(result);
+    resultModel_->setDataSet(&result_);
+    showResultPage(resultPage_);
+}
+
+void Tfrm_POITEMUSE::btnPrtClick()
+{
+    exportGrid(*gridUse, windowTitle());
+}
+
+// ---- inbound lot trace
+
+Tfrm_InvIn_Use::Tfrm_InvIn_Use(TdmUpdata& dm, QWidget* parent)
+    : ui::TreeGridForm(FormContextOf(dm), tree_, parent), dm_(dm), data_(dm), picture_(std::make_unique<TPictureHolder>())
+{
+    setObjectName(QStringLiteral("frm_InvIn_Use"));
+    setWindowTitle(QStringLiteral("入库物料追溯"));
+    tree()->hide();
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages = new QTabWidget(content);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(pages);
+
+    // Page 1: the stock-in lines of a period.
+    auto* listPage = new QWidget;
+    auto* listLayout = new QVBoxLayout(listPage);
+    auto* bar = new QHBoxLayout;
+    const QDate today = QDate::currentDate();
+    dtpFrom = new QDateEdit(today.addDays(-30));
+    dtpFrom->setObjectName(QStringLiteral("dtpFrom"));
+    dtpFrom->setCalendarPopup(true);
+    dtpTo = new QDateEdit(today.addDays(1));
+    dtpTo->setObjectName(QStringLiteral("dtpTo"));
+    dtpTo->setCalendarPopup(true);
+    edtItemCode = new QLineEdit;
+    edtItemCode->setObjectName(QStringLiteral("edtItemCode"));
+    auto* query = new QPushButton(QStringLiteral("查询"));
+    query->setObjectName(QStringLiteral("btnQuery"));
+    auto* close = new QPushButton(QStringLiteral("退出"));
+    close->setObjectName(QStringLiteral("btnClose"));
+    auto* trace = new QPushButton(QStringLiteral("追溯使用范围"));
+    trace->setObjectName(QStringLiteral("btnTrace"));
+    bar->addWidget(new QLabel(QStringLiteral("从 ")));
+    bar->addWidget(dtpFrom);
+    bar->addWidget(new QLabel(QStringLiteral("至  ")));
+    bar->addWidget(dtpTo);
+    bar->addWidget(new QLabel(QStringLiteral("物料编码： ")));
+    bar->addWidget(edtItemCode);
+    bar->addWidget(query);
+    bar->addWidget(trace);
+    bar->addWidget(close);
+    bar->addStretch(1);
+    listLayout->addLayout(bar);
+    gridLines = TraceGrid(listPage, "gridLines", linesModel_, lines_, StockLineColumns(), this);
+    listLayout->addWidget(gridLines, 1);
+    pages->addTab(listPage, QStringLiteral("需要追溯的入库物料"));
+    connect(query, &QPushButton::clicked, this, &Tfrm_InvIn_Use::btnQueryClick);
+    connect(trace, &QPushButton::clicked, this, &Tfrm_InvIn_Use::TraceClick);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    // Page 2: the tree with the picture, and the panes of the clicked node.
+    auto* usePage = new QSplitter(Qt::Horizontal);
+    auto* left = new QSplitter(Qt::Vertical, usePage);
+    tvUse = new QTreeWidget(left);
+    tvUse->setObjectName(QStringLiteral("tvUse"));
+    tvUse->setHeaderHidden(true);
+    ImageItem = new ui::PictureBox(left);
+    ImageItem->setObjectName(QStringLiteral("ImageItem"));
+    BindPicture(*picture_, *ImageItem);
+    sourcePages = new QTabWidget(usePage);
+    sourcePages->setObjectName(QStringLiteral("PageControl2"));
+    auto* moves = new QSplitter(Qt::Vertical);
+    gridOut = TraceGrid(moves, "gridOut", outModel_, out_, StockLineColumns(), this);
+    moves->addWidget(TraceBoxed(QStringLiteral("出库信息："), gridOut));
+    inPages = new QTabWidget(moves);
+    gridIn = TraceGrid(inPages, "gridIn", inModel_, in_, StockLineColumns(), this);
+    inPages->addTab(gridIn, QStringLiteral("入库信息"));
+    inspection = new ui::RowInspector;
+    inspection->setObjectName(QStringLiteral("inspInWH"));
+    inspection->setRows({ui::InspectorRow::text(QStringLiteral("DOC_CODE_CHECK"), QStringLiteral("检验单号"), true),
+                         ui::InspectorRow::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码"), true),
+                         ui::InspectorRow::number(QStringLiteral("NUM_SEND"), QStringLiteral("送检数量")),
+                         ui::InspectorRow::choice(QStringLiteral("check_state"), QStringLiteral("状态"),
+                                                  {{QStringLiteral("NEW"), QStringLiteral("新建")},
+                                                   {QStringLiteral("CHECKED"), QStringLiteral("已处理")}}),
+                         ui::InspectorRow::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"),
+                                                  {{QStringLiteral("PASS"), QStringLiteral("合格")},
+                                                   {QStringLiteral("UNPASS"), QStringLiteral("不合格")}}),
+                         ui::InspectorRow::text(QStringLiteral("check_Man1"), QStringLiteral("检验员")),
+                         ui::InspectorRow::dateTime(QStringLiteral("CHECK_TIME"), QStringLiteral("检验时间")),
+                         ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
+    inspection->setReadOnly(true);
+    inPages->addTab(inspection, QStringLiteral("入库检验"));
+    gridInspection = TraceGrid(inPages, "gridInspection", testLinesModel_, testLines_,
+                               {GridColumn::text(QStringLiteral("CODE"), QStringLiteral("检验项目编码")),
+                                GridColumn::text(QStringLiteral("NAME"), QStringLiteral("检验项目")),
+                                GridColumn::number(QStringLiteral("STD_VALUE"), QStringLiteral("标准值")),
+                                GridColumn::number(QStringLiteral("VALUE1"), QStringLiteral("测量值1")),
+                                GridColumn::text(QStringLiteral("CHECK_OK"), QStringLiteral("合格"))},
+                               this);
+    inPages->addTab(gridInspection, QStringLiteral("入库检验明细"));
+    moves->addWidget(inPages);
+    sourcePages->addTab(moves, QStringLiteral("出入库信息"));
+    auto* wipPage = new QSplitter(Qt::Vertical);
+    gridWip = TraceGrid(wipPage, "gridWip", wipModel_, wip_,
+                        {GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
+                         GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("产品编码")),
+                         GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
+                         GridColumn::text(QStringLiteral("CUR_State"), QStringLiteral("状态"))},
+                        this);
+    wipPage->addWidget(TraceBoxed(QStringLiteral("任务令信息："), gridWip));
+    gridWipLines = TraceGrid(wipPage, "gridWipLines", wipLinesModel_, wipLines_,
+                             {GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                              GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称"))},
+                             this);
+    wipPage->addWidget(TraceBoxed(QStringLiteral("任务令加工信息 "), gridWipLines));
+    sourcePages->addTab(wipPage, QStringLiteral("制造加工信息"));
+    auto* poPage = new QSplitter(Qt::Vertical);
+    gridPo = TraceGrid(poPage, "gridPo", poModel_, po_,
+                       {GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("采购订单号")),
+                        GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商")),
+                        GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态"))},
+                       this);
+    poPage->addWidget(TraceBoxed(QStringLiteral("采购订单信息："), gridPo));
+    gridPoLines = TraceGrid(poPage, "gridPoLines", poLinesModel_, poLines_,
+                            {GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
+                             GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                             GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称"))},
+                            this);
+    poPage->addWidget(TraceBoxed(QStringLiteral("订单行信息："), gridPoLines));
+    sourcePages->addTab(poPage, QStringLiteral("采购信息"));
+    pages->addTab(usePage, QStringLiteral("使用范围"));
+    connect(tvUse, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { NodeClick(item); });
+
+    setContentWidget(content);
+    showSource({}, 0);
+    showInspection();
+}
+
+Tfrm_InvIn_Use::~Tfrm_InvIn_Use() = default;
+
+void Tfrm_InvIn_Use::btnQueryClick()
+{
+    guarded([this] { lines_ = data_.StockInLines(dtpFrom->date(), dtpTo->date(), edtItemCode->text()); });
+    linesModel_->setDataSet(&lines_);
+}
+
+void Tfrm_InvIn_Use::TraceClick()
+{
+    const int row = gridLines->currentSourceRow() >= 0 ? gridLines->currentSourceRow() : 0;
+    if (lines_.rowCount() == 0)
+        return;
+    tvUse->clear();
+    auto* root = new QTreeWidgetItem(tvUse);
+    storeNode(root, LotTrace::RootNode(lines_, row));
+    pages->setCurrentIndex(1);
+}
+
+LotTraceNode Tfrm_InvIn_Use::nodeOf(QTreeWidgetItem* item) const
+{
+    return {item->text(0), item->data(0, LotImageRole).toInt(), item->data(0, LotSelectedRole).toInt(),
+            item->data(0, LotStateRole).toInt()};
+}
+
+void Tfrm_InvIn_Use::storeNode(QTreeWidgetItem* item, const LotTraceNode& node) const
+{
+    item->setText(0, node.text);
+    item->setData(0, LotImageRole, node.imageIndex);
+    item->setData(0, LotSelectedRole, node.selectedIndex);
+    item->setData(0, LotStateRole, node.stateIndex);
+}
+
+void Tfrm_InvIn_Use::NodeClick(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    LotTraceNode node = nodeOf(item);
+    if (node.imageIndex < 1)
+        return;
+    LotTraceClick click;
+    if (!guarded([&] { click = data_.Click(node); }))
+        return;
+    storeNode(item, node);
+    for (const LotTraceNode& child : click.children)
+        storeNode(new QTreeWidgetItem(item), child);
+    item->setExpanded(true);
+    out_ = std::move(click.stockOut);
+    in_ = std::move(click.stockIn);
+    outModel_->setDataSet(&out_);
+    inModel_->setDataSet(&in_);
+    showInspection();
+    showSource(click.sourceType, click.sourceId);
+    picture_->Clear();
+    if (click.itemId > 0)
+        guarded([&] { dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, click.itemId); });
+}
+
+void Tfrm_InvIn_Use::showInspection()
+{
+    const int testId = in_.rowCount() > 0 ? in_.value(0, QStringLiteral("TEST_ID")).toInt() : 0;
+    test_ = db::DataSet();
+    testLines_ = db::DataSet();
+    if (testId != 0)
+        guarded([&] {
+            test_ = data_.Inspection(testId);
+            testLines_ = data_.InspectionReadings(testId);
+        });
+    inspection->bind(&test_, test_.rowCount() > 0 ? 0 : -1);
+    testLinesModel_->setDataSet(&testLines_);
+    const bool shown = testId != 0;
+    inPages->setTabVisible(1, shown);
+    inPages->setTabVisible(2, shown);
+}
+
+void Tfrm_InvIn_Use::showSource(const QString& type, int id)
+{
+    sourcePages->setTabVisible(1, false);
+    sourcePages->setTabVisible(2, false);
+    wip_ = db::DataSet();
+    wipLines_ = db::DataSet();
+    po_ = db::DataSet();
+    poLines_ = db::DataSet();
+    if (type == QLatin1String("WIP") && id > 0) {
+        guarded([&] {
+            wip_ = data_.WorkOrder(id);
+            wipLines_ = data_.Operations(id);
+        });
+        sourcePages->setTabVisible(1, true);
+    } else if (type == QLatin1String("PO") && id > 0) {
+        guarded([&] {
+            po_ = data_.PurchaseOrder(id);
+            poLines_ = data_.PurchaseLines(id);
+        });
+        sourcePages->setTabVisible(2, true);
+    }
+    wipModel_->setDataSet(&wip_);
+    wipLinesModel_->setDataSet(&wipLines_);
+    poModel_->setDataSet(&po_);
+    poLinesModel_->setDataSet(&poLines_);
+}
+
+} // namespace tarn::inventory

@@ -1,0 +1,200 @@
+// The slow-moving stock, the two lot traces and the two scrap screens driven offscreen on both
+// databases: registered under their menu codes, queried, traced and clicked as an operator
+// would, and never writing.
+#include "InventoryFixture.h"
+#include "KitFixture.h"
+#include "inventory/InventoryForms.h"
+#include "inventory/lottrace/TraceForms.h"
+#include "inventory/scrap/ScrapForms.h"
+#include "inventory/slowstock/TfrmInvItemLongTimeQry.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
+#include "shared/FormRegistry.h"
+#include <QAbstractItemModel>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace tarn;
+using namespace tarn::inventory;
+
+namespace {
+
+class TraceForms : public test::InventoryTest {
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell = std::make_unique<test::FakeShell>(*dm, forms);
+        dm->SetShell(shell.get());
+        dm->GlobalParams().SetCanEdit(true);
+        item(1, QStringLiteral("M1"), 2.5);
+        item(2, QStringLiteral("P2"), 1, QStringLiteral("WIP"));
+        c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, WIP_CODE) VALUES (10, 2, 'WIP-10')"));
+        location(QStringLiteral("L1"), 1, 100);
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET MrpAffirmQty = 70 WHERE CODE = 'L1'"));
+        c().exec(QStringLiteral("UPDATE inv_items SET MRP_MIN_STOCK_NUM = 20 WHERE ID = 1"));
+        received_ = lot(1, QStringLiteral("L1"), 100, QStringLiteral("1"), QStringLiteral("2024-02-20 08:00:00"));
+        c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET VENDOR_CODE = 'V1', vendor_name = '供应商一', "
+                                "CREATION_DATE = '2024-02-20 08:00:00', DOC_CREATED_DATE = '2024-02-20 08:00:00' "
+                                "WHERE ID = (SELECT doc_ID FROM inv_material_transactions_Detail WHERE id = ?)"),
+                 {received_});
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, SC_INV_ITEM_CODE, "
+                                "SC_INV_ITEM_NAME, CREATION_DATE) VALUES (900, 'O', 'WIP', 'P2', '产品二', '2024-02-21 08:00:00'), "
+                                "(901, 'I', 'WIP', NULL, NULL, '2024-02-22 08:00:00')"));
+        c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                "Trans_QUANTITY, intransLineID, SOURCE_LINE_ID, TEST_ID) VALUES "
+                                "(9000, 900, 1, 'M1', '物料M1', 40, ?, 10, 0), (9001, 901, 2, 'P2', '产品二', 20, 0, 10, 0)"),
+                 {received_});
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        InventoryTest::TearDown();
+    }
+    QString written()
+    {
+        return text(QStringLiteral("SELECT COUNT(*) || '/' || COALESCE(SUM(Qty_LotCanUse), 0) FROM inv_material_transactions_Detail"))
+            + text(QStringLiteral("SELECT COUNT(*) FROM ITEMS_SCRAP_MAIN")) + text(QStringLiteral("SELECT COUNT(*) FROM ITEMS_SCRAP_DETAIL"));
+    }
+    FormRegistry forms;
+    std::unique_ptr<test::FakeShell> shell;
+    int received_ = 0;
+};
+
+TEST_F(TraceForms, TheFiveWindowsAreRegisteredUnderTheirCodes)
+{
+    FormRegistry registry;
+    inventory::RegisterForms(registry);
+    for (const char* code : {"INVITEMLTQ", "POITEMUSE", "INVINUSE", "WIPSCRAP", "ITEMSCRAP"})
+        EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
+}
+
+TEST_F(TraceForms, SlowStockShowsEveryTabAndItsMoneyOnlyWithTheAddRight)
+{
+    dm->GlobalParams().SetCanAdd(true);
+    {
+        TfrmInvItemLongTimeQry form(*dm);
+        EXPECT_EQ(form.rowCount(), 1);
+        const db::DataSet* summary = form.summaryRows(form.gridNond);
+        ASSERT_NE(summary, nullptr);
+        ASSERT_EQ(summary->rowCount(), 1);
+        EXPECT_DOUBLE_EQ(summary->value(0, QStringLiteral("MoreQty")).toDouble(), 10);
+        EXPECT_EQ(form.summaryRows(form.gridDetail)->rowCount(), 1);
+        EXPECT_EQ(form.gridOrdSpe, nullptr); // without 201040
+        EXPECT_GE(form.listRows()->columnOf(QStringLiteral("Moneyall")), 0);
+        form.Grid1TitleButtonClick(QStringLiteral("ITEM_name"));
+        EXPECT_EQ(form.lblSearch->text(), QStringLiteral("项目名称"));
+        form.edtSearch->setText(QStringLiteral("物料m"));
+        form.BitBtn1Click();
+        EXPECT_EQ(form.rowCount(), 1);
+        form.edtSearch->setText(QStringLiteral("none"));
+        form.BitBtn1Click();
+        EXPECT_EQ(form.rowCount(), 0);
+        EXPECT_EQ(form.summaryRows(form.gridNond)->rowCount(), 0);
+        form.Grid1TitleButtonClick(QStringLiteral("befDays"));
+        EXPECT_EQ(form.lblSearch->text(), QStringLiteral("项目编码"));
+        EXPECT_EQ(form.lblSort->text(), msg(QStringLiteral("frmInvItemLongTimeQry"), QStringLiteral("MSG04")));
+    }
+    // With sales-order-specific material: the closed orders' tab and the substitutions.
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY) "
+                            "VALUES (31, 1, 2, 'P2', 4)"));
+    c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (id, SOLINEID, SUB_ITEM_ID, New_Item_id, Need_QUANTITY, "
+                            "NdChgeToNum) VALUES (1, 31, 2, 1, 1, 2)"));
+    {
+        TfrmInvItemLongTimeQry form(*dm);
+        ASSERT_NE(form.gridOrdSpe, nullptr);
+        ASSERT_NE(form.gridSubs, nullptr);
+        form.qryNotNdAfterScroll();
+        EXPECT_EQ(form.gridSubs->model()->rowCount(), 1);
+    }
+    dm->GlobalParams().SetSys201040(false);
+    dm->GlobalParams().SetCanAdd(false);
+    TfrmInvItemLongTimeQry form(*dm);
+    EXPECT_LT(form.listRows()->columnOf(QStringLiteral("Moneyall")), 0);
+}
+
+TEST_F(TraceForms, UsageTraceListsTheVendorsReceiptsAndFollowsTheTickedOnes)
+{
+    const QString before = written();
+    Tfrm_POITEMUSE form(*dm);
+    form.DateTimePicker1->setDate(QDate(2024, 2, 1));
+    form.DateTimePicker2->setDate(QDate(2024, 3, 1));
+    form.btnFindClick();
+    EXPECT_EQ(op.lastText(), QStringLiteral("请先选择时间范围，并选择一个供应商，再进行查询"));
+    form.RefreshVendors();
+    ASSERT_TRUE(form.wwDBLookupCombo1->setCode(QStringLiteral("V1")));
+    form.btnFindClick();
+    ASSERT_EQ(form.rowCount(), 1);
+    form.TraceClick();
+    EXPECT_EQ(op.lastText(), QStringLiteral("请在左侧选择要查询的物料条码，然后再试！"));
+    form.TickAll(true);
+    form.TraceClick();
+    ASSERT_EQ(form.Result().rowCount(), 3); // the receipt, the issue, the order's receipt
+    EXPECT_EQ(form.Result().value(1, QStringLiteral("LINE_ID")).toInt(), 9000);
+    EXPECT_EQ(form.Result().value(2, QStringLiteral("LINE_ID")).toInt(), 9001);
+    EXPECT_EQ(before, written());
+}
+
+TEST_F(TraceForms, LotTraceOpensTheTreeNodeByNodeWithTheSourceOfEach)
+{
+    const QString before = written();
+    Tfrm_InvIn_Use form(*dm);
+    form.dtpFrom->setDate(QDate(2024, 2, 1));
+    form.dtpTo->setDate(QDate(2024, 2, 20));
+    form.edtItemCode->setText(QStringLiteral("M1"));
+    form.btnQueryClick();
+    form.TraceClick();
+    ASSERT_EQ(form.tvUse->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = form.tvUse->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("M1_")); // the line's own name, none here
+    EXPECT_EQ(form.pages->currentIndex(), 1);
+    form.NodeClick(root);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("WIP__P2_产品二"));
+    EXPECT_FALSE(form.inPages->isTabVisible(1)); // no receipt inspection
+    form.NodeClick(root);
+    EXPECT_EQ(root->childCount(), 1);
+    form.NodeClick(root->child(0));
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    EXPECT_TRUE(form.sourcePages->isTabVisible(1));
+    EXPECT_EQ(form.StockInShown().rowCount(), 1);
+    EXPECT_EQ(before, written());
+}
+
+TEST_F(TraceForms, ScrapScreensStayEmptyAndInertWithoutTheEditRight)
+{
+    c().exec(QStringLiteral("INSERT INTO dept (ID, PARENT, CODE, NAME) VALUES (901, 0, 'D91', '废料车间')"));
+    const QString before = written();
+    for (bool canEdit : {true, false}) {
+        dm->GlobalParams().SetCanEdit(canEdit);
+        Tfrmtv_DeptItemScrap dept(*dm);
+        ASSERT_TRUE(dept.Opened());
+        EXPECT_EQ(dept.gridItems->model()->rowCount(), 0);
+        EXPECT_EQ(dept.btnMake->isEnabled(), canEdit);
+        EXPECT_EQ(dept.btnDo->isEnabled(), canEdit);
+        EXPECT_EQ(dept.PageControl1->tabText(1), QStringLiteral("报废处理"));
+        dept.btnMake->click();
+        TfrmInv_ItemScrap items(*dm);
+        EXPECT_EQ(items.rowCount(), 2);
+        items.edtCode->setText(QStringLiteral("p"));
+        EXPECT_EQ(items.rowCount(), 1);
+        EXPECT_EQ(items.gridLocations->model()->rowCount(), 0);
+        auto* make = items.findChild<QToolButton*>(QStringLiteral("btnMake"));
+        ASSERT_NE(make, nullptr);
+        EXPECT_EQ(make->isEnabled(), canEdit);
+        make->click();
+    }
+    EXPECT_EQ(before, written());
+}
+
+} // namespace
