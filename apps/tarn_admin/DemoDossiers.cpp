@@ -14,10 +14,12 @@ void AddDemoDossiers(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM PdtRepairRec")).toInt() > 0)
         return;
-    // A work order in manufacturing whose product has first-level components.
+    // A work order in manufacturing, found by its code, whose product has first-level components
+    // and which has no dossier of an earlier step.
     const int wip = conn.scalar(QStringLiteral("SELECT MIN(w.ID) FROM WIP_Main w JOIN inv_items i ON i.ID = w.INV_ITEM_ID "
-                                               "WHERE w.CUR_State IN ('5', '6', '7', '8', '9') AND EXISTS (SELECT 1 FROM "
-                                               "BOM_BILL_OF_MATERIALS_PDT b WHERE b.PARENT = i.BOM_ID AND b.Ptype = 1)"))
+                                               "WHERE w.CUR_State IN ('5', '6', '7', '8', '9') AND COALESCE(w.WIP_CODE, '') <> '' "
+                                               "AND EXISTS (SELECT 1 FROM BOM_BILL_OF_MATERIALS_PDT b WHERE b.PARENT = i.BOM_ID "
+                                               "AND b.Ptype = 1) AND NOT EXISTS (SELECT 1 FROM PdtDocumentMain m WHERE m.WipID = w.ID)"))
                           .toInt();
     if (wip <= 0)
         return;
@@ -52,7 +54,8 @@ void AddDemoDossiers(db::Connection& conn)
         const QString to = QString::fromLatin1(target);
         if (to.isEmpty())
             continue;
-        s.Submit(id);
+        if (!s.Submit(id).done || to == QLatin1String("2"))
+            continue;
         if (to == QLatin1String("6") && unit == 6) {
             s.Return(id, QStringLiteral("2"), QStringLiteral("外壳划伤"));
             continue;

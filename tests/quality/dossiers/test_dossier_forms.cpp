@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -86,10 +87,12 @@ TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
     EXPECT_FALSE(input->BitBtn1Click());
     EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG05"))});
     const int id = input->dossierId();
-    // The serial stored, the window submits the dossier and closes.
-    input->cancelEdit();
-    DossierService(*dm).SaveHeader(id, {{QStringLiteral("PdtSN"), QStringLiteral("SN-F1")}});
-    ASSERT_TRUE(input->showDocument(id));
+    // The serial typed into the header: the window submits the dossier and closes.
+    auto* serial = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN")));
+    ASSERT_NE(serial, nullptr);
+    ASSERT_FALSE(serial->isReadOnly());
+    serial->setFocus();
+    QTest::keyClicks(serial, QStringLiteral("SN-F1"));
     EXPECT_TRUE(input->BitBtn1Click());
     Settle();
     EXPECT_FALSE(opened);
@@ -104,6 +107,42 @@ TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
     op.clear();
     EXPECT_EQ(form.btnEditClick(), nullptr);
     EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG04"))});
+}
+
+TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTINDOC form(*dm);
+    form.show();
+    form.filterBar()->setText(QStringLiteral("WO-11"));
+    ASSERT_TRUE(form.runQuery());
+    ASSERT_EQ(form.rowCount(), 1);
+    form.grid()->setCurrentSourceRow(0);
+    QPointer<QWidget> opened = form.btnNewClick();
+    auto* input = qobject_cast<TfrmPDTINDOCInput*>(opened.data());
+    ASSERT_NE(input, nullptr);
+    const int id = input->dossierId();
+    QToolButton* submit = nullptr;
+    for (QToolButton* b : input->findChildren<QToolButton*>())
+        if (b->text() == QStringLiteral("提交") && b->isVisible())
+            submit = b;
+    ASSERT_NE(submit, nullptr);
+    ASSERT_TRUE(submit->isEnabled());
+    // Typed as an operator does, without leaving the box, then "提交" clicked.
+    auto* serial = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN")));
+    ASSERT_NE(serial, nullptr);
+    QTest::keyClicks(serial, QStringLiteral("SN-F2"));
+    auto* body = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtBodyCode")));
+    ASSERT_NE(body, nullptr);
+    QTest::keyClicks(body, QStringLiteral("B-7"));
+    op.clear();
+    QTest::mouseClick(submit, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_FALSE(opened) << "submitted, the window closes";
+    EXPECT_EQ(state(id), QStringLiteral("2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("SN-F2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtBodyCode FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("B-7"));
 }
 
 TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
