@@ -17,6 +17,7 @@
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
 #include "quality/dossiers/DossierForms.h"
+#include "quality/traces/SerialForms.h"
 #include "quality/traces/TraceForms.h"
 
 namespace tarn::quality {
@@ -76,7 +77,9 @@ void RegisterForms(FormRegistry& registry)
     RegisterTechFinishForms(registry);
     // Product dossiers, their inspection and archiving, repairs and customer visits.
     RegisterDossierForms(registry);
+    // The lot and serial traces.
     RegisterTraceForms(registry);
+    RegisterSerialForms(registry);
 }
 
 } // namespace tarn::quality

@@ -21,8 +21,6 @@
 
 namespace tarn::quality {
 
-namespace {
-
 using ui::GridColumn;
 using ui::InspectorRow;
 
@@ -42,7 +40,7 @@ QList<GridColumn> DossierColumns()
             GridColumn::text(QStringLiteral("Coments"), QStringLiteral("备注"))};
 }
 
-QList<GridColumn> ComponentColumns(bool editable = false)
+QList<GridColumn> ComponentColumns(bool editable)
 {
     return {GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("部件编码")),
             GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("部件名称")),
@@ -54,6 +52,8 @@ QList<GridColumn> ComponentColumns(bool editable = false)
             GridColumn::number(QStringLiteral("ActQty"), QStringLiteral("实际数量"), editable),
             GridColumn::text(QStringLiteral("Coments"), QStringLiteral("备注"), editable)};
 }
+
+namespace {
 
 QList<InspectorRow> DossierInspectorRows()
 {

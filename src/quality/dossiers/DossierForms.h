@@ -23,6 +23,10 @@ namespace tarn::quality {
 
 // The dossier states with their texts.
 QList<QPair<QString, QString>> DossierStateTexts();
+// The columns of a dossier list and of its components (the serial, quantity and remark
+// editable where the dossier is entered).
+QList<ui::GridColumn> DossierColumns();
+QList<ui::GridColumn> ComponentColumns(bool editable = false);
 
 class TfrmPDTINDOC : public ui::ListForm {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "quality/QualityForms.h"
 #include "quality/dossiers/DossierForms.h"
+#include "quality/traces/SerialForms.h"
 #include "quality/traces/TraceForms.h"
 #include "shared/FormRegistry.h"
 #include <QApplication>
@@ -71,9 +72,9 @@ protected:
 
 TEST_F(TraceForms, RegisteredByMenuCodeAndClass)
 {
-    for (const char* code : {"PDTQRYSO", "SOQSUBITEM"})
+    for (const char* code : {"PDTQRYSO", "SOQSUBITEM", "PDTQRYSN", "PDTQRYSUB"})
         EXPECT_NE(registry.Find(QString::fromLatin1(code)), nullptr) << code;
-    for (const char* cls : {"TfrmOmQrySubItem", "TfrmINVITEMUSED", "TfrmPDTINDOC"})
+    for (const char* cls : {"TfrmOmQrySubItem", "TfrmINVITEMUSED", "TfrmPDTINDOC", "TfrmPdtQRY_Only"})
         EXPECT_NE(registry.FindClass(QString::fromLatin1(cls)), nullptr) << cls;
 }
 
@@ -196,6 +197,123 @@ TEST_F(TraceForms, ReceivedLineHandedOverAndOrderDeliveriesSearched)
     EXPECT_EQ(form.list->valueOfRow(0, QStringLiteral("ORDER_CODE")).toString().trimmed(), QStringLiteral("SO-700"));
     form.ShowOrderDeliveries(QStringLiteral("SO-700"), QDate(2024, 6, 1));
     EXPECT_EQ(form.list->rowCount(), 0) << "outside the dates";
+}
+
+static QStringList Fields(const ui::DataSetModel& model)
+{
+    QStringList out;
+    for (const ui::GridColumn& c : model.columns())
+        out << c.field;
+    return out;
+}
+
+TEST_F(TraceForms, SerialFindsReadingsAndDossiersAndOpensTheirStockDocuments)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetSys613005On(true);
+    dm->GlobalParams().SetSys613005Value(3);
+    TfrmPDTQRYSN form(*dm);
+    form.show();
+    const QStringList receiptFields = Fields(*form.receipts.model);
+    EXPECT_TRUE(receiptFields.contains(QStringLiteral("VALUE3")));
+    EXPECT_FALSE(receiptFields.contains(QStringLiteral("VALUE4")));
+    EXPECT_TRUE(receiptFields.contains(QStringLiteral("PdtNo")));
+    EXPECT_FALSE(Fields(*form.firstArticles.model).contains(QStringLiteral("PdtNo"))) << "613010 is off";
+    op.clear();
+    EXPECT_FALSE(form.btnFindClick());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTQRYSN"), QStringLiteral("MSG01"))});
+    form.edtSn->setText(QStringLiteral("SN-7"));
+    ASSERT_TRUE(form.btnFindClick());
+    EXPECT_EQ(form.receipts.rows.rowCount(), 1);
+    EXPECT_EQ(form.firstArticles.rows.rowCount(), 1);
+    ASSERT_EQ(form.rowCount(), 1);
+    form.grid()->setCurrentSourceRow(0);
+    // The receipt of the dossier's work order.
+    TfrmPdtQRY_Only* docs = form.BitBtn1Click();
+    ASSERT_NE(docs, nullptr);
+    ASSERT_EQ(docs->rowCount(), 1);
+    EXPECT_EQ(docs->valueOfRow(0, QStringLiteral("INV_DOC_CODE")).toString().trimmed(), QStringLiteral("RK-W1"));
+    // The lots of the current component issued to the work order.
+    form.detailGrid()->setCurrentSourceRow(0);
+    ASSERT_EQ(form.BitBtn2Click(), docs);
+    ASSERT_EQ(docs->rowCount(), 1);
+    EXPECT_EQ(docs->valueOfRow(0, QStringLiteral("INV_DOC_CODE")).toString().trimmed(), QStringLiteral("RK-PO1"));
+    // A dossier whose work order has no receipt opens nothing.
+    form.edtSn->setText(QStringLiteral("SN-88"));
+    ASSERT_TRUE(form.btnFindClick());
+    ASSERT_EQ(form.rowCount(), 1);
+    form.grid()->setCurrentSourceRow(0);
+    EXPECT_EQ(form.BitBtn1Click(), nullptr);
+    // A title chooses the first box's column.
+    form.titleClicked(QStringLiteral("PdtBodyCode"));
+    EXPECT_EQ(form.searchColumn(), SerialColumn::BodyCode);
+    form.titleClicked(QStringLiteral("Coments"));
+    EXPECT_EQ(form.searchColumn(), SerialColumn::Specification);
+}
+
+TEST_F(TraceForms, ComponentSerialInTwoDossiersShowsEach)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTQRYSUB form(*dm);
+    form.show();
+    op.clear();
+    EXPECT_FALSE(form.btnFindClick());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTQRYSN"), QStringLiteral("MSG04"))});
+    form.edtFind->setText(QStringLiteral("CS-1"));
+    ASSERT_TRUE(form.btnFindClick());
+    ASSERT_EQ(form.rowCount(), 2);
+    QStringList serials;
+    for (int r = 0; r < 2; ++r) {
+        form.grid()->setCurrentSourceRow(r);
+        ASSERT_EQ(form.detailModel()->rowCount(), 1);
+        serials << form.detailModel()->value(0, QStringLiteral("PdtSN")).toString().trimmed();
+    }
+    serials.sort();
+    EXPECT_EQ(serials, (QStringList{QStringLiteral("SN-77"), QStringLiteral("SN-88")}));
+    form.titleClicked(QStringLiteral("ItemCode"));
+    form.edtFind->setText(QStringLiteral("C-2"));
+    ASSERT_TRUE(form.btnFindClick());
+    EXPECT_EQ(form.rowCount(), 3);
+    form.grid()->setCurrentSourceRow(form.rowOfKey(11));
+    TfrmPDTQRYSN* trace = form.BitBtn1Click();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->edtSn->text(), QStringLiteral("SN-77"));
+    EXPECT_EQ(trace->rowCount(), 1);
+}
+
+TEST_F(TraceForms, StockDocumentsTraceForwardAndOpenTheSoldGoodsTrace)
+{
+    TARN_REQUIRE_DB();
+    TfrmPdtQRY_Only docs(*dm);
+    docs.show();
+    docs.ShowLineDocs(QString());
+    EXPECT_EQ(docs.rowCount(), 0);
+    op.clear();
+    EXPECT_FALSE(docs.BitBtn1Click());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTQRYSN"), QStringLiteral("MSG03"))});
+    // A received lot: its consumers; a work-order issue: where the order's output went.
+    docs.ShowLineDocs(QStringLiteral("11"));
+    ASSERT_EQ(docs.rowCount(), 1);
+    docs.grid()->setCurrentSourceRow(0);
+    docs.detailGrid()->setCurrentSourceRow(0);
+    ASSERT_TRUE(docs.BitBtn1Click());
+    ASSERT_EQ(docs.rowCount(), 1);
+    docs.grid()->setCurrentSourceRow(0);
+    EXPECT_EQ(docs.valueOfRow(0, QStringLiteral("INV_DOC_CODE")).toString().trimmed(), QStringLiteral("LL-1"));
+    auto* dossiers = qobject_cast<TfrmPDTINDOC*>(docs.ppn_WipFrmClick());
+    ASSERT_NE(dossiers, nullptr);
+    EXPECT_EQ(dossiers->rowCount(), 1);
+    docs.detailGrid()->setCurrentSourceRow(0);
+    ASSERT_TRUE(docs.BitBtn1Click());
+    EXPECT_EQ(docs.rowCount(), 2);
+    // A delivery shown (the first row of a new list too) opens the sold-goods trace of its order.
+    auto* trace = qobject_cast<TfrmOmQrySubItem*>(shell->FormInstance(QStringLiteral("TfrmOmQrySubItem")));
+    ASSERT_NE(trace, nullptr);
+    ASSERT_EQ(trace->list->rowCount(), 1);
+    EXPECT_EQ(trace->list->valueOfRow(0, QStringLiteral("ORDER_CODE")).toString().trimmed(), QStringLiteral("SO-700"));
+    docs.ShowLineDocs(QStringLiteral("51"));
+    ASSERT_EQ(trace->list->rowCount(), 1);
+    EXPECT_EQ(trace->list->valueOfRow(0, QStringLiteral("ORDER_CODE")).toString().trimmed(), QStringLiteral("SO-710"));
 }
 
 } // namespace
