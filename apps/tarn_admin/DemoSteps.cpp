@@ -91,6 +91,7 @@
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
 #include "DemoDossiers.h"
+#include "DemoSoldUnitTrace.h"
 #include "DemoPayables.h"
 #include "DemoStatements.h"
 #include "DemoReceivables.h"
@@ -203,6 +204,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
+    AddDemoSoldUnitTrace(conn); // after the trace step: its delivery scanned and its purchased lots inspected
 }
 
 } // namespace tarn

@@ -50,11 +50,13 @@ BoundSelect LotTrace::Deliveries(const DeliverySearch& s, const QString& ownCust
     }
     const QString sql = QStringLiteral(
         "SELECT d.id AS DeliveryID, a.CUSTOMER_CODE, a.CUSTOMER_NAME, a.DATE_ORDERED, a.ORDER_CODE, b.INV_ITEM_CODE, "
-        "b.INV_ITEM_NAME, b.MAP_NO, b.UNIT_PRICE, b.ORDER_QUANTITY, b.SHIPPED_QUANTITY, b.CANCELLED_QUANTITY, "
+        "CASE WHEN COALESCE(b.INV_ITEM_NAME, '') = '' THEN it.NAME ELSE b.INV_ITEM_NAME END AS INV_ITEM_NAME, b.MAP_NO, b.UNIT_PRICE, b.ORDER_QUANTITY, b.SHIPPED_QUANTITY, b.CANCELLED_QUANTITY, "
         "a.ID AS OrderID, b.ID AS LineID, a.PURCHASE_ORDER_CODE, d.Trans_QUANTITY, d.intransLineID, d.locLotCode "
         "FROM OM_So_Headers a JOIN OM_So_Lines b ON b.HEADER_ID = a.ID "
         "JOIN inv_material_transactions_main c ON c.SOURCE_HEADER_ID = a.ID AND c.Transaction_type = 'O' AND c.OPERATE_TYPE = 'SO' "
-        "JOIN inv_material_transactions_Detail d ON d.doc_ID = c.ID AND d.SOURCE_LINE_ID = b.ID AND d.ITEM_ID = b.INV_ITEM_ID");
+        "JOIN inv_material_transactions_Detail d ON d.doc_ID = c.ID AND d.SOURCE_LINE_ID = b.ID AND d.ITEM_ID = b.INV_ITEM_ID "
+        // An order line without the item's name shows the item's.
+        "LEFT JOIN inv_items it ON it.ID = b.INV_ITEM_ID");
     return {sql + w.where(), w.values()};
 }
 
