@@ -5,6 +5,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FilterBar.h"
 #include "quality/dossiers/DossierForms.h"
+#include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
@@ -465,8 +466,56 @@ TMaterialTree::TMaterialTree(TdmUpdata& dm, ui::FormContext ctx)
     components.create(*this, wipPages, QStringLiteral("gridPdtDocDetail"),
                       {TraceText("ItemCode", "部件编码"), TraceText("ItemName", "部件名称"), TraceText("ItemSN", "部件序列号"),
                        TraceNumber("ActQty", "实际数量")});
+    const QList<GridColumn> firstReadingColumns{TraceText("Check_special_code", "特性编码"), TraceText("Check_special_NAME", "特性名称"),
+                                                TraceNumber("STD_VALUE", "标准值"), TraceText("PdtNo", "样品号"),
+                                                TraceNumber("ACT_VALUE", "实测值")};
+    techFirst.create(*this, wipPages, QStringLiteral("gridTechFirst"),
+                     {TraceText("TechCODE", "工序编码"), TraceText("TechNAME", "工序名称"), TraceText("CHECK_RESULT", "结论"),
+                      TraceText("CUR_STATE", "状态")});
+    techFirstReadings.create(*this, wipPages, QStringLiteral("gridTechFirstD"), firstReadingColumns);
+    techChecks.create(*this, wipPages, QStringLiteral("gridTechChk"),
+                      {TraceText("WIP_CODE", "任务令号"), TraceText("TechCODE", "工序编码"), TraceText("TechNAME", "工序名称"),
+                       TraceText("OperatorManCode", "操作员编码"), TraceText("OperatorManName", "操作员"),
+                       TraceText("Pass_RESULT", "检验结论"), TraceNumber("ActFinishQty", "完成数量"),
+                       TraceNumber("PassedQty", "合格数量"), TraceText("checkManName", "检验员")});
+    techReadings.create(*this, wipPages, QStringLiteral("gridTechSpd"),
+                        {TraceText("special_CODE", "特性编码"), TraceText("special_NAME", "特性名称"), TraceNumber("STD_VALUE", "标准值"),
+                         TraceNumber("LowLimit", "下限"), TraceNumber("HighLimit", "上限"), TraceNumber("X1", "X1"),
+                         TraceNumber("X2", "X2"), TraceNumber("X3", "X3"), TraceNumber("X4", "X4"), TraceNumber("X5", "X5")});
     wipPages->addTab(Stack(wipPages, {workOrder.grid, operations.grid}), QStringLiteral("任务令加工信息 "));
+    wipPages->addTab(Stack(wipPages, {techFirst.grid, techFirstReadings.grid}), QStringLiteral("工序首检"));
     wipPages->addTab(firstArticles.grid, QStringLiteral("任务令首检"));
+    wipPages->addTab(Stack(wipPages, {techChecks.grid, techReadings.grid}), QStringLiteral("工序检验"));
+    connect(operations.grid, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { showOperation(operations.grid->sourceRow(index.row())); });
+    connect(techFirst.grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const int row = techFirst.grid->sourceRow(index.row());
+        if (row >= 0)
+            guarded([&] {
+                techFirstReadings.load(dm_.Data_01(), QStringLiteral("SELECT * FROM Qlt_Check_First_D WHERE Main_id = ? ORDER BY id"),
+                                       {techFirst.rows.value(row, QStringLiteral("id"))});
+            });
+    });
+    connect(techChecks.grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const int row = techChecks.grid->sourceRow(index.row());
+        if (row >= 0)
+            guarded([&] {
+                techReadings.load(dm_.Data_01(),
+                                  QStringLiteral("SELECT v.*, s.special_CODE, s.special_NAME, s.STD_VALUE, s.STD_VALUE - s.LEFT_VALUE AS LowLimit, "
+                                                 "s.STD_VALUE + s.RIGHT_VALUE AS HighLimit FROM WipLineTechChkValues v "
+                                                 "LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = v.Tech_spec_ID "
+                                                 "WHERE v.OPOR_Detail_ID = ? ORDER BY v.id"),
+                                  {techChecks.rows.value(row, QStringLiteral("id"))});
+            });
+    });
+    connect(techReadings.grid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { gridTechSpdDblClick(techReadings.grid->sourceRow(index.row())); });
+    lot.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lot.grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("物料使用情况"), this, [this] { N1Click(); });
+        menu.exec(lot.grid->viewport()->mapToGlobal(at));
+    });
     wipPages->addTab(Stack(wipPages, {dossiers.grid, components.grid}), QStringLiteral("具体产品的档案"));
     pages->addTab(wipPages, QStringLiteral("制造加工信息"));
     connect(dossiers.grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -498,7 +547,8 @@ TMaterialTree::TMaterialTree(TdmUpdata& dm, ui::FormContext ctx)
 void TMaterialTree::startAt(QChar kind, const TraceLine& root)
 {
     data_.setRoots({{kind, root}});
-    for (TraceGrid* g : {&lot, &inspection, &readings, &workOrder, &operations, &firstArticles, &dossiers, &components, &poHeader, &poLines})
+    for (TraceGrid* g : {&lot, &inspection, &readings, &workOrder, &operations, &firstArticles, &techFirst, &techFirstReadings, &techChecks,
+                         &techReadings, &dossiers, &components, &poHeader, &poLines})
         g->clear();
     loadTree();
 }
@@ -537,9 +587,10 @@ void TMaterialTree::showLot(qint64 outLineId)
         if (found.kind == QLatin1String("WIP")) {
             workOrder.load(c, QStringLiteral("SELECT * FROM WIP_Main WHERE ID = ?"), {found.sourceLine});
             operations.load(c, QStringLiteral("SELECT * FROM WIP_LINES WHERE MAIN_ID = ? ORDER BY TECH_SN_NUM, ID"), {found.sourceLine});
-            firstArticles.load(c, QStringLiteral("SELECT * FROM Qlt_Check_First WHERE WIP_ID = ? AND COALESCE(CUR_STATE, '') NOT IN ('1', '2') "
-                                                 "ORDER BY id"),
+            firstArticles.load(c, QStringLiteral("SELECT * FROM Qlt_Check_First WHERE WIP_ID = ? AND CHECK_TYPE = 'WIP' "
+                                                 "AND COALESCE(CUR_STATE, '') NOT IN ('1', '2') ORDER BY id"),
                                {found.sourceLine});
+            showOperation(operations.rows.rowCount() > 0 ? 0 : -1);
             dossiers.load(c, QStringLiteral("SELECT * FROM PdtDocumentMain WHERE WipID = ? ORDER BY id"), {found.sourceLine});
             components.clear();
         } else if (found.kind == QLatin1String("PO")) {
@@ -550,6 +601,55 @@ void TMaterialTree::showLot(qint64 outLineId)
                          {found.sourceLine});
         }
     });
+}
+
+void TMaterialTree::showOperation(int row)
+{
+    // The work order and the operation in focus (0 and empty when none).
+    const qint64 wip = workOrder.rows.rowCount() > 0 ? workOrder.rows.value(0, QStringLiteral("ID")).toLongLong() : 0;
+    const QString tech = row >= 0 ? operations.rows.value(row, QStringLiteral("TechCODE")).toString().trimmed() : QString();
+    techFirstReadings.clear();
+    techReadings.clear();
+    guarded([&] {
+        db::Connection& c = dm_.Data_01();
+        techFirst.load(c, QStringLiteral("SELECT * FROM Qlt_Check_First WHERE WIP_ID = ? AND TechCODE = ? AND CHECK_TYPE = 'TECH' "
+                                         "AND COALESCE(CUR_STATE, '') NOT IN ('1', '2') ORDER BY id"),
+                       {wip, tech});
+        techChecks.load(c, QStringLiteral("SELECT d.id, w.WIP_CODE, l.TechCODE, l.TechNAME, d.OperatorManCode, d.OperatorManName, "
+                                          "d.Pass_RESULT, d.ActFinishQty, COALESCE(d.QTY_CHECK_PASSED, 0) + COALESCE(d.QTY_CONCESSION, 0) "
+                                          "AS PassedQty, d.checkManName FROM WIP_TECH_OPOR o JOIN WIP_TECH_OPOR_Detail d ON d.TECH_OPOR_ID = o.id "
+                                          "JOIN WIP_LINES l ON l.ID = o.WIP_LINE_ID JOIN WIP_Main w ON w.ID = o.WIP_ID "
+                                          "WHERE o.WIP_ID = ? AND l.TechCODE = ? AND EXISTS (SELECT 1 FROM WipLineTechChkValues v "
+                                          "WHERE v.OPOR_Detail_ID = d.id) ORDER BY d.id"),
+                        {wip, tech});
+    });
+}
+
+QWidget* TMaterialTree::N1Click()
+{
+    if (lot.rows.rowCount() == 0) {
+        dm_.ShowMsg(QString::fromLatin1(TraceSection), QStringLiteral("MSG02"));
+        return nullptr;
+    }
+    auto* form = OpenByClass<TfrmINVITEMUSED>(dm_, TfrmINVITEMUSED::ClassName);
+    if (form)
+        form->traceDocumentItem(lot.rows.value(0, QStringLiteral("INV_DOC_CODE")).toString().trimmed(),
+                                lot.rows.value(0, QStringLiteral("ITEM_CODE")).toString().trimmed());
+    return form;
+}
+
+QWidget* TMaterialTree::gridTechSpdDblClick(int readingRow)
+{
+    if (readingRow < 0 || readingRow >= techReadings.rows.rowCount() || workOrder.rows.rowCount() == 0)
+        return nullptr;
+    auto* chart = OpenByClass<TfrmQlt_Rpt_StatD>(dm_, TfrmQlt_Rpt_StatD::ClassName);
+    if (chart) {
+        const int tech = techChecks.grid->currentSourceRow();
+        chart->ShowCharacteristic(workOrder.rows.value(0, QStringLiteral("INV_ITEN_CODE")).toString().trimmed(),
+                                  tech >= 0 ? techChecks.rows.value(tech, QStringLiteral("TechCODE")).toString().trimmed() : QString(),
+                                  techReadings.rows.value(readingRow, QStringLiteral("Tech_spec_ID")).toInt());
+    }
+    return chart;
 }
 
 // --- 销售产品追溯 --------------------------------------------------------------------------------

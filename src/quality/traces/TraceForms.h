@@ -130,13 +130,20 @@ public:
     QTabWidget* lotPages = nullptr;
     QTabWidget* wipPages = nullptr;
     QWidget* poPage = nullptr;
-    TraceGrid lot, inspection, readings, workOrder, operations, firstArticles, dossiers, components, poHeader, poLines;
+    TraceGrid lot, inspection, readings, workOrder, operations, firstArticles, techFirst, techFirstReadings, techChecks,
+        techReadings, dossiers, components, poHeader, poLines;
+    // "物料使用情况" on the lot: the forward trace of its document and item (MSG02 without a lot).
+    QWidget* N1Click();
+    // A reading of an operation inspection double-clicked: the trend chart of its item,
+    // operation and characteristic (null without a reading).
+    QWidget* gridTechSpdDblClick(int readingRow);
 
 protected:
     void currentNodeChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void showLot(qint64 outLineId);
+    void showOperation(int row);
     TdmUpdata& dm_;
     LotTrace trace_;
     TTraceTreeData data_;

@@ -51,6 +51,17 @@ protected:
         run("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_ID, WIP_CODE, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME) "
             "VALUES (800, 'WIP', '3', 10, 'WO-10', 1, 'P-1', '电机')");
         run("INSERT INTO Qlt_Check_First_D (id, Main_id, Check_special_code, PdtNo, ACT_VALUE) VALUES (8001, 800, 'L', 'SN-77', 5)");
+        // Operation T10 of WO-10: a first article and an inspected report with a reading.
+        run("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, TechCODE, TechNAME, TECH_SN_NUM) VALUES (101, 10, 1, 'T10', '装配', 1)");
+        run("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_ID, WIP_CODE, TechCODE, INV_ITEM_ID, INV_ITEM_CODE) "
+            "VALUES (801, 'TECH', '3', 10, 'WO-10', 'T10', 1, 'P-1')");
+        run("INSERT INTO Qlt_Check_First_D (id, Main_id, Check_special_code, PdtNo, ACT_VALUE) VALUES (8011, 801, 'L', 'SN-90', 6)");
+        run("INSERT INTO BOM_PDT_items_Technics_special (id, Inv_item_id, special_CODE, special_NAME, STD_VALUE, LEFT_VALUE, RIGHT_VALUE) "
+            "VALUES (601, 1, 'L', '长度', 10, 0.5, 0.5)");
+        run("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, WIP_LINE_ID) VALUES (701, 10, 101)");
+        run("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, QTY_CONCESSION, Pass_RESULT) "
+            "VALUES (7011, 701, 101, 5, 4, 1, 'OK')");
+        run("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, X1) VALUES (70111, 7011, 601, 10.1)");
         run("INSERT INTO PdtDocumentMain (id, ItemID, ItemCode, ItemName, SPECIFICATION, WipID, WipCode, PdtSN, PdtBodyCode, curState) "
             "VALUES (1, 1, 'P-1', '电机', 'Y2-90', 10, 'WO-10', 'SN-77', 'B-1', '5')");
         run("INSERT INTO PdtDocumentMain (id, ItemID, ItemCode, ItemName, SPECIFICATION, WipID, WipCode, PdtSN, PdtBodyCode, curState) "

@@ -95,11 +95,11 @@ TEST_F(TraceData, SerialFindsReadingsAndDossiers)
         SerialSearch search;
         QStringList receipt, first, dossiers;
     } cases[] = {
-        {{.text = QStringLiteral("Y2"), .column = SerialColumn::Specification}, {}, {QStringLiteral("8001")}, {QStringLiteral("1"), QStringLiteral("2")}},
+        {{.text = QStringLiteral("Y2"), .column = SerialColumn::Specification}, {}, {QStringLiteral("8001"), QStringLiteral("8011")}, {QStringLiteral("1"), QStringLiteral("2")}},
         {{.text = QStringLiteral("C-2"), .column = SerialColumn::ItemCode}, {QStringLiteral("9002"), QStringLiteral("9001")}, {}, {}},
         {{.text = QStringLiteral("B-2"), .column = SerialColumn::BodyCode}, {QStringLiteral("9002"), QStringLiteral("9001")}, {}, {QStringLiteral("2")}},
         {{.plan = QStringLiteral("MP")}, {QStringLiteral("9002"), QStringLiteral("9001")}, {}, {}},
-        {{.plan = QStringLiteral("WO-1")}, {}, {QStringLiteral("8001")}, {QStringLiteral("1")}},
+        {{.plan = QStringLiteral("WO-1")}, {}, {QStringLiteral("8001"), QStringLiteral("8011")}, {QStringLiteral("1")}},
         {{.serial = QStringLiteral("'%")}, {}, {}, {}},
     };
     for (const auto& k : cases) {

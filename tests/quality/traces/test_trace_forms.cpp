@@ -149,6 +149,19 @@ TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)
     EXPECT_FALSE(TabShown(tree.pages, QStringLiteral("采购信息")));
     EXPECT_EQ(tree.dossiers.rows.rowCount(), 1);
     EXPECT_EQ(tree.firstArticles.rows.rowCount(), 1);
+    // The first operation in focus: its first article and its inspected report with the
+    // reading's limits; a reading opens the trend chart.
+    EXPECT_EQ(tree.techFirst.rows.rowCount(), 1);
+    ASSERT_EQ(tree.techChecks.rows.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(tree.techChecks.rows.value(0, QStringLiteral("PassedQty")).toDouble(), 5.0);
+    emit tree.techChecks.grid->clicked(tree.techChecks.grid->model()->index(0, 0));
+    ASSERT_EQ(tree.techReadings.rows.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(tree.techReadings.rows.value(0, QStringLiteral("LowLimit")).toDouble(), 9.5);
+    EXPECT_NE(tree.gridTechSpdDblClick(0), nullptr);
+    // The lot's forward trace.
+    auto* used = qobject_cast<TfrmINVITEMUSED*>(tree.N1Click());
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(Texts(*used, {}), QStringList{QStringLiteral("RK-W1__P-1")});
     ASSERT_EQ(Texts(tree, delivery), QStringList{QStringLiteral("C-2__转子")});
     // The material: a purchased, inspected lot, a leaf.
     const QModelIndex material = tree.treeModel()->index(0, 0, delivery);
@@ -159,6 +172,11 @@ TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)
     EXPECT_FALSE(TabShown(tree.pages, QStringLiteral("制造加工信息")));
     EXPECT_EQ(tree.poHeader.rows.value(0, QStringLiteral("PO_CODE")).toString().trimmed(), QStringLiteral("PO-500"));
     EXPECT_EQ(tree.treeModel()->rowCount(material), 0);
+    // The root has no lot: its forward trace is refused.
+    Click(tree, root);
+    op.clear();
+    EXPECT_EQ(tree.N1Click(), nullptr);
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmOmQrySubItem"), QStringLiteral("MSG02"))});
 }
 
 TEST_F(TraceForms, CustomerOperatorSeesOnlyTheOwnDeliveries)
