@@ -427,7 +427,8 @@ TMaterialTree::TMaterialTree(TdmUpdata& dm, ui::FormContext ctx)
         QList<QPair<QChar, TraceLine>> out;
         const QList<TraceLine> lines = kind == QLatin1Char('S') ? trace_.DeliveriesOfOrderLine(id)
                                        : kind == QLatin1Char('O') ? trace_.BackwardChildren(id)
-                                                                  : QList<TraceLine>{};
+                                       : kind == QLatin1Char('I') && id == receiptRoot_ ? trace_.IssuesOfReceipt(receiptKind_, receiptSource_)
+                                                                                        : QList<TraceLine>{};
         for (const TraceLine& l : lines)
             out.append({QLatin1Char('O'), l});
         return out;
@@ -551,6 +552,14 @@ void TMaterialTree::startAt(QChar kind, const TraceLine& root)
                          &techReadings, &dossiers, &components, &poHeader, &poLines})
         g->clear();
     loadTree();
+}
+
+void TMaterialTree::startAtReceipt(const QString& operateType, qint64 sourceLine, const TraceLine& root)
+{
+    receiptRoot_ = root.id;
+    receiptKind_ = operateType.trimmed();
+    receiptSource_ = sourceLine;
+    startAt(QLatin1Char('I'), root);
 }
 
 void TMaterialTree::currentNodeChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -690,18 +699,7 @@ void TfrmOmQrySubItem::traceMaterialTree(const QString& operateType, qint64 sour
         if (q.next())
             text = q.value(0).toString().trimmed() + QStringLiteral("__") + q.value(1).toString().trimmed();
     });
-    const QString kind = operateType.trimmed();
-    tree->Data().setChildren([this, kind, sourceLineId, rootLineId, base = LotTrace(dm_.Data_01())](QChar k, qint64 id) mutable {
-        QList<QPair<QChar, TraceLine>> out;
-        // The root: the material issued to the order that made the received line.
-        const QList<TraceLine> lines = k == QLatin1Char('I') && id == rootLineId ? base.IssuesOfReceipt(kind, sourceLineId)
-                                       : k == QLatin1Char('O')                    ? base.BackwardChildren(id)
-                                                                                  : QList<TraceLine>{};
-        for (const TraceLine& l : lines)
-            out.append({QLatin1Char('O'), l});
-        return out;
-    });
-    tree->startAt(QLatin1Char('I'), {rootLineId, text});
+    tree->startAtReceipt(operateType, sourceLineId, {rootLineId, text});
     showPage(tree);
 }
 

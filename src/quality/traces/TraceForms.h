@@ -123,8 +123,10 @@ class TMaterialTree : public ui::TreeGridForm {
 public:
     TMaterialTree(TdmUpdata& dm, ui::FormContext ctx);
     TTraceTreeData& Data() { return data_; }
-    // Starts the tree at one root with its first level.
+    // Starts the tree at one root with its first level: a sales-order line ('S'), or a received
+    // line ('I') whose first level is what was issued to the source that made it.
     void startAt(QChar kind, const TraceLine& root);
+    void startAtReceipt(const QString& operateType, qint64 sourceLine, const TraceLine& root);
 
     QTabWidget* pages = nullptr;
     QTabWidget* lotPages = nullptr;
@@ -147,6 +149,10 @@ private:
     TdmUpdata& dm_;
     LotTrace trace_;
     TTraceTreeData data_;
+    // The received line a tree started at, with its source.
+    qint64 receiptRoot_ = 0;
+    QString receiptKind_;
+    qint64 receiptSource_ = 0;
 };
 
 class TfrmOmQrySubItem : public ui::PageHolder, public MaterialTreeEntry {

@@ -213,6 +213,11 @@ TEST_F(TraceForms, ReceivedLineHandedOverAndOrderDeliveriesSearched)
     EXPECT_TRUE(form.tabs()->isTabVisible(0));
     ASSERT_EQ(form.list->rowCount(), 1);
     EXPECT_EQ(form.list->valueOfRow(0, QStringLiteral("ORDER_CODE")).toString().trimmed(), QStringLiteral("SO-700"));
+    // A sold-goods trace after the handed-over one walks from the order line again.
+    form.list->grid()->setCurrentSourceRow(0);
+    ASSERT_TRUE(form.BitBtn2Click());
+    const QModelIndex order = form.tree->treeModel()->index(0, 0);
+    EXPECT_EQ(Texts(*form.tree, order), QStringList{QStringLiteral("P-1__电机")});
     form.ShowOrderDeliveries(QStringLiteral("SO-700"), QDate(2024, 6, 1));
     EXPECT_EQ(form.list->rowCount(), 0) << "outside the dates";
 }
