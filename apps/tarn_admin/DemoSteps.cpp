@@ -92,6 +92,8 @@
 #include "DemoMaintenanceRecords.h"
 #include "DemoQualityRecords.h"
 #include "DemoPatrolChecks.h"
+#include "DemoDossiers.h"
+#include "DemoSoldUnitTrace.h"
 #include "DemoPayables.h"
 #include "DemoStatements.h"
 #include "DemoReceivables.h"
@@ -201,11 +203,13 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoShopFloor(conn); // after the completion step: a month of closed tickets and records of several workers
     AddDemoWorkshopReturn(conn); // after the work orders, the stock steps and the chart's roles: returns of closed orders
     AddDemoCostEstimates(conn); // after the month-end costs and every receipt and issue: estimates from the deepest level up
+    AddDemoDossiers(conn); // after the work orders and the barcode step: dossiers in every state, repairs and visits
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
     AddDemoReceivableOrders(conn); // after the receivables: the sales orders their deliveries name
     AddDemoQualityReports(conn); // after the orders, work orders and tickets: three months of inspections and inspected reports
+    AddDemoSoldUnitTrace(conn); // after the trace step: its delivery scanned and its purchased lots inspected
     AddDemoKpis(conn); // after every step of business: fourteen months of its history, every KPI computed
 }
 

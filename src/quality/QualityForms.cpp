@@ -19,6 +19,9 @@
 #include "quality/inspectionqry/TfrmQlt_CheckQry.h"
 #include "quality/monitors/TfrmQINPOCTRL.h"
 #include "quality/reports/QualityReportForms.h"
+#include "quality/dossiers/DossierForms.h"
+#include "quality/traces/SerialForms.h"
+#include "quality/traces/TraceForms.h"
 
 namespace tarn::quality {
 
@@ -79,6 +82,11 @@ void RegisterForms(FormRegistry& registry)
     RegisterMonitorForms(registry);
     RegisterCheckQueryForms(registry);
     RegisterReportForms(registry);
+    // Product dossiers, their inspection and archiving, repairs and customer visits.
+    RegisterDossierForms(registry);
+    // The lot and serial traces.
+    RegisterTraceForms(registry);
+    RegisterSerialForms(registry);
 }
 
 } // namespace tarn::quality

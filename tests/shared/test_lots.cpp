@@ -92,16 +92,20 @@ TEST_F(Lots, StockLinesHoldWhatItemsHold)
         return names;
     };
     const QStringList before = indexes();
-    EXPECT_EQ(before.size(), 7);
+    EXPECT_EQ(before.size(), 8);
     // The latest step that builds the line table anew runs again (its header columns and index
     // taken away first, as before it): rows, indexes and the widths stay.
     for (const char* column : {"Request_Dept", "SC_INV_ITEM_CODE", "SC_INV_ITEM_NAME"})
         c().exec(QStringLiteral("ALTER TABLE inv_material_transactions_main DROP COLUMN %1").arg(QString::fromLatin1(column)));
     c().exec(QStringLiteral("DROP INDEX IX_inv_mtm_source_kind"));
+    // The index a later step puts on the rebuilt table is that step's own.
+    c().exec(QStringLiteral("DROP INDEX IX_inv_mtd_test"));
+    QStringList kept = before;
+    kept.removeAll(QStringLiteral("ix_inv_mtd_test"));
     c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 11"));
     c().columnFacts().clear();
     EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
-    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(indexes(), kept);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_Detail")).toInt(), 2);
     EXPECT_DOUBLE_EQ(lotOpen(lot), 8);
     db::Query q = stored();

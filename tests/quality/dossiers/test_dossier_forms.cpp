@@ -1,0 +1,230 @@
+// The dossier forms driven offscreen on both databases: the work-order list with its dossiers
+// and components, a dossier created, refused and submitted in its entry window that will not
+// close before, inspection and archiving with their refusals and a return shown in red, and the
+// repair and visit entry windows.
+#include "DossierFixture.h"
+#include "KitFixture.h"
+#include "platform/ui/DataSetModel.h"
+#include "platform/ui/FilterBar.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/PagedQueryModel.h"
+#include "quality/QualityForms.h"
+#include "quality/dossiers/DossierForms.h"
+#include "shared/FormRegistry.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tarn;
+using namespace tarn::quality;
+
+namespace {
+
+class DossierForms : public test::DossierTest {
+protected:
+    void SetUp() override
+    {
+        DossierTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterForms(registry);
+        shell = std::make_unique<test::FakeShell>(*dm, registry);
+        dm->SetShell(shell.get());
+    }
+    void TearDown() override
+    {
+        if (dm)
+            dm->SetShell(nullptr);
+        shell.reset();
+        DossierTest::TearDown();
+    }
+    QStringList shown()
+    {
+        const QStringList t = op.texts();
+        op.clear();
+        return t;
+    }
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FormRegistry registry;
+    std::unique_ptr<test::FakeShell> shell;
+};
+
+TEST_F(DossierForms, RegisteredByMenuCode)
+{
+    for (const char* code : {"PDTINDOC", "PDTFCHK", "PDTCCHK", "PDTPPINFO", "PDTVTINFO"})
+        EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
+}
+
+TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTINDOC form(*dm);
+    form.show();
+    form.filterBar()->setText(QStringLiteral("WO-"));
+    ASSERT_TRUE(form.runQuery());
+    ASSERT_EQ(form.rowCount(), 2) << "WO-12 is not in manufacturing";
+    const int row = form.rowOfKey(10);
+    ASSERT_GE(row, 0);
+    form.grid()->setCurrentSourceRow(row);
+    QPointer<QWidget> opened = form.btnNewClick();
+    ASSERT_TRUE(opened);
+    auto* input = qobject_cast<TfrmPDTINDOCInput*>(opened.data());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->data().lines().rowCount(), 2);
+    // Not closed before it is submitted or deleted.
+    input->close();
+    Settle();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(input->isVisible());
+    op.clear();
+    EXPECT_FALSE(input->BitBtn1Click());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG05"))});
+    const int id = input->dossierId();
+    // The serial typed into the header: the window submits the dossier and closes.
+    auto* serial = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN")));
+    ASSERT_NE(serial, nullptr);
+    ASSERT_FALSE(serial->isReadOnly());
+    serial->setFocus();
+    QTest::keyClicks(serial, QStringLiteral("SN-F1"));
+    EXPECT_TRUE(input->BitBtn1Click());
+    Settle();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(state(id), QStringLiteral("2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("SN-F1"));
+    // The list shows the new count; a submitted dossier is not edited.
+    form.grid()->setCurrentSourceRow(form.rowOfKey(10));
+    EXPECT_EQ(form.valueOfRow(form.rowOfKey(10), QStringLiteral("SNcnt")).toInt(), 1);
+    ASSERT_EQ(form.detailModel()->rowCount(), 1);
+    form.detailGrid()->setCurrentSourceRow(0);
+    EXPECT_EQ(form.subDetailModel()->rowCount(), 2);
+    op.clear();
+    EXPECT_EQ(form.btnEditClick(), nullptr);
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG04"))});
+}
+
+TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTINDOC form(*dm);
+    form.show();
+    form.filterBar()->setText(QStringLiteral("WO-11"));
+    ASSERT_TRUE(form.runQuery());
+    ASSERT_EQ(form.rowCount(), 1);
+    form.grid()->setCurrentSourceRow(0);
+    QPointer<QWidget> opened = form.btnNewClick();
+    auto* input = qobject_cast<TfrmPDTINDOCInput*>(opened.data());
+    ASSERT_NE(input, nullptr);
+    const int id = input->dossierId();
+    QToolButton* submit = nullptr;
+    for (QToolButton* b : input->findChildren<QToolButton*>())
+        if (b->text() == QStringLiteral("提交") && b->isVisible())
+            submit = b;
+    ASSERT_NE(submit, nullptr);
+    ASSERT_TRUE(submit->isEnabled());
+    // Typed as an operator does, without leaving the box, then "提交" clicked.
+    auto* serial = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN")));
+    ASSERT_NE(serial, nullptr);
+    QTest::keyClicks(serial, QStringLiteral("SN-F2"));
+    auto* body = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtBodyCode")));
+    ASSERT_NE(body, nullptr);
+    QTest::keyClicks(body, QStringLiteral("B-7"));
+    op.clear();
+    QTest::mouseClick(submit, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_FALSE(opened) << "submitted, the window closes";
+    EXPECT_EQ(state(id), QStringLiteral("2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("SN-F2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtBodyCode FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("B-7"));
+}
+
+TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
+{
+    TARN_REQUIRE_DB();
+    DossierService s(*dm);
+    const int id = dossierIn(s, QStringLiteral("2"));
+    {
+        TfrmPDTFCHK check(*dm);
+        check.show();
+        ASSERT_EQ(check.rowCount(), 1);
+        check.grid()->setCurrentSourceRow(0);
+        check.edtCheckInfo->clear();
+        op.clear();
+        EXPECT_FALSE(check.BitBtn1Click());
+        EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTFCHK"), QStringLiteral("MSG02"))});
+        check.edtCheckInfo->setText(QStringLiteral("合格"));
+        EXPECT_TRUE(check.BitBtn1Click());
+        EXPECT_EQ(check.rowCount(), 0);
+    }
+    TfrmPDTCCHK archive(*dm);
+    archive.show();
+    EXPECT_EQ(archive.BitBtn1->text(), QStringLiteral("存档"));
+    ASSERT_EQ(archive.rowCount(), 1);
+    archive.grid()->setCurrentSourceRow(0);
+    archive.edtCheckInfo->setText(QStringLiteral("铭牌缺失"));
+    EXPECT_TRUE(archive.BitBtn2Click());
+    EXPECT_EQ(state(id), QStringLiteral("6"));
+
+    TfrmPDTINDOC form(*dm);
+    form.show();
+    form.filterBar()->setText(QStringLiteral("WO-10"));
+    ASSERT_TRUE(form.runQuery());
+    form.grid()->setCurrentSourceRow(0);
+    ASSERT_EQ(form.detailModel()->rowCount(), 1);
+    const QAbstractItemModel& m = *form.detailModel();
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // From the trace forms: the same list without its buttons.
+    TfrmPDTINDOC view(*dm);
+    view.ShowWorkOrderDossiers(QStringLiteral("WO-10"));
+    EXPECT_EQ(view.rowCount(), 1);
+    EXPECT_FALSE(view.btnNew->isEnabled());
+    EXPECT_FALSE(view.btnEdit->isEnabled());
+}
+
+TEST_F(DossierForms, RepairAndVisitWindowsCloseOnlyWhenSavedOrCancelled)
+{
+    TARN_REQUIRE_DB();
+    DossierService s(*dm);
+    dossierIn(s, QStringLiteral("5"));
+    TfrmPDTPPINFO repairs(*dm);
+    repairs.show();
+    ASSERT_EQ(repairs.rowCount(), 1) << "archived dossiers are found";
+    repairs.grid()->setCurrentSourceRow(0);
+    QPointer<TfrmPDTPPINFO_Input> input = repairs.btnNewClick();
+    ASSERT_TRUE(input);
+    input->close();
+    Settle();
+    ASSERT_TRUE(input);
+    input->record().setValue(0, QStringLiteral("TroubleInfo"), QStringLiteral("异响"));
+    op.answerConfirm(true);
+    EXPECT_TRUE(input->BitBtn1Click());
+    Settle();
+    EXPECT_FALSE(input);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtRepairRec WHERE TroubleInfo = '异响'")), 1);
+
+    TfrmPDTVTINFO visits(*dm);
+    visits.show();
+    op.clear();
+    EXPECT_EQ(visits.btnNewClick(), nullptr);
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTFCHK"), QStringLiteral("MSG08"))});
+    emit visits.filterBar()->queryRequested();
+    QPointer<TfrmPDTVTINFO_Input> visit = visits.btnNewClick();
+    ASSERT_TRUE(visit);
+    op.clear();
+    EXPECT_FALSE(visit->BitBtn1Click());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTVTINFO_Input"), QStringLiteral("MSG01"))});
+    op.answerConfirm(true);
+    EXPECT_TRUE(visit->BitBtn2Click());
+    Settle();
+    EXPECT_FALSE(visit);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtCostomVisitRec")), 0);
+}
+
+} // namespace
