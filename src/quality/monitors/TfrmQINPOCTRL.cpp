@@ -28,7 +28,7 @@ QString T(const char* text)
     return QString::fromUtf8(text);
 }
 
-QList<GridColumn> ReadingColumns()
+QList<GridColumn> MonitorReadingColumns()
 {
     QList<GridColumn> columns{GridColumn::text(QStringLiteral("PdtNo"), T("序号")), GridColumn::text(QStringLiteral("CODE"), T("编码")),
                               GridColumn::text(QStringLiteral("NAME"), T("名称")),
@@ -161,7 +161,7 @@ TIncomingMonitor::TIncomingMonitor(TdmUpdata& dm, MonitorVariant variant, QWidge
         onTitleClick(grid(), columns, [this](const QString& field) { titleClick(field); });
     filterBar()->setTextCaption(T("项目编码："));
 
-    gridReadings = addQueryPage(QStringLiteral("gridReadings"), T("检验信息"), ReadingColumns(), ReadingsOfInspection(),
+    gridReadings = addQueryPage(QStringLiteral("gridReadings"), T("检验信息"), MonitorReadingColumns(), ReadingsOfInspection(),
                                 QStringLiteral("id"), {QStringLiteral("ID")});
     gridSource = addQueryPage(QStringLiteral("gridSource"), variant_.sourceCaption(), SourceColumns(variant_.kind),
                               SourceOfInspection(variant_.kind), QStringLiteral("ID"), {QStringLiteral("SOURCE_LINE_ID")});
