@@ -14,6 +14,7 @@
 #include "DemoBarcodes.h"
 #include "DemoCompletion.h"
 #include "DemoPieceRate.h"
+#include "DemoPlannedCosts.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -201,6 +202,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
+    AddDemoPlannedCosts(conn); // after the product BOMs, routings and estimates: routing prices, last year's receipts, standard costs
 }
 
 } // namespace tarn
