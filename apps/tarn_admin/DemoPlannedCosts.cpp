@@ -73,7 +73,43 @@ void AddDemoPlannedCosts(db::Connection& conn)
             }
             ++doc;
         }
+        // A quarter of a work order's lot delivered on a sales order of its own, with the lot's
+        // unit costs: the sales margin and the order's cost composition have figures.
+        db::Query lot = conn.query(QStringLiteral(
+            "SELECT d.id, d.ITEM_ID, i.CODE, d.Trans_QUANTITY FROM inv_material_transactions_Detail d "
+            "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID JOIN inv_items i ON i.ID = d.ITEM_ID "
+            "WHERE m.Transaction_type = 'I' AND m.OPERATE_TYPE = 'WIP' AND d.Trans_QUANTITY > 0 "
+            "AND i.ITEM_SOURCE_TYPE = 'WIP' AND EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = d.SOURCE_LINE_ID "
+            "AND s.dept_id > 0) ORDER BY d.id LIMIT 1"));
+        if (lot.next()) {
+            const int order = NextPlannedKey(conn, QStringLiteral("OM_So_Headers"));
+            const int orderLine = NextPlannedKey(conn, QStringLiteral("OM_So_Lines"));
+            const double quantity = lot.number(QStringLiteral("Trans_QUANTITY")) / 4;
+            const QVariant customer = conn.scalar(QStringLiteral("SELECT MIN(CUSTOMER_CODE) FROM OM_So_Headers"));
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, SalesAgentName, DATE_ORDERED, "
+                                     "CURRENT_STATE, CREATION_DATE) VALUES (?, ?, ?, ?, ?, '4', ?)"),
+                      {order, QStringLiteral("SO%1-PC1").arg(days.digits(-3)), customer, QStringLiteral("李四"),
+                       days.at(-3, 9), days.at(-3, 9)});
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY, "
+                                     "SHIPPED_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, CREATION_DATE) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, 113, 100, ?)"),
+                      {orderLine, order, lot.integer(QStringLiteral("ITEM_ID")), lot.text(QStringLiteral("CODE")), quantity,
+                       quantity, days.at(-3, 9)});
+            conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, Transaction_type, OPERATE_TYPE, "
+                                     "OPERATE_DOC_NAME, CUR_STATE, nextDocCreateed, SOURCE_HEADER_ID, DOC_CREATED_DATE, "
+                                     "CREATION_DATE, CREATED_BY) VALUES (?, 'PCR-SO1', 'O', 'SO', ?, '5', 'Y', ?, ?, ?, 1)"),
+                      {doc, QStringLiteral("销售出库"), order, days.at(-2, 15), days.at(-2, 15)});
+            conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, "
+                                     "Trans_QUANTITY, SOURCE_LINE_ID, intransLineID, Price_Of_Unit_INV_Notax, ManPrice_Unit, "
+                                     "MakePrice_Unit, Depreciation_Unit, transport_Unit, CREATION_DATE) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, 62, 9, 4, 2.5, 1.5, ?)"),
+                      {line++, doc, lot.integer(QStringLiteral("ITEM_ID")), lot.text(QStringLiteral("CODE")), quantity,
+                       orderLine, lot.integer(QStringLiteral("id")), days.at(-2, 15)});
+            ++doc;
+        }
         const std::pair<const char*, const char*> keys[] = {{"BOM_PDT_items_Technics", "id"},
+                                                            {"OM_So_Headers", "ID"},
+                                                            {"OM_So_Lines", "id"},
                                                             {"inv_material_transactions_main", "ID"},
                                                             {"inv_material_transactions_Detail", "id"}};
         ReserveDemoKeys(conn, keys);

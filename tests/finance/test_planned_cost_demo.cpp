@@ -56,6 +56,18 @@ TEST_F(PlannedCostDemo, StandardCostsRowsAndAPlannedRunOverTheProducts)
     db::DataSet gains;
     gains.load(c(), finance::CostQueries::SalesProfitSelect(), finance::CostQueries::SalesProfitValues(QString(), from, to));
     EXPECT_GT(gains.rowCount(), 0);
+    // The delivered lot of a work order: its share and the order's components.
+    const int delivered = count(QStringLiteral("SELECT d.id FROM inv_material_transactions_Detail d "
+                                               "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                                               "WHERE m.INV_DOC_CODE = 'PCR-SO1'"));
+    ASSERT_GT(delivered, 0);
+    const finance::CostQueries::Producer p = finance::CostQueries::ProducerOf(c(), delivered, 0.25);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.kind, QStringLiteral("WIP"));
+    db::DataSet parts;
+    parts.load(c(), finance::CostQueries::ComponentsSelect(false),
+               finance::CostQueries::ComponentsValues(p.source, p.attributable));
+    EXPECT_GT(parts.rowCount(), 0);
     db::DataSet items;
     items.load(c(), finance::CostQueries::ItemCostSelect(), finance::CostQueries::ItemCostValues(QString(), from, to));
     EXPECT_GT(items.rowCount(), 0);

@@ -1,6 +1,7 @@
 #include "finance/costs/CostQueryForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/os/Clock.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
@@ -117,7 +118,7 @@ TfrmCostItemQry::TfrmCostItemQry(TdmUpdata& dm, QWidget* parent) : ui::ListForm(
 {
     setObjectName(QString::fromLatin1(ClassName).mid(1));
     setWindowTitle(QStringLiteral("物料成本查询"));
-    lastYear_ = QDate::currentDate().year() - 1;
+    lastYear_ = os::now().date().year() - 1; // the local clock's, as the standards are yearly
     filterBar()->hide();
     grid()->setObjectName(QStringLiteral("Grid1"));
     QList<ui::GridColumn> columns{ui::GridColumn::text(QStringLiteral("CODE"), QStringLiteral("物料编码")),
