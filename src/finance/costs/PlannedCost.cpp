@@ -6,8 +6,11 @@
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
 #include <QMap>
+#include <QStringList>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tarn::finance {
 
@@ -39,6 +42,47 @@ PriceSet GroupedPrices(db::Connection& conn, const QString& price, const QString
     return set;
 }
 
+// The three price sets of a planned-cost run in one pass over the stock-in lines: purchase
+// prices of [from, to), subcontract receipt prices of (from, to), receipt prices of any date.
+struct RunPrices {
+    PriceSet purchase, subcontract, receipt;
+};
+
+RunPrices ReadRunPrices(db::Connection& conn, const QDateTime& from, const QDateTime& to)
+{
+    const QString purchase = QStringLiteral("m.OPERATE_TYPE IN ('PO', 'OTHER') AND %1 > 0 AND m.DOC_CREATED_DATE >= ? "
+                                            "AND m.DOC_CREATED_DATE < ?")
+                                 .arg(LinePrice);
+    const QString inside = QStringLiteral("m.DOC_CREATED_DATE > ? AND m.DOC_CREATED_DATE < ?");
+    const QString receipt = QStringLiteral("(CASE WHEN d.Price_Of_Unit_FIN > 0 THEN d.Price_Of_Unit_FIN ELSE d.Price_of_Unit END)");
+    const QString sc = QStringLiteral("d.Price_Of_Unit_FIN_Notax");
+    const QString sql = QStringLiteral(
+        "SELECT d.ITEM_ID, SUM(CASE WHEN %1 THEN d.Trans_QUANTITY * %2 END), SUM(CASE WHEN %1 THEN d.Trans_QUANTITY END), "
+        "MAX(CASE WHEN %1 THEN %2 END), SUM(CASE WHEN %3 THEN d.Trans_QUANTITY * %4 END), "
+        "SUM(CASE WHEN %3 THEN d.Trans_QUANTITY END), MAX(CASE WHEN %3 THEN %4 END), SUM(d.Trans_QUANTITY * %5), "
+        "SUM(d.Trans_QUANTITY), MAX(%5) %6 GROUP BY d.ITEM_ID");
+    // Each window's placeholders appear three times.
+    db::Query q = conn.query(sql.arg(purchase, LinePrice, inside, sc, receipt, StockIn),
+                             {from, to, from, to, from, to, from, to, from, to, from, to});
+    RunPrices out;
+    const auto take = [&q](PriceSet& set, int item, int at) {
+        if (q.value(at + 1).isNull())
+            return;
+        const double qty = q.value(at + 1).toDouble();
+        PriceSet::Price p;
+        p.average = qty > 0 ? q.value(at).toDouble() / qty : 0;
+        p.highest = q.value(at + 2).toDouble();
+        set.items.insert(item, p);
+    };
+    while (q.next()) {
+        const int item = q.value(0).toInt();
+        take(out.purchase, item, 1);
+        take(out.subcontract, item, 4);
+        take(out.receipt, item, 7);
+    }
+    return out;
+}
+
 bool IsPurchased(const QString& sourceType)
 {
     const QString t = sourceType.trimmed().toUpper();
@@ -64,6 +108,8 @@ struct Item {
     int bomId = 0;
     double total = 0, material = 0, person = 0, other = 0, sell = 0;
     bool hadTotal = false;  // INV_PRICE_UNIT <> 0 before the run
+    double stored[5] = {};  // as read: total, material, labour, other, quotation
+    bool storedWhole = false; // none of them empty
     bool costed = false;    // written by this run
 };
 
@@ -308,6 +354,12 @@ PlannedCostRun::Result PlannedCostRun::Run(const Options& options, const Progres
             i.person = q.number(QStringLiteral("INV_PRICE_UNIT_PERSON"));
             i.other = q.number(QStringLiteral("INV_PRICE_UNIT_OTHER"));
             i.sell = q.number(QStringLiteral("SellPrice"));
+            i.storedWhole = true;
+            for (const char* c : {"INV_PRICE_UNIT", "INV_PRICE_UNIT_MATERIAL", "INV_PRICE_UNIT_PERSON",
+                                  "INV_PRICE_UNIT_OTHER", "SellPrice"})
+                i.storedWhole = i.storedWhole && !q.value(QLatin1String(c)).isNull();
+            const double stored[5] = {i.total, i.material, i.person, i.other, i.sell};
+            std::copy(std::begin(stored), std::end(stored), std::begin(i.stored));
             // The reset every run starts from.
             if (i.hadTotal) {
                 i.total = 0;
@@ -321,7 +373,8 @@ PlannedCostRun::Result PlannedCostRun::Run(const Options& options, const Progres
         return result;
 
     // Purchased items from the window's purchase prices.
-    const PriceSet purchase = PurchasePrices(conn_, from, to);
+    RunPrices prices = ReadRunPrices(conn_, from, to);
+    const PriceSet& purchase = prices.purchase;
     for (auto it = items.begin(); it != items.end(); ++it) {
         if (!IsPurchased(it->type))
             continue;
@@ -383,10 +436,8 @@ PlannedCostRun::Result PlannedCostRun::Run(const Options& options, const Progres
                                   q.number(QStringLiteral("sell"))});
     }
     // Subcontract receipt prices strictly inside the window; receipt prices of any date.
-    roll.scPrices = GroupedPrices(conn_, QStringLiteral("d.Price_Of_Unit_FIN_Notax"),
-                                  QStringLiteral("AND m.DOC_CREATED_DATE > ? AND m.DOC_CREATED_DATE < ?"), {from, to});
-    roll.receiptPrices = GroupedPrices(
-        conn_, QStringLiteral("(CASE WHEN d.Price_Of_Unit_FIN > 0 THEN d.Price_Of_Unit_FIN ELSE d.Price_of_Unit END)"), {}, {});
+    roll.scPrices = std::move(prices.subcontract);
+    roll.receiptPrices = std::move(prices.receipt);
     if (!goOn(3))
         return result;
     roll.Walk(start);
@@ -402,18 +453,28 @@ PlannedCostRun::Result PlannedCostRun::Run(const Options& options, const Progres
         conn_.exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET rec_state = 'Y' WHERE INV_ITEM_ID IN "
                                   "(SELECT ID FROM inv_items WHERE ITEM_SOURCE_TYPE = 'PO' OR ITEM_SOURCE_TYPE IS NULL "
                                   "OR TRIM(ITEM_SOURCE_TYPE) = '')"));
+        QVariantList done;
         for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
             if (it->costed) {
-                conn_.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT_MATERIAL = ?, INV_PRICE_UNIT_PERSON = ?, "
-                                          "INV_PRICE_UNIT_OTHER = ?, INV_PRICE_UNIT = ?, SellPrice = ? WHERE ID = ?"),
-                           {it->material, it->person, it->other, it->total, it->sell, it.key()});
+                const double now[5] = {it->total, it->material, it->person, it->other, it->sell};
+                // A row that already holds these figures is not written again.
+                if (!it->storedWhole || !std::equal(std::begin(now), std::end(now), std::begin(it->stored)))
+                    conn_.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT_MATERIAL = ?, INV_PRICE_UNIT_PERSON = ?, "
+                                              "INV_PRICE_UNIT_OTHER = ?, INV_PRICE_UNIT = ?, SellPrice = ? WHERE ID = ?"),
+                               {it->material, it->person, it->other, it->total, it->sell, it.key()});
                 if (IsMadeOrSubcontracted(it->type))
-                    conn_.exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET rec_state = 'Y' WHERE INV_ITEM_ID = ?"),
-                               {it.key()});
+                    done << it.key();
             } else if (it->hadTotal) {
                 conn_.exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT = 0, INV_PRICE_UNIT_MATERIAL = 0 WHERE ID = ?"),
                            {it.key()});
             }
+        }
+        // The costed items' nodes are done, 500 items a statement.
+        for (qsizetype at = 0; at < done.size(); at += 500) {
+            const QVariantList chunk = done.mid(at, 500);
+            conn_.exec(QStringLiteral("UPDATE BOM_BILL_OF_MATERIALS_PDT SET rec_state = 'Y' WHERE INV_ITEM_ID IN (%1)")
+                           .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                       chunk);
         }
         if (!goOn(4)) {
             tx.rollback();
