@@ -14,6 +14,7 @@
 #include "DemoBarcodes.h"
 #include "DemoCompletion.h"
 #include "DemoPieceRate.h"
+#include "DemoPlannedCosts.h"
 #include "DemoFlowLine.h"
 #include "DemoFlows.h"
 #include "DemoFollowUp.h"
@@ -210,6 +211,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoReceivableOrders(conn); // after the receivables: the sales orders their deliveries name
     AddDemoQualityReports(conn); // after the orders, work orders and tickets: three months of inspections and inspected reports
     AddDemoSoldUnitTrace(conn); // after the trace step: its delivery scanned and its purchased lots inspected
+    AddDemoPlannedCosts(conn); // after the product BOMs, routings and estimates: routing prices, last year's receipts, standard costs
     AddDemoKpis(conn); // after every step of business: fourteen months of its history, every KPI computed
 }
 

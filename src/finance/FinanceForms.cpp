@@ -1,6 +1,8 @@
 #include "finance/FinanceForms.h"
 #include "finance/accounts/Tfrmtv_fs_finaceNew.h"
+#include "finance/costs/CostQueryForms.h"
 #include "finance/costs/TCostEstimateForm.h"
+#include "finance/costs/TfrmInvPdtItemPrice.h"
 #include "finance/costs/TFrmCostShare.h"
 #include "finance/costs/Tfrm_FCOPOBAS.h"
 #include "finance/costs/Tfrm_FCOWIPBAS.h"
@@ -91,6 +93,18 @@ void RegisterForms(FormRegistry& registry)
     registry.Register(QString::fromLatin1(Tfrm_KpiValue::MenuCode),
                       FormOf(QString::fromLatin1(Tfrm_KpiValue::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_KpiValue(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmInvPdtItemPrice::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmInvPdtItemPrice::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmInvPdtItemPrice(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmCostItemQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmCostItemQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmCostItemQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmCostOmQry::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmCostOmQry::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmCostOmQry(dm, parent); }));
+    registry.Register(QString::fromLatin1(TfrmSoItemCost::MenuCode),
+                      FormOf(QString::fromLatin1(TfrmSoItemCost::ClassName),
+                             [](TdmUpdata& dm, QWidget* parent) { return new TfrmSoItemCost(dm, parent); }));
 }
 
 } // namespace tarn::finance
