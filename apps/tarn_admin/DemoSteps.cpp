@@ -34,6 +34,7 @@
 #include "DemoOtherStock.h"
 #include "DemoStockCounts.h"
 #include "DemoTraces.h"
+#include "DemoStockPeriod.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -201,6 +202,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoPieceRate(conn); // after the completion step: a repair order and a month of priced completion records
     AddDemoOffcuts(conn); // after the completion and receipt steps: offcuts named by items, completed orders' offcut weights and by-products
     AddDemoTraces(conn); // after the work orders and the orders: a purchased lot traced into a delivered product, aged surplus
+    AddDemoStockPeriod(conn); // after the stock steps: a month of documents of every source, customer-supplied stock, short items
 }
 
 } // namespace tarn
