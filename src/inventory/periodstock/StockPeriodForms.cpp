@@ -1,6 +1,7 @@
 #include "inventory/periodstock/StockPeriodForms.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
