@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
+#include <cmath>
 
 namespace tarn {
 
@@ -163,10 +164,13 @@ void AddDemoStockPeriod(db::Connection& conn)
 
     // Two purchased items below their safety stock, one of them with need already arranged.
     c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET MrpAffirmQty = 40 WHERE CODE = ?"), {steelLoc});
-    for (const auto& [item, shortBy] : {std::pair{steel, 120}, std::pair{part, 35}})
-        c.exec(QStringLiteral("UPDATE inv_items SET MRP_MIN_STOCK_NUM = ? + (SELECT COALESCE(SUM(current_Number), 0) - "
-                              "COALESCE(SUM(MrpAffirmQty), 0) FROM inv_warehouse_LOCATION WHERE ITEM_ID = ?) WHERE ID = ?"),
-               {shortBy, item, item});
+    for (const auto& [item, shortBy] : {std::pair{steel, 120}, std::pair{part, 35}}) {
+        const double free = c.scalar(QStringLiteral("SELECT COALESCE(SUM(current_Number), 0) - COALESCE(SUM(MrpAffirmQty), 0) "
+                                                    "FROM inv_warehouse_LOCATION WHERE ITEM_ID = ?"),
+                                     {item})
+                                .toDouble();
+        c.exec(QStringLiteral("UPDATE inv_items SET MRP_MIN_STOCK_NUM = ? WHERE ID = ?"), {std::ceil(free) + shortBy, item});
+    }
     tx.commit();
 }
 

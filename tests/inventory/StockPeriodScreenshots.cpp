@@ -33,6 +33,12 @@ int main(int argc, char** argv)
         form.resize(1280, 720);
         form.show();
         form.BitBtn1Click();
+        // The first order with receipts, its first receipt and its lines.
+        for (int row = 0; row < form.rowCount(); ++row) {
+            form.grid()->setCurrentSourceRow(form.grid()->sourceRow(row));
+            if (form.detailGrid()->model()->rowCount() > 0)
+                break;
+        }
         if (form.detailGrid()->model()->rowCount() > 0)
             form.detailGrid()->setCurrentSourceRow(0);
         ok = SavePicture(form, out, QStringLiteral("stock_doc_list.png")) && ok;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -168,6 +169,12 @@ TStockDocListForm::TStockDocListForm(TdmUpdata& dm, char direction, QWidget* par
     }
     connect(PageControl1, &QTabBar::currentChanged, this, [this](int index) { PageControl1Change(index); });
     PageControl1Change(0);
+    // The sources, their documents and a document's lines share the height.
+    if (auto* split = qobject_cast<QSplitter*>(subDetailGrid()->parentWidget())) {
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 1);
+        split->setStretchFactor(2, 1);
+    }
 }
 
 DocSource TStockDocListForm::currentSource() const
