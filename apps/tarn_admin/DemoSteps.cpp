@@ -37,6 +37,7 @@
 #include "DemoStockCounts.h"
 #include "DemoTraces.h"
 #include "DemoQualityReports.h"
+#include "DemoStockPeriod.h"
 #include "DemoPersonnel.h"
 #include "DemoPrices.h"
 #include "DemoProcesses.h"
@@ -212,6 +213,7 @@ void AddDemoCompany(db::Connection& conn)
     AddDemoQualityReports(conn); // after the orders, work orders and tickets: three months of inspections and inspected reports
     AddDemoSoldUnitTrace(conn); // after the trace step: its delivery scanned and its purchased lots inspected
     AddDemoPlannedCosts(conn); // after the product BOMs, routings and estimates: routing prices, last year's receipts, standard costs
+    AddDemoStockPeriod(conn); // after the stock steps: a month of documents of every source, customer-supplied stock, short items
     AddDemoKpis(conn); // after every step of business: fourteen months of its history, every KPI computed
 }
 

@@ -14,6 +14,8 @@
 #include "inventory/indirect/IndForms.h"
 #include "inventory/indirect/IndNames.h"
 #include "inventory/wipreturn/TfrmInvWipSubItemBK_in.h"
+#include "inventory/doclists/TfrmInvPrtDoc.h"
+#include "inventory/periodstock/StockPeriodForms.h"
 #include "shared/FormRegistry.h"
 
 namespace tarn::inventory {
@@ -53,6 +55,8 @@ void RegisterForms(FormRegistry& registry)
                       FormOf(QString::fromLatin1(Tfrm_INVREMIO::ClassName),
                              [](TdmUpdata& dm, QWidget* parent) { return new Tfrm_INVREMIO(dm, parent); }));
     RegisterTraceForms(registry);
+    RegisterDocListForms(registry);
+    RegisterPeriodStockForms(registry);
 }
 
 void RegisterTraceForms(FormRegistry& registry)

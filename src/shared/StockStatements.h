@@ -38,4 +38,20 @@ inline QString IsStockIn(const QString& docColumn)
         .arg(docColumn);
 }
 
+// Stock documents of an order of one kind ('?' = header, transaction type, operate type).
+inline QString StockDocsOfOrder()
+{
+    return QStringLiteral("SELECT ID, INV_DOC_CODE, DOC_CREATED_DATE, OPERATE_DOC_CODE, OPERATE_TYPE, VENDOR_CODE, vendor_name, "
+                          "COMMENT FROM inv_material_transactions_main WHERE SOURCE_HEADER_ID = ? AND Transaction_type = ? "
+                          "AND OPERATE_TYPE = ?");
+}
+
+// The lines of a stock document ('?' = the document).
+inline QString LinesOfStockDoc()
+{
+    return QStringLiteral("SELECT ID, ITEM_ID, ITEM_CODE, ITEM_NAME, Trans_QUANTITY, QTY_ACCEPT, UNIT_OF_ISSUE, Price_of_Unit, "
+                          "WAREHOUSE_AREA_LOCATION_CODE, locLotCode, SOURCE_LINE_ID, COMMENT "
+                          "FROM inv_material_transactions_Detail WHERE doc_ID = ?");
+}
+
 } // namespace tarn::stock

@@ -271,7 +271,8 @@ void TdmUpdata::FixLotAvailability(db::Connection& conn)
         "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
         "JOIN inv_warehouse_LOCATION l ON l.CODE = d.WAREHOUSE_AREA_LOCATION_CODE ");
     const QString open = QStringLiteral(" WHERE d.Qty_LotCanUse > 0");
-    // What the stock-out lines took from each lot, counting lines on locations holding their item.
+    // What the stock-out lines took from each lot, counting lines on locations holding their item;
+    // a lot issued beyond what it received is closed, never left with a negative rest.
     const QString used = QStringLiteral(
         "SELECT o.intransLineID AS lot, SUM(o.Trans_QUANTITY) AS qty FROM inv_material_transactions_Detail o "
         "JOIN inv_material_transactions_main om ON om.id = o.doc_ID AND om.Transaction_type = 'O' "
@@ -282,7 +283,7 @@ void TdmUpdata::FixLotAvailability(db::Connection& conn)
                              "FROM (SELECT d.id %1%2 AND l.ITEM_ID <> d.ITEM_ID) x "
                              "WHERE inv_material_transactions_Detail.id = x.id")
                   .arg(lots, open));
-    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = x.rest "
+    conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = CASE WHEN x.rest < 0 THEN 0 ELSE x.rest END "
                              "FROM (SELECT d.id, d.Qty_LotCanUse, COALESCE(d.Trans_QUANTITY, 0) - COALESCE(u.qty, 0) AS rest "
                              "%1 LEFT JOIN (%2) u ON u.lot = d.id%3 AND l.ITEM_ID = d.ITEM_ID) x "
                              "WHERE inv_material_transactions_Detail.id = x.id AND x.rest < x.Qty_LotCanUse")

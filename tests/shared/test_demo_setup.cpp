@@ -51,6 +51,7 @@ TEST_F(DemoSetup, CostsBetweenThePlacesAndDescribedTemplatesOnlyOnce)
                                QStringLiteral("Fn_zhongzhang.rmf/总账"), QStringLiteral("InvDoc_In.rmf/例外入库单"),
                                QStringLiteral("InvDoc_InCHKBLKOut.rmf/检验后报废单"),
                                QStringLiteral("InvDoc_InCHKReWork.rmf/检验后返工单"),
+                               QStringLiteral("InvDoc_Out.rmf/例外出库单"),
                                QStringLiteral("Inv_SC_LingLiaodan.rmf/外协领料单"), QStringLiteral("Inv_wip_LingLiaodan.rmf/生产领料单"),
                                QStringLiteral("MesDayWorkDoc.rmf/设备日加工计划"),
                                QStringLiteral("MesWorkDoc.rmf/派工单"),

@@ -307,18 +307,6 @@ QString BarcodesOfRecord()
     return Lit("SELECT ID, barCODE, CREATED_DATE FROM WIPLINES_FINISHED WHERE WipLine_OPOR_Detail_id = ?");
 }
 
-QString StockDocsOfOrder()
-{
-    return Lit("SELECT ID, INV_DOC_CODE, DOC_CREATED_DATE, OPERATE_DOC_CODE, VENDOR_CODE, vendor_name, COMMENT "
-               "FROM inv_material_transactions_main WHERE SOURCE_HEADER_ID = ? AND Transaction_type = ? AND OPERATE_TYPE = ?");
-}
-
-QString LinesOfStockDoc()
-{
-    return Lit("SELECT ID, ITEM_ID, ITEM_CODE, ITEM_NAME, Trans_QUANTITY, UNIT_OF_ISSUE, Price_of_Unit, "
-               "WAREHOUSE_AREA_LOCATION_CODE, COMMENT FROM inv_material_transactions_Detail WHERE doc_ID = ?");
-}
-
 QStringList SalesCustomers(db::Connection& conn)
 {
     return CodeNames(conn, Lit("SELECT a.CUSTOMER_CODE AS CODE, MAX(a.CUSTOMER_NAME) AS NAME FROM OM_So_Headers a "

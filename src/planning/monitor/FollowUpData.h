@@ -107,10 +107,6 @@ QString OperationsOfWorkOrder();
 QString TicketsOfOperation();
 QString RecordsOfTicket();
 QString BarcodesOfRecord();
-// Stock documents of an order of one kind ('?' = header, transaction type, operate type) and
-// the lines of a document ('?' = the document).
-QString StockDocsOfOrder();
-QString LinesOfStockDoc();
 
 // "code__name" of the customers with open lines of orders in state 4 or 5; of the customers
 // with returned lines; of the vendors of purchase orders in 5 to 7; of subcontract orders in 4 to 7.

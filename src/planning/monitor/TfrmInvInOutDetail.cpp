@@ -3,6 +3,7 @@
 #include "platform/ui/EditableGrid.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
+#include "shared/StockStatements.h"
 #include "shared/TdmUpdata.h"
 #include <QSplitter>
 #include <QTabWidget>
@@ -111,7 +112,7 @@ void TfrmInvInOutDetail::readDocs(int page)
 {
     if (!context().conn || !order_.isValid())
         return;
-    docs_[page]->setQuery(StockDocsOfOrder(),
+    docs_[page]->setQuery(stock::StockDocsOfOrder(),
                           {order_, QString::fromLatin1(Pages[page].type), QString::fromLatin1(Pages[page].operate)},
                           QStringLiteral("ID"), QStringLiteral("DOC_CREATED_DATE"));
     readLines(page);
@@ -124,7 +125,7 @@ void TfrmInvInOutDetail::readLines(int page)
         lines_->clear();
         return;
     }
-    lines_->setQuery(LinesOfStockDoc(), {docs_[page]->value(row, QStringLiteral("ID"))}, QStringLiteral("ID"));
+    lines_->setQuery(stock::LinesOfStockDoc(), {docs_[page]->value(row, QStringLiteral("ID"))}, QStringLiteral("ID"));
 }
 
 } // namespace tarn::planning
