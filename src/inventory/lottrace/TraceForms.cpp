@@ -670,42 +670,37 @@ void Tfrm_InvIn_Use::showWorkOrderPage()
     const bool hasLine = row >= 0 && row < lines.rowCount();
     const int lineId = hasLine ? lines.value(row, QStringLiteral("id")).toInt() : 0;
     const QString techCode = hasLine ? lines.value(row, QStringLiteral("TechCODE")).toString() : QString();
+    ui::GridView* grid = nullptr;
+    std::function<db::DataSet()> read;
     switch (wipPages->currentIndex()) {
-    case 1: {
-        db::DataSet rows;
+    case 1: // 工序首检
+        grid = gridTechFirst;
         if (wipId_ > 0 && hasLine)
-            guarded([&] { rows = data_.OperationFirstArticles(wipId_, techCode); });
-        setRows(gridTechFirst, std::move(rows));
-        showUnder(gridTechFirst);
+            read = [&] { return data_.OperationFirstArticles(wipId_, techCode); };
         break;
-    }
-    case 2: {
-        db::DataSet rows;
+    case 2: // 任务令首检
+        grid = gridWipFirst;
         if (wipId_ > 0)
-            guarded([&] { rows = data_.OrderFirstArticles(wipId_); });
-        setRows(gridWipFirst, std::move(rows));
-        showUnder(gridWipFirst);
+            read = [&] { return data_.OrderFirstArticles(wipId_); };
         break;
-    }
-    case 3: {
-        db::DataSet rows;
+    case 3: // 工序检验
+        grid = gridChecks;
         if (hasLine)
-            guarded([&] { rows = data_.Tickets(lineId, techCode); });
-        setRows(gridChecks, std::move(rows));
-        showUnder(gridChecks);
+            read = [&] { return data_.Tickets(lineId, techCode); };
         break;
-    }
-    case 4: {
-        db::DataSet rows;
+    case 4: // 具体产品的档案
+        grid = gridDossiers;
         if (wipId_ > 0)
-            guarded([&] { rows = data_.Dossiers(wipId_); });
-        setRows(gridDossiers, std::move(rows));
-        showUnder(gridDossiers);
+            read = [&] { return data_.Dossiers(wipId_); };
         break;
-    }
     default:
-        break;
+        return;
     }
+    db::DataSet rows;
+    if (read)
+        guarded([&] { rows = read(); });
+    setRows(grid, std::move(rows));
+    showUnder(grid);
 }
 
 void Tfrm_InvIn_Use::showUnder(ui::GridView* grid)
