@@ -48,6 +48,7 @@ int main(int argc, char** argv)
         inventory::TfrmInvItemLongTimeQry form(dm);
         form.resize(1280, 720);
         form.show();
+        form.BitBtn1Click(); // "查询" on the slow-moving summary it opens on
         ok = SavePicture(form, out, QStringLiteral("slow_stock.png")) && ok;
     }
     {
