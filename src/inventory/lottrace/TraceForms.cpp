@@ -7,6 +7,7 @@
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/Teardown.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
@@ -532,7 +533,13 @@ Tfrm_InvIn_Use::Tfrm_InvIn_Use(TdmUpdata& dm, QWidget* parent)
     showInspection();
 }
 
-Tfrm_InvIn_Use::~Tfrm_InvIn_Use() = default;
+Tfrm_InvIn_Use::~Tfrm_InvIn_Use()
+{
+    // The grids' rows and the tree's nodes go with this class: nothing may call back into them,
+    // nor may the tree read children from nodes that are gone.
+    ui::BeginTeardown(*this);
+    treeModel()->setLoader([](const QVariant&) { return std::vector<ui::CategoryNode>{}; });
+}
 
 void Tfrm_InvIn_Use::btnQueryClick()
 {

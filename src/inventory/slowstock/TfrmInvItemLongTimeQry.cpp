@@ -3,6 +3,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowNavigator.h"
+#include "platform/ui/Teardown.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QColor>
@@ -182,6 +183,12 @@ TfrmInvItemLongTimeQry::TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent)
     });
     BitBtn1Click();
     showResultPage(gridNond);
+}
+
+TfrmInvItemLongTimeQry::~TfrmInvItemLongTimeQry()
+{
+    // The rows the grids follow go with this class: nothing may call back into them.
+    ui::BeginTeardown(*this);
 }
 
 SlowStock::SearchIn TfrmInvItemLongTimeQry::searchIn() const

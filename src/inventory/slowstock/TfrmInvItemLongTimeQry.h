@@ -18,6 +18,7 @@ class TfrmInvItemLongTimeQry : public ui::ListForm {
     Q_OBJECT
 public:
     TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmInvItemLongTimeQry() override;
 
     // "查询": the rows of the tab shown for the search box; the other tabs keep theirs.
     void BitBtn1Click();
