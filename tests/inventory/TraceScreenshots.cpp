@@ -16,7 +16,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 using namespace tarn;
 using test::SavePicture;
@@ -49,6 +48,7 @@ int main(int argc, char** argv)
         inventory::TfrmInvItemLongTimeQry form(dm);
         form.resize(1280, 720);
         form.show();
+        form.BitBtn1Click(); // "查询" on the slow-moving summary it opens on
         ok = SavePicture(form, out, QStringLiteral("slow_stock.png")) && ok;
     }
     {
@@ -72,12 +72,10 @@ int main(int argc, char** argv)
         form.dtpTo->setDate(received);
         form.edtItemCode->setText(material);
         form.btnQueryClick();
-        form.TraceClick();
-        if (QTreeWidgetItem* root = form.tvUse->topLevelItem(0)) {
-            form.NodeClick(root);
-            if (root->childCount() > 0)
-                form.NodeClick(root->child(0));
-        }
+        form.TraceClick(); // the root is chosen and opened
+        const QVariantList sources = form.NodeKeys(form.NodeKeys().value(0));
+        if (!sources.isEmpty())
+            form.NodeClick(sources.at(0));
         ok = SavePicture(form, out, QStringLiteral("lot_trace.png")) && ok;
     }
     return ok ? 0 : 1;

@@ -10,14 +10,15 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/PictureBox.h"
 #include "shared/FormRegistry.h"
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 
 using namespace tarn;
 using namespace tarn::inventory;
@@ -78,44 +79,78 @@ TEST_F(TraceForms, TheFiveWindowsAreRegisteredUnderTheirCodes)
         EXPECT_TRUE(registry.Find(QString::fromLatin1(code)) != nullptr) << code;
 }
 
-TEST_F(TraceForms, SlowStockShowsEveryTabAndItsMoneyOnlyWithTheAddRight)
+TEST_F(TraceForms, SlowStockReadsTheTabShownAndItsMoneyOnlyWithTheAddRight)
 {
     dm->GlobalParams().SetCanAdd(true);
     {
         TfrmInvItemLongTimeQry form(*dm);
-        EXPECT_EQ(form.rowCount(), 1);
-        const db::DataSet* summary = form.summaryRows(form.gridNond);
-        ASSERT_NE(summary, nullptr);
-        ASSERT_EQ(summary->rowCount(), 1);
-        EXPECT_DOUBLE_EQ(summary->value(0, QStringLiteral("MoreQty")).toDouble(), 10);
-        EXPECT_EQ(form.summaryRows(form.gridDetail)->rowCount(), 1);
+        EXPECT_EQ(form.rowCount(), 1); // the stock rows are opened, the summary is shown
+        EXPECT_EQ(form.resultPages()->currentWidget(), form.gridNond);
+        EXPECT_EQ(form.summaryRows(form.gridNond)->rowCount(), 0);
         EXPECT_EQ(form.gridOrdSpe, nullptr); // without 201040
         EXPECT_GE(form.listRows()->columnOf(QStringLiteral("Moneyall")), 0);
+        // "查询" on the summary reads it alone; its slow-moving cells are red.
+        form.BitBtn1Click();
+        const db::DataSet* summary = form.summaryRows(form.gridNond);
+        ASSERT_EQ(summary->rowCount(), 1);
+        EXPECT_DOUBLE_EQ(summary->value(0, QStringLiteral("MoreQty")).toDouble(), 10);
+        EXPECT_EQ(form.summaryRows(form.gridDetail)->rowCount(), 0);
+        const QAbstractItemModel* nond = form.gridNond->model();
+        for (int column = 0; column < nond->columnCount(); ++column) {
+            const QString field = nond->headerData(column, Qt::Horizontal).toString();
+            const bool slowCell = field == QStringLiteral("库位库存") || field == QStringLiteral("MRP确认需求")
+                || field == QStringLiteral("呆滞数量");
+            EXPECT_EQ(nond->index(0, column).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red), slowCell)
+                << field.toStdString();
+        }
+        form.showResultPage(form.gridDetail);
+        form.BitBtn1Click();
+        EXPECT_EQ(form.summaryRows(form.gridDetail)->rowCount(), 1);
+        // The stock rows' tab reads its rows; the others keep what they show.
+        form.showResultPage(form.grid());
         form.Grid1TitleButtonClick(QStringLiteral("ITEM_name"));
         EXPECT_EQ(form.lblSearch->text(), QStringLiteral("项目名称"));
-        form.edtSearch->setText(QStringLiteral("物料m"));
-        form.BitBtn1Click();
-        EXPECT_EQ(form.rowCount(), 1);
         form.edtSearch->setText(QStringLiteral("none"));
         form.BitBtn1Click();
         EXPECT_EQ(form.rowCount(), 0);
-        EXPECT_EQ(form.summaryRows(form.gridNond)->rowCount(), 0);
+        EXPECT_EQ(form.summaryRows(form.gridNond)->rowCount(), 1);
+        form.edtSearch->setText(QStringLiteral("物料m"));
+        form.BitBtn1Click();
+        ASSERT_EQ(form.rowCount(), 1);
         form.Grid1TitleButtonClick(QStringLiteral("befDays"));
         EXPECT_EQ(form.lblSearch->text(), QStringLiteral("项目编码"));
         EXPECT_EQ(form.lblSort->text(), msg(QStringLiteral("frmInvItemLongTimeQry"), QStringLiteral("MSG04")));
+        // The source-kind column names the kinds as the grid's hint while it is current.
+        const int kind = form.listRows()->columnOf(QStringLiteral("OPERATE_TYPE"));
+        form.grid()->setCurrentIndex(form.grid()->model()->index(0, kind));
+        EXPECT_EQ(form.grid()->toolTip(), msg(QStringLiteral("frmInvItemLongTimeQry"), QStringLiteral("MSG01")));
+        form.grid()->setCurrentIndex(form.grid()->model()->index(0, 0));
+        EXPECT_TRUE(form.grid()->toolTip().isEmpty());
     }
-    // With sales-order-specific material: the closed orders' tab and the substitutions.
+    // With sales-order-specific material: the closed orders' tab with the line's requirements,
+    // and the substitutions naming the summary's item.
     dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CURRENT_STATE) VALUES (1, 'SO1', '8')"));
     c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY) "
                             "VALUES (31, 1, 2, 'P2', 4)"));
     c().exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (id, SOLINEID, SUB_ITEM_ID, New_Item_id, Need_QUANTITY, "
-                            "NdChgeToNum) VALUES (1, 31, 2, 1, 1, 2)"));
+                            "NdChgeToNum, TechComment) VALUES (1, 31, 2, 1, 1, 2, '镀锌')"));
+    location(QStringLiteral("L2"), 2, 5);
+    const int made = lot(2, QStringLiteral("L2"), 5);
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SoLineID = 31 WHERE id = ?"), {made});
     {
         TfrmInvItemLongTimeQry form(*dm);
         ASSERT_NE(form.gridOrdSpe, nullptr);
         ASSERT_NE(form.gridSubs, nullptr);
+        form.BitBtn1Click();
         form.qryNotNdAfterScroll();
         EXPECT_EQ(form.gridSubs->model()->rowCount(), 1);
+        EXPECT_EQ(form.ClosedOrderRows().rowCount(), 0); // read only while its tab is shown
+        form.showResultPage(form.pageOrdSpe);
+        form.BitBtn1Click();
+        ASSERT_EQ(form.ClosedOrderRows().rowCount(), 1);
+        ASSERT_EQ(form.RequirementRows().rowCount(), 1);
+        EXPECT_EQ(form.RequirementRows().value(0, QStringLiteral("TechComment")).toString(), QStringLiteral("镀锌"));
     }
     dm->GlobalParams().SetSys201040(false);
     dm->GlobalParams().SetCanAdd(false);
@@ -149,25 +184,83 @@ TEST_F(TraceForms, LotTraceOpensTheTreeNodeByNodeWithTheSourceOfEach)
 {
     const QString before = written();
     Tfrm_InvIn_Use form(*dm);
+    EXPECT_EQ(form.tree()->objectName(), QStringLiteral("tvUse")); // the base's tree
+    EXPECT_EQ(form.treeFooter(), static_cast<QWidget*>(form.ImageItem));
     form.dtpFrom->setDate(QDate(2024, 2, 1));
     form.dtpTo->setDate(QDate(2024, 2, 20));
     form.edtItemCode->setText(QStringLiteral("M1"));
     form.btnQueryClick();
     form.TraceClick();
-    ASSERT_EQ(form.tvUse->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = form.tvUse->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("M1_")); // the line's own name, none here
+    const QVariantList roots = form.NodeKeys();
+    ASSERT_EQ(roots.size(), 1);
+    EXPECT_EQ(form.NodeText(roots.at(0)), QStringLiteral("M1_")); // the line's own name, none here
     EXPECT_EQ(form.pages->currentIndex(), 1);
-    form.NodeClick(root);
-    ASSERT_EQ(root->childCount(), 1);
-    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("WIP__P2_产品二"));
+    // The root is chosen, and so opened into the stock-out's source.
+    const QVariantList sources = form.NodeKeys(roots.at(0));
+    ASSERT_EQ(sources.size(), 1);
+    EXPECT_EQ(form.NodeText(sources.at(0)), QStringLiteral("WIP__P2_产品二"));
+    EXPECT_EQ(form.StockOutShown().rowCount(), 1);
     EXPECT_FALSE(form.inPages->isTabVisible(1)); // no receipt inspection
-    form.NodeClick(root);
-    EXPECT_EQ(root->childCount(), 1);
-    form.NodeClick(root->child(0));
-    ASSERT_EQ(root->child(0)->childCount(), 1);
+    // A second click reads the lists again and adds no children.
+    c().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE id = 9000"));
+    form.NodeClick(roots.at(0));
+    EXPECT_EQ(form.StockOutShown().rowCount(), 0);
+    EXPECT_EQ(form.NodeKeys(roots.at(0)).size(), 1);
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                            "Trans_QUANTITY, intransLineID, SOURCE_LINE_ID, TEST_ID) VALUES (9000, 900, 1, 'M1', '物料M1', 40, ?, 10, 0)"),
+             {received_});
+    form.NodeClick(sources.at(0));
+    ASSERT_EQ(form.NodeKeys(sources.at(0)).size(), 1);
     EXPECT_TRUE(form.sourcePages->isTabVisible(1));
+    EXPECT_FALSE(form.sourcePages->isTabVisible(2));
     EXPECT_EQ(form.StockInShown().rowCount(), 1);
+    EXPECT_EQ(before, written());
+}
+
+TEST_F(TraceForms, LotTraceWorkOrderPagesReadTheOrdersFirstArticlesTicketsAndDossiers)
+{
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME) VALUES (20, 10, 'T1', '车削')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, WIP_LINE_ID, TechCODE, CODE) VALUES (30, 10, 20, 'T1', 'PG-30'), "
+                            "(31, 10, 20, 'T9', 'PG-31')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, ActFinishQty) VALUES (40, 30, 5), (41, 31, 6)"));
+    // First articles: of the operation, one still requested (state 1) and one of the whole order.
+    c().exec(QStringLiteral("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_ID, TechCODE) VALUES "
+                            "(50, 'TECH', '3', 10, 'T1'), (51, 'TECH', '1', 10, 'T1'), (52, 'WIP', '3', 10, NULL), "
+                            "(53, 'TECH', '3', 10, 'T9')"));
+    c().exec(QStringLiteral("INSERT INTO Qlt_Check_First_D (ID, Main_id, Check_special_code, ACT_VALUE) VALUES (60, 50, 'D1', 9.98)"));
+    c().exec(QStringLiteral("INSERT INTO PdtDocumentMain (id, WipID, PdtSN) VALUES (70, 10, 'SN-70'), (71, 11, 'SN-71')"));
+    c().exec(QStringLiteral("INSERT INTO PdtDocumentDetail (ID, MainID, ItemCode, ItemSN) VALUES (80, 70, 'M1', 'M1-001')"));
+    const QString before = written();
+    Tfrm_InvIn_Use form(*dm);
+    form.dtpFrom->setDate(QDate(2024, 2, 1));
+    form.dtpTo->setDate(QDate(2024, 2, 20));
+    form.btnQueryClick();
+    form.TraceClick();
+    const QVariantList sources = form.NodeKeys(form.NodeKeys().value(0));
+    ASSERT_EQ(sources.size(), 1);
+    form.NodeClick(sources.at(0));
+    ASSERT_TRUE(form.sourcePages->isTabVisible(1));
+    EXPECT_EQ(form.RowsOf(form.gridWip)->rowCount(), 1);
+    EXPECT_EQ(form.RowsOf(form.gridTickets)->rowCount(), 1); // the current operation's tickets
+    struct Page {
+        int index;
+        ui::GridView* grid;
+        ui::GridView* under;
+        int id;     // the row shown
+        int under_; // rows under it
+    };
+    for (const Page& page : {Page{1, form.gridTechFirst, form.gridTechFirstD, 50, 1}, Page{2, form.gridWipFirst, form.gridWipFirstD, 52, 0},
+                             Page{3, form.gridChecks, form.gridChecksD, 30, 1}, Page{4, form.gridDossiers, form.gridDossierParts, 70, 1}}) {
+        form.wipPages->setCurrentIndex(page.index);
+        const db::DataSet& rows = *form.RowsOf(page.grid);
+        ASSERT_EQ(rows.rowCount(), 1) << page.index;
+        EXPECT_EQ(rows.value(0, QStringLiteral("id")).toInt(), page.id) << page.index;
+        EXPECT_EQ(form.RowsOf(page.under)->rowCount(), page.under_) << page.index;
+    }
+    // A node of another kind closes the work order's side.
+    form.NodeClick(form.NodeKeys().value(0));
+    EXPECT_FALSE(form.sourcePages->isTabVisible(1));
+    EXPECT_EQ(form.RowsOf(form.gridWip)->rowCount(), 0);
     EXPECT_EQ(before, written());
 }
 

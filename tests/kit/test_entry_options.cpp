@@ -76,6 +76,26 @@ TEST_F(EntryOptions, RowColourFollowsTheSourceRowThroughASortAndColumnsKeepTheir
     EXPECT_FALSE(g.cell(0, 2).data(Qt::BackgroundRole).isValid());
 }
 
+TEST_F(EntryOptions, CellColourPaintsSingleCellsOverTheRowColourAndFollowsASort)
+{
+    EntryGrid g;
+    g.grid.setRowColour([](int) { return QColor(Qt::blue); });
+    // Only the price cell of rows over 15 is red; every other cell keeps the row's colour.
+    g.grid.setCellColour([&g](int row, int column) {
+        return column == 2 && g.rows.value(row, QStringLiteral("PRICE")).toDouble() > 15 ? QColor(Qt::red) : QColor();
+    });
+    g.grid.sortByColumn(2, Qt::AscendingOrder);   // the grid's last row is the dearest
+    const int last = g.grid.model()->rowCount() - 1;
+    const int dearest = g.grid.sourceRow(last);
+    ASSERT_GT(g.rows.value(dearest, QStringLiteral("PRICE")).toDouble(), 15);
+    const QAbstractItemModel* shown = g.grid.model();
+    EXPECT_EQ(shown->index(last, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(shown->index(last, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(shown->index(0, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));   // price 10
+    g.grid.setCellColour({});
+    EXPECT_EQ(shown->index(last, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+}
+
 TEST_F(EntryOptions, AFieldSwitchedReadOnlyTakesNoValueUntilSwitchedBack)
 {
     EntryGrid g;

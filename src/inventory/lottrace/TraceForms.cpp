@@ -7,6 +7,7 @@
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/Teardown.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TdmUpdata.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace tarn::inventory {
@@ -82,11 +82,6 @@ public:
 private:
     const db::DataSet& rows_;
 };
-
-// Node values live in the item's data roles: image, selected and state index.
-constexpr int LotImageRole = Qt::UserRole + 1;
-constexpr int LotSelectedRole = Qt::UserRole + 2;
-constexpr int LotStateRole = Qt::UserRole + 3;
 
 } // namespace
 
@@ -263,12 +258,83 @@ void Tfrm_POITEMUSE::btnPrtClick()
 
 // ---- inbound lot trace
 
+// ---- the lot tree's nodes
+
+void TLotTraceTreeData::Start(const LotTraceNode& root)
+{
+    nodes_.clear();
+    children_.clear();
+    shown_ = LotTraceClick();
+    root_ = ++next_;
+    nodes_[root_] = root;
+}
+
+const LotTraceNode* TLotTraceTreeData::Node(const QVariant& key) const
+{
+    const auto it = nodes_.find(key.toInt());
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+LotTraceClick TLotTraceTreeData::open(int key)
+{
+    LotTraceNode node = nodes_.at(key);
+    const bool opening = node.stateIndex == 1;
+    LotTraceClick click = trace_.Click(node); // throws before anything is kept
+    nodes_[key] = node;
+    if (opening) {
+        std::vector<int>& keys = children_[key];
+        for (const LotTraceNode& child : click.children) {
+            nodes_[++next_] = child;
+            keys.push_back(next_);
+        }
+    }
+    return click;
+}
+
+std::vector<ui::CategoryNode> TLotTraceTreeData::childNodes(const QVariant& parentKey)
+{
+    std::vector<ui::CategoryNode> nodes;
+    if (parentKey.isNull()) {
+        if (root_ > 0 && nodes_.count(root_))
+            nodes.push_back({root_, nodes_.at(root_).text});
+        return nodes;
+    }
+    const int key = parentKey.toInt();
+    if (!nodes_.count(key))
+        return nodes;
+    if (nodes_.at(key).stateIndex == 1) // opened from the tree without being chosen
+        open(key);
+    const auto it = children_.find(key);
+    if (it != children_.end())
+        for (int child : it->second)
+            nodes.push_back({child, nodes_.at(child).text});
+    return nodes;
+}
+
+void TLotTraceTreeData::loadRows(const QVariant& nodeKey)
+{
+    shown_ = LotTraceClick();
+    if (!nodes_.count(nodeKey.toInt()))
+        return;
+    shown_ = open(nodeKey.toInt());
+}
+
+// ---- inbound lot trace
+
 Tfrm_InvIn_Use::Tfrm_InvIn_Use(TdmUpdata& dm, QWidget* parent)
-    : ui::TreeGridForm(FormContextOf(dm), tree_, parent), dm_(dm), data_(dm), picture_(std::make_unique<TPictureHolder>())
+    : ui::TreeGridForm(FormContextOf(dm), tree_, parent), dm_(dm), data_(dm), tree_(data_),
+      picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frm_InvIn_Use"));
     setWindowTitle(QStringLiteral("入库物料追溯"));
-    tree()->hide();
+    tree()->setObjectName(QStringLiteral("tvUse"));
+    tree()->setHeaderHidden(true);
+    // The chosen node's lists change as stock moves: a second click reads them again.
+    setClickChoosesAgain(true);
+    ImageItem = new ui::PictureBox;
+    ImageItem->setObjectName(QStringLiteral("ImageItem"));
+    BindPicture(*picture_, *ImageItem);
+    setTreeFooter(ImageItem);
 
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
@@ -314,16 +380,8 @@ Tfrm_InvIn_Use::Tfrm_InvIn_Use(TdmUpdata& dm, QWidget* parent)
     connect(trace, &QPushButton::clicked, this, &Tfrm_InvIn_Use::TraceClick);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    // Page 2: the tree with the picture, and the panes of the clicked node.
-    auto* usePage = new QSplitter(Qt::Horizontal);
-    auto* left = new QSplitter(Qt::Vertical, usePage);
-    tvUse = new QTreeWidget(left);
-    tvUse->setObjectName(QStringLiteral("tvUse"));
-    tvUse->setHeaderHidden(true);
-    ImageItem = new ui::PictureBox(left);
-    ImageItem->setObjectName(QStringLiteral("ImageItem"));
-    BindPicture(*picture_, *ImageItem);
-    sourcePages = new QTabWidget(usePage);
+    // Page 2: the panes of the chosen node.
+    sourcePages = new QTabWidget;
     sourcePages->setObjectName(QStringLiteral("PageControl2"));
     auto* moves = new QSplitter(Qt::Vertical);
     gridOut = TraceGrid(moves, "gridOut", outModel_, out_, StockLineColumns(), this);
@@ -357,43 +415,131 @@ Tfrm_InvIn_Use::Tfrm_InvIn_Use(TdmUpdata& dm, QWidget* parent)
     inPages->addTab(gridInspection, QStringLiteral("入库检验明细"));
     moves->addWidget(inPages);
     sourcePages->addTab(moves, QStringLiteral("出入库信息"));
+
+    // The work order behind the movement, with the pages of its shop floor and quality.
+    const auto own = [this](const char* name, QList<GridColumn> columns) {
+        auto* model = new ui::DataSetModel(this);
+        auto rows = std::make_unique<db::DataSet>();
+        model->setColumns(std::move(columns));
+        model->setDataSet(rows.get());
+        model->setReadOnly(true);
+        auto* grid = new ui::GridView;
+        grid->setObjectName(QString::fromLatin1(name));
+        grid->setSourceModel(model);
+        grid->setReadOnly(true);
+        sourceRows_[grid] = {model, std::move(rows)};
+        return grid;
+    };
+    const QList<GridColumn> firstArticle{GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
+                                         GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                                         GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+                                         GridColumn::text(QStringLiteral("Equip_CODE"), QStringLiteral("设备")),
+                                         GridColumn::text(QStringLiteral("OPERATOR"), QStringLiteral("操作者")),
+                                         GridColumn::text(QStringLiteral("CUR_STATE"), QStringLiteral("状态")),
+                                         GridColumn::text(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果")),
+                                         GridColumn::text(QStringLiteral("CHECK_MAN"), QStringLiteral("检验员")),
+                                         GridColumn::dateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验完成"))};
+    const QList<GridColumn> readings{GridColumn::text(QStringLiteral("Check_special_code"), QStringLiteral("检验项目编码")),
+                                     GridColumn::text(QStringLiteral("Check_special_NAME"), QStringLiteral("检验项目")),
+                                     GridColumn::number(QStringLiteral("STD_VALUE"), QStringLiteral("标准值")),
+                                     GridColumn::number(QStringLiteral("MAX_VALUE"), QStringLiteral("上限")),
+                                     GridColumn::number(QStringLiteral("MIN_VALUE"), QStringLiteral("下限")),
+                                     GridColumn::number(QStringLiteral("ACT_VALUE"), QStringLiteral("实测值"))};
+    const QList<GridColumn> tickets{GridColumn::text(QStringLiteral("CODE"), QStringLiteral("派工单号")),
+                                    GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                                    GridColumn::text(QStringLiteral("Equip_CODE"), QStringLiteral("设备")),
+                                    GridColumn::number(QStringLiteral("QTY_PLAN"), QStringLiteral("计划数量")),
+                                    GridColumn::number(QStringLiteral("ActFinishQty"), QStringLiteral("完工数量")),
+                                    GridColumn::number(QStringLiteral("QTY_CHECK_PASSED"), QStringLiteral("合格数量")),
+                                    GridColumn::number(QStringLiteral("ScrapNum"), QStringLiteral("报废数量"))};
     auto* wipPage = new QSplitter(Qt::Vertical);
-    gridWip = TraceGrid(wipPage, "gridWip", wipModel_, wip_,
-                        {GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
-                         GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("产品编码")),
-                         GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
-                         GridColumn::text(QStringLiteral("CUR_State"), QStringLiteral("状态"))},
-                        this);
+    gridWip = own("gridWip", {GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
+                              GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("产品编码")),
+                              GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
+                              GridColumn::text(QStringLiteral("CUR_State"), QStringLiteral("状态"))});
     wipPage->addWidget(TraceBoxed(QStringLiteral("任务令信息："), gridWip));
-    gridWipLines = TraceGrid(wipPage, "gridWipLines", wipLinesModel_, wipLines_,
-                             {GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
-                              GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称"))},
-                             this);
-    wipPage->addWidget(TraceBoxed(QStringLiteral("任务令加工信息 "), gridWipLines));
+    wipPages = new QTabWidget(wipPage);
+    wipPages->setObjectName(QStringLiteral("PageControl3"));
+    auto* lines = new QSplitter(Qt::Horizontal);
+    gridWipLines = own("gridWipLines", {GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                                        GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称"))});
+    gridTickets = own("gridTickets", tickets);
+    lines->addWidget(gridWipLines);
+    lines->addWidget(gridTickets);
+    wipPages->addTab(lines, QStringLiteral("任务令加工信息 "));
+    const auto twoLevels = [](ui::GridView* top, ui::GridView* under) {
+        auto* split = new QSplitter(Qt::Vertical);
+        split->addWidget(top);
+        split->addWidget(under);
+        return split;
+    };
+    gridTechFirst = own("gridTechFirst", firstArticle);
+    gridTechFirstD = own("gridTechFirstD", readings);
+    wipPages->addTab(twoLevels(gridTechFirst, gridTechFirstD), QStringLiteral("工序首检"));
+    gridWipFirst = own("gridWipFirst", firstArticle);
+    gridWipFirstD = own("gridWipFirstD", readings);
+    wipPages->addTab(twoLevels(gridWipFirst, gridWipFirstD), QStringLiteral("任务令首检"));
+    gridChecks = own("gridChecks", tickets);
+    gridChecksD = own("gridChecksD", {GridColumn::text(QStringLiteral("OperatorManName"), QStringLiteral("操作者")),
+                                      GridColumn::dateTime(QStringLiteral("ActStart_time"), QStringLiteral("开始时间")),
+                                      GridColumn::dateTime(QStringLiteral("ActEnd_time"), QStringLiteral("结束时间")),
+                                      GridColumn::number(QStringLiteral("ActFinishQty"), QStringLiteral("完工数量")),
+                                      GridColumn::number(QStringLiteral("QTY_CHECK_PASSED"), QStringLiteral("合格数量")),
+                                      GridColumn::number(QStringLiteral("QtyChkErr"), QStringLiteral("不合格数量")),
+                                      GridColumn::number(QStringLiteral("ScrapNum"), QStringLiteral("报废数量")),
+                                      GridColumn::text(QStringLiteral("Pass_RESULT"), QStringLiteral("检验结果"))});
+    wipPages->addTab(twoLevels(gridChecks, gridChecksD), QStringLiteral("工序检验"));
+    auto* dossiers = new QTabWidget;
+    gridDossiers = own("gridDossiers", {GridColumn::text(QStringLiteral("PdtSN"), QStringLiteral("产品条码")),
+                                        GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("产品编码")),
+                                        GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("产品名称")),
+                                        GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
+                                        GridColumn::text(QStringLiteral("WipCode"), QStringLiteral("任务令号")),
+                                        GridColumn::text(QStringLiteral("PdtOperateMan"), QStringLiteral("操作者")),
+                                        GridColumn::text(QStringLiteral("curState"), QStringLiteral("状态"))});
+    gridDossierParts = own("gridDossierParts", {GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("物料编码")),
+                                                GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("物料名称")),
+                                                GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
+                                                GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
+                                                GridColumn::text(QStringLiteral("ItemSN"), QStringLiteral("物料条码")),
+                                                GridColumn::number(QStringLiteral("StdQty"), QStringLiteral("标准数量")),
+                                                GridColumn::number(QStringLiteral("ActQty"), QStringLiteral("实际数量"))});
+    dossiers->addTab(gridDossiers, QStringLiteral("产品信息"));
+    dossiers->addTab(gridDossierParts, QStringLiteral("构成信息"));
+    wipPages->addTab(dossiers, QStringLiteral("具体产品的档案"));
+    wipPage->addWidget(wipPages);
     sourcePages->addTab(wipPage, QStringLiteral("制造加工信息"));
     auto* poPage = new QSplitter(Qt::Vertical);
-    gridPo = TraceGrid(poPage, "gridPo", poModel_, po_,
-                       {GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("采购订单号")),
-                        GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商")),
-                        GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态"))},
-                       this);
+    gridPo = own("gridPo", {GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("采购订单号")),
+                            GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商")),
+                            GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态"))});
     poPage->addWidget(TraceBoxed(QStringLiteral("采购订单信息："), gridPo));
-    gridPoLines = TraceGrid(poPage, "gridPoLines", poLinesModel_, poLines_,
-                            {GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
-                             GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
-                             GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称"))},
-                            this);
+    gridPoLines = own("gridPoLines", {GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
+                                      GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
+                                      GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称"))});
     poPage->addWidget(TraceBoxed(QStringLiteral("订单行信息："), gridPoLines));
     sourcePages->addTab(poPage, QStringLiteral("采购信息"));
-    pages->addTab(usePage, QStringLiteral("使用范围"));
-    connect(tvUse, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { NodeClick(item); });
+    pages->addTab(sourcePages, QStringLiteral("使用范围"));
+
+    // The work-order side follows the page entered and its current rows.
+    connect(gridWipLines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showOperation(); });
+    for (ui::GridView* grid : {gridTechFirst, gridWipFirst, gridChecks, gridDossiers})
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, grid] { showUnder(grid); });
+    connect(wipPages, &QTabWidget::currentChanged, this, [this] { showWorkOrderPage(); });
+    connect(this, &ui::TreeGridForm::nodeChosen, this, [this] { showChosen(); });
 
     setContentWidget(content);
     showSource({}, 0);
     showInspection();
 }
 
-Tfrm_InvIn_Use::~Tfrm_InvIn_Use() = default;
+Tfrm_InvIn_Use::~Tfrm_InvIn_Use()
+{
+    // The grids' rows and the tree's nodes go with this class: nothing may call back into them,
+    // nor may the tree read children from nodes that are gone.
+    ui::BeginTeardown(*this);
+    treeModel()->setLoader([](const QVariant&) { return std::vector<ui::CategoryNode>{}; });
+}
 
 void Tfrm_InvIn_Use::btnQueryClick()
 {
@@ -406,42 +552,41 @@ void Tfrm_InvIn_Use::TraceClick()
     const int row = gridLines->currentSourceRow() >= 0 ? gridLines->currentSourceRow() : 0;
     if (lines_.rowCount() == 0)
         return;
-    tvUse->clear();
-    auto* root = new QTreeWidgetItem(tvUse);
-    storeNode(root, LotTrace::RootNode(lines_, row));
+    tree_.Start(LotTrace::RootNode(lines_, row));
     pages->setCurrentIndex(1);
+    loadTree(); // the root is chosen: its lines are shown and its sources read
 }
 
-LotTraceNode Tfrm_InvIn_Use::nodeOf(QTreeWidgetItem* item) const
+void Tfrm_InvIn_Use::NodeClick(const QVariant& key)
 {
-    return {item->text(0), item->data(0, LotImageRole).toInt(), item->data(0, LotSelectedRole).toInt(),
-            item->data(0, LotStateRole).toInt()};
+    if (!key.isNull() && key == currentNode())
+        chooseAgain();
+    else
+        selectNode(key);
 }
 
-void Tfrm_InvIn_Use::storeNode(QTreeWidgetItem* item, const LotTraceNode& node) const
+QVariantList Tfrm_InvIn_Use::NodeKeys(const QVariant& parent) const
 {
-    item->setText(0, node.text);
-    item->setData(0, LotImageRole, node.imageIndex);
-    item->setData(0, LotSelectedRole, node.selectedIndex);
-    item->setData(0, LotStateRole, node.stateIndex);
+    const QModelIndex at = parent.isNull() ? QModelIndex() : treeModel()->find(parent);
+    QVariantList keys;
+    if (!parent.isNull() && !at.isValid())
+        return keys;
+    for (int r = 0; r < treeModel()->rowCount(at); ++r)
+        keys << treeModel()->keyOf(treeModel()->index(r, 0, at));
+    return keys;
 }
 
-void Tfrm_InvIn_Use::NodeClick(QTreeWidgetItem* item)
+QString Tfrm_InvIn_Use::NodeText(const QVariant& key) const
 {
-    if (!item)
-        return;
-    LotTraceNode node = nodeOf(item);
-    if (node.imageIndex < 1)
-        return;
-    LotTraceClick click;
-    if (!guarded([&] { click = data_.Click(node); }))
-        return;
-    storeNode(item, node);
-    for (const LotTraceNode& child : click.children)
-        storeNode(new QTreeWidgetItem(item), child);
-    item->setExpanded(true);
-    out_ = std::move(click.stockOut);
-    in_ = std::move(click.stockIn);
+    const LotTraceNode* node = tree_.Node(key);
+    return node ? node->text : QString();
+}
+
+void Tfrm_InvIn_Use::showChosen()
+{
+    const LotTraceClick& click = tree_.Shown();
+    out_ = click.stockOut;
+    in_ = click.stockIn;
     outModel_->setDataSet(&out_);
     inModel_->setDataSet(&in_);
     showInspection();
@@ -468,31 +613,123 @@ void Tfrm_InvIn_Use::showInspection()
     inPages->setTabVisible(2, shown);
 }
 
+const db::DataSet* Tfrm_InvIn_Use::RowsOf(const ui::GridView* grid) const
+{
+    const auto it = sourceRows_.find(grid);
+    return it == sourceRows_.end() ? nullptr : it->second.second.get();
+}
+
+void Tfrm_InvIn_Use::setRows(ui::GridView* grid, db::DataSet rows)
+{
+    auto& [model, held] = sourceRows_.at(grid);
+    *held = std::move(rows);
+    model->setDataSet(held.get());
+    if (held->rowCount() > 0)
+        grid->setCurrentSourceRow(grid->sourceRow(0));
+}
+
 void Tfrm_InvIn_Use::showSource(const QString& type, int id)
 {
     sourcePages->setTabVisible(1, false);
     sourcePages->setTabVisible(2, false);
-    wip_ = db::DataSet();
-    wipLines_ = db::DataSet();
-    po_ = db::DataSet();
-    poLines_ = db::DataSet();
+    wipId_ = 0;
+    db::DataSet wip, wipLines, po, poLines;
     if (type == QLatin1String("WIP") && id > 0) {
         guarded([&] {
-            wip_ = data_.WorkOrder(id);
-            wipLines_ = data_.Operations(id);
+            wip = data_.WorkOrder(id);
+            wipLines = data_.Operations(id);
         });
+        wipId_ = wip.rowCount() > 0 ? id : 0;
         sourcePages->setTabVisible(1, true);
     } else if (type == QLatin1String("PO") && id > 0) {
         guarded([&] {
-            po_ = data_.PurchaseOrder(id);
-            poLines_ = data_.PurchaseLines(id);
+            po = data_.PurchaseOrder(id);
+            poLines = data_.PurchaseLines(id);
         });
         sourcePages->setTabVisible(2, true);
     }
-    wipModel_->setDataSet(&wip_);
-    wipLinesModel_->setDataSet(&wipLines_);
-    poModel_->setDataSet(&po_);
-    poLinesModel_->setDataSet(&poLines_);
+    setRows(gridWip, std::move(wip));
+    setRows(gridPo, std::move(po));
+    setRows(gridPoLines, std::move(poLines));
+    setRows(gridWipLines, std::move(wipLines)); // the current operation's tickets follow
+    showOperation();
+}
+
+void Tfrm_InvIn_Use::showOperation()
+{
+    const db::DataSet& lines = *RowsOf(gridWipLines);
+    const int row = gridWipLines->currentSourceRow();
+    db::DataSet tickets;
+    if (row >= 0 && row < lines.rowCount())
+        guarded([&] {
+            tickets = data_.Tickets(lines.value(row, QStringLiteral("id")).toInt(),
+                                    lines.value(row, QStringLiteral("TechCODE")).toString());
+        });
+    setRows(gridTickets, std::move(tickets));
+    showWorkOrderPage();
+}
+
+void Tfrm_InvIn_Use::showWorkOrderPage()
+{
+    // Only the page entered is read; an empty list closes the rows under it.
+    const db::DataSet& lines = *RowsOf(gridWipLines);
+    const int row = gridWipLines->currentSourceRow();
+    const bool hasLine = row >= 0 && row < lines.rowCount();
+    const int lineId = hasLine ? lines.value(row, QStringLiteral("id")).toInt() : 0;
+    const QString techCode = hasLine ? lines.value(row, QStringLiteral("TechCODE")).toString() : QString();
+    ui::GridView* grid = nullptr;
+    std::function<db::DataSet()> read;
+    switch (wipPages->currentIndex()) {
+    case 1: // 工序首检
+        grid = gridTechFirst;
+        if (wipId_ > 0 && hasLine)
+            read = [&] { return data_.OperationFirstArticles(wipId_, techCode); };
+        break;
+    case 2: // 任务令首检
+        grid = gridWipFirst;
+        if (wipId_ > 0)
+            read = [&] { return data_.OrderFirstArticles(wipId_); };
+        break;
+    case 3: // 工序检验
+        grid = gridChecks;
+        if (hasLine)
+            read = [&] { return data_.Tickets(lineId, techCode); };
+        break;
+    case 4: // 具体产品的档案
+        grid = gridDossiers;
+        if (wipId_ > 0)
+            read = [&] { return data_.Dossiers(wipId_); };
+        break;
+    default:
+        return;
+    }
+    db::DataSet rows;
+    if (read)
+        guarded([&] { rows = read(); });
+    setRows(grid, std::move(rows));
+    showUnder(grid);
+}
+
+void Tfrm_InvIn_Use::showUnder(ui::GridView* grid)
+{
+    // The measured lines of a first article, the completion records of a ticket, the parts of a dossier.
+    if (grid == gridTechFirst || grid == gridWipFirst)
+        showRowsUnder(grid, grid == gridTechFirst ? gridTechFirstD : gridWipFirstD,
+                      [this](int id) { return data_.FirstArticleReadings(id); });
+    else if (grid == gridChecks)
+        showRowsUnder(grid, gridChecksD, [this](int id) { return data_.CompletionRecords(id); });
+    else if (grid == gridDossiers)
+        showRowsUnder(grid, gridDossierParts, [this](int id) { return data_.DossierParts(id); });
+}
+
+void Tfrm_InvIn_Use::showRowsUnder(ui::GridView* grid, ui::GridView* under, const std::function<db::DataSet(int id)>& read)
+{
+    const db::DataSet& rows = *RowsOf(grid);
+    const int row = grid->currentSourceRow();
+    db::DataSet lines;
+    if (row >= 0 && row < rows.rowCount())
+        guarded([&] { lines = read(rows.value(row, QStringLiteral("id")).toInt()); });
+    setRows(under, std::move(lines));
 }
 
 } // namespace tarn::inventory

@@ -6,13 +6,14 @@
 #include "inventory/lottrace/UsageTrace.h"
 #include "platform/ui/ListForm.h"
 #include "platform/ui/TreeGridForm.h"
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QDateEdit;
 class QLineEdit;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace tarn {
 class TPictureHolder;
@@ -66,15 +67,32 @@ private:
     QWidget* resultPage_ = nullptr;
 };
 
-// The tree beside the panes: it holds no category data of its own (the trace's nodes are the
-// form's), so the base's tree stays empty and the form's own tree goes into the content.
+// The trace tree's nodes for the tree base: a node's key is a number of this tree, its
+// children are read once, when it is first chosen (or opened), and choosing a node reads what
+// its panes show. Lives as long as its form.
 class TLotTraceTreeData : public ui::TreeGridData {
 public:
-    std::vector<ui::CategoryNode> childNodes(const QVariant&) override { return {}; }
+    explicit TLotTraceTreeData(LotTrace& trace) : trace_(trace) {}
+    // The tree starts again from one root node; nothing is read yet.
+    void Start(const LotTraceNode& root);
+    std::vector<ui::CategoryNode> childNodes(const QVariant& parentKey) override;
     db::DataSet& rows() override { return rows_; }
-    void loadRows(const QVariant&) override {}
+    // Choosing a node: its lines, inspection and source, and its children on its first opening.
+    void loadRows(const QVariant& nodeKey) override;
+    // What the last chosen node shows (empty when its read failed).
+    const LotTraceClick& Shown() const { return shown_; }
+    // The node of a key (null for a key of no node).
+    const LotTraceNode* Node(const QVariant& key) const;
 
 private:
+    // Opens a node not opened yet: its children become nodes of the tree.
+    LotTraceClick open(int key);
+    LotTrace& trace_;
+    std::map<int, LotTraceNode> nodes_;
+    std::map<int, std::vector<int>> children_;
+    int root_ = 0;
+    int next_ = 0;
+    LotTraceClick shown_;
     db::DataSet rows_;
 };
 
@@ -86,51 +104,70 @@ public:
 
     // "查询": the stock-in lines of the period.
     void btnQueryClick();
-    // "追溯使用范围": the tree starts again from the current stock-in line.
+    // "追溯使用范围": the tree starts again from the current stock-in line, which is chosen.
     void TraceClick();
-    // A click on a tree node.
-    void NodeClick(QTreeWidgetItem* item);
+    // A click on the node of a key: chosen, or chosen again when it is the chosen one.
+    void NodeClick(const QVariant& key);
+    // The node keys under a node (a null key: the roots), as the tree shows them.
+    QVariantList NodeKeys(const QVariant& parent = {}) const;
+    QString NodeText(const QVariant& key) const;
 
     QDateEdit* dtpFrom = nullptr;
     QDateEdit* dtpTo = nullptr;
     QLineEdit* edtItemCode = nullptr;
     ui::GridView* gridLines = nullptr;
-    QTreeWidget* tvUse = nullptr;
     ui::PictureBox* ImageItem = nullptr;
-    QTabWidget* pages = nullptr;      // 需要追溯的入库物料 / 使用范围
+    QTabWidget* pages = nullptr;       // 需要追溯的入库物料 / 使用范围
     QTabWidget* sourcePages = nullptr; // 出入库信息 / 制造加工信息 / 采购信息
     QTabWidget* inPages = nullptr;     // 入库信息 / 入库检验 / 入库检验明细
+    QTabWidget* wipPages = nullptr;    // 任务令加工信息 / 工序首检 / 任务令首检 / 工序检验 / 具体产品的档案
     ui::GridView* gridOut = nullptr;
     ui::GridView* gridIn = nullptr;
     ui::RowInspector* inspection = nullptr;
     ui::GridView* gridInspection = nullptr;
     ui::GridView* gridWip = nullptr;
     ui::GridView* gridWipLines = nullptr;
+    ui::GridView* gridTickets = nullptr;     // the tickets of the current operation line
+    ui::GridView* gridTechFirst = nullptr;   // 工序首检
+    ui::GridView* gridTechFirstD = nullptr;
+    ui::GridView* gridWipFirst = nullptr;    // 任务令首检
+    ui::GridView* gridWipFirstD = nullptr;
+    ui::GridView* gridChecks = nullptr;      // 工序检验: the tickets with their completion records
+    ui::GridView* gridChecksD = nullptr;
+    ui::GridView* gridDossiers = nullptr;    // 具体产品的档案: 产品信息 / 构成信息
+    ui::GridView* gridDossierParts = nullptr;
     ui::GridView* gridPo = nullptr;
     ui::GridView* gridPoLines = nullptr;
 
     const db::DataSet& StockInShown() const { return in_; }
     const db::DataSet& StockOutShown() const { return out_; }
+    // The rows a grid of the form shows (null for a grid that is none of them).
+    const db::DataSet* RowsOf(const ui::GridView* grid) const;
 
 private:
+    void showChosen();
     void showSource(const QString& type, int id);
     void showInspection();
-    LotTraceNode nodeOf(QTreeWidgetItem* item) const;
-    void storeNode(QTreeWidgetItem* item, const LotTraceNode& node) const;
+    // The work-order side: the page entered reads its rows for the current operation.
+    void showWorkOrderPage();
+    void showOperation();
+    // The rows under the current row of a grid of the work-order side.
+    void showUnder(ui::GridView* grid);
+    void showRowsUnder(ui::GridView* grid, ui::GridView* under, const std::function<db::DataSet(int id)>& read);
+    void setRows(ui::GridView* grid, db::DataSet rows);
 
     TdmUpdata& dm_;
     LotTrace data_;
     TLotTraceTreeData tree_;
     std::unique_ptr<TPictureHolder> picture_;
-    db::DataSet lines_, out_, in_, test_, testLines_, wip_, wipLines_, po_, poLines_;
+    int wipId_ = 0;
+    db::DataSet lines_, out_, in_, test_, testLines_;
     ui::DataSetModel* linesModel_ = nullptr;
     ui::DataSetModel* outModel_ = nullptr;
     ui::DataSetModel* inModel_ = nullptr;
     ui::DataSetModel* testLinesModel_ = nullptr;
-    ui::DataSetModel* wipModel_ = nullptr;
-    ui::DataSetModel* wipLinesModel_ = nullptr;
-    ui::DataSetModel* poModel_ = nullptr;
-    ui::DataSetModel* poLinesModel_ = nullptr;
+    // The grids of the source pages over rows of their own.
+    std::map<const ui::GridView*, std::pair<ui::DataSetModel*, std::unique_ptr<db::DataSet>>> sourceRows_;
 };
 
 } // namespace tarn::inventory

@@ -52,6 +52,42 @@ std::vector<QVariantList> ReadTraceLines(db::Connection& c, const QString& condi
     return out;
 }
 
+// The standard quantity of each component per unit of each consumer, as TdmUpdata::GetBomLine
+// gives it (the first row of the component under the consumer's product BOM node; 0 without
+// one), for every consumer in one read per block of consumers.
+void ReadBomLines(db::Connection& c, const QSet<QPair<int, int>>& pairs, QHash<QPair<int, int>, double>& known)
+{
+    QList<int> consumers;
+    for (const QPair<int, int>& pair : pairs) {
+        known.insert(pair, 0.0);
+        if (!consumers.contains(pair.first))
+            consumers << pair.first;
+    }
+    for (qsizetype at = 0; at < consumers.size(); at += TraceKeyBlock) {
+        const QList<int> block = consumers.mid(at, TraceKeyBlock);
+        QVariantList values;
+        for (int k : block)
+            values << k;
+        db::DataSet rows;
+        rows.load(c,
+                  QStringLiteral("SELECT i.ID, b.INV_ITEM_ID, b.COMPONENT_QUANTITY, b.PLANNING_FACTOR, b.COMPONENT_YIELD_FACTOR, "
+                                 "b.PRODUCT_QTY, b.QUANTITY_RELATED FROM inv_items i JOIN BOM_BILL_OF_MATERIALS_PDT b "
+                                 "ON b.Ptype = 1 AND b.PARENT = COALESCE(i.BOM_ID, 0) WHERE i.ID IN (%1) ORDER BY i.ID, b.ID")
+                      .arg(db::Placeholders(block.size())),
+                  values);
+        QSet<QPair<int, int>> taken; // the first row of a component counts
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QPair<int, int> pair{rows.value(r, 0).toInt(), rows.value(r, 1).toInt()};
+            if (!pairs.contains(pair) || taken.contains(pair))
+                continue;
+            taken.insert(pair);
+            known[pair] = TdmUpdata::ComponentQty({rows.value(r, 2).toDouble(), rows.value(r, 3).toDouble(),
+                                                   rows.value(r, 4).toDouble(), rows.value(r, 5).toDouble(),
+                                                   rows.value(r, 6).toDouble()});
+        }
+    }
+}
+
 struct UsageTraceNode {
     QVariantList line; // empty: a separator row
     QVariant bomQty;
@@ -187,19 +223,25 @@ db::DataSet UsageTrace::Trace(const QList<int>& lineIds)
                                                                 "ORDER BY d.intransLineID, d.ITEM_CODE, d.id"),
                                                  unread))
             issuesOfLot[line.at(TcIntrans).toInt()].push_back(line);
+        // The standard quantities of this level's issues, in one read.
+        QSet<QPair<int, int>> unknownBom;
+        for (int n : frontier) {
+            const int lotItem = nodes[n].line.at(TcItem).toInt();
+            for (const QVariantList& issue : issuesOfLot.value(nodes[n].line.at(TcLine).toInt())) {
+                const QPair<int, int> key{issue.at(TcConsumer).toInt(), lotItem};
+                if (key.first > 0 && key.second > 0 && !bomLines.contains(key))
+                    unknownBom.insert(key);
+            }
+        }
+        if (!unknownBom.isEmpty())
+            ReadBomLines(c, unknownBom, bomLines);
         std::vector<int> orderIssues;
         QHash<QString, QList<int>> unreadOrders; // by type
         for (int n : frontier) {
             const QVariantList lotLine = nodes[n].line;
             const int lotItem = lotLine.at(TcItem).toInt();
             for (const QVariantList& issue : issuesOfLot.value(lotLine.at(TcLine).toInt())) {
-                const int consumer = issue.at(TcConsumer).toInt();
-                double bom = 0;
-                if (consumer > 0 && lotItem > 0) {
-                    const QPair<int, int> key{consumer, lotItem};
-                    const auto known = bomLines.constFind(key);
-                    bom = known != bomLines.constEnd() ? *known : bomLines.insert(key, dm_.GetBomLine(consumer, lotItem)).value();
-                }
+                const double bom = bomLines.value({issue.at(TcConsumer).toInt(), lotItem}, 0.0);
                 nodes.push_back({issue, bom, n, {}});
                 const int issueNode = int(nodes.size()) - 1;
                 nodes[n].children.push_back(issueNode);

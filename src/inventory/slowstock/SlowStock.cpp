@@ -182,7 +182,7 @@ db::DataSet SlowStock::OrderRequirements(int soLineId)
     db::DataSet rows;
     rows.load(dm_.Data_01(),
               QStringLiteral("SELECT p.CODE AS PARENT_CODE, p.NAME AS PARENT_NAME, r.CODE AS SUB_ITEM_CODE, r.NAME AS SUB_ITEM_NAME, "
-                             "c.Need_QUANTITY, n.CODE AS NEW_ITEM_CODE, n.NAME AS NEW_ITEM_NAME, c.NdChgeToNum "
+                             "c.Need_QUANTITY, n.CODE AS NEW_ITEM_CODE, n.NAME AS NEW_ITEM_NAME, c.NdChgeToNum, c.TechComment "
                              "FROM OM_So_Lines_Item_Changes c LEFT JOIN inv_items p ON p.ID = c.BomParentid "
                              "LEFT JOIN inv_items r ON r.ID = c.SUB_ITEM_ID LEFT JOIN inv_items n ON n.ID = c.New_Item_id "
                              "WHERE c.SOLINEID = ? ORDER BY p.CODE, r.CODE"),

@@ -13,6 +13,13 @@ void GridProxyModel::setRowColour(std::function<QColor(int sourceRow)> colour)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
+void GridProxyModel::setCellColour(std::function<QColor(int sourceRow, int sourceColumn)> colour)
+{
+    cellColour_ = std::move(colour);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+}
+
 void GridProxyModel::setColumnColour(int sourceColumn, const QColor& background)
 {
     if (background.isValid())
@@ -26,6 +33,11 @@ void GridProxyModel::setColumnColour(int sourceColumn, const QColor& background)
 void GridView::setRowColour(std::function<QColor(int sourceRow)> colour)
 {
     proxy()->setRowColour(std::move(colour));
+}
+
+void GridView::setCellColour(std::function<QColor(int sourceRow, int sourceColumn)> colour)
+{
+    proxy()->setCellColour(std::move(colour));
 }
 
 void GridView::setColumnColour(int column, const QColor& background)

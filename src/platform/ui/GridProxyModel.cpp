@@ -51,9 +51,14 @@ QVariant GridProxyModel::data(const QModelIndex& index, int role) const
                 return int(Qt::AlignRight | Qt::AlignVCenter);
         }
     }
-    if (role == Qt::ForegroundRole && rowColour_) {
-        if (const QColor c = rowColour_(mapToSource(index).row()); c.isValid())
-            return c;
+    if (role == Qt::ForegroundRole && (cellColour_ || rowColour_)) {
+        const QModelIndex source = mapToSource(index);
+        if (cellColour_)
+            if (const QColor c = cellColour_(source.row(), source.column()); c.isValid())
+                return c;
+        if (rowColour_)
+            if (const QColor c = rowColour_(source.row()); c.isValid())
+                return c;
     } else if (role == Qt::BackgroundRole && !columnColours_.isEmpty()) {
         if (const auto it = columnColours_.constFind(mapToSource(index).column()); it != columnColours_.constEnd())
             return *it;

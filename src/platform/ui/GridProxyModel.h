@@ -30,6 +30,8 @@ public:
     // The text colour of a source row (invalid: none) and the background of a source column.
     void setRowColour(std::function<QColor(int sourceRow)> colour);
     void setColumnColour(int sourceColumn, const QColor& background);
+    // The text colour of single cells by source row and column (invalid: the row's colour).
+    void setCellColour(std::function<QColor(int sourceRow, int sourceColumn)> colour);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -39,6 +41,7 @@ public:
 private:
     QHash<int, ColumnFormat> formats_;
     std::function<QColor(int sourceRow)> rowColour_;
+    std::function<QColor(int sourceRow, int sourceColumn)> cellColour_;
     QHash<int, QColor> columnColours_;
     bool readOnly_ = false;
 };

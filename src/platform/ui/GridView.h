@@ -99,6 +99,9 @@ public:
     // background of a source column (the input columns of an entry grid).
     void setRowColour(std::function<QColor(int sourceRow)> colour);
     void setColumnColour(int column, const QColor& background);
+    // The text of single cells by source row and column (a grid over rows the form reads
+    // whole); an invalid colour leaves the cell the row's.
+    void setCellColour(std::function<QColor(int sourceRow, int sourceColumn)> colour);
 
     // Column groups: a band row above the titles names each run of a group's columns
     // (GridColumnGroups.h); the band follows hidden and moved columns and scrolls with the

@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QDrag>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -95,6 +96,13 @@ TreeGridForm::TreeGridForm(FormContext ctx, TreeGridData& data, QWidget* parent)
             [this](const QModelIndex& current, const QModelIndex& previous) { currentNodeChanged(current, previous); });
     connect(tree_, &CategoryTreeView::dropped, this, &TreeGridForm::handleDrop);
     connect(treeModel_, &CategoryTreeModel::loadFailed, this, [this](const QString& message) { op().showError(message); });
+    tree_->viewport()->installEventFilter(this);
+    connect(tree_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const bool again = clickAgain_ && pressedOnChosen_ && index.isValid() && index == tree_->currentIndex();
+        pressedOnChosen_ = false;
+        if (again)
+            chooseAgain();
+    });
     connect(print_, &QToolButton::clicked, this, &TreeGridForm::printRows);
     connect(export_, &QToolButton::clicked, this, &TreeGridForm::exportRows);
 }
@@ -147,6 +155,43 @@ void TreeGridForm::setContentWidget(QWidget* content)
         old->hide();
         old->setParent(this);
     }
+}
+
+void TreeGridForm::setTreeFooter(QWidget* footer)
+{
+    if (footer_ || !footer)
+        return;
+    footer_ = footer;
+    auto* column = new QSplitter(Qt::Vertical);
+    column->setObjectName(QStringLiteral("treeColumn"));
+    split_->insertWidget(0, column);
+    column->addWidget(tree_); // leaves the outer splitter
+    column->addWidget(footer);
+    column->setStretchFactor(0, 3);
+    column->setStretchFactor(1, 1);
+    split_->setStretchFactor(0, 1);
+    split_->setStretchFactor(1, 3);
+}
+
+bool TreeGridForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whether a click lands on the node chosen before it: the press itself may choose another.
+    if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex at = tree_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressedOnChosen_ = at.isValid() && at == tree_->currentIndex();
+    }
+    return KitForm::eventFilter(watched, event);
+}
+
+void TreeGridForm::chooseAgain()
+{
+    const QModelIndex current = tree_->currentIndex();
+    if (!current.isValid())
+        return;
+    const QVariant key = treeModel_->keyOf(current);
+    guarded([&] { data_.loadRows(key); });
+    gridModel_->reload();
+    emit nodeChosen(key);
 }
 
 void TreeGridForm::currentNodeChanged(const QModelIndex& current, const QModelIndex&)

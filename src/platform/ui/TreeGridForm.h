@@ -3,6 +3,10 @@
 // node dragged onto another moves under it (never under itself or its own descendants), and
 // rows dragged from the grid onto a node move into that node.
 //
+// Options for a tree whose nodes stand for more than categories (a trace opened node by node,
+// the panes of the chosen node beside it): a widget under the tree (setTreeFooter), and a click
+// on the chosen node that chooses it again (setClickChoosesAgain, chooseAgain).
+//
 // The data work is the form's TreeGridData:
 //
 //   class TItemTypes : public TreeGridData {
@@ -93,6 +97,17 @@ public:
     void printRows();
     void exportRows();
 
+    // --- Options -------------------------------------------------------------------------------
+    // A widget under the tree, sharing its column (the picture of the chosen node's item).
+    void setTreeFooter(QWidget* footer);
+    QWidget* treeFooter() const { return footer_; }
+    // A click on the node already chosen chooses it again (chooseAgain): for nodes whose rows
+    // change while the form is open. A click that chooses another node reads it once.
+    void setClickChoosesAgain(bool again) { clickAgain_ = again; }
+    // Reads the chosen node's rows again and tells it (nodeChosen) as a new choice does; its
+    // children, read once, stay.
+    void chooseAgain();
+
 signals:
     void nodeChosen(const QVariant& key);
 
@@ -103,6 +118,8 @@ protected:
     virtual void reloadRows();
     // Reads the children of a node not read yet, and opens it.
     void loadNodeChildren(const QModelIndex& node);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QVariantList selectedRowKeys();
@@ -117,6 +134,9 @@ private:
     QToolButton* print_ = nullptr;
     QToolButton* export_ = nullptr;
     QString rowsMime_ = QString::fromLatin1(RowsMimeType);
+    QWidget* footer_ = nullptr;
+    bool clickAgain_ = false;
+    bool pressedOnChosen_ = false; // the mouse went down on the node chosen before
 };
 
 } // namespace tarn::ui
