@@ -30,13 +30,20 @@ inline void SignInDemoPlanner(TGlobalParams& gp)
     gp.SetCanEdit(true);
 }
 
-// Operator 1 under the name the company gives it, with the edit right and the company's
-// parameters, as the finance steps write.
-inline void SignInDemoAccountant(TdmUpdata& dm)
+// Operator `id` under the name the company gives it, with the edit right and the company's
+// parameters (the storeman is operator 4).
+inline void SignInDemoOperator(TdmUpdata& dm, int id)
 {
     dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
+    dm.GlobalParams().SetUserID(id);
+    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = ?"), {id}).toString());
     dm.GlobalParams().SetCanEdit(true);
+}
+
+// Operator 1, as the finance steps write.
+inline void SignInDemoAccountant(TdmUpdata& dm)
+{
+    SignInDemoOperator(dm, 1);
 }
 
 } // namespace tarn

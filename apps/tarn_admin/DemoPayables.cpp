@@ -61,10 +61,8 @@ void AddDemoPayables(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 10));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
+    SignInDemoAccountant(dm);
     dm.GlobalParams().SetUserCode(QStringLiteral("admin"));
-    dm.GlobalParams().SetCanEdit(true);
     db::Connection& c = dm.Data_01();
 
     QList<QVariantList> vendors;

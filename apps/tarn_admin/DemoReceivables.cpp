@@ -74,10 +74,8 @@ void AddDemoReceivables(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 11));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
+    SignInDemoAccountant(dm);
     dm.GlobalParams().SetUserCode(QStringLiteral("admin"));
-    dm.GlobalParams().SetCanEdit(true);
     db::Connection& c = dm.Data_01();
     const auto customerOf = [&c](const char* code) {
         db::Query q = c.query(QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail WHERE CODE = ?"), {QString::fromLatin1(code)});
