@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
 #include "platform/os/YesOperator.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -44,6 +45,26 @@ inline void SignInDemoOperator(TdmUpdata& dm, int id)
 inline void SignInDemoAccountant(TdmUpdata& dm)
 {
     SignInDemoOperator(dm, 1);
+}
+
+// The rows of `sql` (id, code, name) as the lists the demo steps pass a customer or vendor
+// in, the texts without their trailing blanks.
+inline QList<QVariantList> DemoPartners(db::Connection& conn, const QString& sql, const QVariantList& values = {})
+{
+    QList<QVariantList> partners;
+    db::Query q = conn.query(sql, values);
+    while (q.next())
+        partners << QVariantList{q.value(0), db::TrimmedText(q.value(1)), db::TrimmedText(q.value(2))};
+    return partners;
+}
+
+// Whether the stock documents of a demo step, marked in their COMMENT, are there already.
+inline bool DemoDocsMarked(db::Connection& conn, const char* mark)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE COMMENT = ?"),
+                       {QString::fromUtf8(mark)})
+               .toInt()
+           > 0;
 }
 
 } // namespace tarn

@@ -65,10 +65,7 @@ int DemoReceipt(TdmUpdata& dm, const QVariantList& customer, int state, double m
 
 void AddDemoReceivables(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE COMMENT = ?"),
-                    {QString::fromUtf8(ReceivablesMark)})
-            .toInt()
-        > 0)
+    if (DemoDocsMarked(conn, ReceivablesMark))
         return;
     const DemoDays days(conn);
     QuietOperator quiet;
@@ -78,8 +75,8 @@ void AddDemoReceivables(db::Connection& conn)
     dm.GlobalParams().SetUserCode(QStringLiteral("admin"));
     db::Connection& c = dm.Data_01();
     const auto customerOf = [&c](const char* code) {
-        db::Query q = c.query(QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail WHERE CODE = ?"), {QString::fromLatin1(code)});
-        return q.next() ? QVariantList{q.value(0), q.text(QStringLiteral("CODE")), q.text(QStringLiteral("NAME"))} : QVariantList{};
+        return DemoPartners(c, QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail WHERE CODE = ?"), {QString::fromLatin1(code)})
+            .value(0);
     };
     const QVariantList home = customerOf("C001");
     const QVariantList usd = customerOf("C002");
