@@ -47,6 +47,15 @@ inline void SignInDemoAccountant(TdmUpdata& dm)
     SignInDemoOperator(dm, 1);
 }
 
+// The company's parameters and the storeman wangwu's name on login 1, as the delivery, return
+// and planning steps write (the edit right is the step's to give).
+inline void SignInDemoStoreman(TdmUpdata& dm)
+{
+    dm.LoadSysParams();
+    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
+    dm.GlobalParams().SetLoginLogID(1);
+}
+
 // The rows of `sql` (id, code, name) as the lists the demo steps pass a customer or vendor
 // in, the texts without their trailing blanks.
 inline QList<QVariantList> DemoPartners(db::Connection& conn, const QString& sql, const QVariantList& values = {})
