@@ -1,5 +1,5 @@
-// The demo company's first steps, which most demo tests stand on: the company and its activity,
-// units and codes, warehouses, items, prices and personnel.
+// The demo company's first steps, which most demo tests stand on, in the order tarn_admin runs
+// them.
 #pragma once
 #include "DemoCompany.h"
 #include "DemoItems.h"
@@ -10,7 +10,9 @@
 
 namespace tarn::test {
 
-inline void AddDemoBasics(db::Connection& conn)
+// The company with its activity, the units and code lists, the warehouses, the items and the
+// customers' price lists.
+inline void AddDemoThroughPrices(db::Connection& conn)
 {
     CreateDemoCompany(conn);
     AddDemoActivity(conn);
@@ -18,6 +20,12 @@ inline void AddDemoBasics(db::Connection& conn)
     AddDemoWarehouses(conn);
     AddDemoItems(conn);
     AddDemoPrices(conn);
+}
+
+// On to the personnel.
+inline void AddDemoBasics(db::Connection& conn)
+{
+    AddDemoThroughPrices(conn);
     AddDemoPersonnel(conn);
 }
 
