@@ -8,6 +8,7 @@
 // lots equal their stock, and every holding equals what was issued less what came back; any
 // difference, or a posting that failed even after retries, ends the program with a failure.
 // Then the holdings query over 200,000 holdings against a plain SELECT of the same rows.
+#include "AlternatingPostings.h"
 #include "RefBench.h"
 #include "RefCompanyIndirect.h"
 #include "inventory/indirect/FeiDocs.h"
@@ -99,22 +100,13 @@ int Approved(db::Connection& conn, bool issue, int client, long n)
     return doc;
 }
 
+// The client's documents, the two kinds in turn, each posted by `post`.
 template <class Post>
 void Run(benchmark::State& state, db::Connection& conn, Post post)
 {
-    long done = 0;
-    long n = 0;
     const int client = state.thread_index();
-    for (auto _ : state) {
-        const bool issue = (n++ % 2) == 0;
-        int doc = 0;
-        int posted = 0;
-        if (!bench::Retried([&] { doc = Approved(conn, issue, client, n); }) || !bench::Retried([&] { posted = post(doc, issue); })
-            || posted == 0)
-            ++failedPostings;
-        done += posted;
-    }
-    state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    bench::RunAlternating(
+        state, failedPostings, true, [&](bool issue, long n) { return Approved(conn, issue, client, n); }, post);
 }
 
 void BM_BareUpdate(benchmark::State& state)

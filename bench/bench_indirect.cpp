@@ -6,6 +6,7 @@
 // both runs. Afterwards no holding may be below 0 and the holdings must add up to what was
 // issued less what was scrapped (a transfer moves, it neither adds nor takes); a difference,
 // or a posting that failed even after retries, ends the program with a failure.
+#include "AlternatingPostings.h"
 #include "RefBench.h"
 #include "RefCompanyIndirect.h"
 #include "inventory/indirect/IndHoldings.h"
@@ -55,22 +56,13 @@ int ApprovedChange(db::Connection& conn, bool transfer, int client, long n)
     return doc;
 }
 
+// The client's documents, the two kinds in turn, each posted by `post`.
 template <class Post>
 void Run(benchmark::State& state, db::Connection& conn, Post post)
 {
-    long done = 0;
-    long n = 0;
     const int client = state.thread_index();
-    for (auto _ : state) {
-        const bool transfer = (n++ % 2) == 0;
-        int doc = 0;
-        int posted = 0;
-        if (!bench::Retried([&] { doc = ApprovedChange(conn, transfer, client, n); })
-            || !bench::Retried([&] { posted = post(doc, transfer); }))
-            ++failedPostings;
-        done += posted;
-    }
-    state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+    bench::RunAlternating(
+        state, failedPostings, false, [&](bool transfer, long n) { return ApprovedChange(conn, transfer, client, n); }, post);
 }
 
 void BM_BareUpdate(benchmark::State& state)

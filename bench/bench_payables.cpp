@@ -6,10 +6,9 @@
 // two statements, each supplier's paid amounts must equal its payments' used money to the cent
 // and every voucher must balance; a violation, or a posting that failed even after retries,
 // ends the program with a failure.
-#include "RefBench.h"
+#include "StatementBench.h"
 #include "finance/payables/Payables.h"
 #include "platform/db/Transaction.h"
-#include "shared/TGlobalParams.h"
 #include <array>
 #include <atomic>
 
@@ -39,15 +38,8 @@ void Prepare()
     std::call_once(prepared, [] {
         auto conn = bench::RefDatabase::Get().db().connect();
         db::Transaction tx(*conn);
-        const struct { int role; const char* code; } roles[] = {{10, "1403"}, {25, "1405"}, {30, "2202"},
-                                                                 {55, "1002"}, {80, "2221"}, {210, "1408"}};
-        for (const auto& r : roles) {
-            const int account = 990000 + r.role;
-            conn->exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, PARENT, code, name, KMXZ) VALUES (?, 1, ?, ?, '1')"),
-                       {account, QStringLiteral("B%1").arg(QString::fromLatin1(r.code)), QStringLiteral("基准%1").arg(r.role)});
-            conn->exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ?"),
-                       {account, QStringLiteral("B%1").arg(QString::fromLatin1(r.code)), QStringLiteral("基准%1").arg(r.role), r.role});
-        }
+        bench::MapFetchAccounts(*conn, {{10, "1403"}, {25, "1405"}, {30, "2202"}, {55, "1002"}, {80, "2221"}, {210, "1408"}},
+                                990000, QStringLiteral("B"), QStringLiteral("基准"));
         for (int v = 0; v < Suppliers; ++v)
             conn->exec(QStringLiteral("INSERT INTO VENDOR_Detail (id, CODE, name, TAXVALUE) VALUES (?, ?, ?, 17)"),
                        {FirstVendor + v, VendorCode(v), QStringLiteral("基准供应商%1").arg(v + 1)});
@@ -69,38 +61,12 @@ void Prepare()
     });
 }
 
-// A data module that writes as finance would; questions are answered yes.
-struct PayablesSession {
-    bench::RefSession s;
-    PayablesSession()
-    {
-        s.dm.LoadSysParams();
-        s.dm.GlobalParams().SetUserID(1);
-        s.dm.GlobalParams().SetUserName(QStringLiteral("基准"));
-        s.dm.GlobalParams().SetCanEdit(true);
-    }
-};
-
-// Runs a step until it goes through (SQLite has one writer at a time); false when it never did.
-template <class Step>
-bool Through(test::ScriptedOperator& op, Step step)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        op.clear();
-        if (step())
-            return true;
-    }
-    static std::once_flag said;
-    std::call_once(said, [&] { std::fprintf(stderr, "payables: a step failed: %s\n", qPrintable(op.texts().join(QLatin1Char('|')))); });
-    return false;
-}
-
 void BM_Postings(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    PayablesSession p;
+    bench::FinanceSession p;
     TdmUpdata& dm = p.s.dm;
     const int v = state.thread_index() % Suppliers;
     long done = 0;
@@ -111,7 +77,7 @@ void BM_Postings(benchmark::State& state)
             continue;
         const QDate day = FirstDay.addDays(k);
         PayableStatement st(dm);
-        bool ok = Through(p.s.op, [&] {
+        bool ok = bench::Through(p.s.op, "payables", [&] {
             st.Query(day, day, VendorCode(v));
             return st.Receipts().rowCount() == 1 && st.Build(VendorCode(v)) && st.Submit();
         });
@@ -121,9 +87,9 @@ void BM_Postings(benchmark::State& state)
                                         {QStringLiteral("BRV%1").arg(k)})
                                 .toInt()
                           : 0;
-        ok = ok && Through(p.s.op, [&] { return PayableTransfer::TransferStatement(dm, id); });
+        ok = ok && bench::Through(p.s.op, "payables", [&] { return PayableTransfer::TransferStatement(dm, id); });
         int pay = 0;
-        ok = ok && Through(p.s.op, [&] {
+        ok = ok && bench::Through(p.s.op, "payables", [&] {
                  try {
                      pay = dm.GetNextID(QStringLiteral("FnApPay1"), QStringLiteral("id"));
                      const double owed = dm.Data_01()
@@ -139,7 +105,7 @@ void BM_Postings(benchmark::State& state)
                      return false;
                  }
              });
-        ok = ok && Through(p.s.op, [&] { return SupplierPayment::TransferPayment(dm, pay); });
+        ok = ok && bench::Through(p.s.op, "payables", [&] { return SupplierPayment::TransferPayment(dm, pay); });
         if (ok)
             ++done;
         else
@@ -198,28 +164,18 @@ long Summary(const bench::KeptReporter& reporter)
 {
     long faults = bench::FaultCount();
     auto conn = bench::RefDatabase::Get().db().connect();
-    const long twice = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT sourceLineID FROM FnApInvoiceDetail WHERE "
-                                                   "sourceLineID IS NOT NULL GROUP BY sourceLineID HAVING COUNT(DISTINCT MainID) > 1) x"))
-                           .toLongLong();
+    const long twice = bench::LinesOnTwoStatements(*conn, QStringLiteral("FnApInvoiceDetail"));
     long unequal = 0;
     for (int v = 0; v < Suppliers; ++v) {
-        db::Query q = conn->query(QStringLiteral("SELECT d.Pay FROM FnApInvoiceDetail d JOIN FnApInvoice m ON m.id = d.MainID "
-                                                 "WHERE m.SupplierID = ?"),
-                                  {FirstVendor + v});
-        qint64 paid = 0;
-        while (q.next())
-            paid += ToCents(q.value(0).toDouble());
-        db::Query u = conn->query(QStringLiteral("SELECT HaveUsedMoney FROM FnApPay1 WHERE SupplierID = ?"), {FirstVendor + v});
-        qint64 used = 0;
-        while (u.next())
-            used += ToCents(u.value(0).toDouble());
+        const qint64 paid = bench::SumOfCents(*conn, QStringLiteral("SELECT d.Pay FROM FnApInvoiceDetail d JOIN FnApInvoice m ON "
+                                                                    "m.id = d.MainID WHERE m.SupplierID = ?"),
+                                              {FirstVendor + v});
+        const qint64 used =
+            bench::SumOfCents(*conn, QStringLiteral("SELECT HaveUsedMoney FROM FnApPay1 WHERE SupplierID = ?"), {FirstVendor + v});
         if (paid != used)
             ++unequal;
     }
-    const long unbalanced =
-        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Main_id FROM FS_finance_pz_Detail GROUP BY Main_id HAVING "
-                                    "ABS(SUM(COALESCE(JF_MONEY, 0)) - SUM(COALESCE(DF_MONEY, 0))) > 0.001) x"))
-            .toLongLong();
+    const long unbalanced = bench::UnbalancedVouchers(*conn);
     std::printf("payable statements of one receipt built, submitted, transferred and half paid by 16 clients, two on each of "
                 "%d suppliers, against bare writes of the same rows:\n",
                 Suppliers);

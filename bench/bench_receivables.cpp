@@ -7,10 +7,9 @@
 // the same run. Afterwards no delivery line may stand on two statements, each customer's received
 // amounts must equal its receipts' used money to the cent and every voucher must balance; a
 // violation, or a posting that failed even after retries, ends the program with a failure.
-#include "RefBench.h"
+#include "StatementBench.h"
 #include "finance/receivables/Receivables.h"
 #include "platform/db/Transaction.h"
-#include "shared/TGlobalParams.h"
 #include <array>
 #include <atomic>
 
@@ -48,14 +47,8 @@ void Prepare()
     std::call_once(prepared, [] {
         auto conn = bench::RefDatabase::Get().db().connect();
         db::Transaction tx(*conn);
-        const struct { int role; const char* code; } roles[] = {{40, "1122"}, {50, "1002"}, {60, "6001"}, {70, "2221"}, {600, "6603"}};
-        for (const auto& r : roles) {
-            const int account = 980000 + r.role;
-            conn->exec(QStringLiteral("INSERT INTO FS_finance_MAIN (id, PARENT, code, name, KMXZ) VALUES (?, 1, ?, ?, '1')"),
-                       {account, QStringLiteral("R%1").arg(QString::fromLatin1(r.code)), QStringLiteral("应收基准%1").arg(r.role)});
-            conn->exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ?"),
-                       {account, QStringLiteral("R%1").arg(QString::fromLatin1(r.code)), QStringLiteral("应收基准%1").arg(r.role), r.role});
-        }
+        bench::MapFetchAccounts(*conn, {{40, "1122"}, {50, "1002"}, {60, "6001"}, {70, "2221"}, {600, "6603"}}, 980000,
+                                QStringLiteral("R"), QStringLiteral("应收基准"));
         for (int c = 0; c < Customers; ++c)
             conn->exec(QStringLiteral("INSERT INTO CONSUMER_Detail (id, CODE, name, INVOICECURRENCE) VALUES (?, ?, ?, ?)"),
                        {FirstCustomer + c, CustomerCode(c), QStringLiteral("基准客户%1").arg(c + 1),
@@ -84,40 +77,15 @@ void Prepare()
     });
 }
 
-// A data module that writes as finance would; questions are answered yes.
-struct ReceivablesSession {
-    bench::RefSession s;
-    ReceivablesSession()
-    {
-        s.dm.LoadSysParams();
-        s.dm.GlobalParams().SetUserID(1);
-        s.dm.GlobalParams().SetUserName(QStringLiteral("基准"));
-        s.dm.GlobalParams().SetCanEdit(true);
-        s.dm.GlobalParams().SetSys201135(true);
-        s.dm.GlobalParams().SetSys201060(13);
-    }
-};
-
-// Runs a step until it goes through (SQLite has one writer at a time); false when it never did.
-template <class Step>
-bool Through(test::ScriptedOperator& op, Step step)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        op.clear();
-        if (step())
-            return true;
-    }
-    static std::once_flag said;
-    std::call_once(said, [&] { std::fprintf(stderr, "receivables: a step failed: %s\n", qPrintable(op.texts().join(QLatin1Char('|')))); });
-    return false;
-}
-
 void BM_Postings(benchmark::State& state)
 {
     if (!bench::DatabaseAvailable(state))
         return;
     Prepare();
-    ReceivablesSession p;
+    bench::FinanceSession p;
+    // The deliveries' tax rate in force.
+    p.s.dm.GlobalParams().SetSys201135(true);
+    p.s.dm.GlobalParams().SetSys201060(13);
     TdmUpdata& dm = p.s.dm;
     const int v = state.thread_index() % Customers;
     long done = 0;
@@ -128,7 +96,7 @@ void BM_Postings(benchmark::State& state)
             continue;
         const QDate day = FirstDay.addDays(k);
         ReceivableStatement st(dm);
-        bool ok = Through(p.s.op, [&] {
+        bool ok = bench::Through(p.s.op, "receivables", [&] {
             st.Query(day, day, CustomerCode(v), false);
             return st.Deliveries().rowCount() == 1 && st.Build(CustomerCode(v)) && st.Submit();
         });
@@ -138,9 +106,9 @@ void BM_Postings(benchmark::State& state)
                                         {QStringLiteral("BDL%1").arg(k)})
                                 .toInt()
                           : 0;
-        ok = ok && Through(p.s.op, [&] { return ReceivableTransfer::TransferStatement(dm, id); });
+        ok = ok && bench::Through(p.s.op, "receivables", [&] { return ReceivableTransfer::TransferStatement(dm, id); });
         int receipt = 0;
-        ok = ok && Through(p.s.op, [&] {
+        ok = ok && bench::Through(p.s.op, "receivables", [&] {
                  try {
                      receipt = dm.GetNextID(QStringLiteral("FnReceipt"), QStringLiteral("id"));
                      const double owed = dm.Data_01()
@@ -161,7 +129,7 @@ void BM_Postings(benchmark::State& state)
                      return false;
                  }
              });
-        ok = ok && Through(p.s.op, [&] { return CustomerReceipt::Transfer(dm, receipt); });
+        ok = ok && bench::Through(p.s.op, "receivables", [&] { return CustomerReceipt::Transfer(dm, receipt); });
         if (ok)
             ++done;
         else
@@ -220,30 +188,22 @@ long Summary(const bench::KeptReporter& reporter)
 {
     long faults = bench::FaultCount();
     auto conn = bench::RefDatabase::Get().db().connect();
-    const long twice = conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT sourceLineID FROM FnArInvoiceDetail WHERE "
-                                                   "sourceLineID IS NOT NULL GROUP BY sourceLineID HAVING COUNT(DISTINCT MainID) > 1) x"))
-                           .toLongLong();
+    const long twice = bench::LinesOnTwoStatements(*conn, QStringLiteral("FnArInvoiceDetail"));
     long unequal = 0;
     for (int c = 0; c < Customers; ++c) {
         // Home customers receive RecMoney, USD customers the amount in the currency.
-        db::Query q = conn->query(QStringLiteral("SELECT %1 FROM FnArInvoiceDetail d JOIN FnArInvoice m ON m.id = d.MainID "
-                                                 "WHERE m.CustomerID = ?")
-                                      .arg(Foreign(c) ? QStringLiteral("d.RevCurrencyMoney") : QStringLiteral("d.RecMoney")),
-                                  {FirstCustomer + c});
-        qint64 received = 0;
-        while (q.next())
-            received += ToCents(q.value(0).toDouble());
-        db::Query u = conn->query(QStringLiteral("SELECT HaveUsedMoney FROM FnReceipt WHERE CustomerID = ?"), {FirstCustomer + c});
-        qint64 used = 0;
-        while (u.next())
-            used += ToCents(u.value(0).toDouble());
+        const qint64 received =
+            bench::SumOfCents(*conn,
+                              QStringLiteral("SELECT %1 FROM FnArInvoiceDetail d JOIN FnArInvoice m ON m.id = d.MainID "
+                                             "WHERE m.CustomerID = ?")
+                                  .arg(Foreign(c) ? QStringLiteral("d.RevCurrencyMoney") : QStringLiteral("d.RecMoney")),
+                              {FirstCustomer + c});
+        const qint64 used =
+            bench::SumOfCents(*conn, QStringLiteral("SELECT HaveUsedMoney FROM FnReceipt WHERE CustomerID = ?"), {FirstCustomer + c});
         if (received != used)
             ++unequal;
     }
-    const long unbalanced =
-        conn->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Main_id FROM FS_finance_pz_Detail GROUP BY Main_id HAVING "
-                                    "ABS(SUM(COALESCE(JF_MONEY, 0)) - SUM(COALESCE(DF_MONEY, 0))) > 0.001) x"))
-            .toLongLong();
+    const long unbalanced = bench::UnbalancedVouchers(*conn);
     std::printf("receivable statements of one delivery built, submitted, transferred and half collected by 16 clients, two on "
                 "each of %d customers (half in USD), against bare writes of the same rows:\n",
                 Customers);

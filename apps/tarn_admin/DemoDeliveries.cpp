@@ -24,9 +24,7 @@ void AddDemoDeliveries(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(2, 9));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
-    dm.GlobalParams().SetLoginLogID(1);
+    SignInDemoStoreman(dm);
     db::Connection& c = dm.Data_01();
 
     // What the released orders still wait for, per item, with a margin for the next orders.

@@ -103,9 +103,7 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(2, 14));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
-    dm.GlobalParams().SetLoginLogID(1);
+    SignInDemoStoreman(dm);
     db::Connection& c = dm.Data_01();
     if (StockOutOf(c, DemoReleaseCode(days, 4)).isNull())
         return;

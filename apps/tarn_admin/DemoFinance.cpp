@@ -69,9 +69,7 @@ void AddDemoFinance(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(0, 9));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoAccountant(dm);
     db::Connection& c = dm.Data_01();
     finance::TChartOfAccounts chart(dm);
 

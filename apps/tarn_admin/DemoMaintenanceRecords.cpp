@@ -44,10 +44,7 @@ void AddDemoMaintenanceRecords(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-365, 8));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserID(1);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 1);
     db::Connection& c = dm.Data_01();
     QList<int> resources;
     {

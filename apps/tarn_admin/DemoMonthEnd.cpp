@@ -20,9 +20,7 @@ void AddDemoMonthEnd(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(0, 9));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoAccountant(dm);
     db::Connection& c = dm.Data_01();
     const auto account = [&c](const char* code) {
         const int id = c.scalar(QStringLiteral("SELECT MIN(id) FROM FS_finance_MAIN WHERE code = ?"), {QString::fromLatin1(code)}).toInt();

@@ -66,10 +66,7 @@ void AddDemoOtherStock(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 10));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys801045(true); // both documents write their vouchers
     dm.GlobalParams().SetSys801035(true);
     db::Connection& c = dm.Data_01();

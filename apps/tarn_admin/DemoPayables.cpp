@@ -52,35 +52,24 @@ int PayableDoc(TdmUpdata& dm, const char* opType, const char* txType, const QVar
 
 void AddDemoPayables(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE COMMENT = ?"),
-                    {QString::fromUtf8(PayablesMark)})
-            .toInt()
-        > 0)
+    if (DemoDocsMarked(conn, PayablesMark))
         return;
     const DemoDays days(conn);
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 10));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
+    SignInDemoAccountant(dm);
     dm.GlobalParams().SetUserCode(QStringLiteral("admin"));
-    dm.GlobalParams().SetCanEdit(true);
     db::Connection& c = dm.Data_01();
 
-    QList<QVariantList> vendors;
-    {
-        db::Query q = c.query(QStringLiteral("SELECT id, CODE, name FROM VENDOR_Detail WHERE id > 0 ORDER BY CODE LIMIT 3"));
-        while (q.next())
-            vendors << QVariantList{q.value(0), q.text(QStringLiteral("CODE")), q.text(QStringLiteral("name"))};
-    }
+    const QList<QVariantList> vendors =
+        DemoPartners(c, QStringLiteral("SELECT id, CODE, name FROM VENDOR_Detail WHERE id > 0 ORDER BY CODE LIMIT 3"));
     const QString bought = c.scalar(QStringLiteral("SELECT MIN(CODE) FROM inv_items WHERE ITEM_SOURCE_TYPE = 'PO' AND "
                                                    "INV_PRICE_UNIT > 0"))
                                .toString();
     const QString made = c.scalar(QStringLiteral("SELECT MIN(CODE) FROM inv_items WHERE ITEM_SOURCE_TYPE = 'SC'")).toString();
-    const QVariantList customer = [&] {
-        db::Query q = c.query(QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail ORDER BY CODE"));
-        return q.next() ? QVariantList{q.value(0), q.text(QStringLiteral("CODE")), q.text(QStringLiteral("NAME"))} : QVariantList{};
-    }();
+    const QVariantList customer =
+        DemoPartners(c, QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail ORDER BY CODE LIMIT 1")).value(0);
     if (vendors.size() < 3 || bought.isEmpty() || made.isEmpty() || customer.isEmpty())
         throw std::runtime_error("the demo payables lack vendors, items or a customer");
 

@@ -27,9 +27,7 @@ void AddDemoPlanning(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(4, 9));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
-    dm.GlobalParams().SetLoginLogID(1);
+    SignInDemoStoreman(dm);
     dm.GlobalParams().SetCanEdit(true);
     db::Connection& c = dm.Data_01();
 

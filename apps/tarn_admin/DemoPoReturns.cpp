@@ -64,10 +64,7 @@ void AddDemoPoReturns(db::Connection& conn)
     PostingOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(18, 9));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
-    dm.GlobalParams().SetUserID(3);
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 3);
 
     // Four orders to receive and return, three left open (10, 20, 30 due on three days).
     QList<int> orders;

@@ -65,23 +65,18 @@ int DemoReceipt(TdmUpdata& dm, const QVariantList& customer, int state, double m
 
 void AddDemoReceivables(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE COMMENT = ?"),
-                    {QString::fromUtf8(ReceivablesMark)})
-            .toInt()
-        > 0)
+    if (DemoDocsMarked(conn, ReceivablesMark))
         return;
     const DemoDays days(conn);
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(-1, 11));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
+    SignInDemoAccountant(dm);
     dm.GlobalParams().SetUserCode(QStringLiteral("admin"));
-    dm.GlobalParams().SetCanEdit(true);
     db::Connection& c = dm.Data_01();
     const auto customerOf = [&c](const char* code) {
-        db::Query q = c.query(QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail WHERE CODE = ?"), {QString::fromLatin1(code)});
-        return q.next() ? QVariantList{q.value(0), q.text(QStringLiteral("CODE")), q.text(QStringLiteral("NAME"))} : QVariantList{};
+        return DemoPartners(c, QStringLiteral("SELECT id, CODE, NAME FROM CONSUMER_Detail WHERE CODE = ?"), {QString::fromLatin1(code)})
+            .value(0);
     };
     const QVariantList home = customerOf("C001");
     const QVariantList usd = customerOf("C002");

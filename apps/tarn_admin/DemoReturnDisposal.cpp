@@ -20,9 +20,7 @@ void AddDemoReturnDisposal(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(4, 10, 30));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
-    dm.GlobalParams().SetLoginLogID(1);
+    SignInDemoStoreman(dm);
 
     sales::TSoReturnDisposal disposal(dm);
     disposal.load(returnId);

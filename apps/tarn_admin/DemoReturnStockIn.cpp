@@ -58,9 +58,7 @@ void AddDemoReturnStockIn(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(3, 10));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserName(QStringLiteral("wangwu"));
-    dm.GlobalParams().SetLoginLogID(1);
+    SignInDemoStoreman(dm);
     dm.GlobalParams().SetCanEdit(true);
     StockInDocuments(dm, QString::fromLatin1(sales::ReturnRestockOptype), QStringLiteral("1"));
     StockInDocuments(dm, QString::fromLatin1(sales::ReturnDegradedOptype), QStringLiteral("2"));

@@ -48,10 +48,8 @@ void AddDemoReturns(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(3, 10));
-    dm.LoadSysParams();
+    SignInDemoStoreman(dm);
     TGlobalParams& gp = dm.GlobalParams();
-    gp.SetUserName(QStringLiteral("wangwu"));
-    gp.SetLoginLogID(1);
     gp.SetCanEdit(true);
     gp.SetCanAdd(true);
     db::Connection& c = dm.Data_01();

@@ -88,11 +88,8 @@ void AddDemoScIssue(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(20, 9, 30));
-    dm.LoadSysParams();
     // The storeman who handles the round bar (its operator with parameter 711095).
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys801025(true); // the issue writes its voucher
     db::Connection& c = dm.Data_01();
     MapVoucherAccounts(c);

@@ -88,11 +88,8 @@ void AddDemoScReturn(db::Connection& conn)
     HandingOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(29, 10));
-    dm.LoadSysParams();
+    SignInDemoOperator(dm, 3);
     db::Connection& c = dm.Data_01();
-    dm.GlobalParams().SetUserName(c.scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
-    dm.GlobalParams().SetUserID(3);
-    dm.GlobalParams().SetCanEdit(true);
 
     const QList<DemoParty> subcontractors = DemoVendors(
         c, QStringLiteral("SELECT DISTINCT VENDOR_ID, VENDOR_CODE, VENDOR_NAME FROM SC_HEADERS_ALL WHERE VENDOR_CODE IS NOT NULL "

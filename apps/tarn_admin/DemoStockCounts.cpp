@@ -43,10 +43,7 @@ void AddDemoStockCounts(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(0, 9));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys801055(true);
     db::Connection& c = dm.Data_01();
     MapCountAccount(c);

@@ -29,10 +29,7 @@ void AddDemoWipComponents(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(21, 9, 10));
-    dm.LoadSysParams();
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys711095(false);
     dm.GlobalParams().SetSys711085(false);
     dm.GlobalParams().SetSys712055(true);

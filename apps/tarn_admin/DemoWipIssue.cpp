@@ -38,11 +38,8 @@ void AddDemoWipIssue(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(21, 8, 30));
-    dm.LoadSysParams();
     // The storeman.
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys801005(true); // the issue writes its voucher
     db::Connection& c = dm.Data_01();
     MapWipTransitAccount(c);

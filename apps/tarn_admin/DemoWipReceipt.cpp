@@ -75,11 +75,8 @@ void AddDemoWipReceipt(db::Connection& conn)
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(21, 16, 30));
-    dm.LoadSysParams();
     // The storeman.
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    SignInDemoOperator(dm, 4);
     // Firmed orders whose material went out are received too.
     dm.GlobalParams().SetSys712030(true);
     db::Connection& c = dm.Data_01();

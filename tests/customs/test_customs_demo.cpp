@@ -2,17 +2,12 @@
 // pick from, an import order waiting for its declaration, and the export motor's orders, one
 // waiting for registration and one registered with its two components bought partly from
 // the customs vendor.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoCustomers.h"
 #include "DemoCustoms.h"
 #include "DemoDeclarations.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "customs/DeclarationFromOrder.h"
 #include "customs/ExportRegistration.h"
@@ -29,13 +24,7 @@ protected:
         DmTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoCustomers(c());
         AddDemoVendors(c());

@@ -1,13 +1,8 @@
 // The demo company's chart, roles and vouchers, on both databases.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFinance.h"
-#include "DemoItems.h"
 #include "DemoMonthEnd.h"
 #include "DemoOtherStock.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 
@@ -22,13 +17,7 @@ protected:
         DmTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoOtherStock(c()); // vouchers of an earlier step, on accounts of its own
     }
     int count(const QString& sql) { return c().scalar(sql).toInt(); }

@@ -1,16 +1,11 @@
 // The demo company's payables: receipts, a return and a delivery awaiting finance, statements
 // submitted and transferred, payments entered and submitted, on both databases.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoCustomers.h"
 #include "DemoFinance.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
 #include "DemoPayables.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 
@@ -22,13 +17,7 @@ class DemoPayables : public test::DmTest {};
 
 TEST_F(DemoPayables, ReceiptsStatementsAndPaymentsInTheirStates)
 {
-    CreateDemoCompany(c());
-    AddDemoActivity(c());
-    AddDemoUnitsAndCodes(c());
-    AddDemoWarehouses(c());
-    AddDemoItems(c());
-    AddDemoPrices(c());
-    AddDemoPersonnel(c());
+    test::AddDemoBasics(c());
     AddDemoFlows(c());
     AddDemoCustomers(c());
     AddDemoVendors(c());

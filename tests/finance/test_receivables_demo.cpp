@@ -1,17 +1,12 @@
 // The demo company's receivables: confirmed deliveries of a home and a USD customer,
 // statements submitted and transferred, receipts in both currencies, on both databases.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoCustomers.h"
 #include "DemoFinance.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
 #include "DemoReceivableOrders.h"
 #include "DemoReceivables.h"
-#include "DemoUnits.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "finance/statementqueries/StatementQueries.h"
 #include "platform/db/Connection.h"
@@ -25,13 +20,7 @@ class DemoReceivables : public test::DmTest {
 protected:
     void Receivables()
     {
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoCustomers(c());
         AddDemoVendors(c());

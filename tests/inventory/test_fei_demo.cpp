@@ -1,15 +1,10 @@
 // The demo company's warehouse side of indirect materials, on both databases: the indirect
 // items in lots, one request issued from them into the person's holdings, one return received
 // back as a lot, a request and a return still waiting; stock and lots agree.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFeiStock.h"
 #include "DemoFlows.h"
 #include "DemoIndirect.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 
@@ -25,13 +20,7 @@ protected:
 
 TEST_F(DemoFeiStock, ARequestIsIssuedFromLotsAndAReturnReceivedOnce)
 {
-    CreateDemoCompany(c());
-    AddDemoActivity(c());
-    AddDemoUnitsAndCodes(c());
-    AddDemoWarehouses(c());
-    AddDemoItems(c());
-    AddDemoPrices(c());
-    AddDemoPersonnel(c());
+    test::AddDemoBasics(c());
     AddDemoFlows(c());
     AddDemoIndirect(c());
     AddDemoFeiStock(c());

@@ -1,13 +1,8 @@
 // The demo company's indirect materials, on both databases: requests and change requests in
 // every state, a pending transfer and scrap, and holdings of several persons that add up.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
 #include "DemoIndirect.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 
@@ -22,13 +17,7 @@ protected:
         DmTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
     }
     int count(const QString& sql) { return c().scalar(sql).toInt(); }

@@ -1,12 +1,7 @@
 // The demo company's other stock documents and the sample workbook of stock-in lines
 // (docs/samples/stock_in_lines.xlsx), on both databases.
-#include "DemoCompany.h"
-#include "DemoItems.h"
+#include "DemoBasics.h"
 #include "DemoOtherStock.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "inventory/OtherStockDocs.h"
 #include "platform/db/Connection.h"
@@ -31,13 +26,7 @@ protected:
         DmTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
     }
     int count(const QString& sql) { return c().scalar(sql).toInt(); }
 };

@@ -1,13 +1,8 @@
 // The demo company's counts: a count sheet, an item count corrected with its balanced voucher
 // and the components of the open split task, on both databases.
-#include "DemoCompany.h"
-#include "DemoItems.h"
+#include "DemoBasics.h"
 #include "DemoOtherStock.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
 #include "DemoStockCounts.h"
-#include "DemoUnits.h"
-#include "DemoWarehouses.h"
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 
@@ -22,13 +17,7 @@ protected:
         DmTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoOtherStock(c());
     }
     int count(const QString& sql) { return c().scalar(sql).toInt(); }

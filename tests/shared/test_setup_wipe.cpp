@@ -1,6 +1,7 @@
 // The two wipes of the system settings on a filled company (the demo company as tarn_admin
 // builds it): the business-data wipe keeps the master data and empties the documents, the
 // all-data wipe empties the master data too, and a failing step leaves everything as it was.
+#include "DemoBasics.h"
 #include "DemoBomCosts.h"
 #include "DemoBomRoutings.h"
 #include "DemoBoms.h"
@@ -58,13 +59,7 @@ protected:
         if (!dm)
             return;
         db::Connection& conn = c();
-        CreateDemoCompany(conn);
-        AddDemoActivity(conn);
-        AddDemoUnitsAndCodes(conn);
-        AddDemoWarehouses(conn);
-        AddDemoItems(conn);
-        AddDemoPrices(conn);
-        AddDemoPersonnel(conn);
+        test::AddDemoBasics(conn);
         AddDemoFlows(conn);
         AddDemoProcesses(conn);
         AddDemoBoms(conn);

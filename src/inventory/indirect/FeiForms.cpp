@@ -10,6 +10,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "shared/FormKit.h"
+#include "shared/ItemClasses.h"
 #include "shared/ReceiptDocPageImpl.h"
 #include "shared/ShellServices.h"
 #include "shared/StockDocPage.h"
@@ -394,11 +395,7 @@ TFeiReturnDocPage::TFeiReturnDocPage(TdmUpdata& dm, FeiReturn& receipt, ui::Form
                     GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
                     GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("退库申请数量")),
                     GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("数量"), true),
-                    GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
-                                       {{QStringLiteral("1"), QStringLiteral("一级")},
-                                        {QStringLiteral("2"), QStringLiteral("二级")},
-                                        {QStringLiteral("3"), QStringLiteral("三级")}},
-                                       true),
+                    ItemClassColumn(QStringLiteral("品质"), ItemGrades::Plain),
                     GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位"), true),
                     GridColumn::text(QStringLiteral("ITEM_VERTION"), QStringLiteral("项目版本")),
                     GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), true)});

@@ -4,6 +4,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
+#include "shared/ItemClasses.h"
 #include "shared/PictureCodec.h"
 #include "shared/ReceiptDocPageImpl.h"
 #include "shared/StockDocs.h"
@@ -158,12 +159,7 @@ TSplitInDocPage::TSplitInDocPage(TdmUpdata& dm, SplitIn& split, ui::FormContext 
                     GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("BOM定额")),
                     GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("未交")),
                     GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("本次入库"), true),
-                    GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
-                                       {{QStringLiteral("1"), QStringLiteral("一级")},
-                                        {QStringLiteral("2"), QStringLiteral("二级")},
-                                        {QStringLiteral("3"), QStringLiteral("三级")},
-                                        {QStringLiteral("REDO"), QStringLiteral("待返修")}},
-                                       true),
+                    ItemClassColumn(QStringLiteral("品质"), ItemGrades::WithRedo),
                     expiry,
                     GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放位置"), true),
                     GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次")),

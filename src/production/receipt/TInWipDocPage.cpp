@@ -1,5 +1,6 @@
 #include "production/receipt/TInWipDocPage.h"
 #include "platform/ui/GridView.h"
+#include "shared/ItemClasses.h"
 #include "shared/ReceiptDocPageImpl.h"
 #include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
@@ -29,12 +30,7 @@ QList<ui::GridColumn> WipLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
                               GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("未交")),
                               GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库量"), true)};
     if (gp.GetSys613051())
-        columns << GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
-                                      {{QStringLiteral("1"), QStringLiteral("一级")},
-                                       {QStringLiteral("2"), QStringLiteral("二级")},
-                                       {QStringLiteral("3"), QStringLiteral("三级")},
-                                       {QStringLiteral("REDO"), QStringLiteral("待返修")}},
-                                      true);
+        columns << ItemClassColumn(QStringLiteral("品质"), ItemGrades::WithRedo);
     columns << GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放位置"), true)
             << GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批次"))
             << GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("原有数量"))

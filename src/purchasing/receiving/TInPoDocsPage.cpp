@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
+#include "shared/ItemClasses.h"
 #include "shared/StockDocPage.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "shared/TGlobalParams.h"
@@ -30,11 +31,7 @@ QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
         GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位")),
         GridColumn::number(QStringLiteral("QTY_INV_AFFIRM"), QStringLiteral("结算数量"), true)};
     if (gp.GetSys613050())
-        columns << GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("质量等级"),
-                                      {{QStringLiteral("1"), QStringLiteral("一级")},
-                                       {QStringLiteral("2"), QStringLiteral("二级")},
-                                       {QStringLiteral("3"), QStringLiteral("三级")}},
-                                      true);
+        columns << ItemClassColumn(QStringLiteral("质量等级"), ItemGrades::Plain);
     if (gp.GetSys711065On()) {
         GridColumn expiry = GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("有效期至"));
         expiry.editable = true;

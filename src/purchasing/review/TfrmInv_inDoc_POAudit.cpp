@@ -7,6 +7,7 @@
 #include "purchasing/review/ReceiptReview.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
+#include "shared/ItemClasses.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QComboBox>
@@ -38,10 +39,7 @@ QList<GridColumn> ReviewGridColumns(ReceiptReview::Kind kind, bool withDocument)
       << GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量"))
       << GridColumn::number(QStringLiteral("QTY_ACCEPT"), QStringLiteral("合格数量"));
     if (purchase)
-        c << GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
-                                {{QStringLiteral("1"), QStringLiteral("一级")},
-                                 {QStringLiteral("2"), QStringLiteral("二级")},
-                                 {QStringLiteral("3"), QStringLiteral("三级")}})
+        c << ItemClassColumn(QStringLiteral("品质"), ItemGrades::Plain, false)
           << GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位"), true)
           << GridColumn::number(QStringLiteral("QTY_INV_AFFIRM"), QStringLiteral("结算数量"), true)
           << GridColumn::number(QStringLiteral("Price_Of_Unit_INV_Notax"), QStringLiteral("未税单价"), true)

@@ -1,4 +1,5 @@
 #include "sales/orders/OrderFormColumns.h"
+#include "shared/ItemClasses.h"
 #include "shared/RefValueColumnList.h"
 #include "shared/RefValueColumns.h"
 #include "shared/TGlobalParams.h"
@@ -89,11 +90,7 @@ QList<GridColumn> OrderEntryLineColumns(TdmUpdata& dm)
         GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("外币单价"), true),
         GridColumn::number(QStringLiteral("UNIT_PRICE_NoTax"), QStringLiteral("不含税单价"), true),
         GridColumn::number(QStringLiteral("UNIT_PRICE"), QStringLiteral("含税单价"), true),
-        GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("要求品质"),
-                           {{QStringLiteral("1"), QStringLiteral("一级")},
-                            {QStringLiteral("2"), QStringLiteral("二级")},
-                            {QStringLiteral("3"), QStringLiteral("三级")}},
-                           true),
+        ItemClassColumn(QStringLiteral("要求品质"), ItemGrades::Plain),
         GridColumn::date(QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("要求日期")),
         GridColumn::date(QStringLiteral("PROMISE_DATE"), QStringLiteral("预估日期")),
         GridColumn::flag(QStringLiteral("SOLine_TYPE_IS_LLJG"), QStringLiteral("来料"), true),

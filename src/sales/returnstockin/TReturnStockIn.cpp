@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
+#include "shared/ItemClasses.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -38,10 +39,7 @@ QString LineText(const db::DataSet& lines, int row, const char* field)
 
 QList<QPair<QString, QString>> ReturnItemClasses()
 {
-    return {{QStringLiteral("1"), QStringLiteral("一级")},
-            {QStringLiteral("2"), QStringLiteral("二级")},
-            {QStringLiteral("3"), QStringLiteral("三级")},
-            {QStringLiteral("REDO"), QStringLiteral("待返修")}};
+    return ItemGradeChoices(ItemGrades::WithRedo);
 }
 
 bool ReturnLineToStock(const db::DataSet& lines, int row)

@@ -1,16 +1,11 @@
 // The demo company's purchase orders: the latest run's suggested lines of three vendors turned
 // into orders in preparation (the item without a price row at 0) and the buyer's manual order.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
 #include "DemoPurchaseOrders.h"
 #include "DemoPurchaseOrderFlow.h"
-#include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "OrderMakingFixture.h"
 
 using namespace tarn;
@@ -24,13 +19,7 @@ protected:
         OrderMakingTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoVendors(c());
         AddDemoVendorPrices(c());

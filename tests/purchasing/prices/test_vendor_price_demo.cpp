@@ -1,12 +1,8 @@
 // The demo company's vendor price lists and quotas, and the sample workbook of docs/samples,
 // which imports into demo vendor V002. With TARN_WRITE_VENDOR_SAMPLE set the sample is written
 // anew from the demo company's items before it is read.
-#include "DemoCompany.h"
-#include "DemoItems.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
+#include "DemoBasics.h"
 #include "DemoVendorPrices.h"
-#include "DemoWarehouses.h"
 #include "VendorFixture.h"
 #include "imports/ImportBook.h"
 #include "purchasing/vendors/prices/VenItemImport.h"
@@ -26,12 +22,7 @@ protected:
         VendorTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
+        test::AddDemoThroughPrices(c());
         AddDemoVendorPrices(c());
     }
 };

@@ -1,17 +1,12 @@
 // The demo company's year of purchasing as the queries see it, on both databases: a confirmed
 // order of V001 and of V003 in each of the twelve months before May 2024 at prices that change,
 // the older ones received, V003's receipts inspected, half of them passed by the inspection.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
 #include "DemoPoReceiving.h"
-#include "DemoPrices.h"
 #include "DemoPurchaseHistory.h"
-#include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "QueryFixture.h"
 
 using namespace tarn;
@@ -23,13 +18,7 @@ class QueryDemo : public test::PurchaseQueryTest {};
 
 TEST_F(QueryDemo, AYearOfOrdersReceiptsAndInspections)
 {
-    CreateDemoCompany(c());
-    AddDemoActivity(c());
-    AddDemoUnitsAndCodes(c());
-    AddDemoWarehouses(c());
-    AddDemoItems(c());
-    AddDemoPrices(c());
-    AddDemoPersonnel(c());
+    test::AddDemoBasics(c());
     AddDemoFlows(c());
     AddDemoVendors(c());
     AddDemoVendorPrices(c());

@@ -1,16 +1,11 @@
 // The demo company's orders released for receipt: one of each of three vendors in '6' with
 // their expected supply, V002's line settled in "KG", V003's item inspected, barcodes on; a
 // receipt of V002's order takes the settlement unit.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
 #include "DemoPoReceiving.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "ReceiptFixture.h"
 
 using namespace tarn;
@@ -24,13 +19,7 @@ protected:
         PoTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoVendors(c());
         AddDemoVendorPrices(c());

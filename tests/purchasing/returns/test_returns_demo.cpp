@@ -1,16 +1,11 @@
 // The demo company's round bar of V001: four orders received in one collective receipt and
 // returned (returns in NEW, 1, 2 and 3), three open lines left for the collective receipt.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
 #include "DemoPoReceiving.h"
 #include "DemoPoReturns.h"
-#include "DemoPrices.h"
-#include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "receiving/ReceiptFixture.h"
 
 using namespace tarn;
@@ -24,13 +19,7 @@ protected:
         PoTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoVendors(c());
         AddDemoVendorPrices(c());

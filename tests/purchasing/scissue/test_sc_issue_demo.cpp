@@ -1,17 +1,12 @@
 // The demo company's subcontract issue on both databases: the confirmed order's material in
 // lots, half of it issued with its voucher, the voucher accounts mapped and named.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
 #include "DemoScIssue.h"
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
-#include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "subcontract/ScFixture.h"
 
 using namespace tarn;
@@ -25,13 +20,7 @@ protected:
         ScTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoVendors(c());
         AddDemoVendorPrices(c());

@@ -1,14 +1,9 @@
 // The demo company's stopped subcontract orders (one in '11', one handed over in '12' with its
 // leftover to come back) and the receipts in '3' of two vendors of each kind for the review.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
 #include "DemoScReturn.h"
-#include "DemoUnits.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "orders/PoFixture.h"
 
 using namespace tarn;
@@ -22,13 +17,7 @@ protected:
         PoTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoVendors(c());
     }

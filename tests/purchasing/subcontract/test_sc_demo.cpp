@@ -1,17 +1,12 @@
 // The demo company's subcontract plan on both databases: the latest run's requirements of four
 // subcontracted items, the two subcontractors' quotas and prices, the demand line's planned
 // sub-items, and the plan and conversion made from them.
-#include "DemoCompany.h"
+#include "DemoBasics.h"
 #include "DemoFlows.h"
-#include "DemoItems.h"
-#include "DemoPersonnel.h"
-#include "DemoPrices.h"
 #include "DemoSubcontractOrders.h"
 #include "DemoSubcontractPlan.h"
-#include "DemoUnits.h"
 #include "DemoVendorPrices.h"
 #include "DemoVendors.h"
-#include "DemoWarehouses.h"
 #include "ScFixture.h"
 #include "planning/purchase/PlanGeneration.h"
 #include "purchasing/subcontract/ScFromPlan.h"
@@ -28,13 +23,7 @@ protected:
         ScTest::SetUp();
         if (IsSkipped())
             return;
-        CreateDemoCompany(c());
-        AddDemoActivity(c());
-        AddDemoUnitsAndCodes(c());
-        AddDemoWarehouses(c());
-        AddDemoItems(c());
-        AddDemoPrices(c());
-        AddDemoPersonnel(c());
+        test::AddDemoBasics(c());
         AddDemoFlows(c());
         AddDemoVendors(c());
         AddDemoVendorPrices(c());

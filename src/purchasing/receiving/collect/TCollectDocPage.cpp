@@ -2,6 +2,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "shared/ItemClasses.h"
 #include "shared/TInPoLocationCell.h"
 #include "purchasing/receiving/collect/PoCollectReceipt.h"
 #include "shared/ShellServices.h"
@@ -39,11 +40,7 @@ TCollectDocPage::TCollectDocPage(TdmUpdata& dm, PoCollectReceipt& receipt, ui::F
                               GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量")),
                               GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放库位"), true),
                               GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
-                              GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("质量等级"),
-                                                 {{QStringLiteral("1"), QStringLiteral("一级")},
-                                                  {QStringLiteral("2"), QStringLiteral("二级")},
-                                                  {QStringLiteral("3"), QStringLiteral("三级")}},
-                                                 true),
+                              ItemClassColumn(QStringLiteral("质量等级"), ItemGrades::Plain),
                               GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位")),
                               GridColumn::number(QStringLiteral("QTY_INV_AFFIRM"), QStringLiteral("结算数量"), true)};
     GridColumn expiry = GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("有效期至"));

@@ -1,6 +1,7 @@
 #include "purchasing/subcontract/receipt/TInScDocPage.h"
 #include "platform/ui/GridView.h"
 #include "purchasing/subcontract/receipt/ScReceipt.h"
+#include "shared/ItemClasses.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -21,11 +22,7 @@ QList<ui::GridColumn> ScLineColumns(const TGlobalParams& gp)
                               GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("需交数量")),
                               GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量"), true)};
     if (gp.GetSys613052())
-        columns << GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("质量等级"),
-                                      {{QStringLiteral("1"), QStringLiteral("一级")},
-                                       {QStringLiteral("2"), QStringLiteral("二级")},
-                                       {QStringLiteral("3"), QStringLiteral("三级")}},
-                                      true);
+        columns << ItemClassColumn(QStringLiteral("质量等级"), ItemGrades::Plain);
     columns << GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放库位"), true)
             << GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号"), true)
             << GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位现存"));

@@ -2,6 +2,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "shared/ItemClasses.h"
 #include "shared/StockDocPage.h"
 #include "shared/TInPoLocationCell.h"
 #include "purchasing/subcontract/stop/ScMaterialReturn.h"
@@ -39,11 +40,7 @@ TScReturnPage::TScReturnPage(TdmUpdata& dm, ScMaterialReturn& doc, ui::FormConte
                     GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
                     GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("需要退库")),
                     GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("完好退库"), true),
-                    GridColumn::choice(QStringLiteral("ItemClass"), QStringLiteral("品质"),
-                                       {{QStringLiteral("1"), QStringLiteral("一级")},
-                                        {QStringLiteral("2"), QStringLiteral("二级")},
-                                        {QStringLiteral("3"), QStringLiteral("三级")}},
-                                       true),
+                    ItemClassColumn(QStringLiteral("品质"), ItemGrades::Plain),
                     GridColumn::number(QStringLiteral("Trans_QUANTITY2"), QStringLiteral("退库废品"), true),
                     GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("正常损耗")),
                     GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位"), true),
