@@ -121,8 +121,9 @@ WipReturnReceipt::Generated WipReturnReceipt::Generate(int requestId)
                                  TdmUpdata::ProgramTitle());
             return Generated::Refused;
         }
-        // Stamped, the request cannot be sent back meanwhile; it may have been before.
-        if (!conn.query(approved, {requestId}).next()) {
+        // Stamped and its row locked, the request cannot be sent back meanwhile (a send-back
+        // waits for this transaction and then sees the stored receipt); it may have been before.
+        if (!conn.query(approved + conn.dialect().forUpdate(), {requestId}).next()) {
             tx.rollback();
             return refuseTaken();
         }
@@ -286,6 +287,10 @@ WipReturnReceipt::SentBack WipReturnReceipt::SendBack(int requestId)
     }
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
+    // The request's row first: a receipt being generated holds it, so the check below runs
+    // after that receipt is stored and sees it (a statement's own snapshot would not).
+    conn.scalar(QStringLiteral("SELECT CUR_STATE FROM WIP_subitem_back_main WHERE id = ?") + conn.dialect().forUpdate(),
+                {requestId});
     // One statement: a receipt generated meanwhile keeps the request approved.
     const int moved = conn.exec(QStringLiteral("UPDATE WIP_subitem_back_main SET CUR_STATE = '1' WHERE id = ? AND CUR_STATE = '5' "
                                                "AND NOT EXISTS (SELECT 1 FROM inv_material_transactions_main d WHERE "
