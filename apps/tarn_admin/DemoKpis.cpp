@@ -89,11 +89,12 @@ void AddDemoKpis(db::Connection& conn)
         double qty, price;
         int source = 0, consumed = 0;
     };
+    // Past business: posted, so that no window waits on it as an open document.
     const auto document = [&](const char* type, const char* kind, const QDateTime& when, const QString& code,
                               const QList<Move>& moves) {
         const int doc = keys.next("inv_material_transactions_main", "ID");
         conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, OPERATE_TYPE, Transaction_type, "
-                                 "CREATION_DATE, DOC_CREATED_DATE, COMMENT, nextDocCreateed) VALUES (?, ?, ?, ?, ?, ?, ?, 'Y')"),
+                                 "CREATION_DATE, DOC_CREATED_DATE, COMMENT, nextDocCreateed, CUR_STATE) VALUES (?, ?, ?, ?, ?, ?, ?, 'Y', '3')"),
                   {doc, code, QString::fromLatin1(kind), QString::fromLatin1(type), when, when, comment});
         QList<int> lines;
         for (const Move& m : moves) {
