@@ -198,7 +198,7 @@ void BM_ReceiptQuery(benchmark::State& state)
         return;
     const Figures& expected = Expected();
     auto conn = bench::RefDatabase::Get().db().connect();
-    const QueryStatement receipts = ReceiptLines(OrderKind::Purchase, {QStringLiteral("1"), {}, From, To});
+    const QueryStatement receipts = ReceiptLines(OrderKind::Purchase, {QStringLiteral("1"), {}, From, To, {}});
     long rows = 0;
     for (auto _ : state) {
         db::DataSet d;

@@ -7,6 +7,7 @@
 #pragma once
 #include "ClientForms.h"
 #include "FormFit.h"
+#include "MessagingSettle.h"
 #include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
@@ -102,6 +103,8 @@ private:
         main_->PostLoginSetup();
         main_->showNormal();
         main_->resize(1366, 768);
+        if (!AwaitMessagingLists(*main_))
+            std::fprintf(stderr, "screenshots: the messaging lists did not load\n");
         return main_.get();
     }
 

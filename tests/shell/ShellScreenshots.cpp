@@ -7,6 +7,7 @@
 #include "shell/TClientProgram.h"
 #include "shell/TfrmLogin.h"
 #include "shell/TfrmMain.h"
+#include "MessagingSettle.h"
 #include "ScreenshotSupport.h"
 #include "ClientForms.h"
 #include <QApplication>
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     TfrmMain& main = *program.MainWindow();
     main.showNormal();
     main.resize(1366, 740);
-    const bool mainShot = SavePicture(main, out, QStringLiteral("main.png"));
+    const bool mainShot = test::AwaitMessagingLists(main) && SavePicture(main, out, QStringLiteral("main.png"));
     main.close();
     std::printf("shell_screenshots: %s/login.png, %s/main.png\n", qPrintable(out), qPrintable(out));
     return mainShot ? 0 : 1;

@@ -32,6 +32,7 @@
 #include "shell/TfrmMain.h"
 #include "shell/TfrmUserAudit.h"
 #include "ScreenshotSupport.h"
+#include "MessagingSettle.h"
 #include "ClientForms.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,10 @@ bool AsOperator(const QString& database, const QString& programDir, const QStrin
     TfrmMain& main = *program.MainWindow();
     main.showNormal();
     main.resize(1366, 768);
+    if (!test::AwaitMessagingLists(main)) {
+        std::fprintf(stderr, "main_screenshots: the messaging lists of %s did not load\n", qPrintable(user));
+        return false;
+    }
     Settle();
     const bool shot = shots(main, *program.DataModule());
     for (QWidget* w : QApplication::topLevelWidgets())
