@@ -207,6 +207,8 @@ TEST_F(NonconformingTest, DeskCorrectsSamplesAndTheFiguresFollow)
                             "XminVal, Xsum) VALUES (71, 31, 601, 3, 2, 10.1, 10.7, 10.7, 10.1, 20.8)"));
     c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1) "
                             "VALUES (72, 31, 602, 2, 1, 1)"));
+    // A row whose characteristic is unknown keeps its samples as measured.
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, askChkNum, chkNum) VALUES (73, 31, 2, 0)"));
     NonconformingReports staff(*dm, ResolutionDesk::Staff), manager(*dm, ResolutionDesk::Manager);
     quality::NonconformingReadings staffReadings(staff), managerReadings(manager);
     const auto row = [this](int id) {
@@ -240,6 +242,7 @@ TEST_F(NonconformingTest, DeskCorrectsSamplesAndTheFiguresFollow)
         {&staffReadings, 71, "chkNum", 1, msg("MSG03"), "3/10.2/9.9/30.2"},
         {&staffReadings, 72, "X1", 3.0, msg("MSG06"), "1/-/-/-"},      // counted: 1 or 2 only
         {&staffReadings, 72, "X2", 2.0, {}, "2/-/-/-"},
+        {&staffReadings, 73, "X1", 12.5, {}, "1/12.5/12.5/12.5"},
         {&managerReadings, 71, "X1", 10.0, msg("MSG02"), "3/10.2/9.9/30.2"}, // not on the manager's desk yet
     };
     for (const auto& t : cases) {

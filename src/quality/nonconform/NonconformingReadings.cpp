@@ -59,7 +59,8 @@ void NonconformingReadings::writeValue(db::Connection& conn, const QVariant& key
                              {key});
     q.next();
     const int taken = q.value(0).toInt();
-    const bool measured = q.value(1).toInt() == 1;
+    // Counted only when its characteristic says so: a row without one keeps values as typed.
+    const bool measured = q.value(1).isNull() || q.value(1).toInt() == 1;
     if (k > taken + 1)
         throw db::DbError(desk_.Message("MSG07"));
     if (!measured && v != 1 && v != 2)

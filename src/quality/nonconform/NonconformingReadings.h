@@ -21,7 +21,7 @@ public:
     QString table() const override { return QStringLiteral("WipLineTechChkValues"); }
     // One sample of a reading row (db::DbError with the message's text when refused: another
     // column, no edit right, a report gone from the desk, a sample past the next one, no
-    // number, a negative one, or a counted sample other than 1 (conforming) or 2).
+    // number, a negative one, or a sample of a counted characteristic other than 1 (conforming) or 2).
     void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
     int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
 
