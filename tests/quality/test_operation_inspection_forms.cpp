@@ -11,10 +11,12 @@
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtCharts/QChartView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -153,6 +155,17 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
     EXPECT_FALSE(readings->setData(cell("X9"), 10.0, Qt::EditRole));
     EXPECT_TRUE(op.lastText().endsWith(dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG07")))) << op.lastText().toStdString();
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT chkNum FROM WipLineTechChkValues WHERE id = 71")).toInt(), 2);
+    // A sample still being typed is written before a button acts.
+    QApplication::setActiveWindow(staff.get());
+    ui::GridView* grid = staff->detailGrid();
+    grid->setFocus();
+    grid->setCurrentSourceRow(0);
+    grid->edit(grid->model()->index(grid->viewRow(0), readings->columnOf(QStringLiteral("X1"))));
+    auto* typing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(typing, nullptr);
+    typing->setText(QStringLiteral("10.3"));
+    QTest::mouseClick(staff->btnRefresh, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT X1 FROM WipLineTechChkValues WHERE id = 71")).toDouble(), 10.3);
     op.answerConfirm(true);
     EXPECT_TRUE(staff->btnReworkAllClick());
     EXPECT_EQ(staff->rowCount(), 0);

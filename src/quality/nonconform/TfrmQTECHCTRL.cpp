@@ -106,6 +106,10 @@ TfrmQTECHCTRL::TfrmQTECHCTRL(TdmUpdata& dm, NonconformingReports::Desk desk, QWi
     }
     btnTrend = addButton(QStringLiteral("btnTrend"), QStringLiteral("质量趋势"), [this] { btnTrendClick(); });
     btnRefresh = addButton(QStringLiteral("btnRefresh"), QStringLiteral("刷新"), [this] { btnRefreshClick(); });
+    // A click takes the focus, so that a cell still being typed in is written before the action.
+    for (QToolButton* b : {btnReworkAll, btnSubmit, btnAccept, btnScrapAll, btnTrend, btnRefresh})
+        if (b)
+            b->setFocusPolicy(Qt::StrongFocus);
     connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { btnRefreshClick(); });
     btnRefreshClick();
 }
