@@ -8,6 +8,7 @@
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include "platform/os/Operator.h"
+#include <QMouseEvent>
 
 namespace tarn::customs {
 
@@ -141,6 +142,27 @@ bool TfrmDecl_BeiAn1::btnFinishClick()
 void TfrmDecl_BeiAn1::btnExitClick()
 {
     close();
+}
+
+int TfrmDecl_BeiAn1::buttonRowBottom() const
+{
+    // The lists stand in one piece under the row of the filter and the buttons.
+    const QWidget* lists = grid();
+    while (lists->parentWidget() && lists->parentWidget() != this)
+        lists = lists->parentWidget();
+    return lists->geometry().top();
+}
+
+void TfrmDecl_BeiAn1::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    // Not over a button (a disabled one passes its clicks on to the form).
+    if (event->button() == Qt::LeftButton && rect().contains(at) && at.y() < buttonRowBottom() && !childAt(at)) {
+        event->accept();
+        close(); // the window may go now: nothing after
+        return;
+    }
+    ui::ListForm::mouseReleaseEvent(event);
 }
 
 } // namespace tarn::customs

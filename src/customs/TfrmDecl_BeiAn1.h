@@ -1,7 +1,8 @@
 // "订单耗用备案" (SOTOBEIAN): export orders waiting for registration (cstState '0'), the
 // lines of the current order with their customs code, and the purchased components of the
 // current line with their customs consumption. "1.计算海关单耗" computes the customs shares,
-// "2.备案完成" registers the order; the rules are ExportRegistration's.
+// "2.备案完成" registers the order; the rules are ExportRegistration's. A click on the empty part
+// of the button row closes the window.
 #pragma once
 #include "customs/ExportRegistration.h"
 #include "platform/ui/ListEdits.h"
@@ -29,6 +30,12 @@ public:
     bool btnFinishClick();
     // "退出".
     void btnExitClick();
+    // The button row ends (in the form's coordinates) where the lists begin.
+    int buttonRowBottom() const;
+
+protected:
+    // A click on the empty part of the button row closes the window, as "退出" does.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString msg(const char* key) const;

@@ -1,5 +1,6 @@
 // The customs windows driven offscreen on both databases: registered under their menu codes;
-// the registration lists waiting orders, their lines and components, computes and registers;
+// the registration lists waiting orders, their lines and components, computes and registers,
+// and closes on a click beside its buttons;
 // the import window generates a declaration, whose code picks copy the chosen code, and
 // submits it; the export window drops a declaration that is cancelled.
 #include "CustomsFixture.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/PagedQueryModel.h"
 #include "shared/FormRegistry.h"
 #include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tarn;
@@ -94,6 +96,28 @@ TEST_F(CustomsForms, RegistrationComputesAndRegistersTheCurrentOrder)
     form.grid()->setCurrentSourceRow(0);
     form.readAgain();
     EXPECT_TRUE(op.texts().join(QLatin1Char('|')).contains(QStringLiteral("Q"))) << op.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CustomsForms, RegistrationClosesOnAClickBesideItsButtons)
+{
+    TfrmDecl_BeiAn1 form(*dm); // no order waits: the order buttons are disabled
+    form.resize(1100, 700);
+    form.show();
+    auto* finish = form.findChild<QToolButton*>(QStringLiteral("btnFinish"));
+    ASSERT_NE(finish, nullptr);
+    ASSERT_FALSE(finish->isEnabled());
+    const QRect last = form.exportButton()->geometry();
+    const QPoint beside(last.right() + 40, last.center().y());
+    ASSERT_EQ(form.childAt(beside), nullptr) << "an empty spot of the button row";
+    ASSERT_LT(beside.y(), form.buttonRowBottom());
+    // A click on a disabled button, on the lists or with another button leaves it open.
+    QTest::mouseClick(finish, Qt::LeftButton);
+    QTest::mouseClick(form.grid()->viewport(), Qt::LeftButton);
+    QTest::mouseClick(&form, Qt::RightButton, {}, beside);
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(beside.x(), form.buttonRowBottom() + 2));
+    EXPECT_TRUE(form.isVisible());
+    QTest::mouseClick(&form, Qt::LeftButton, {}, beside);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(CustomsForms, ImportDeclarationIsGeneratedPickedAndSubmitted)

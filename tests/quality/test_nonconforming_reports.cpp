@@ -1,11 +1,13 @@
 // Resolution of non-conforming reports on both databases: rework everything, submit to the
 // manager, accept, scrap everything only when the scraps add up, each only from the state its
 // desk lists, nothing without the edit right, and the search text bound; each desk's editable
-// columns written only while the report waits on it, never below 0.
+// columns and the samples of its readings written only while the report waits on it, never
+// below 0.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "quality/nonconform/NonconformingReadings.h"
 #include "quality/nonconform/NonconformingReports.h"
 #include "shared/TGlobalParams.h"
 #include <gtest/gtest.h>
@@ -188,4 +190,80 @@ TEST_F(NonconformingTest, DeskEditsItsOwnColumnsOfAReportStillOnTheDesk)
     dm->GlobalParams().SetCanEdit(false);
     EXPECT_THROW(manager.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 5.0), db::DbError);
     EXPECT_DOUBLE_EQ(num("QtyChkErr"), 4);
+}
+
+TEST_F(NonconformingTest, DeskCorrectsSamplesAndTheFiguresFollow)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('D1', '外径', 1)"));
+    c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE) VALUES ('C1', '外观', 2)"));
+    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics_special (id, special_CODE, special_NAME, STD_VALUE, LEFT_VALUE, "
+                            "RIGHT_VALUE, AskChkNum) VALUES (601, 'D1', '外径', 10, 0.5, 0.5, 3)"));
+    c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics_special (id, special_CODE, special_NAME, AskChkNum) "
+                            "VALUES (602, 'C1', '外观', 2)"));
+    // A measured row with one sample out of its limits, a counted one with one sample.
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, XmaxVal, "
+                            "XminVal, Xsum) VALUES (71, 31, 601, 3, 2, 10.1, 10.7, 10.7, 10.1, 20.8)"));
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1) "
+                            "VALUES (72, 31, 602, 2, 1, 1)"));
+    // A row whose characteristic is unknown keeps its samples as measured.
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, askChkNum, chkNum) VALUES (73, 31, 2, 0)"));
+    NonconformingReports staff(*dm, ResolutionDesk::Staff), manager(*dm, ResolutionDesk::Manager);
+    quality::NonconformingReadings staffReadings(staff), managerReadings(manager);
+    const auto row = [this](int id) {
+        db::Query q = c().query(QStringLiteral("SELECT chkNum, XmaxVal, XminVal, Xsum FROM WipLineTechChkValues WHERE id = ?"), {id});
+        QStringList parts;
+        if (q.next())
+            for (int i = 0; i < 4; ++i)
+                parts << (q.value(i).isNull() ? QStringLiteral("-") : QString::number(q.value(i).toDouble(), 'g', 6));
+        return parts.join(QLatin1Char('/'));
+    };
+    const auto judged = [this] {
+        db::Query q = c().query(quality::NonconformingReadings::Select() + QStringLiteral(" AND v.id = 71"), {31});
+        return q.next() ? q.value(QStringLiteral("ChkResult")).toString() : QString();
+    };
+    const auto msg = [this](const char* key) { return dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QString::fromLatin1(key)); };
+    EXPECT_EQ(judged(), QStringLiteral("NG"));
+    const struct {
+        quality::NonconformingReadings* desk;
+        int id;
+        const char* field;
+        QVariant value;
+        QString refusal;    // empty: written
+        const char* after;  // chkNum/max/min/sum afterwards
+    } cases[] = {
+        {&staffReadings, 71, "X2", 10.2, {}, "2/10.2/10.1/20.3"},     // the sample out of its limits corrected
+        {&staffReadings, 71, "x3", 9.9, {}, "3/10.2/9.9/30.2"},       // the next sample added
+        {&staffReadings, 71, "X5", 10.0, msg("MSG07"), "3/10.2/9.9/30.2"},
+        {&staffReadings, 71, "X1", -1.0, msg("MSG05"), "3/10.2/9.9/30.2"},
+        {&staffReadings, 71, "X1", QStringLiteral("十"), msg("MSG04"), "3/10.2/9.9/30.2"},
+        {&staffReadings, 71, "X1", QVariant(), msg("MSG04"), "3/10.2/9.9/30.2"},
+        {&staffReadings, 71, "chkNum", 1, msg("MSG03"), "3/10.2/9.9/30.2"},
+        {&staffReadings, 72, "X1", 3.0, msg("MSG06"), "1/-/-/-"},      // counted: 1 or 2 only
+        {&staffReadings, 72, "X2", 2.0, {}, "2/-/-/-"},
+        {&staffReadings, 73, "X1", 12.5, {}, "1/12.5/12.5/12.5"},
+        {&managerReadings, 71, "X1", 10.0, msg("MSG02"), "3/10.2/9.9/30.2"}, // not on the manager's desk yet
+    };
+    for (const auto& t : cases) {
+        QString said;
+        try {
+            t.desk->writeValue(c(), t.id, QString::fromLatin1(t.field), t.value);
+        } catch (const db::DbError& e) {
+            said = e.message();
+        }
+        EXPECT_EQ(said, t.refusal) << t.field;
+        EXPECT_EQ(row(t.id), QString::fromLatin1(t.after)) << t.field;
+    }
+    EXPECT_EQ(judged(), QStringLiteral("OK"));
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT X3 FROM WipLineTechChkValues WHERE id = 71")).toDouble(), 9.9);
+
+    // Submitted, the readings are the manager's to correct; without the edit right nobody's.
+    ASSERT_EQ(staff.Submit(31), ResolutionOutcome::Done);
+    EXPECT_THROW(staffReadings.writeValue(c(), 71, QStringLiteral("X1"), 10.0), db::DbError);
+    EXPECT_NO_THROW(managerReadings.writeValue(c(), 71, QStringLiteral("X1"), 10.0));
+    EXPECT_EQ(row(71), QStringLiteral("3/10.2/9.9/30.1"));
+    dm->GlobalParams().SetCanEdit(false);
+    EXPECT_THROW(managerReadings.writeValue(c(), 71, QStringLiteral("X1"), 10.3), db::DbError);
+    EXPECT_EQ(row(71), QStringLiteral("3/10.2/9.9/30.1"));
 }

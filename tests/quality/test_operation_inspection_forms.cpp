@@ -1,7 +1,7 @@
 // The operation inspection windows driven offscreen on both databases: a report inspected
 // from its query to its save with typed readings (bad input refused with its text), a
-// nonconforming report reworked off the staff's desk after its cells are edited, the picture of
-// a characteristic, and the control chart of the readings.
+// nonconforming report reworked off the staff's desk after its cells and readings are edited,
+// the picture of a characteristic, and the control chart of the readings.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
@@ -11,10 +11,12 @@
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtCharts/QChartView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -135,6 +137,35 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
     EXPECT_TRUE(op.lastText().endsWith(dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG01")))) << op.lastText().toStdString();
     EXPECT_EQ(reportColumn("QtyChkErr").toDouble(), 0);
     EXPECT_FALSE(rows->flags(rows->index(0, rows->columnOf(QStringLiteral("Pass_RESULT")))) & Qt::ItemIsEditable);
+
+    // A sample of the readings typed in the grid is written when left; the row's figures and
+    // its red mark follow; a refused one keeps the cell.
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, XmaxVal, "
+                            "XminVal, Xsum) VALUES (71, 31, 601, 3, 2, 10.1, 10.7, 10.7, 10.1, 20.8)"));
+    staff->btnRefreshClick();
+    ui::ListRowsModel* readings = staff->detailRows();
+    ASSERT_EQ(readings->rowCount(), 1);
+    const auto cell = [readings](const char* field) { return readings->index(0, readings->columnOf(QString::fromLatin1(field))); };
+    EXPECT_EQ(readings->data(cell("ChkResult")).toString(), QStringLiteral("NG"));
+    EXPECT_FALSE(readings->flags(cell("XmaxVal")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(readings->setData(cell("X2"), 10.2, Qt::EditRole));
+    EXPECT_EQ(readings->data(cell("ChkResult")).toString(), QStringLiteral("OK"));
+    EXPECT_NEAR(readings->data(cell("XmaxVal"), Qt::EditRole).toDouble(), 10.2, 1e-9);
+    EXPECT_NEAR(readings->data(cell("Xavg"), Qt::EditRole).toDouble(), 10.15, 1e-9);
+    EXPECT_FALSE(readings->setData(cell("X9"), 10.0, Qt::EditRole));
+    EXPECT_TRUE(op.lastText().endsWith(dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG07")))) << op.lastText().toStdString();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT chkNum FROM WipLineTechChkValues WHERE id = 71")).toInt(), 2);
+    // A sample still being typed is written before a button acts.
+    QApplication::setActiveWindow(staff.get());
+    ui::GridView* grid = staff->detailGrid();
+    grid->setFocus();
+    grid->setCurrentSourceRow(0);
+    grid->edit(grid->model()->index(grid->viewRow(0), readings->columnOf(QStringLiteral("X1"))));
+    auto* typing = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(typing, nullptr);
+    typing->setText(QStringLiteral("10.3"));
+    QTest::mouseClick(staff->btnRefresh, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT X1 FROM WipLineTechChkValues WHERE id = 71")).toDouble(), 10.3);
     op.answerConfirm(true);
     EXPECT_TRUE(staff->btnReworkAllClick());
     EXPECT_EQ(staff->rowCount(), 0);
@@ -145,6 +176,7 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
     auto manager = std::make_unique<TfrmQTECHCTRL_A>(*dm);
     EXPECT_FALSE(manager->btnScrapAll->isEnabled());
     EXPECT_TRUE(manager->grid()->isReadOnly());
+    EXPECT_TRUE(manager->detailGrid()->isReadOnly());
 }
 
 } // namespace

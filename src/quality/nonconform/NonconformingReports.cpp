@@ -25,29 +25,42 @@ QStringList NonconformingReports::EditableFields() const
     return fields + ResolutionTextFields;
 }
 
+QString NonconformingReports::Message(const char* key) const
+{
+    return dm_.GetMsg(QStringLiteral("frmQTECHCTRL"), QString::fromLatin1(key));
+}
+
+QString NonconformingReports::OnDesk(const QString& alias, QVariantList& values) const
+{
+    values << State();
+    QString sql = QStringLiteral("%1.Pass_RESULT = ?").arg(alias);
+    if (desk_ == Desk::Staff)
+        sql += QStringLiteral(" AND %1.NdTechCheck = 'Y' AND %1.HaveChecked = 'Y'").arg(alias);
+    return sql;
+}
+
 void NonconformingReports::writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value)
 {
-    const QString section = QStringLiteral("frmQTECHCTRL");
     QString column;
     for (const QString& f : EditableFields())
         if (f.compare(field, Qt::CaseInsensitive) == 0)
             column = f;
     if (column.isEmpty() || !CanEdit())
-        throw db::DbError(dm_.GetMsg(section, QStringLiteral("MSG03")));
+        throw db::DbError(Message("MSG03"));
     QVariant stored = value;
     if (!ResolutionTextFields.contains(column)) {
         bool number = true;
         const double v = value.isNull() || value.toString().trimmed().isEmpty() ? 0.0 : value.toDouble(&number);
         if (!number || v < 0)
-            throw db::DbError(dm_.GetMsg(section, QStringLiteral("MSG01")));
+            throw db::DbError(Message("MSG01"));
         stored = v;
     }
     // Only while the report waits on this desk: one resolved meanwhile is left as it is.
-    QString sql = QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET %1 = ? WHERE id = ? AND Pass_RESULT = ?").arg(column);
-    if (desk_ == Desk::Staff)
-        sql += QStringLiteral(" AND NdTechCheck = 'Y' AND HaveChecked = 'Y'");
-    if (conn.exec(sql, {stored, key, State()}) == 0)
-        throw db::DbError(dm_.GetMsg(section, QStringLiteral("MSG02")));
+    QVariantList values{stored, key};
+    const QString sql = QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET %1 = ? WHERE id = ? AND ").arg(column)
+                        + OnDesk(QStringLiteral("WIP_TECH_OPOR_Detail"), values);
+    if (conn.exec(sql, values) == 0)
+        throw db::DbError(Message("MSG02"));
 }
 
 int NonconformingReports::writeAll(db::Connection&, const ui::ListSelection&, const QString&, const QVariant&)
@@ -60,10 +73,9 @@ QString NonconformingReports::ListSql(const QString& search, QVariantList& value
     QString sql = QStringLiteral(
         "SELECT b.*, a.INV_ITEN_CODE, a.INV_ITEM_NAME, a.MAP_NO, a.WIP_CODE, a.TechCODE, a.TechNAME, a.Equip_CODE, a.Equip_NAME, "
         "a.QTY_PLAN, a.QTY_ACTUAL_Schedule FROM WIP_TECH_OPOR_Detail b JOIN WIP_TECH_OPOR a ON a.id = b.TECH_OPOR_ID "
-        "WHERE b.Pass_RESULT = ?");
-    values = {State()};
-    if (desk_ == Desk::Staff)
-        sql += QStringLiteral(" AND b.NdTechCheck = 'Y' AND b.HaveChecked = 'Y'");
+        "WHERE ");
+    values.clear();
+    sql += OnDesk(QStringLiteral("b"), values);
     if (!search.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND (a.INV_ITEN_CODE LIKE ? OR a.INV_ITEM_NAME LIKE ?)");
         const QString like = QLatin1Char('%') + search.trimmed() + QLatin1Char('%');

@@ -27,7 +27,11 @@ public:
     // in the item code or name.
     QString ListSql(const QString& search, QVariantList& values) const;
     QString State() const { return desk_ == Desk::Staff ? QStringLiteral("UNPASS") : QStringLiteral("UP"); }
+    // The condition that the report `alias` waits on this desk; its values are appended.
+    QString OnDesk(const QString& alias, QVariantList& values) const;
     bool CanEdit() const;
+    // A message of the desks' section.
+    QString Message(const char* key) const;
 
     // "当前工作全部返工！": passed and concession join the rework.
     Outcome ReworkAll(int reportId);

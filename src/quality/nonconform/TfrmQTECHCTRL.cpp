@@ -47,20 +47,31 @@ QList<GridColumn> NonconformingColumns(const QStringList& editable)
             GridColumn::text(QStringLiteral("Pass_RESULT"), QStringLiteral("结果"))};
 }
 
-// The readings of a report, "NG" where a sample lies outside the characteristic's limits.
-QString NonconformingReadingsSelect()
+// The readings grid: the characteristic with its limits, the figures of the samples, and the
+// samples themselves, which the desk corrects.
+QList<GridColumn> NonconformingReadingColumns()
 {
-    return QStringLiteral(
-        "SELECT v.id, v.Tech_spec_ID, s.special_CODE, s.special_NAME, s.STD_VALUE, s.LEFT_VALUE, s.RIGHT_VALUE, v.askChkNum, v.chkNum, "
-        "v.XmaxVal, v.XminVal, CASE WHEN v.XmaxVal > s.STD_VALUE + s.RIGHT_VALUE OR v.XminVal < s.STD_VALUE - s.LEFT_VALUE "
-        "THEN 'NG' ELSE 'OK' END AS ChkResult FROM WipLineTechChkValues v "
-        "LEFT JOIN BOM_PDT_items_Technics_special s ON s.id = v.Tech_spec_ID WHERE v.OPOR_Detail_ID = ? ORDER BY s.special_CODE, v.id");
+    QList<GridColumn> c{GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("检测项编码")),
+                        GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("检测项")),
+                        GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("检测说明")),
+                        GridColumn::number(QStringLiteral("stdMin"), QStringLiteral("下限")),
+                        GridColumn::number(QStringLiteral("STD_VALUE"), QStringLiteral("标准值")),
+                        GridColumn::number(QStringLiteral("stdMax"), QStringLiteral("上限")),
+                        GridColumn::number(QStringLiteral("Xavg"), QStringLiteral("平均值")),
+                        GridColumn::number(QStringLiteral("askChkNum"), QStringLiteral("应检数")),
+                        GridColumn::number(QStringLiteral("chkNum"), QStringLiteral("已检数")),
+                        GridColumn::number(QStringLiteral("XmaxVal"), QStringLiteral("最大值")),
+                        GridColumn::number(QStringLiteral("XminVal"), QStringLiteral("最小值")),
+                        GridColumn::text(QStringLiteral("ChkResult"), QStringLiteral("判定"))};
+    for (const QString& x : NonconformingReadings::SampleFields())
+        c << GridColumn::number(x, x, true);
+    return c;
 }
 
 } // namespace
 
 TfrmQTECHCTRL::TfrmQTECHCTRL(TdmUpdata& dm, NonconformingReports::Desk desk, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), reports_(dm, desk)
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), reports_(dm, desk), readings_(reports_)
 {
     const bool manager = desk == NonconformingReports::Desk::Manager;
     setObjectName(manager ? QStringLiteral("frmQTECHCTRL_A") : QStringLiteral("frmQTECHCTRL"));
@@ -73,19 +84,14 @@ TfrmQTECHCTRL::TfrmQTECHCTRL(TdmUpdata& dm, NonconformingReports::Desk desk, QWi
     setEdits(&reports_);
     for (const QString& f : reports_.EditableFields())
         setEditable(f, ui::ListWrite::AtOnce);
-    setDetail({GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("检测项编码")),
-               GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("检测项")),
-               GridColumn::number(QStringLiteral("STD_VALUE"), QStringLiteral("标准值")),
-               GridColumn::number(QStringLiteral("LEFT_VALUE"), QStringLiteral("下偏差")),
-               GridColumn::number(QStringLiteral("RIGHT_VALUE"), QStringLiteral("上偏差")),
-               GridColumn::number(QStringLiteral("askChkNum"), QStringLiteral("应检数")),
-               GridColumn::number(QStringLiteral("chkNum"), QStringLiteral("已检数")),
-               GridColumn::number(QStringLiteral("XmaxVal"), QStringLiteral("最大值")),
-               GridColumn::number(QStringLiteral("XminVal"), QStringLiteral("最小值")),
-               GridColumn::text(QStringLiteral("ChkResult"), QStringLiteral("判定"))},
-              NonconformingReadingsSelect(), QStringLiteral("id"));
+    setDetail(NonconformingReadingColumns(), NonconformingReadings::Select(), QStringLiteral("id"));
     setDetailParameter(QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("dbgrdReadings"));
+    // A corrected sample is written when its cell is left, the row's figures worked out again
+    // and shown, so nothing waits when the report changes or a decision is taken.
+    setDetailEdits(&readings_);
+    for (const QString& x : NonconformingReadings::SampleFields())
+        setDetailEditable(x, ui::ListWrite::AtOnce);
     setDetailCellColors([this](int row, const QString&) {
         return detailModel()->value(row, QStringLiteral("ChkResult")).toString() == QLatin1String("NG") ? QColor(Qt::red) : QColor();
     });
@@ -100,6 +106,10 @@ TfrmQTECHCTRL::TfrmQTECHCTRL(TdmUpdata& dm, NonconformingReports::Desk desk, QWi
     }
     btnTrend = addButton(QStringLiteral("btnTrend"), QStringLiteral("质量趋势"), [this] { btnTrendClick(); });
     btnRefresh = addButton(QStringLiteral("btnRefresh"), QStringLiteral("刷新"), [this] { btnRefreshClick(); });
+    // A click takes the focus, so that a cell still being typed in is written before the action.
+    for (QToolButton* b : {btnReworkAll, btnSubmit, btnAccept, btnScrapAll, btnTrend, btnRefresh})
+        if (b)
+            b->setFocusPolicy(Qt::StrongFocus);
     connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { btnRefreshClick(); });
     btnRefreshClick();
 }

@@ -1,10 +1,11 @@
 // "工序质量不合格处理" (QTECHCTRL) and its manager's desk (QTECHCTRLA): the completion reports
-// that failed inspection, their readings with the failed ones in red, and the decisions on
-// them. Staff rework everything or submit to the quality manager; the manager accepts the
+// that failed inspection, their readings with the failed ones in red (their samples corrected
+// in place), and the decisions on them. Staff rework everything or submit to the quality manager; the manager accepts the
 // result or scraps everything. "质量趋势" opens the control charts of the report's
 // characteristic. Closing recounts the desks' work lists.
 #pragma once
 #include "platform/ui/ListForm.h"
+#include "quality/nonconform/NonconformingReadings.h"
 #include "quality/nonconform/NonconformingReports.h"
 
 class QToolButton;
@@ -43,6 +44,7 @@ private:
     bool decide(NonconformingReports::Outcome (NonconformingReports::*action)(int));
     TdmUpdata& dm_;
     NonconformingReports reports_;
+    NonconformingReadings readings_;
 };
 
 class TfrmQTECHCTRL_A : public TfrmQTECHCTRL {

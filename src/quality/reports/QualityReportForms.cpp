@@ -1,4 +1,5 @@
 #include "quality/reports/QualityReportForms.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/FilterBar.h"
@@ -9,6 +10,7 @@
 #include <QChartView>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -230,7 +232,8 @@ TDailyReportPage::TDailyReportPage(TdmUpdata& dm, const QString& checkType, QWid
     const auto title = [this](int key) -> QString {
         return msg(QStringLiteral("frmQlt_Rpt_zlrb"), QStringLiteral("MSG%1").arg(key, 2, 10, QLatin1Char('0'))) + periodText(QStringLiteral("--"));
     };
-    setColumns(process ? ProcessDetailColumns() : ReceiptDetailColumns());
+    details_ = process ? ProcessDetailColumns() : ReceiptDetailColumns();
+    setColumns(details_);
     const QString details = R("详细数据");
     if (process) {
         ui::GridView* totals = addTotals(details, QStringLiteral("gridTotals"), R("期间合计"),
@@ -249,11 +252,28 @@ TDailyReportPage::TDailyReportPage(TdmUpdata& dm, const QString& checkType, QWid
                  {QStringLiteral("LotPassRate"), QStringLiteral("passRate"), QStringLiteral("UnpassRate")},
                  {R("批通过率"), R("合格率"), R("不良率")});
     }
-    addButton(QStringLiteral("btnCondition"), R("条件"), [this] {
-        // The query runs first; the filter is the list's own (the search box of the bar).
-        refresh();
-        filterBar()->textEdit()->setFocus();
-    });
+    addButton(QStringLiteral("btnCondition"), R("条件"), [this] { btnConditionClick(); });
+    askConditions_ = [this](ReportConditions& conditions) {
+        // Texts are held to the sizes of the columns of the details' tables.
+        const QStringList tables = type_.isEmpty() ? QStringList{QStringLiteral("WIP_TECH_OPOR_Detail"), QStringLiteral("WIP_TECH_OPOR")}
+                                                   : QStringList{QStringLiteral("Qlt_Check_inWH")};
+        db::Connection* conn = context().conn;
+        const auto maxLength = [conn, tables](const QString& field) {
+            for (const QString& t : tables)
+                if (conn && conn->columnFacts().column(t, field))
+                    return conn->columnFacts().maxLength(t, field);
+            return 0;
+        };
+        QPointer<TfrmQltCondition> dialog = new TfrmQltCondition(details_, conditions, maxLength, this);
+        const int answer = dialog->exec();
+        if (!dialog)
+            return false; // the page went while the dialog was open
+        const bool chosen = answer == QDialog::Accepted;
+        if (chosen)
+            conditions = dialog->conditions();
+        delete dialog;
+        return chosen;
+    };
     addButton(QStringLiteral("btnExport"), R("输出"), [this, title, n] {
         listExportTitle_ = title(n);
         setSummaryExportTitles(title(n + 1));
@@ -262,6 +282,17 @@ TDailyReportPage::TDailyReportPage(TdmUpdata& dm, const QString& checkType, QWid
     setStatement(listStatement().select + QStringLiteral(" AND 1 = 0"), listStatement().values, QStringLiteral("ID"));
     if (context().conn)
         runQuery();
+}
+
+bool TDailyReportPage::btnConditionClick()
+{
+    refresh();
+    ReportConditions chosen = conditions_;
+    if (!askConditions_ || !askConditions_(chosen))
+        return false;
+    conditions_ = chosen;
+    setStatementFilter(BindReportConditions(details_, conditions_, QStringLiteral("f")));
+    return refresh();
 }
 
 ReportStatement TDailyReportPage::listStatement() const

@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/ui/PageHolder.h"
 #include "quality/reports/QualityReports.h"
+#include "quality/reports/TfrmQltCondition.h"
 #include "quality/reports/TQualityListForm.h"
 #include <memory>
 
@@ -63,11 +64,23 @@ public:
     TDailyReportPage(TdmUpdata& dm, const QString& checkType, QWidget* parent = nullptr);
     const QString& checkType() const { return type_; }
 
+    // "条件": the queries run, then the conditions of the details are asked ("条件" dialog) and
+    // applied; false when the dialog was cancelled.
+    bool btnConditionClick();
+    const ReportConditions& conditions() const { return conditions_; }
+    // Asks the conditions starting from those given (true: chosen). The page runs the dialog
+    // modally; tests answer instead.
+    using ConditionQuestion = std::function<bool(ReportConditions& conditions)>;
+    void setConditionQuestion(ConditionQuestion ask) { askConditions_ = std::move(ask); }
+
 protected:
     ReportStatement listStatement() const override;
 
 private:
     QString type_;
+    QList<ui::GridColumn> details_;
+    ReportConditions conditions_;
+    ConditionQuestion askConditions_;
 };
 
 class TfrmQlt_Rpt_zlrb : public ui::PageHolder {

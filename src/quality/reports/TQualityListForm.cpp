@@ -71,14 +71,20 @@ void TQualityListForm::setStatement(const QString& select, const QVariantList& v
     setListQuery(select, values, keyColumn);
 }
 
+void TQualityListForm::setStatementFilter(const ui::BoundConditions& filter)
+{
+    filterSql_ = filter.where();
+    filterValues_ = filter.values();
+}
+
 QString TQualityListForm::queryText(const ui::BoundConditions&) const
 {
-    return select_;
+    return filterSql_.isEmpty() ? select_ : QStringLiteral("SELECT * FROM (") + select_ + QStringLiteral(") f") + filterSql_;
 }
 
 QVariantList TQualityListForm::queryValues(const ui::BoundConditions&) const
 {
-    return values_;
+    return values_ + filterValues_;
 }
 
 void TQualityListForm::routeQuery(std::function<void()> handler)

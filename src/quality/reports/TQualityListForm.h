@@ -3,6 +3,7 @@
 // handler, titles that choose the column searched, a period of two days, a line chart and
 // the export of a grid or a chart.
 #pragma once
+#include "platform/ui/BoundConditions.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/ListForm.h"
 #include <QColor>
@@ -37,6 +38,8 @@ public:
 protected:
     // The list's rows: one SELECT without ORDER BY, filtered inside (no conditions around it).
     void setStatement(const QString& select, const QVariantList& values, const QString& keyColumn);
+    // Conditions on the statement's rows (columns of alias "f"), kept through later statements.
+    void setStatementFilter(const ui::BoundConditions& filter);
     QString queryText(const ui::BoundConditions& conditions) const override;
     QVariantList queryValues(const ui::BoundConditions& conditions) const override;
     // "查询" of the filter bar runs `handler`.
@@ -57,6 +60,8 @@ protected:
 private:
     QString select_;
     QVariantList values_;
+    QString filterSql_;
+    QVariantList filterValues_;
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
 };

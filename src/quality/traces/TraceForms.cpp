@@ -4,10 +4,12 @@
 #include "platform/ui/CategoryTree.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/PictureBox.h"
 #include "quality/dossiers/DossierForms.h"
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
+#include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -418,10 +420,15 @@ bool TSoldGoodsList::btnFindClick()
 // --- 项目材料使用情况 --------------------------------------------------------------------------------
 
 TMaterialTree::TMaterialTree(TdmUpdata& dm, ui::FormContext ctx)
-    : ui::TreeGridForm(std::move(ctx), data_), dm_(dm), trace_(dm.Data_01()), data_(dm.Data_01())
+    : ui::TreeGridForm(std::move(ctx), data_), dm_(dm), trace_(dm.Data_01()), data_(dm.Data_01()),
+      picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frmOmQrySubItemTree"));
     tree()->setObjectName(QStringLiteral("tv1"));
+    ImageItem = new ui::PictureBox;
+    ImageItem->setObjectName(QStringLiteral("ImageItem"));
+    BindPicture(*picture_, *ImageItem);
+    setTreeFooter(ImageItem);
     setColumns(StockLineColumns());
     data_.setChildren([this](QChar kind, qint64 id) {
         QList<QPair<QChar, TraceLine>> out;
@@ -545,8 +552,11 @@ TMaterialTree::TMaterialTree(TdmUpdata& dm, ui::FormContext ctx)
     setContentWidget(pages);
 }
 
+TMaterialTree::~TMaterialTree() = default;
+
 void TMaterialTree::startAt(QChar kind, const TraceLine& root)
 {
+    picture_->Clear();
     data_.setRoots({{kind, root}});
     for (TraceGrid* g : {&lot, &inspection, &readings, &workOrder, &operations, &firstArticles, &techFirst, &techFirstReadings, &techChecks,
                          &techReadings, &dossiers, &components, &poHeader, &poLines})
@@ -568,6 +578,7 @@ void TMaterialTree::currentNodeChanged(const QModelIndex& current, const QModelI
     const QVariant key = treeModel()->keyOf(current);
     if (TTraceTreeData::kindOf(key) != QLatin1Char('O') || TTraceTreeData::lineOf(key) < 1) {
         // The root: no stock-out line, no lot.
+        picture_->Clear();
         lot.clear();
         inspection.clear();
         readings.clear();
@@ -579,6 +590,7 @@ void TMaterialTree::currentNodeChanged(const QModelIndex& current, const QModelI
 void TMaterialTree::showLot(qint64 outLineId)
 {
     db::Connection& c = dm_.Data_01();
+    picture_->Clear();
     guarded([&] {
         if (data_.rows().rowCount() > 0 && data_.rows().value(0, QStringLiteral("ITEM_ID")).toLongLong() < 1) {
             dm_.ShowMsg(QString::fromLatin1(TraceSection), QStringLiteral("MSG01"));
@@ -586,6 +598,10 @@ void TMaterialTree::showLot(qint64 outLineId)
         }
         const ConsumedLot found = trace_.LotOf(outLineId);
         lot.load(c, QString::fromLatin1(StockLineSelect) + QStringLiteral("WHERE d.id = ?"), {found.lineId});
+        // The picture of the line's item, once the lot it came from is found.
+        if (found.lineId > 0 && data_.rows().rowCount() > 0)
+            dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_,
+                              data_.rows().value(0, QStringLiteral("ITEM_ID")).toInt());
         const int inspectionTab = lotPages->indexOf(inspection.grid);
         lotPages->setTabVisible(inspectionTab, found.testId > 0);
         lotPages->setTabVisible(lotPages->indexOf(readings.grid), found.testId > 0);

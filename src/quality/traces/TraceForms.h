@@ -14,6 +14,7 @@
 #include "shared/TraceEntries.h"
 #include <functional>
 #include <map>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,8 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace tarn { class TdmUpdata; class FormRegistry; }
+namespace tarn { class TdmUpdata; class FormRegistry; class TPictureHolder; }
+namespace tarn::ui { class PictureBox; }
 
 namespace tarn::quality {
 
@@ -116,12 +118,14 @@ private:
     LotTrace trace_;
 };
 
-// "项目材料使用情况": the trace tree with the stock line, its lot and inspection, the work order
-// that made the lot and the purchase order it came from.
+// "项目材料使用情况": the trace tree with the picture of the chosen line's item under it, the
+// stock line, its lot and inspection, the work order that made the lot and the purchase order
+// it came from.
 class TMaterialTree : public ui::TreeGridForm {
     Q_OBJECT
 public:
     TMaterialTree(TdmUpdata& dm, ui::FormContext ctx);
+    ~TMaterialTree() override;
     TTraceTreeData& Data() { return data_; }
     // Starts the tree at one root with its first level: a sales-order line ('S'), or a received
     // line ('I') whose first level is what was issued to the source that made it.
@@ -129,6 +133,9 @@ public:
     void startAtReceipt(const QString& operateType, qint64 sourceLine, const TraceLine& root);
 
     QTabWidget* pages = nullptr;
+    // Under the tree: the picture of the item of the line chosen.
+    ui::PictureBox* ImageItem = nullptr;
+    TPictureHolder& picture() { return *picture_; }
     QTabWidget* lotPages = nullptr;
     QTabWidget* wipPages = nullptr;
     QWidget* poPage = nullptr;
@@ -149,6 +156,7 @@ private:
     TdmUpdata& dm_;
     LotTrace trace_;
     TTraceTreeData data_;
+    std::unique_ptr<TPictureHolder> picture_;
     // The received line a tree started at, with its source.
     qint64 receiptRoot_ = 0;
     QString receiptKind_;

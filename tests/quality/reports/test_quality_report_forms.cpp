@@ -3,7 +3,8 @@
 // holds the department's or the manager's edits until the next query, is read-only without
 // the right and charts the first characteristic; the query opens on the completion page and
 // prints a receipt report only with readings; the daily report's tab runs its queries and
-// exports under its titles; the per-operation trend reads its summary by operation code.
+// exports under its titles, and its "条件" filters the details with bound values; the
+// per-operation trend reads its summary by operation code.
 #include "KitFixture.h"
 #include "ReportsFixture.h"
 #include "platform/ui/FilterBar.h"
@@ -18,7 +19,9 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QXYSeries>
@@ -234,6 +237,92 @@ TEST_F(QualityReportForms, DailyReportRunsTheTabTurnedToAndExportsUnderItsTitles
     form.pagePo->findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
     EXPECT_EQ(shell->exports.back().title,
               msg(QStringLiteral("frmQlt_Rpt_zlrb"), QStringLiteral("MSG02")) + QStringLiteral("2024-03-01--2024-03-12"));
+}
+
+TEST_F(QualityReportForms, DailyConditionsFilterTheDetailsWithBoundValues)
+{
+    TARN_REQUIRE_DB();
+    inspection({.id = 1, .sent = 100, .sampled = 10});
+    inspection({.id = 2, .time = QDateTime(QDate(2024, 3, 7), QTime(8, 0)), .sent = 50, .sampled = 10, .rework = 5,
+                .result = QStringLiteral("UNPASS")});
+    report({.id = 1, .tech = QStringLiteral("T10"), .finished = 10});
+    report({.id = 2, .tech = QStringLiteral("T20"), .finished = 4, .passed = 4});
+    TfrmQlt_Rpt_zlrb form(*dm);
+    const auto keys = [](TDailyReportPage& page) {
+        QStringList k;
+        for (int r = 0; r < page.rowCount(); ++r)
+            k << page.keyOfRow(r).toString();
+        k.sort();
+        return k.join(QLatin1Char(','));
+    };
+    const struct {
+        TDailyReportPage* page;
+        ReportCondition condition;
+        const char* listed;
+    } cases[] = {
+        {form.pagePo, {QStringLiteral("INV_ITEM_CODE"), QStringLiteral("a0"), {}, {}}, "1,2"},   // found regardless of case
+        {form.pagePo, {QStringLiteral("CHECK_RESULT"), QStringLiteral("UNPASS"), {}, {}}, "2"},
+        {form.pagePo, {QStringLiteral("NUM_SEND"), {}, 60.0, {}}, "1"},
+        {form.pagePo, {QStringLiteral("NUM_SEND"), {}, {}, 50.0}, "2"},                           // both ends inclusive
+        {form.pagePo, {QStringLiteral("CHECK_TIME"), {}, QDate(2024, 3, 7), {}}, "2"},
+        {form.pagePo, {QStringLiteral("CHECK_TIME"), {}, {}, QDate(2024, 3, 5)}, "1"},            // the whole last day
+        {form.pagePo, {QStringLiteral("INV_ITEM_CODE"), QStringLiteral("x' OR '1'='1"), {}, {}}, ""},
+        {form.pageProcess, {QStringLiteral("TechNAME"), QStringLiteral("车"), {}, {}}, "1,2"},   // a column of the ticket line
+        {form.pageProcess, {QStringLiteral("TechCODE"), QStringLiteral("T2"), {}, {}}, "1,2"},   // not a column shown: no condition
+        {form.pageProcess, {QStringLiteral("ActFinishQty"), {}, 5.0, {}}, "1"},
+    };
+    for (const auto& t : cases) {
+        t.page->setConditionQuestion([&t](ReportConditions& c) {
+            c = {t.condition};
+            return true;
+        });
+        ASSERT_TRUE(t.page->btnConditionClick()) << t.condition.field.toStdString();
+        EXPECT_EQ(keys(*t.page), QString::fromLatin1(t.listed)) << t.condition.field.toStdString();
+    }
+    // The conditions stay through a refresh; a cancelled dialog keeps them; none lists all.
+    ReportConditions asked;
+    form.pagePo->setConditionQuestion([&asked](ReportConditions& c) {
+        asked = c;
+        return false;
+    });
+    form.pagePo->refresh();
+    EXPECT_EQ(keys(*form.pagePo), QString());
+    EXPECT_FALSE(form.pagePo->btnConditionClick());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.front().text, QStringLiteral("x' OR '1'='1"));
+    form.pagePo->setConditionQuestion([](ReportConditions& c) {
+        c.clear();
+        return true;
+    });
+    EXPECT_TRUE(form.pagePo->btnConditionClick());
+    EXPECT_EQ(keys(*form.pagePo), QStringLiteral("1,2"));
+}
+
+TEST_F(QualityReportForms, ConditionDialogShowsTheConditionsAndReadsItsInputs)
+{
+    TARN_REQUIRE_DB();
+    const QList<ui::GridColumn> columns{
+        ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("项目编码")),
+        ui::GridColumn::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"),
+                               {{QStringLiteral("PASS"), QStringLiteral("合格")}, {QStringLiteral("UNPASS"), QStringLiteral("不合格")}}),
+        ui::GridColumn::number(QStringLiteral("NUM_SEND"), QStringLiteral("送检数")),
+        ui::GridColumn::dateTime(QStringLiteral("CHECK_TIME"), QStringLiteral("检验时间"))};
+    TfrmQltCondition dialog(columns, {{QStringLiteral("NUM_SEND"), {}, 5.5, {}}},
+                            [](const QString& field) { return field == QLatin1String("INV_ITEM_CODE") ? 8 : 0; });
+    EXPECT_EQ(dialog.numberFrom(QStringLiteral("NUM_SEND"))->text(), QStringLiteral("5.5"));
+    EXPECT_EQ(dialog.textInput(QStringLiteral("INV_ITEM_CODE"))->maxLength(), 8);
+    dialog.textInput(QStringLiteral("INV_ITEM_CODE"))->setText(QStringLiteral(" A01 "));
+    dialog.choiceInput(QStringLiteral("CHECK_RESULT"))->setCurrentIndex(2);
+    dialog.dayTo(QStringLiteral("CHECK_TIME"))->setDate(QDate(2024, 3, 9));
+    const ReportConditions read = dialog.conditions();
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_EQ(read.at(0).text, QStringLiteral("A01"));
+    EXPECT_EQ(read.at(1).text, QStringLiteral("UNPASS"));
+    EXPECT_DOUBLE_EQ(read.at(2).from.toDouble(), 5.5);
+    EXPECT_TRUE(read.at(3).from.isNull());
+    EXPECT_EQ(read.at(3).to.toDate(), QDate(2024, 3, 9));
+    dialog.findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    EXPECT_TRUE(dialog.conditions().isEmpty());
 }
 
 TEST_F(QualityReportForms, OperationTrendReadsItsOperationAndTheReportsReadings)

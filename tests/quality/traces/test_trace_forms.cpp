@@ -1,18 +1,21 @@
 // The trace windows driven offscreen on both databases: a received lot followed forward to its
 // consumer's receipt and the dossiers of that work order; a delivered unit found by barcode
 // (refused when unknown, hidden from another customer's operator) and traced back to the
-// purchased lot with the pages each lot shows; the tree of a received line handed over by the
-// stock-document lists; and the deliveries of an order found by its code.
+// purchased lot with the pages each lot shows and the picture of each line's item; the tree
+// of a received line handed over by the stock-document lists; and the deliveries of an order
+// found by its code.
 #include "KitFixture.h"
 #include "TraceFixture.h"
 #include "platform/ui/CategoryTree.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/PictureBox.h"
 #include "quality/QualityForms.h"
 #include "quality/dossiers/DossierForms.h"
 #include "quality/traces/SerialForms.h"
 #include "quality/traces/TraceForms.h"
 #include "shared/FormRegistry.h"
+#include "shared/PictureCodec.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +124,11 @@ TEST_F(TraceForms, ReceivedLotFollowedForwardToTheDossiersOfItsConsumer)
 TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)
 {
     TARN_REQUIRE_DB();
+    // The product has a picture; the material a stored one that cannot be read.
+    QImage drawing(40, 30, QImage::Format_RGB32);
+    drawing.fill(Qt::darkGreen);
+    c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (1, ?)"), {EncodeJpeg(drawing)});
+    c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (2, ?)"), {QByteArray("not a picture")});
     TfrmOmQrySubItem form(*dm);
     form.show();
     TSoldGoodsList& list = *form.list;
@@ -141,8 +149,12 @@ TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)
     ASSERT_EQ(Texts(tree, root), QStringList{QStringLiteral("P-1__电机")});
     // The delivery: its lot came from the work order, uninspected.
     const QModelIndex delivery = tree.treeModel()->index(0, 0, root);
+    EXPECT_TRUE(tree.picture().IsEmpty());
     Click(tree, delivery);
     EXPECT_EQ(tree.lot.rows.value(0, QStringLiteral("id")).toLongLong(), 31);
+    // Under the tree, the picture of the delivered item.
+    EXPECT_TRUE(tree.ImageItem->isVisibleTo(&tree));
+    EXPECT_EQ(tree.picture().Image().size(), QSize(40, 30));
     EXPECT_FALSE(TabShown(tree.lotPages, QStringLiteral("入库检验")));
     EXPECT_FALSE(TabShown(tree.lotPages, QStringLiteral("入库检验明细")));
     EXPECT_TRUE(TabShown(tree.pages, QStringLiteral("制造加工信息")));
@@ -166,14 +178,16 @@ TEST_F(TraceForms, DeliveredUnitTracedBackToThePurchasedLot)
     // The material: a purchased, inspected lot, a leaf.
     const QModelIndex material = tree.treeModel()->index(0, 0, delivery);
     Click(tree, material);
+    EXPECT_TRUE(tree.picture().Unreadable());
     EXPECT_TRUE(TabShown(tree.lotPages, QStringLiteral("入库检验")));
     EXPECT_EQ(tree.readings.rows.rowCount(), 2);
     EXPECT_TRUE(TabShown(tree.pages, QStringLiteral("采购信息")));
     EXPECT_FALSE(TabShown(tree.pages, QStringLiteral("制造加工信息")));
     EXPECT_EQ(tree.poHeader.rows.value(0, QStringLiteral("PO_CODE")).toString().trimmed(), QStringLiteral("PO-500"));
     EXPECT_EQ(tree.treeModel()->rowCount(material), 0);
-    // The root has no lot: its forward trace is refused.
+    // The root has no lot (nor a picture): its forward trace is refused.
     Click(tree, root);
+    EXPECT_TRUE(tree.picture().IsEmpty());
     op.clear();
     EXPECT_EQ(tree.N1Click(), nullptr);
     EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmOmQrySubItem"), QStringLiteral("MSG02"))});
