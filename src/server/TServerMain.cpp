@@ -61,7 +61,8 @@ bool TServerMain::ConnectConfigDb()
         return false;
     conn_.reset();
     try {
-        conn_ = db::OpenExistingDatabase(config.params());
+        // Looked at read-only first: a mistyped file is neither made anew nor changed.
+        conn_ = db::OpenCompanyDatabase(config.params());
         emit configTabHidden();
         setDownloadEnabled(true);
         conn_->query(QStringLiteral("SELECT * FROM syscode_publish WHERE id = 9903"));

@@ -117,7 +117,7 @@ int TTarnAppServer::ConnectCompanyDb()
             state_->reloadConfig();
         const quint64 generation = state_->configGeneration();
         try {
-            t.conn = db::OpenExistingDatabase(state_->config().params());
+            t.conn = db::OpenCompanyDatabase(state_->config().params());
             t.generation = generation;
             return 0;
         } catch (const db::DbError& e) {
@@ -136,7 +136,7 @@ db::Connection& TTarnAppServer::Db()
     t.conn.reset();
     const quint64 generation = state_->configGeneration();
     try {
-        t.conn = db::OpenExistingDatabase(state_->config().params());
+        t.conn = db::OpenCompanyDatabase(state_->config().params());
     } catch (const db::DbError& e) {
         throw rpc::CallError(rpc::ErrorCode::Internal,
                              QStringLiteral("the company database is not connected: ") + e.message());

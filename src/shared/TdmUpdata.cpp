@@ -44,7 +44,8 @@ int TdmUpdata::SetDatabaseLogin(const QString& aliasBase, const QString& user, c
     params.user = user;
     params.password = password;
     try {
-        data01_ = db::OpenExistingDatabase(params); // a mistyped SQLite file is not made anew
+        // Looked at read-only first: a mistyped file is neither made anew nor changed.
+        data01_ = db::OpenCompanyDatabase(params);
         return 0;
     } catch (const db::DbError& e) {
         qCWarning(lcShared) << "database login failed:" << e.message();

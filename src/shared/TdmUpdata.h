@@ -799,10 +799,10 @@ public:
     void DeleteStockDoc(int docId);
 
     // Shop-floor totals and barcodes (TdmUpdata_ShopFloor.cpp). The completion records that
-    // count are submitted (HasChanged 'Y') and need no inspection (NdTechCheck '') or passed
-    // it. Each recomputation locks what it rewrites first (a ticket line, then the work order,
-    // then its routing lines), so concurrent reports are all counted; database errors reach
-    // the caller.
+    // count are submitted (HasChanged 'Y') and need no inspection (NdTechCheck other than 'Y')
+    // or passed it. Each recomputation locks what it rewrites first (a ticket line, then the
+    // work order, then its routing lines), so concurrent reports are all counted; database
+    // errors reach the caller.
     // The ticket line's totals; a line whose dispatched quantity is not finished is reopened
     // with its ticket. Then the routing line (RecalcWipLineDone).
     void SumOperationReports(int oporId, int wipLineId);

@@ -13,9 +13,10 @@ namespace tarn {
 
 namespace {
 
-// The completion records that count: submitted, and either without inspection or passed.
+// The completion records that count: submitted, and either without inspection (any flag but
+// 'Y': a routing step whose box was cleared gives 'N') or inspected and passed.
 const QString Counting = QStringLiteral(
-    "HasChanged = 'Y' AND (NdTechCheck = '' OR (NdTechCheck = 'Y' AND HaveChecked = 'Y' AND Pass_RESULT = 'PASS'))");
+    "HasChanged = 'Y' AND (COALESCE(NdTechCheck, '') <> 'Y' OR (HaveChecked = 'Y' AND Pass_RESULT = 'PASS'))");
 
 // The sums of the columns over the counting records that match `where` (0 for none).
 std::vector<double> SumReports(db::Connection& conn, const QStringList& columns, const QString& where,

@@ -251,9 +251,8 @@ int TLoginService::LoginThroughAlias(const DbLogin& d)
     const std::optional<db::ConnectionParams> params = TDbAliases(Program).Find(name);
     if (!params)
         return -1;
-    // A database file that is not there would be created empty: not the company's.
-    if (params->kind == db::Kind::SQLite && !QFileInfo(params->path).isFile())
-        return -1;
+    // The data module opens only a company database, looked at read-only first: a missing,
+    // mistyped or foreign file is refused and left as it was.
     dm_.DefineAlias(name, *params);
     return dm_.SetDatabaseLogin(aliasInUse_, d.user, d.password);
 }

@@ -2,6 +2,8 @@
 // and during the posting, split tasks and the vouchers, on both databases.
 #include "InventoryFixture.h"
 #include "inventory/OtherStockDocs.h"
+#include "platform/db/ColumnFacts.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/LookupSource.h"
 #include "shared/StockDocs.h"
@@ -328,6 +330,36 @@ TEST_F(OtherStockTest, SplitStockOutWritesOneNewTaskPerLine)
     EXPECT_EQ(work(QStringLiteral("INVINSPLT")), 3);
     EXPECT_DOUBLE_EQ(rest(a), 3);
     EXPECT_DOUBLE_EQ(rest(b), 2);
+}
+
+TEST_F(OtherStockTest, ASplitTaskWrittenWithoutAStateStartsAsNewAndTheUpgradeKeepsTheTasks)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_Split_Main (id, opState, ITEM_CODE, QUANTITY, QTY_Split, COMMENT) "
+                            "VALUES (1, 'DOWN', 'M1', 5, 5, 'D-1')"));
+    // The step that gives the state its default runs again on a table with a task.
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 24"));
+    c().columnFacts().clear();
+    EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    c().exec(QStringLiteral("INSERT INTO inv_Split_Main (id, ITEM_CODE) VALUES (2, 'M2')"));
+    QStringList tasks;
+    for (db::Query q = c().query(QStringLiteral("SELECT id, opState, ITEM_CODE, QUANTITY, QTY_Split, COMMENT FROM inv_Split_Main "
+                                                "ORDER BY id"));
+         q.next();)
+        tasks << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toString().trimmed(), q.value(2).toString().trimmed())
+                     .arg(q.value(3).toDouble())
+                     .arg(q.value(4).toDouble())
+                     .arg(q.value(5).toString().trimmed());
+    EXPECT_EQ(tasks, (QStringList{QStringLiteral("1 DOWN M1 5 5 D-1"), QStringLiteral("2 NEW M2 0 0 ")}));
+    const QString indexes = c().dialect().isPostgres()
+                                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE tablename = 'inv_split_main' "
+                                                 "AND indexname IN ('ix_inv_split_state', 'ix_inv_split_source')")
+                                : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = "
+                                                 "'inv_Split_Main' AND name IN ('IX_inv_split_state', 'IX_inv_split_source')");
+    EXPECT_EQ(count(indexes), 2);
+    dm->RecountWorkNum(QStringLiteral("INVINSPLT"));
+    EXPECT_EQ(work(QStringLiteral("INVINSPLT")), 1);
 }
 
 TEST_F(OtherStockTest, CancellingRightAfterOpeningGivesTheCodeBack)

@@ -257,22 +257,26 @@ TEST_F(TraceTest, UsageRefusesBlankVendorAndNoTickAndWritesNothing)
     EXPECT_EQ(before, snapshot());
 }
 
-TEST_F(TraceTest, UsageEndsAtALotAlreadyOnItsBranch)
+TEST_F(TraceTest, UsageListsEachRowOnceWhenARepairOrderConsumesItsOwnProduct)
 {
-    // A repair order that consumes its own product, received and issued to it again.
+    // Repair order 20 receives two lots of its product and takes the first back to work on it.
     const int r5 = move("I", "PO", 1, 10, 0, 900);
     const int o5 = move("O", "WIP", 1, 10, r5, 20);
     const int r6 = move("I", "WIP", 1, 10, 0, 20);
+    const int r7 = move("I", "WIP", 1, 4, 0, 20);
     const int o6 = move("O", "WIP", 1, 10, r6, 20);
+    const int o7 = move("O", "SO", 1, 4, r7, 77, QStringLiteral("C01"));
     UsageTrace trace(*dm);
-    const QStringList walk = Walk(trace.Trace(QList<int>{r5}));
-    const auto i = [](const char* type, int line) { return QStringLiteral("%1 %2").arg(QString::fromLatin1(type)).arg(line); };
-    ASSERT_EQ(walk.size(), 5);
-    EXPECT_TRUE(walk[0].startsWith(i("IPO", r5)));
-    EXPECT_TRUE(walk[1].startsWith(i("OWIP", o5)));
-    EXPECT_TRUE(walk[2].startsWith(i("IWIP", r6)));
-    EXPECT_TRUE(walk[3].startsWith(i("OWIP", o6)));
-    EXPECT_TRUE(walk[4].startsWith(i("IWIP", r6))); // shown, not followed again
+    const auto i = [](const char* type, int line, const char* bom) {
+        return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(type)).arg(line).arg(QString::fromLatin1(bom));
+    };
+    // The order's receipts stand once, under the first issue into it; the issue of its own lot
+    // ends there.
+    EXPECT_EQ(Walk(trace.Trace(QList<int>{r5})), (QStringList{i("IPO", r5, "_"), i("OWIP", o5, "0"), i("IWIP", r6, "1"),
+                                                              i("OWIP", o6, "0"), i("IWIP", r7, "1"), i("OSO", o7, "2"),
+                                                              QStringLiteral("-")}));
+    // Traced from the order's own lot, that lot is not listed again either.
+    EXPECT_EQ(Walk(trace.Trace(QList<int>{r6})), (QStringList{i("IWIP", r6, "_"), i("OWIP", o6, "0")}));
 }
 
 TEST_F(TraceTest, LotTreeUnfoldsIssuesIntoOrdersAndTheirReceipts)

@@ -222,16 +222,44 @@ TEST_F(OperationInspectionTest, QuantityEditsAreCheckedThenWrittenWithTheirLog)
                   .toInt(),
               1);
 
-    // Without inspection, passed + concession never go down.
-    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = '' WHERE id = 31"));
-    const quality::ReportQuantities now = i.Quantities(31);
-    quality::ReportQuantities lower = now;
-    lower.passed = 7;
-    lower.workScrap = 1;
-    lower.rework = 2;
-    op.clear();
-    EXPECT_FALSE(i.Edit(31, now, lower));
-    EXPECT_EQ(op.texts().value(0),
-              QStringLiteral("因这个工序已设置为非检验，后续工序已经使用了此工序的完成数据，因此其“合格+让步”不能减少，请重新修改！"));
-    EXPECT_DOUBLE_EQ(i.Quantities(31).passed, 8);
+    // Without inspection (an empty flag, or the 'N' of a cleared routing box), passed +
+    // concession never go down.
+    for (const char* flag : {"", "N"}) {
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = ? WHERE id = 31"), {QString::fromLatin1(flag)});
+        const quality::ReportQuantities now = i.Quantities(31);
+        quality::ReportQuantities lower = now;
+        lower.passed = 7;
+        lower.workScrap = 1;
+        lower.rework = 2;
+        op.clear();
+        EXPECT_FALSE(i.Edit(31, now, lower)) << flag;
+        EXPECT_EQ(op.texts().value(0),
+                  QStringLiteral("因这个工序已设置为非检验，后续工序已经使用了此工序的完成数据，因此其“合格+让步”不能减少，请重新修改！"))
+            << flag;
+        EXPECT_DOUBLE_EQ(i.Quantities(31).passed, 8) << flag;
+    }
+}
+
+TEST_F(OperationInspectionTest, AnEditRecomputesTheOffcutWeightAndRollsItUp)
+{
+    if (IsSkipped())
+        return;
+    // 3 kg an operation, 0.5 kg left of each good piece; a report needing no inspection counts
+    // as soon as it is submitted.
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET TechWeight = 3, SingleRemder = 0.5 WHERE ID = 11"));
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = '', ActFinishQty = 8, QtyChkErrSelf = 1, "
+                            "QTY_CHECK_PASSED = 5, ReclaimNum = 2, RemderAsk = 1 WHERE id = 31"));
+    OperationInspection i(*dm);
+    const quality::ReportQuantities before = i.Quantities(31);
+    quality::ReportQuantities after = before;
+    after.finished = 10;
+    after.passed = 6;
+    after.workScrap = 1;
+    ASSERT_TRUE(i.Edit(31, before, after)) << op.texts().join(u'|').toStdString();
+    // (10 finished - 2 rework) x 0.5 + (1 own + 1 work scrap) x 3.
+    const auto offcut = [&](const char* sql) { return c().scalar(QString::fromLatin1(sql)).toDouble(); };
+    EXPECT_DOUBLE_EQ(offcut("SELECT RemderAsk FROM WIP_TECH_OPOR_Detail WHERE id = 31"), 10);
+    EXPECT_DOUBLE_EQ(offcut("SELECT RemderAsk FROM WIP_LINES WHERE ID = 11"), 10);
+    EXPECT_DOUBLE_EQ(offcut("SELECT RemderAsk FROM WIP_Main WHERE id = 9"), 10);
+    EXPECT_DOUBLE_EQ(offcut("SELECT QTY_CHECK_PASSED FROM WIP_TECH_OPOR WHERE id = 111"), 6);
 }

@@ -1,5 +1,6 @@
 // The server's configuration (settings store and INI file), the command line, its limits and
 // log, and the mapping of database parameters.
+#include "NotCompanyFiles.h"
 #include "ScriptedOperator.h"
 #include "TestDb.h"
 #include "platform/os/IniFile.h"
@@ -170,6 +171,23 @@ TEST_F(Config, UnreachableDatabaseStopsTheTimer)
     EXPECT_FALSE(main->connected());
     EXPECT_FALSE(main->timer().isActive());
     EXPECT_EQ(QStringList{QStringLiteral("数据库连接失败！请手动配置并连接")}, op.texts());
+}
+
+TEST_F(Config, AFileThatIsNotACompanyDatabaseIsRefusedUnchanged)
+{
+    const NotCompanyFiles files(dir.path());
+    for (const QString& path : {files.other, files.text, files.empty}) {
+        const QByteArray before = FileBytes(path);
+        db::ConnectionParams p;
+        p.path = path;
+        state->setOverride(TServerConfig::FromParams(p));
+        main = std::make_unique<TServerMain>(state, op, dir.path());
+        ASSERT_TRUE(main->FormCreate());
+        op.clear();
+        EXPECT_FALSE(main->ConnectConfigDb()) << path.toStdString();
+        EXPECT_EQ(QStringList{QStringLiteral("数据库连接失败！请手动配置并连接")}, op.texts());
+        ExpectFileUnchanged(path, before);
+    }
 }
 
 TEST(AppServerOptions, CommandLine)

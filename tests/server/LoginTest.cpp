@@ -1,5 +1,6 @@
 // The login methods of the interface: results, session rows, on-line lines, the database
 // parameters handed out, and the upgrade of passwords stored in the old cipher form.
+#include "NotCompanyFiles.h"
 #include "ServerFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/os/IniFile.h"
@@ -238,6 +239,23 @@ TEST_F(LoginMethods, UnreachableDatabase)
                                             MultiAppArgs(QStringLiteral("zhangsan"), QStringLiteral("1234"), QStringLiteral("PC")));
     ASSERT_TRUE(m.ok());
     EXPECT_EQ(0, m.result.toInt());
+}
+
+TEST_F(LoginMethods, AFileThatIsNotACompanyDatabaseIsNeverOpenedForWriting)
+{
+    const NotCompanyFiles files(dir.path());
+    for (const QString& path : {files.other, files.text}) {
+        const QByteArray before = FileBytes(path);
+        db::ConnectionParams p;
+        p.path = path;
+        state->setOverride(TServerConfig::FromParams(p));
+        auto session = NewSession();
+        EXPECT_EQ(rpc::ErrorCode::Internal,
+                  CallCode(*session, QStringLiteral("LoginMe_TestVision"),
+                           TestVisionArgs(QStringLiteral("zhangsan"), QStringLiteral("1234"), QStringLiteral("PC"))))
+            << path.toStdString();
+        ExpectFileUnchanged(path, before);
+    }
 }
 
 TEST_F(LoginMethods, BadArgumentsAreRefusedBeforeAnythingHappens)

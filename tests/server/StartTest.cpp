@@ -3,6 +3,7 @@
 // database without the company's tables) ends tarn_appserver and tarn_admin upgrade at once,
 // naming it, with nothing created and the file left byte for byte as it was; create-demo keeps an existing company's data unless told
 // to replace it, and dates the demo's sessions and messages from the pinned clock.
+#include "NotCompanyFiles.h"
 #include "TestDb.h"
 #include "platform/db/Connection.h"
 #include <QDateTime>
@@ -51,40 +52,10 @@ protected:
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    // Four databases that are not a company's: a missing file, a text file, a SQLite database
-    // of other tables (with a rollback journal, as another program keeps it) and an empty file.
-    QStringList NotCompanies()
-    {
-        QFile text(Path("notes.txt"));
-        EXPECT_TRUE(text.open(QIODevice::WriteOnly));
-        text.write(QByteArray("# Tarn ERP\n").repeated(200));
-        text.close();
-        QFile empty(Path("empty.db"));
-        EXPECT_TRUE(empty.open(QIODevice::WriteOnly));
-        empty.close();
-        db::ConnectionParams other;
-        other.path = Path("other.db");
-        {
-            auto c = db::Connection::open(other);
-            c->exec(QStringLiteral("CREATE TABLE notes (id INTEGER)"));
-            c->exec(QStringLiteral("INSERT INTO notes VALUES (1)"));
-            c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        }
-        return {Path("no/such/folder/x.db"), Path("notes.txt"), Path("other.db"), Path("empty.db")};
-    }
-    // The bytes of a file, empty when it is not there.
-    static QByteArray Bytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    // The file is byte for byte as before, and SQLite left nothing beside it.
-    static void ExpectUnchanged(const QString& path, const QByteArray& before)
-    {
-        EXPECT_EQ(Bytes(path), before) << path.toStdString();
-        for (const char* beside : {"-wal", "-shm", "-journal"})
-            EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(beside))) << path.toStdString() << beside;
-    }
+    // Four databases that are not a company's (NotCompanyFiles).
+    QStringList NotCompanies() { return NotCompanyFiles(dir.path()).all(); }
+    static QByteArray Bytes(const QString& path) { return FileBytes(path); }
+    static void ExpectUnchanged(const QString& path, const QByteArray& before) { ExpectFileUnchanged(path, before); }
     static QString Cause(const QString& database)
     {
         if (database.endsWith(QLatin1String("x.db")))

@@ -67,10 +67,10 @@ protected:
         r.checked = "Y";
         r.result = "UNPASS";
         report(line, r);
+        r.result = "UP"; // handed to the quality manager
+        report(line, r);
         r.result = "";
         r.checked = "N"; // waiting for its inspection
-        report(line, r);
-        r.ndCheck = QVariant();
         report(line, r);
         r.ndCheck = QStringLiteral("");
         r.submitted = "N";

@@ -2,6 +2,7 @@
 // driven through the real server in the program tests), its refusals and the three-failure
 // rule, customer and vendor operators, the web-login rule, the password upgrade, the
 // aliases and what the INI file keeps.
+#include "NotCompanyFiles.h"
 #include "ShellFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
@@ -296,6 +297,22 @@ TEST_F(Login, AnOptionChangeDropsTheSavedAlias)
     EXPECT_EQ(TLoginResult::Cancel, Run(QStringLiteral("zhangsan"), QStringLiteral("1234")));
     EXPECT_EQ(QStringList{Msg("frmLogin", "MSG005")}, op.texts());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
+}
+
+TEST_F(Login, AFileThatIsNotACompanyDatabaseIsRefusedUnchanged)
+{
+    TARN_REQUIRE_DB();
+    const test::NotCompanyFiles files(dir.path());
+    for (const QString& path : {files.other, files.text, files.empty}) {
+        const QByteArray before = test::FileBytes(path);
+        service = NewService({QString(), path});
+        service->FormCreate();
+        op.clear();
+        EXPECT_EQ(TLoginResult::Cancel, Run(QStringLiteral("zhangsan"), QStringLiteral("1234"))) << path.toStdString();
+        EXPECT_EQ(QStringList{Msg("frmLogin", "MSG005")}, op.texts()) << path.toStdString();
+        EXPECT_FALSE(dm->IsConnected());
+        test::ExpectFileUnchanged(path, before);
+    }
 }
 
 TEST_F(Login, DirectPostgresPasswordIsAskedAndKeptOutOfTheIniFile)

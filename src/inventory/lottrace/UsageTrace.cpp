@@ -201,6 +201,18 @@ db::DataSet UsageTrace::Trace(const QList<int>& lineIds)
                 return false;
         return true;
     };
+    // The order a line belongs to ("type/source line").
+    auto orderOf = [](const QVariantList& line) -> QString {
+        return line.at(TcType).toString() + QLatin1Char('/') + QString::number(line.at(TcSource).toInt());
+    };
+    // Whether a line of the order stands further up the branch: its receipts are listed there
+    // already (a repair order consuming its own product lot), and each row is listed once.
+    auto orderAbove = [&nodes, &orderOf](int n, const QString& order) {
+        for (int up = nodes[n].parent; up >= 0; up = nodes[up].parent)
+            if (!nodes[up].line.isEmpty() && orderOf(nodes[up].line) == order)
+                return true;
+        return false;
+    };
     QHash<int, std::vector<QVariantList>> issuesOfLot;
     QHash<QString, std::vector<QVariantList>> receiptsOfOrder; // "type/source line"
     QHash<QPair<int, int>, double> bomLines;
@@ -248,8 +260,10 @@ db::DataSet UsageTrace::Trace(const QList<int>& lineIds)
                 const QString type = issue.at(TcType).toString();
                 const int source = issue.at(TcSource).toInt();
                 if ((type == QLatin1String("WIP") || type == QLatin1String("SC")) && source >= 1) {
+                    const QString key = orderOf(issue);
+                    if (orderAbove(issueNode, key))
+                        continue;
                     orderIssues.push_back(issueNode);
-                    const QString key = type + QLatin1Char('/') + QString::number(source);
                     if (!receiptsOfOrder.contains(key)) {
                         receiptsOfOrder.insert(key, {});
                         unreadOrders[type] << source;
@@ -270,9 +284,7 @@ db::DataSet UsageTrace::Trace(const QList<int>& lineIds)
                 receiptsOfOrder[it.key() + QLatin1Char('/') + line.at(TcSource).toString()].push_back(line);
         std::vector<int> next;
         for (int issueNode : orderIssues) {
-            const QVariantList& issue = nodes[issueNode].line;
-            const QString key = issue.at(TcType).toString() + QLatin1Char('/') + QString::number(issue.at(TcSource).toInt());
-            for (const QVariantList& receipt : receiptsOfOrder.value(key)) {
+            for (const QVariantList& receipt : receiptsOfOrder.value(orderOf(nodes[issueNode].line))) {
                 nodes.push_back({receipt, 1.0, issueNode, {}});
                 const int receiptNode = int(nodes.size()) - 1;
                 nodes[issueNode].children.push_back(receiptNode);

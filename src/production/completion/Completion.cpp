@@ -238,8 +238,13 @@ void Completion::Recalc(QVariantMap& record, const QVariantMap& line)
     record.insert(QStringLiteral("actusedhour"), CmpRound(hours, 3));
     const double failed = CmpNum(record, "qtychkerr") + CmpNum(record, "qtychkerrself") + CmpNum(record, "scrapnum")
                           + CmpNum(record, "qyt_errother");
-    record.insert(QStringLiteral("remderask"),
-                  failed * CmpNum(line, "techweight") + (finish - CmpNum(record, "reclaimnum")) * CmpNum(line, "singleremder"));
+    record.insert(QStringLiteral("remderask"), OffcutAsked(finish, CmpNum(record, "reclaimnum"), failed, CmpNum(line, "techweight"),
+                                                           CmpNum(line, "singleremder")));
+}
+
+double Completion::OffcutAsked(double finished, double rework, double failed, double techWeight, double singleRemder)
+{
+    return failed * techWeight + (finished - rework) * singleRemder;
 }
 
 int Completion::NewRecord(int oporId, QString* refusal)
@@ -267,10 +272,9 @@ int Completion::NewRecord(int oporId, QString* refusal)
     Recalc(rec, line);
     const int id = dm_.GetNextID(QStringLiteral("WIP_TECH_OPOR_Detail"), QStringLiteral("id"));
     const QDateTime day(dm_.Today().date(), QTime(0, 0));
-    // Records that need no inspection carry an empty flag, not NULL: the roll-ups count those.
-    QString check = plain ? QString() : CmpTxt(line, "stepndtechcheck").left(1);
-    if (check.isNull())
-        check = QStringLiteral("");
+    // 'Y' when the step asks for inspection after completion; any other box value (a cleared
+    // box stores 'N') is no inspection and is written as the empty flag, not NULL.
+    const QString check = !plain && CmpIsY(CmpTxt(line, "stepndtechcheck")) ? QStringLiteral("Y") : QStringLiteral("");
     // A new record passes until an inspection finds it non-conforming.
     conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, OP_ID, OperatorManCode, "
                              "OperatorManName, Calcula_rate, CREATION_DATE, ActStart_time, ActEnd_time, NdTechCheck, UNIT_PRICE, "

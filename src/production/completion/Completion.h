@@ -54,6 +54,10 @@ public:
     int NewRecord(int oporId, QString* refusal = nullptr);
     // ActUsedHour and RemderAsk of a record of the listed line.
     static void Recalc(QVariantMap& record, const QVariantMap& line);
+    // RemderAsk, the offcut weight expected back: the per-piece remainder of each good piece
+    // (finished less rework) and the operation's whole weight of each failed piece (own check,
+    // work and material scrap, other causes).
+    static double OffcutAsked(double finished, double rework, double failed, double techWeight, double singleRemder);
     // Writes the operator's columns of a draft (recalculated); false for a submitted or missing
     // record. Worker rows follow a changed whole-number quantity.
     bool SaveRecord(const QVariantMap& record);

@@ -96,8 +96,9 @@ CheckStatement CompletionChecks(db::Connection& conn, const QDateTime& from, con
                                     "a.QTY_ACTUAL_Schedule, b.* FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b "
                                     "ON b.TECH_OPOR_ID = a.ID) r WHERE r.CREATION_DATE >= ? AND r.CREATION_DATE <= ?"),
                      {from, to}};
-    s.select += allReports ? QStringLiteral(" AND (r.NdTechCheck = 'Y' OR r.NdTechCheck = '' OR r.NdTechCheck IS NULL)")
-                           : QStringLiteral(" AND r.NdTechCheck = 'Y'");
+    // Any flag but 'Y' is an operation without inspection (a cleared routing box stores 'N').
+    if (!allReports)
+        s.select += QStringLiteral(" AND r.NdTechCheck = 'Y'");
     AddContains(conn, s, QStringLiteral("INV_ITEN_CODE"), itemCode);
     AddContains(conn, s, CompletionSearchOf(column).column, text);
     return s;

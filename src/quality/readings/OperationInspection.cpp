@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "production/completion/Completion.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QVariant>
@@ -186,7 +187,8 @@ bool OperationInspection::Edit(int reportId, const ReportQuantities& before, Rep
     Operator& op = dm_.Op();
     const QString title = TdmUpdata::ProgramTitle();
     db::Query q = c.query(QStringLiteral("SELECT b.NdTechCheck, b.HaveChecked, b.WIP_LINE_ID, a.QTY_ACTUAL_Schedule, a.QTY_PLAN, "
-                                         "w.MAIN_ID, w.TECH_SN_NUM, a.INV_ITEN_CODE, a.TechCODE FROM WIP_TECH_OPOR_Detail b "
+                                         "w.MAIN_ID, w.TECH_SN_NUM, a.INV_ITEN_CODE, a.TechCODE, b.TECH_OPOR_ID, b.QtyChkErrSelf, "
+                                         "w.TechWeight, w.SingleRemder FROM WIP_TECH_OPOR_Detail b "
                                          "JOIN WIP_TECH_OPOR a ON a.id = b.TECH_OPOR_ID JOIN WIP_LINES w ON w.ID = b.WIP_LINE_ID "
                                          "WHERE b.id = ?"),
                           {reportId});
@@ -194,7 +196,8 @@ bool OperationInspection::Edit(int reportId, const ReportQuantities& before, Rep
         return false;
     const int lineId = q.value(2).toInt(), wipId = q.value(5).toInt(), sn = q.value(6).toInt();
     const double schedule = q.value(3).toDouble(), plan = q.value(4).toDouble();
-    if (q.value(0).toString().trimmed().isEmpty() && after.passed + after.concession < before.passed + before.concession) {
+    // Any flag but 'Y' is an operation without inspection (a cleared routing box stores 'N').
+    if (q.value(0).toString().trimmed() != QLatin1String("Y") && after.passed + after.concession < before.passed + before.concession) {
         op.showMessage(QStringLiteral("因这个工序已设置为非检验，后续工序已经使用了此工序的完成数据，因此其“合格+让步”不能减少，请重新修改！"), title);
         after.passed = before.passed;
         after.concession = before.concession;
@@ -249,9 +252,24 @@ bool OperationInspection::Edit(int reportId, const ReportQuantities& before, Rep
     for (const auto& ch : changes)
         if (ch.was != ch.now)
             log += QString::fromUtf8(ch.label) + QString::number(ch.was) + QStringLiteral("修改为") + QString::number(ch.now);
-    c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ActFinishQty = ?, QTY_CHECK_PASSED = ?, QTY_CONCESSION = ?, ReclaimNum = ?, "
-                          "QtyChkErr = ?, ScrapNum = ?, QYT_ErrOther = ? WHERE id = ? AND (HaveChecked IS NULL OR HaveChecked <> 'Y')"),
-           {after.finished, after.passed, after.concession, after.rework, after.workScrap, after.materialScrap, after.other, reportId});
+    // The offcut weight follows the quantities, and the routing line, the order and the offcut
+    // register see it through the reporting's roll-up, all in one transaction.
+    const double offcut = production::Completion::OffcutAsked(
+        after.finished, after.rework, q.value(10).toDouble() + after.workScrap + after.materialScrap + after.other,
+        q.value(11).toDouble(), q.value(12).toDouble());
+    {
+        db::Transaction t(c);
+        if (c.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET ActFinishQty = ?, QTY_CHECK_PASSED = ?, QTY_CONCESSION = ?, "
+                                  "ReclaimNum = ?, QtyChkErr = ?, ScrapNum = ?, QYT_ErrOther = ?, RemderAsk = ? WHERE id = ? AND "
+                                  "(HaveChecked IS NULL OR HaveChecked <> 'Y')"),
+                   {after.finished, after.passed, after.concession, after.rework, after.workScrap, after.materialScrap, after.other,
+                    offcut, reportId})
+            == 0)
+            return false; // inspected by someone else meanwhile
+        dm_.SumOperationReports(q.value(9).toInt(), lineId);
+        dm_.RecalcWipLineFlow(wipId);
+        t.commit();
+    }
     dm_.LogOperation(10005, log);
     return true;
 }

@@ -52,8 +52,10 @@ public:
 
     // The report's quantities as stored.
     ReportQuantities Quantities(int reportId);
-    // Checks a change of the report's quantities from `before` and writes it with its log
-    // entry: false (nothing written) when refused, with the message shown when there is one.
+    // Checks a change of the report's quantities from `before` and writes it with its offcut
+    // weight (RemderAsk) and its log entry, then rolls the report up as the completion
+    // reporting does: false (nothing written) when refused, with the message shown when there
+    // is one.
     // A report without inspection may not lower passed + concession: those two are put back
     // with a message and the rest of the change goes on.
     bool Edit(int reportId, const ReportQuantities& before, ReportQuantities after);

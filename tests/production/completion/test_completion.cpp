@@ -153,6 +153,30 @@ TEST_F(CompletionData, OnlyInspectedRecordsCountAndALaterOperationWaitsForInspec
     submit(102, Completion::Submit::Posted);
 }
 
+TEST_F(CompletionData, AStepWhoseInspectionBoxWasClearedCountsItsReports)
+{
+    // The routing grid stores 'N' for a box ticked and then cleared: no inspection.
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET NdTechCheck = 'Y' WHERE id = 11"));
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET NdTechCheck = 'N' WHERE id = 11"));
+    ticketLine(1, 11, 1, 101);
+    const int rec = draft(101, {10, 0, 10});
+    EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(NdTechCheck, 'null') FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {rec}), QString());
+    submit(101, Completion::Submit::Posted);
+    const auto expectCounted = [&](const char* when) {
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT ActFinishQty FROM WIP_TECH_OPOR WHERE id = 101")), 10) << when;
+        EXPECT_EQ(text(QStringLiteral("SELECT HasChanged FROM WIP_TECH_OPOR WHERE id = 101")), QStringLiteral("Y")) << when;
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT QTY_CHECK_PASSED FROM WIP_LINES WHERE ID = 11")), 10) << when;
+        EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT QTY_HAVE_SCHDULED FROM WIP_LINES WHERE ID = 11")), 10) << when;
+    };
+    expectCounted("submitted");
+    // Records that copied the 'N' before count as well; so does a NULL flag.
+    for (const char* flag : {"'N'", "NULL"}) {
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = %1 WHERE id = ?").arg(QLatin1String(flag)), {rec});
+        dm->SumOperationReports(101, 11);
+        expectCounted(flag);
+    }
+}
+
 TEST_F(CompletionData, WorkerHoursAreClippedToTheAllowanceAndTheirSumLimited)
 {
     dm->GlobalParams().SetSys513065On(true);

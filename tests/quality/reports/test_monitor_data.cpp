@@ -167,7 +167,8 @@ TEST_F(MonitorData, CompletionPageAndItsReadingsFromTheCompletionInspection)
         return rows(QStringLiteral("SELECT ID FROM (%1) x ORDER BY ID").arg(s.select), s.values);
     };
     EXPECT_EQ(found(false, {}, {}), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(found(true, {}, {}), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    // Any flag but 'Y' is an operation without inspection ('N': a routing box ticked and cleared).
+    EXPECT_EQ(found(true, {}, {}), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_EQ(found(true, QStringLiteral("OperatorManName"), QStringLiteral("李")), QStringList{});
 
     // The readings view shows what the completion inspection took, with its characteristic.
