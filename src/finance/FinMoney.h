@@ -17,4 +17,12 @@ inline double FromCents(qint64 cents)
     return double(cents) / 100.0;
 }
 
+// What a statement line owes: its quantity at its price with tax, to the cent. The statement's
+// voucher books the sum of these on the partner and the write-offs clear each of them, so a
+// partner who pays what the statements owe owes nothing.
+inline qint64 LineOwedCents(double qty, double priceWithTax)
+{
+    return ToCents(qty * priceWithTax);
+}
+
 } // namespace tarn::finance

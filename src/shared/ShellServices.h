@@ -1,6 +1,7 @@
 // What the client shell does for the business forms: open another function or form and find
 // an open one, print and design report templates over a form's data sets, the grid and chart
-// export dialogs, help, the session check, a note in the status bar and the work-list refresh.
+// export dialogs, help, the session check, a note in the status bar, the work-list refresh and
+// the main window stepping aside for an outside program.
 //
 // The main window implements it and hands it to every form through TdmUpdata::Shell(), so a
 // form of subsystems 4 to 12 reaches the shell without including one of its headers (and its
@@ -77,6 +78,13 @@ public:
     virtual void ShowStatusNote(const QString& text) = 0;
     // Rebuilds the work list, after a form changed the to-do counters.
     virtual void RefreshWorkList() = 0;
+
+    // --- The main window -------------------------------------------------------------------------
+    // The main window minimised while an outside program works beside the client (the companion
+    // finance program), and brought back as it was when that program ends. A shell without a
+    // main window does nothing.
+    virtual void MinimiseMainWindow() {}
+    virtual void RestoreMainWindow() {}
 
     // --- Messaging -----------------------------------------------------------------------------
     // The instant-messaging heartbeat on or off and its polling paused or going on: the planning

@@ -185,6 +185,9 @@ public:
     bool CheckSession() override;
     void ShowStatusNote(const QString& text) override;
     void RefreshWorkList() override;
+    // Minimised while the companion finance program runs; back as it was (maximised or not).
+    void MinimiseMainWindow() override;
+    void RestoreMainWindow() override;
     // The print control of every form's reports, created with the window's first need of it
     // (the program creates it at start); it belongs to the window.
     TfrmPrnRMCtrlComp* PrintControl();

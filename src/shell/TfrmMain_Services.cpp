@@ -180,6 +180,19 @@ void TfrmMain::ShowStatusNote(const QString& text)
     statusBar()->showMessage(text, NoteMs);
 }
 
+void TfrmMain::MinimiseMainWindow()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TfrmMain::RestoreMainWindow()
+{
+    // Clearing only the minimised flag keeps a maximised window maximised.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
 void TfrmMain::RefreshWorkList()
 {
     if (!ready_ || !buildWorkList_)

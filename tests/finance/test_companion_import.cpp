@@ -2,17 +2,22 @@
 // period read, accounts mapped (the unmapped named once, nothing written), numbers after the
 // period's highest or from 1 on the 20th, counter accounts and rates per row, vouchers imported
 // once or again by the switch, a changed period or an uninitialised program refused, and the
-// form with its ticks kept in the window.
+// form with its ticks kept in the window; the companion program started beside the client, the
+// main window minimised until it ends, also after the form went, and a program that cannot start.
 #include "FinanceFixture.h"
+#include "KitFixture.h"
 #include "finance/export/CompanionImport.h"
+#include "finance/export/CompanionProgram.h"
 #include "finance/export/TfrmCredIMPCW.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/db/Connection.h"
+#include "platform/os/System.h"
 #include "shared/TdmFinance.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 
 using namespace tarn;
 using finance::CompanionImport;
@@ -182,6 +187,54 @@ TEST_F(CompanionImportTest, TheFormTicksInTheWindowAndImports)
     finance::TfrmCredIMPCW none(*dm);
     EXPECT_TRUE(none.closing());
     EXPECT_EQ(op.lastText(), QString::fromUtf8(CompanionImport::NotConnectedText));
+}
+
+TEST_F(CompanionImportTest, TheMainWindowStepsAsideWhileTheCompanionRuns)
+{
+    FormRegistry forms;
+    test::FakeShell shell(*dm, forms);
+    dm->SetShell(&shell);
+    os::SettingsStore settings(QStringLiteral("TarnClient"));
+    const auto setProgram = [&settings](const QString& program) {
+        settings.setValue(QStringLiteral("Finance"), QStringLiteral("CompanionProgram"), program);
+    };
+
+    // A program that runs and ends: the window steps aside and comes back, though the form that
+    // started it is gone by then.
+    setProgram(QStringLiteral("/bin/true"));
+    auto* form = new finance::TfrmCredIMPCW(*dm);
+    finance::CompanionProgram* run = form->openCompanion();
+    ASSERT_NE(run, nullptr);
+    QSignalSpy ended(run, &finance::CompanionProgram::ended);
+    QSignalSpy gone(run, &QObject::destroyed);
+    delete form;
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.first().first().toBool(), true);
+    EXPECT_EQ(shell.windowSteps, QStringList({QStringLiteral("minimised"), QStringLiteral("restored")}));
+    if (gone.isEmpty()) {
+        EXPECT_TRUE(gone.wait(60000));
+    }
+
+    // A program that is not there: the window stays, the operator is told which and why.
+    shell.windowSteps.clear();
+    const QString missing = QStringLiteral("/nonexistent/tarn-companion-finance");
+    setProgram(missing);
+    op.clear();
+    finance::TfrmCredIMPCW other(*dm);
+    run = other.openCompanion();
+    ASSERT_NE(run, nullptr);
+    QSignalSpy refused(run, &finance::CompanionProgram::ended);
+    ASSERT_TRUE(refused.wait(60000));
+    EXPECT_EQ(refused.first().first().toBool(), false);
+    EXPECT_TRUE(shell.windowSteps.isEmpty());
+    EXPECT_TRUE(op.lastText().contains(missing)) << op.lastText().toStdString();
+    EXPECT_FALSE(other.closing());
+
+    // None set: said at once, nothing started.
+    settings.remove(QStringLiteral("Finance"), QStringLiteral("CompanionProgram"));
+    EXPECT_EQ(other.openCompanion(), nullptr);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmCredIMPCW"), QStringLiteral("MSG05")));
+    dm->SetShell(nullptr);
 }
 
 } // namespace

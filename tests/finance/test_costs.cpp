@@ -6,6 +6,7 @@
 #include "finance/costs/CostRates.h"
 #include "finance/costs/CostRollUp.h"
 #include "finance/costs/CostRunLock.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Query.h"
 
 using namespace tarn;
@@ -108,6 +109,18 @@ TEST_F(CostShare, AllocatesByMoneyShareOnce)
     const int open = alloc.Store(Row("2", true, "100", false, "0"));
     EXPECT_EQ(alloc.Remove(open), CostAllocation::Cancel::Deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CostShareList")), 1);
+}
+
+// The maker of an overhead amount is named whole: the column is as wide as the login name (50).
+TEST_F(CostShare, AFullLoginNameIsStoredWhole)
+{
+    const QString name = QString(49, u'张') + QStringLiteral("三");
+    const auto fact = c().columnFacts().column(QStringLiteral("CostShareList"), QStringLiteral("created_by_Name"));
+    ASSERT_TRUE(fact.has_value());
+    EXPECT_EQ(fact->maxLength, 50);
+    dm->GlobalParams().SetUserName(name);
+    const int id = CostAllocation(*dm).Store(Row("1", true, "100", false, "0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT created_by_Name FROM CostShareList WHERE id = ?"), {id}), name);
 }
 
 TEST_F(CostShare, LabourFollowsTheWorkOrderBasis)

@@ -83,8 +83,8 @@ TEST_F(Payables, SubmitWritesOnlyTheBuiltStatement)
 
 TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
 {
-    // 0100 pays 17% tax; A10 none, its tax is the price difference.
-    doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 12, 10}, {12, "S1", 2, 30, 25}});
+    // 0100's prices carry its 17% tax; A10's line has no no-tax price, its tax is the price.
+    doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 11.7, 10}, {12, "S1", 2, 29.25, 25}});
     doc(2, 2, "PO", "I", "5", day, {{21, "P1", 3, 12, 10}});
     for (int vendor : {1, 2}) {
         PayableStatement s(*dm);

@@ -74,10 +74,10 @@ TEST_F(Receivables, TransferBooksEveryCurrencyAndTaxGroupInBalance)
     };
     const Case cases[] = {
         {"with tax only, VAT of the system", false, {{11, 1, 113, 0, 13}}, {113}, {0}, 100, 13},
-        {"no-tax prices", false, {{11, 3, 12, 10, 17}}, {33.9}, {0}, 30, 3.9},
+        {"no-tax prices, the line's own rate", false, {{11, 3, 11.7, 10, 17}}, {35.1}, {0}, 30, 5.1},
         {"currency on but the line has none", true, {{11, 1, 113, 0, 13, "", 0}}, {113}, {0}, 100, 13},
         {"two currencies and rates", true,
-         {{11, 2, 65, 50, 13, "USD", 8}, {12, 1, 10, 0, 6, "EUR", 1}, {13, 1, 65, 50, 13, "USD", 8}},
+         {{11, 2, 56.5, 50, 13, "USD", 8}, {12, 1, 10, 0, 6, "EUR", 1}, {13, 1, 56.5, 50, 13, "USD", 8}},
          {169.5, 10}, {27.12, 1.06}, 150 + 9.4, 19.5 + 0.6},
     };
     int key = 0;

@@ -107,6 +107,7 @@ TEST_F(StatementQueriesTest, OpenItemsHideLinesCollectedInFullAndFilterByCustome
     delivered(2, "C01", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)), 2, 50, 40); // partly
     delivered(3, "C02", QDateTime(QDate(2024, 3, 3), QTime(12, 0)), 1, 70, 0, "", "Q7");
     delivered(4, "C01", QDateTime(QDate(2024, 3, 6), QTime(0, 0)), 1, 10, 0);        // after the range
+    delivered(5, "C01", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), 3, 0.1, 0.3);     // in full, to the cent
     const auto listed = [this](const StatementQueries::LineFilter& f) {
         return texts(StatementQueries::OpenDeliveryLines(f), QStringLiteral("INV_DOC_CODE"), QStringLiteral("sendDate"));
     };
@@ -115,9 +116,9 @@ TEST_F(StatementQueriesTest, OpenItemsHideLinesCollectedInFullAndFilterByCustome
     f.to = QDate(2024, 3, 5);
     EXPECT_EQ(listed(f), (QStringList{"DL3", "DL2"}));
     f.showAll = true;
-    EXPECT_EQ(listed(f), (QStringList{"DL1", "DL3", "DL2"}));
+    EXPECT_EQ(listed(f), (QStringList{"DL1", "DL5", "DL3", "DL2"}));
     f.party = StatementQueries::PartyCodeOf(QStringLiteral("C01__甲客户"));
-    EXPECT_EQ(listed(f), (QStringList{"DL1", "DL2"}));
+    EXPECT_EQ(listed(f), (QStringList{"DL1", "DL5", "DL2"}));
     f.party = QStringLiteral("C01' OR '1'='1");
     EXPECT_TRUE(listed(f).isEmpty());
     f.party.clear();

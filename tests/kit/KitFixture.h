@@ -88,6 +88,8 @@ public:
     void ShowStatusNote(const QString& text) override { notes << text; }
     void RefreshWorkList() override {}
     void PauseIm(bool timerEnabled, bool paused) override { imPauses << QPair<bool, bool>(timerEnabled, paused); }
+    void MinimiseMainWindow() override { windowSteps << QStringLiteral("minimised"); }
+    void RestoreMainWindow() override { windowSteps << QStringLiteral("restored"); }
 
     int created = 0;
     std::vector<Print> prints;
@@ -96,6 +98,7 @@ public:
     QStringList help;
     QStringList notes;
     QList<QPair<bool, bool>> imPauses; // (timer enabled, paused) of each PauseIm
+    QStringList windowSteps;           // "minimised" / "restored", in order
 
 private:
     // The open form of the class brought forward, or a new one.

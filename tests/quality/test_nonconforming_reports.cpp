@@ -79,6 +79,19 @@ TEST_F(NonconformingTest, ReworkAllMovesPassedAndConcessionToRework)
     EXPECT_EQ(staff.ReworkAll(31), ResolutionOutcome::Gone);
 }
 
+// The deciding desk is named whole: a login name of the full 50 characters, none of them ASCII.
+TEST_F(NonconformingTest, TheDeskIsNamedWhole)
+{
+    if (IsSkipped())
+        return;
+    const QString name = QString(49, u'张') + QStringLiteral("三");
+    dm->GlobalParams().SetUserName(name);
+    NonconformingReports staff(*dm, ResolutionDesk::Staff);
+    op.answerConfirm(true);
+    EXPECT_EQ(staff.ReworkAll(31), ResolutionOutcome::Done);
+    EXPECT_EQ(text("AuditMan"), name);
+}
+
 TEST_F(NonconformingTest, SubmittedReportGoesToTheManagerWhoScrapsOnlyWhenScrapsAddUp)
 {
     if (IsSkipped())

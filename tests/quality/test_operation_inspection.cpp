@@ -3,6 +3,7 @@
 // the reported bad pieces, a limit itself counts as out), the non-conforming result, the
 // roll-up into the routing line, and re-inspection.
 #include "DmTest.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "quality/readings/OperationInspection.h"
 #include "quality/readings/SpcReadings.h"
@@ -113,6 +114,23 @@ TEST_F(OperationInspectionTest, BadSamplesMustBeCoveredByBadPieces)
     EXPECT_EQ(column("checkManName"), QStringLiteral("检验员"));
     // A second save of the closed report changes nothing.
     EXPECT_EQ(i.Save(31), OperationInspection::Saved::Refused);
+}
+
+// The inspector is named whole: a login name of the full 50 characters, none of them ASCII.
+TEST_F(OperationInspectionTest, TheInspectorIsNamedWhole)
+{
+    if (IsSkipped())
+        return;
+    const QString name = QString(49, u'张') + QStringLiteral("三");
+    for (const char* column : {"checkManName", "AuditMan", "QltAdtMan"})
+        EXPECT_EQ(c().columnFacts().maxLength(QStringLiteral("WIP_TECH_OPOR_Detail"), QString::fromLatin1(column)), 50) << column;
+    dm->GlobalParams().SetUserName(name);
+    OperationInspection i(*dm);
+    ASSERT_TRUE(i.StartCollection(31).isEmpty());
+    samples(31, {10.0, 10.5, 10.2});
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET QTY_CHECK_PASSED = 9, ReclaimNum = 1 WHERE id = 31"));
+    ASSERT_EQ(i.Save(31), OperationInspection::Saved::Done) << op.lastText().toStdString();
+    EXPECT_EQ(column("checkManName"), name);
 }
 
 TEST_F(OperationInspectionTest, ConformingSaveRollsUpIntoTheRoutingLine)

@@ -172,6 +172,14 @@ TEST_F(BusinessForms, TheMainWindowServesTheFormsRequests)
     EXPECT_TRUE(shell.CheckSession());
     EXPECT_TRUE(op.shown().empty());
 
+    // The window steps aside for an outside program and comes back as it was, maximised.
+    main->setWindowState(Qt::WindowMaximized);
+    shell.MinimiseMainWindow();
+    EXPECT_TRUE(main->windowState() & Qt::WindowMinimized);
+    shell.RestoreMainWindow();
+    EXPECT_FALSE(main->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(main->windowState() & Qt::WindowMaximized);
+
     // The window gone, the forms are left without a shell.
     main.reset();
     EXPECT_FALSE(dm->FindFormInstance(QString::fromLatin1(example::UnitTypesClass)));

@@ -144,7 +144,7 @@ int CostAllocation::Store(const NewRow& row)
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N')"),
         {id, row.begin, row.end, row.shareType.trimmed().toUpper(), money, flag(row.wip), flag(row.sc), flag(row.po),
          row.wip ? wip : 0.0, row.sc ? sc : 0.0, row.po ? po : 0.0, dm_.SessionNow(), dm_.GlobalParams().GetUserID(),
-         dm_.GlobalParams().GetUserName().left(30)});
+         dm_.GlobalParams().GetUserName()});
     return id;
 }
 

@@ -1,4 +1,5 @@
 #include "finance/export/TfrmCredIMPCW.h"
+#include "finance/export/CompanionProgram.h"
 #include "platform/os/Operator.h"
 #include "platform/os/System.h"
 #include "platform/ui/GridView.h"
@@ -8,7 +9,6 @@
 #include "shared/TdmUpdata.h"
 #include <QCheckBox>
 #include <QLabel>
-#include <QProcess>
 #include <QTimer>
 
 namespace tarn::finance {
@@ -141,17 +141,24 @@ bool TfrmCredIMPCW::btnPrintClick()
     }
     if (r.imported > 0) {
         readAgain();
-        if (ckOpenCw->isChecked()) {
-            // The companion program's file is named in the local settings.
-            const QString program = os::SettingsStore(QStringLiteral("TarnClient"))
-                                        .value(QStringLiteral("Finance"), QStringLiteral("CompanionProgram"))
-                                        .toString()
-                                        .trimmed();
-            if (!program.isEmpty())
-                QProcess::startDetached(program, {});
-        }
+        if (ckOpenCw->isChecked())
+            openCompanion();
     }
     return r.imported > 0;
+}
+
+CompanionProgram* TfrmCredIMPCW::openCompanion()
+{
+    // The companion program's file is named in the local settings.
+    const QString program = os::SettingsStore(QStringLiteral("TarnClient"))
+                                .value(QStringLiteral("Finance"), QStringLiteral("CompanionProgram"))
+                                .toString()
+                                .trimmed();
+    if (program.isEmpty()) {
+        op().showMessage(dm_.GetMsg(QStringLiteral("frmCredIMPCW"), QStringLiteral("MSG05")), TdmUpdata::ProgramTitle());
+        return nullptr;
+    }
+    return CompanionProgram::Start(dm_, program);
 }
 
 } // namespace tarn::finance

@@ -14,6 +14,8 @@ namespace tarn { class TdmFinance; class TdmUpdata; }
 
 namespace tarn::finance {
 
+class CompanionProgram;
+
 class TfrmCredIMPCW : public ui::ListForm {
     Q_OBJECT
 public:
@@ -30,6 +32,9 @@ public:
     void btnReturnClick() { tickAll(false); }
     // 导入到财务系统: the ticked vouchers into the companion program.
     bool btnPrintClick();
+    // 导后打开财务: the companion program of the local settings started beside the client
+    // (the main window minimised until it ends); nullptr after the message when none is set.
+    CompanionProgram* openCompanion();
     // Whether the form has said it cannot work and closes.
     bool closing() const { return closing_; }
 

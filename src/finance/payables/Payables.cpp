@@ -214,11 +214,9 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
         ShowPayable(dm, "MSG10");
         return false;
     }
-    const int supplierId = st.value(0, QStringLiteral("SupplierID")).toInt();
     const QString supplierCode = CellText(st, 0, "SupplierCode");
     const QString supplierName = CellText(st, 0, "SupplierName");
     const QString invCode = CellText(st, 0, "InvCode");
-    const double taxRate = GetVendorTaxValue(dm, supplierId);
     // The no-tax prices follow the receipts' current ones, even when the transfer fails; a line
     // without a no-tax price keeps none.
     conn.exec(QStringLiteral("UPDATE FnApInvoiceDetail SET Price_NoTax = COALESCE((SELECT d.Price_Of_Unit_FIN_Notax FROM "
@@ -269,17 +267,19 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
                 if (!w.Add(transit))
                     return w.Abort();
             }
+            // The line owes what the payments clear; its tax takes what the net leaves, so the
+            // voucher books the owed amount whatever the rounding of the two prices.
+            const qint64 owedLine = LineOwedCents(q, price);
             const qint64 j = ToCents(q * noTax);
             lineTotal += j;
-            payable += j;
+            payable += owedLine;
             StockVoucher::Row cost = row;
             cost.account = bought ? MaterialStock : SubcontractCost;
             cost.debit = FromCents(lineTotal);
             cost.description = bought ? QStringLiteral("采购入库结转材料成本") : QStringLiteral("外协入库结转加工及材料费");
             if (!w.Add(cost))
                 return w.Abort();
-            const qint64 v = taxRate > 0 ? ToCents(q * noTax * taxRate / 100.0) : ToCents((price - noTax) * q);
-            payable += v;
+            const qint64 v = owedLine - j;
             StockVoucher::Row vat = row;
             vat.account = InputVat;
             vat.debit = FromCents(v);
@@ -372,7 +372,7 @@ qint64 SupplierPayment::WriteOffStatements(TdmUpdata& dm, int supplierId, qint64
         lines.load(conn, QStringLiteral("SELECT id, QcevQty, Price, Pay FROM FnApInvoiceDetail WHERE MainID = ? ORDER BY Line, id"),
                    {statement});
         for (int r = 0; r < lines.rowCount() && left > 0; ++r) {
-            const qint64 owed = ToCents(CellNum(lines, r, "QcevQty") * CellNum(lines, r, "Price"));
+            const qint64 owed = LineOwedCents(CellNum(lines, r, "QcevQty"), CellNum(lines, r, "Price"));
             const qint64 paid = ToCents(CellNum(lines, r, "Pay"));
             if (owed == paid)
                 continue;

@@ -267,57 +267,45 @@ QList<ReceivableTransfer::Group> ReceivableTransfer::Groups(TdmUpdata& dm, int s
                QStringLiteral("SELECT SendQty, Price, Price_NoTax, OutTaxRate, Currency, currencyMoney FROM FnArInvoiceDetail "
                               "WHERE MainID = ? ORDER BY Line, id"),
                {statementId});
-    // Sums per group of whole-cent line amounts: no tax, with tax, tax at the line's rate, currency.
-    struct Sums {
-        QString currency;
-        double rate = 0;
-        qint64 noTax = 0, money = 0, tax = 0, foreign = 0;
-    };
-    QMap<QString, Sums> sums;
+    // Per group, in whole cents: what its lines owe (the write-offs clear each line's
+    // quantity at its price with tax), their net, and the amount in the currency. A line's net
+    // is its no-tax amount; without a no-tax price it is taken out of the owed amount at the
+    // line's own rate (the system's VAT where the line has none; in a currency group, as
+    // the tax of its price with tax). The tax takes what the net leaves of the owed amount.
+    QMap<QString, Group> groups;
     QStringList order;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString c = currencies ? CellText(lines, r, "Currency") : QString();
         const double rate = CellNum(lines, r, "OutTaxRate");
         const QString key = c.isEmpty() ? QString() : c + QLatin1Char('|') + QString::number(rate, 'g', 12);
-        if (!sums.contains(key)) {
-            sums.insert(key, Sums{c, rate});
+        if (!groups.contains(key)) {
+            Group g;
+            g.currency = c;
+            groups.insert(key, g);
             order << key;
         }
-        Sums& s = sums[key];
+        Group& g = groups[key];
         const double q = CellNum(lines, r, "SendQty");
         const double price = CellNum(lines, r, "Price");
-        s.noTax += ToCents(q * CellNum(lines, r, "Price_NoTax"));
-        s.money += ToCents(q * price);
-        s.tax += ToCents(q * price * rate / 100.0);
-        s.foreign += ToCents(CellNum(lines, r, "currencyMoney"));
+        const double noTax = CellNum(lines, r, "Price_NoTax");
+        const qint64 owed = LineOwedCents(q, price);
+        qint64 net;
+        if (noTax > 0)
+            net = ToCents(q * noTax);
+        else if (!c.isEmpty())
+            net = owed - ToCents(q * price * rate / 100.0);
+        else {
+            const double lineRate = rate > 0 ? rate : vat;
+            net = ToCents(FromCents(owed) / (lineRate / 100.0 + 1));
+        }
+        g.total += owed;
+        g.net += net;
+        g.tax = g.total - g.net;
+        g.foreign += ToCents(CellNum(lines, r, "currencyMoney"));
     }
     QList<Group> out;
-    for (const QString& key : order) {
-        const Sums& s = sums[key];
-        Group g;
-        g.currency = s.currency;
-        if (!s.currency.isEmpty()) {
-            if (s.noTax > 0) {
-                g.net = s.noTax;
-                g.tax = ToCents(s.rate * FromCents(g.net) / 100.0);
-                g.total = g.net + g.tax;
-            } else {
-                g.total = s.money;
-                g.tax = s.tax;
-                g.net = g.total - g.tax;
-            }
-            g.foreign = s.foreign;
-        } else if (s.noTax > 0) {
-            g.net = s.noTax;
-            g.tax = ToCents(FromCents(g.net) * vat / 100.0);
-            g.total = g.net + g.tax;
-        } else {
-            g.total = s.money;
-            g.net = ToCents(FromCents(g.total) / (vat / 100.0 + 1));
-            g.tax = g.total - g.net;
-        }
-        out << g;
-    }
+    for (const QString& key : order)
+        out << groups.value(key);
     if (out.isEmpty())
         out << Group{};
     return out;
@@ -411,7 +399,7 @@ qint64 CustomerReceipt::WriteOffStatements(TdmUpdata& dm, int customerId, qint64
         lines.load(conn, QStringLiteral("SELECT id, SendQty, Price, RecMoney FROM FnArInvoiceDetail WHERE MainID = ? ORDER BY Line, id"),
                    {statement});
         for (int r = 0; r < lines.rowCount() && left > 0; ++r) {
-            const qint64 owed = ToCents(CellNum(lines, r, "SendQty") * CellNum(lines, r, "Price"));
+            const qint64 owed = LineOwedCents(CellNum(lines, r, "SendQty"), CellNum(lines, r, "Price"));
             const qint64 received = ToCents(CellNum(lines, r, "RecMoney"));
             const qint64 open = owed - received;
             if (open <= 0)
@@ -449,7 +437,7 @@ CustomerReceipt::ForeignResult CustomerReceipt::WriteOffStatementsForeign(TdmUpd
                    {statement});
         bool allReceived = true;
         for (int r = 0; r < lines.rowCount(); ++r) {
-            const qint64 home = ToCents(CellNum(lines, r, "SendQty") * CellNum(lines, r, "Price"));
+            const qint64 home = LineOwedCents(CellNum(lines, r, "SendQty"), CellNum(lines, r, "Price"));
             const qint64 currency = ToCents(CellNum(lines, r, "currencyMoney"));
             // A line without a settlement amount owes its home amount in the receipt's money.
             const qint64 owed = currency == 0 ? home : currency;

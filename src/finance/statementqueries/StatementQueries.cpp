@@ -109,7 +109,8 @@ LedgerQuery StatementQueries::OpenDeliveryLines(const LineFilter& f)
 {
     ui::BoundConditions c;
     if (!f.showAll)
-        c.add(QStringLiteral("COALESCE(f.SendQty, 0) * COALESCE(f.Price, 0) > COALESCE(f.RecMoney, 0)"));
+        // Compared to the cent: 3 x 0.1 collected as 0.30 is collected in full.
+        c.add(QStringLiteral("ROUND(CAST(COALESCE(f.SendQty, 0) * COALESCE(f.Price, 0) - COALESCE(f.RecMoney, 0) AS NUMERIC), 2) > 0"));
     if (!f.party.trimmed().isEmpty())
         c.equals(QStringLiteral("a.VENDOR_CODE"), f.party.trimmed());
     c.startsWith(QStringLiteral("b.ITEM_CODE"), f.itemPrefix.trimmed());

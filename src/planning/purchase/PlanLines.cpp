@@ -20,13 +20,6 @@ QVariant TextOrNull(const QString& s)
     return s.trimmed().isEmpty() ? QVariant() : QVariant(s);
 }
 
-
-// The requirement table keeps the updater's name in 30 characters.
-QString StampName(const QString& name)
-{
-    return name.left(30);
-}
-
 } // namespace
 
 QString CheckHandLine(const HandLine& line)
@@ -46,7 +39,7 @@ void SaveHandLine(db::Connection& conn, const PlanKind& kind, HandLine line, con
         line.planDate = stamp.sessionNow.addDays(1);
     db::Transaction tx(conn);
     conn.exec(InsertLine.arg(kind.requirementTable),
-              {line.id, line.runId, line.planCode, line.sourceType, stamp.sessionNow, stamp.userId, StampName(stamp.userName),
+              {line.id, line.runId, line.planCode, line.sourceType, stamp.sessionNow, stamp.userId, stamp.userName,
                line.itemId, line.itemCode, line.itemName, TextOrNull(line.mapNo), TextOrNull(line.itemSpec),
                line.planPor, QVariant(), QVariant(), line.planDate,
                line.receiveDate.isValid() ? QVariant(line.receiveDate) : QVariant(), today, TextOrNull(line.engComment)});
@@ -112,7 +105,7 @@ int AddReorderPointLines(db::Connection& conn, const PlanKind& kind, int runId, 
         if (code == u"error")
             throw db::DbError(QStringLiteral("no numbering rule of kind %1").arg(PlanCodeKind));
         conn.exec(InsertLine.arg(kind.requirementTable),
-                  {key++, runId, code, QStringLiteral("ROP"), stamp.sessionNow, stamp.userId, StampName(stamp.userName),
+                  {key++, runId, code, QStringLiteral("ROP"), stamp.sessionNow, stamp.userId, stamp.userName,
                    c.itemId, c.code, c.name, TextOrNull(c.mapNo), TextOrNull(c.itemSpec), c.safety - c.onHand,
                    c.safety, c.onHand, now, now.addDays(20), period, QVariant()});
         if (hooks.log)

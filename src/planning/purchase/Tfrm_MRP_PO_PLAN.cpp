@@ -70,7 +70,7 @@ void Tfrm_MRP_PO_PLAN::LineEdits::writeValue(db::Connection& conn, const QVarian
     conn.exec(QStringLiteral("UPDATE %1 SET %2 = ?, LAST_UPDATE_DATE = ?, LAST_UPDATED_BY = ?, LAST_UPDATED_BYNAME = ? "
                              "WHERE MAIN_ID = ? AND ID = ?")
                   .arg(table(), fields[at]),
-              {value, dm.Today(), dm.GlobalParams().GetUserID(), dm.GlobalParams().GetUserName().left(30),
+              {value, dm.Today(), dm.GlobalParams().GetUserID(), dm.GlobalParams().GetUserName(),
                form_.latestRun_, key});
 }
 

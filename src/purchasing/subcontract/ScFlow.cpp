@@ -192,7 +192,7 @@ ScStepResult ScFlow::RunStep(ScStep step, const QList<int>& shown)
         stampValues << gp.GetUserName().left(50);
     } else if (step == ScStep::Approve) {
         stamp = QStringLiteral(", Audit2_code = ?, Audit2_Name = ?, Audit2_date = ?");
-        stampValues << gp.GetUserCode().left(20) << gp.GetUserName().left(30) << conn_.serverNow();
+        stampValues << gp.GetUserCode().left(20) << gp.GetUserName() << conn_.serverNow();
     }
     const QString code = WorkCode(target);
 

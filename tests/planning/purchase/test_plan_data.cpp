@@ -2,6 +2,7 @@
 // run stamped, the 60-day history by the server's clock, a line taken meanwhile, the reorder
 // point and the hand line.
 #include "PurchasePlanFixture.h"
+#include "platform/db/ColumnFacts.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Tdm_MRP.h"
 
@@ -213,6 +214,33 @@ TEST_F(PlanDataTest, HandLineIsCheckedAndSaved)
               dm->Today().addDays(1));
     EXPECT_EQ(db::ToDateTime(c().scalar(QStringLiteral("SELECT Periods_Date FROM MRP_PO_Requisition_ALL"))).date(),
               dm->Today().date());
+}
+
+// A hand-made line of either plan names its maker whole: a login name of the full 50
+// characters, none of them ASCII.
+TEST_F(PlanDataTest, HandLineKeepsAFullLoginName)
+{
+    const QString name = QString(49, u'张') + QStringLiteral("三");
+    run(1);
+    item(1, QStringLiteral("P-1"));
+    int id = 40;
+    for (const PlanKind& kind : {PlanKind::Purchase(), PlanKind::Subcontract()}) {
+        SCOPED_TRACE(kind.requirementTable.toStdString());
+        EXPECT_EQ(c().columnFacts().maxLength(kind.requirementTable, QStringLiteral("LAST_UPDATED_BYNAME")), 50);
+        HandLine l;
+        l.id = ++id;
+        l.runId = 1;
+        l.planCode = QStringLiteral("H%1").arg(id);
+        l.itemId = 1;
+        l.itemCode = QStringLiteral("P-1");
+        l.itemName = QStringLiteral("物料P-1");
+        l.planPor = 8;
+        l.planDate = dm->Today().addDays(2);
+        SaveHandLine(c(), kind, l, {7, name, dm->Today()}, {});
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT LAST_UPDATED_BYNAME FROM %1 WHERE ID = ?").arg(kind.requirementTable), {id})
+                      .toString(),
+                  name);
+    }
 }
 
 } // namespace

@@ -57,6 +57,7 @@ TEST_F(StopForms, StopFillsTheReturnQuantityTakesTheLossAndHandsOver)
     EXPECT_DOUBLE_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("QTY_NdBack")).toDouble(), 3) << "filled when shown";
 
     EXPECT_FALSE(form.subDetailGrid()->isReadOnly());
+    dm->GlobalParams().SetUserName(QString(49, u'张') + QStringLiteral("三")); // a login name of the full 50
     EXPECT_TRUE(form.wwDBEdit1Exit(rows->rowOfKey(1001), 1));
     EXPECT_DOUBLE_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("QTY_NdBack")).toDouble(), 2);
     EXPECT_EQ(rows->value(rows->rowOfKey(1001), QStringLiteral("LastOpName")).toString(), dm->GlobalParams().GetUserName());

@@ -73,6 +73,16 @@ TEST_F(ScStepsTest, PassOnFollowsTheFlowLettersAndTakesManualOrdersOfAnyRun)
     }
 }
 
+// The approver is named whole: a login name of the full 50 characters, none of them ASCII.
+TEST_F(ScStepsTest, ApprovalKeepsAFullLoginName)
+{
+    const QString name = QString(49, u'张') + QStringLiteral("三");
+    dm->GlobalParams().SetUserName(name);
+    order(1, QStringLiteral("2"), 2);
+    EXPECT_EQ(step(ScStep::Approve, {1}).moved, 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT Audit2_Name FROM SC_HEADERS_ALL WHERE id = 1")).toString(), name);
+}
+
 TEST_F(ScStepsTest, ApprovalAndReturnSignAndTakeTheirDepartments)
 {
     dm->GlobalParams().SetSys402001Text(QStringLiteral("ABBB")); // approval ignores the letters

@@ -28,7 +28,7 @@ TEST_F(ScSchemaTest, NewLineStartsNewAndCopiesFitTheirSources)
         {"SC_LINE_ALL", "PlanMoniComment", 100}, {"SC_Requisition_ALL", "VENDOR_NAME", 100},
         {"SC_Requisition_ALL", "MAP_NO", 100},  {"SC_Requisition_ALL", "SPECIFICATION", 100},
         {"SC_Requisition_ALL", "SOLine_IDStr", 0}, {"SC_Requisition_ALL", "DESCRIPTION", 0},
-        {"WIP_SubItems_ALL", "EngComment", 200}, {"WIP_SubItems_ALL", "LastOpName", 30},
+        {"WIP_SubItems_ALL", "EngComment", 200}, {"WIP_SubItems_ALL", "LastOpName", 50},
     };
     for (const Width& w : widths) {
         const auto fact = c().columnFacts().column(QString::fromLatin1(w.table), QString::fromLatin1(w.column));

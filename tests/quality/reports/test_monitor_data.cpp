@@ -112,6 +112,17 @@ TEST_F(MonitorData, HandlingStampsTheOperatorAndADemandOpensTheRowAgain)
               QColor(Qt::red));
 }
 
+// The monitor names its operator whole: a login name of the full 50 characters, none of them ASCII.
+TEST_F(MonitorData, HandlingKeepsAFullLoginName)
+{
+    TARN_REQUIRE_DB();
+    const QString name = QString(49, u'张') + QStringLiteral("三");
+    inspection({.id = 1, .sampled = 3, .rework = 2});
+    MonitorEdits(of(ReceiptKind::Purchase), name).writeValue(c(), 1, QStringLiteral("DutyMoniType"), QStringLiteral("6"));
+    MonitorEdits(of(ReceiptKind::Purchase, true), name).writeValue(c(), 1, QStringLiteral("AuditAskType"), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DutyMoniOp, AuditAskOp FROM Qlt_Check_inWH")), QStringList{name + u'/' + name});
+}
+
 TEST_F(MonitorData, TrendMeansTheNonZeroReadingsOfACharacteristicPerDay)
 {
     TARN_REQUIRE_DB();

@@ -1,0 +1,142 @@
+// A partner who pays what the statements owe owes nothing: the statement's voucher books on the
+// partner what its lines owe at their prices with tax, whatever the rounding of the no-tax
+// prices and each line's tax rate, and payments of that amount, in one go or in two, leave
+// the partner's ledger balance and every statement line at 0.00, on both databases.
+#include "ReceivablesFixture.h"
+#include "finance/payables/Payables.h"
+#include "finance/receivables/Receivables.h"
+
+using namespace tarn;
+using namespace tarn::finance;
+
+namespace {
+
+using PaidUp = test::ReceivablesTest;
+
+struct PriceLine {
+    double qty, price, noTax, rate;
+};
+
+// Rounded prices at 13%: the lines owe 26.32 + 3.39 + 6.38 = 36.09, their net is 31.92 and
+// 13% of it 4.15, so a voucher of net plus rate would book 36.07.
+const QList<PriceLine> RoundedPrices{{7, 3.76, 3.33, 13}, {3, 1.13, 1.00, 13}, {11, 0.58, 0.51, 13}};
+
+struct PayCase {
+    const char* name;
+    QList<PriceLine> lines;
+    qint64 owed, net;        // cents
+    QList<double> payments;  // in order
+};
+
+const PayCase PayCases[] = {
+    {"rounded prices, one payment", RoundedPrices, 3609, 3192, {36.09}},
+    {"rounded prices, two payments", RoundedPrices, 3609, 3192, {20.00, 16.09}},
+};
+
+class PaidUpTest : public PaidUp {
+protected:
+    void clear()
+    {
+        for (const char* t : {"FnApInvoiceDetail", "FnApInvoice", "FnApPay1", "FnArInvoiceDetail", "FnArInvoice", "FnReceipt",
+                              "FS_finance_pz_Detail", "FS_finance_pz_Main", "inv_material_transactions_Detail",
+                              "inv_material_transactions_main"})
+            c().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+    }
+    // Debit less credit in cents of the partner's lines on the account of a role.
+    qint64 ledgerBalance(int role, const QString& partnerCode)
+    {
+        const double balance = number(QStringLiteral("SELECT COALESCE(SUM(COALESCE(d.JF_MONEY, 0) - COALESCE(d.DF_MONEY, 0)), 0) "
+                                                     "FROM FS_finance_pz_Detail d JOIN FnAcFetch f ON f.Km_id = d.KM_ID "
+                                                     "WHERE f.id = ? AND d.DEPT_CODE = ?"),
+                                      {role, partnerCode});
+        return std::llround(balance * 100);
+    }
+    // What each line of the statements still owes, in cents.
+    QList<qint64> openCents(const QString& table, const char* qty, const char* paid)
+    {
+        QList<qint64> out;
+        db::Query q = c().query(QStringLiteral("SELECT %1, Price, %2 FROM %3 ORDER BY id")
+                                    .arg(QString::fromLatin1(qty), QString::fromLatin1(paid), table));
+        while (q.next())
+            out << std::llround((q.value(0).toDouble() * q.value(1).toDouble() - q.value(2).toDouble()) * 100);
+        return out;
+    }
+};
+
+TEST_F(PaidUpTest, SupplierWhoPaysTheStatementOwesNothing)
+{
+    c().exec(QStringLiteral("UPDATE VENDOR_Detail SET TAXVALUE = 13 WHERE id = 1"));
+    for (const PayCase& k : PayCases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        QList<Line> lines;
+        int lineId = 10;
+        for (const PriceLine& l : k.lines)
+            lines << Line{++lineId, "P1", l.qty, l.price, l.noTax};
+        doc(1, 1, "PO", "I", "5", day, lines);
+        PayableStatement s(*dm);
+        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("0100"));
+        ASSERT_TRUE(s.Build(QStringLiteral("0100")));
+        ASSERT_TRUE(s.Submit());
+        const int statementId = count(QStringLiteral("SELECT id FROM FnApInvoice"));
+        ASSERT_TRUE(PayableTransfer::TransferStatement(*dm, statementId));
+        EXPECT_EQ(ledgerBalance(30, QStringLiteral("0100")), -k.owed);
+        EXPECT_EQ(std::llround(rolePosting(10, "JF_MONEY") * 100), k.net);
+        EXPECT_EQ(std::llround(rolePosting(80, "JF_MONEY") * 100), k.owed - k.net);
+        const auto t = voucherTotals(QStringLiteral("1"), statementId);
+        EXPECT_EQ(t.first, t.second);
+
+        int paymentId = 100;
+        for (double money : k.payments) {
+            c().exec(QStringLiteral("INSERT INTO FnApPay1 (id, PayCode, curState, SupplierID, SupplierCode, SupplierName, Money, "
+                                    "HaveUsedMoney, HaveChgeGL) VALUES (?, ?, 2, 1, '0100', '甲厂', ?, 0, 'N')"),
+                     {++paymentId, QStringLiteral("PAY%1").arg(paymentId), money});
+            ASSERT_TRUE(SupplierPayment::TransferPayment(*dm, paymentId));
+            EXPECT_EQ(count(QStringLiteral("SELECT curState FROM FnApPay1 WHERE id = ?"), {paymentId}), 3);
+        }
+        EXPECT_EQ(ledgerBalance(30, QStringLiteral("0100")), 0);
+        EXPECT_EQ(openCents(QStringLiteral("FnApInvoiceDetail"), "QcevQty", "Pay"), QList<qint64>(k.lines.size(), 0));
+        EXPECT_EQ(count(QStringLiteral("SELECT curState FROM FnApInvoice WHERE id = ?"), {statementId}), 4);
+    }
+}
+
+TEST_F(PaidUpTest, CustomerWhoPaysTheStatementOwesNothing)
+{
+    // Besides the rounded prices, a line taxed at 17% while the system's VAT is 13%.
+    QList<PayCase> cases(std::begin(PayCases), std::end(PayCases));
+    cases << PayCase{"a line at its own rate", {{3, 11.70, 10.00, 17}, {2, 5.65, 5.00, 13}}, 3510 + 1130, 3000 + 1000,
+                     {46.40}};
+    for (const PayCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        QList<Delivered> lines;
+        int lineId = 10;
+        for (const PriceLine& l : k.lines)
+            lines << Delivered{++lineId, l.qty, l.price, l.noTax, l.rate};
+        delivery(1, 1, day, lines);
+        ReceivableStatement s(*dm);
+        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QStringLiteral("C01"));
+        ASSERT_TRUE(s.Build(QStringLiteral("C01")));
+        ASSERT_TRUE(s.Submit());
+        const int statementId = count(QStringLiteral("SELECT id FROM FnArInvoice"));
+        ASSERT_TRUE(ReceivableTransfer::TransferStatement(*dm, statementId));
+        EXPECT_EQ(ledgerBalance(40, QStringLiteral("C01")), k.owed);
+        EXPECT_EQ(std::llround(rolePosting(60, "DF_MONEY") * 100), k.net);
+        EXPECT_EQ(std::llround(rolePosting(70, "DF_MONEY") * 100), k.owed - k.net);
+        const auto t = voucherTotals(QStringLiteral("3"), statementId);
+        EXPECT_EQ(t.first, t.second);
+
+        int receiptId = 100;
+        for (double money : k.payments) {
+            receipt(++receiptId, 1, money);
+            c().exec(QStringLiteral("UPDATE FnReceipt SET CustomerCode = 'C01' WHERE id = ?"), {receiptId});
+            ASSERT_TRUE(CustomerReceipt::TransferReceipt(*dm, receiptId));
+            EXPECT_EQ(count(QStringLiteral("SELECT curState FROM FnReceipt WHERE id = ?"), {receiptId}), 3);
+        }
+        EXPECT_EQ(ledgerBalance(40, QStringLiteral("C01")), 0);
+        EXPECT_EQ(openCents(QStringLiteral("FnArInvoiceDetail"), "SendQty", "RecMoney"), QList<qint64>(k.lines.size(), 0));
+        EXPECT_EQ(count(QStringLiteral("SELECT curState FROM FnArInvoice WHERE id = ?"), {statementId}), 4);
+    }
+}
+
+} // namespace
