@@ -40,6 +40,10 @@ struct GridColumn {
     int maxLength = 0;
     // Number: whole numbers only.
     bool integer = false;
+    // Number: the digits shown after the point (a quantity's, an amount's); -1: the kind's
+    // default, none for whole numbers and at most NumberShownDecimals, without trailing zeros,
+    // for others. Either way a sum's binary noise (1998.3999999999978) is never shown.
+    int decimals = -1;
 
     static GridColumn text(const QString& field, const QString& caption, bool editable = false);
     static GridColumn choice(const QString& field, const QString& caption,
@@ -51,6 +55,8 @@ struct GridColumn {
     static GridColumn dateTime(const QString& field, const QString& caption);
     static GridColumn date(const QString& field, const QString& caption);
     static GridColumn number(const QString& field, const QString& caption, bool editable = false, bool integer = false);
+    // The column shown with a fixed number of decimals: GridColumn::number(...).withDecimals(2).
+    GridColumn withDecimals(int digits) const;
 
     // Flag: whether a stored value ticks the box (its ticked value, blanks and case aside).
     bool isTicked(const QVariant& value) const;
@@ -152,6 +158,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // A line editor is at least as wide as the text it edits.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 } // namespace tarn::ui
