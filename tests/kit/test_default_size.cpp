@@ -202,6 +202,7 @@ TEST(DefaultSize, NumbersShowTheirColumnsDecimalsAndNoBinaryNoise)
     const ui::GridColumn plain = ui::GridColumn::number(QStringLiteral("Q"), QStringLiteral("数量"));
     const ui::GridColumn whole = ui::GridColumn::number(QStringLiteral("Q"), QStringLiteral("数量"), false, true);
     const ui::GridColumn two = plain.withDecimals(2);
+    const ui::GridColumn quantity = ui::GridColumn::quantity(QStringLiteral("Q"), QStringLiteral("帐面数"));
     const ui::GridColumn text = ui::GridColumn::text(QStringLiteral("Q"), QStringLiteral("数量"));
     const struct {
         const ui::GridColumn& column;
@@ -215,6 +216,8 @@ TEST(DefaultSize, NumbersShowTheirColumnsDecimalsAndNoBinaryNoise)
         {plain, qlonglong(20240516000001), "20240516000001"},
         {two, drifted, "1998.40"},
         {two, qlonglong(3), "3.00"},
+        {quantity, 48.3999, "48.40"},       // a stored figure that drifted
+        {quantity, 1572.399899999999, "1572.40"},
         {whole, 3.0000000001, "3"},
         {text, 1573.3999999999999, "1573.4"},
         {plain, QVariant(), ""},

@@ -57,6 +57,11 @@ GridColumn GridColumn::number(const QString& field, const QString& caption, bool
     return c;
 }
 
+GridColumn GridColumn::quantity(const QString& field, const QString& caption, bool editable)
+{
+    return number(field, caption, editable).withDecimals(QuantityDecimals);
+}
+
 GridColumn GridColumn::withDecimals(int digits) const
 {
     GridColumn c = *this;

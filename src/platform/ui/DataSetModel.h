@@ -24,6 +24,10 @@ namespace tarn::db { class ColumnFacts; class DataSet; }
 
 namespace tarn::ui {
 
+// The decimals a quantity column shows (GridColumn::quantity): a stock figure that drifted in
+// its fourth decimal (48.3999) reads as the quantity it stands for.
+inline constexpr int QuantityDecimals = 2;
+
 struct GridColumn {
     enum class Kind { Text, Choice, Flag, DateTime, Date, Number };
 
@@ -55,6 +59,8 @@ struct GridColumn {
     static GridColumn dateTime(const QString& field, const QString& caption);
     static GridColumn date(const QString& field, const QString& caption);
     static GridColumn number(const QString& field, const QString& caption, bool editable = false, bool integer = false);
+    // A quantity: a number shown with QuantityDecimals fixed decimals.
+    static GridColumn quantity(const QString& field, const QString& caption, bool editable = false);
     // The column shown with a fixed number of decimals: GridColumn::number(...).withDecimals(2).
     GridColumn withDecimals(int digits) const;
 

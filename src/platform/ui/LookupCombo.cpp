@@ -332,8 +332,10 @@ bool LookupCombo::eventFilter(QObject* object, QEvent* event)
 {
     if (object == edit_ && event->type() == QEvent::FocusOut) {
         const auto* fe = static_cast<QFocusEvent*>(event);
-        // A form being torn down looks nothing up and asks nothing (Teardown.h).
-        if (fe->reason() != Qt::PopupFocusReason && !popup_->isVisible() && !committing_ && !InTeardown(this)) {
+        // A form being torn down looks nothing up and asks nothing (Teardown.h); nor does a cell's
+        // editor that its grid has let go of (hidden as the rows were read again).
+        if (fe->reason() != Qt::PopupFocusReason && !popup_->isVisible() && !committing_ && !InTeardown(this)
+            && !isHidden()) {
             commit();
             emit editingFinished();
         }
