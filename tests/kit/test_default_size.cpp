@@ -219,6 +219,7 @@ TEST(DefaultSize, NumbersShowTheirColumnsDecimalsAndNoBinaryNoise)
         {quantity, 48.3999, "48.40"},       // a stored figure that drifted
         {quantity, 1572.399899999999, "1572.40"},
         {whole, 3.0000000001, "3"},
+        {whole, 7.5, "7.5"},                // a fraction in a whole-number column is not hidden
         {text, 1573.3999999999999, "1573.4"},
         {plain, QVariant(), ""},
     };

@@ -44,9 +44,9 @@ struct GridColumn {
     int maxLength = 0;
     // Number: whole numbers only.
     bool integer = false;
-    // Number: the digits shown after the point (a quantity's, an amount's); -1: the kind's
-    // default, none for whole numbers and at most NumberShownDecimals, without trailing zeros,
-    // for others. Either way a sum's binary noise (1998.3999999999978) is never shown.
+    // Number: the digits shown after the point (a quantity's, an amount's); -1: the default, at
+    // most NumberShownDecimals without trailing zeros (a whole number shows none). Either way a
+    // sum's binary noise (1998.3999999999978) is never shown.
     int decimals = -1;
 
     static GridColumn text(const QString& field, const QString& caption, bool editable = false);

@@ -38,7 +38,8 @@ QString CellText(const GridColumn& column, const QVariant& value)
         if ((type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong
              || type == QMetaType::UInt) && column.decimals < 0)
             return value.toString();
-        return NumberText(v, column.integer ? 0 : column.decimals);
+        // A whole-number column rounds away only noise: a fraction stored in it stays in sight.
+        return NumberText(v, column.decimals);
     }
     case GridColumn::Kind::Text:
         break;

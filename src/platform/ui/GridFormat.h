@@ -22,8 +22,7 @@ QString NumberText(double value, int decimals = -1);
 
 // The text a cell shows for a stored value: a choice by its text, a flag as nothing (it is
 // a check box), date-times as "yyyy-MM-dd HH:mm:ss", dates as "yyyy-MM-dd", numbers by
-// NumberText (with the column's decimals, none in an integer column), anything else as it is;
-// NULL as nothing.
+// NumberText with the column's decimals, anything else as it is; NULL as nothing.
 QString CellText(const GridColumn& column, const QVariant& value);
 
 // A display format of one grid column.
