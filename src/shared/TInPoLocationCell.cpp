@@ -1,8 +1,10 @@
 #include "shared/TInPoLocationCell.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/EditorFit.h"
 #include "platform/ui/GridView.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace tarn {
 
@@ -38,7 +40,16 @@ QWidget* TInPoLocationCell::createEditor(QWidget* parent, const QStyleOptionView
                            .arg(list.value(r, QStringLiteral("current_Number")).toDouble()),
                        code);
     }
+    // The list shows each location whole ("101-01  原料库/一区  12"), not cut to the column.
+    ui::FitDropDown(*combo);
     return combo;
+}
+
+void TInPoLocationCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const
+{
+    // The code whole, with the drop-down's arrow beside it.
+    ui::FitCellEditor(*editor, option, index, editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
 }
 
 void TInPoLocationCell::setEditorData(QWidget* editor, const QModelIndex& index) const

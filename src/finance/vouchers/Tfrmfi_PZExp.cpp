@@ -116,6 +116,11 @@ void Tfrmfi_PZExp::build()
     inspector()->limitTo(facts, QStringLiteral("FS_finance_pz_Main"));
     linesModel()->limitTo(facts, QStringLiteral("FS_finance_pz_Detail"));
     linesGrid()->setObjectName(QStringLiteral("Grid2"));
+    // The texts before the amounts open narrower than their longest entry, so that 借方 and 贷方
+    // are in sight at the window's default size (the texts show whole when widened).
+    for (const auto& [field, width] : {std::pair{"km_name", 80}, {"DEPT_TYPE", 56}, {"DEPT_CODE", 60}, {"DEPT_NAME", 64},
+                                       {"DESCRIPTION", 100}})
+        linesGrid()->setFitLimit(linesModel()->columnOf(QString::fromLatin1(field)), width);
     linesGrid()->setTotalColumns({linesModel()->columnOf(QStringLiteral("JF_MONEY")),
                                   linesModel()->columnOf(QStringLiteral("DF_MONEY"))});
     linesModel()->setHeaderData(linesModel()->columnOf(QStringLiteral("DEPT_TYPE")), Qt::Horizontal,

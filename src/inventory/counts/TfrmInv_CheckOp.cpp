@@ -112,8 +112,8 @@ TfrmInv_CheckOp::TfrmInv_CheckOp(TdmUpdata& dm, QWidget* parent)
                                   ui::GridColumn::text(QStringLiteral("Item_NAME"), QStringLiteral("项目名称")),
                                   ui::GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格型号")),
                                   ui::GridColumn::text(QStringLiteral("UNIT_OF_ITEM"), QStringLiteral("单位")),
-                                  ui::GridColumn::number(QStringLiteral("Location_QUANTITY"), QStringLiteral("帐面数")),
-                                  ui::GridColumn::number(QStringLiteral("Location_Check_QUANTITY"), QStringLiteral("盘点数"), true),
+                                  ui::GridColumn::quantity(QStringLiteral("Location_QUANTITY"), QStringLiteral("帐面数")),
+                                  ui::GridColumn::quantity(QStringLiteral("Location_Check_QUANTITY"), QStringLiteral("盘点数"), true),
                                   ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)};
     // The reference values the company uses, titled as it calls them.
     QList<ui::GridColumn> refs;

@@ -46,8 +46,8 @@ TfrmInv_ChkItem::TfrmInv_ChkItem(TdmUpdata& dm, QWidget* parent)
                     ui::GridColumn::text(QStringLiteral("Item_CODE"), QStringLiteral("项目编码")),
                     ui::GridColumn::text(QStringLiteral("Item_NAME"), QStringLiteral("项目名称")),
                     ui::GridColumn::text(QStringLiteral("UNIT_OF_ITEM"), QStringLiteral("单位")),
-                    ui::GridColumn::number(QStringLiteral("Location_QUANTITY"), QStringLiteral("帐面数")),
-                    ui::GridColumn::number(QStringLiteral("Location_Check_QUANTITY"), QStringLiteral("盘点数"), true),
+                    ui::GridColumn::quantity(QStringLiteral("Location_QUANTITY"), QStringLiteral("帐面数")),
+                    ui::GridColumn::quantity(QStringLiteral("Location_Check_QUANTITY"), QStringLiteral("盘点数"), true),
                     ui::GridColumn::choice(QStringLiteral("Has_Change_Other"), QStringLiteral("更新否"), marks),
                     ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)});
     linesGrid()->setObjectName(QStringLiteral("wwDBGrid2"));

@@ -266,7 +266,7 @@ TfrmInvItemQry::TfrmInvItemQry(TdmUpdata& dm, QWidget* parent) : ui::ListForm(Fo
     printButton()->hide();
     exportButton()->hide();
     setColumns({PText("code", "编码"), PText("name", "名称"), PText("UNIT_OF_ISSUE", "单位"),
-                PNumber("current_Number", "库存数量")});
+                PNumber("current_Number", "库存数量").withDecimals(ui::QuantityDecimals)});
     grid()->setObjectName(QStringLiteral("Grid1"));
     grid()->setReadOnly(true);
     ui::ListButtonRule firstPage;

@@ -1,4 +1,5 @@
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/EditorFit.h"
 #include "platform/ui/GridFormat.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/db/ColumnFacts.h"
@@ -53,6 +54,18 @@ GridColumn GridColumn::number(const QString& field, const QString& caption, bool
     GridColumn c = text(field, caption, editable);
     c.kind = Kind::Number;
     c.integer = integer;
+    return c;
+}
+
+GridColumn GridColumn::quantity(const QString& field, const QString& caption, bool editable)
+{
+    return number(field, caption, editable).withDecimals(QuantityDecimals);
+}
+
+GridColumn GridColumn::withDecimals(int digits) const
+{
+    GridColumn c = *this;
+    c.decimals = qBound(0, digits, 10);
     return c;
 }
 
@@ -218,7 +231,7 @@ QString DataSetModel::displayText(int row, int column) const
     if (v.isNull())
         return {};
     if (columns_.isEmpty())
-        return v.toString();
+        return v.typeId() == QMetaType::Double ? NumberText(v.toDouble()) : v.toString();
     return CellText(columns_.at(column), v);
 }
 
@@ -261,6 +274,9 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
+    // A proxy asks with -1 for a column it maps through a row that has gone.
+    if (section < 0)
+        return {};
     if (columns_.isEmpty())
         return dataSet_ && section < dataSet_->columnCount() ? dataSet_->columns().at(section) : QVariant();
     return section < columns_.size() ? columns_.at(section).caption : QVariant();
@@ -337,7 +353,17 @@ void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     const QVariant v = index.data(Qt::EditRole);
     bool isNumber = false;
     const double number = v.toDouble(&isNumber);
-    edit->setText(v.isNull() ? QString() : isNumber ? QString::number(number, 'g', 15) : v.toString());
+    edit->setText(v.isNull() ? QString() : isNumber ? NumberText(number) : v.toString());
+}
+
+void DataSetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    // A line of text shows all of it; other editors (a date, a tick) keep the cell's size.
+    if (qobject_cast<QLineEdit*>(editor))
+        FitCellEditor(*editor, option, index);
+    else
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
 }
 
 void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

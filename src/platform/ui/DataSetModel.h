@@ -24,6 +24,10 @@ namespace tarn::db { class ColumnFacts; class DataSet; }
 
 namespace tarn::ui {
 
+// The decimals a quantity column shows (GridColumn::quantity): a stock figure that drifted in
+// its fourth decimal (48.3999) reads as the quantity it stands for.
+inline constexpr int QuantityDecimals = 2;
+
 struct GridColumn {
     enum class Kind { Text, Choice, Flag, DateTime, Date, Number };
 
@@ -40,6 +44,10 @@ struct GridColumn {
     int maxLength = 0;
     // Number: whole numbers only.
     bool integer = false;
+    // Number: the digits shown after the point (a quantity's, an amount's); -1: the default, at
+    // most NumberShownDecimals without trailing zeros (a whole number shows none). Either way a
+    // sum's binary noise (1998.3999999999978) is never shown.
+    int decimals = -1;
 
     static GridColumn text(const QString& field, const QString& caption, bool editable = false);
     static GridColumn choice(const QString& field, const QString& caption,
@@ -51,6 +59,10 @@ struct GridColumn {
     static GridColumn dateTime(const QString& field, const QString& caption);
     static GridColumn date(const QString& field, const QString& caption);
     static GridColumn number(const QString& field, const QString& caption, bool editable = false, bool integer = false);
+    // A quantity: a number shown with QuantityDecimals fixed decimals.
+    static GridColumn quantity(const QString& field, const QString& caption, bool editable = false);
+    // The column shown with a fixed number of decimals: GridColumn::number(...).withDecimals(2).
+    GridColumn withDecimals(int digits) const;
 
     // Flag: whether a stored value ticks the box (its ticked value, blanks and case aside).
     bool isTicked(const QVariant& value) const;
@@ -152,6 +164,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // A line editor is at least as wide as the text it edits.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 } // namespace tarn::ui

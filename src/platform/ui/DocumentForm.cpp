@@ -691,6 +691,10 @@ void DocumentForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A cancel may have emptied the data sets behind the grids' backs (a document dropped, its
+    // code given back): the grids let go of the rows they hold, and of an editor still open on
+    // one, before hiding lays them out again.
+    linesModel_->reload();
     KitForm::closeEvent(event);
 }
 

@@ -157,7 +157,7 @@ QVariant DocumentListModel::headerData(int section, Qt::Orientation orientation,
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return section < columns_.size() ? QVariant(columns_.at(section).caption) : QVariant();
+    return section >= 0 && section < columns_.size() ? QVariant(columns_.at(section).caption) : QVariant();
 }
 
 Qt::ItemFlags DocumentListModel::flags(const QModelIndex& index) const

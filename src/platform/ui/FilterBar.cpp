@@ -1,4 +1,5 @@
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/EditorFit.h"
 #include "platform/ui/FlowLayout.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -83,6 +84,7 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent)
     toLabel_ = new QLabel(QStringLiteral("至"), this);
     stateLabel_ = new QLabel(this);
     state_ = new QComboBox(this);
+    FitDropDown(*state_);
     textLabel_ = new QLabel(this);
     text_ = new QLineEdit(this);
     text_->setClearButtonEnabled(true);

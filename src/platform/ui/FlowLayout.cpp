@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <QWidgetItem>
 #include <algorithm>
+#include <functional>
 
 namespace tarn::ui {
 
@@ -16,6 +17,11 @@ bool Takes(QLayoutItem* item)
 bool IsCaption(QLayoutItem* item)
 {
     return qobject_cast<QLabel*>(item->widget()) != nullptr;
+}
+
+int HintWidth(const QLayoutItem* item)
+{
+    return std::max(item->sizeHint().width(), item->minimumSize().width());
 }
 
 } // namespace
@@ -46,6 +52,12 @@ void FlowLayout::insertSpacing(int index, int size)
         items_.append(item);
     else
         items_.insert(index, item);
+    invalidate();
+}
+
+void FlowLayout::keepTogether(QWidget* first, QWidget* last)
+{
+    runs_.append(qMakePair(QPointer<QWidget>(first), QPointer<QWidget>(last)));
     invalidate();
 }
 
@@ -90,16 +102,15 @@ int FlowLayout::heightForWidth(int width) const
 
 QSize FlowLayout::minimumSize() const
 {
-    // As wide as the widest caption with its control; as high as the items need when each
-    // has a line of its own is left to heightForWidth.
+    // As wide as the widest unit (a caption with its control, a run kept together); as high as
+    // the items need when each has a line of its own is left to heightForWidth.
     QSize size;
+    const QList<int> ends = unitEnds();
     for (int i = 0; i < items_.size(); ++i) {
         QLayoutItem* item = items_.at(i);
         if (!Takes(item))
             continue;
-        int width = item->minimumSize().width();
-        if (IsCaption(item) && i + 1 < items_.size() && Takes(items_.at(i + 1)))
-            width += spacing() + items_.at(i + 1)->minimumSize().width();
+        const int width = unitWidth(i, ends.at(i), [](const QLayoutItem* it) { return it->minimumSize().width(); });
         size = size.expandedTo(QSize(width, item->minimumSize().height()));
     }
     const QMargins m = contentsMargins();
@@ -108,17 +119,70 @@ QSize FlowLayout::minimumSize() const
 
 QSize FlowLayout::sizeHint() const
 {
-    // Everything on one line.
+    // Everything on one line, as arrange() puts it: the gaps and the fixed spaces between
+    // groups count, or a bar given exactly this width would wrap its last button.
     int width = 0;
     int height = 0;
-    for (QLayoutItem* item : items_) {
-        if (!Takes(item))
-            continue;
-        width += (width > 0 ? spacing() : 0) + item->sizeHint().width();
-        height = std::max(height, item->sizeHint().height());
-    }
+    for (int i = 0; i < items_.size(); ++i)
+        if (Takes(items_.at(i)))
+            height = std::max(height, items_.at(i)->sizeHint().height());
+    if (!items_.isEmpty())
+        width = unitWidth(0, int(items_.size()) - 1, [](const QLayoutItem* it) { return HintWidth(it); });
     const QMargins m = contentsMargins();
     return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
+QList<int> FlowLayout::unitEnds() const
+{
+    // Each item ends its own unit, a caption's ends with its control; a run kept together
+    // ends at its last item, counted from its first item that takes room.
+    QList<int> ends(items_.size());
+    for (int i = 0; i < items_.size(); ++i) {
+        ends[i] = i;
+        if (IsCaption(items_.at(i)))
+            for (int j = i + 1; j < items_.size(); ++j)
+                if (Takes(items_.at(j))) {
+                    ends[i] = j;
+                    break;
+                }
+    }
+    for (const auto& [first, last] : runs_) {
+        int from = -1;
+        int to = -1;
+        for (int i = 0; i < items_.size(); ++i) {
+            if (first && items_.at(i)->widget() == first)
+                from = i;
+            if (last && items_.at(i)->widget() == last)
+                to = i;
+        }
+        if (from < 0 || to < from)
+            continue;
+        for (int i = from; i <= to; ++i)
+            if (Takes(items_.at(i))) {
+                ends[i] = std::max(ends[i], to);
+                break;
+            }
+    }
+    return ends;
+}
+
+int FlowLayout::unitWidth(int from, int to, const std::function<int(const QLayoutItem*)>& widthOf) const
+{
+    const int gap = std::max(0, spacing());
+    int width = 0;
+    int space = 0;   // a fixed space counts only between items
+    bool any = false;
+    for (int i = from; i <= to && i < items_.size(); ++i) {
+        QLayoutItem* item = items_.at(i);
+        if (item->spacerItem() && any)
+            space += item->spacerItem()->sizeHint().width();
+        if (!Takes(item))
+            continue;
+        width += (any ? gap + space : 0) + widthOf(item);
+        space = 0;
+        any = true;
+    }
+    return width;
 }
 
 void FlowLayout::setGeometry(const QRect& rect)
@@ -151,9 +215,8 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
         x = area.x();
         lineHeight = 0;
     };
-    const auto widthOf = [&](const QLayoutItem* item) {
-        return std::min(std::max(item->sizeHint().width(), item->minimumSize().width()), area.width());
-    };
+    const auto widthOf = [&](const QLayoutItem* item) { return std::min(HintWidth(item), area.width()); };
+    const QList<int> ends = unitEnds();
     for (int i = 0; i < items_.size(); ++i) {
         QLayoutItem* item = items_.at(i);
         // A fixed space parts groups on a line; a line does not begin with one.
@@ -161,15 +224,9 @@ int FlowLayout::arrange(const QRect& rect, bool place) const
             x += item->spacerItem()->sizeHint().width();
         if (!Takes(item))
             continue;
-        // A caption goes to the next line with its control.
-        int width = widthOf(item);
-        int unit = width;
-        if (IsCaption(item))
-            for (int j = i + 1; j < items_.size(); ++j)
-                if (Takes(items_.at(j))) {
-                    unit += gap + widthOf(items_.at(j));
-                    break;
-                }
+        // A caption goes to the next line with its control, a run kept together as a whole.
+        const int width = widthOf(item);
+        const int unit = unitWidth(i, ends.at(i), widthOf);
         if (!line.isEmpty() && x + unit > area.right() + 1)
             endLine();
         const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();

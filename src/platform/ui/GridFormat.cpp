@@ -1,6 +1,7 @@
 #include "platform/ui/GridFormat.h"
 #include "platform/db/Query.h"
 #include <QLocale>
+#include <cmath>
 #include <QRegularExpression>
 
 namespace tarn::ui {
@@ -27,13 +28,42 @@ QString CellText(const GridColumn& column, const QVariant& value)
     }
     case GridColumn::Kind::Flag:
         return {};
+    case GridColumn::Kind::Number: {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok)
+            return value.toString();
+        // A whole number stored as one is shown as it is (a key past 2^53 too).
+        const int type = value.typeId();
+        if ((type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::ULongLong
+             || type == QMetaType::UInt) && column.decimals < 0)
+            return value.toString();
+        // A whole-number column rounds away only noise: a fraction stored in it stays in sight.
+        return NumberText(v, column.decimals);
+    }
     case GridColumn::Kind::Text:
-    case GridColumn::Kind::Number:
         break;
     }
     if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
+        return NumberText(value.toDouble());
     return value.toString();
+}
+
+QString NumberText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = QString::number(value, 'f', decimals >= 0 ? decimals : NumberShownDecimals);
+    if (decimals < 0 && text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    // A tiny negative rounded away is 0, not -0.
+    if (text.startsWith(QLatin1Char('-')) && !text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        text.remove(0, 1);
+    return text;
 }
 
 ColumnFormat ColumnFormat::number(int decimals, bool grouping)

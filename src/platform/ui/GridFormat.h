@@ -12,9 +12,17 @@ namespace tarn::ui {
 // do not answer it are summed from their rows by the grid.
 inline constexpr int TotalRole = Qt::UserRole + 50;
 
+// The most decimals a number is shown with when its column fixes none: enough for every
+// quantity and rate the forms hold, too few for the noise of a floating-point sum.
+inline constexpr int NumberShownDecimals = 6;
+
+// A number as the grids show it: with `decimals` fixed digits after the point, or (-1) rounded
+// to NumberShownDecimals without trailing zeros (1998.3999999999978 is "1998.4", 0.001 "0.001").
+QString NumberText(double value, int decimals = -1);
+
 // The text a cell shows for a stored value: a choice by its text, a flag as nothing (it is
-// a check box), date-times as "yyyy-MM-dd HH:mm:ss", dates as "yyyy-MM-dd", numbers with
-// up to 15 significant digits, anything else as it is; NULL as nothing.
+// a check box), date-times as "yyyy-MM-dd HH:mm:ss", dates as "yyyy-MM-dd", numbers by
+// NumberText with the column's decimals, anything else as it is; NULL as nothing.
 QString CellText(const GridColumn& column, const QVariant& value);
 
 // A display format of one grid column.

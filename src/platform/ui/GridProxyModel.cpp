@@ -1,4 +1,5 @@
 #include "platform/ui/GridProxyModel.h"
+#include "platform/ui/GridFormat.h"
 #include "platform/ui/PagedQueryModel.h"
 
 namespace tarn::ui {
@@ -34,7 +35,17 @@ QString GridProxyModel::formatNumber(int sourceColumn, double value) const
     const auto it = formats_.constFind(sourceColumn);
     if (it != formats_.constEnd() && it->isNumber())
         return it->format(value);
-    return QString::number(value, 'g', 15);
+    return NumberText(value);
+}
+
+QVariant GridProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    const QAbstractItemModel* source = sourceModel();
+    if (!source || section < 0 || section >= source->columnCount())
+        return {};
+    return source->headerData(section, orientation, role);
 }
 
 QVariant GridProxyModel::data(const QModelIndex& index, int role) const

@@ -34,6 +34,9 @@ public:
     void setCellColour(std::function<QColor(int sourceRow, int sourceColumn)> colour);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Column titles are the source's, column for column: never looked up through a row, which
+    // may have left the source's rows before the source said so (a document dropped on cancel).
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

@@ -624,12 +624,22 @@ void GridView::fitColumns()
         int width = header_->sectionSizeHint(c);
         for (int r = 0; r < rows; ++r)
             width = qMax(width, sizeHintForIndex(proxy_->index(r, c)).width() + 2);
-        setColumnWidth(c, qBound(MinFitWidth, width, MaxFitWidth));
+        setColumnWidth(c, qBound(MinFitWidth, width, fitLimits_.value(c, MaxFitWidth)));
     }
     if (rows > 0)
         fittedWithRows_ = true;
     adjusting_ = false;
     syncFrozen();
+}
+
+void GridView::setFitLimit(int column, int width)
+{
+    if (width > 0)
+        fitLimits_.insert(column, qMax(MinFitWidth, width));
+    else
+        fitLimits_.remove(column);
+    if (autoWidths_ && !layoutRestored_)
+        fitColumns();
 }
 
 bool GridView::rowMatches(int row, int column, const QString& text) const

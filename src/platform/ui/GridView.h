@@ -142,6 +142,9 @@ public:
 
     // Sizes every visible column to its title and the text of the first rows.
     void fitColumns();
+    // The widest a column opens (a long text column that would push the columns after it out of
+    // sight); its texts are elided and show whole in their tooltip or when widened. 0: MaxFitWidth.
+    void setFitLimit(int column, int width);
 
     // Where the layout is kept: restores the operator's saved layout at once (when the grid
     // has its columns, else when it gets them), and saves changes shortly after they are
@@ -210,6 +213,7 @@ private:
     QPointer<QTimer> saveTimer_;
     FormSettingsStore* store_ = nullptr;
     QString layoutKey_;
+    QHash<int, int> fitLimits_;   // by source column
     bool autoWidths_ = true;   // widths are measured until the operator sizes a column
     bool adjusting_ = false;   // the grid itself is changing the header
     bool layoutDirty_ = false;

@@ -2,6 +2,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/EditorFit.h"
+#include "platform/ui/GridFormat.h"
 #include "platform/ui/Teardown.h"
 #include "platform/ui/UiLog.h"
 #include <QAbstractProxyModel>
@@ -30,7 +32,7 @@ QString ValueText(const QVariant& v)
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
+        return NumberText(v.toDouble());
     return db::TrimmedText(v);
 }
 
@@ -307,14 +309,17 @@ void LookupCombo::showDropDown()
         popup_->hide();
         return;
     }
+    completer_->setCompletionPrefix(QString());
+    completer_->complete(QRect(0, 0, edit_->width() + button_->width(), edit_->height()));
+    // The completer hands the pop-up its model anew: the columns are measured after, and the
+    // pop-up opens as wide as its longest entries, however narrow the field (a grid cell).
     popup_->resizeColumnsToContents();
     int width = 2 * popup_->frameWidth() + popup_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < results_->columnCount(); ++c)
         width += popup_->columnWidth(c);
-    completer_->setCompletionPrefix(QString());
-    completer_->complete(QRect(0, 0, qMax(width, edit_->width() + button_->width()), edit_->height()));
+    popup_->setMinimumWidth(width);
     // The completer sizes its pop-up for a list; the titles of the columns need their room too.
-    popup_->resize(popup_->width(), popup_->height() + popup_->horizontalHeader()->height());
+    popup_->resize(qMax(width, popup_->width()), popup_->height() + popup_->horizontalHeader()->height());
     // The row whose code is the text typed, else the first, is the one Enter takes.
     int current = 0;
     for (size_t i = 0; i < offered_.size(); ++i)
@@ -327,8 +332,10 @@ bool LookupCombo::eventFilter(QObject* object, QEvent* event)
 {
     if (object == edit_ && event->type() == QEvent::FocusOut) {
         const auto* fe = static_cast<QFocusEvent*>(event);
-        // A form being torn down looks nothing up and asks nothing (Teardown.h).
-        if (fe->reason() != Qt::PopupFocusReason && !popup_->isVisible() && !committing_ && !InTeardown(this)) {
+        // A form being torn down looks nothing up and asks nothing (Teardown.h); nor does a cell's
+        // editor that its grid has let go of (hidden as the rows were read again).
+        if (fe->reason() != Qt::PopupFocusReason && !popup_->isVisible() && !committing_ && !InTeardown(this)
+            && !isHidden()) {
             commit();
             emit editingFinished();
         }
@@ -392,6 +399,14 @@ void LookupDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
         return;
     if (model->setData(index, value, Qt::EditRole) && r.isValid())
         emit const_cast<LookupDelegate*>(this)->rowChosen(index, r);
+}
+
+void LookupDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    // The whole code in sight (and the drop-down button beside it), not its last characters.
+    const auto* button = editor->findChild<QToolButton*>();
+    FitCellEditor(*editor, option, index, button ? button->sizeHint().width() + 2 : 0);
 }
 
 bool LookupDelegate::eventFilter(QObject* object, QEvent* event)

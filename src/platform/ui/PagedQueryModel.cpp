@@ -467,7 +467,7 @@ QString PagedQueryModel::displayText(int row, int column) const
         return {};
     const QVariant& v = rows_[size_t(row)].at(rc);
     if (columns_.isEmpty())
-        return v.isNull() ? QString() : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+        return v.isNull() ? QString() : v.typeId() == QMetaType::Double ? NumberText(v.toDouble())
                                                                           : v.toString();
     return CellText(columns_.at(column), v);
 }
@@ -526,7 +526,7 @@ QVariant PagedQueryModel::headerData(int section, Qt::Orientation orientation, i
         return role == Qt::DisplayRole ? QVariant(firstRowNumber_ + section + 1) : QVariant();
     if (role == TotalRole)   // as read with the query
         return totalColumns_.contains(section) ? QVariant(columnTotal(section)) : QVariant();
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole || section < 0)
         return {};
     if (columns_.isEmpty())
         return section < resultColumns_.size() ? QVariant(resultColumns_.at(section)) : QVariant();

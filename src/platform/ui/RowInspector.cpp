@@ -1,4 +1,5 @@
 #include "platform/ui/RowInspector.h"
+#include "platform/ui/EditorFit.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -118,6 +119,7 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
             box->addItem(QString(), QVariant());
             for (const auto& c : r.choices)
                 box->addItem(c.second, c.first);
+            FitDropDown(*box);
             connect(box, &QComboBox::activated, this, [this, field] { commitLeft(field); });
             e.editor = box;
             break;
@@ -128,6 +130,7 @@ void RowInspector::setRows(const QList<InspectorRow>& rows)
             box->setMinimumContentsLength(8);
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
+            FitDropDown(*box);
             auto commitField = [this, field] { commitLeft(field); };
             connect(box->lineEdit(), &QLineEdit::editingFinished, this, commitField);
             connect(box, &QComboBox::activated, this, commitField);

@@ -84,6 +84,10 @@ void RowNavigator::BuildButtons(const QList<Button>& buttons)
         layout_->addWidget(b);
         *members[int(which)] = b;
     }
+    // The moves (and what is put among them, the position) wrap as one group, never leaving
+    // ">|" alone on a line.
+    if (nbFirst && nbLast)
+        layout_->keepTogether(nbFirst, nbLast);
 }
 
 void RowNavigator::setRows(GridView& grid, DataSetModel& model, NavigatorRows& rows)
