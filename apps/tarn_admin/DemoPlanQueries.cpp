@@ -89,6 +89,16 @@ void AddDemoPlanQueries(db::Connection& conn)
                    soLine.isValid() ? U("OM") : U("HAND"), soLine, QLatin1String(o.state), o.planned, o.planned, finished,
                    o.received, o.received, start.addDays(-2), start.date(), start, start.addDays(6), start.addDays(6), start,
                    start.addDays(5), At(std::min(o.startDay + 2, 0), 17), U("王计划"), item});
+        // The customer's special requirement on the order's round bar, which the work-order
+        // issue shows beside the order (sales-order-specific material).
+        if (soLine.isValid())
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, ITEM_ID, ITEM_CODE, Fitemid, SUB_ITEM_ID, "
+                                     "SUB_ITEM_CODE, SUB_ITEM_NAME, Need_QUANTITY, New_Item_id, New_ITEM_CODE, New_ITEM_NAME, "
+                                     "UNIT_CODE, NdChgeToNum, NdChgeToQty, HaveChgeToQty, USE_STATE, TechComment, CREATION_DATE, "
+                                     "CREATED_BY) SELECT COALESCE((SELECT MAX(ID) FROM OM_So_Lines_Item_Changes), 0) + 1, ?, p.ID, "
+                                     "p.CODE, p.ID, b.ID, b.CODE, b.NAME, 1, b.ID, b.CODE, b.NAME, b.UNIT_OF_ISSUE, 1, 0, 0, 'N', ?, "
+                                     "?, 1 FROM inv_items p, inv_items b WHERE p.ID = ? AND b.ID = ?"),
+                      {soLine, U("客户指定：圆钢须随附材质证明，调质后硬度HB220-250"), start.addDays(-3), item, bars.at(0)});
 
         // Three operations of the product's routing, one day apart, with their inspections and tickets.
         db::Query routing = conn.query(QStringLiteral("SELECT e.CODE, e.NAME, e.SN_NUM FROM inv_items i "

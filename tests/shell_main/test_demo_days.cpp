@@ -237,6 +237,9 @@ TEST_F(DemoDated, TheDemosDataHoldsTogether)
     // supplier payment transferred with its voucher.
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT char_Value FROM syscode_publish WHERE id = 201040")).toString().trimmed(),
               QStringLiteral("Y"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM WIP_Main m JOIN OM_So_Lines_Item_Changes r ON r.SOLINEID = m.SOURCE_LINE_id "
+                    "WHERE m.CUR_State = '5'"),
+              0);
     for (const char* target : {"ndWIP", "ndSC", "ndPO"})
         EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CostShareList WHERE %1 = 'Y'").arg(QLatin1String(target))).toInt(),
                   1)
