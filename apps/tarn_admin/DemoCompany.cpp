@@ -42,7 +42,31 @@ void GrantDemoRights(db::Connection& conn)
     const auto branchOf = [&](const char* code) -> QString { return bhOf(code).left(2) + u'%'; };
     GrantMenuRows(conn, 2, branchOf("WIPPREPARE"), QStringLiteral("E")); // 101 生产部
     GrantMenuRows(conn, 3, branchOf("POPREPARE"), QStringLiteral("E"));  // 102 采购部
+    // 104 仓储部 keeps the stock: the inventory branch, the production branch's issues and
+    // receipts and its remainder query, and the subcontractors' issues and receipts.
+    GrantMenuRows(conn, 5, branchOf("INVINDOC"), QStringLiteral("E"));
+    const QString issues = bhOf("INVOUTWIP").left(4);
+    const QString remainders = bhOf("WIPREMQRY");
+    for (const QString& bh : {issues.left(2), remainders.left(4), remainders})
+        GrantMenuRows(conn, 5, bh, QString());
+    GrantMenuRows(conn, 5, issues + u'%', QStringLiteral("E"));
+    const QString subcontracting = bhOf("INVOUTSO").left(4);
+    for (const QString& bh : {subcontracting.left(2), subcontracting})
+        GrantMenuRows(conn, 5, bh, QString());
+    for (const char* code : {"INVOUTSO", "INVINSO", "INVSCIN"})
+        GrantMenuRows(conn, 5, bhOf(code), QStringLiteral("E"));
     tx.commit();
+}
+
+// The code of the early work order `id`, with the digits of the day it was made.
+int EarlyOrderDay(int id)
+{
+    return id % 6 - 6;
+}
+
+QString EarlyOrderCode(const DemoDays& days, int id)
+{
+    return QStringLiteral("WO%1%2").arg(days.digits(EarlyOrderDay(id))).arg(id, 3, 10, QLatin1Char('0'));
 }
 
 // Keys taken as GetNextID would have taken them.
@@ -94,10 +118,11 @@ void AddDocuments(db::Connection& conn)
         {6, 3, "4", 120, 8},                                                // to firm, in 机加车间
     };
     for (const Order& o : orders) {
-        conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, CUR_State, "
-                                 "StopState, POR, PLAN_POR, CREATION_DATE, CREATED_BY) SELECT ?, ID, CODE, NAME, 'OM', ?, 'N', ?, "
-                                 "?, ?, 2 FROM inv_items WHERE ID = ?"),
-                  {o.id, QString::fromLatin1(o.state), o.qty, o.qty, days.stamp(o.id % 6 - 6, 9), o.item});
+        conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, "
+                                 "CUR_State, StopState, POR, PLAN_POR, CREATION_DATE, CREATED_BY) SELECT ?, ?, ID, CODE, NAME, "
+                                 "'OM', ?, 'N', ?, ?, ?, 2 FROM inv_items WHERE ID = ?"),
+                  {o.id, EarlyOrderCode(days, o.id), QString::fromLatin1(o.state), o.qty, o.qty,
+                   days.stamp(EarlyOrderDay(o.id), 9), o.item});
         if (o.lineDept > 0)
             conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, dept_id, INV_ITEM_ID, INV_ITEN_CODE, TechCODE, TechNAME, "
                                      "TECH_SN_NUM, CUR_State, QTY_PLAN) SELECT ?, id, ?, INV_ITEM_ID, INV_ITEN_CODE, 'GX010', "
@@ -131,12 +156,12 @@ void AddDocuments(db::Connection& conn)
 
     // A receipt of bearings and their issue to a work order.
     conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
-                             "OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, CREATED_BY) VALUES "
-                             "(1, 'I', 'PO', '采购入库', ?, ?, '5', 'V001', ?, 3), "
-                             "(2, 'O', 'WIP', '生产领料', ?, ?, '5', NULL, ?, 2)"),
+                             "OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, vendor_name, Vendor_id, CREATION_DATE, "
+                             "CREATED_BY) VALUES (1, 'I', 'PO', '采购入库', ?, ?, '5', 'V001', '华东轴承有限公司', 1, ?, 3), "
+                             "(2, 'O', 'WIP', '生产领料', ?, ?, '5', NULL, NULL, NULL, ?, 2)"),
               {QStringLiteral("PO%1%2").arg(days.digits(-6), QStringLiteral("001")),
                QStringLiteral("RK%1%2").arg(days.digits(-6), QStringLiteral("001")),
-               days.stamp(-6, 10, 20), QStringLiteral("WO%1%2").arg(days.digits(-5), QStringLiteral("004")),
+               days.stamp(-6, 10, 20), EarlyOrderCode(days, 4),
                QStringLiteral("CK%1%2").arg(days.digits(-5), QStringLiteral("001")), days.stamp(-5, 14, 5)});
     conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
                              "SPECIFICATION, UNIT_OF_ISSUE, Trans_QUANTITY, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
@@ -153,10 +178,10 @@ void AddSessions(db::Connection& conn)
     const DemoDays days(conn);
     const QDate demoDay = days.day();
     const char* computers[] = {"生产计划-01", "采购办公室", "车间终端"};
-    const QString first = days.digits(-6), second = days.digits(-5);
+    const QString first = days.digits(-6);
     const QString productionWork[] = {QStringLiteral("打开功能_WIP准备"),
-                                      QStringLiteral("修改记录_生产任务令 WO%1%2 计划数量 50 改为 60").arg(first, QStringLiteral("001")),
-                                      QStringLiteral("计划及订单下达_生产任务令 WO%1%2 提交审批").arg(second, QStringLiteral("004"))};
+                                      QStringLiteral("修改记录_生产任务令 %1 计划数量 50 改为 60").arg(EarlyOrderCode(days, 1)),
+                                      QStringLiteral("计划及订单下达_生产任务令 %1 提交审批").arg(EarlyOrderCode(days, 4))};
     const QString purchasingWork[] = {QStringLiteral("打开功能_采购订单准备"),
                                       QStringLiteral("采购订单准备_PO%1%2 华东轴承有限公司").arg(first, QStringLiteral("001")),
                                       QStringLiteral("入库过账_RK%1%2 深沟球轴承 6208 200 个").arg(first, QStringLiteral("001"))};
@@ -208,13 +233,13 @@ void CreateDemoCompany(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('dept', ?)"), {d.id});
     }
 
-    // The administrator and three persons; passwords are stored as salted hashes only.
+    // The administrator and three operators; passwords are stored as salted hashes only.
     conn.exec(QStringLiteral("UPDATE Detail SET Password = ? WHERE ID = 1"), {HashPassword(QStringLiteral("admin"))});
     struct Person { int id; int dept; const char* name; const char* fullName; const char* isOperator; };
     const Person persons[] = {
         {2, 2, "zhangsan", "张三", "Y"}, // 101 生产部
         {3, 3, "lisi", "李四", "Y"},     // 102 采购部
-        {4, 5, "wangwu", "王五", "N"},   // 104 仓储部, may not log in
+        {4, 5, "wangwu", "王五", "Y"},   // 104 仓储部, the warehouse keeper
     };
     for (const Person& p : persons) {
         conn.exec(QStringLiteral("INSERT INTO Detail (ID, PARENT, NAME, CODE, English_NAME, Password, IsOperator, "

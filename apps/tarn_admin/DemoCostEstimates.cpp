@@ -80,12 +80,16 @@ CostChain AddCostChain(db::Connection& c, const DemoDays& days)
 
     int doc = NextCostKey(c, QStringLiteral("inv_material_transactions_main"));
     int line = NextCostKey(c, QStringLiteral("inv_material_transactions_Detail"));
-    // A stock document of one line; returns the line.
+    // A stock document of one line, of the purchase or subcontract vendor it names; returns the line.
     const auto stock = [&](const char* type, const char* operate, int source, int item, double qty, int lot, int day) {
+        const QString kind = QString::fromLatin1(operate);
+        const int vendor = kind == u"PO" ? vendors.at(0) : kind == u"SC" ? vendors.at(1) : 0;
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, Transaction_type, "
-                              "OPERATE_TYPE, SOURCE_HEADER_ID, DOC_CREATED_DATE, CUR_STATE) VALUES (?, ?, ?, ?, ?, ?, '4')"),
-               {doc, QStringLiteral("CE-%1").arg(doc), QString::fromLatin1(type), QString::fromLatin1(operate), source,
-                days.at(day, 10)});
+                              "OPERATE_TYPE, SOURCE_HEADER_ID, DOC_CREATED_DATE, CREATION_DATE, CUR_STATE, Vendor_id, "
+                              "VENDOR_CODE, vendor_name) SELECT ?, ?, ?, ?, ?, ?, ?, '4', v.ID, v.CODE, v.name "
+                              "FROM (SELECT 1 AS one) x LEFT JOIN VENDOR_Detail v ON v.ID = ?"),
+               {doc, QStringLiteral("CE-%1").arg(doc), QString::fromLatin1(type), kind, source, days.at(day, 10),
+                days.at(day, 10), vendor});
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_CODE, "
                               "ITEM_NAME, Trans_QUANTITY, QTY_ACCEPT, intransLineID, VenUnitChgeRate) SELECT ?, ?, ?, id, "
                               "CODE, NAME, ?, ?, ?, 1 FROM inv_items WHERE id = ?"),

@@ -96,8 +96,9 @@ void AddDemoEquipment(db::Connection& conn)
                                  "SELECT ?, m.id, (SELECT DEPT_ID FROM WIP_EQUIPMENT WHERE CODE = ?), m.INV_ITEM_ID, m.INV_ITEN_CODE, t.CODE, t.NAME, 10, ?, ?, ?, ? "
                                  "FROM WIP_Main m, BAS_Technics t WHERE m.id = 6 AND t.CODE = ?"),
                   {++line, U(h.machine), U(h.machine), start, h.hours, h.planned, U(h.process)});
+        // Finished work: the ticket lines are closed.
         conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, TechCODE, QTY_PLAN, actUsedMinite, "
-                                 "QTY_SEND_CHECK, QtyChkErrSelf, QtyChkErr) VALUES (?, 6, 6, ?, ?, ?, ?, ?, ?, 0)"),
+                                 "QTY_SEND_CHECK, QtyChkErrSelf, QtyChkErr, HasChanged) VALUES (?, 6, 6, ?, ?, ?, ?, ?, ?, 0, 'Y')"),
                   {++ticket, line, U(h.process), h.planned, h.minutes, h.sent, h.rejected});
     }
     const std::pair<const char*, const char*> keys[] = {{"dept", "ID"}, {"WIP_EQUIPMENT", "ID"}, {"WIP_EQUIPMENT_Technics", "id"},

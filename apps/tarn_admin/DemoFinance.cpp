@@ -8,6 +8,7 @@
 #include "shared/StockVoucher.h"
 #include <QDir>
 #include <QHash>
+#include <iterator>
 #include <stdexcept>
 
 namespace tarn {
@@ -108,7 +109,7 @@ void AddDemoFinance(db::Connection& conn)
     const Kind kinds[] = {
         {"销售开票", "1122", "6001", 56500, "222101"}, {"采购入库", "140301", "2202", 33900, "222102"},
         {"客户回款", "100201", "1122", 48000, nullptr}, {"支付货款", "2202", "100202", 30000, nullptr},
-        {"报销差旅费", "660202", "1001", 1860, nullptr},
+        {"提取现金", "1001", "100201", 9000, nullptr}, {"报销差旅费", "660202", "1001", 1860, nullptr},
     };
     QHash<QString, int> ids;
     for (const Kind& k : kinds)
@@ -118,7 +119,8 @@ void AddDemoFinance(db::Connection& conn)
     const QDate first = days.monthStart(-3);
     int n = 0;
     for (QDate d = first.addDays(2); d < days.day(); d = d.addDays(4), ++n) {
-        const Kind& k = kinds[n % 5];
+        // Cash is drawn before it is spent: the cash account never runs below nothing.
+        const Kind& k = kinds[n % std::size(kinds)];
         const double amount = StockVoucher::Cents(k.amount * (0.8 + 0.05 * (n % 9)));
         dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(d.addDays(1), QTime(9, 0))));
         db::Transaction tx(c);

@@ -44,7 +44,9 @@ void AddDemoFollowUp(db::Connection& conn)
     const QVariantList sold = Ids(conn, QStringLiteral("SELECT ID FROM inv_items WHERE SELL_ITEM_FLAG = 'Y' ORDER BY CODE"), 3);
     const QVariantList bought = Ids(conn, QStringLiteral("SELECT ID FROM inv_items WHERE ITEM_SOURCE_TYPE = 'PO' ORDER BY CODE"), 2);
     const QVariantList vendors = Ids(conn, QStringLiteral("SELECT id FROM VENDOR_Detail ORDER BY CODE"), 2);
-    const QVariantList machines = Ids(conn, QStringLiteral("SELECT ID FROM WIP_EQUIPMENT ORDER BY CODE"), 1);
+    // The assembled product is worked on the assembly line (else the first machine).
+    const QVariantList machines =
+        Ids(conn, QStringLiteral("SELECT ID FROM WIP_EQUIPMENT ORDER BY CASE WHEN CODE = 'ZP-01' THEN 0 ELSE 1 END, CODE"), 1);
     if (sold.size() < 3 || bought.size() < 2 || vendors.size() < 2
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM CONSUMER_Detail WHERE CODE = 'C001'")).toInt() == 0)
         return;

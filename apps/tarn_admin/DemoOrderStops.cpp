@@ -75,10 +75,11 @@ void AddDemoOrderStops(db::Connection& conn)
     }
     // The work order made for SO-STP-01's first line, in the assembly shop: planned to end after
     // the customer's date, part of it received.
-    conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, SOURCE_LINE_id, "
-                             "CUR_State, StopState, POR, PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, InvOutDeptid, InvOutDeptCode, "
-                             "DATE_PLAN_START, DATE_PLAN_END, EngComment, CREATION_DATE, CREATED_BY) "
-                             "SELECT COALESCE((SELECT MAX(id) FROM WIP_Main), 0) + 1, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
+    conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, "
+                             "SOURCE_LINE_id, CUR_State, StopState, POR, PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, InvOutDeptid, "
+                             "InvOutDeptCode, DATE_PLAN_START, DATE_PLAN_END, EngComment, CREATION_DATE, CREATED_BY) "
+                             "SELECT COALESCE((SELECT MAX(id) FROM WIP_Main), 0) + 1, 'WO-STP-01', INV_ITEM_ID, INV_ITEM_CODE, "
+                             "INV_ITEM_NAME, "
                              "'OM', id, '6', 'N', ORDER_QUANTITY, ORDER_QUANTITY, 8, 8, ?, '10102', ?, "
                              "?, ?, ?, 2 FROM OM_So_Lines WHERE id = ?"),
               {Assembly, days.stamp(-9, 8), days.stamp(-2, 17), U("按客户图纸装配，出厂前全检"), days.stamp(-10, 16), firstLine});

@@ -109,14 +109,22 @@ void AddDemoPayables(db::Connection& conn)
     if (!finance::PayableTransfer::TransferStatement(dm, transferred))
         throw std::runtime_error("the demo payable statement could not be transferred");
 
-    // Payments to the first supplier: one entered, one submitted for the transfer.
-    for (const auto& [state, money] : {std::pair{1, 1000.0}, std::pair{2, 2500.0}}) {
+    // Payments to the first supplier: one entered, one submitted for the transfer, and an
+    // earlier one transferred to the ledger with its voucher and written off its statement.
+    struct Payment { int state; double money; const char* text; int day; };
+    int paid = 0;
+    for (const Payment& p : {Payment{2, 1500, "电汇货款（已结转）", -3}, Payment{1, 1000, "下月付款", -1},
+                             Payment{2, 2500, "电汇货款", -1}}) {
         const int id = dm.GetNextID(QStringLiteral("FnApPay1"), QStringLiteral("id"));
         c.exec(QStringLiteral("INSERT INTO FnApPay1 (id, PayCode, curState, SupplierID, SupplierCode, SupplierName, Money, "
                               "HaveUsedMoney, Description, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 1)"),
-               {id, dm.NextDocCodeDated(8022), state, vendors[0].value(0), vendors[0].value(1), vendors[0].value(2), money,
-                state == 1 ? QStringLiteral("下月付款") : QStringLiteral("电汇货款"), days.at(-1, 10)});
+               {id, dm.NextDocCodeDated(8022), p.state, vendors[0].value(0), vendors[0].value(1), vendors[0].value(2), p.money,
+                QString::fromUtf8(p.text), days.at(p.day, 10)});
+        if (!paid)
+            paid = id;
     }
+    if (!finance::SupplierPayment::TransferPayment(dm, paid))
+        throw std::runtime_error("the demo payment could not be transferred");
     for (const char* code : {"FNPIINADT", "FNPORADT", "FINOUTDADT", "FNPINVIN", "FNPINVADT", "FNPREVIN", "FNPREVTOGL"})
         dm.RecountWorkNum(QString::fromLatin1(code));
 }

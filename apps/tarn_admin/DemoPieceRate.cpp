@@ -27,13 +27,14 @@ void AddDemoPieceRate(db::Connection& conn)
             .toInt()
         > 0)
         return;
-    // Ticket lines on operation lines that match their item's routing, the oldest first.
+    // Closed ticket lines on operation lines that match their item's routing, the oldest first:
+    // a month of records belongs to work done, not to the open tickets still to report on.
     QList<QPair<int, int>> tickets;   // (ticket line, operation line)
     {
         db::Query q = conn.query(QStringLiteral(
             "SELECT t.id, l.ID FROM WIP_TECH_OPOR t JOIN WIP_LINES l ON l.ID = t.WIP_LINE_ID JOIN inv_items i ON i.id = l.INV_ITEM_ID "
             "WHERE EXISTS (SELECT 1 FROM BOM_PDT_items_Technics r WHERE r.BOM_PDT_ID = i.bom_id AND r.CODE = l.TechCODE "
-            "AND r.SN_NUM = l.TECH_SN_NUM) ORDER BY t.id"));
+            "AND r.SN_NUM = l.TECH_SN_NUM) AND t.HasChanged = 'Y' ORDER BY t.id"));
         while (q.next() && tickets.size() < 6)
             tickets << qMakePair(q.value(0).toInt(), q.value(1).toInt());
     }

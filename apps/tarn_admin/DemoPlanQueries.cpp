@@ -51,7 +51,9 @@ void AddDemoPlanQueries(db::Connection& conn)
         while (q.next() && salesLines.size() < 2)
             salesLines << q.value(0);
     }
-    const QVariant machine = conn.scalar(QStringLiteral("SELECT MIN(CODE) FROM WIP_EQUIPMENT"));
+    // The shafts are turned on the first lathe (else the first machine).
+    const QVariant machine = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(CASE WHEN CODE = 'JC-01' THEN CODE END), MIN(CODE)) "
+                                                        "FROM WIP_EQUIPMENT"));
 
     const DemoDays days(conn);
     const auto At = [&days](int offset, int hour) { return days.at(offset, hour); };
@@ -66,6 +68,7 @@ void AddDemoPlanQueries(db::Connection& conn)
     int ticketMain = NextKey(conn, "WIP_TECH_OPOR_MAIN");
     int ticket = NextKey(conn, "WIP_TECH_OPOR", "id");
     int component = NextKey(conn, "WIP_SubItems_ALL", "id");
+    int record = NextKey(conn, "WIP_TECH_OPOR_Detail", "id");
     int salesLine = 0;
     int n = 0;
     for (const Order& o : Orders) {
@@ -86,6 +89,16 @@ void AddDemoPlanQueries(db::Connection& conn)
                    soLine.isValid() ? U("OM") : U("HAND"), soLine, QLatin1String(o.state), o.planned, o.planned, finished,
                    o.received, o.received, start.addDays(-2), start.date(), start, start.addDays(6), start.addDays(6), start,
                    start.addDays(5), At(std::min(o.startDay + 2, 0), 17), U("王计划"), item});
+        // The customer's special requirement on the order's round bar, which the work-order
+        // issue shows beside the order (sales-order-specific material).
+        if (soLine.isValid())
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_Item_Changes (ID, SOLINEID, ITEM_ID, ITEM_CODE, Fitemid, SUB_ITEM_ID, "
+                                     "SUB_ITEM_CODE, SUB_ITEM_NAME, Need_QUANTITY, New_Item_id, New_ITEM_CODE, New_ITEM_NAME, "
+                                     "UNIT_CODE, NdChgeToNum, NdChgeToQty, HaveChgeToQty, USE_STATE, TechComment, CREATION_DATE, "
+                                     "CREATED_BY) SELECT COALESCE((SELECT MAX(ID) FROM OM_So_Lines_Item_Changes), 0) + 1, ?, p.ID, "
+                                     "p.CODE, p.ID, b.ID, b.CODE, b.NAME, 1, b.ID, b.CODE, b.NAME, b.UNIT_OF_ISSUE, 1, 0, 0, 'N', ?, "
+                                     "?, 1 FROM inv_items p, inv_items b WHERE p.ID = ? AND b.ID = ?"),
+                      {soLine, U("客户指定：圆钢须随附材质证明，调质后硬度HB220-250"), start.addDays(-3), item, bars.at(0)});
 
         // Three operations of the product's routing, one day apart, with their inspections and tickets.
         db::Query routing = conn.query(QStringLiteral("SELECT e.CODE, e.NAME, e.SN_NUM FROM inv_items i "
@@ -100,21 +113,27 @@ void AddDemoPlanQueries(db::Connection& conn)
                   {ticketMain, machine});
         for (int s = 0; s < steps.size(); ++s, ++op) {
             const bool started = QLatin1String(o.state) != QLatin1String("4");
-            // Later operations have done less; rejects are the operation's own and those found later.
-            const double passed = started ? std::max(0.0, o.planned * (0.9 - 0.25 * s)) : 0;
+            // Later operations have done less than the earlier ones passed (and the shop's
+            // other tickets on the lines still find work); rejects are the operation's own and
+            // those found later.
+            const double passed = started ? std::max(0.0, o.planned * (0.55 - 0.2 * s)) : 0;
             const double errSelf = started ? 1 + (n + s) % 3 : 0;
             const double err = started && s == 0 ? 1 : 0;
             conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, MAP_NO, "
                                      "WIP_CODE, TechCODE, TechNAME, TECH_SN_NUM, SN_NUM_TechInPdt, TechUNIT, "
                                      "TIME_NEED_IN_HOUR, Equip_CODE, Equip_NAME, CUR_State, QTY_PLAN, QTY_ACTUAL, "
                                      "QTY_SEND_CHECK, QTY_CHECK_PASSED, QtyChkErrSelf, QtyChkErr, check_state, "
-                                     "DATE_PLAN_START, DATE_PLAN_END, DESCRIPTION, LAST_UPDATE_DATE, LAST_UPDATED_BYNAME) "
+                                     "DATE_PLAN_START, DATE_PLAN_END, DESCRIPTION, LAST_UPDATE_DATE, LAST_UPDATED_BYNAME, "
+                                     "equipID, DATE_ACTUAL_START, DATE_ACTUAL_END, TECH_UNIT_PRICE, TECH_MAKE_PRICE) "
                                      "SELECT ?, m.id, m.INV_ITEM_ID, m.INV_ITEN_CODE, m.INV_ITEM_NAME, m.MAP_NO, m.WIP_CODE, "
                                      "?, ?, ?, ?, 'SEC/PCS', ?, q.CODE, q.NAME, m.CUR_State, m.PLAN_POR, ?, ?, ?, ?, ?, ?, "
-                                     "?, ?, ?, ?, ? FROM WIP_Main m LEFT JOIN WIP_EQUIPMENT q ON q.CODE = ? WHERE m.id = ?"),
+                                     "?, ?, ?, ?, ?, q.ID, ?, ?, 0.8, 0.5 FROM WIP_Main m LEFT JOIN WIP_EQUIPMENT q ON q.CODE = ? "
+                                     "WHERE m.id = ?"),
                       {op, steps[s][0], steps[s][1], steps[s][2], steps[s][2], 4 + 2 * s, passed + errSelf + err,
                        passed + errSelf + err, passed, errSelf, err, started ? U("2") : U("NEW"), start.addDays(s),
-                       start.addDays(s).addSecs(8 * 3600), U("计划查询示例"), start.addDays(s), U("王计划"), machine, wip});
+                       start.addDays(s).addSecs(8 * 3600), U("计划查询示例"), start.addDays(s), U("王计划"),
+                       started ? QVariant(start.addDays(s)) : QVariant(), started ? QVariant(start.addDays(s).addSecs(8 * 3600)) : QVariant(),
+                       machine, wip});
             if (!started)
                 continue;
             conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, TechCODE, TechNAME, QTY_PLAN, "
@@ -124,6 +143,13 @@ void AddDemoPlanQueries(db::Connection& conn)
                       {ticket++, ticketMain, wip, op, steps[s][0], steps[s][1], o.planned, o.planned, passed + errSelf + err,
                        errSelf, passed, err, passed + errSelf + err, start.addDays(s), start.addDays(s).addSecs(8 * 3600),
                        1.2 + 0.3 * s, 0.8});
+            // The submitted report the ticket's figures come from, so that a later roll-up keeps them.
+            conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, "
+                                     "QtyChkErrSelf, QTY_CHECK_PASSED, QtyChkErr, QTY_SEND_CHECK, NdTechCheck, HasChanged, "
+                                     "Pass_RESULT, ActStart_time, ActEnd_time, CREATION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', "
+                                     "'Y', 'PASS', ?, ?, ?)"),
+                      {record++, ticket - 1, op, passed + errSelf + err, errSelf, passed, err, passed + errSelf + err,
+                       start.addDays(s), start.addDays(s).addSecs(8 * 3600), start.addDays(s).addSecs(8 * 3600)});
         }
         ++ticketMain;
 

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include <QDir>
+#include <stdexcept>
 
 namespace tarn {
 
@@ -121,6 +122,13 @@ void AddDemoPlannedCosts(db::Connection& conn)
     AttachDemoModule(dm, conn, days.at(0, 17));
     finance::StandardCostRun run(dm, dm.Data_01());
     run.Run(run.HasRowsOf(finance::StandardCostRun::WindowsOf(dm.Today()).year));
+    // And this quarter's planned costs, labour and overheads included, quoted a fifth above
+    // them: the item prices the planned-cost window shows after a run.
+    finance::PlannedCostRun::Options planned;
+    planned.method = finance::PlannedCostRun::Method::Full;
+    planned.quotationFactor = QStringLiteral("1.2");
+    if (const finance::PlannedCostRun::Result r = finance::PlannedCostRun(dm, dm.Data_01()).Run(planned); !r.ok())
+        throw std::runtime_error(r.message.toStdString());
 }
 
 } // namespace tarn

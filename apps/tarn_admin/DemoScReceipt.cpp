@@ -96,6 +96,12 @@ void AddDemoScReceipt(db::Connection& conn)
     // material list names the round bar, issued from stock, and the gear unit (one per plate,
     // 0.5 planned), of which the subcontractor holds 15 already.
     db::Connection& c = dm.Data_01();
+    // The plater's price of the plates, from its price list (a round one else): the work it
+    // delivers counts in the month's subcontract costs.
+    c.exec(QStringLiteral("UPDATE SC_LINE_ALL SET UNIT_PRICE = COALESCE((SELECT MAX(v.Ven_Item_PRICE_Notax) FROM VENDOR_items v "
+                          "WHERE v.INV_ITEM_ID = SC_LINE_ALL.ITEM_ID AND v.Ven_Item_PRICE_Notax > 0), 4.5) "
+                          "WHERE id = ? AND COALESCE(UNIT_PRICE, 0) = 0"),
+           {plates});
     const int gear = c.scalar(QStringLiteral("SELECT ID FROM inv_items WHERE CODE = '20110002'")).toInt();
     const int bar = c.scalar(QStringLiteral("SELECT ID FROM inv_items WHERE CODE = '10110001'")).toInt();
     const double ordered = c.scalar(QStringLiteral("SELECT QUANTITY_COMMITTED FROM SC_LINE_ALL WHERE id = ?"), {plates}).toDouble();

@@ -104,11 +104,11 @@ void AddDemoStockPeriod(db::Connection& conn)
     const int poBack = po + 1;
     for (const int id : {po, poBack})
         c.exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, PO_CODE, VENDOR_CODE, VENDOR_NAME, STATUS_CODE, CREATION_DATE) "
-                              "VALUES (?, ?, 'V001', '鑫达钢材', '7', ?)"),
+                              "VALUES (?, ?, 'V003', '常州华达钢材贸易有限公司', '7', ?)"),
                {id, QStringLiteral("CX-PO-%1").arg(id), days.at(-26, 9)});
     const int sc = next("SC_HEADERS_ALL");
     c.exec(QStringLiteral("INSERT INTO SC_HEADERS_ALL (id, PO_CODE, VENDOR_CODE, VENDOR_NAME, STATUS_CODE, CREATION_DATE) "
-                          "VALUES (?, 'CX-SC-01', 'V002', '精工外协', '7', ?)"),
+                          "VALUES (?, 'CX-SC-01', 'V004', '无锡精工热处理厂', '7', ?)"),
            {sc, days.at(-24, 9)});
     const int wip = next("WIP_Main");
     c.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, PLAN_POR, CUR_State, "
@@ -131,8 +131,8 @@ void AddDemoStockPeriod(db::Connection& conn)
            {quit, so, days.at(-8, 9)});
 
     const PeriodMove receipts[] = {
-        {"I", "PO", nullptr, po, "PO-R1", steel, 200, 0, -25, "V001", "鑫达钢材"},
-        {"I", "SC", nullptr, sc, "SC-R1", part, 40, 0, -21, "V002", "精工外协"},
+        {"I", "PO", nullptr, po, "PO-R1", steel, 200, 0, -25, "V003", "常州华达钢材贸易有限公司"},
+        {"I", "SC", nullptr, sc, "SC-R1", part, 40, 0, -21, "V004", "无锡精工热处理厂"},
         {"I", "WIP", nullptr, wip, "WIP-R1", part, 20, 0, -12, "D01", "生产部"},
         {"I", "FEI", nullptr, fei, "FEI-R1", steel, 3, 0, -19, "zhangsan", "张三"},
         {"I", "OTHER", nullptr, 0, "OTHER-R1", steel, 15, 0, -5, "", "盘盈"},
@@ -142,10 +142,10 @@ void AddDemoStockPeriod(db::Connection& conn)
         lots[i] = WritePeriodMove(dm, days, receipts[i].item == steel ? steelLoc : partLoc, receipts[i]);
     const PeriodMove issues[] = {
         {"O", "WIP", nullptr, wip, "WIP-I1", steel, 60, lots[0], -22, "D01", "生产部"},
-        {"O", "SC", nullptr, sc, "SC-I1", steel, 30, lots[0], -23, "V002", "精工外协"},
+        {"O", "SC", nullptr, sc, "SC-I1", steel, 30, lots[0], -23, "V004", "无锡精工热处理厂"},
         {"O", "SO", nullptr, so, "SO-I1", part, 12, lots[1], -10, "C001", "华东机电"},
         {"O", "FEI", nullptr, fei + 1, "FEI-I1", steel, 2, lots[0], -15, "zhangsan", "张三"},
-        {"O", "PO", nullptr, poBack, "PO-B1", steel, 5, lots[0], -7, "V001", "鑫达钢材"},
+        {"O", "PO", nullptr, poBack, "PO-B1", steel, 5, lots[0], -7, "V003", "常州华达钢材贸易有限公司"},
         {"O", "OTHER", nullptr, 0, "OTHER-I1", part, 1, lots[1], -2, "", "报损"},
     };
     for (const PeriodMove& m : issues)

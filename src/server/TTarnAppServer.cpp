@@ -435,6 +435,8 @@ rpc::Reply TTarnAppServer::UserLoginEnd(const QVariantList& args)
     if (!now.isValid())
         now = QDateTime::currentDateTime();
     conn.exec(QStringLiteral("UPDATE LoginLog SET END_TIME = ? WHERE ID = ?"), {now, loginId});
+    // The operator leaves the colleagues' lists of who is on line at once.
+    conn.exec(QStringLiteral("UPDATE Detail SET LAST_UPDATE_DATE = NULL WHERE ID = ?"), {session_.userId});
     state_->removeOnlineLine(session_.onlineLine);
     qCInfo(lcServer).noquote() << "logout of" << session_.userName << "session" << loginId;
     session_ = Session();

@@ -52,6 +52,9 @@ void TdmUpdata::EndLoginLog()
     const bool ok = IsConnected() && db::TryStatement(Data_01(), [&] {
         Data_01().exec(QStringLiteral("UPDATE LoginLog SET END_TIME = ? WHERE ID = ?"),
                        {SessionNow(), GlobalParams().GetLoginLogID()});
+        // The operator is no longer on line: the colleagues' lists stop showing it so at once,
+        // not ten minutes after its last heartbeat.
+        Data_01().exec(QStringLiteral("UPDATE Detail SET LAST_UPDATE_DATE = NULL WHERE ID = ?"), {GlobalParams().GetUserID()});
     }, &error);
     if (!ok)
         qCWarning(lcShared) << "EndLoginLog: the session end was not recorded:" << error;

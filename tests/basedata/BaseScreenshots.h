@@ -11,7 +11,9 @@
 #include "ScreenshotSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Query.h"
 #include "platform/os/Clock.h"
+#include "shared/PasswordHash.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -159,6 +161,45 @@ public:
         return *dm_;
     }
     const QString& out() const { return out_; }
+
+    // The session of `login` as the login dialog opens it with `password` (refused, with the
+    // reason printed, for a person who may not log in), holding the rights its departments have
+    // on the function `code`, as the menu gives them when the function opens. Before the first
+    // picture: the main window is that operator's.
+    bool signIn(const QString& login, const QString& password, const char* code)
+    {
+        db::Connection& c = dm_->Data_01();
+        db::Query q = c.query(QStringLiteral("SELECT ID, PARENT, CODE, English_NAME, Password, IsOperator FROM Detail "
+                                             "WHERE NAME = ?"),
+                              {login});
+        if (!q.next() || q.text(QStringLiteral("IsOperator")).trimmed() != QLatin1String("Y")
+            || !VerifyPassword(password, q.text(QStringLiteral("Password")))) {
+            std::fprintf(stderr, "screenshots: %s may not log in\n", qPrintable(login));
+            return false;
+        }
+        TGlobalParams& gp = dm_->GlobalParams();
+        gp.SetUserID(q.integer(QStringLiteral("ID")));
+        gp.SetUserName(login);
+        gp.SetUserCode(q.text(QStringLiteral("CODE")).trimmed());
+        gp.SetEnglishName(q.text(QStringLiteral("English_NAME")).trimmed());
+        gp.SetDeptID(q.integer(QStringLiteral("PARENT")));
+        gp.SetDeptCode(c.scalar(QStringLiteral("SELECT CODE FROM dept WHERE ID = ?"), {gp.GetDeptID()}).toString().trimmed());
+        return useFunction(code);
+    }
+    // The signed-in operator's rights on the function `code`; false when it may not open it.
+    bool useFunction(const char* code)
+    {
+        TGlobalParams& gp = dm_->GlobalParams();
+        TMenuRights rights(dm_->Data_01());
+        const FunctionRights r =
+            rights.Load(gp.GetUserName(), gp.GetUserID(), gp.GetDeptID(), rights.BhOfCode(QString::fromLatin1(code)));
+        gp.SetCanEdit(r.canEdit);
+        gp.SetCanAdd(r.canAdd);
+        gp.SetCanPrint(r.canPrint);
+        if (!r.canRead)
+            std::fprintf(stderr, "screenshots: %s may not open %s\n", qPrintable(gp.GetUserName()), code);
+        return r.canRead;
+    }
 
 private:
     ScreenshotHome home_;

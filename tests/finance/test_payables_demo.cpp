@@ -1,5 +1,5 @@
 // The demo company's payables: receipts, a return and a delivery awaiting finance, statements
-// submitted and transferred, payments entered and submitted, on both databases.
+// submitted and transferred, payments entered, submitted and transferred, on both databases.
 #include "DemoBasics.h"
 #include "DemoCustomers.h"
 #include "DemoFinance.h"
@@ -33,10 +33,16 @@ TEST_F(DemoPayables, ReceiptsStatementsAndPaymentsInTheirStates)
                     "AND ((OPERATE_TYPE = 'PO' AND Transaction_type = 'O') OR OPERATE_TYPE = 'SO')"),
               2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FnApInvoice WHERE curState = 2"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FnApInvoice WHERE curState = 3"), 1);
+    // The transferred statement, the payment's money used up on it.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FnApInvoice WHERE curState = 4"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceType = '1'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FnApPay1 WHERE curState = 1"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FnApPay1 WHERE curState = 2"), 1);
+    // The transferred payment: its voucher of origin 2, its money written off the statement.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FnApPay1 WHERE curState = 3 AND HaveChgeGL = 'Y'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FS_finance_pz_Main m JOIN FnApPay1 p ON p.id = m.SourceID WHERE m.SourceType = '2' "
+                    "AND p.curState = 3"),
+              1);
 }
 
 } // namespace

@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     if (!session.ok())
         return session.failure();
     TdmUpdata& dm = session.company(true); // the session is the demo day
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    // The warehouse keeper.
+    if (!session.signIn(QStringLiteral("wangwu"), QStringLiteral("1234"), "INVCHECK"))
+        return 1;
     const QString& out = session.out();
     bool ok = true;
     {
@@ -38,6 +38,7 @@ int main(int argc, char** argv)
         form.cancelEdit();
     }
     {
+        ok = session.useFunction("INVCHKITEM") && ok;
         inventory::TfrmInv_ChkItem form(dm);
         form.resize(1280, 720);
         form.show();
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
         form.cancelEdit();
     }
     {
+        ok = session.useFunction("INVINSPLT") && ok;
         inventory::TfrmSplitIn form(dm);
         form.resize(1280, 720);
         form.show();

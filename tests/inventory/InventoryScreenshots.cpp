@@ -28,9 +28,9 @@ int main(int argc, char** argv)
     if (!session.ok())
         return session.failure();
     TdmUpdata& dm = session.company(true); // the session is the demo day
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    // The warehouse keeper.
+    if (!session.signIn(QStringLiteral("wangwu"), QStringLiteral("1234"), "INVINDOC"))
+        return 1;
     db::Connection& c = dm.Data_01();
     const QString& out = session.out();
     bool ok = true;
@@ -59,6 +59,7 @@ int main(int argc, char** argv)
         form.allowClose();
     }
     {
+        ok = session.useFunction("INVOUTDOC") && ok;
         inventory::TfrmInv_OutputRec form(dm);
         form.resize(1280, 720);
         form.show();
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         form.allowClose();
     }
     {
+        ok = session.useFunction("INVMOVOP") && ok;
         inventory::TfrmInv_MoveOp form(dm);
         form.resize(900, 360);
         form.show();

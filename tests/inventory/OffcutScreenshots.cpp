@@ -27,9 +27,9 @@ int main(int argc, char** argv)
     if (!session.ok())
         return session.failure();
     TdmUpdata& dm = session.company(true); // the session is the demo day
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
+    // The warehouse keeper.
+    if (!session.signIn(QStringLiteral("wangwu"), QStringLiteral("1234"), "INVINWIPRM"))
+        return 1;
     const QString& out = session.out();
     bool ok = true;
     {
@@ -45,12 +45,14 @@ int main(int argc, char** argv)
         form.receipt().Cancel();
     }
     {
+        ok = session.useFunction("INVREMQTY") && ok;
         inventory::Tfrm_RemainderQry form(dm);
         form.resize(1024, 600);
         form.show();
         ok = SavePicture(form, out, QStringLiteral("offcut_register.png")) && ok;
     }
     {
+        ok = session.useFunction("WIPREMQRY") && ok;
         production::Tfrm_WIPREMQRY form(dm);
         form.resize(1280, 720);
         form.show();

@@ -197,7 +197,7 @@ TEST_F(Programs, DemoCompanyOperatorsLogIn)
     const quint16 port = WaitForPort(server);
     ASSERT_NE(0, port) << server->readAllStandardError().toStdString();
     const std::tuple<const char*, const char*, int> cases[] = {
-        {"admin", "admin", 1}, {"zhangsan", "1234", 1}, {"lisi", "1234", 1}, {"wangwu", "1234", -3}, {"admin", "1234", 0}};
+        {"admin", "admin", 1}, {"zhangsan", "1234", 1}, {"lisi", "1234", 1}, {"wangwu", "1234", 1}, {"zhaoliu", "1234", 1}, {"admin", "1234", 0}};
     for (const auto& [name, password, expected] : cases) {
         SCOPED_TRACE(name);
         rpc::Client client;

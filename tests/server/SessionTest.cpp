@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 #include "platform/db/Connection.h"
 #include "shared/Cipher.h"
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,8 +60,14 @@ TEST_F(Session, UserLoginEndEndsOnlyTheConnectionsOwnSession)
     EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT END_TIME FROM LoginLog WHERE ID = ?"), {idB}).isNull());
     EXPECT_EQ(2, state->onlineLines().size());
 
+    // Both were active a moment ago.
+    conn->exec(QStringLiteral("UPDATE Detail SET LAST_UPDATE_DATE = ? WHERE NAME IN ('zhangsan', 'lisi')"),
+               {QDateTime(QDate(2024, 5, 16), QTime(11, 0))});
     EXPECT_EQ(rpc::ErrorCode::None, CallCode(*a, QStringLiteral("UserLoginEnd"), {idA}));
     EXPECT_FALSE(conn->scalar(QStringLiteral("SELECT END_TIME FROM LoginLog WHERE ID = ?"), {idA}).isNull());
+    // The one logged off is no longer on line; the other stays.
+    EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM Detail WHERE NAME = 'zhangsan'")).isNull());
+    EXPECT_FALSE(conn->scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM Detail WHERE NAME = 'lisi'")).isNull());
     ASSERT_EQ(1, state->onlineLines().size());
     EXPECT_TRUE(state->onlineLines()[0].startsWith(QStringLiteral("lisi")));
     // The ended session is no longer logged in.

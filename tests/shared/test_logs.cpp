@@ -46,9 +46,16 @@ TEST_F(Logs, SessionRowFromBeginToEnd)
     EXPECT_EQ(dm->BeginLoginLog(8, QStringLiteral("li"), 3), id + 1);
     dm->GlobalParams().SetLoginLogID(id);
 
+    // Both operators were active a minute ago: on line.
+    c().exec(QStringLiteral("INSERT INTO Detail (ID, PARENT, NAME, CODE, LAST_UPDATE_DATE) VALUES (7, 3, 'o7', 'o7', ?), "
+                            "(8, 3, 'li', 'li', ?)"),
+             {LoginTime, LoginTime});
     const QDateTime later = LoginTime.addSecs(3600 * 5 + 7);
     test::SetSessionTime(*dm, later);
     dm->EndLoginLog();
+    // The one logging off is no longer on line; the other stays.
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM Detail WHERE ID = 7")).isNull());
+    EXPECT_FALSE(c().scalar(QStringLiteral("SELECT LAST_UPDATE_DATE FROM Detail WHERE ID = 8")).isNull());
 
     db::Query q = c().query(QStringLiteral("SELECT USER_ID, USER_NAME, DEPT_ID, START_TIME, COMPUTER_NAME, END_TIME "
                                            "FROM LoginLog WHERE ID = ?"),

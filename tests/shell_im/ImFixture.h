@@ -1,6 +1,6 @@
-// Fixture of the messaging tests: the demo company's operators (1 admin, 2 zhangsan, 3 lisi,
-// 4 wangwu who may not log in) and one more operator, 5 zhaoliu; the session date is the
-// database server's date; messages written straight into the tables at given times.
+// Fixture of the messaging tests: the demo company's operators (1 admin, 2 zhangsan, 3 lisi),
+// 4 wangwu made a person who may not log in, and one more operator, 5 zhaoliu; the session date
+// is the database server's date; messages written straight into the tables at given times.
 #pragma once
 #include "MainFixture.h"
 #include "platform/db/Connection.h"
@@ -16,6 +16,8 @@ protected:
         if (IsSkipped())
             return;
         Demo();
+        // The demo's warehouse keeper logs in; here he stands for the people who may not.
+        c().exec(QStringLiteral("UPDATE Detail SET IsOperator = 'N' WHERE ID = 4"));
         AddOperator(5, QStringLiteral("zhaoliu"), 2);
         now = c().serverNow();
         SetSessionTime(*dm, now);

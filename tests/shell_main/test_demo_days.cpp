@@ -1,10 +1,11 @@
 // The demo company as `tarn_admin create-demo` makes it on a day: its documents, runs and plans
 // lie around that day, so that the forms' default ranges (the session's date) find them, and
-// they move by exactly the days between two demo days; each person of the README's table sees
-// the branches it promises.
+// they move by exactly the days between two demo days; its data holds together; each person of
+// the README's table sees the branches it promises.
 #include "MainFixture.h"
 #include "planning/capacity/TCrpData.h"
 #include "planning/monitor/TfrmOmSoCtrl.h"
+#include "production/completion/Completion.h"
 #include "platform/db/Query.h"
 #include "sales/queries/TOrderQueries.h"
 #include "shared/PasswordHash.h"
@@ -170,6 +171,82 @@ TEST_F(DemoDated, DocumentsFollowTheDayTheDemoIsMadeOn)
     ExpectFullDefaultViews(*dm, later);
 }
 
+// What a newcomer opening the demo's windows would not believe: tickets without their product,
+// a negative quantity proposed, an item nobody who logs in may issue, a vendor of two names,
+// rows stamped after the demo was made, cash below nothing.
+TEST_F(DemoDated, TheDemosDataHoldsTogether)
+{
+    TARN_REQUIRE_DB();
+    const QDate day(2024, 5, 16);
+    ASSERT_EQ(MakeDemo(db->params(), day), QString());
+    Session(*dm, day);
+    const QDateTime made(day, QTime(11, 30));
+    const auto count = [this](const char* sql, const QVariantList& values = {}) {
+        return c().scalar(QString::fromUtf8(sql), values).toInt();
+    };
+
+    // The open tickets of the work board name their product, order and operation.
+    EXPECT_GT(count("SELECT COUNT(*) FROM WIP_TECH_OPOR b JOIN WIP_TECH_OPOR_MAIN a ON a.id = b.MAIN_ID "
+                    "WHERE a.UPDATE_TO_NEXT = 'N' AND COALESCE(b.HasChanged, 'N') = 'N'"),
+              10);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WIP_TECH_OPOR b JOIN WIP_TECH_OPOR_MAIN a ON a.id = b.MAIN_ID JOIN WIP_LINES l "
+                    "ON l.ID = b.WIP_LINE_ID WHERE a.UPDATE_TO_NEXT = 'N' AND (COALESCE(b.INV_ITEN_CODE, '') = '' "
+                    "OR COALESCE(b.WIP_CODE, '') = '' OR COALESCE(b.TechCODE, '') = '')"),
+              0);
+    // Completion: every open line may still process something and has its machine's workers;
+    // a new record proposes what it may.
+    production::Completion completion(*dm);
+    const QList<QVariantMap> lines = completion.ListTicketLines({});
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QVariantMap& line : lines) {
+        const int opor = line.value(QStringLiteral("id")).toInt();
+        EXPECT_GE(line.value(QStringLiteral("candoqty")).toDouble(), 0) << opor;
+        EXPECT_FALSE(completion.Operators(line.value(QStringLiteral("equipid")).toInt()).isEmpty()) << opor;
+    }
+    // Every item's operator may log in, and the keeper issues the work orders.
+    EXPECT_GT(count("SELECT COUNT(*) FROM inv_items_Op"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM inv_items_Op o LEFT JOIN Detail d ON d.ID = o.Op_id WHERE COALESCE(d.IsOperator, 'N') "
+                    "<> 'Y'"),
+              0);
+    // One vendor, one name, and the receipts finance reviews name theirs and their date.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM inv_material_transactions_main m JOIN VENDOR_Detail v ON v.CODE = m.VENDOR_CODE "
+                    "WHERE m.OPERATE_TYPE IN ('PO', 'SC') AND COALESCE(m.vendor_name, '') <> v.name"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PO_HEADERS_ALL h JOIN VENDOR_Detail v ON v.CODE = h.VENDOR_CODE "
+                    "WHERE COALESCE(h.VENDOR_NAME, v.name) <> v.name"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE IN ('PO', 'SC') AND Transaction_type = "
+                    "'I' AND CUR_STATE = '4' AND (COALESCE(VENDOR_CODE, '') = '' OR CREATION_DATE IS NULL)"),
+              0);
+    // Every work order of the product dossiers has its code.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State IN ('5', '6', '7', '8', '9') AND COALESCE(WIP_CODE, '') = ''"), 0);
+    // Nothing is stamped after the demo was made (11:30).
+    for (const char* sql : {"SELECT COUNT(*) FROM Qlt_Check_inWH WHERE CREATION_DATE > ?",
+                            "SELECT COUNT(*) FROM inv_material_transactions_main WHERE CREATION_DATE > ? OR DOC_CREATED_DATE > ?",
+                            "SELECT COUNT(*) FROM PO_HEADERS_ALL WHERE CREATION_DATE > ?",
+                            "SELECT COUNT(*) FROM FS_finance_pz_Main WHERE CREATION_DATE > ?",
+                            "SELECT COUNT(*) FROM WIP_Main WHERE CREATION_DATE > ? OR LAST_UPDATE_DATE > ?",
+                            "SELECT COUNT(*) FROM Menu WHERE LAST_OP_DATE > ?"})
+        EXPECT_EQ(count(sql, QString::fromUtf8(sql).count(u'?') == 2 ? QVariantList{made, made} : QVariantList{made}), 0) << sql;
+    // The cash account holds money.
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT SUM(COALESCE(JF_MONEY, 0) - COALESCE(DF_MONEY, 0)) FROM FS_finance_pz_Detail "
+                                        "WHERE km_code = '1001'"))
+                  .toDouble(),
+              0);
+    // What the Parts show: sales-order-specific material, an overhead row for each target, a
+    // supplier payment transferred with its voucher.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT char_Value FROM syscode_publish WHERE id = 201040")).toString().trimmed(),
+              QStringLiteral("Y"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM WIP_Main m JOIN OM_So_Lines_Item_Changes r ON r.SOLINEID = m.SOURCE_LINE_id "
+                    "WHERE m.CUR_State = '5'"),
+              0);
+    for (const char* target : {"ndWIP", "ndSC", "ndPO"})
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM CostShareList WHERE %1 = 'Y'").arg(QLatin1String(target))).toInt(),
+                  1)
+            << target;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceType = '2'"), 1);
+}
+
 TEST_F(DemoDated, EachPersonSeesWhatTheReadmeSays)
 {
     TARN_REQUIRE_DB();
@@ -230,8 +307,14 @@ TEST_F(DemoDated, EachPersonSeesWhatTheReadmeSays)
         functions << r.btnLab.trimmed().toUpper();
     EXPECT_TRUE(functions.contains(QStringLiteral("RS2010"))) << functions.join(u' ').toStdString();
 
-    // wangwu, 仓储部: not an operator.
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT IsOperator FROM Detail WHERE NAME = 'wangwu'")).toString(), QStringLiteral("N"));
+    // wangwu, 仓储部: the inventory branch, the work-order issue with the edit right.
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("1234"), password("wangwu")));
+    const QStringList wangwu = roots(4);
+    EXPECT_TRUE(wangwu.contains(branchOf("INVINDOC")));
+    EXPECT_TRUE(wangwu.contains(production));
+    EXPECT_FALSE(wangwu.contains(purchasing) && !wangwu.contains(branchOf("INVOUTSO")));
+    LoginAs(4);
+    EXPECT_TRUE(TMenuRights(c()).Load(QStringLiteral("wangwu"), 4, 5, BhOf(QStringLiteral("INVOUTWIP"))).canEdit);
 
     // 委外需求分配 has the plan's suggestions to convert.
     EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM SC_Requisition_ALL WHERE UPDATE_TO_NEXT = 'N' "

@@ -9,6 +9,7 @@
 #include "shared/TdmUpdata.h"
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -266,7 +267,8 @@ int Completion::NewRecord(int oporId, QString* refusal)
     }
     const QString source = CmpTxt(line, "source_type");
     const bool plain = source == QStringLiteral("HAND") || source == QStringLiteral("ADD");
-    const double canDo = CmpNum(line, "candoqty"), base = CmpNum(line, "chkbasenum");
+    // A line that may process nothing more proposes nothing, never a negative quantity.
+    const double canDo = std::max(0.0, CmpNum(line, "candoqty")), base = CmpNum(line, "chkbasenum");
     QVariantMap rec;
     rec.insert(QStringLiteral("actfinishqty"), CmpIsY(CmpTxt(line, "barcodeok")) ? 0.0 : (canDo >= base ? base : canDo));
     Recalc(rec, line);

@@ -653,7 +653,14 @@ void TfrmMESWKFNSHIN::BitBtn2Click()
 {
     // Taking the focus commits a cell still being edited first.
     gridRecords->setFocus();
-    saveRecord(gridRecords->currentSourceRow());
+    const int row = gridRecords->currentSourceRow();
+    // Nothing to save, or a record without its worker, is said rather than passed over.
+    if (row < 0 || row >= recordRows_.rowCount()) {
+        say(line_.isEmpty() ? "MSG01" : "MSG13");
+        return;
+    }
+    if (saveRecord(row) && recordRows_.value(row, QStringLiteral("OperatorManCode")).toString().trimmed().isEmpty())
+        say("MSG14");
 }
 
 void TfrmMESWKFNSHIN::BitBtn4Click()

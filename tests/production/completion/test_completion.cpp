@@ -49,6 +49,19 @@ TEST_F(CompletionData, ListShowsOpenLinesWithWhatMayBeProcessedAndTheSamplingBas
     EXPECT_TRUE(Completion(*dm).ListTicketLines({}).isEmpty());
 }
 
+TEST_F(CompletionData, ALineProcessedBeyondWhatItMayProposesNothingNegative)
+{
+    // Another ticket of the operation processed 13 of the 10 the issued material covers.
+    ticketLine(1, 11, 1, 101);
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, QTY_PLAN, QTY_ACTUAL_Schedule, "
+                            "HasChanged, ActFinishQty) VALUES (102, 1, 1, 11, 10, 10, 'Y', 13)"));
+    const QVariantMap line = Completion(*dm).TicketLine(101);
+    EXPECT_DOUBLE_EQ(line.value(QStringLiteral("candoqty")).toDouble(), -3); // the figure stays as it is
+    const int id = Completion(*dm).NewRecord(101);
+    ASSERT_GT(id, 0);
+    EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT ActFinishQty FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}), 0);
+}
+
 TEST_F(CompletionData, SubmitJudgesTheDraftsWithinHalfAPieceAndRefusesWithoutWriting)
 {
     struct Case {

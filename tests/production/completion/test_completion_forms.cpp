@@ -132,6 +132,23 @@ TEST_F(CompletionForms, RecordsAreEditedAndSubmittedAndARefusalWritesNothing)
     EXPECT_EQ(form.lineCount(), 0); // the closed line leaves the list
 }
 
+TEST_F(CompletionForms, SavingSaysWhatIsMissing)
+{
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    ASSERT_EQ(form.currentOpor(), 101);
+    // No record to save yet.
+    form.BitBtn2Click();
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG13")});
+    form.BitBtn1Click();
+    ASSERT_GT(form.currentRecord(), 0);
+    form.BitBtn2Click(); // the ticket's operator is its worker
+    EXPECT_TRUE(shown().isEmpty());
+    type(form, 0, "OperatorManCode", QString());
+    form.BitBtn2Click();
+    EXPECT_EQ(shown(), QStringList{msg("frmMESWKFNSHIN", "MSG14")});
+}
+
 TEST_F(CompletionForms, SubmittedRecordsStayAndAMissingFirstArticleOpensTheRequest)
 {
     c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CHECKTECH_FIRST = 'Y' WHERE id = 11"));

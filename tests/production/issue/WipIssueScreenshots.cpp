@@ -30,11 +30,9 @@ int main(int argc, char** argv)
     if (!session.ok())
         return session.failure();
     TdmUpdata& dm = session.company();
-    // The storeman, who handles the round bar (its operator with parameter 711095).
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetCanEdit(true);
-    dm.GlobalParams().SetCanAdd(true);
-    dm.GlobalParams().SetCanPrint(true);
+    // The warehouse keeper, who handles the round bar (its operator with parameter 711095).
+    if (!session.signIn(QStringLiteral("wangwu"), QStringLiteral("1234"), "INVOUTWIP"))
+        return 1;
     const QString& out = session.out();
     bool ok = true;
     production::TfrmInv_out_Wip form(dm);

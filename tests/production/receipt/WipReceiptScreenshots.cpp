@@ -30,10 +30,9 @@ int main(int argc, char** argv)
     if (!session.ok())
         return session.failure();
     TdmUpdata& dm = session.company();
-    // The storeman.
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetCanEdit(true);
-    dm.GlobalParams().SetCanAdd(true);
+    // The warehouse keeper.
+    if (!session.signIn(QStringLiteral("wangwu"), QStringLiteral("1234"), "INVINWIP"))
+        return 1;
     const QString& out = session.out();
     const int order = dm.Data_01().scalar(QStringLiteral("SELECT MIN(id) FROM WIP_Main WHERE WIP_CODE = 'WO-WF-02'")).toInt();
     bool ok = true;

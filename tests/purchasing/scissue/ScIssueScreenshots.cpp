@@ -32,11 +32,9 @@ int main(int argc, char** argv)
         return session.failure();
     TdmUpdata& dm = session.company();
     dm.GlobalParams().SetToday(db::ToDayNumber(QDateTime(QDate(2024, 6, 6), QTime(9, 0))));
-    // The storeman who handles the round bar (its operator with parameter 711095).
-    dm.GlobalParams().SetUserID(4);
-    dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
-    dm.GlobalParams().SetCanEdit(true);
-    dm.GlobalParams().SetCanPrint(true);
+    // The warehouse keeper, who handles the round bar (its operator with parameter 711095).
+    if (!session.signIn(QStringLiteral("wangwu"), QStringLiteral("1234"), "INVOUTSO"))
+        return 1;
     const QString& out = session.out();
     bool ok = true;
     purchasing::TfrmInv_out_SC_New form(dm);
