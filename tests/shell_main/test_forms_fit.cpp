@@ -1,9 +1,12 @@
 // Every function form the client registers, opened by its menu code as a tab of the real main
-// window at the toolbar's default size (子窗口宽/高 860 x 580): no visible button shows its
-// text cut, no control lies cut off by the form's edge, no two visible controls overlap, and
-// a grid keeps rows to read. The forms open on the whole demo company on its day, so grids,
-// lists and trees are as full as a newcomer sees them. The failures are one table, named by
-// menu code.
+// window at the toolbar's default size (子窗口宽/高 860 x 580), and each page it shows: its
+// pages as a window of pages, and the page an action of its own opens with a document it
+// generates. On each: no visible button shows its text cut, no control lies cut off by the
+// form's edge, no two visible controls overlap, a grid keeps rows to read; every button lies
+// whole inside the visible window (the tab's frame, not the form scrolled in it), every grid
+// shows its first column there, and the page an action opens shows the buttons it ends with.
+// The forms open on the whole demo company on its day, so grids, lists and trees are as full
+// as a newcomer sees them. The failures are one table, named by menu code and page.
 #include "ClientForms.h"
 #include "DemoDayPin.h"
 #include "DemoSteps.h"
@@ -13,8 +16,12 @@
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include "shell/TDispatchTable.h"
+#include "platform/ui/PageHolder.h"
 #include "shell/TfrmMain.h"
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QScrollArea>
+#include <QTabWidget>
 
 using namespace tarn;
 
@@ -22,6 +29,54 @@ namespace {
 
 constexpr int FormWidth = 860;
 constexpr int FormHeight = 580;
+
+// Actions that open a page with a document they generate: the button of the first page that
+// generates it, and the buttons the page then shows to end it.
+struct GeneratedPage {
+    const char* code;
+    const char* generate;
+    QStringList ends;
+};
+
+const GeneratedPage GeneratedPages[] = {
+    {"RS2010", "BitBtn1", {QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5")}},
+    {"RS2020", "BitBtn1", {QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5"), QStringLiteral("BitBtn6")}},
+    {"RS2030", "BitBtn1", {QStringLiteral("BitBtn4"), QStringLiteral("BitBtn5")}},
+    {"POTODECL", "btnGenerate", {QStringLiteral("btnSubmit"), QStringLiteral("btnCancel")}},
+    {"SOTODECL", "btnGenerate", {QStringLiteral("btnSubmit"), QStringLiteral("btnCancel")}},
+};
+
+// What the operator cannot reach without scrolling the tab: a button not whole inside the
+// visible window, a grid whose first column lies outside it.
+QStringList OutOfSight(QWidget& form, QWidget& window)
+{
+    QStringList found;
+    const QRect visible = window.rect();
+    const auto inWindow = [&window](const QWidget* w, const QRect& r) { return QRect(w->mapTo(&window, r.topLeft()), r.size()); };
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || test::fit::IsInnerPart(w) || test::fit::InScrolledContent(w, &form))
+            continue;
+        if (qobject_cast<QAbstractButton*>(w)) {
+            const QRect r = inWindow(w, w->rect());
+            if (!visible.contains(r))
+                found << QStringLiteral("%1: not whole in the visible window at (%2, %3) %4 x %5")
+                             .arg(test::fit::Describe(w))
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height());
+        } else if (auto* grid = qobject_cast<QTableView*>(w)) {
+            const QHeaderView* header = grid->horizontalHeader();
+            const int first = header->logicalIndexAt(0);
+            const int width = first >= 0 ? header->sectionSize(first) : 0;
+            const QRect firstColumn(grid->viewport()->mapTo(grid, QPoint(0, 0)) - QPoint(0, header->height()),
+                                    QSize(qMin(width, grid->viewport()->width()), header->height() + grid->verticalHeader()->defaultSectionSize()));
+            if (!visible.contains(inWindow(grid, firstColumn)))
+                found << QStringLiteral("%1: its first column is not in the visible window").arg(test::fit::Describe(w));
+        }
+    }
+    return found;
+}
 
 class FormsFit : public test::MainTest {
 protected:
@@ -79,13 +134,50 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
         ++opened;
         QCoreApplication::processEvents();
         // The configured size; a form that needs more room scrolls within it.
+        QWidget* window = form;
         if (dispatch->mode != 1 && dispatch->mode != 0) {
             QWidget* frame = form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr;
             ASSERT_TRUE(qobject_cast<QScrollArea*>(frame)) << code.toStdString();
             EXPECT_EQ(frame->size(), QSize(FormWidth, FormHeight)) << code.toStdString();
+            window = static_cast<QScrollArea*>(frame)->viewport();
+        } else if (dispatch->mode == 0) {
+            window = form->parentWidget();
         }
-        for (const QString& misfit : test::Misfits(*form))
-            table << QStringLiteral("%1 (%2): %3").arg(code, entry->className, misfit);
+        const auto check = [&](const QString& page) {
+            QCoreApplication::processEvents();
+            const QString where = page.isEmpty() ? QStringLiteral("%1 (%2)").arg(code, entry->className)
+                                                 : QStringLiteral("%1 (%2, %3)").arg(code, entry->className, page);
+            for (const QString& misfit : test::Misfits(*form) + OutOfSight(*form, *window))
+                table << QStringLiteral("%1: %2").arg(where, misfit);
+        };
+        check(QString());
+        // Each page of a window of pages, as the operator turns to it.
+        if (auto* holder = qobject_cast<ui::PageHolder*>(form)) {
+            for (int p = 1; p < holder->pageCount(); ++p) {
+                if (!holder->tabs()->isTabVisible(p))
+                    continue;
+                holder->showPage(holder->page(p));
+                check(holder->tabs()->tabText(p));
+            }
+            holder->showPage(holder->page(0));
+        }
+        // The page an action opens with the document it generates, and the buttons that end it.
+        for (const GeneratedPage& generated : GeneratedPages) {
+            if (code != QLatin1String(generated.code))
+                continue;
+            auto* button = form->findChild<QAbstractButton*>(QLatin1String(generated.generate));
+            if (!button || !button->isEnabled()) {
+                table << QStringLiteral("%1: %2 cannot generate a document").arg(code, QLatin1String(generated.generate));
+                continue;
+            }
+            button->click();
+            check(QStringLiteral("%1 %2").arg(button->text(), QStringLiteral("generated")));
+            for (const QString& name : generated.ends) {
+                auto* end = form->findChild<QAbstractButton*>(name);
+                if (!end || !end->isVisible() || !end->isEnabled())
+                    table << QStringLiteral("%1 (%2 generated): %3 not shown to end it").arg(code, button->text(), name);
+            }
+        }
         // The tab goes without its close questions: the next form finds the window as it was.
         const int index = main->pgcMDoc->currentIndex();
         ASSERT_GT(index, 0) << code.toStdString();

@@ -15,6 +15,21 @@ PageHolder::PageHolder(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabsPages"));
     outer->addWidget(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { fitToCurrentPage(); });
+}
+
+// The window needs the room of the page shown, not that of its largest page: a page whose
+// buttons sit at its foot keeps them in sight when another page needs more room (and the
+// window, in a frame of the configured size, scrolls only for the page that needs it).
+void PageHolder::fitToCurrentPage()
+{
+    QWidget* current = tabs_->currentWidget();
+    for (KitForm* page : std::as_const(pages_)) {
+        const auto policy = page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        page->setSizePolicy(policy, policy);
+    }
+    tabs_->updateGeometry();
+    updateGeometry();
 }
 
 PageHolder::~PageHolder() = default;
@@ -25,6 +40,7 @@ void PageHolder::addPage(KitForm* page, const QString& title)
     page->setWindowFlags(Qt::Widget);
     tabs_->addTab(page, title);
     pages_.append(page);
+    fitToCurrentPage();
 }
 
 KitForm* PageHolder::currentPage() const
@@ -63,6 +79,14 @@ bool PageHolder::mayClose()
             return false;
         }
     return true;
+}
+
+bool PageHolder::hasUnsavedWork()
+{
+    for (KitForm* page : std::as_const(pages_))
+        if (page->hasUnsavedWork())
+            return true;
+    return false;
 }
 
 void PageHolder::closeEvent(QCloseEvent* event)
