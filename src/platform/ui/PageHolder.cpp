@@ -23,10 +23,10 @@ PageHolder::PageHolder(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx
 // window, in a frame of the configured size, scrolls only for the page that needs it).
 void PageHolder::fitToCurrentPage()
 {
-    QWidget* current = tabs_->currentWidget();
-    for (KitForm* page : std::as_const(pages_)) {
-        const auto policy = page == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        page->setSizePolicy(policy, policy);
+    // The tabs' own widgets: a form may delete its pages before the holder goes.
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const auto policy = i == tabs_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        tabs_->widget(i)->setSizePolicy(policy, policy);
     }
     tabs_->updateGeometry();
     updateGeometry();
