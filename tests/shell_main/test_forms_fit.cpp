@@ -4,7 +4,8 @@
 // generates. On each: no visible button shows its text cut, no control lies cut off by the
 // form's edge, no two visible controls overlap, a grid keeps rows to read; every button lies
 // whole inside the visible window (the tab's frame, not the form scrolled in it), every grid
-// shows its first column there, and the page an action opens shows the buttons it ends with.
+// shows its first column across it, and the page an action opens shows the buttons it ends
+// with.
 // The forms open on the whole demo company on its day, so grids, lists and trees are as full
 // as a newcomer sees them. The failures are one table, named by menu code and page.
 #include "ClientForms.h"
@@ -17,11 +18,13 @@
 #include "shared/TGlobalParams.h"
 #include "shell/TDispatchTable.h"
 #include "platform/ui/PageHolder.h"
+#include "platform/ui/TfmForm.h"
 #include "shell/TfrmMain.h"
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTreeView>
 
 using namespace tarn;
 
@@ -66,13 +69,14 @@ QStringList OutOfSight(QWidget& form, QWidget& window)
                              .arg(r.width())
                              .arg(r.height());
         } else if (auto* grid = qobject_cast<QTableView*>(w)) {
+            // Across: the first column shows whole between the window's edges (a grid lower
+            // down than the window's foot is scrolled to, as the form's frame lets it).
             const QHeaderView* header = grid->horizontalHeader();
             const int first = header->logicalIndexAt(0);
-            const int width = first >= 0 ? header->sectionSize(first) : 0;
-            const QRect firstColumn(grid->viewport()->mapTo(grid, QPoint(0, 0)) - QPoint(0, header->height()),
-                                    QSize(qMin(width, grid->viewport()->width()), header->height() + grid->verticalHeader()->defaultSectionSize()));
-            if (!visible.contains(inWindow(grid, firstColumn)))
-                found << QStringLiteral("%1: its first column is not in the visible window").arg(test::fit::Describe(w));
+            const int width = first >= 0 ? qMin(header->sectionSize(first), grid->viewport()->width()) : 0;
+            const QRect firstColumn = inWindow(grid, QRect(grid->viewport()->mapTo(grid, QPoint(0, 0)), QSize(width, 1)));
+            if (firstColumn.left() < visible.left() || firstColumn.right() > visible.right())
+                found << QStringLiteral("%1: its first column is not across the visible window").arg(test::fit::Describe(w));
         }
     }
     return found;
@@ -87,10 +91,14 @@ protected:
             return;
         AddDemoCompany(c());
         RegisterClientForms(forms);
+        // The forms' design screen, as the screenshots take it: nothing is rescaled, so a
+        // form is as large as on the operator's screen (offscreen's own is 800 x 600).
+        TfmForm::SetScreenSizeOverride(QSize(TfmForm::DesignWidth, TfmForm::DesignHeight));
     }
     void TearDown() override
     {
         main.reset();
+        TfmForm::SetScreenSizeOverride(QSize());
         test::MainTest::TearDown();
     }
 
@@ -160,6 +168,30 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
                 check(holder->tabs()->tabText(p));
             }
             holder->showPage(holder->page(0));
+        }
+        // The chart of accounts shows a posting account's ledger pages only: its first one chosen.
+        if (code == QLatin1String("CREDENCE"))
+            if (auto* tree = form->findChild<QTreeView*>(QStringLiteral("tv1")); tree && tree->model()->rowCount() > 0) {
+                const QModelIndex root = tree->model()->index(0, 0);
+                tree->setCurrentIndex(root);
+                tree->expand(root);
+                QCoreApplication::processEvents();
+                if (tree->model()->rowCount(root) > 0)
+                    tree->setCurrentIndex(tree->model()->index(0, 0, root));
+                check(QStringLiteral("account %1").arg(tree->currentIndex().data().toString()));
+            }
+        // Each tab of the form's own tab widgets, as the operator turns to it.
+        for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible() || tabs->objectName() == QLatin1String("tabsPages"))
+                continue;
+            const int shown = tabs->currentIndex();
+            for (int t = 0; t < tabs->count(); ++t) {
+                if (t == shown || !tabs->isTabVisible(t) || !tabs->isTabEnabled(t))
+                    continue;
+                tabs->setCurrentIndex(t);
+                check(tabs->tabText(t));
+            }
+            tabs->setCurrentIndex(shown);
         }
         // The page an action opens with the document it generates, and the buttons that end it.
         for (const GeneratedPage& generated : GeneratedPages) {

@@ -1,12 +1,40 @@
 #include "platform/ui/PageHolder.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/Teardown.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QTabWidget>
 
 namespace tarn::ui {
+
+namespace {
+
+void FitTabs(QTabWidget& tabs)
+{
+    // The tabs' own widgets: a form may delete its pages before the tab widget goes.
+    for (int i = 0; i < tabs.count(); ++i) {
+        const auto policy = i == tabs.currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        tabs.widget(i)->setSizePolicy(policy, policy);
+    }
+    tabs.updateGeometry();
+}
+
+} // namespace
+
+void FitToCurrentTab(QTabWidget& tabs)
+{
+    FitTabs(tabs);
+    if (tabs.property("tarnFitsCurrentTab").toBool())
+        return;
+    tabs.setProperty("tarnFitsCurrentTab", true);
+    // Nothing is fitted while the form around goes: its pages and tabs are being deleted.
+    QObject::connect(&tabs, &QTabWidget::currentChanged, &tabs, [&tabs] {
+        if (!InTeardown(&tabs))
+            FitTabs(tabs);
+    });
+}
 
 PageHolder::PageHolder(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), parent)
 {
@@ -15,21 +43,6 @@ PageHolder::PageHolder(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabsPages"));
     outer->addWidget(tabs_);
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { fitToCurrentPage(); });
-}
-
-// The window needs the room of the page shown, not that of its largest page: a page whose
-// buttons sit at its foot keeps them in sight when another page needs more room (and the
-// window, in a frame of the configured size, scrolls only for the page that needs it).
-void PageHolder::fitToCurrentPage()
-{
-    // The tabs' own widgets: a form may delete its pages before the holder goes.
-    for (int i = 0; i < tabs_->count(); ++i) {
-        const auto policy = i == tabs_->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        tabs_->widget(i)->setSizePolicy(policy, policy);
-    }
-    tabs_->updateGeometry();
-    updateGeometry();
 }
 
 PageHolder::~PageHolder() = default;
@@ -40,7 +53,7 @@ void PageHolder::addPage(KitForm* page, const QString& title)
     page->setWindowFlags(Qt::Widget);
     tabs_->addTab(page, title);
     pages_.append(page);
-    fitToCurrentPage();
+    FitToCurrentTab(*tabs_);
 }
 
 KitForm* PageHolder::currentPage() const

@@ -60,11 +60,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fitToCurrentPage();
-
     QTabWidget* tabs_ = nullptr;
     QList<KitForm*> pages_;
     std::function<void()> closeWork_;
 };
+
+// The tab widget needs the room of its current page, not that of its largest: a short page
+// keeps what sits at its foot in sight beside a tall one, and a window in a frame of the
+// configured size scrolls only for the page that needs it. Called again after pages are added;
+// for a tab widget of a kit form (nothing is fitted while the form goes).
+void FitToCurrentTab(QTabWidget& tabs);
 
 } // namespace tarn::ui
