@@ -22,6 +22,7 @@
 #include "shell/TfrmMain.h"
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeView>
@@ -134,7 +135,8 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
         op.clear();
         main->SetFunctionCaption(code);
         main->DispatchMenuCode(BhOf(code), code);
-        QWidget* form = main->FormInstance(entry->className);
+        // A form may close itself on what the operator does (a list left empty closes its window).
+        QPointer<QWidget> form = main->FormInstance(entry->className);
         if (!form) {
             table << QStringLiteral("%1: did not open").arg(code);
             continue;
@@ -153,6 +155,8 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
         }
         const auto check = [&](const QString& page) {
             QCoreApplication::processEvents();
+            if (!form)
+                return;
             const QString where = page.isEmpty() ? QStringLiteral("%1 (%2)").arg(code, entry->className)
                                                  : QStringLiteral("%1 (%2, %3)").arg(code, entry->className, page);
             for (const QString& misfit : test::Misfits(*form) + OutOfSight(*form, *window))
@@ -160,17 +164,18 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
         };
         check(QString());
         // Each page of a window of pages, as the operator turns to it.
-        if (auto* holder = qobject_cast<ui::PageHolder*>(form)) {
-            for (int p = 1; p < holder->pageCount(); ++p) {
+        if (QPointer<ui::PageHolder> holder = qobject_cast<ui::PageHolder*>(form)) {
+            for (int p = 1; holder && p < holder->pageCount(); ++p) {
                 if (!holder->tabs()->isTabVisible(p))
                     continue;
                 holder->showPage(holder->page(p));
                 check(holder->tabs()->tabText(p));
             }
-            holder->showPage(holder->page(0));
+            if (holder)
+                holder->showPage(holder->page(0));
         }
         // The chart of accounts shows a posting account's ledger pages only: its first one chosen.
-        if (code == QLatin1String("CREDENCE"))
+        if (form && code == QLatin1String("CREDENCE"))
             if (auto* tree = form->findChild<QTreeView*>(QStringLiteral("tv1")); tree && tree->model()->rowCount() > 0) {
                 const QModelIndex root = tree->model()->index(0, 0);
                 tree->setCurrentIndex(root);
@@ -181,34 +186,41 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
                 check(QStringLiteral("account %1").arg(tree->currentIndex().data().toString()));
             }
         // Each tab of the form's own tab widgets, as the operator turns to it.
-        for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
-            if (!tabs->isVisible() || tabs->objectName() == QLatin1String("tabsPages"))
+        const QList<QTabWidget*> tabWidgets = form ? form->findChildren<QTabWidget*>() : QList<QTabWidget*>();
+        for (QPointer<QTabWidget> tabs : tabWidgets) {
+            if (!tabs || !tabs->isVisible() || tabs->objectName() == QLatin1String("tabsPages"))
                 continue;
             const int shown = tabs->currentIndex();
-            for (int t = 0; t < tabs->count(); ++t) {
+            for (int t = 0; tabs && t < tabs->count(); ++t) {
                 if (t == shown || !tabs->isTabVisible(t) || !tabs->isTabEnabled(t))
                     continue;
                 tabs->setCurrentIndex(t);
                 check(tabs->tabText(t));
             }
-            tabs->setCurrentIndex(shown);
+            if (tabs)
+                tabs->setCurrentIndex(shown);
         }
         // The page an action opens with the document it generates, and the buttons that end it.
         for (const GeneratedPage& generated : GeneratedPages) {
-            if (code != QLatin1String(generated.code))
+            if (!form || code != QLatin1String(generated.code))
                 continue;
             auto* button = form->findChild<QAbstractButton*>(QLatin1String(generated.generate));
             if (!button || !button->isEnabled()) {
                 table << QStringLiteral("%1: %2 cannot generate a document").arg(code, QLatin1String(generated.generate));
                 continue;
             }
+            const QString text = button->text();
             button->click();
-            check(QStringLiteral("%1 %2").arg(button->text(), QStringLiteral("generated")));
+            check(QStringLiteral("%1 %2").arg(text, QStringLiteral("generated")));
             for (const QString& name : generated.ends) {
-                auto* end = form->findChild<QAbstractButton*>(name);
+                auto* end = form ? form->findChild<QAbstractButton*>(name) : nullptr;
                 if (!end || !end->isVisible() || !end->isEnabled())
-                    table << QStringLiteral("%1 (%2 generated): %3 not shown to end it").arg(code, button->text(), name);
+                    table << QStringLiteral("%1 (%2 generated): %3 not shown to end it").arg(code, text, name);
             }
+        }
+        if (!form) {   // closed itself (nothing to do in the period): its empty tab goes
+            QCoreApplication::processEvents();
+            continue;
         }
         // The tab goes without its close questions: the next form finds the window as it was.
         const int index = main->pgcMDoc->currentIndex();
