@@ -9,6 +9,7 @@
 #include "shell/FrmMainSection.h"
 #include "shell/TfrmMain.h"
 #include <QTabWidget>
+#include <algorithm>
 
 namespace tarn {
 
@@ -61,7 +62,9 @@ bool TfrmMain::QuitRefusedByTab()
 bool TfrmMain::AskToQuit()
 {
     // Without tabs the forms are windows of their own that the operator closes by hand.
-    QString question = !dm_.GlobalParams().GetTabbedDocuments() ? QStringLiteral("打开的子窗口需要手工保存并关闭，直接关闭可能丢失数据！，直接关闭吗？")
+    const bool windows = !dm_.GlobalParams().GetTabbedDocuments()
+                         && std::any_of(instances_.cbegin(), instances_.cend(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+    QString question = windows ? QStringLiteral("打开的子窗口需要手工保存并关闭，直接关闭可能丢失数据！，直接关闭吗？")
                                : dm_.GetMsg(FrmMain(), QStringLiteral("MSG10"));
     if (const QStringList unsaved = WindowsWithUnsavedWork(); !unsaved.isEmpty())
         question = dm_.GetMsg(FrmMain(), QStringLiteral("MSG33")) + QLatin1Char('\n') + unsaved.join(QLatin1Char('\n'))
