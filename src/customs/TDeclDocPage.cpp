@@ -4,7 +4,6 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/RowNavigator.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TdmUpdata.h"
 #include <QHeaderView>
@@ -86,8 +85,8 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     linesModel()->limitTo(dm.Data_01().columnFacts(), QStringLiteral("CustomDeclDetail"));
     setStateTexts({{QString::fromLatin1(DeclarationFromOrder::PreparedState), QStringLiteral("报关准备")},
                    {QString::fromLatin1(DeclarationFromOrder::SubmittedState), QStringLiteral("待报关")}});
-    // A declaration that was not submitted goes with the window.
-    setCloseAction(CloseAction::Drop);
+    // A declaration not yet submitted is asked about as a document is (FormKit MSG01): a yes
+    // submits it, a no keeps the window open; "取消并退出" drops it.
 
     // The header's code fields: one row of code picks.
     const DeclCodeGrids codes = AttachDeclCodePicks(*this, dm.Data_01(), data.header(), data.lines(), exportForm,
@@ -110,17 +109,8 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     cancel_->setText(QStringLiteral("取消并退出"));
     connect(cancel_, &QToolButton::clicked, this, [this] { btnCancelClick(); });
     addToolWidget(cancel_);
-    // Only a generated declaration is shown, edited and submitted.
-    for (ui::DocumentAction a : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
-                                 ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                 ui::DocumentAction::Print, ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine})
-        if (QToolButton* b = button(a))
-            b->hide();
-    // No stored declaration to walk.
-    if (navigator())
-        navigator()->hide();
-    if (positionLabel())
-        positionLabel()->hide();
+    // Only a generated declaration is shown, edited and submitted; no stored one is walked.
+    showOwnActionsOnly();
     showFirst();
 }
 

@@ -430,28 +430,17 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
 bool TfrmMain::FormClose(bool forced)
 {
     TGlobalParams& gp = dm_.GlobalParams();
-    Operator& op = dm_.Op();
     if (closed_)
         return true;
     if (!gp.IsLoggedIn()) {
         closed_ = true; // no session: nothing to end, nothing written
         return true;
     }
-    if (!forced && !op.confirm(dm_.GetMsg(FrmMain(), QStringLiteral("MSG10")), TdmUpdata::ProgramTitle()))
-        return false;
     RemoveEmptyTabs();
-    for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
-        pgcMDoc->setCurrentIndex(i);
-        if (!pgcMDocClose(i))
-            return false;
-        QWidget* page = pgcMDoc->widget(i);
-        pgcMDoc->removeTab(i);
-        delete page;
-        pgcMDoc->setCurrentIndex(i - 1);
-    }
-    if (!forced && !gp.GetTabbedDocuments()
-        && !op.confirm(QStringLiteral("打开的子窗口需要手工保存并关闭，直接关闭可能丢失数据！，直接关闭吗？"),
-                       TdmUpdata::ProgramTitle()))
+    // One question for the whole program (TfrmMain_Quit.cpp), the windows with work named.
+    if (!forced && (QuitRefusedByTab() || !AskToQuit()))
+        return false;
+    if (!CloseTabsToQuit())
         return false;
 
     closed_ = true;

@@ -35,6 +35,8 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace tarn::ui { class KitForm; }
+
 namespace tarn {
 
 class FormRegistry;
@@ -239,6 +241,14 @@ private:
     // The close handler: true when the window may close. forced: the program ends anyway,
     // no question is asked.
     bool FormClose(bool forced);
+    // Quitting (TfrmMain_Quit.cpp): a tab whose function must be ended on its page refuses
+    // first (its message shown, the tab made current); then one question, naming the windows
+    // with unsaved or unsubmitted work; then every tab closes, that work dropped.
+    bool QuitRefusedByTab();
+    bool AskToQuit();
+    bool CloseTabsToQuit();
+    QStringList WindowsWithUnsavedWork() const;
+    QList<ui::KitForm*> OpenKitForms() const;
     void SaveUserList();
     void EndProgram();
 

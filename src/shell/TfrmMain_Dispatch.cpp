@@ -7,6 +7,7 @@
 #include "shared/TGlobalParams.h"
 #include "shell/ShellLog.h"
 #include "shell/TDispatchTable.h"
+#include "shell/TFormArea.h"
 #include "shell/TfrmMain.h"
 #include "shell/FrmMainSection.h"
 #include <QCheckBox>
@@ -178,14 +179,10 @@ void TfrmMain::PlaceOnTab(QWidget* page, QWidget* widget, const QString& classNa
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(widget);
     } else if (place.size) {
-        auto* area = new QScrollArea(page);
+        auto* area = new TFormArea(page);
         area->setObjectName(QLatin1String(FormAreaName));
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setWidget(widget);
         area->setGeometry(QRect(place.pos, *place.size));
-        // Sized already while the window is hidden; once shown, the area fits it to its view.
-        widget->resize(place.size->expandedTo(widget->minimumSizeHint()));
+        area->setForm(widget);
         area->show();
     } else {
         widget->move(place.pos);

@@ -136,6 +136,10 @@ TEST_F(CustomsForms, ImportDeclarationIsGeneratedPickedAndSubmitted)
     ASSERT_EQ(doc.linesModel()->rowCount(), 1);
     EXPECT_FALSE(orders.findChild<QToolButton*>(QStringLiteral("btnGenerate"))->isEnabled());
     EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM CustomDeclMAIN")), 0);
+    // The page shows the two buttons that end the declaration.
+    EXPECT_TRUE(doc.submitButton()->isVisible());
+    EXPECT_TRUE(doc.submitButton()->isEnabled());
+    EXPECT_TRUE(doc.cancelButton()->isVisible());
 
     // The customs office picked: id, code and short name; left without a choice, it stays.
     const int office = doc.codesModel()->columnOf(QStringLiteral("Custom_Name"));
@@ -171,6 +175,13 @@ TEST_F(CustomsForms, ExportDeclarationCancelledIsDroppedAndOrdersCloseByHand)
     ASSERT_EQ(form->ordersPage()->rowCount(), 2);
     ASSERT_TRUE(form->btnGenerateClick());
     EXPECT_EQ(form->declarationPage()->windowTitle(), "出口报关信息维护");
+    // Closing with the declaration not submitted asks as a document does; no keeps it.
+    EXPECT_TRUE(form->hasUnsavedWork());
+    op.clear();
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+    EXPECT_TRUE(form->declaration().HasDeclaration());
+    EXPECT_EQ(form->currentPage(), form->declarationPage());
     form->declarationPage()->btnCancelClick();
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());

@@ -2,12 +2,16 @@
 // closing (a generated document that must be submitted or cancelled first) says why and is
 // shown; once it may close, its unsaved changes are asked about as in a window of its own; the
 // window's close work runs once, after every page agreed, and a failure of it is shown without
-// keeping the window open.
+// keeping the window open. Work closing would lose is told to the main window, which may have
+// the operator agree to lose it once for the whole program. A page that shows only its own
+// buttons keeps them in sight.
 #include "ExamplePages.h"
 #include "KitFixture.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
+#include <QLabel>
+#include <QToolButton>
 
 using namespace tarn;
 
@@ -103,6 +107,61 @@ TEST_F(PageClosing, WithoutAReasonTheRefusalIsSilentAndAFailingCloseWorkIsShown)
     EXPECT_TRUE(w.holder->close());
     ASSERT_EQ(op.shown().size(), 1u);
     EXPECT_TRUE(op.lastText().contains(QStringLiteral("locked elsewhere")));
+}
+
+TEST_F(PageClosing, WorkAgreedToBeLostClosesWithoutAQuestionWhileARefusingFunctionStillRefuses)
+{
+    TARN_REQUIRE_DB();
+    int cleanUps = 0;
+    Window w = Open(cleanUps);
+    ASSERT_TRUE(w.document->showFirst());
+    EXPECT_FALSE(w.holder->hasUnsavedWork());
+    ASSERT_TRUE(w.document->editDocument());
+    EXPECT_FALSE(w.holder->hasUnsavedWork()) << "editing without a change loses nothing";
+    ASSERT_TRUE(w.document->inspector()->setFieldText(QStringLiteral("OPERATE_DOC_CODE"), QStringLiteral("SO-8")));
+    EXPECT_TRUE(w.document->hasUnsavedWork());
+    EXPECT_TRUE(w.holder->hasUnsavedWork());
+    EXPECT_FALSE(w.list->hasUnsavedWork());
+
+    // A document held until it is submitted or cancelled: the function still decides.
+    w.document->holdClose();
+    w.holder->setDropWorkOnClose(true);
+    EXPECT_TRUE(w.document->dropsWorkOnClose()) << "a page follows its window";
+    EXPECT_FALSE(w.holder->close());
+    EXPECT_EQ(op.texts(), QStringList{QString::fromUtf8(Refusal)});
+
+    // Allowed: the changes go unwritten and nothing is asked; the close work runs.
+    w.document->allowClose();
+    op.clear();
+    EXPECT_TRUE(w.holder->close());
+    EXPECT_TRUE(op.shown().empty());
+    EXPECT_TRUE(StoredDocCode(1).isNull());
+    EXPECT_EQ(cleanUps, 1);
+}
+
+TEST_F(PageClosing, APageShowingOnlyItsOwnActionsKeepsThemInSight)
+{
+    TARN_REQUIRE_DB();
+    int cleanUps = 0;
+    Window w = Open(cleanUps);
+    ui::DocumentActionRule rule;
+    rule.text = QStringLiteral("提交入库");
+    rule.mode = ui::ActionMode::Shown;
+    const ui::DocumentAction own = w.document->addAction(rule);
+    auto* cancel = new QToolButton(w.document);
+    cancel->setText(QStringLiteral("取消并退出"));
+    w.document->addToolWidget(cancel);
+    w.document->showOwnActionsOnly();
+    ASSERT_TRUE(w.document->showFirst());
+    w.holder->showPage(w.document);
+
+    EXPECT_TRUE(w.document->button(own)->isVisible());
+    EXPECT_TRUE(w.document->button(own)->isEnabled());
+    EXPECT_TRUE(cancel->isVisible());
+    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Save, ui::DocumentAction::Submit,
+                                    ui::DocumentAction::AddLine, ui::DocumentAction::First, ui::DocumentAction::Last})
+        EXPECT_FALSE(w.document->button(base)->isVisible()) << int(base);
+    EXPECT_FALSE(w.document->positionLabel()->isVisible());
 }
 
 } // namespace

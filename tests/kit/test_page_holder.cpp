@@ -1,12 +1,15 @@
 // A list and a document form as the pages of one window (ui::PageHolder): a row opened in the
 // list is shown on the document page, whose navigator walks the list's rows; the pages share
 // the window's context (rights, settings store, print and export); closing the window with
-// unsaved changes on the document page asks, and a no keeps it open.
+// unsaved changes on the document page asks, and a no keeps it open. The window needs the room
+// of the page shown, so a short page keeps its foot in sight beside a tall one.
 #include "ExamplePages.h"
 #include "KitFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,6 +140,25 @@ TEST_F(PageHolders, ClosingWithUnsavedChangesOnTheDocumentPageAsks)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT OPERATE_DOC_CODE FROM inv_material_transactions_main WHERE ID = 1")).toString(),
               QStringLiteral("X-9"));
+}
+
+TEST_F(PageHolders, TheWindowNeedsTheRoomOfThePageShownOnly)
+{
+    TARN_REQUIRE_DB();
+    ui::PageHolder holder(FormContextOf(*dm));
+    auto* list = new example::TfrmExampleInDocList(*dm, holder.context());
+    auto* tall = new example::TfrmExampleInDocList(*dm, holder.context());
+    auto* high = new QWidget(tall);
+    high->setMinimumHeight(1500);
+    tall->layout()->addWidget(high);
+    holder.addPage(list, QStringLiteral("短"));
+    holder.addPage(tall, QStringLiteral("长"));
+    holder.show();
+    EXPECT_LT(holder.minimumSizeHint().height(), 1000);
+    holder.showPage(tall);
+    EXPECT_GT(holder.minimumSizeHint().height(), 1500);
+    holder.showPage(list);
+    EXPECT_LT(holder.minimumSizeHint().height(), 1000);
 }
 
 } // namespace

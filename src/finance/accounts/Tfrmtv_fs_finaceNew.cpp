@@ -6,7 +6,9 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PageHolder.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -189,7 +191,8 @@ void Tfrmtv_fs_finaceNew::FormCreate()
     // 科目明细帐: the dates and filters above the form's grid of lines.
     tsDetail = new QWidget(pgCtrl);
     auto* detailLayout = new QVBoxLayout(tsDetail);
-    auto* bar = new QHBoxLayout;
+    // The bar wraps in a narrow tab instead of widening the window past its frame.
+    auto* bar = new ui::FlowLayout;
     dtFrom = ui::NewDateEdit(QDate(today.year(), today.month(), 1), tsDetail);
     dtFrom->setObjectName(QStringLiteral("dtFrom"));
     dtTo = ui::NewDateEdit(today, tsDetail);
@@ -248,6 +251,9 @@ void Tfrmtv_fs_finaceNew::FormCreate()
     connect(btnOK, &QToolButton::clicked, this, &Tfrmtv_fs_finaceNew::btnOKClick);
     connect(BitBtn1, &QToolButton::clicked, this, &Tfrmtv_fs_finaceNew::BitBtn1Click);
     connect(pgCtrl, &QTabWidget::currentChanged, this, &Tfrmtv_fs_finaceNew::pgCtrlChange);
+    // The window needs the room of the page shown: the ledger's bar and grids take none from
+    // the account's page.
+    ui::FitToCurrentTab(*pgCtrl);
 
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);

@@ -715,6 +715,11 @@ bool DocumentForm::mayClose()
     inspector_->commitPending();
     if (!data_.hasChanges())
         return true;
+    // The operator agreed to lose the changes (the program ends).
+    if (dropsWorkOnClose() && closeAction_ != CloseAction::Save) {
+        data_.cancelChanges();
+        return true;
+    }
     switch (closeAction_) {
     case CloseAction::Drop:
         data_.cancelChanges();

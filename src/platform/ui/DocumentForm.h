@@ -220,6 +220,10 @@ public:
     // The form may close now (the close rule: a running write keeps it open, unsaved changes
     // are asked about, saved or dropped); a page holder asks it of its pages.
     bool mayClose() override;
+    // Changes being edited, or a document the function holds until it is submitted or
+    // cancelled (CloseAction::Refuse): closing would lose them. A form that closes by saving
+    // (CloseAction::Save) loses nothing.
+    bool hasUnsavedWork() override;
 
     // --- Actions (the buttons call them; tests too) ----------------------------------------------
     bool newDocument();
@@ -249,7 +253,13 @@ public:
     DataSetModel* linesModel() const { return linesModel_; }
     QLabel* stateLabel() const { return stateLabel_; }
     QLabel* positionLabel() const { return positionLabel_; }
+    // The navigator's bar also holds the form's own actions and tool widgets: a form that
+    // shows only those hides the base's buttons with showOwnActionsOnly, never the navigator.
     RowNavigator* navigator() const { return navigator_; }
+    // Only the form's own actions (addAction) and tool widgets (addToolWidget) show in the
+    // tool bar: the base's buttons, the moves and the position are hidden (a page that shows
+    // one generated document to be submitted or cancelled by buttons of its own).
+    void showOwnActionsOnly();
     // The grid of the documents (null without setDocumentColumns) and its model.
     GridView* documentsGrid() const { return documentsGrid_; }
     DocumentListModel* documentsModel() const { return documentsModel_; }

@@ -40,6 +40,14 @@ bool KitForm::isRunning() const
     return run_ && run_->isRunning();
 }
 
+bool KitForm::dropsWorkOnClose() const
+{
+    for (const QWidget* w = this; w; w = w->parentWidget())
+        if (const auto* form = qobject_cast<const KitForm*>(w); form && form->dropWork_)
+            return true;
+    return false;
+}
+
 bool KitForm::guarded(const std::function<void()>& body)
 {
     try {

@@ -47,6 +47,15 @@ public:
     // Whether the form may close now; a form with a close rule of its own (the document form's
     // unsaved changes) asks here. A window holding kit forms as pages asks each of them.
     virtual bool mayClose() { return true; }
+    // Work the operator would lose by closing the form: unsaved changes, held values, a
+    // generated document not yet submitted. The main window names such forms in its one
+    // question when the program ends. A form with work of its own kind overrides it.
+    virtual bool hasUnsavedWork() { return false; }
+    // The operator agreed to lose that work (the program ends): while set, the form and its
+    // pages close without asking about it; a function that refuses closing still refuses.
+    void setDropWorkOnClose(bool drop) { dropWork_ = drop; }
+    // This form, or a form it is a page of, drops its work on closing.
+    bool dropsWorkOnClose() const;
 
 protected:
     KitForm(FormContext ctx, QWidget* parent);
@@ -57,6 +66,7 @@ private:
     FormContext ctx_;
     std::unique_ptr<LogOperator> logOp_;
     LongRun* run_ = nullptr;
+    bool dropWork_ = false;
 };
 
 // The grids of a page built by a class of its own (a tab that a form hosts) keep their

@@ -710,7 +710,8 @@ bool ListForm::setAllTicks(bool ticked)
 
 bool ListForm::mayClose()
 {
-    return !hasHeldEdits()
+    // Held values go unwritten when the operator agreed to lose them (the program ends).
+    return !hasHeldEdits() || dropsWorkOnClose()
            || (op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？")))
                && saveEdits());
 }

@@ -1,12 +1,40 @@
 #include "platform/ui/PageHolder.h"
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/Teardown.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QTabWidget>
 
 namespace tarn::ui {
+
+namespace {
+
+void FitTabs(QTabWidget& tabs)
+{
+    // The tabs' own widgets: a form may delete its pages before the tab widget goes.
+    for (int i = 0; i < tabs.count(); ++i) {
+        const auto policy = i == tabs.currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        tabs.widget(i)->setSizePolicy(policy, policy);
+    }
+    tabs.updateGeometry();
+}
+
+} // namespace
+
+void FitToCurrentTab(QTabWidget& tabs)
+{
+    FitTabs(tabs);
+    if (tabs.property("tarnFitsCurrentTab").toBool())
+        return;
+    tabs.setProperty("tarnFitsCurrentTab", true);
+    // Nothing is fitted while the form around goes: its pages and tabs are being deleted.
+    QObject::connect(&tabs, &QTabWidget::currentChanged, &tabs, [&tabs] {
+        if (!InTeardown(&tabs))
+            FitTabs(tabs);
+    });
+}
 
 PageHolder::PageHolder(FormContext ctx, QWidget* parent) : KitForm(std::move(ctx), parent)
 {
@@ -25,6 +53,7 @@ void PageHolder::addPage(KitForm* page, const QString& title)
     page->setWindowFlags(Qt::Widget);
     tabs_->addTab(page, title);
     pages_.append(page);
+    FitToCurrentTab(*tabs_);
 }
 
 KitForm* PageHolder::currentPage() const
@@ -63,6 +92,14 @@ bool PageHolder::mayClose()
             return false;
         }
     return true;
+}
+
+bool PageHolder::hasUnsavedWork()
+{
+    for (KitForm* page : std::as_const(pages_))
+        if (page->hasUnsavedWork())
+            return true;
+    return false;
 }
 
 void PageHolder::closeEvent(QCloseEvent* event)

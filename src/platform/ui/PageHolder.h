@@ -17,6 +17,7 @@
 // changes asks whether to save them, and a "no" keeps the window open on that page; a
 // document page whose function refuses closing (DocumentForm::CloseAction::Refuse) says why
 // and is shown. When every page agreed, the window's close work (setCloseWork) runs once.
+// The window needs the room of the page shown, not that of its largest page.
 #pragma once
 #include "platform/ui/KitForm.h"
 #include <QList>
@@ -49,6 +50,8 @@ public:
 
     // Every page may close (the first that refuses is shown).
     bool mayClose() override;
+    // A page holds work that closing would lose.
+    bool hasUnsavedWork() override;
     // Work of the window when it closes, after every page agreed (a clean-up of what the
     // pages left behind); it runs once, a database error is shown and the window still closes.
     void setCloseWork(std::function<void()> work) { closeWork_ = std::move(work); }
@@ -61,5 +64,11 @@ private:
     QList<KitForm*> pages_;
     std::function<void()> closeWork_;
 };
+
+// The tab widget needs the room of its current page, not that of its largest: a short page
+// keeps what sits at its foot in sight beside a tall one, and a window in a frame of the
+// configured size scrolls only for the page that needs it. Called again after pages are added;
+// for a tab widget of a kit form (nothing is fitted while the form goes).
+void FitToCurrentTab(QTabWidget& tabs);
 
 } // namespace tarn::ui

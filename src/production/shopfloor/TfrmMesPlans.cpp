@@ -1,6 +1,7 @@
 #include "production/shopfloor/TfrmMesPlans.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridProxyModel.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PictureBox.h"
 #include "production/shopfloor/ShopFloorGrid.h"
@@ -217,7 +218,8 @@ TfrmMes_EquipDayWork::TfrmMes_EquipDayWork(TdmUpdata& dm, QWidget* parent)
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPrint, &QPushButton::clicked, this, &TfrmMes_EquipDayWork::btnPrintClick);
     connect(btnDesign, &QPushButton::clicked, this, &TfrmMes_EquipDayWork::btnDesignClick);
-    auto* bar = new QHBoxLayout;
+    // The bar wraps in a narrow window instead of pushing 返回 past its edge.
+    auto* bar = new ui::FlowLayout;
     bar->addWidget(dtpBegin);
     bar->addWidget(dtpEnd);
     bar->addWidget(new QLabel(QStringLiteral("设备："), this));

@@ -1,12 +1,11 @@
 #include "quality/maintenance/TfrmRS_CheckInput.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
-#include "platform/ui/RowNavigator.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include <QPushButton>
-#include <QToolButton>
 
 namespace tarn::quality {
 
@@ -43,15 +42,7 @@ TCheckSheetPage::TCheckSheetPage(TdmUpdata& dm, InspectionSheet& sheet, ui::Form
     setLineColumns(columns);
     linesGrid()->setObjectName(QStringLiteral("Grid3"));
     // A sheet is made on the list page and ends with "提交" or "取消": none of the base's actions.
-    for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Edit, ui::DocumentAction::Save,
-                                    ui::DocumentAction::Cancel, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
-                                    ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print,
-                                    ui::DocumentAction::First, ui::DocumentAction::Prior, ui::DocumentAction::Next,
-                                    ui::DocumentAction::Last})
-        if (QToolButton* b = button(base))
-            b->hide();
-    if (navigator())
-        navigator()->hide();
+    showOwnActionsOnly();
     setCloseAction(CloseAction::Drop);
     openDocuments({}, 0);
 }
@@ -64,6 +55,20 @@ bool TCheckSheetPage::actionAllowed(ui::DocumentAction action) const
     if (ui::MakesOrRemoves(action) || action == ui::DocumentAction::Save || action == ui::DocumentAction::Edit)
         return false;
     return DocumentForm::actionAllowed(action);
+}
+
+bool TCheckSheetPage::hasUnsavedWork()
+{
+    return sheet_.IsOpen();
+}
+
+bool TCheckSheetPage::mayClose()
+{
+    if (!sheet_.IsOpen() || dropsWorkOnClose())
+        return DocumentForm::mayClose();
+    if (!op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？"))))
+        return false;
+    return onSubmit && onSubmit();
 }
 
 // --- The window ---------------------------------------------------------------------------
@@ -99,6 +104,7 @@ TfrmRS_CheckInput::TfrmRS_CheckInput(TdmUpdata& dm, QWidget* parent)
     sheetPage_->addToolWidget(cancel);
     connect(submit, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    sheetPage_->onSubmit = [this] { return BitBtn4Click(); };
 
     addPage(resources_, QStringLiteral("待检资源列表"));
     addPage(sheetPage_, QStringLiteral("检测单据数据录入"));

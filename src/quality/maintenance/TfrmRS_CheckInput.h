@@ -20,7 +20,13 @@ public:
     TCheckSheetPage(TdmUpdata& dm, InspectionSheet& sheet, ui::FormContext ctx, QWidget* parent = nullptr);
     ui::DocumentAction submitAction() const { return submit_; }
     ui::DocumentAction cancelAction() const { return cancel_; }
-    std::function<void(bool submitted)> onFinished;
+    // "提交" of the window: true when the sheet was stored.
+    std::function<bool()> onSubmit;
+
+    // A sheet made and not yet submitted: closing asks as a document does (FormKit MSG01),
+    // a yes submits it, a no keeps it.
+    bool hasUnsavedWork() override;
+    bool mayClose() override;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;

@@ -1,5 +1,6 @@
 #include "quality/maintenance/TfrmRS_RecordEntry.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -130,6 +131,20 @@ TRecordEntryPage::TRecordEntryPage(MaintenanceRecord& record, const QList<ui::In
     ShowRecord();
 }
 
+bool TRecordEntryPage::hasUnsavedWork()
+{
+    return record_.IsOpen() && !record_.Info().storedAtCreate;
+}
+
+bool TRecordEntryPage::mayClose()
+{
+    if (!hasUnsavedWork() || dropsWorkOnClose())
+        return true;
+    if (!op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？"))))
+        return false;
+    return onSubmit && onSubmit();
+}
+
 void TRecordEntryPage::AddButton(QPushButton* button)
 {
     buttons_->addWidget(button);
@@ -185,6 +200,7 @@ TRecordEntry::TRecordEntry(TdmUpdata& dm, RecordKind kind, MonitorKind role, QWi
         entryPage_ = new TRecordEntryPage(record_, shape.rows, context());
         connect(entryPage_->BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
         connect(entryPage_->BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+        entryPage_->onSubmit = [this] { return BitBtn4Click(); };
         if (kind == RecordKind::Trouble) {
             auto* closeButton = new QPushButton(QStringLiteral("关闭"), entryPage_);
             closeButton->setObjectName(QStringLiteral("BitBtn6"));

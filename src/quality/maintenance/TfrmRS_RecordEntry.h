@@ -36,6 +36,14 @@ public:
     void AddButton(QPushButton* button);
     // The resource the record is for, above the record.
     void ShowResource(const QString& text);
+    // "提交" of the window: true when the record was stored.
+    std::function<bool()> onSubmit;
+
+    // A record made and not yet stored (a fault or accident report; a repair order is stored
+    // when made): closing asks as a document does (FormKit MSG01), a yes submits it, a no
+    // keeps it.
+    bool hasUnsavedWork() override;
+    bool mayClose() override;
 
     QPushButton* BitBtn4 = nullptr;
     QPushButton* BitBtn5 = nullptr;

@@ -1,6 +1,7 @@
 #include "quality/records/QualityRecordForms.h"
 #include "platform/ui/CategoryTree.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PageHolder.h"
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/RowNavigator.h"
 #include "quality/records/TRecordPage.h"
@@ -8,6 +9,7 @@
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -278,6 +280,15 @@ TfrmSerach_CodeBaseQltItems::TfrmSerach_CodeBaseQltItems(TdmUpdata& dm, QWidget*
     infoLayout->addWidget(scroll);
 
     pages_ = RecTabs(*this, dm, ItemRecordTables(), PageControl1);
+    // The record pages are tall: the window needs only the room of the page shown, and the
+    // pages scroll in the room the window has, so that 退出 stays in sight.
+    ui::FitToCurrentTab(*PageControl1);
+    auto* pagesFrame = new QScrollArea;
+    pagesFrame->setObjectName(QStringLiteral("PageControl1Frame"));
+    pagesFrame->setWidgetResizable(true);
+    pagesFrame->setFrameShape(QFrame::NoFrame);
+    delete layout()->replaceWidget(PageControl1, pagesFrame);
+    pagesFrame->setWidget(PageControl1);
     for (TRecordPage* page : pages_)
         guarded([page] { page->Open(); });
     connect(this, &basedata::TfrmSerach_CodeBase::currentItemChanged, this, [this] { FollowItem(); });

@@ -112,11 +112,26 @@ TEST_F(MaintenanceForms, EntryMakesASheetAndSubmitsIt)
     ASSERT_TRUE(form.BitBtn1Click());
     EXPECT_EQ(form.currentPage(), form.SheetPage());
     EXPECT_EQ(form.Sheet().lines().rowCount(), 2);
+    // The sheet's page shows the two buttons that end it.
+    for (const char* name : {"BitBtn4", "BitBtn5"}) {
+        auto* button = form.SheetPage()->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(button->isEnabled()) << name;
+    }
     EXPECT_FALSE(form.BitBtn4Click()); // no result yet
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmRS_CheckInput"), QStringLiteral("MSG03")));
     EXPECT_EQ(form.currentPage(), form.SheetPage());
+    // Closing asks as a document does; no keeps the sheet on its page.
+    EXPECT_TRUE(form.hasUnsavedWork());
+    op.clear();
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+    EXPECT_EQ(form.currentPage(), form.SheetPage());
+    EXPECT_TRUE(form.Sheet().IsOpen());
     ASSERT_TRUE(form.SheetPage()->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
     ASSERT_TRUE(form.BitBtn4Click());
+    EXPECT_FALSE(form.hasUnsavedWork());
     EXPECT_EQ(form.currentPage(), list);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RESOURCECheck WHERE Resource_id = 2 AND CHECK_RESULT = 'OK'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceCheck_detail")), 2);

@@ -133,18 +133,39 @@ TEST_F(MaintenanceRecordForms, RepairOrdersAreStoredAtOnceAndTheListSetsTheirSta
     EXPECT_EQ(manager.CreateButton(), nullptr);
 }
 
-TEST_F(MaintenanceRecordForms, ClosingWithARecordOpenDropsAFaultAndKeepsARepairOrder)
+TEST_F(MaintenanceRecordForms, ClosingWithAFaultOpenAsksAboutItAndARepairOrderIsKept)
 {
     resource(1, QStringLiteral("CNC-01"));
     {
+        // A fault made and not submitted is asked about as a document is: no keeps it on its
+        // page, yes submits it (refused while a required text is empty), 取消 drops it.
         TfrmRS_TroubleNew faults(*dm);
         faults.show();
         ASSERT_TRUE(faults.BitBtn1Click());
         ASSERT_TRUE(faults.EntryPage()->inspector()->setFieldText(QStringLiteral("PartOfTrouble"), QStringLiteral("主轴")));
+        EXPECT_TRUE(faults.hasUnsavedWork());
         QPushButton* closeButton = faults.EntryPage()->findChild<QPushButton*>(QStringLiteral("BitBtn6"));
         ASSERT_NE(closeButton, nullptr);
+        op.clear();
         closeButton->click();
-        EXPECT_FALSE(faults.Record().IsOpen());
+        EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+        EXPECT_TRUE(faults.Record().IsOpen());
+        EXPECT_TRUE(faults.isVisible());
+        EXPECT_EQ(faults.currentPage(), faults.EntryPage());
+
+        op.clear();
+        op.answerConfirm(true);
+        closeButton->click();
+        EXPECT_EQ(op.texts().size(), 2) << "the question, then why the submit was refused";
+        EXPECT_TRUE(faults.Record().IsOpen());
+        EXPECT_TRUE(faults.isVisible());
+
+        faults.BitBtn5Click();
+        EXPECT_FALSE(faults.hasUnsavedWork());
+        op.clear();
+        closeButton->click();
+        EXPECT_TRUE(op.shown().empty());
+        EXPECT_FALSE(faults.isVisible());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceTrouble")), 0);
     {

@@ -1,0 +1,65 @@
+#include "shell/TFormArea.h"
+#include <QEvent>
+#include <QLayout>
+#include <QScrollBar>
+
+namespace tarn {
+
+TFormArea::TFormArea(QWidget* parent) : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    // Sized here, not by QScrollArea: it would give a height-for-width form its preferred height.
+    setWidgetResizable(false);
+}
+
+void TFormArea::setForm(QWidget* form)
+{
+    setWidget(form);
+    form->installEventFilter(this);
+    fit();
+}
+
+void TFormArea::fit()
+{
+    QWidget* form = widget();
+    if (!form)
+        return;
+    const QSize view = maximumViewportSize();
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    const auto heightAt = [&](int width) {
+        int height = least.height();
+        if (QLayout* layout = form->layout(); layout && layout->hasHeightForWidth())
+            height = qMax(height, layout->totalMinimumHeightForWidth(width));
+        return height;
+    };
+    int width = qMax(view.width(), least.width());
+    int height = heightAt(width);
+    if (height > view.height()) {
+        // The vertical scroll bar takes its width from the view.
+        width = qMax(view.width() - verticalScrollBar()->sizeHint().width(), least.width());
+        height = heightAt(width);
+    }
+    const QSize size(width, qMax(height, width > view.width() ? view.height() - horizontalScrollBar()->sizeHint().height()
+                                                                : view.height()));
+    if (form->size() != size)
+        form->resize(size);
+}
+
+void TFormArea::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fit();
+}
+
+bool TFormArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // The form's layout changed what it needs (a page turned, a bar wrapped).
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        const bool handled = QScrollArea::eventFilter(watched, event);
+        fit();
+        return handled;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+} // namespace tarn

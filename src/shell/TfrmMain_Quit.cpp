@@ -1,0 +1,95 @@
+// Quitting: one question for the whole program. Tabs whose function must be ended on its page
+// refuse first, before anything is asked; then the operator is asked once, with the windows
+// that hold unsaved or unsubmitted work named; a yes closes every tab without further
+// questions, the named work dropped.
+#include "platform/os/Operator.h"
+#include "platform/ui/KitForm.h"
+#include "shared/TGlobalParams.h"
+#include "shared/TdmUpdata.h"
+#include "shell/FrmMainSection.h"
+#include "shell/TfrmMain.h"
+#include <QTabWidget>
+#include <algorithm>
+
+namespace tarn {
+
+namespace {
+
+// Every kit form of the program drops (or keeps asking about) its work on closing.
+void DropWorkOnClose(const QList<ui::KitForm*>& forms, bool drop)
+{
+    for (ui::KitForm* form : forms)
+        form->setDropWorkOnClose(drop);
+}
+
+} // namespace
+
+QList<ui::KitForm*> TfrmMain::OpenKitForms() const
+{
+    QList<ui::KitForm*> forms;
+    for (const QPointer<QWidget>& form : instances_)
+        if (auto* kit = qobject_cast<ui::KitForm*>(form.data()))
+            forms << kit;
+    return forms;
+}
+
+QStringList TfrmMain::WindowsWithUnsavedWork() const
+{
+    QStringList names;
+    for (int i = 1; i < pgcMDoc->count(); ++i)
+        if (auto* kit = qobject_cast<ui::KitForm*>(HostedForm(pgcMDoc->widget(i))); kit && kit->hasUnsavedWork())
+            names << pgcMDoc->tabText(i);
+    for (ui::KitForm* kit : OpenKitForms())
+        if (kit->isWindow() && kit->hasUnsavedWork())
+            names << kit->windowTitle();
+    return names;
+}
+
+bool TfrmMain::QuitRefusedByTab()
+{
+    const int orderInput = TabIndexOf(QString::fromLatin1(TDispatcher::OrderInputClass));
+    for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
+        const TabCloseGuard guard = TDispatcher::CloseGuard(pgcMDoc->widget(i)->objectName().mid(3), orderInput > i);
+        if (!guard.refuse)
+            continue;
+        pgcMDoc->setCurrentIndex(guard.activateOrderInput ? orderInput : i);
+        dm_.Op().showMessage(guard.message, TdmUpdata::ProgramTitle());
+        return true;
+    }
+    return false;
+}
+
+bool TfrmMain::AskToQuit()
+{
+    // Without tabs the forms are windows of their own that the operator closes by hand.
+    const bool windows = !dm_.GlobalParams().GetTabbedDocuments()
+                         && std::any_of(instances_.cbegin(), instances_.cend(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+    QString question = windows ? QStringLiteral("打开的子窗口需要手工保存并关闭，直接关闭可能丢失数据！，直接关闭吗？")
+                               : dm_.GetMsg(FrmMain(), QStringLiteral("MSG10"));
+    if (const QStringList unsaved = WindowsWithUnsavedWork(); !unsaved.isEmpty())
+        question = dm_.GetMsg(FrmMain(), QStringLiteral("MSG33")) + QLatin1Char('\n') + unsaved.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\n") + question;
+    return dm_.Op().confirm(question, TdmUpdata::ProgramTitle());
+}
+
+bool TfrmMain::CloseTabsToQuit()
+{
+    const QList<ui::KitForm*> forms = OpenKitForms();
+    DropWorkOnClose(forms, true);
+    for (int i = pgcMDoc->count() - 1; i >= 1; --i) {
+        pgcMDoc->setCurrentIndex(i);
+        // A form that still refuses (a function that must be ended on its page) keeps the
+        // program running, its work asked about again on the next close.
+        if (!RunTabFormClose(HostedForm(pgcMDoc->widget(i)))) {
+            DropWorkOnClose(OpenKitForms(), false);
+            return false;
+        }
+        QWidget* page = pgcMDoc->widget(i);
+        pgcMDoc->removeTab(i);
+        delete page;
+        pgcMDoc->setCurrentIndex(i - 1);
+    }
+    return true;
+}
+
+} // namespace tarn
