@@ -762,10 +762,9 @@ bool WipReceipt::WriteReceiptVoucher(int soLineId)
     debit.description = QStringLiteral("WIP入库，结转在途物料及加工成本");
     debit.itemQty = q;
     debit.soLineId = soLineId;
+    // The writer raises the voucher work list itself.
     if (!w.Add(debit) || !w.Apply())
         return w.Abort();
-    if (!approved)
-        dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
     return true;
 }
 

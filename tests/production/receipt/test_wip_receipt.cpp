@@ -223,6 +223,8 @@ TEST_F(WipReceiptFlow, ReceiptVoucherOfMaterialAndOperations)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("230:23.33/0"), QStringLiteral("35:10.05/0"), QStringLiteral("110:15/0"),
                                   QStringLiteral("120:2.5/0"), QStringLiteral("20:0/50.88")}));
     EXPECT_EQ(text(QStringLiteral("SELECT SourceType FROM FS_finance_pz_Main")), QStringLiteral("12"));
+    // One unposted voucher: voucher entry's work list goes up by one.
+    EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE bh = 'CredInput'")), 1);
     // An order from the MRP run's rework source gets none.
     ASSERT_EQ(receive(2, 10), WipReceipt::Posted::Done);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 1);
