@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmFinance.h"
@@ -100,13 +101,10 @@ bool StockVoucher::Add(const Row& r)
     }
     if (code.isEmpty() || kmId.toInt() <= 0)
         return false;
-    const int id = dm_.GetNextID(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"));
-    if (id <= 0)
-        return false;
+    // The line's key comes with the others' in one block when the voucher is written.
     db::DataSet& d = fin_->cdsPzDetail;
     const int row = d.appendRow();
     rows_ << row;
-    d.setValue(row, QStringLiteral("id"), id);
     d.setValue(row, QStringLiteral("Main_id"), mainId_);
     d.setValue(row, QStringLiteral("CREATION_DATE"), created_);
     d.setValue(row, QStringLiteral("pz_date"), pzDate_);
@@ -145,6 +143,14 @@ bool StockVoucher::Apply()
         db::Transaction tx(dm_.Data_01());
         // The code's counter row is taken last but one, so that other writers wait on it only
         // for the writing of this voucher.
+        if (!rows_.isEmpty()) {
+            const int first = ReserveKeyBlock(dm_.Data_01(), QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"),
+                                              int(rows_.size()));
+            if (first <= 0)
+                return false;
+            for (int i = 0; i < rows_.size(); ++i)
+                fin_->cdsPzDetail.setValue(rows_.at(i), QStringLiteral("id"), first + i);
+        }
         fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
         fin_->ApplyVouchers();
         if (!approved_)

@@ -163,7 +163,7 @@ TEST_F(ReturnStockIn, ALocationHoldingAnotherItemRefusesTheStockIn)
     EXPECT_EQ(failed.itemCode, QStringLiteral("W1A05"));
     const QString holder = dm->LocationHolder(QStringLiteral("W1A-03"), 5);
     EXPECT_FALSE(holder.isEmpty());
-    EXPECT_EQ(failed.error, msg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+    EXPECT_EQ(failed.error, dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
                                 .arg(QStringLiteral("W1A05 (2)"), QStringLiteral("W1A-03"), holder));
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-01")), 0);
     EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-03")), 9);
