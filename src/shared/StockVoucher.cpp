@@ -1,6 +1,7 @@
 #include "shared/StockVoucher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
@@ -209,10 +210,17 @@ int StockVoucher::StockAccount(const QString& sourceType)
 
 StockVoucher::ItemCost StockVoucher::CostOf(TdmUpdata& dm, const QString& itemCode)
 {
+    // One statement for both: a posting asks it for every line.
     ItemCost c;
-    dm.GetItemSourceTypeOrPO(itemCode, c.sourceType);
-    double material = 0, labour = 0, other = 0, sell = 0;
-    dm.GetItemPrices(itemCode, c.price, material, labour, other, sell);
+    db::Query q = dm.Data_01().query(QStringLiteral("SELECT ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE CODE = ? "
+                                                    "ORDER BY ID LIMIT 1"),
+                                     {itemCode});
+    if (q.next()) {
+        c.sourceType = q.value(0).toString().trimmed();
+        c.price = q.value(1).toDouble();
+    }
+    if (c.sourceType.isEmpty())
+        c.sourceType = QStringLiteral("PO");
     return c;
 }
 
