@@ -542,7 +542,6 @@ WipReceipt::Posted WipReceipt::Post()
     }
     QString failure;
     bool completed = false;
-    bool costed = true;
     const int wipId = wipId_;
     const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
     try {
@@ -557,13 +556,6 @@ WipReceipt::Posted WipReceipt::Post()
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
         header_.applyUpdates(dm_.Data_01(), StockDocMain, {QStringLiteral("ID")});
-        // The order's lock, its costing, the log and the work lists go with the posting, in one
-        // commit. Costing stands on its own (a savepoint): its failure leaves the receipt posted.
-        dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId);
-        costed = dm_.CostWipReceipt(wipId);
-        dm_.LogOperation(10501, Msg("MSG18") + code);
-        dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
-        dm_.RecountWorkNum(QStringLiteral("INVREMIN"));
         tx.commit();
     } catch (const db::DbError& e) {
         header_ = header;
@@ -572,8 +564,14 @@ WipReceipt::Posted WipReceipt::Post()
         return Posted::Failed;
     }
     Clear();
-    if (!costed)
+    // After the commit, so that the shared work-list rows are not held for the posting's length.
+    dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId);
+    // Costing stands on its own: its failure leaves the receipt posted.
+    if (!dm_.CostWipReceipt(wipId))
         Show(QStringLiteral("任务令成本计算失败：") + code);
+    dm_.LogOperation(10501, Msg("MSG18") + code);
+    dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
+    dm_.RecountWorkNum(QStringLiteral("INVREMIN"));
     return Posted::Done;
 }
 
