@@ -338,9 +338,10 @@ bool TdmUpdata::IsDeptWarehouse(const QString& warehouseCode)
 
 bool TdmUpdata::OpenItem(int itemId)
 {
-    auto item = std::make_shared<db::DataSet>();
-    item->load(Data_01(), QStringLiteral("SELECT * FROM inv_items WHERE ID = ?"), {itemId});
-    qryItem_OneRecode_ = std::move(item);
+    // Loaded again in place: a posting opens an item per line, and the wide row keeps its columns.
+    if (!qryItem_OneRecode_)
+        qryItem_OneRecode_ = std::make_shared<db::DataSet>();
+    qryItem_OneRecode_->load(Data_01(), QStringLiteral("SELECT * FROM inv_items WHERE ID = ?"), {itemId});
     return qryItem_OneRecode_->rowCount() > 0;
 }
 
