@@ -16,6 +16,7 @@
 #include "shared/TGlobalParams.h"
 #include <atomic>
 #include <map>
+#include <vector>
 
 using namespace tarn;
 
@@ -167,18 +168,26 @@ void BM_Postings(benchmark::State& state)
             inventory::OtherStockOut doc(s.dm);
             doc.Start();
             FillHeader(doc.header());
+            std::vector<int> rows;
             for (int k = 0; k < LinesPerDoc; ++k) {
-                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
-                const int r = doc.appendLine();
-                doc.SetItem(r, h.itemId);
-                for (const StockLotCandidate& p : doc.PickList(r))
-                    if (p.locCode == h.code) {
-                        doc.SetPick(r, p);
-                        break;
-                    }
-                SetCell(doc.lines(), r, "Trans_QUANTITY", 1);
+                rows.push_back(doc.appendLine());
+                doc.SetItem(rows.back(), hot[size_t((first + k) % int(hot.size()))].itemId);
             }
-            saved = Posted(s.op, [&] { return doc.Execute(); });
+            // Picked before each try, as an operator picks again when a lot was emptied by
+            // another posting meanwhile.
+            saved = Posted(s.op, [&] {
+                for (int k = 0; k < LinesPerDoc; ++k) {
+                    const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                    const int r = rows[size_t(k)];
+                    for (const StockLotCandidate& p : doc.PickList(r))
+                        if (p.locCode == h.code) {
+                            doc.SetPick(r, p);
+                            break;
+                        }
+                    SetCell(doc.lines(), r, "Trans_QUANTITY", 1);
+                }
+                return doc.Execute();
+            });
             if (saved == inventory::OtherStockDoc::Saved::Done)
                 for (int r = 0; r < doc.lines().rowCount(); ++r)
                     change[CellText(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE")] -= CellNum(doc.lines(), r, "Trans_QUANTITY");
@@ -189,6 +198,7 @@ void BM_Postings(benchmark::State& state)
             ++done;
         } else if (saved == inventory::OtherStockDoc::Saved::Failed) {
             ++failedPostings;
+            std::printf("%s failed: %s\n", in ? "stock-in" : "stock-out", qPrintable(s.op.texts().join(QLatin1Char('|'))));
         }
     }
     state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);

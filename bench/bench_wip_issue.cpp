@@ -160,7 +160,7 @@ void BM_BareIssue(benchmark::State& state)
         const int index = int(i++ % PostingOrders);
         const QList<WipTouch>& t = wipTouches[index];
         bool ok = false;
-        for (int round = 0; round < 10 && !ok; ++round)
+        for (int round = 0; round < 50 && !ok; ++round)
             ok = bench::Retried([&] {
                 db::Transaction tx(*conn);
                 conn->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = CUR_STATE WHERE ID = ?"),

@@ -172,7 +172,7 @@ void BM_BareReceipt(benchmark::State& state)
         const QString location = wr.locations[index % Shared];
         const int doc = bareKey--;
         bool ok = false;
-        for (int round = 0; round < 10 && !ok; ++round)
+        for (int round = 0; round < 50 && !ok; ++round)
             ok = bench::Retried([&] {
                 db::Transaction tx(*conn);
                 conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + ?, ITEM_ID = ? "

@@ -4,7 +4,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/TGlobalParams.h"
+#include "shared/DmSection.h"
+#include "shared/StockLotCandidates.h"
+#include "shared/StockStatements.h"
 #include "shared/TdmUpdata.h"
+#include <QHash>
 #include <algorithm>
 
 namespace tarn {
@@ -156,13 +160,13 @@ QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& ite
 namespace {
 
 // Locks the rows a posting will change in one order (codes, then ids), so that postings over
-// the same locations queue instead of deadlocking. Nothing to do where the file is locked whole.
+// the same locations queue instead of deadlocking: one statement each, the rows locked in the
+// sorted order. Nothing to do where the file is locked whole.
 void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots, const StockRowFilter& take)
 {
     if (!conn.dialect().isPostgres())
         return;
-    QStringList codes;
-    QList<int> lots;
+    QVariantList codes, lots;
     for (int r = 0; r < lines.rowCount(); ++r) {
         if (take && !take(r))
             continue;
@@ -173,13 +177,16 @@ void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots
         if (withLots && lot > 0 && !lots.contains(lot))
             lots << lot;
     }
-    std::sort(codes.begin(), codes.end());
-    std::sort(lots.begin(), lots.end());
-    for (const QString& code : codes)
-        conn.scalar(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE = ?") + conn.dialect().forUpdate(), {code});
-    for (int lot : lots)
-        conn.scalar(QStringLiteral("SELECT id FROM inv_material_transactions_Detail WHERE id = ?") + conn.dialect().forUpdate(),
-                    {lot});
+    const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
+    if (!codes.isEmpty())
+        conn.exec(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE IN (%1) ORDER BY CODE").arg(marks(codes.size()))
+                      + conn.dialect().forUpdate(),
+                  codes);
+    if (!lots.isEmpty())
+        conn.exec(QStringLiteral("SELECT id FROM inv_material_transactions_Detail WHERE id IN (%1) ORDER BY id")
+                          .arg(marks(lots.size()))
+                      + conn.dialect().forUpdate(),
+                  lots);
 }
 
 QString StockLineName(const db::DataSet& lines, int r)
@@ -189,28 +196,49 @@ QString StockLineName(const db::DataSet& lines, int r)
 
 } // namespace
 
-bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockRowFilter& take)
+QString StockInRefusal(TdmUpdata& dm, const db::DataSet& lines, int row, double quantity)
+{
+    const QString location = CellText(lines, row, "WAREHOUSE_AREA_LOCATION_CODE");
+    const QString holder = dm.LocationHolder(location, lines.value(row, QStringLiteral("ITEM_ID")).toInt());
+    if (!holder.isEmpty())
+        return dm.GetMsg(DmSection(), QStringLiteral("err027")).arg(StockLineName(lines, row), location, holder);
+    return StockLineName(lines, row) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
+           + ShortestNumber(quantity);
+}
+
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockInOptions& options)
 {
     db::Connection& conn = dm.Data_01();
     db::Transaction tx(conn);
-    LockStockRows(conn, lines, false, take);
+    LockStockRows(conn, lines, false, options.take);
+    // The posting's own savepoint undoes a refused line: each statement runs bare.
+    const QString put = stock::PutOnLocationSql();
+    const QString reserve = stock::ReserveOnLocationSql();
     for (int r = 0; r < lines.rowCount(); ++r) {
         const double q = CellNum(lines, r, "Trans_QUANTITY");
-        if (q <= 0 || (take && !take(r)))
+        if (q <= 0 || (options.take && !options.take(r)))
             continue;
         const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+        const QString unit = CellText(lines, r, "UNIT_OF_ISSUE");
+        const bool incoming = options.incoming && options.incoming(r);
         QString itemClass = CellText(lines, r, "ItemClass");
         if (itemClass.isEmpty())
             itemClass = QStringLiteral("1");
-        if (dm.PutItemOnLocation(location, lines.value(r, QStringLiteral("ITEM_ID")).toInt(), itemClass,
-                                 CellText(lines, r, "UNIT_OF_ISSUE"), q)
-            != 0) {
-            failure = StockLineName(lines, r) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
-                      + ShortestNumber(q);
+        const int changed = incoming ? conn.exec(reserve, stock::ReserveOnLocationValues(location, itemId,
+                                                                                          lines.value(r, QStringLiteral("id")).toInt(),
+                                                                                          q, unit, options.incomingKind))
+                                     : conn.exec(put, stock::PutOnLocationValues(location, itemId, itemClass, unit, q));
+        if (changed != 1) {
+            failure = StockInRefusal(dm, lines, r, q);
+            if (options.refusedRow)
+                *options.refusedRow = r;
             return false;
         }
-        SetCell(lines, r, "Qty_LotCanUse", q);
-        SetCell(lines, r, "QTY_ACCEPT", q);
+        if (!incoming) {
+            SetCell(lines, r, "Qty_LotCanUse", q);
+            SetCell(lines, r, "QTY_ACCEPT", q);
+        }
     }
     tx.commit();
     return true;
@@ -222,25 +250,45 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<Sto
     db::Connection& conn = dm.Data_01();
     db::Transaction tx(conn);
     LockStockRows(conn, lines, true, take);
+    // The lots taken from, read once (after their locks): open rests and cost columns. Only a
+    // posted stock-in is a lot.
+    QVariantList lotIds;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        if (lot > 0 && CellNum(lines, r, "Trans_QUANTITY") > 0 && (!take || take(r)) && !lotIds.contains(lot))
+            lotIds << lot;
+    }
+    db::DataSet lots;
+    if (!lotIds.isEmpty())
+        lots.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id IN (%1) AND ")
+                                .arg(QStringList(lotIds.size(), QStringLiteral("?")).join(QLatin1Char(',')))
+                            + InPostedStockIn(QStringLiteral("doc_ID")),
+                  lotIds);
+    QHash<int, int> lotRow;
+    for (int k = 0; k < lots.rowCount(); ++k)
+        lotRow.insert(lots.value(k, QStringLiteral("id")).toInt(), k);
+    // The posting's own savepoint undoes a refused line: each statement runs bare.
+    const QString consume = stock::ConsumeLotSql();
     for (int r = 0; r < lines.rowCount(); ++r) {
         double qty = CellNum(lines, r, "Trans_QUANTITY");
         if (qty <= 0 || (take && !take(r)))
             continue;
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
         if (lot > 0) {
-            double taken = 0;
-            if (dm.ConsumeLot(lot, taken, qty) != 0 || taken <= 0) {
+            const int k = lotRow.value(lot, -1);
+            const double available = k >= 0 ? lots.value(k, QStringLiteral("Qty_LotCanUse")).toDouble() : 0;
+            if (available <= 0) {
                 // An emptied lot is picked again rather than taken from the location blindly.
                 failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
                           + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 已无可用数量，请重新选择库位及批");
                 return false;
             }
-            db::DataSet cost;
-            cost.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ?"), {lot});
-            if (cost.rowCount() == 1)
-                for (const char* c : StockLotCostColumns)
-                    if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
-                        SetCell(lines, r, c, cost.value(0, QString::fromLatin1(c)));
+            conn.exec(consume, {qty, qty, lot});
+            const double taken = std::min(available, qty);
+            lots.setValue(k, QStringLiteral("Qty_LotCanUse"), available - taken);
+            for (const char* c : StockLotCostColumns)
+                if (lots.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
+                    SetCell(lines, r, c, lots.value(k, QString::fromLatin1(c)));
             if (taken < qty - 1e-9) {
                 qty = taken;
                 SetCell(lines, r, "Trans_QUANTITY", qty);
@@ -252,9 +300,17 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<Sto
         if (itemClass.isEmpty())
             itemClass = QStringLiteral("1");
         const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        if (dm.TakeFromLocation(location, itemClass, qty) != 0) {
+        const QVariant left =
+            conn.scalar(stock::TakeFromLocationSql(itemClass), stock::TakeFromLocationValues(location, itemClass, qty));
+        if (!left.isValid()) {
             failure = StockLineName(lines, r) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 数量不足");
             return false;
+        }
+        if (left.toDouble() < stock::EmptyLocation) {
+            conn.exec(stock::CloseLotsOfLocationSql(), {location});
+            for (int k = 0; k < lots.rowCount(); ++k)
+                if (CellText(lots, k, "WAREHOUSE_AREA_LOCATION_CODE") == location)
+                    lots.setValue(k, QStringLiteral("Qty_LotCanUse"), 0.0);
         }
     }
     tx.commit();

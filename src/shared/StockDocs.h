@@ -99,11 +99,28 @@ inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax",
 // Posts stock-in lines inside the caller's transaction (a savepoint of it): every line with a
 // quantity becomes a lot with its whole quantity open (Qty_LotCanUse = QTY_ACCEPT = quantity)
 // and raises its location (PutItemOnLocation with the line's class and unit). False with
-// `failure` naming the line when a location refuses; the savepoint is rolled back then, the
-// lines' cells may have changed. On PostgreSQL the locations are locked in code order first.
-// `take`, when given, chooses the rows posted (a receipt sends some lines to inspection).
+// `failure` naming the line when a location refuses (StockInRefusal); the savepoint is rolled
+// back then, the lines' cells may have changed. On PostgreSQL the locations are locked in code
+// order first, in one statement.
+// `take`, when given, chooses the rows posted; `incoming`, among them, the rows received for
+// inspection: their location takes the quantity as incoming (ReserveLocationIn with
+// `incomingKind` and the line's id), under the same one-item rule, and their lot columns are
+// left to the caller.
 using StockRowFilter = std::function<bool(int row)>;
-bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockRowFilter& take = {});
+struct StockInOptions {
+    StockRowFilter take{};
+    StockRowFilter incoming{};
+    QString incomingKind{};    // 'PO', 'SC', 'WIP'
+    int* refusedRow = nullptr; // set to the row refused
+};
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockInOptions& options);
+inline bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockRowFilter& take = {})
+{
+    return PostStockIn(dm, lines, failure, StockInOptions{.take = take});
+}
+// Why the location of the line at `row` refused `quantity`: the location and the other item it
+// holds (err027 of dmUpdata), else that it cannot take the quantity.
+QString StockInRefusal(TdmUpdata& dm, const db::DataSet& lines, int row, double quantity);
 
 // Asks receipt inspection for the received line at `row` (header at row 0): one Qlt_Check_inWH
 // request of the check type for `quantity`, coded by document-code kind `codeKind`, with the
@@ -126,10 +143,11 @@ struct StockOutCut {
 // Posts stock-out lines inside the caller's transaction (a savepoint of it), line by line: a
 // line with a lot (intransLineID > 0) consumes it and copies its cost columns; a lot that gives
 // less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot that gives nothing refuses
-// the line; then the location gives the line's quantity with its class. False with `failure`
-// naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
-// lots are locked in code and id order first, so that two postings never wait for each other
-// crosswise. `take`, when given, chooses the rows posted (workshop lines leave no location).
+// the line (only the line of a posted stock-in is a lot); then the location gives the line's
+// quantity with its class. False with `failure` naming line, lot or location; the savepoint is
+// rolled back then. On PostgreSQL locations and lots are locked in code and id order first, so
+// that two postings never wait for each other crosswise; the lots are then read in one
+// statement. `take`, when given, chooses the rows posted (workshop lines leave no location).
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr,
                   const StockRowFilter& take = {});
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "shared/StockLotCandidates.h"
 #include <functional>
 
 namespace tarn::stock {
@@ -28,6 +29,97 @@ inline bool Atomically(db::Connection& conn, const std::function<bool()>& work)
 inline int ChangeOneRow(db::Connection& conn, const QString& sql, const QVariantList& values)
 {
     return Atomically(conn, [&] { return conn.exec(sql, values) == 1; }) ? 0 : -1;
+}
+
+// Stored quantities are rounded to the finest quantity decimals the system keeps (receivable
+// quantities go to 6), so that sums of postings carry no binary noise (1998.3999...).
+inline constexpr int QtyDecimals = 6;
+inline QString RoundedQty(const QString& expression)
+{
+    return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), %2)").arg(expression).arg(QtyDecimals);
+}
+
+// A location row (`table`, the table or its alias) that may take an item (values: the item's
+// ID twice): it holds no other item, neither as stock or incoming quantity nor as an open lot
+// of a posted stock-in.
+inline QString FreeFor(const QString& table)
+{
+    return QStringLiteral("(COALESCE(%1.ITEM_ID, 0) IN (0, ?) OR (COALESCE(%1.current_Number, 0) < 0.00001 AND "
+                          "COALESCE(%1.Source_Input_num, 0) < 0.00001)) AND NOT EXISTS (SELECT 1 FROM "
+                          "inv_material_transactions_Detail lot WHERE lot.WAREHOUSE_AREA_LOCATION_CODE = %1.CODE AND "
+                          "lot.Qty_LotCanUse > 0 AND lot.ITEM_ID <> ? AND %2)")
+        .arg(table, InPostedStockIn(QStringLiteral("lot.doc_ID")));
+}
+
+// Puts `quantity` of an item on a location (the statement of TdmUpdata::PutItemOnLocation):
+// exactly one row changed, or none when the location is missing, would fall below 0 or holds
+// another item.
+inline QString PutOnLocationSql()
+{
+    return QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, current_Number = %1, DegreeQty = %2, "
+                          "UNIT_OF_ITEM = ? WHERE CODE = ? AND COALESCE(current_Number, 0) + ? >= 0 AND ")
+               .arg(RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + ?")),
+                    RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?")))
+           + FreeFor(QStringLiteral("inv_warehouse_LOCATION"));
+}
+inline QVariantList PutOnLocationValues(const QString& location, int itemId, const QString& itemClass, const QString& unit,
+                                        double quantity)
+{
+    const int degree = itemClass == QLatin1String("1") ? 0 : 1;
+    return {itemId, quantity, quantity, degree, unit, location, quantity, itemId, itemId};
+}
+
+// Reserves incoming `quantity` (awaiting inspection) on a location, as TdmUpdata::ReserveLocationIn.
+inline QString ReserveOnLocationSql()
+{
+    return QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, Source_Input_num = %1, Source_doc_lineID = ?, "
+                          "SOURCE_TYPE = ?, UNIT_OF_ITEM = ? WHERE CODE = ? AND COALESCE(Source_Input_num, 0) + ? >= 0 AND ")
+               .arg(RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + ?")))
+           + FreeFor(QStringLiteral("inv_warehouse_LOCATION"));
+}
+inline QVariantList ReserveOnLocationValues(const QString& location, int itemId, int sourceLineId, double quantity,
+                                            const QString& unit, const QString& sourceType)
+{
+    return {itemId, quantity, sourceLineId, sourceType, unit, location, quantity, itemId, itemId};
+}
+
+// Takes `quantity` of a class from a location (the statement of TdmUpdata::TakeFromLocation),
+// answering the quantity left; no row when the location is missing or holds less. A class
+// other than "1" lowers DegreeQty too, kept between 0 and the new on-hand.
+inline QString TakeFromLocationSql(const QString& itemClass)
+{
+    const QString degree = itemClass == QLatin1String("1")
+                               ? QStringLiteral("DegreeQty")
+                               : QStringLiteral("CASE WHEN COALESCE(DegreeQty, 0) - ? <= 0 THEN 0 "
+                                                "WHEN COALESCE(DegreeQty, 0) - ? > current_Number - ? THEN %1 ELSE %2 END")
+                                     .arg(RoundedQty(QStringLiteral("current_Number - ?")),
+                                          RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) - ?")));
+    return QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, current_Number = %2 WHERE CODE = ? AND "
+                          "current_Number - ? >= 0 RETURNING current_Number")
+        .arg(degree, RoundedQty(QStringLiteral("current_Number - ?")));
+}
+inline QVariantList TakeFromLocationValues(const QString& location, const QString& itemClass, double quantity)
+{
+    QVariantList values;
+    if (itemClass != QLatin1String("1"))
+        values = {quantity, quantity, quantity, quantity, quantity};
+    values << quantity << location << quantity;
+    return values;
+}
+// A location left below this quantity counts as empty: its stock-in lots are closed.
+inline constexpr double EmptyLocation = 0.00001;
+inline QString CloseLotsOfLocationSql()
+{
+    return QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE WAREHOUSE_AREA_LOCATION_CODE = ? "
+                          "AND Qty_LotCanUse <> 0 AND EXISTS (SELECT 1 FROM inv_material_transactions_main m WHERE "
+                          "m.id = inv_material_transactions_Detail.doc_ID AND m.Transaction_type = 'I')");
+}
+// Lowers a lot's open rest by up to the quantity (never below 0).
+inline QString ConsumeLotSql()
+{
+    return QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = CASE WHEN Qty_LotCanUse - ? < 0 THEN 0 "
+                          "ELSE %1 END WHERE id = ?")
+        .arg(RoundedQty(QStringLiteral("Qty_LotCanUse - ?")));
 }
 
 // The stock-in documents, as a condition on a line's doc_ID column.

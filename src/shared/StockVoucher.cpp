@@ -1,8 +1,10 @@
 #include "shared/StockVoucher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmFinance.h"
@@ -100,13 +102,10 @@ bool StockVoucher::Add(const Row& r)
     }
     if (code.isEmpty() || kmId.toInt() <= 0)
         return false;
-    const int id = dm_.GetNextID(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"));
-    if (id <= 0)
-        return false;
+    // The line's key comes with the others' in one block when the voucher is written.
     db::DataSet& d = fin_->cdsPzDetail;
     const int row = d.appendRow();
     rows_ << row;
-    d.setValue(row, QStringLiteral("id"), id);
     d.setValue(row, QStringLiteral("Main_id"), mainId_);
     d.setValue(row, QStringLiteral("CREATION_DATE"), created_);
     d.setValue(row, QStringLiteral("pz_date"), pzDate_);
@@ -145,6 +144,14 @@ bool StockVoucher::Apply()
         db::Transaction tx(dm_.Data_01());
         // The code's counter row is taken last but one, so that other writers wait on it only
         // for the writing of this voucher.
+        if (!rows_.isEmpty()) {
+            const int first = ReserveKeyBlock(dm_.Data_01(), QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"),
+                                              int(rows_.size()));
+            if (first <= 0)
+                return false;
+            for (int i = 0; i < rows_.size(); ++i)
+                fin_->cdsPzDetail.setValue(rows_.at(i), QStringLiteral("id"), first + i);
+        }
         fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
         fin_->ApplyVouchers();
         if (!approved_)
@@ -203,10 +210,17 @@ int StockVoucher::StockAccount(const QString& sourceType)
 
 StockVoucher::ItemCost StockVoucher::CostOf(TdmUpdata& dm, const QString& itemCode)
 {
+    // One statement for both: a posting asks it for every line.
     ItemCost c;
-    dm.GetItemSourceTypeOrPO(itemCode, c.sourceType);
-    double material = 0, labour = 0, other = 0, sell = 0;
-    dm.GetItemPrices(itemCode, c.price, material, labour, other, sell);
+    db::Query q = dm.Data_01().query(QStringLiteral("SELECT ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE CODE = ? "
+                                                    "ORDER BY ID LIMIT 1"),
+                                     {itemCode});
+    if (q.next()) {
+        c.sourceType = q.value(0).toString().trimmed();
+        c.price = q.value(1).toDouble();
+    }
+    if (c.sourceType.isEmpty())
+        c.sourceType = QStringLiteral("PO");
     return c;
 }
 

@@ -483,11 +483,15 @@ public:
     // (Qty_LotCanUse of inv_material_transactions_Detail). Every change is one statement with
     // its limit in the WHERE clause, or runs under a row lock, inside the caller's
     // transaction; a service that answers -1 (or false) has written nothing and leaves the
-    // caller's transaction usable. Nothing is rounded.
+    // caller's transaction usable. Stored quantities are rounded to 6 decimals, so that sums
+    // of postings stay clean.
     // current_Number += quantity, DegreeQty too for a class other than "1", ITEM_ID and unit
-    // set. 0, or -1 when the location does not exist or would fall below 0.
+    // set. 0, or -1 when the location does not exist, would fall below 0, or holds another
+    // item (stock, incoming quantity or an open lot of a posted stock-in: LocationHolder).
     int PutItemOnLocation(const QString& location, int itemId, const QString& itemClass, const QString& unit,
                           double quantity);
+    // The other item (code and name) a location holds against `itemId`; empty when none.
+    QString LocationHolder(const QString& location, int itemId);
     // current_Number -= quantity; for a class other than "1" DegreeQty -= quantity, kept
     // between 0 and the new on-hand. -1 (nothing written) when the location holds less. A
     // location left below 0.00001 closes every stock-in lot on it (Qty_LotCanUse 0).
@@ -502,6 +506,7 @@ public:
     // MSG021 (a line to post without location).
     int ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet& lines);
     // Received stock waiting for inspection: Source_Input_num += quantity; current_Number stays.
+    // Refused (-1) like PutItemOnLocation when the location holds another item.
     int ReserveLocationIn(const QString& location, int itemId, int sourceLineId, double quantity,
                           const QString& unit, const QString& sourceType);
     // An inspection result on the same location: on-hand and incoming move by the changes

@@ -15,7 +15,7 @@ namespace tarn {
 namespace {
 
 // A location counts as empty below this quantity; emptying closes its lots.
-constexpr double EmptyLocation = 0.00001;
+constexpr double EmptyLocation = stock::EmptyLocation;
 
 
 bool IsFirstClass(const QString& itemClass) { return itemClass == QLatin1String("1"); }
@@ -37,42 +37,41 @@ constexpr PurgeLockTable PurgeLockTables[] = {
 int TdmUpdata::PutItemOnLocation(const QString& location, int itemId, const QString& itemClass, const QString& unit,
                                  double quantity)
 {
-    const int degree = IsFirstClass(itemClass) ? 0 : 1;
-    return stock::ChangeOneRow(Data_01(), QStringLiteral(
-                             "UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, "
-                             "current_Number = COALESCE(current_Number, 0) + ?, "
-                             "DegreeQty = COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?, UNIT_OF_ITEM = ? "
-                             "WHERE CODE = ? AND COALESCE(current_Number, 0) + ? >= 0"),
-                         {itemId, quantity, quantity, degree, unit, location, quantity});
+    // Refused in the statement itself when the location holds another item, so that two
+    // postings onto one empty location cannot both pass a check made before.
+    return stock::ChangeOneRow(Data_01(), stock::PutOnLocationSql(),
+                               stock::PutOnLocationValues(location, itemId, itemClass, unit, quantity));
+}
+
+QString TdmUpdata::LocationHolder(const QString& location, int itemId)
+{
+    db::Connection& conn = Data_01();
+    // The item on the location's stock or incoming goods, else the item of an open lot there.
+    db::Query q = conn.query(QStringLiteral("SELECT h.ITEM_ID, i.CODE, i.NAME FROM (SELECT l.ITEM_ID FROM inv_warehouse_LOCATION l "
+                                            "WHERE l.CODE = ? AND COALESCE(l.ITEM_ID, 0) NOT IN (0, ?) AND "
+                                            "(COALESCE(l.current_Number, 0) >= ? OR COALESCE(l.Source_Input_num, 0) >= ?) "
+                                            "UNION ALL SELECT d.ITEM_ID FROM inv_material_transactions_Detail d WHERE "
+                                            "d.WAREHOUSE_AREA_LOCATION_CODE = ? AND d.Qty_LotCanUse > 0 AND d.ITEM_ID <> ? AND ")
+                                 + InPostedStockIn(QStringLiteral("d.doc_ID"))
+                                 + QStringLiteral(") h LEFT JOIN inv_items i ON i.ID = h.ITEM_ID"),
+                             {location, itemId, EmptyLocation, EmptyLocation, location, itemId});
+    if (!q.next())
+        return {};
+    if (q.value(1).isNull())
+        return QStringLiteral("#") + q.value(0).toString();
+    return q.value(1).toString().trimmed() + QLatin1Char(' ') + q.value(2).toString().trimmed();
 }
 
 int TdmUpdata::TakeFromLocation(const QString& location, const QString& itemClass, double quantity)
 {
     db::Connection& conn = Data_01();
-    const QString degree = IsFirstClass(itemClass)
-                               ? QStringLiteral("DegreeQty")
-                               : QStringLiteral("CASE WHEN COALESCE(DegreeQty, 0) - ? <= 0 THEN 0 "
-                                                "WHEN COALESCE(DegreeQty, 0) - ? > current_Number - ? "
-                                                "THEN current_Number - ? ELSE COALESCE(DegreeQty, 0) - ? END");
-    QVariantList values;
-    if (!IsFirstClass(itemClass))
-        values = {quantity, quantity, quantity, quantity, quantity};
-    values << quantity << location << quantity;
     const bool ok = stock::Atomically(conn, [&] {
-        const QVariant left = conn.scalar(QStringLiteral("UPDATE inv_warehouse_LOCATION SET DegreeQty = %1, "
-                                                         "current_Number = current_Number - ? "
-                                                         "WHERE CODE = ? AND current_Number - ? >= 0 "
-                                                         "RETURNING current_Number")
-                                              .arg(degree),
-                                          values);
+        const QVariant left = conn.scalar(stock::TakeFromLocationSql(itemClass),
+                                          stock::TakeFromLocationValues(location, itemClass, quantity));
         if (!left.isValid())
             return false; // no such location, or not that much on it
-        const double rest = left.toDouble();
-        if (rest < EmptyLocation)
-            conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 "
-                                     "WHERE WAREHOUSE_AREA_LOCATION_CODE = ? AND Qty_LotCanUse <> 0 AND ")
-                          + stock::IsStockIn(QStringLiteral("inv_material_transactions_Detail.doc_ID")),
-                      {location});
+        if (left.toDouble() < stock::EmptyLocation)
+            conn.exec(stock::CloseLotsOfLocationSql(), {location});
         return true;
     });
     return ok ? 0 : -1;
@@ -93,9 +92,7 @@ int TdmUpdata::ConsumeLot(int lotLineId, double& taken, double requested)
         if (available <= 0)
             return true;
         // Under the row lock the lot holds what was read; the statement clamps at 0 itself.
-        conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = "
-                                 "CASE WHEN Qty_LotCanUse - ? < 0 THEN 0 ELSE Qty_LotCanUse - ? END WHERE id = ?"),
-                  {requested, requested, lotLineId});
+        conn.exec(stock::ConsumeLotSql(), {requested, requested, lotLineId});
         got = available >= requested ? requested : available;
         return true;
     });
@@ -160,22 +157,21 @@ int TdmUpdata::ValidateStockDoc(db::DataSet& header, int& headerRow, db::DataSet
 int TdmUpdata::ReserveLocationIn(const QString& location, int itemId, int sourceLineId, double quantity,
                                  const QString& unit, const QString& sourceType)
 {
-    return stock::ChangeOneRow(Data_01(), QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, "
-                                        "Source_Input_num = COALESCE(Source_Input_num, 0) + ?, Source_doc_lineID = ?, "
-                                        "SOURCE_TYPE = ?, UNIT_OF_ITEM = ? "
-                                        "WHERE CODE = ? AND COALESCE(Source_Input_num, 0) + ? >= 0"),
-                         {itemId, quantity, sourceLineId, sourceType, unit, location, quantity});
+    // Goods awaiting inspection take the location as stock does: one item at a time.
+    return stock::ChangeOneRow(Data_01(), stock::ReserveOnLocationSql(),
+                               stock::ReserveOnLocationValues(location, itemId, sourceLineId, quantity, unit, sourceType));
 }
 
 void TdmUpdata::AddLocationStock(const QString& location, const QString& itemClass, double stockChange,
                                  double incomingChange)
 {
     Data_01().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
-                                  "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 "
-                                  "ELSE COALESCE(current_Number, 0) + ? END, "
-                                  "Source_Input_num = CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 "
-                                  "ELSE COALESCE(Source_Input_num, 0) + ? END, "
-                                  "DegreeQty = COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ? WHERE CODE = ?"),
+                                  "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 ELSE %1 END, "
+                                  "Source_Input_num = CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 ELSE %2 END, "
+                                  "DegreeQty = %3 WHERE CODE = ?")
+                       .arg(stock::RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + ?")),
+                            stock::RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + ?")),
+                            stock::RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?"))),
                    {stockChange, stockChange, incomingChange, incomingChange, stockChange,
                     IsFirstClass(itemClass) ? 0 : 1, location});
 }
@@ -186,13 +182,14 @@ void TdmUpdata::MoveIncomingToStock(const QString& pendingLocation, const QStrin
     db::Connection& conn = Data_01();
     db::Transaction tx(conn);
     conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = "
-                             "CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 "
-                             "ELSE COALESCE(Source_Input_num, 0) + ? END WHERE CODE = ?"),
+                             "CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 ELSE %1 END WHERE CODE = ?")
+                  .arg(stock::RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + ?"))),
               {incomingChange, incomingChange, pendingLocation});
     conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
-                             "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 "
-                             "ELSE COALESCE(current_Number, 0) + ? END, "
-                             "DegreeQty = COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?, ITEM_ID = ? WHERE CODE = ?"),
+                             "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 ELSE %1 END, "
+                             "DegreeQty = %2, ITEM_ID = ? WHERE CODE = ?")
+                  .arg(stock::RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + ?")),
+                       stock::RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?"))),
               {stockChange, stockChange, stockChange, IsFirstClass(itemClass) ? 0 : 1, itemId, targetLocation});
     tx.commit();
 }
@@ -341,9 +338,10 @@ bool TdmUpdata::IsDeptWarehouse(const QString& warehouseCode)
 
 bool TdmUpdata::OpenItem(int itemId)
 {
-    auto item = std::make_shared<db::DataSet>();
-    item->load(Data_01(), QStringLiteral("SELECT * FROM inv_items WHERE ID = ?"), {itemId});
-    qryItem_OneRecode_ = std::move(item);
+    // Loaded again in place: a posting opens an item per line, and the wide row keeps its columns.
+    if (!qryItem_OneRecode_)
+        qryItem_OneRecode_ = std::make_shared<db::DataSet>();
+    qryItem_OneRecode_->load(Data_01(), QStringLiteral("SELECT * FROM inv_items WHERE ID = ?"), {itemId});
     return qryItem_OneRecode_->rowCount() > 0;
 }
 

@@ -92,7 +92,7 @@ TEST_F(Lots, StockLinesHoldWhatItemsHold)
         return names;
     };
     const QStringList before = indexes();
-    EXPECT_EQ(before.size(), 8);
+    EXPECT_EQ(before.size(), 9);
     // The latest step that builds the line table anew runs again (its header columns and index
     // taken away first, as before it): rows, indexes and the widths stay.
     for (const char* column : {"Request_Dept", "SC_INV_ITEM_CODE", "SC_INV_ITEM_NAME"})
@@ -100,8 +100,10 @@ TEST_F(Lots, StockLinesHoldWhatItemsHold)
     c().exec(QStringLiteral("DROP INDEX IX_inv_mtm_source_kind"));
     // The index a later step puts on the rebuilt table is that step's own.
     c().exec(QStringLiteral("DROP INDEX IX_inv_mtd_test"));
+    c().exec(QStringLiteral("DROP INDEX IX_inv_mtd_location_open"));
     QStringList kept = before;
     kept.removeAll(QStringLiteral("ix_inv_mtd_test"));
+    kept.removeAll(QStringLiteral("ix_inv_mtd_location_open"));
     c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 11"));
     c().columnFacts().clear();
     EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);

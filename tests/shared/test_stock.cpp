@@ -4,6 +4,8 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
+#include "shared/StockDocs.h"
+#include "shared/TLanguageFile.h"
 #include "shared/TGlobalParams.h"
 #include <QDir>
 #include <chrono>
@@ -123,6 +125,102 @@ TEST_F(Stock, PutReserveAndInspectionResults)
     EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 4);
     EXPECT_EQ(dm->SetLocationQty(QStringLiteral("L2"), -1), -1);
     EXPECT_EQ(dm->SetLocationQty(QStringLiteral("NOWHERE"), 1), -1);
+}
+
+TEST_F(Stock, ALocationHoldsOneItem)
+{
+    item(7, QStringLiteral("X1"));
+    item(9, QStringLiteral("P1"));
+    struct Case {
+        const char* name;
+        int holder;
+        double onHand, incoming, lotOpen;
+        const char* lotState;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"empty, no item", 0, 0, 0, 0, "3", true},
+        {"the same item", 9, 4, 0, 4, "3", true},
+        {"another item's stock", 7, 5, 0, 0, "3", false},
+        {"another item's incoming goods", 7, 0, 3, 0, "3", false},
+        {"another item's open lot on an empty location", 7, 0, 0, 5, "3", false},
+        {"another item's lot of an unposted document", 7, 0, 0, 5, "NEW", true},
+        {"another item, run empty", 7, 0, 0, 0, "3", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM inv_warehouse_LOCATION"));
+        c().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail"));
+        location(QStringLiteral("F1"), k.holder, k.onHand, 0, k.incoming);
+        if (k.lotOpen > 0)
+            line(doc(QStringLiteral("I"), QString::fromLatin1(k.lotState)), k.holder, QStringLiteral("F1"), k.lotOpen, k.lotOpen);
+        EXPECT_EQ(dm->PutItemOnLocation(QStringLiteral("F1"), 9, QStringLiteral("1"), QStringLiteral("PCS"), 6), k.taken ? 0 : -1);
+        EXPECT_EQ(locValue(QStringLiteral("F1"), QStringLiteral("ITEM_ID")), k.taken ? 9 : k.holder);
+        EXPECT_DOUBLE_EQ(locValue(QStringLiteral("F1"), QStringLiteral("current_Number")), k.onHand + (k.taken ? 6 : 0));
+        EXPECT_EQ(dm->LocationHolder(QStringLiteral("F1"), 9).isEmpty(), k.taken);
+        // Goods for inspection follow the same rule.
+        EXPECT_EQ(dm->ReserveLocationIn(QStringLiteral("F1"), 9, 1, 2, QStringLiteral("PCS"), QStringLiteral("PO")), k.taken ? 0 : -1);
+    }
+    EXPECT_EQ(dm->LocationHolder(QStringLiteral("F1"), 7), QStringLiteral("P1 Item P1"));
+}
+
+TEST_F(Stock, TwoPostingsOntoOneEmptyLocation)
+{
+    item(7, QStringLiteral("X1"));
+    item(9, QStringLiteral("P1"));
+    location(QStringLiteral("F1"));
+    test::ScriptedOperator otherOp;
+    TdmUpdata other(otherOp, programDir());
+    other.AttachConnection(db->connect());
+    other.LanguageFile().SetMessageFile(dm->LanguageFile().MessageFile());
+    // Two stock-in documents, each prepared while F1 was empty.
+    const auto prepared = [&](TdmUpdata& session, int itemId, const QString& code, double qty) {
+        db::DataSet lines;
+        lines.load(session.Data_01(), QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+        const int r = lines.appendRow();
+        SetCell(lines, r, "ITEM_ID", itemId);
+        SetCell(lines, r, "ITEM_CODE", code);
+        SetCell(lines, r, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+        SetCell(lines, r, "Trans_QUANTITY", qty);
+        SetCell(lines, r, "UNIT_OF_ISSUE", QStringLiteral("PCS"));
+        return lines;
+    };
+    db::DataSet first = prepared(*dm, 7, QStringLiteral("X1"), 5);
+    db::DataSet second = prepared(other, 9, QStringLiteral("P1"), 6);
+    QString failure;
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(PostStockIn(*dm, first, failure));
+        tx.commit();
+    }
+    {
+        db::Transaction tx(other.Data_01());
+        EXPECT_FALSE(PostStockIn(other, second, failure));
+        tx.commit();
+    }
+    EXPECT_EQ(failure, msg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+                           .arg(QStringLiteral("P1 (1)"), QStringLiteral("F1"), QStringLiteral("X1 Item X1")));
+    EXPECT_EQ(locValue(QStringLiteral("F1"), QStringLiteral("ITEM_ID")), 7);
+    EXPECT_DOUBLE_EQ(locValue(QStringLiteral("F1"), QStringLiteral("current_Number")), 5);
+    EXPECT_DOUBLE_EQ(CellNum(second, 0, "Qty_LotCanUse"), 0);
+}
+
+TEST_F(Stock, StoredQuantitiesCarryNoBinaryNoise)
+{
+    location(QStringLiteral("L1"), 7, 0);
+    location(QStringLiteral("L2"), 7, 2000);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(dm->PutItemOnLocation(QStringLiteral("L1"), 7, QStringLiteral("2"), QStringLiteral("PCS"), 0.1), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("current_Number")), 0.3);
+    EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("DegreeQty")), 0.3);
+    ASSERT_EQ(dm->TakeFromLocation(QStringLiteral("L2"), QStringLiteral("1"), 1.6), 0);
+    ASSERT_EQ(dm->TakeFromLocation(QStringLiteral("L2"), QStringLiteral("1"), 0.0001), 0);
+    EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 1998.3999);
+    const int lot = line(doc(QStringLiteral("I")), 7, QStringLiteral("L2"), 10, 10);
+    double taken = 0;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(dm->ConsumeLot(lot, taken, 0.7), 0);
+    EXPECT_EQ(lotOpen(lot), 7.9);
 }
 
 TEST_F(Stock, ConsumeLotTakesWhatTheLotHas)

@@ -12,10 +12,15 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
     deleted_.clear();
     Query q(conn, sql, values);
     const QSqlRecord rec = q.record();
-    columns_.clear();
+    QStringList columns;
+    columns.reserve(rec.count());
     for (int i = 0; i < rec.count(); ++i)
-        columns_ << rec.fieldName(i);
-    indexColumns();
+        columns << rec.fieldName(i);
+    // A set loaded again with the same columns keeps its index (a posting reloads wide rows).
+    if (columns != columns_) {
+        columns_ = std::move(columns);
+        indexColumns();
+    }
     while (q.next()) {
         Row r;
         for (int i = 0; i < columns_.size(); ++i)
@@ -37,6 +42,8 @@ void DataSet::indexColumns()
 {
     byName_.clear();
     byLowerName_.clear();
+    byName_.reserve(columns_.size());
+    byLowerName_.reserve(columns_.size());
     for (int i = 0; i < columns_.size(); ++i) {
         const QString lower = columns_.at(i).toLower();
         if (!byLowerName_.contains(lower))

@@ -12,7 +12,9 @@
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tarn::production {
 
@@ -541,6 +543,7 @@ WipReceipt::Posted WipReceipt::Post()
     QString failure;
     bool completed = false;
     const int wipId = wipId_;
+    const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
     try {
         db::Transaction tx(dm_.Data_01());
         header_ = header;
@@ -560,8 +563,8 @@ WipReceipt::Posted WipReceipt::Post()
         dm_.Op().showError(failure.isEmpty() ? e.message() : failure, TdmUpdata::ProgramTitle());
         return Posted::Failed;
     }
-    const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
     Clear();
+    // After the commit, so that the shared work-list rows are not held for the posting's length.
     dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId);
     // Costing stands on its own: its failure leaves the receipt posted.
     if (!dm_.CostWipReceipt(wipId))
@@ -576,7 +579,10 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
 {
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    bool lastInspected = false;
+    // The lines to post, each checked first; those whose item is inspected go to stock as
+    // incoming quantity.
+    std::vector<int> rows;
+    std::vector<char> inspected(size_t(lines_.rowCount()), 0);
     for (int r = 0; r < lines_.rowCount(); ++r) {
         if (CellText(lines_, r, "Has_Change_Other") != QLatin1String("N") || CellNum(lines_, r, "Trans_QUANTITY") == 0)
             continue;
@@ -587,29 +593,32 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
         for (const QString& code : scanned)
             conn.exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
                       {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
-        const double q = CellNum(lines_, r, "Trans_QUANTITY");
-        SetCell(lines_, r, "Qty_LotCanUse", q);
-        const int wipId = lines_.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
-        const int itemId = lines_.value(r, QStringLiteral("ITEM_ID")).toInt();
-        const QString location = CellText(lines_, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        const QString unit = CellText(lines_, r, "UNIT_OF_ISSUE");
         // The item, read only while its order still exists: one statement for both checks.
         const QVariantMap item = ReceiptRow(conn,
                                             QStringLiteral("SELECT i.WareHouse_In_Check, i.MAP_NO, i.CHECK_LEVEL FROM inv_items i "
                                                            "WHERE i.ID = ? AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = ?)"),
-                                            {itemId, wipId});
+                                            {lines_.value(r, QStringLiteral("ITEM_ID")), lines_.value(r, QStringLiteral("SOURCE_LINE_ID"))});
         if (item.isEmpty()) {
             failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
             return false;
         }
-        const bool inspect = !gp.GetSys613051() && item.value(QStringLiteral("WAREHOUSE_IN_CHECK")).toString().trimmed() == QLatin1String("Y");
-        const QString refusal = CellText(lines_, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
-                                + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
+        inspected[size_t(r)] = !gp.GetSys613051()
+                               && item.value(QStringLiteral("WAREHOUSE_IN_CHECK")).toString().trimmed() == QLatin1String("Y");
+        rows.push_back(r);
+    }
+    const auto posted = [&](int r) { return std::find(rows.cbegin(), rows.cend(), r) != rows.cend(); };
+    if (!PostStockIn(dm_, lines_, failure,
+                     {.take = posted, .incoming = [&](int r) { return inspected[size_t(r)] != 0; },
+                      .incomingKind = QStringLiteral("WIP")}))
+        return false;
+    bool lastInspected = false;
+    for (int r : rows) {
+        const double q = CellNum(lines_, r, "Trans_QUANTITY");
+        SetCell(lines_, r, "Qty_LotCanUse", q);
+        const int wipId = lines_.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        const int itemId = lines_.value(r, QStringLiteral("ITEM_ID")).toInt();
+        const bool inspect = inspected[size_t(r)] != 0;
         if (inspect) {
-            if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("WIP")) != 0) {
-                failure = refusal;
-                return false;
-            }
             AddInboundCheckRequest(dm_, header_, lines_, r,
                                    {.checkType = QStringLiteral("WIP"), .codeKind = 74, .mainLineId = wipId, .quantity = q,
                                     .soLineId = lines_.value(r, QStringLiteral("SoLineID")),
@@ -619,14 +628,9 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
             SetCell(lines_, r, "Line_STATE", QStringLiteral("2"));
             dm_.IncMenuWorkNum(QStringLiteral("INWHCHECK"));
         } else {
-            if (dm_.PutItemOnLocation(location, itemId, CellText(lines_, r, "ItemClass"), unit, q) != 0) {
-                failure = refusal;
-                return false;
-            }
             dm_.AddSupplyReceived(itemId, wipId, wipId, QStringLiteral("WIP"), q);
             dm_.AcceptWipOrder(wipId, q, q);
             SetCell(lines_, r, "WareHouse_QUANTITY", CellNum(lines_, r, "WareHouse_QUANTITY") + q);
-            SetCell(lines_, r, "QTY_ACCEPT", q);
         }
         SetCell(lines_, r, "Has_Change_Other", QStringLiteral("Y"));
         dm_.RecalcWipItemUse(wipId, q, CellNum(lines_, r, "SOURCE_LINE_QTY"));
@@ -762,10 +766,9 @@ bool WipReceipt::WriteReceiptVoucher(int soLineId)
     debit.description = QStringLiteral("WIP入库，结转在途物料及加工成本");
     debit.itemQty = q;
     debit.soLineId = soLineId;
+    // The writer raises the voucher work list itself.
     if (!w.Add(debit) || !w.Apply())
         return w.Abort();
-    if (!approved)
-        dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "shared/ItemClasses.h"
+#include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -152,6 +153,7 @@ StockInResult TReturnStockIn::StockIn()
     StockInResult result;
     {
         db::Transaction tx(conn());
+        QList<int> stocked;
         for (int row = 0; row < rows.rowCount(); ++row) {
             const double qty = rows.value(row, QStringLiteral("Trans_QUANTITY")).toDouble();
             if (!ReturnLineToStock(rows, row) || qty < StockInSmallest)
@@ -177,16 +179,20 @@ StockInResult TReturnStockIn::StockIn()
                     result.error = QStringLiteral("the line was stocked by another operator");
                 break;
             }
-            if (dm_.PutItemOnLocation(LineText(rows, row, "WAREHOUSE_AREA_LOCATION_CODE"),
-                                      rows.value(row, QStringLiteral("ITEM_ID")).toInt(),
-                                      LineText(rows, row, "ItemClass"), LineText(rows, row, "UNIT_OF_ISSUE"), qty)
-                != 0) {
-                result.outcome = StockInResult::Outcome::LocationFailed;
-                result.itemCode = LineText(rows, row, "ITEM_CODE");
-                break;
-            }
-            ++result.stocked;
+            stocked << row;
         }
+        // The claimed lines go onto their locations through the shared posting (on a copy:
+        // the stored lines already say what the lots hold).
+        db::DataSet posting = rows;
+        int refused = -1;
+        if (result.outcome == StockInResult::Outcome::Done
+            && !PostStockIn(dm_, posting, result.error,
+                            {.take = [&stocked](int row) { return stocked.contains(row); }, .refusedRow = &refused})) {
+            result.outcome = StockInResult::Outcome::LocationFailed;
+            result.itemCode = LineText(rows, refused, "ITEM_CODE");
+        }
+        if (result.outcome == StockInResult::Outcome::Done)
+            result.stocked = int(stocked.size());
         if (result.outcome == StockInResult::Outcome::Done
             && conn().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = ? "
                                           "WHERE ID = ? AND CUR_STATE = ?"),

@@ -42,7 +42,7 @@ struct StockInResult {
     enum class Outcome {
         Done,           // committed: lines on their locations, the document in '83'
         LineNotSaved,   // a line could not be written: `error` and `itemCode` say which
-        LocationFailed, // a location posting was refused (no such location, or below 0)
+        LocationFailed, // a location posting was refused (no such location, below 0, another item): `error` says why
         StateFailed,    // the document had left '3' (another operator)
     };
     Outcome outcome = Outcome::Done;

@@ -189,6 +189,8 @@ void TfrmInvIn_soQuit::send()
             op().showMessage(dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG28")) + result.itemCode
                              + dm_.GetMsg(QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG29")));
         }
+        if (result.outcome == StockInResult::Outcome::LocationFailed)
+            op().showError(result.error);
         if (result.outcome != StockInResult::Outcome::Done) {
             showDocument(data_.key());
             return;

@@ -200,6 +200,34 @@ TEST_F(WipReceiptFlow, AFailedWriteLeavesNothing)
     EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
 }
 
+TEST_F(WipReceiptFlow, ALocationFilledMeanwhileWithAnotherItemRefusesTheReceipt)
+{
+    product(1, 10);
+    item(7, QStringLiteral("X1"));
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    SetCell(receipt->Lines(), 0, "Trans_QUANTITY", 6.0);
+    SetCell(receipt->Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    // Another document puts 5 of X1 on the empty F1 after the receipt was prepared.
+    ASSERT_EQ(dm->PutItemOnLocation(QStringLiteral("F1"), 7, QStringLiteral("1"), QStringLiteral("PCS"), 5), 0);
+    for (const bool inspected : {false, true}) {
+        SCOPED_TRACE(inspected ? "inspected" : "into stock");
+        c().exec(QStringLiteral("UPDATE inv_items SET WareHouse_In_Check = ? WHERE ID = 9"),
+                 {inspected ? QStringLiteral("Y") : QStringLiteral("N")});
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_EQ(receipt->Post(), WipReceipt::Posted::Failed);
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+                                     .arg(QStringLiteral("P1 (1)"), QStringLiteral("F1"), QStringLiteral("X1 物料X1")));
+        EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'F1'")), 7);
+        EXPECT_DOUBLE_EQ(onLocation("current_Number"), 5);
+        EXPECT_DOUBLE_EQ(onLocation("Source_Input_num"), 0);
+        EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE CUR_STATE <> 'NEW'")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")), 0);
+        EXPECT_TRUE(receipt->HasDocument());
+    }
+}
+
 TEST_F(WipReceiptFlow, ReceiptVoucherOfMaterialAndOperations)
 {
     product(1, 10);
@@ -223,6 +251,8 @@ TEST_F(WipReceiptFlow, ReceiptVoucherOfMaterialAndOperations)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("230:23.33/0"), QStringLiteral("35:10.05/0"), QStringLiteral("110:15/0"),
                                   QStringLiteral("120:2.5/0"), QStringLiteral("20:0/50.88")}));
     EXPECT_EQ(text(QStringLiteral("SELECT SourceType FROM FS_finance_pz_Main")), QStringLiteral("12"));
+    // One unposted voucher: voucher entry's work list goes up by one.
+    EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE bh = 'CredInput'")), 1);
     // An order from the MRP run's rework source gets none.
     ASSERT_EQ(receive(2, 10), WipReceipt::Posted::Done);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 1);

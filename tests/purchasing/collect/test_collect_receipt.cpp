@@ -240,4 +240,31 @@ TEST_F(Collect, LocationsAndARefusedPostingChangeNothing)
     EXPECT_EQ(value(QStringLiteral("SELECT SUM(QTY_RECEIVED) FROM INV_ITEMS_SUPPLY")), 0);
 }
 
+TEST_F(Collect, LocationsFallBackToEveryAreaAndAnotherItemRefusesTheReceipt)
+{
+    PoCollectReceipt r(*dm);
+    listed(r);
+    ASSERT_EQ(r.Generate(QStringLiteral("25")), Gen::Done);
+    // RM001 names no warehouse and area: every empty location is offered.
+    const db::DataSet places = r.LocationChoices();
+    QStringList codes;
+    for (int row = 0; row < places.rowCount(); ++row)
+        codes << places.value(row, QStringLiteral("CODE")).toString().trimmed();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")}));
+
+    // L2 was empty when chosen; another item's stock arrives there before the submission.
+    ASSERT_TRUE(r.SetLocation(QStringLiteral("L2")));
+    stockItem(2, QStringLiteral("RM002"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 2, current_Number = 4 WHERE CODE = 'L2'"));
+    r.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-7"));
+    op.answerConfirm(true);
+    EXPECT_EQ(r.Submit(), Sub::Failed);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+                                 .arg(QStringLiteral("RM001 (1)"), QStringLiteral("L2"), QStringLiteral("RM002 物料RM002")));
+    EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 4);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(QTY_RECEIVED) FROM PO_LINE_ALL")), 0);
+}
+
 } // namespace

@@ -150,6 +150,26 @@ TEST_F(ReturnStockIn, StocksTheLinesOnTheirLocationsAndClosesTheDocument)
     EXPECT_EQ(data->lines().value(0, QStringLiteral("Has_Change_Other")).toString(), QStringLiteral("Y"));
 }
 
+TEST_F(ReturnStockIn, ALocationHoldingAnotherItemRefusesTheStockIn)
+{
+    TARN_REQUIRE_DB();
+    stockOn(QStringLiteral("W1A-03"), 6, 9);
+    document(1, QStringLiteral("SORINV"), QStringLiteral("3"));
+    line(11, 1, 5, 2, QStringLiteral("W1A-01"));
+    line(12, 1, 5, 1, QStringLiteral("W1A-03"));
+    auto data = stockInOf(1);
+    const StockInResult failed = data->StockIn();
+    EXPECT_EQ(failed.outcome, StockInResult::Outcome::LocationFailed);
+    EXPECT_EQ(failed.itemCode, QStringLiteral("W1A05"));
+    const QString holder = dm->LocationHolder(QStringLiteral("W1A-03"), 5);
+    EXPECT_FALSE(holder.isEmpty());
+    EXPECT_EQ(failed.error, dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+                                .arg(QStringLiteral("W1A05 (2)"), QStringLiteral("W1A-03"), holder));
+    EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-01")), 0);
+    EXPECT_DOUBLE_EQ(onLocation(QStringLiteral("W1A-03")), 9);
+    EXPECT_EQ(docState(1), QStringLiteral("3"));
+}
+
 TEST_F(ReturnStockIn, AFailedLocationPostingRollsBackEveryLineAndTheDocumentCanBeSubmittedAgain)
 {
     TARN_REQUIRE_DB();

@@ -314,19 +314,9 @@ PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredTex
 
 db::DataSet PoCollectReceipt::LocationChoices()
 {
-    db::DataSet list;
     if (lines().rowCount() == 0)
-        return list;
-    const QString prefix = itemCode_.left(dm_.GlobalParams().GetItemCodeLength());
-    list.load(dm_.Data_01(),
-              QStringLiteral("SELECT w.NAME AS WhName, a.NAME AS AreaName, l.CODE, l.NAME, "
-                             "COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS current_Number "
-                             "FROM inv_warehouse_LOCATION l JOIN inv_warehouse w ON w.ID = l.WH_ID "
-                             "JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-                             "WHERE (COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) < 0.00001 OR l.ITEM_ID = ?) "
-                             "AND ? LIKE '%' || w.CODE || a.CODE || '%' ORDER BY 5 DESC, l.CODE"),
-              {lines().value(0, QStringLiteral("ITEM_ID")).toInt(), prefix});
-    return list;
+        return {};
+    return LocationChoicesFor(dm_, lines().value(0, QStringLiteral("ITEM_ID")).toInt(), itemCode_);
 }
 
 bool PoCollectReceipt::SetLocation(const QString& location)
@@ -396,7 +386,6 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
     db::DataSet h = header(), l = lines();
     const double q = CellNum(l, 0, "Trans_QUANTITY");
     const int itemId = l.value(0, QStringLiteral("ITEM_ID")).toInt();
-    const QString location = CellText(l, 0, "WAREHOUSE_AREA_LOCATION_CODE");
     const QString unit = CellText(l, 0, "UNIT_OF_ISSUE");
     SetCell(l, 0, "Price_Of_Unit_DEPT", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
     SetCell(l, 0, "Price_Of_Unit_FIN", l.value(0, QStringLiteral("Price_Of_Unit_INV")));
@@ -432,9 +421,7 @@ PoCollectReceipt::Submitted PoCollectReceipt::Submit()
     {
         db::Transaction tx(conn);
         try {
-            if (dm_.PutItemOnLocation(location, itemId, CellText(l, 0, "ItemClass"), unit, q) != 0) {
-                failure = itemCode_ + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
-            } else {
+            if (PostStockIn(dm_, l, failure)) {
                 for (int r = 0; r < orderLines_.rowCount(); ++r) {
                     if (!(share[r] > 0))
                         continue;

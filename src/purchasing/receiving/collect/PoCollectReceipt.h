@@ -57,7 +57,8 @@ public:
     // locked until the form closes.
     Generated Generate(const QString& entered);
 
-    // Locations in the areas named by the item-code prefix, empty or holding the item.
+    // Locations in the areas named by the item-code prefix, empty or holding the item (all
+    // locations when none fits the prefix).
     db::DataSet LocationChoices();
     // An empty location takes lot '1'; an occupied one only with 711001 (MSG20, cleared).
     bool SetLocation(const QString& location);

@@ -12,6 +12,7 @@
 #include "shared/TdmUpdata.h"
 #include <QLocale>
 #include <cmath>
+#include <vector>
 
 namespace tarn::purchasing {
 
@@ -461,50 +462,39 @@ bool ScReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
             backFlush->ConsumeSubItems(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(),
                                         lines.value(r, QStringLiteral("SoLineID")).toInt(), CellNum(lines, r, "Trans_QUANTITY"),
                                         true);
+    // Which lines inspection takes first: theirs is incoming quantity, not stock.
+    std::vector<char> inspected(size_t(lines.rowCount()), 0);
     for (int r : rows) {
         const double q = CellNum(lines, r, "Trans_QUANTITY");
-        const int lineId = lines.value(r, QStringLiteral("id")).toInt();
-        const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
         const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-        const double ordered = CellNum(lines, r, "SOURCE_LINE_QTY");
-        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        const QString unit = CellText(lines, r, "UNIT_OF_ISSUE");
         SetCell(lines, r, "QTY_DEPT_AFFIRM", q);
         SetCell(lines, r, "QTY_FIN_AFFIRM", q);
         SetCell(lines, r, "Price_Of_Unit_DEPT", lines.value(r, QStringLiteral("Price_of_Unit")));
         SetCell(lines, r, "Price_Of_Unit_FIN", lines.value(r, QStringLiteral("Price_of_Unit")));
         SetCell(lines, r, "Price_Of_Unit_DEPT_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
         SetCell(lines, r, "Price_Of_Unit_FIN_Notax", lines.value(r, QStringLiteral("Price_Of_Unit_INV_Notax")));
-
-        bool inspect = false;
-        if (!gp.GetSys613052()) {
-            inspect = conn.scalar(QStringLiteral("SELECT WareHouse_In_Check FROM inv_items WHERE ID = ?"), {itemId})
-                          .toString()
-                          .trimmed()
-                      == QLatin1String("Y");
-            if (!inspect)
-                inspect = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM VENDOR_items WHERE VENDOR_ID = ? AND INV_ITEM_ID = ? "
-                                                     "AND WareHouse_In_Check = 'Y'"),
-                                      {vendorId, itemId})
-                              .toInt()
-                          > 0;
-        }
-        const QString refusal = CellText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location
-                                + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
-        if (!inspect) {
-            if (dm_.PutItemOnLocation(location, itemId, CellText(lines, r, "ItemClass"), unit, q) != 0) {
-                failure = refusal;
-                return false;
-            }
+        if (!gp.GetSys613052())
+            inspected[size_t(r)] = conn.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM inv_items WHERE ID = ? AND "
+                                                              "TRIM(WareHouse_In_Check) = 'Y') OR EXISTS (SELECT 1 FROM VENDOR_items WHERE "
+                                                              "VENDOR_ID = ? AND INV_ITEM_ID = ? AND WareHouse_In_Check = 'Y') "
+                                                              "THEN 1 ELSE 0 END"),
+                                               {itemId, vendorId, itemId})
+                                       .toInt();
+    }
+    if (!PostStockIn(dm_, lines,
+                     failure, {.take = [&](int r) { return rows.contains(r); },
+                               .incoming = [&](int r) { return inspected[size_t(r)] != 0; },
+                               .incomingKind = QStringLiteral("SC")}))
+        return false;
+    for (int r : rows) {
+        const double q = CellNum(lines, r, "Trans_QUANTITY");
+        const int scLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+        const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+        const double ordered = CellNum(lines, r, "SOURCE_LINE_QTY");
+        if (inspected[size_t(r)] == 0) {
             dm_.AddSupplyReceived(itemId, headerId, scLine, QStringLiteral("SC"), q);
             dm_.AcceptScLine(scLine, q, q);
-            SetCell(lines, r, "QTY_ACCEPT", q);
-            SetCell(lines, r, "Qty_LotCanUse", q);
         } else {
-            if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("SC")) != 0) {
-                failure = refusal;
-                return false;
-            }
             AddInboundCheckRequest(dm_, header, lines, r,
                                    {.checkType = QStringLiteral("SC"), .codeKind = 73, .mainLineId = scLine, .quantity = q,
                                     .soLineId = lines.value(r, QStringLiteral("SoLineID")), .needQty = ordered});

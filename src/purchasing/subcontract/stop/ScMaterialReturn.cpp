@@ -315,23 +315,17 @@ bool ScMaterialReturn::Post(db::DataSet& header, db::DataSet& lines, QString& fa
             failure = dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
             return false;
         }
+        const auto returned = [&](int r) {
+            return CellText(lines, r, "Has_Change_Other") == QLatin1String("N") && CellNum(lines, r, "Trans_QUANTITY") >= 0.01;
+        };
+        if (!PostStockIn(dm_, lines, failure, returned))
+            return false;
         for (int r = 0; r < lines.rowCount(); ++r) {
-            const double good = CellNum(lines, r, "Trans_QUANTITY");
-            if (CellText(lines, r, "Has_Change_Other") != QLatin1String("N") || good < 0.01)
+            if (!returned(r))
                 continue;
-            const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-            const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-            if (dm_.PutItemOnLocation(location, itemId, CellText(lines, r, "ItemClass"), CellText(lines, r, "UNIT_OF_ISSUE"), good)
-                != 0) {
-                failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
-                          + ShortestNumber(good);
-                return false;
-            }
             SetCell(lines, r, "Has_Change_Other", QStringLiteral("Y"));
-            SetCell(lines, r, "Qty_LotCanUse", good);
-            SetCell(lines, r, "QTY_ACCEPT", good);
-            dm_.SetWipBackQty(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), itemId,
-                              good + CellNum(lines, r, "Trans_QUANTITY2"));
+            dm_.SetWipBackQty(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), lines.value(r, QStringLiteral("ITEM_ID")).toInt(),
+                              CellNum(lines, r, "Trans_QUANTITY") + CellNum(lines, r, "Trans_QUANTITY2"));
         }
         ApplyDocLines(dm_, lines);
         const int scLine = header.value(0, QStringLiteral("SOURCE_LINE_ID")).toInt();
