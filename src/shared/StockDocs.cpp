@@ -1,4 +1,5 @@
 #include "shared/StockDocs.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -219,15 +220,46 @@ bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Stoc
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts,
                   const StockRowFilter& take)
 {
+    StockOutOptions options;
+    options.cuts = cuts;
+    options.take = take;
+    return PostStockOut(dm, lines, failure, options);
+}
+
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options)
+{
     db::Connection& conn = dm.Data_01();
+    const StockRowFilter& take = options.take;
     db::Transaction tx(conn);
     LockStockRows(conn, lines, true, take);
+    // Only a posted stock-in line of the item is a lot: an unsubmitted receipt holds nothing yet.
+    const QString lotRow = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ? AND ITEM_ID = ? AND ")
+                           + InPostedStockIn(QStringLiteral("inv_material_transactions_Detail.doc_ID"));
     for (int r = 0; r < lines.rowCount(); ++r) {
         double qty = CellNum(lines, r, "Trans_QUANTITY");
         if (qty <= 0 || (take && !take(r)))
             continue;
+        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        if (options.cutToLocation) {
+            const double held =
+                conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location}).toDouble();
+            if (held < qty) {
+                qty = std::max(held, 0.0);
+                SetCell(lines, r, "Trans_QUANTITY", qty);
+                if (qty <= 0)
+                    continue;
+            }
+        }
+        QString itemClass = CellText(lines, r, "ItemClass");
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
         if (lot > 0) {
+            db::DataSet lotLine;
+            lotLine.load(conn, lotRow, {lot, lines.value(r, QStringLiteral("ITEM_ID"))});
+            if (lotLine.rowCount() != 1) {
+                failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
+                          + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 不是已入库的批，请重新选择库位及批");
+                return false;
+            }
             double taken = 0;
             if (dm.ConsumeLot(lot, taken, qty) != 0 || taken <= 0) {
                 // An emptied lot is picked again rather than taken from the location blindly.
@@ -235,23 +267,21 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<Sto
                           + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 已无可用数量，请重新选择库位及批");
                 return false;
             }
-            db::DataSet cost;
-            cost.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ?"), {lot});
-            if (cost.rowCount() == 1)
+            if (options.copyLotCost)
                 for (const char* c : StockLotCostColumns)
-                    if (cost.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
-                        SetCell(lines, r, c, cost.value(0, QString::fromLatin1(c)));
+                    if (lotLine.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
+                        SetCell(lines, r, c, lotLine.value(0, QString::fromLatin1(c)));
+            if (itemClass.isEmpty())
+                itemClass = CellText(lotLine, 0, "ItemClass");
             if (taken < qty - 1e-9) {
                 qty = taken;
                 SetCell(lines, r, "Trans_QUANTITY", qty);
-                if (cuts)
-                    cuts->append({r, qty});
+                if (options.cuts)
+                    options.cuts->append({r, qty});
             }
         }
-        QString itemClass = CellText(lines, r, "ItemClass");
         if (itemClass.isEmpty())
             itemClass = QStringLiteral("1");
-        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
         if (dm.TakeFromLocation(location, itemClass, qty) != 0) {
             failure = StockLineName(lines, r) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 数量不足");
             return false;

@@ -130,7 +130,21 @@ struct StockOutCut {
 // naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
 // lots are locked in code and id order first, so that two postings never wait for each other
 // crosswise. `take`, when given, chooses the rows posted (workshop lines leave no location).
+// A lot is a posted stock-in line of the line's item (an unposted one is refused); a line
+// without class takes its lot's class.
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr,
                   const StockRowFilter& take = {});
+
+// What a stock-out caller asks beyond the plain posting above.
+struct StockOutOptions {
+    QList<StockOutCut>* cuts = nullptr;
+    StockRowFilter take = {};
+    // The line takes its lot's cost columns (a purchase return keeps the order's prices).
+    bool copyLotCost = true;
+    // A line above what its location holds is cut to that first (Trans_QUANTITY; not listed
+    // in `cuts`): a purchase return sends back what is there.
+    bool cutToLocation = false;
+};
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options);
 
 } // namespace tarn

@@ -166,6 +166,40 @@ TEST_F(DeliverySubmit, ALocationShortOfTheLineRollsTheWholeSubmissionBack)
     EXPECT_EQ(OrderState(1), "6");
 }
 
+TEST_F(DeliverySubmit, GoodsLeaveOnlyFromAPostedLotOfTheItemThatStillHoldsThem)
+{
+    // The location holds the goods each time; the line's lot does not give them.
+    struct Case {
+        const char* what;
+        const char* spoil;
+        const char* mend;
+    };
+    const Case cases[] = {
+        {"an unsubmitted receipt", "UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = 900",
+         "UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 900"},
+        {"another item's receipt line", "UPDATE inv_material_transactions_Detail SET ITEM_ID = 2 WHERE id = 101",
+         "UPDATE inv_material_transactions_Detail SET ITEM_ID = 1 WHERE id = 101"},
+        {"a lot emptied since picking", "UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE id = 101",
+         "UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 10 WHERE id = 101"},
+    };
+    Prepared(10, 10);
+    const QVariant doc = docs->key();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().exec(QString::fromLatin1(k.spoil));
+        EXPECT_EQ(SubmitYes(), Sub::RolledBack);
+        EXPECT_TRUE(script.said.last().contains(QStringLiteral("(101)"))) << script.said.last().toStdString();
+        EXPECT_EQ(DocState(doc), "NEW");
+        EXPECT_EQ(OnHand(11), 10);
+        EXPECT_EQ(Shipped(1), 0);
+        EXPECT_TRUE(Locked(1));
+        c().exec(QString::fromLatin1(k.mend));
+    }
+    EXPECT_EQ(SubmitYes(), Sub::Done);
+    EXPECT_EQ(Lot(101), 0);
+    EXPECT_EQ(Shipped(1), 10);
+}
+
 TEST_F(DeliverySubmit, ALineWithoutLotPostsItsQuantityAtCostZero)
 {
     AddOrder(1);
