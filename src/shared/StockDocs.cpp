@@ -232,9 +232,11 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Sto
     const StockRowFilter& take = options.take;
     db::Transaction tx(conn);
     LockStockRows(conn, lines, true, take);
-    // Only a posted stock-in line of the item is a lot: an unsubmitted receipt holds nothing yet.
-    const QString lotRow = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ? AND ITEM_ID = ? AND ")
+    // Only a posted stock-in line (of the line's item, where it names one) is a lot: an
+    // unsubmitted receipt holds nothing yet.
+    const QString lotRow = QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id = ? AND ")
                            + InPostedStockIn(QStringLiteral("inv_material_transactions_Detail.doc_ID"));
+    const bool namesItem = lines.columnIndex(QStringLiteral("ITEM_ID")) >= 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         double qty = CellNum(lines, r, "Trans_QUANTITY");
         if (qty <= 0 || (take && !take(r)))
@@ -253,15 +255,19 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Sto
         QString itemClass = CellText(lines, r, "ItemClass");
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
         if (lot > 0) {
+            const QVariant item = namesItem ? lines.value(r, QStringLiteral("ITEM_ID")) : QVariant();
             db::DataSet lotLine;
-            lotLine.load(conn, lotRow, {lot, lines.value(r, QStringLiteral("ITEM_ID"))});
+            if (item.isNull())
+                lotLine.load(conn, lotRow, {lot});
+            else
+                lotLine.load(conn, lotRow + QStringLiteral(" AND ITEM_ID = ?"), {lot, item});
             if (lotLine.rowCount() != 1) {
                 failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
                           + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 不是已入库的批，请重新选择库位及批");
                 return false;
             }
             double taken = 0;
-            if (dm.ConsumeLot(lot, taken, qty) != 0 || taken <= 0) {
+            if (dm.ConsumeLot(lot, taken, qty) != 0 || (taken <= 0 && !options.emptyLotFromLocation)) {
                 // An emptied lot is picked again rather than taken from the location blindly.
                 failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
                           + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 已无可用数量，请重新选择库位及批");
@@ -273,7 +279,7 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Sto
                         SetCell(lines, r, c, lotLine.value(0, QString::fromLatin1(c)));
             if (itemClass.isEmpty())
                 itemClass = CellText(lotLine, 0, "ItemClass");
-            if (taken < qty - 1e-9) {
+            if (taken > 0 && taken < qty - 1e-9) {
                 qty = taken;
                 SetCell(lines, r, "Trans_QUANTITY", qty);
                 if (options.cuts)

@@ -144,6 +144,9 @@ struct StockOutOptions {
     // A line above what its location holds is cut to that first (Trans_QUANTITY; not listed
     // in `cuts`): a purchase return sends back what is there.
     bool cutToLocation = false;
+    // A lot that gives nothing leaves the line's whole quantity to its location instead of
+    // refusing it (a sales delivery whose lot was emptied since picking).
+    bool emptyLotFromLocation = false;
 };
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options);
 

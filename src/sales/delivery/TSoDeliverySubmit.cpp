@@ -77,9 +77,12 @@ bool TSoDeliveryDocs::PostLines(QString& itemCodes)
             SetCell(l, row, c, l.value(row, QStringLiteral("Price_Of_Unit_INV_Notax")));
     }
     // Lots and locations move through the shared posting; a lot that gave less than planned
-    // cuts its line to what it gave.
+    // cuts its line to what it gave, one that gave nothing leaves the line to its location.
+    StockOutOptions out;
+    out.take = unposted;
+    out.emptyLotFromLocation = true;
     QString failure;
-    if (!PostStockOut(dm_, l, failure, nullptr, unposted)) {
+    if (!PostStockOut(dm_, l, failure, out)) {
         ask_.Say(failure + QStringLiteral("，本次提交已全部撤销！"));
         return false;
     }

@@ -166,9 +166,9 @@ TEST_F(DeliverySubmit, ALocationShortOfTheLineRollsTheWholeSubmissionBack)
     EXPECT_EQ(OrderState(1), "6");
 }
 
-TEST_F(DeliverySubmit, GoodsLeaveOnlyFromAPostedLotOfTheItemThatStillHoldsThem)
+TEST_F(DeliverySubmit, GoodsLeaveOnlyFromAPostedLotOfTheItem)
 {
-    // The location holds the goods each time; the line's lot does not give them.
+    // The location holds the goods each time; the line's lot is no stock of the item.
     struct Case {
         const char* what;
         const char* spoil;
@@ -179,8 +179,6 @@ TEST_F(DeliverySubmit, GoodsLeaveOnlyFromAPostedLotOfTheItemThatStillHoldsThem)
          "UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 900"},
         {"another item's receipt line", "UPDATE inv_material_transactions_Detail SET ITEM_ID = 2 WHERE id = 101",
          "UPDATE inv_material_transactions_Detail SET ITEM_ID = 1 WHERE id = 101"},
-        {"a lot emptied since picking", "UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE id = 101",
-         "UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 10 WHERE id = 101"},
     };
     Prepared(10, 10);
     const QVariant doc = docs->key();
