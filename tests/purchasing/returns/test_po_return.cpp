@@ -1,7 +1,7 @@
 // Purchase returns on both databases: generation and its refusals, quantity edits and the
 // submission checks, the audit's conditional moves with their counters, the warehouse issue
-// (location and lot choice, cut quantities, negative lines, one transaction) and the
-// purchasing confirmation.
+// (location and lot choice, cut quantities, negative lines, posted lots of the item only, one
+// transaction) and the purchasing confirmation.
 #include "purchasing/returns/PoReturn.h"
 #include "receiving/ReceiptFixture.h"
 

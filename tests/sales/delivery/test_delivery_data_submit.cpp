@@ -1,6 +1,6 @@
 // Checking and submitting a sales stock-out on both databases: the line check, the posting of
-// lots, locations and order lines as one whole, the order's state afterwards, the cancel, the
-// send-back to sales and the clean-up when the window closes.
+// lots (posted ones of the item only), locations and order lines as one whole, the order's
+// state afterwards, the cancel, the send-back to sales and the clean-up when the window closes.
 #include "DeliveryDataFixture.h"
 #include "platform/db/Transaction.h"
 
