@@ -213,16 +213,17 @@ double TdmWip_CalSubItem::ConsumeStockFifo(bool isWorkOrder, int orderId, double
             take = std::min(take, c.lotQty);
         if (take <= 0)
             continue;
-        if (ConsumeFromLot(isWorkOrder, orderId, c.lotId, c.locCode, take, itemId)) {
-            rest -= take;
-            onHand[c.locCode] = held - take;
+        double taken = 0;
+        if (ConsumeFromLot(isWorkOrder, orderId, c.lotId, c.locCode, take, itemId, &taken)) {
+            rest -= taken;
+            onHand[c.locCode] = held - taken;
         }
     }
     return std::max(rest, 0.0);
 }
 
 bool TdmWip_CalSubItem::ConsumeFromLot(bool isWorkOrder, int orderId, int lotLineId, const QString& locationCode,
-                                       double take, int itemId)
+                                       double take, int itemId, double* taken)
 {
     db::Connection& conn = dm_.Data_01();
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0)
@@ -252,6 +253,8 @@ bool TdmWip_CalSubItem::ConsumeFromLot(bool isWorkOrder, int orderId, int lotLin
             return false;
         }
         sp.release();
+        if (taken)
+            *taken = take;
         return true;
     } catch (const db::DbError&) {
         sp.rollback();
