@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -212,36 +213,48 @@ double TdmWip_CalSubItem::ConsumeStockFifo(bool isWorkOrder, int orderId, double
             take = std::min(take, c.lotQty);
         if (take <= 0)
             continue;
-        if (ConsumeFromLot(isWorkOrder, orderId, c.lotId, c.locCode, take, itemId)) {
-            rest -= take;
-            onHand[c.locCode] = held - take;
+        double taken = 0;
+        if (ConsumeFromLot(isWorkOrder, orderId, c.lotId, c.locCode, take, itemId, &taken)) {
+            rest -= taken;
+            onHand[c.locCode] = held - taken;
         }
     }
     return std::max(rest, 0.0);
 }
 
 bool TdmWip_CalSubItem::ConsumeFromLot(bool isWorkOrder, int orderId, int lotLineId, const QString& locationCode,
-                                       double take, int itemId)
+                                       double take, int itemId, double* taken)
 {
     db::Connection& conn = dm_.Data_01();
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_items WHERE ID = ?"), {itemId}).toInt() == 0)
         return false;
+    // The lot and the location move through the shared posting (its own savepoint); a lot
+    // that gives less takes less.
+    db::DataSet line;
+    line.setColumns({QStringLiteral("ITEM_ID"), QStringLiteral("ITEM_CODE"), QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"),
+                     QStringLiteral("intransLineID"), QStringLiteral("locLotCode"), QStringLiteral("ItemClass"),
+                     QStringLiteral("Trans_QUANTITY")});
+    line.appendRow();
+    line.setValue(0, 0, itemId);
+    line.setValue(0, 2, locationCode);
+    line.setValue(0, 3, lotLineId);
+    line.setValue(0, 5, QStringLiteral("1"));
+    line.setValue(0, 6, take);
     db::Savepoint sp(conn);
     try {
-        if (lotLineId > 0) {
-            double given = 0;
-            if (dm_.ConsumeLot(lotLineId, given, take) != 0 || given <= 0) {
-                sp.rollback();
-                return false;
-            }
-            take = std::min(take, given);
+        QString refused;
+        if (!PostStockOut(dm_, line, refused)) {
+            sp.rollback();
+            return false;
         }
-        if (dm_.AddMrpAllocated(itemId, -take) || dm_.TakeFromLocation(locationCode, QStringLiteral("1"), take) != 0
-            || !dm_.AddWipAllottedUsed(isWorkOrder, orderId, itemId, take)) {
+        take = line.value(0, 6).toDouble();
+        if (dm_.AddMrpAllocated(itemId, -take) || !dm_.AddWipAllottedUsed(isWorkOrder, orderId, itemId, take)) {
             sp.rollback();
             return false;
         }
         sp.release();
+        if (taken)
+            *taken = take;
         return true;
     } catch (const db::DbError&) {
         sp.rollback();

@@ -46,8 +46,9 @@ public:
     // Takes up to qty of the item from stock for the order: the quantity still missing.
     double ConsumeStockFifo(bool isWorkOrder, int orderId, double qty, int itemId);
     // One lot (0: a location without lot) under a savepoint; false when refused (undone).
+    // `taken`, when given, receives what went (less than `take` when the lot gave less).
     bool ConsumeFromLot(bool isWorkOrder, int orderId, int lotLineId, const QString& locationCode, double take,
-                        int itemId);
+                        int itemId, double* taken = nullptr);
     // A receipt in state '3' of qty on the subcontract line that puts nothing on a location:
     // the goods are consumed at once by the order that borrowed them. The subcontract header,
     // or 0 when nothing was written.

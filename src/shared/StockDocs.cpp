@@ -1,4 +1,5 @@
 #include "shared/StockDocs.h"
+#include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -247,11 +248,20 @@ bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Stoc
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts,
                   const StockRowFilter& take)
 {
+    StockOutOptions options;
+    options.cuts = cuts;
+    options.take = take;
+    return PostStockOut(dm, lines, failure, options);
+}
+
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options)
+{
     db::Connection& conn = dm.Data_01();
+    const StockRowFilter& take = options.take;
     db::Transaction tx(conn);
     LockStockRows(conn, lines, true, take);
-    // The lots taken from, read once (after their locks): open rests and cost columns. Only a
-    // posted stock-in is a lot.
+    // The lots taken from, read once (after their locks): open rests, item, class and cost
+    // columns. Only a posted stock-in line is a lot: an unsubmitted receipt holds nothing yet.
     QVariantList lotIds;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
@@ -267,39 +277,61 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<Sto
     QHash<int, int> lotRow;
     for (int k = 0; k < lots.rowCount(); ++k)
         lotRow.insert(lots.value(k, QStringLiteral("id")).toInt(), k);
+    const bool namesItem = lines.columnIndex(QStringLiteral("ITEM_ID")) >= 0;
     // The posting's own savepoint undoes a refused line: each statement runs bare.
     const QString consume = stock::ConsumeLotSql();
     for (int r = 0; r < lines.rowCount(); ++r) {
         double qty = CellNum(lines, r, "Trans_QUANTITY");
         if (qty <= 0 || (take && !take(r)))
             continue;
+        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        if (options.cutToLocation) {
+            const double held =
+                conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"), {location}).toDouble();
+            if (held < qty) {
+                qty = std::max(held, 0.0);
+                SetCell(lines, r, "Trans_QUANTITY", qty);
+                if (qty <= 0)
+                    continue;
+            }
+        }
+        QString itemClass = CellText(lines, r, "ItemClass");
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
         if (lot > 0) {
             const int k = lotRow.value(lot, -1);
-            const double available = k >= 0 ? lots.value(k, QStringLiteral("Qty_LotCanUse")).toDouble() : 0;
-            if (available <= 0) {
+            const QVariant item = namesItem ? lines.value(r, QStringLiteral("ITEM_ID")) : QVariant();
+            if (k < 0 || (!item.isNull() && lots.value(k, QStringLiteral("ITEM_ID")).toInt() != item.toInt())) {
+                failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
+                          + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 不是已入库的批，请重新选择库位及批");
+                return false;
+            }
+            const double available = lots.value(k, QStringLiteral("Qty_LotCanUse")).toDouble();
+            if (available <= 0 && !options.emptyLotFromLocation) {
                 // An emptied lot is picked again rather than taken from the location blindly.
                 failure = StockLineName(lines, r) + QStringLiteral(": 批 ") + CellText(lines, r, "locLotCode")
                           + QStringLiteral(" (") + QString::number(lot) + QStringLiteral(") 已无可用数量，请重新选择库位及批");
                 return false;
             }
-            conn.exec(consume, {qty, qty, lot});
-            const double taken = std::min(available, qty);
-            lots.setValue(k, QStringLiteral("Qty_LotCanUse"), available - taken);
-            for (const char* c : StockLotCostColumns)
-                if (lots.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
-                    SetCell(lines, r, c, lots.value(k, QString::fromLatin1(c)));
-            if (taken < qty - 1e-9) {
+            const double taken = std::max(0.0, std::min(available, qty));
+            if (taken > 0) {
+                conn.exec(consume, {qty, qty, lot});
+                lots.setValue(k, QStringLiteral("Qty_LotCanUse"), available - taken);
+            }
+            if (options.copyLotCost)
+                for (const char* c : StockLotCostColumns)
+                    if (lots.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
+                        SetCell(lines, r, c, lots.value(k, QString::fromLatin1(c)));
+            if (itemClass.isEmpty())
+                itemClass = CellText(lots, k, "ItemClass");
+            if (taken > 0 && taken < qty - 1e-9) {
                 qty = taken;
                 SetCell(lines, r, "Trans_QUANTITY", qty);
-                if (cuts)
-                    cuts->append({r, qty});
+                if (options.cuts)
+                    options.cuts->append({r, qty});
             }
         }
-        QString itemClass = CellText(lines, r, "ItemClass");
         if (itemClass.isEmpty())
             itemClass = QStringLiteral("1");
-        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
         const QVariant left =
             conn.scalar(stock::TakeFromLocationSql(itemClass), stock::TakeFromLocationValues(location, itemClass, qty));
         if (!left.isValid()) {

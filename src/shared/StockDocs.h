@@ -143,12 +143,28 @@ struct StockOutCut {
 // Posts stock-out lines inside the caller's transaction (a savepoint of it), line by line: a
 // line with a lot (intransLineID > 0) consumes it and copies its cost columns; a lot that gives
 // less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot that gives nothing refuses
-// the line (only the line of a posted stock-in is a lot); then the location gives the line's
-// quantity with its class. False with `failure` naming line, lot or location; the savepoint is
-// rolled back then. On PostgreSQL locations and lots are locked in code and id order first, so
-// that two postings never wait for each other crosswise; the lots are then read in one
-// statement. `take`, when given, chooses the rows posted (workshop lines leave no location).
+// the line; then the location gives the line's quantity with its class. False with `failure`
+// naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
+// lots are locked in code and id order first, so that two postings never wait for each other
+// crosswise; the lots are then read in one statement. `take`, when given, chooses the rows
+// posted (workshop lines leave no location). A lot is a posted stock-in line of the line's item
+// (an unposted one is refused); a line without class takes its lot's class.
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr,
                   const StockRowFilter& take = {});
+
+// What a stock-out caller asks beyond the plain posting above.
+struct StockOutOptions {
+    QList<StockOutCut>* cuts = nullptr;
+    StockRowFilter take = {};
+    // The line takes its lot's cost columns (a purchase return keeps the order's prices).
+    bool copyLotCost = true;
+    // A line above what its location holds is cut to that first (Trans_QUANTITY; not listed
+    // in `cuts`): a purchase return sends back what is there.
+    bool cutToLocation = false;
+    // A lot that gives nothing leaves the line's whole quantity to its location instead of
+    // refusing it (a sales delivery whose lot was emptied since picking).
+    bool emptyLotFromLocation = false;
+};
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options);
 
 } // namespace tarn

@@ -30,6 +30,12 @@ QString Marks(int n)
     return m.join(QStringLiteral(", "));
 }
 
+// A line as the issue's refusals name it: item code and line key.
+QString ReturnLineName(const db::DataSet& l, int r)
+{
+    return CellText(l, r, "ITEM_CODE") + QStringLiteral(" (") + CellText(l, r, "id") + QStringLiteral("): ");
+}
+
 } // namespace
 
 PoReturn::PoReturn(TdmUpdata& dm)
@@ -398,40 +404,28 @@ PoReturn::Result PoReturn::Issue()
                 != 1)
                 failure = Msg("frmPO_Out_Po", "MSG06");
             for (int r = 0; failure.isEmpty() && r < l.rowCount(); ++r) {
-                const QString location = CellText(l, r, "WAREHOUSE_AREA_LOCATION_CODE");
-                const int lot = l.value(r, QStringLiteral("intransLineID")).toInt();
-                double q = CellNum(l, r, "Trans_QUANTITY");
-                const QString name = CellText(l, r, "ITEM_CODE") + QStringLiteral(" (") + CellText(l, r, "id")
-                                     + QStringLiteral("): ");
-                if (q < 0) {
-                    failure = name + Msg("frmPO_Out_Po", "MSG11");
-                    break;
-                }
-                // Only what the location holds goes.
-                const QVariant held = location.isEmpty()
-                                          ? QVariant(0.0)
-                                          : conn.scalar(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = ?"),
-                                                        {location});
-                q = std::min(q, std::max(0.0, held.toDouble()));
-                if (q > 0) {
-                    double taken = 0;
-                    QString itemClass = conn.scalar(QStringLiteral("SELECT ItemClass FROM inv_material_transactions_Detail "
-                                                                   "WHERE id = ?"),
-                                                    {lot})
-                                            .toString()
-                                            .trimmed();
-                    if (itemClass.isEmpty())
-                        itemClass = QStringLiteral("1");
-                    if (lot <= 0 || dm_.ConsumeLot(lot, taken, q) != 0 || taken + 1e-9 < q) {
-                        failure = name + QStringLiteral("批次 ") + QString::number(lot) + QStringLiteral(" 不足 ") + ShortestNumber(q);
-                        break;
-                    }
-                    if (dm_.TakeFromLocation(location, itemClass, q) != 0) {
-                        failure = name + QStringLiteral("库位 ") + location + QStringLiteral(" 不足 ") + ShortestNumber(q);
-                        break;
-                    }
+                // A line goes back from the lot it came in with, and from nothing else.
+                const double q = CellNum(l, r, "Trans_QUANTITY");
+                if (q < 0)
+                    failure = ReturnLineName(l, r) + Msg("frmPO_Out_Po", "MSG11");
+                else if (q > 0 && l.value(r, QStringLiteral("intransLineID")).toInt() <= 0)
+                    failure = ReturnLineName(l, r) + QStringLiteral("批次 0 不足 ") + ShortestNumber(q);
+            }
+            // Only what the location holds goes; the lot must give all of that.
+            StockOutOptions out;
+            QList<StockOutCut> cuts;
+            out.cuts = &cuts;
+            out.copyLotCost = false;
+            out.cutToLocation = true;
+            if (failure.isEmpty() && PostStockOut(dm_, l, failure, out) && !cuts.isEmpty()) {
+                const int r = cuts.first().row;
+                failure = ReturnLineName(l, r) + QStringLiteral("批次 ") + CellText(l, r, "intransLineID")
+                          + QStringLiteral(" 不足，只余 ") + ShortestNumber(cuts.first().quantity);
+            }
+            for (int r = 0; failure.isEmpty() && r < l.rowCount(); ++r) {
+                const double q = CellNum(l, r, "Trans_QUANTITY");
+                if (q > 0)
                     dm_.AddPoLineReceived(l.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), -q);
-                }
                 // Issued lines hold negative quantities: settlement nets receipts and returns.
                 const double rate = CellNum(l, r, "VenUnitChgeRate");
                 SetCell(l, r, "Trans_QUANTITY", -q);

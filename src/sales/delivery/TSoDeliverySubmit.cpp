@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "sales/delivery/SoDeliverySql.h"
 #include "sales/orders/SoOrderQuestions.h"
+#include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -18,21 +19,6 @@ namespace {
 
 const QString SoDeliveryConfirmQuestion = QStringLiteral("出库数量确认正确？，提交后将不能修改！数量正确吗？");
 const QString SoDeliveryNoBarcodeQuestion = QStringLiteral("还没有扫描产品的条码！确定要提交吗？");
-
-// The cost columns a posted line takes from the lot it came from (0 without a lot).
-constexpr const char* SoDeliveryLotCostColumns[] = {
-    "Price_Of_Unit_INV_Notax", "ManPrice_Unit", "MakePrice_Unit", "Depreciation_Unit", "Repairs_Unit",
-    "Premiums_Unit", "BusinessCost_Unit", "LightWater_Unit", "OtherCost_Unit", "VenUnitChgeRate",
-};
-
-QString SoDeliveryLotCostSelect()
-{
-    QStringList columns;
-    for (const char* c : SoDeliveryLotCostColumns)
-        columns << QStringLiteral("COALESCE(%1, 0)").arg(QString::fromLatin1(c));
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM inv_material_transactions_Detail WHERE id = ?");
-}
 
 } // namespace
 
@@ -80,47 +66,40 @@ int TSoDeliveryDocs::CheckOutLines()
 bool TSoDeliveryDocs::PostLines(QString& itemCodes)
 {
     db::DataSet& l = lines();
-    const QString costSelect = SoDeliveryLotCostSelect();
+    auto unposted = [&](int row) { return CellText(l, row, "Has_Change_Other") != QLatin1String("Y"); };
+    // The sales prices go to the confirmations before the lots' costs replace the line's own.
     for (int row = 0; row < l.rowCount(); ++row) {
-        auto value = [&](const char* column) { return l.value(row, QString::fromLatin1(column)); };
-        auto set = [&](const char* column, const QVariant& v) { l.setValue(row, QString::fromLatin1(column), v); };
-        if (value("Has_Change_Other").toString().trimmed() == QLatin1String("Y"))
+        if (!unposted(row))
             continue;
-        const QString itemCode = value("ITEM_CODE").toString().trimmed();
-        const QString location = value("WAREHOUSE_AREA_LOCATION_CODE").toString().trimmed();
-        double q = value("Trans_QUANTITY").toDouble();
-        const int lot = value("intransLineID").toInt();
-        if (lot > 0) {
-            double taken = 0;
-            if (dm_.ConsumeLot(lot, taken, q) < 0) {
-                ask_.Say(QStringLiteral("批次读写失败，物料 %1 没有出库，本次提交已全部撤销！").arg(itemCode));
-                return false;
-            }
-            // A lot that gave less than planned: the line delivers what it gave.
-            if (taken > 0 && taken != q)
-                q = taken;
-        }
-        if (dm_.TakeFromLocation(location, value("ItemClass").toString(), q) < 0) {
-            ask_.Say(QStringLiteral("库位 %1 的库存已不足 %2，物料 %3 不能出库，本次提交已全部撤销！")
-                         .arg(location, QString::number(q), itemCode));
+        for (const char* c : {"Price_Of_Unit_DEPT", "Price_Of_Unit_FIN"})
+            SetCell(l, row, c, l.value(row, QStringLiteral("Price_of_Unit")));
+        for (const char* c : {"Price_Of_Unit_DEPT_Notax", "Price_Of_Unit_FIN_Notax"})
+            SetCell(l, row, c, l.value(row, QStringLiteral("Price_Of_Unit_INV_Notax")));
+    }
+    // Lots and locations move through the shared posting; a lot that gave less than planned
+    // cuts its line to what it gave, one that gave nothing leaves the line to its location.
+    StockOutOptions out;
+    out.take = unposted;
+    out.emptyLotFromLocation = true;
+    QString failure;
+    if (!PostStockOut(dm_, l, failure, out)) {
+        ask_.Say(failure + QStringLiteral("，本次提交已全部撤销！"));
+        return false;
+    }
+    for (int row = 0; row < l.rowCount(); ++row) {
+        if (!unposted(row))
+            continue;
+        const double q = CellNum(l, row, "Trans_QUANTITY");
+        if (dm_.AddSoShipped(l.value(row, QStringLiteral("SOURCE_LINE_ID")).toInt(), q) < 0)
             return false;
-        }
-        if (dm_.AddSoShipped(value("SOURCE_LINE_ID").toInt(), q) < 0)
-            return false;
-        set("Trans_QUANTITY", q);
-        set("QTY_DEPT_AFFIRM", q);
-        set("QTY_FIN_AFFIRM", q);
-        set("Price_Of_Unit_DEPT", value("Price_of_Unit"));
-        set("Price_Of_Unit_FIN", value("Price_of_Unit"));
-        set("Price_Of_Unit_DEPT_Notax", value("Price_Of_Unit_INV_Notax"));
-        set("Price_Of_Unit_FIN_Notax", value("Price_Of_Unit_INV_Notax"));
-        db::DataSet cost;
-        if (lot > 0)
-            cost.load(conn(), costSelect, {lot});
-        for (int c = 0; c < int(std::size(SoDeliveryLotCostColumns)); ++c)
-            set(SoDeliveryLotCostColumns[c], cost.rowCount() > 0 ? cost.value(0, c).toDouble() : 0.0);
-        set("Has_Change_Other", QStringLiteral("Y"));
-        itemCodes += QStringLiteral(",") + itemCode;
+        SetCell(l, row, "QTY_DEPT_AFFIRM", q);
+        SetCell(l, row, "QTY_FIN_AFFIRM", q);
+        // A line without lot carries cost 0.
+        const bool fromLot = l.value(row, QStringLiteral("intransLineID")).toInt() > 0;
+        for (const char* c : StockLotCostColumns)
+            SetCell(l, row, c, fromLot ? CellNum(l, row, c) : 0.0);
+        SetCell(l, row, "Has_Change_Other", QStringLiteral("Y"));
+        itemCodes += QStringLiteral(",") + CellText(l, row, "ITEM_CODE");
     }
     return true;
 }

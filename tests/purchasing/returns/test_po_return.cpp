@@ -1,7 +1,7 @@
 // Purchase returns on both databases: generation and its refusals, quantity edits and the
 // submission checks, the audit's conditional moves with their counters, the warehouse issue
-// (location and lot choice, cut quantities, negative lines, one transaction) and the
-// purchasing confirmation.
+// (location and lot choice, cut quantities, negative lines, posted lots of the item only, one
+// transaction) and the purchasing confirmation.
 #include "purchasing/returns/PoReturn.h"
 #include "receiving/ReceiptFixture.h"
 
@@ -276,6 +276,37 @@ TEST_F(Returns, IssueTakesWhatTheLocationHoldsAndRollsBackARefusal)
     EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 8);
     EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 501")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT QTY_RECEIVED FROM PO_LINE_ALL WHERE id = 101")), 6);
+}
+
+TEST_F(Returns, IssueTakesOnlyFromAPostedLotOfTheItem)
+{
+    const int id = submitted();
+    ASSERT_EQ(PoReturn(*dm).Agree({id}), 1);
+    struct Case {
+        const char* what;
+        const char* spoil;
+        const char* mend;
+    };
+    const Case cases[] = {
+        {"an unsubmitted receipt", "UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = 500",
+         "UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = 500"},
+        {"another item's receipt line", "UPDATE inv_material_transactions_Detail SET ITEM_ID = 2 WHERE id = 501",
+         "UPDATE inv_material_transactions_Detail SET ITEM_ID = 1 WHERE id = 501"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().exec(QString::fromLatin1(k.spoil));
+        PoReturn r(*dm);
+        forIssue(r, id);
+        r.SetIssueLocation(0, QStringLiteral("L1"), 8, 501, 8);
+        EXPECT_EQ(r.Issue(), Res::Failed);
+        EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("RM001"))) << op.lastText().toStdString();
+        EXPECT_EQ(state(id), "2");
+        EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 8);
+        EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 501")), 8);
+        EXPECT_EQ(value(QStringLiteral("SELECT QTY_RECEIVED FROM PO_LINE_ALL WHERE id = 101")), 8);
+        c().exec(QString::fromLatin1(k.mend));
+    }
 }
 
 TEST_F(Returns, ConfirmationStoresPricesAndMovesToFinance)

@@ -1,6 +1,6 @@
 // Checking and submitting a sales stock-out on both databases: the line check, the posting of
-// lots, locations and order lines as one whole, the order's state afterwards, the cancel, the
-// send-back to sales and the clean-up when the window closes.
+// lots (posted ones of the item only), locations and order lines as one whole, the order's
+// state afterwards, the cancel, the send-back to sales and the clean-up when the window closes.
 #include "DeliveryDataFixture.h"
 #include "platform/db/Transaction.h"
 
@@ -164,6 +164,38 @@ TEST_F(DeliverySubmit, ALocationShortOfTheLineRollsTheWholeSubmissionBack)
     EXPECT_EQ(Shipped(2), 6);
     EXPECT_EQ(OnHand(12), 0);
     EXPECT_EQ(OrderState(1), "6");
+}
+
+TEST_F(DeliverySubmit, GoodsLeaveOnlyFromAPostedLotOfTheItem)
+{
+    // The location holds the goods each time; the line's lot is no stock of the item.
+    struct Case {
+        const char* what;
+        const char* spoil;
+        const char* mend;
+    };
+    const Case cases[] = {
+        {"an unsubmitted receipt", "UPDATE inv_material_transactions_main SET CUR_STATE = 'NEW' WHERE ID = 900",
+         "UPDATE inv_material_transactions_main SET CUR_STATE = '5' WHERE ID = 900"},
+        {"another item's receipt line", "UPDATE inv_material_transactions_Detail SET ITEM_ID = 2 WHERE id = 101",
+         "UPDATE inv_material_transactions_Detail SET ITEM_ID = 1 WHERE id = 101"},
+    };
+    Prepared(10, 10);
+    const QVariant doc = docs->key();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c().exec(QString::fromLatin1(k.spoil));
+        EXPECT_EQ(SubmitYes(), Sub::RolledBack);
+        EXPECT_TRUE(script.said.last().contains(QStringLiteral("(101)"))) << script.said.last().toStdString();
+        EXPECT_EQ(DocState(doc), "NEW");
+        EXPECT_EQ(OnHand(11), 10);
+        EXPECT_EQ(Shipped(1), 0);
+        EXPECT_TRUE(Locked(1));
+        c().exec(QString::fromLatin1(k.mend));
+    }
+    EXPECT_EQ(SubmitYes(), Sub::Done);
+    EXPECT_EQ(Lot(101), 0);
+    EXPECT_EQ(Shipped(1), 10);
 }
 
 TEST_F(DeliverySubmit, ALineWithoutLotPostsItsQuantityAtCostZero)
