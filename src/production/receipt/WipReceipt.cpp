@@ -304,7 +304,13 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     }
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    const QVariantMap o = ReceiptRow(conn, ListSql() + QStringLiteral(" AND id = ?"), {wipId});
+    // The order's columns the receipt copies, not the whole row.
+    const QVariantMap o = ReceiptRow(conn,
+                                     QStringLiteral("SELECT PLAN_POR, QTY_RECEIVED, FINISH_NUM, INV_ITEM_ID, INV_ITEN_CODE, WIP_CODE, "
+                                                    "INVOUTDEPTCODE, INVOUTDEPTNAME, INVOUTDEPTID, SOURCE_LINE_ID, refValue11, "
+                                                    "refValue12, refValue21, refValue22, refValue31, refValue32 FROM WIP_Main WHERE ")
+                                         + ListCondition(gp, QString()) + QStringLiteral(" AND id = ?"),
+                                     {wipId});
     if (o.isEmpty()) {
         Show(QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
         return Prepared::Refused;
@@ -359,8 +365,14 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         return Prepared::Refused;
     }
 
-    header_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
-    lines_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    // The documents' columns are read once; a later receipt starts from them empty.
+    if (header_.columns().isEmpty() || lines_.columns().isEmpty()) {
+        header_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_main WHERE 1 = 0"));
+        lines_.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    } else {
+        header_.setColumns(header_.columns());
+        lines_.setColumns(lines_.columns());
+    }
     const QDateTime day(dm_.TodayDateOnly(), QTime());
     const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
     const int h = header_.appendRow();
@@ -541,14 +553,14 @@ WipReceipt::Posted WipReceipt::Post()
         voucherWanted = false;
     }
     QString failure;
-    bool completed = false;
+    bool completed = false, counted = false;
     const int wipId = wipId_;
     const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
     try {
         db::Transaction tx(dm_.Data_01());
         header_ = header;
         lines_ = lines;
-        if (!PostLines(failure, completed))
+        if (!PostLines(failure, completed, counted))
             throw db::DbError(failure);
         if (voucherWanted) {
             WriteReceiptVoucher(completed ? source.value(QStringLiteral("SOURCE_LINE_ID")).toInt() : 0);
@@ -570,12 +582,15 @@ WipReceipt::Posted WipReceipt::Post()
     if (!dm_.CostWipReceipt(wipId))
         Show(QStringLiteral("任务令成本计算失败：") + code);
     dm_.LogOperation(10501, Msg("MSG18") + code);
-    dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
-    dm_.RecountWorkNum(QStringLiteral("INVREMIN"));
+    // Both counters count orders in '7' or '8' only: an order that stays outside them changes neither.
+    if (counted) {
+        dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
+        dm_.RecountWorkNum(QStringLiteral("INVREMIN"));
+    }
     return Posted::Done;
 }
 
-bool WipReceipt::PostLines(QString& failure, bool& completed)
+bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
 {
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
@@ -638,7 +653,7 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
     }
     // Completion, on the order as it stands now.
     const QVariantMap o = ReceiptRow(conn,
-                                     QStringLiteral("SELECT INV_ITEM_ID, COALESCE(PLAN_POR, 0) AS PLAN_POR, COALESCE(Qty_CanDo, 0) "
+                                     QStringLiteral("SELECT INV_ITEM_ID, CUR_State, COALESCE(PLAN_POR, 0) AS PLAN_POR, COALESCE(Qty_CanDo, 0) "
                                                     "AS Qty_CanDo, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED, "
                                                     "COALESCE(QTY_RCV_TOLERANCE, 0) AS QTY_RCV_TOLERANCE, (SELECT "
                                                     "SUM(COALESCE(QtyChkErrSelf, 0) + COALESCE(QtyChkErr, 0)) FROM WIP_LINES "
@@ -652,6 +667,8 @@ bool WipReceipt::PostLines(QString& failure, bool& completed)
     completed = IsComplete(o.value(QStringLiteral("PLAN_POR")).toDouble(), o.value(QStringLiteral("QTY_CANDO")).toDouble(),
                            received, o.value(QStringLiteral("SCRAP")).toDouble(),
                            o.value(QStringLiteral("QTY_RCV_TOLERANCE")).toDouble());
+    const QString state = o.value(QStringLiteral("CUR_STATE")).toString().trimmed();
+    counted = completed || state == QLatin1String("7") || state == QLatin1String("8");
     if (completed) {
         conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = ?, ACT_ACCEPT_DATE = %1, DATE_ACTUAL_END = %1 WHERE id = ?")
                       .arg(conn.dialect().now()),
@@ -739,10 +756,14 @@ bool WipReceipt::WriteReceiptVoucher(int soLineId)
     db::DataSet ops;
     ops.load(conn,
              QStringLiteral("SELECT t.CODE, COALESCE(t.UNIT_PRICE, 0) AS UNIT_PRICE, COALESCE(t.MAKE_PRICE, 0) AS MAKE_PRICE, "
-                            "l.equipID, l.Equip_CODE, l.Equip_NAME, COALESCE(l.ItemPriceUnit, 0) AS ItemPriceUnit "
+                            "l.equipID, l.Equip_CODE, l.Equip_NAME, COALESCE(l.ItemPriceUnit, 0) AS ItemPriceUnit, "
+                            "e.HrDeptCode AS eqDeptCode, e.HrDeptName AS eqDeptName, "
+                            "(SELECT b.dept_code FROM BAS_Technics b WHERE b.CODE = t.CODE LIMIT 1) AS techDeptCode, "
+                            "(SELECT b.dept_name FROM BAS_Technics b WHERE b.CODE = t.CODE LIMIT 1) AS techDeptName "
                             "FROM inv_items i JOIN BOM_PDT_items_Technics t ON t.BOM_PDT_ID = i.BOM_ID AND t.Inv_item_id = i.ID "
                             "LEFT JOIN WIP_LINES l ON l.ID = (SELECT MIN(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = ? "
-                            "AND x.TechCODE = t.CODE) WHERE i.ID = ? ORDER BY t.SN_NUM"),
+                            "AND x.TechCODE = t.CODE) LEFT JOIN WIP_EQUIPMENT e ON e.ID = (SELECT MIN(y.ID) FROM "
+                            "WIP_EQUIPMENT y WHERE y.CODE = COALESCE(TRIM(l.Equip_CODE), '')) WHERE i.ID = ? ORDER BY t.SN_NUM"),
              {wipId_, itemId});
     for (int r = 0; r < ops.rowCount(); ++r) {
         const QString op = CellText(ops, r, "CODE");
@@ -752,8 +773,10 @@ bool WipReceipt::WriteReceiptVoucher(int soLineId)
                 return w.Abort();
             continue;
         }
-        QString deptCode, deptName;
-        dm_.GetHrDept(op, CellText(ops, r, "Equip_CODE"), deptCode, deptName);
+        // The equipment's HR department, else the operation's (as GetHrDept), read with the operations.
+        const bool byEquipment = !CellText(ops, r, "eqDeptCode").isEmpty();
+        const QString deptCode = CellText(ops, r, byEquipment ? "eqDeptCode" : "techDeptCode");
+        const QString deptName = CellText(ops, r, byEquipment ? "eqDeptName" : "techDeptName");
         if (!add(Labour, q * CellNum(ops, r, "UNIT_PRICE"), QStringLiteral("WIP入库结转") + op + QStringLiteral("人工费"),
                  QStringLiteral("3"), deptCode, deptName)
             || !add(OtherCosts, q * CellNum(ops, r, "MAKE_PRICE"), QStringLiteral("WIP入库结转") + op + QStringLiteral("其他费用"),

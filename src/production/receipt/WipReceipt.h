@@ -128,7 +128,8 @@ public:
 private:
     QString Msg(const char* key) const;
     void Show(const QString& text);
-    bool PostLines(QString& failure, bool& completed);
+    // `counted`: the order stands in '7' or '8' after the posting (its work-list counters can change).
+    bool PostLines(QString& failure, bool& completed, bool& counted);
     bool WriteReceiptVoucher(int soLineId);
     void CloseOrder(int wipId, double received, bool deptOnly);
 
