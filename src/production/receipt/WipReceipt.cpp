@@ -304,18 +304,23 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     }
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    // The order's columns the receipt copies, not the whole row.
-    const QVariantMap o = ReceiptRow(conn,
-                                     QStringLiteral("SELECT PLAN_POR, QTY_RECEIVED, FINISH_NUM, INV_ITEM_ID, INV_ITEN_CODE, WIP_CODE, "
-                                                    "INVOUTDEPTCODE, INVOUTDEPTNAME, INVOUTDEPTID, SOURCE_LINE_ID, refValue11, "
-                                                    "refValue12, refValue21, refValue22, refValue31, refValue32 FROM WIP_Main WHERE ")
-                                         + ListCondition(gp, QString()) + QStringLiteral(" AND id = ?"),
-                                     {wipId});
+    // In one statement: the order's columns the receipt copies (not the whole row), its open
+    // receipts and its product.
+    const QVariantMap o = ReceiptRow(
+        conn,
+        QStringLiteral("SELECT w.PLAN_POR, w.QTY_RECEIVED, w.FINISH_NUM, w.INV_ITEM_ID, w.INV_ITEN_CODE, w.WIP_CODE, "
+                       "w.INVOUTDEPTCODE, w.INVOUTDEPTNAME, w.INVOUTDEPTID, w.SOURCE_TYPE, w.SOURCE_LINE_ID, w.refValue11, "
+                       "w.refValue12, w.refValue21, w.refValue22, w.refValue31, w.refValue32, (%1) AS openDocs, i.ID AS itemFound, "
+                       "i.CODE AS itemCODE, i.NAME AS itemNAME, i.SPECIFICATION AS itemSPECIFICATION, i.MAP_NO AS itemMAP_NO, "
+                       "i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE, i.INV_PRICE_UNIT AS itemINV_PRICE_UNIT, i.ITEM_BaoZhiQi AS "
+                       "itemITEM_BAOZHIQI FROM WIP_Main w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE %2 AND w.id = ?")
+            .arg(OpenReceiptDocs, ListCondition(gp, QStringLiteral("w."))),
+        {wipId, wipId});
     if (o.isEmpty()) {
         Show(QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
         return Prepared::Refused;
     }
-    if (conn.scalar(OpenReceiptDocs, {wipId}).toInt() > 0) {
+    if (o.value(QStringLiteral("OPENDOCS")).toInt() > 0) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
         return Prepared::Refused;
     }
@@ -352,10 +357,10 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
                                                  TdmUpdata::ProgramTitle()))
             return Prepared::Refused;
     }
-    const QVariantMap item = ReceiptRow(conn,
-                                        QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, INV_PRICE_UNIT, "
-                                                       "ITEM_BaoZhiQi FROM inv_items WHERE ID = ?"),
-                                        {itemId});
+    QVariantMap item;
+    if (!o.value(QStringLiteral("ITEMFOUND")).isNull())
+        for (const char* column : {"CODE", "NAME", "SPECIFICATION", "MAP_NO", "UNIT_OF_ISSUE", "INV_PRICE_UNIT", "ITEM_BAOZHIQI"})
+            item.insert(QString::fromLatin1(column), o.value(QStringLiteral("ITEM") + QString::fromLatin1(column)));
     if (item.isEmpty()) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG22"));
         return Prepared::Refused;
@@ -425,6 +430,9 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         SetCell(lines_, r, "DateCanbeUsedTo", QDateTime(dm_.TodayDateOnly().addDays(days), QTime()));
     }
     wipId_ = wipId;
+    // Receipts change neither: read once for the voucher.
+    sourceType_ = o.value(QStringLiteral("SOURCE_TYPE")).toString().trimmed();
+    soLineId_ = o.value(QStringLiteral("SOURCE_LINE_ID")).toInt();
     return Prepared::Done;
 }
 
@@ -540,12 +548,7 @@ WipReceipt::Posted WipReceipt::Post()
         return Posted::Refused;
     }
     // Every question comes before the transaction.
-    // The order's kind and sales-order line, read once for the voucher (receipts change neither).
-    const QVariantMap source = gp.GetSys801015() ? ReceiptRow(dm_.Data_01(),
-                                                              QStringLiteral("SELECT SOURCE_TYPE, SOURCE_LINE_id FROM WIP_Main WHERE id = ?"),
-                                                              {wipId_})
-                                                 : QVariantMap();
-    const bool voucher = gp.GetSys801015() && source.value(QStringLiteral("SOURCE_TYPE")).toString().trimmed() != QLatin1String("OMR");
+    const bool voucher = gp.GetSys801015() && sourceType_ != QLatin1String("OMR");
     bool voucherWanted = voucher;
     if (voucher && StockVoucher::CostOf(dm_, CellText(lines, 0, "ITEM_CODE")).price == 0
         && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38")), TdmUpdata::ProgramTitle())) {
@@ -563,7 +566,7 @@ WipReceipt::Posted WipReceipt::Post()
         if (!PostLines(failure, completed, counted))
             throw db::DbError(failure);
         if (voucherWanted) {
-            WriteReceiptVoucher(completed ? source.value(QStringLiteral("SOURCE_LINE_ID")).toInt() : 0);
+            WriteReceiptVoucher(completed ? soLineId_ : 0);
         }
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
@@ -597,6 +600,7 @@ bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
     // The lines to post, each checked first; those whose item is inspected go to stock as
     // incoming quantity.
     std::vector<int> rows;
+    productMaterial_ = QVariant();
     std::vector<char> inspected(size_t(lines_.rowCount()), 0);
     for (int r = 0; r < lines_.rowCount(); ++r) {
         if (CellText(lines_, r, "Has_Change_Other") != QLatin1String("N") || CellNum(lines_, r, "Trans_QUANTITY") == 0)
@@ -610,13 +614,16 @@ bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
                       {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
         // The item, read only while its order still exists: one statement for both checks.
         const QVariantMap item = ReceiptRow(conn,
-                                            QStringLiteral("SELECT i.WareHouse_In_Check, i.MAP_NO, i.CHECK_LEVEL FROM inv_items i "
+                                            QStringLiteral("SELECT i.WareHouse_In_Check, i.MAP_NO, i.CHECK_LEVEL, "
+                                                           "COALESCE(i.INV_PRICE_UNIT_MATERIAL, 0) AS material FROM inv_items i "
                                                            "WHERE i.ID = ? AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = ?)"),
                                             {lines_.value(r, QStringLiteral("ITEM_ID")), lines_.value(r, QStringLiteral("SOURCE_LINE_ID"))});
         if (item.isEmpty()) {
             failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
             return false;
         }
+        if (r == 0)
+            productMaterial_ = item.value(QStringLiteral("MATERIAL")).toDouble();
         inspected[size_t(r)] = !gp.GetSys613051()
                                && item.value(QStringLiteral("WAREHOUSE_IN_CHECK")).toString().trimmed() == QLatin1String("Y");
         rows.push_back(r);
@@ -748,8 +755,11 @@ bool WipReceipt::WriteReceiptVoucher(int soLineId)
         sum += row.credit;
         return w.Add(row);
     };
-    const double material = conn.scalar(QStringLiteral("SELECT COALESCE(INV_PRICE_UNIT_MATERIAL, 0) FROM inv_items WHERE ID = ?"), {itemId})
-                                .toDouble();
+    const double material = productMaterial_.isValid()
+                                ? productMaterial_.toDouble()
+                                : conn.scalar(QStringLiteral("SELECT COALESCE(INV_PRICE_UNIT_MATERIAL, 0) FROM inv_items WHERE ID = ?"),
+                                              {itemId})
+                                      .toDouble();
     if (!add(MaterialInWip, q * material, QStringLiteral("WIP入库结转在途物料"), QStringLiteral("3"),
              CellText(header_, 0, "VENDOR_CODE"), CellText(header_, 0, "vendor_name")))
         return w.Abort();

@@ -137,6 +137,9 @@ private:
     db::DataSet header_;
     db::DataSet lines_;
     int wipId_ = 0;
+    QString sourceType_; // the order's kind and sales-order line, for the voucher
+    int soLineId_ = 0;
+    QVariant productMaterial_; // the first line's material price, when the posting read it
     QHash<int, QStringList> barcodes_; // by line id
 };
 
