@@ -10,6 +10,7 @@
 #include "platform/db/DataSet.h"
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -92,6 +93,8 @@ public:
         double price = 0;
     };
     static ItemCost CostOf(TdmUpdata& dm, const QString& itemCode);
+    // CostOf of every line's item (ITEM_CODE), read together: a posting asks it of each line.
+    static QHash<QString, ItemCost> CostsOf(TdmUpdata& dm, const db::DataSet& lines);
     // Before a transaction: each line whose item has no price asks the item code followed by
     // the message (section, key); false when the operator declined one.
     static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key);

@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
@@ -36,6 +37,22 @@ constexpr int WipIssueTransitAccount = 230;
 
 // The rest of a component line still to issue.
 const char* const WipIssueRest = "(COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0))";
+
+// Which of the lines' items the item master holds, read together.
+QSet<int> ExistingItems(db::Connection& conn, const db::DataSet& lines)
+{
+    QVariantList ids;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (const QVariant id = lines.value(r, QStringLiteral("ITEM_ID")).toInt(); !ids.contains(id))
+            ids << id;
+    QSet<int> found;
+    if (ids.isEmpty())
+        return found;
+    db::Query q = conn.query(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (%1)").arg(db::Placeholders(ids.size())), ids);
+    while (q.next())
+        found.insert(q.value(0).toInt());
+    return found;
+}
 
 } // namespace
 
@@ -659,17 +676,10 @@ WipIssue::Result WipIssue::PostIssueDoc()
             dm_.Op().showError(failure, TdmUpdata::ProgramTitle());
         return Result::Failed;
     }
-    const QString orderCode = CellText(order, 0, "WIP_CODE");
-    dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
-    if (dm_.GlobalParams().GetSys302045())
-        StampRoutingPrices(header.value(0, QStringLiteral("SC_INV_ITEM_ID")).toInt(), orderId);
-    dm_.LogOperation(10502, Msg(Section, "MSG06") + orderCode);
     pending_ = false;
     ownDocs_.remove(docId_);
     Forget();
-    dm_.IncMenuWorkNum(QStringLiteral("InvInWIP"));
-    for (const char* code : {"WIPTECHFQ", "WIPFSTRQ", "TECHCHECK"})
-        dm_.RecountWorkNum(QString::fromLatin1(code));
+    // The other work lists count orders in '5' and '6' alike: a posting leaves their counts.
     if (dm_.GlobalParams().GetSys55())
         dm_.RecountWorkNum(QStringLiteral("MESWKFNSHIN"));
     return Result::Done;
@@ -690,9 +700,10 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // Stock lines leave their lots and locations; workshop lines ('WKSP') take from the
     // department's holdings instead and go round the stock.
     db::DataSet stock = lines;
+    const QSet<int> items = ExistingItems(conn, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const bool fromStock = CellText(lines, r, "Material_Source_type") != QLatin1String("WKSP");
-        if (fromStock && !dm_.OpenItem(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
+        if (fromStock && !items.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
             failure = CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
             return false;
         }
@@ -777,6 +788,12 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
                              "(COALESCE(w.QTY_ALLOTED, 0) - COALESCE(w.QTY_used, 0))) FROM WIP_SubItems_ALL w WHERE "
                              "w.WIP_ID = WIP_Main.id AND COALESCE(w.dept_id, 0) <> -9 AND w.NEED_QTY > 0), 0) WHERE id = ?"),
               {orderId});
+    // The order's lock, the log and the work list go with the posting: one commit.
+    dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
+    if (dm_.GlobalParams().GetSys302045())
+        StampRoutingPrices(header.value(0, QStringLiteral("SC_INV_ITEM_ID")).toInt(), orderId);
+    dm_.LogOperation(10502, Msg(Section, "MSG06") + CellText(order, 0, "WIP_CODE"));
+    dm_.IncMenuWorkNum(QStringLiteral("InvInWIP"));
     tx.commit();
     return true;
 }
@@ -788,10 +805,11 @@ bool WipIssue::WriteIssueVoucher(const db::DataSet& header, const db::DataSet& l
     if (!w.Begin(QStringLiteral("WIP领料结转"), QStringLiteral("11"), header, 0, approved))
         return w.Abort();
     const int soLine = order.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
+    const QHash<QString, StockVoucher::ItemCost> costs = StockVoucher::CostsOf(dm_, lines);
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString code = CellText(lines, r, "ITEM_CODE");
-        const StockVoucher::ItemCost cost = StockVoucher::CostOf(dm_, code);
+        const StockVoucher::ItemCost cost = costs.value(code);
         const double qty = CellNum(lines, r, "Trans_QUANTITY");
         StockVoucher::Row row;
         row.account = StockVoucher::StockAccount(cost.sourceType);
