@@ -224,10 +224,47 @@ StockVoucher::ItemCost StockVoucher::CostOf(TdmUpdata& dm, const QString& itemCo
     return c;
 }
 
+StockVoucher::ItemCosts StockVoucher::CostsOf(TdmUpdata& dm, const db::DataSet& lines)
+{
+    QVariantList codes;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString code = CellText(lines, r, "ITEM_CODE");
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+    }
+    ItemCosts costs;
+    // In slices, within every database's limit of bound values; the lowest ID of a code
+    // wins, as in CostOf.
+    constexpr qsizetype Slice = 500;
+    for (qsizetype first = 0; first < codes.size(); first += Slice) {
+        const QVariantList slice = codes.mid(first, Slice);
+        db::Query q = dm.Data_01().query(
+            QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE CODE IN (%1) ORDER BY ID DESC")
+                .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            slice);
+        while (q.next()) {
+            ItemCost c;
+            c.sourceType = q.value(1).toString().trimmed();
+            c.price = q.value(2).toDouble();
+            if (c.sourceType.isEmpty())
+                c.sourceType = QStringLiteral("PO");
+            costs.insert(q.value(0).toString().trimmed(), c);
+        }
+    }
+    return costs;
+}
+
+StockVoucher::ItemCost StockVoucher::CostIn(const ItemCosts& costs, TdmUpdata& dm, const QString& itemCode)
+{
+    const auto it = costs.constFind(itemCode);
+    return it != costs.constEnd() ? *it : CostOf(dm, itemCode);
+}
+
 bool StockVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key)
 {
+    const ItemCosts costs = CostsOf(dm, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
-        if (CostOf(dm, CellText(lines, r, "ITEM_CODE")).price != 0)
+        if (CostIn(costs, dm, CellText(lines, r, "ITEM_CODE")).price != 0)
             continue;
         if (!dm.Op().confirm(CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + dm.GetMsg(section, key)))
             return false;
