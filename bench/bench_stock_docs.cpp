@@ -29,6 +29,9 @@ std::atomic<long> failedPostings{0};
 std::atomic<long> failedBareWrites{0};
 std::atomic<long> failedImports{0};
 std::atomic<long> docNumber{0};
+// The bare writes' documents, numbered across every run of the benchmark (a key used twice
+// would fail and be retried, slowing the baseline down).
+std::atomic<long> bareDocNumber{0};
 std::mutex stateMutex;
 struct Hot {
     QString code;
@@ -114,7 +117,7 @@ void BM_BareWrites(benchmark::State& state)
     long done = 0, i = state.thread_index() * 7;
     for (auto _ : state) {
         const int first = int(i++ * LinesPerDoc) % HotLocations;
-        const long key = -1 - (long(state.thread_index()) * 100000000L + i * 100);
+        const long key = -1 - ++bareDocNumber * 100;
         if (bench::Retried([&] {
                 db::Transaction tx(*conn);
                 conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "

@@ -1,8 +1,10 @@
 #include "inventory/OtherStockDocs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
@@ -12,6 +14,7 @@
 #include "platform/sheet/Sheet.h"
 #include <map>
 #include <optional>
+#include <QSet>
 
 namespace tarn::inventory {
 
@@ -19,6 +22,9 @@ namespace {
 
 // How often a posting that met a deadlock is run.
 constexpr int OtherStockPostingAttempts = 3;
+
+// Line keys reserved at once.
+constexpr int OtherStockLineKeyBlock = 16;
 
 // The voucher's balancing row: goods in transit (stock-in's credit, stock-out's debit).
 constexpr int OtherStockTransitAccount = 330;
@@ -32,11 +38,26 @@ QString OtherStockImportMark()
 
 OtherStockDoc::OtherStockDoc(TdmUpdata& dm, const char* section, const char* direction, int codeKind)
     : ui::TableDocument(dm.Data_01(), StockDocTables(),
-                        [&dm](const QString& table) {
-                            return QVariant(dm.GetNextID(table, table == StockDocMain ? QStringLiteral("ID") : QStringLiteral("id")));
+                        [this, &dm](const QString& table) {
+                            return table == StockDocMain ? QVariant(dm.GetNextID(table, QStringLiteral("ID"))) : NextLineKey();
                         }),
       dm_(dm), section_(section), direction_(QString::fromLatin1(direction)), codeKind_(codeKind)
 {
+}
+
+QVariant OtherStockDoc::NextLineKey()
+{
+    // A key reservation is a committed write of its own: the lines of a document take theirs
+    // a block at a time (keys a discarded document leaves unused are never given again).
+    if (lineKeysLeft_ == 0) {
+        const int first = ReserveKeyBlock(dm_.Data_01(), StockDocDetail, QStringLiteral("id"), OtherStockLineKeyBlock);
+        if (first <= 0)
+            return dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
+        nextLineKey_ = first;
+        lineKeysLeft_ = OtherStockLineKeyBlock;
+    }
+    --lineKeysLeft_;
+    return nextLineKey_++;
 }
 
 QString OtherStockDoc::Msg(const char* key) const
@@ -99,9 +120,31 @@ void OtherStockDoc::LogLine(int row)
 
 int OtherStockDoc::ItemIdOfCode(const QString& code)
 {
+    // Codes are unique whatever their case (the index on LOWER(CODE) finds it).
     return dm_.Data_01()
-        .scalar(QStringLiteral("SELECT ID FROM inv_items WHERE UPPER(CODE) = UPPER(?)"), {code.trimmed()})
+        .scalar(QStringLiteral("SELECT ID FROM inv_items WHERE LOWER(CODE) = LOWER(?)"), {code.trimmed()})
         .toInt();
+}
+
+QSet<QString> OtherStockDoc::KnownItemCodes()
+{
+    QVariantList codes;
+    for (int r = 0; r < lines().rowCount(); ++r) {
+        const QString code = CellText(lines(), r, "ITEM_CODE");
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+    }
+    QSet<QString> known;
+    constexpr qsizetype Slice = 500;
+    for (qsizetype first = 0; first < codes.size(); first += Slice) {
+        const QVariantList slice = codes.mid(first, Slice);
+        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT LOWER(CODE) FROM inv_items WHERE LOWER(CODE) IN (%1)")
+                                              .arg(QStringList(slice.size(), QStringLiteral("LOWER(?)")).join(QLatin1Char(','))),
+                                          slice);
+        while (q.next())
+            known.insert(q.value(0).toString().trimmed().toLower());
+    }
+    return known;
 }
 
 bool OtherStockDoc::SetItemCode(int row, const QString& code)
@@ -222,10 +265,11 @@ bool OtherStockDoc::WriteOtherVoucher(const OtherVoucher& v)
     if (!w.Begin(v.description, v.sourceType, header(), 0, v.approved))
         return w.Abort();
     db::DataSet& l = lines();
+    const StockVoucher::ItemCosts costs = StockVoucher::CostsOf(dm_, l);
     double sum = 0;
     for (int r = 0; r < l.rowCount(); ++r) {
         const QString code = CellText(l, r, "ITEM_CODE");
-        const StockVoucher::ItemCost cost = StockVoucher::CostOf(dm_, code);
+        const StockVoucher::ItemCost cost = StockVoucher::CostIn(costs, dm_, code);
         const double qty = CellNum(l, r, "Trans_QUANTITY");
         const double amount = StockVoucher::Cents(qty * v.price(r, cost.price));
         StockVoucher::Row row;
@@ -315,20 +359,24 @@ OtherStockDoc::Saved OtherStockIn::Save()
         return Saved::Refused;
     const bool voucher = dm_.GlobalParams().GetSys801045() && CellText(header(), 0, "IsSplit") != QLatin1String("Y");
     db::DataSet& l = lines();
-    if (voucher)
+    if (voucher) {
+        const StockVoucher::ItemCosts costs = StockVoucher::CostsOf(dm_, l);
         for (int r = 0; r < l.rowCount(); ++r) {
-            const double price = StockVoucher::CostOf(dm_, CellText(l, r, "ITEM_CODE")).price;
+            const double price = StockVoucher::CostIn(costs, dm_, CellText(l, r, "ITEM_CODE")).price;
             if (price <= 0 && CellNum(l, r, "Price_of_Unit") <= 0
                 && !dm_.Op().confirm(CellText(l, r, "ITEM_CODE") + QLatin1Char(' ') + Msg("MSG32")))
                 return Saved::Refused;
         }
+    }
     if (!dm_.Op().confirm(QStringLiteral("入库数量确认正确？，提交后将不能修改！数量正确吗？")))
         return Saved::Refused;
     const bool posted = Posting([&] {
+        const QSet<QString> known = KnownItemCodes();
         for (int r = 0; r < l.rowCount(); ++r) {
             if (CellNum(l, r, "Price_Of_Unit_INV_Notax") == 0)
                 SetCell(l, r, "Price_Of_Unit_INV_Notax", l.value(r, QStringLiteral("Price_of_Unit")));
-            if (ItemIdOfCode(CellText(l, r, "ITEM_CODE")) <= 0) {
+            const QString code = CellText(l, r, "ITEM_CODE");
+            if (!known.contains(code.toLower()) && ItemIdOfCode(code) <= 0) {
                 failure_ = CellText(l, r, "ITEM_CODE") + QStringLiteral(": ") + dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG27"));
                 return false;
             }

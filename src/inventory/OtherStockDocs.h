@@ -6,6 +6,7 @@
 // the finance link is on. Every question comes before the posting transaction, and any failure
 // rolls the whole posting back and keeps the document as edited. No widgets here.
 #pragma once
+#include <QSet>
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
 #include "shared/StockLotCandidates.h"
@@ -52,6 +53,8 @@ protected:
     // an error rolls back with failure_ set.
     bool Posting(const std::function<bool()>& post);
     int ItemIdOfCode(const QString& code);
+    // The lines' item codes that name an item, lower case, read in one statement.
+    QSet<QString> KnownItemCodes();
     // The voucher of the posted document inside the posting transaction: one line per stock
     // line on the item's stock account (10, 20, 25 by source type), balanced on goods in
     // transit (330) with the partner as department ('3'). The failure message (failKey of
@@ -73,8 +76,13 @@ protected:
     QString failure_;
 
 private:
+    // A line's key, from a block reserved at once (GetNextID when no block could be had).
+    QVariant NextLineKey();
+
     QString direction_;
     int codeKind_;
+    int nextLineKey_ = 0;
+    int lineKeysLeft_ = 0;
 };
 
 class OtherStockIn : public OtherStockDoc {

@@ -1,7 +1,6 @@
 #include "shared/StockVoucher.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
@@ -225,46 +224,47 @@ StockVoucher::ItemCost StockVoucher::CostOf(TdmUpdata& dm, const QString& itemCo
     return c;
 }
 
-QHash<QString, StockVoucher::ItemCost> StockVoucher::CostsOf(TdmUpdata& dm, const db::DataSet& lines)
+StockVoucher::ItemCosts StockVoucher::CostsOf(TdmUpdata& dm, const db::DataSet& lines)
 {
-    QStringList codes;
-    for (int r = 0; r < lines.rowCount(); ++r)
-        if (const QString code = CellText(lines, r, "ITEM_CODE"); !codes.contains(code))
+    QVariantList codes;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString code = CellText(lines, r, "ITEM_CODE");
+        if (!code.isEmpty() && !codes.contains(code))
             codes << code;
-    QHash<QString, ItemCost> costs;
-    if (codes.isEmpty())
-        return costs;
-    QVariantList values;
-    for (const QString& code : std::as_const(codes))
-        values << code;
-    // By ID, so that of two items sharing a code the first is taken, as CostOf takes it.
-    db::Query q = dm.Data_01().query(QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE CODE IN (%1) "
-                                                    "ORDER BY ID")
-                                         .arg(db::Placeholders(values.size())),
-                                     values);
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        if (costs.contains(code))
-            continue;
-        ItemCost c;
-        c.sourceType = q.value(1).toString().trimmed();
-        c.price = q.value(2).toDouble();
-        if (c.sourceType.isEmpty())
-            c.sourceType = QStringLiteral("PO");
-        costs.insert(code, c);
     }
-    // A code the master lacks costs what CostOf gives it.
-    for (const QString& code : std::as_const(codes))
-        if (!costs.contains(code))
-            costs.insert(code, ItemCost{QStringLiteral("PO"), 0});
+    ItemCosts costs;
+    // In slices, within every database's limit of bound values; the lowest ID of a code
+    // wins, as in CostOf.
+    constexpr qsizetype Slice = 500;
+    for (qsizetype first = 0; first < codes.size(); first += Slice) {
+        const QVariantList slice = codes.mid(first, Slice);
+        db::Query q = dm.Data_01().query(
+            QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE CODE IN (%1) ORDER BY ID DESC")
+                .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            slice);
+        while (q.next()) {
+            ItemCost c;
+            c.sourceType = q.value(1).toString().trimmed();
+            c.price = q.value(2).toDouble();
+            if (c.sourceType.isEmpty())
+                c.sourceType = QStringLiteral("PO");
+            costs.insert(q.value(0).toString().trimmed(), c);
+        }
+    }
     return costs;
+}
+
+StockVoucher::ItemCost StockVoucher::CostIn(const ItemCosts& costs, TdmUpdata& dm, const QString& itemCode)
+{
+    const auto it = costs.constFind(itemCode);
+    return it != costs.constEnd() ? *it : CostOf(dm, itemCode);
 }
 
 bool StockVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key)
 {
-    const QHash<QString, ItemCost> costs = CostsOf(dm, lines);
+    const ItemCosts costs = CostsOf(dm, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
-        if (costs.value(CellText(lines, r, "ITEM_CODE")).price != 0)
+        if (CostIn(costs, dm, CellText(lines, r, "ITEM_CODE")).price != 0)
             continue;
         if (!dm.Op().confirm(CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + dm.GetMsg(section, key)))
             return false;

@@ -93,8 +93,11 @@ public:
         double price = 0;
     };
     static ItemCost CostOf(TdmUpdata& dm, const QString& itemCode);
-    // CostOf of every line's item (ITEM_CODE), read together: a posting asks it of each line.
-    static QHash<QString, ItemCost> CostsOf(TdmUpdata& dm, const db::DataSet& lines);
+    // The costs of the items the lines name (column ITEM_CODE), read in one statement; a code
+    // not found there is asked alone by CostIn.
+    using ItemCosts = QHash<QString, ItemCost>;
+    static ItemCosts CostsOf(TdmUpdata& dm, const db::DataSet& lines);
+    static ItemCost CostIn(const ItemCosts& costs, TdmUpdata& dm, const QString& itemCode);
     // Before a transaction: each line whose item has no price asks the item code followed by
     // the message (section, key); false when the operator declined one.
     static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key);

@@ -805,11 +805,11 @@ bool WipIssue::WriteIssueVoucher(const db::DataSet& header, const db::DataSet& l
     if (!w.Begin(QStringLiteral("WIP领料结转"), QStringLiteral("11"), header, 0, approved))
         return w.Abort();
     const int soLine = order.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
-    const QHash<QString, StockVoucher::ItemCost> costs = StockVoucher::CostsOf(dm_, lines);
+    const StockVoucher::ItemCosts costs = StockVoucher::CostsOf(dm_, lines);
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString code = CellText(lines, r, "ITEM_CODE");
-        const StockVoucher::ItemCost cost = costs.value(code);
+        const StockVoucher::ItemCost cost = StockVoucher::CostIn(costs, dm_, code);
         const double qty = CellNum(lines, r, "Trans_QUANTITY");
         StockVoucher::Row row;
         row.account = StockVoucher::StockAccount(cost.sourceType);
