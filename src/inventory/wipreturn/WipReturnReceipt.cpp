@@ -463,9 +463,10 @@ bool WipReturnReceipt::WriteReturnVoucher(const db::DataSet& header, const db::D
         return w.Abort();
     const int soLine = header.value(0, QStringLiteral("Vendor_id")).toInt();
     qint64 inTransit = 0, overUse = 0;
+    const StockVoucher::ItemCosts costs = StockVoucher::CostsOf(dm_, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString code = CellText(lines, r, "ITEM_CODE");
-        const StockVoucher::ItemCost cost = StockVoucher::CostOf(dm_, code);
+        const StockVoucher::ItemCost cost = StockVoucher::CostIn(costs, dm_, code);
         db::Query detail = conn.query(QStringLiteral("SELECT COALESCE(QTY_USED_IN_WIP, 0) + COALESCE(QTY_SCRAP, 0) + "
                                                      "COALESCE(QTY_SOURCE, 0) FROM WIP_subitem_back_ITEMS_detail WHERE ID = ?"),
                                       {lines.value(r, QStringLiteral("SOURCE_LINE_ID"))});

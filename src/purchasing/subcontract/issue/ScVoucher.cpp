@@ -19,9 +19,10 @@ bool ScVoucher::WriteIssueVoucher(TdmUpdata& dm, const db::DataSet& header, int 
     if (!w.Begin(QStringLiteral("SC领料结转"), QStringLiteral("21"), header, headerRow, approved))
         return w.Abort();
     double sum = 0;
+    const ItemCosts costs = CostsOf(dm, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString code = CellText(lines, r, "ITEM_CODE");
-        const ItemCost cost = CostOf(dm, code);
+        const ItemCost cost = CostIn(costs, dm, code);
         if (cost.price == 0 && askZeroPrice
             && !dm.Op().confirm(code + QLatin1Char(' ')
                                 + dm.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38"))))
@@ -61,6 +62,7 @@ bool ScVoucher::WriteReturnVoucher(TdmUpdata& dm, const db::DataSet& header, int
     if (!w.Begin(QStringLiteral("SC退料入库结转"), QStringLiteral("23"), header, headerRow, false))
         return w.Abort();
     double charge = 0, loss = 0, returned = 0;
+    const ItemCosts costs = CostsOf(dm, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const double normalLoss = CellNum(lines, r, "QTY_NEEDED");
         const double good = CellNum(lines, r, "Trans_QUANTITY");
@@ -68,7 +70,7 @@ bool ScVoucher::WriteReturnVoucher(TdmUpdata& dm, const db::DataSet& header, int
         if (expected + normalLoss == 0)
             continue;
         const QString code = CellText(lines, r, "ITEM_CODE");
-        const ItemCost cost = CostOf(dm, code);
+        const ItemCost cost = CostIn(costs, dm, code);
         if (cost.price == 0) {
             dm.ShowMsg(QStringLiteral("frmINVSCIN"), QStringLiteral("MSG05"));
             return w.Abort();
