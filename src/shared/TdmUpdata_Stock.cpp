@@ -14,10 +14,6 @@ namespace tarn {
 
 namespace {
 
-// A location counts as empty below this quantity; emptying closes its lots.
-constexpr double EmptyLocation = stock::EmptyLocation;
-
-
 bool IsFirstClass(const QString& itemClass) { return itemClass == QLatin1String("1"); }
 
 // The source headers whose lock (InvDocTime) guards the unsubmitted stock documents of a kind.
@@ -54,7 +50,7 @@ QString TdmUpdata::LocationHolder(const QString& location, int itemId)
                                             "d.WAREHOUSE_AREA_LOCATION_CODE = ? AND d.Qty_LotCanUse > 0 AND d.ITEM_ID <> ? AND ")
                                  + InPostedStockIn(QStringLiteral("d.doc_ID"))
                                  + QStringLiteral(") h LEFT JOIN inv_items i ON i.ID = h.ITEM_ID"),
-                             {location, itemId, EmptyLocation, EmptyLocation, location, itemId});
+                             {location, itemId, stock::EmptyLocation, stock::EmptyLocation, location, itemId});
     if (!q.next())
         return {};
     if (q.value(1).isNull())
