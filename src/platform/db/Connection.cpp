@@ -12,6 +12,9 @@
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcDb, "tarn.db", QtInfoMsg)
+// Every statement run, for finding where a piece of work spends its statements
+// (QT_LOGGING_RULES="tarn.db.sql.debug=true").
+Q_LOGGING_CATEGORY(lcSql, "tarn.db.sql", QtWarningMsg)
 
 namespace tarn::db {
 
@@ -192,6 +195,7 @@ int Connection::exec(const QString& sql, const QVariantList& values)
     // Without values: run as it is (transaction control and DDL cannot be prepared on
     // PostgreSQL). A schema change may change what a kept statement returns.
     statementsRun.fetch_add(1, std::memory_order_relaxed);
+    qCDebug(lcSql).noquote() << sql;
     const bool ddl = ChangesSchema(sql);
     if (ddl)
         statements_->clear();
@@ -207,6 +211,7 @@ CachedStatement Connection::run(const QString& sql, const QVariantList& values)
 {
     FollowSchemaChanges();
     statementsRun.fetch_add(1, std::memory_order_relaxed);
+    qCDebug(lcSql).noquote() << sql;
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<QSqlQuery> q = statements_->take(sql);
         // A kept statement bound with another number of values is not reused: prepared anew,
