@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include <optional>
 
 namespace tarn::db {
 
@@ -126,6 +127,58 @@ bool DataSet::hasChanges() const
     return false;
 }
 
+namespace {
+
+// The most values one INSERT binds: well inside the limits of SQLite (32766 since 3.32, 999
+// before) and PostgreSQL (65535).
+constexpr int MaxValuesPerInsert = 999;
+
+// One statement of an apply.
+struct Write {
+    QString sql;
+    QVariantList values;
+    bool oneRow = false; // an update or delete that must change exactly one row
+};
+
+// Consecutive inserted rows with the same columns, gathered into one multi-row INSERT per
+// MaxValuesPerInsert values.
+class InsertRun {
+public:
+    InsertRun(const QString& table, std::vector<Write>& writes) : table_(table), writes_(writes) {}
+
+    void add(const QStringList& columns, const QVariantList& values)
+    {
+        if (rows_ > 0 && (columns != columns_ || values_.size() + values.size() > MaxValuesPerInsert))
+            flush();
+        if (rows_ == 0)
+            columns_ = columns;
+        values_ += values;
+        ++rows_;
+    }
+
+    void flush()
+    {
+        if (rows_ == 0)
+            return;
+        const QString row = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                            + QLatin1Char(')');
+        writes_.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                               .arg(table_, columns_.join(QLatin1Char(',')), QStringList(rows_, row).join(QLatin1Char(','))),
+                           std::move(values_)});
+        values_ = {};
+        rows_ = 0;
+    }
+
+private:
+    const QString& table_;
+    std::vector<Write>& writes_;
+    QStringList columns_;
+    QVariantList values_;
+    int rows_ = 0;
+};
+
+} // namespace
+
 void DataSet::applyUpdates(Connection& conn, const QString& table, const QStringList& keyColumns)
 {
     CheckIdentifier(table);
@@ -143,20 +196,21 @@ void DataSet::applyUpdates(Connection& conn, const QString& table, const QString
         }
         return parts.join(QStringLiteral(" AND "));
     };
-    auto expectOne = [&](int changed) {
-        if (changed != 1)
-            throw DbError(QStringLiteral("the row was changed or deleted by another operator (%1)").arg(table));
-    };
 
     // A text longer than its column is refused before anything is written.
     if (const auto tooLong = conn.columnFacts().firstTooLong(table, *this))
         throw ValueTooLong(table, *tooLong);
-    Transaction tx(conn);
+
+    // The statements in the order of the rows: deletes first, then each changed row, and each
+    // run of inserted rows with the same columns (null values are left to the column default)
+    // as one statement.
+    std::vector<Write> writes;
     for (const Row& r : deleted_) {
         QVariantList values;
         const QString where = whereKeys(r, values);
-        expectOne(conn.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), values));
+        writes.push_back({QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), std::move(values), true});
     }
+    InsertRun inserts(table, writes);
     for (const Row& r : rows_) {
         if (r.state == RowState::Modified) {
             QStringList sets;
@@ -169,26 +223,38 @@ void DataSet::applyUpdates(Connection& conn, const QString& table, const QString
             }
             if (sets.isEmpty())
                 continue;
+            inserts.flush();
             const QString where = whereKeys(r, values);
-            expectOne(conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(table, sets.join(QStringLiteral(", ")), where),
-                                values));
+            writes.push_back({QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
+                              std::move(values), true});
         } else if (r.state == RowState::Inserted) {
-            QStringList cols, marks;
+            QStringList cols;
             QVariantList values;
             for (int i = 0; i < columns_.size(); ++i) {
                 if (r.current.at(i).isNull())
-                    continue; // let the column default apply
+                    continue;
                 cols << columns_.at(i);
-                marks << QStringLiteral("?");
                 values << r.current.at(i);
             }
-            conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                      values);
+            inserts.add(cols, values);
         }
     }
-    tx.commit();
+    inserts.flush();
+    if (writes.empty())
+        return;
+
+    // A single INSERT is written whole or not at all by itself: it needs no transaction (nor,
+    // inside the caller's, a savepoint) of its own.
+    std::optional<Transaction> tx;
+    if (writes.size() > 1 || writes.front().oneRow)
+        tx.emplace(conn);
+    for (const Write& w : writes) {
+        const int changed = conn.exec(w.sql, w.values);
+        if (w.oneRow && changed != 1)
+            throw DbError(QStringLiteral("the row was changed or deleted by another operator (%1)").arg(table));
+    }
+    if (tx)
+        tx->commit();
 }
 
 void DataSet::mergeChangeLog()
