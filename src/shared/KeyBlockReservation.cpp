@@ -1,8 +1,8 @@
 #include "shared/KeyBlockReservation.h"
 #include "shared/KeyReservation.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 #include <QLoggingCategory>
+#include <algorithm>
 #include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -29,36 +29,28 @@ qint64 ReserveOnPostgres(db::Connection& on, const QString& table, const QString
     return first.toLongLong();
 }
 
-// SQLite, one writer at a time: the candidate, moved above the keys taken inside the block,
-// and the block inserted by one statement.
+// SQLite, one writer at a time: one statement takes the candidate, moves it to the larger of
+// the two largest keys when a key inside the block is taken (the candidate can lie below kept
+// reservations when the table lost its rows), and inserts the block; nothing when the block
+// would run past the range of INTEGER.
 qint64 ReserveOnSQLite(db::Connection& on, const QString& table, const QString& keyField, int count)
 {
-    const QString candidate = QStringLiteral("WITH %1 SELECT n, top FROM st").arg(KeyCandidateTables(table, keyField));
-    qint64 n = 0;
-    qint64 top = 0;
-    {
-        db::Query q = on.query(candidate, {table});
-        if (!q.next())
-            throw db::DbError(QStringLiteral("no key candidate for %1").arg(table));
-        n = q.value(0).toLongLong();
-        top = q.value(1).toLongLong();
-    }
-    // Keys of the table or reservations inside the block move it above them (the candidate
-    // can lie below kept reservations when the table lost its rows).
-    const QVariant inside = on.scalar(
-        QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 >= ? AND %1 < ?").arg(keyField, table), {n, n + count});
-    const QVariant reserved = on.scalar(
-        QStringLiteral("SELECT MAX(KEY_ID) FROM ID_PUBLISH WHERE TABLENAME = ? AND KEY_ID >= ? AND KEY_ID < ?"),
-        {table, n, n + count});
-    if (!inside.isNull() || !reserved.isNull())
-        n = top;
-    if (n + count - 1 > std::numeric_limits<int>::max())
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE %1, "
+                       "f AS MATERIALIZED (SELECT CASE WHEN EXISTS (SELECT 1 FROM %2 t WHERE t.%3 >= st.n AND t.%3 < st.n + ?) "
+                       "OR EXISTS (SELECT 1 FROM ID_PUBLISH p WHERE p.TABLENAME = ? AND p.KEY_ID >= st.n AND p.KEY_ID < st.n + ?) "
+                       "THEN st.top ELSE st.n END AS first FROM st), "
+                       "s(k, last) AS (SELECT first, first + ? - 1 FROM f WHERE first + ? - 1 <= %4 "
+                       "UNION ALL SELECT k + 1, last FROM s WHERE k < last) "
+                       "INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, k FROM s RETURNING KEY_ID")
+            .arg(KeyCandidateTables(table, keyField), table, keyField, QString::number(std::numeric_limits<int>::max()));
+    db::Query q = on.query(sql, {table, count, table, count, count, count, table});
+    qint64 first = 0;
+    while (q.next())
+        first = first == 0 ? q.value(0).toLongLong() : std::min(first, q.value(0).toLongLong());
+    if (first == 0)
         throw db::DbError(QStringLiteral("the keys of %1 are used up").arg(table));
-    on.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT CAST(? AS INTEGER) UNION ALL "
-                           "SELECT n + 1 FROM s WHERE n < ?) "
-                           "INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) SELECT ?, n FROM s"),
-            {n, n + count - 1, table});
-    return n;
+    return first;
 }
 
 } // namespace

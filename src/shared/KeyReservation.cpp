@@ -177,14 +177,21 @@ bool TryWaitingTurn(db::Connection& conn, const std::function<void()>& fn, QStri
     int pauseMs = 4;
     for (;;) {
         bool busy = false;
-        const bool ok = db::TryStatement(conn, [&] {
+        bool ok = true;
+        if (conn.dialect().isSQLite()) {
+            // SQLite undoes a failed statement by itself and keeps the transaction it ran in:
+            // the one statement of fn needs no savepoint.
             try {
                 fn();
             } catch (const db::DbError& e) {
                 busy = IsBusy(e);
-                throw;
+                ok = false;
+                if (error)
+                    *error = e.message();
             }
-        }, error);
+        } else {
+            ok = db::TryStatement(conn, fn, error);
+        }
         if (ok || !busy || !conn.dialect().isSQLite() || std::chrono::steady_clock::now() >= deadline)
             return ok;
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(pauseMs)));

@@ -41,7 +41,7 @@ inline constexpr int KeyLockRun = 1024;
 // Where the reservation commits: on PostgreSQL at once, on `conn` when it has no transaction
 // open, else on its side connection, so a key taken inside a long transaction never makes
 // other clients wait and is not given back by a rollback. On SQLite (one writer at a time,
-// which a side connection would wait on) on `conn`, inside a savepoint of its transaction.
+// which a side connection would wait on) on `conn`, inside its transaction.
 // Never raises. On SQLite a busy file is waited for (KeyBusyTimeLimit).
 int ReserveKey(db::Connection& conn, const QString& table, const QString& keyField,
                std::chrono::milliseconds timeLimit = KeyReservationTimeLimit);
@@ -57,9 +57,10 @@ db::Connection& KeyReservingConnection(db::Connection& conn);
 // table name once; a, b and the row of k are read once.
 QString KeyCandidateTables(const QString& table, const QString& keyField);
 
-// Runs `fn` as db::TryStatement does; on SQLite a try that found the file busy is made again
-// after a pause that grows (with some chance in it, so that waiting clients take turns),
-// until KeyBusyTimeLimit has passed.
+// Runs `fn`, one statement, as db::TryStatement does (on SQLite without a savepoint: a failed
+// statement leaves the caller's transaction as it was); on SQLite a try that found the file
+// busy is made again after a pause that grows (with some chance in it, so that waiting
+// clients take turns), until KeyBusyTimeLimit has passed.
 bool TryWaitingTurn(db::Connection& conn, const std::function<void()>& fn, QString* error = nullptr);
 
 } // namespace tarn

@@ -2,6 +2,7 @@
 // and keys taken inside a transaction that is still open.
 #include "ScriptedOperator.h"
 #include "DmTest.h"
+#include "platform/db/StatementCount.h"
 #include "platform/db/Transaction.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/KeyReservation.h"
@@ -362,6 +363,57 @@ TEST_F(Keys, BlocksAndSingleKeysPassOverReservationsInProgress)
     while (q.next())
         keys.insert(q.value(0).toInt());
     EXPECT_EQ(keys.size(), size_t(1 + 100 + 100 + 1 + 100));
+}
+
+// A block starts at the candidate of a single key unless a key inside it is taken, then at the
+// key after the larger of the two largest keys; past the range of INTEGER there is none.
+TEST_F(Keys, BlockStartsAtTheCandidateOrAboveTakenKeys)
+{
+    struct Case { const char* name; std::vector<int> reserved; std::vector<int> table; int expected; };
+    const Case cases[] = {
+        {"empty", {}, {}, 1},
+        {"reservations ahead", {100}, {50}, 101},
+        {"free block at the smaller candidate", {40000}, {4}, 6},
+        {"a reservation inside the block", {40000, 9}, {4}, 40001},
+        {"a key of the table inside the block", {3}, {7, 40000}, 40001},
+        {"used up", {}, {2147483640}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM ID_PUBLISH WHERE TABLENAME = 'kt'"));
+        c().exec(QStringLiteral("DELETE FROM kt"));
+        for (int r : k.reserved)
+            reserve(r, r);
+        for (int t : k.table)
+            rows({t});
+        EXPECT_EQ(ReserveKeyBlock(c(), QStringLiteral("kt"), QStringLiteral("ID"), 10), k.expected);
+        const int added = k.expected ? 10 : 0;
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME = 'kt' AND KEY_ID >= ? "
+                                            "AND KEY_ID < ?"),
+                             {k.expected, k.expected + 10})
+                      .toInt(),
+                  added);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM ID_PUBLISH WHERE TABLENAME = 'kt'")).toInt(),
+                  int(k.reserved.size()) + added);
+    }
+}
+
+// Inside a posting's transaction a single key and a block each cost one statement.
+TEST_F(Keys, AReservationIsOneStatement)
+{
+    rows({4});
+    db::Transaction tx(c());
+    ASSERT_EQ(next(), 5); // the side connection (PostgreSQL) is open from here on
+    auto statementsOf = [](const std::function<void()>& fn) {
+        const quint64 before = db::StatementsRun();
+        fn();
+        return db::StatementsRun() - before;
+    };
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(next(), 6); }), 1u);
+    EXPECT_EQ(statementsOf([&] { EXPECT_EQ(ReserveKeyBlock(c(), QStringLiteral("kt"), QStringLiteral("ID"), 20), 7); }),
+              1u);
+    tx.commit();
+    EXPECT_EQ(next(), 27);
 }
 
 // On SQLite a reservation that finds the file busy longer than its connection's busy wait
