@@ -140,41 +140,78 @@ struct Write {
     bool oneRow = false; // an update or delete that must change exactly one row
 };
 
-// Consecutive inserted rows with the same columns, gathered into one multi-row INSERT per
-// MaxValuesPerInsert values.
+// Consecutive inserted rows gathered into one multi-row INSERT per MaxValuesPerInsert values.
+// A null value is left to the column default: the column is not named. Rows that give values
+// to different columns share a statement where the database takes DEFAULT among the values
+// (PostgreSQL), else each such run is a statement of its own (SQLite).
 class InsertRun {
 public:
-    InsertRun(const QString& table, std::vector<Write>& writes) : table_(table), writes_(writes) {}
-
-    void add(const QStringList& columns, const QVariantList& values)
+    InsertRun(const QString& table, const QStringList& columns, bool takesDefault, std::vector<Write>& writes)
+        : table_(table), columns_(columns), takesDefault_(takesDefault), writes_(writes)
     {
-        if (rows_ > 0 && (columns != columns_ || values_.size() + values.size() > MaxValuesPerInsert))
+    }
+
+    void add(const QVariantList& row)
+    {
+        QList<bool> given(columns_.size());
+        int count = 0;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (!row.at(i).isNull()) {
+                given[i] = true;
+                ++count;
+            }
+        // A row without values names no column: it stays alone.
+        const bool joins = count > 0 && bound_ > 0 && bound_ + count <= MaxValuesPerInsert
+                           && (takesDefault_ || given == used_);
+        if (!joins)
             flush();
-        if (rows_ == 0)
-            columns_ = columns;
-        values_ += values;
-        ++rows_;
+        if (rows_.empty())
+            used_ = given;
+        for (int i = 0; i < columns_.size(); ++i)
+            used_[i] = used_[i] || given[i];
+        rows_.push_back(&row);
+        bound_ += count;
     }
 
     void flush()
     {
-        if (rows_ == 0)
+        if (rows_.empty())
             return;
-        const QString row = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                            + QLatin1Char(')');
+        QStringList names, tuples;
+        QVariantList values;
+        values.reserve(bound_);
+        for (int i = 0; i < columns_.size(); ++i)
+            if (used_[i])
+                names << columns_.at(i);
+        for (const QVariantList* row : rows_) {
+            QStringList marks;
+            for (int i = 0; i < columns_.size(); ++i) {
+                if (!used_[i])
+                    continue;
+                if (row->at(i).isNull()) {
+                    marks << QStringLiteral("DEFAULT");
+                } else {
+                    marks << QStringLiteral("?");
+                    values << row->at(i);
+                }
+            }
+            tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
         writes_.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                               .arg(table_, columns_.join(QLatin1Char(',')), QStringList(rows_, row).join(QLatin1Char(','))),
-                           std::move(values_)});
-        values_ = {};
-        rows_ = 0;
+                               .arg(table_, names.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
+                           std::move(values)});
+        rows_.clear();
+        bound_ = 0;
     }
 
 private:
     const QString& table_;
+    const QStringList& columns_;
+    const bool takesDefault_;
     std::vector<Write>& writes_;
-    QStringList columns_;
-    QVariantList values_;
-    int rows_ = 0;
+    std::vector<const QVariantList*> rows_;
+    QList<bool> used_; // the columns some row of the run gives a value to
+    int bound_ = 0;
 };
 
 } // namespace
@@ -202,15 +239,14 @@ void DataSet::applyUpdates(Connection& conn, const QString& table, const QString
         throw ValueTooLong(table, *tooLong);
 
     // The statements in the order of the rows: deletes first, then each changed row, and each
-    // run of inserted rows with the same columns (null values are left to the column default)
-    // as one statement.
+    // run of inserted rows as one statement (InsertRun).
     std::vector<Write> writes;
     for (const Row& r : deleted_) {
         QVariantList values;
         const QString where = whereKeys(r, values);
         writes.push_back({QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where), std::move(values), true});
     }
-    InsertRun inserts(table, writes);
+    InsertRun inserts(table, columns_, conn.dialect().isPostgres(), writes);
     for (const Row& r : rows_) {
         if (r.state == RowState::Modified) {
             QStringList sets;
@@ -228,15 +264,7 @@ void DataSet::applyUpdates(Connection& conn, const QString& table, const QString
             writes.push_back({QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where),
                               std::move(values), true});
         } else if (r.state == RowState::Inserted) {
-            QStringList cols;
-            QVariantList values;
-            for (int i = 0; i < columns_.size(); ++i) {
-                if (r.current.at(i).isNull())
-                    continue;
-                cols << columns_.at(i);
-                values << r.current.at(i);
-            }
-            inserts.add(cols, values);
+            inserts.add(r.current);
         }
     }
     inserts.flush();

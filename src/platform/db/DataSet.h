@@ -37,8 +37,9 @@ public:
 
     bool hasChanges() const;
     // Writes every change to `table` in one transaction: deleted and changed rows are found by
-    // the original values of `keyColumns`; only changed columns are written; consecutive inserted
-    // rows that give values to the same columns go in one multi-row INSERT, in their order.
+    // the original values of `keyColumns`; only changed columns are written; a null value of an
+    // inserted row is left to the column default. Consecutive inserted rows go in one
+    // multi-row INSERT, in their order (on SQLite, rows that give values to the same columns).
     // A row that is no longer there (changed or deleted by someone else) throws DbError and
     // nothing is written; so does a text longer than its column (ValueTooLong, ColumnFacts.h).
     void applyUpdates(Connection& conn, const QString& table, const QStringList& keyColumns);

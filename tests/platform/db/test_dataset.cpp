@@ -141,15 +141,16 @@ TEST_F(InsertRunTest, RowsWithTheSameColumnsAreOneStatementInTheirOrder)
     EXPECT_EQ(ds.value(3, QStringLiteral("code")).toString(), QStringLiteral("D"));
 }
 
-TEST_F(InsertRunTest, NullsLeaveTheDefaultAndSplitTheRuns)
+TEST_F(InsertRunTest, NullsLeaveTheColumnDefault)
 {
     add(QStringLiteral("A"), 1.0);
     add(QStringLiteral("B"));                            // no qty
     add(QStringLiteral("C"));
     add(QStringLiteral("D"), 4.0, QStringLiteral("DONE")); // a state of its own
     add(QStringLiteral("E"), 5.0);
-    // Runs: A | B C | D | E, in one transaction.
-    EXPECT_EQ(statementsOf([&] { apply(); }), 4u + 2u);
+    // PostgreSQL takes DEFAULT among the values: one statement. On SQLite the rows that name
+    // the same columns: A | B C | D | E, in one transaction.
+    EXPECT_EQ(statementsOf([&] { apply(); }), conn->dialect().isPostgres() ? 1u : 4u + 2u);
     EXPECT_EQ(stored(), (QStringList{"A/1/NEW", "B/-/NEW", "C/-/NEW", "D/4/DONE", "E/5/NEW"}));
 }
 
