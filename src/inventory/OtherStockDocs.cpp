@@ -6,6 +6,7 @@
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
+#include "shared/SetupRuns.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
@@ -274,9 +275,12 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     return true;
 }
 
-bool OtherStockDoc::Posting(const std::function<bool()>& post)
+bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, const char* logKey)
 {
     db::Connection& conn = dm_.Data_01();
+    // The operation log goes with the posting: one commit.
+    const auto log = LogOperationLater(dm_, logCode,
+                                       CellText(header(), 0, "OPERATE_TYPE") + Msg(logKey) + CellText(header(), 0, "OPERATE_DOC_CODE"));
     for (int attempt = 1;; ++attempt) {
         db::Transaction tx(conn);
         try {
@@ -288,6 +292,7 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post)
             }
             ApplyDocLines(dm_, lines());
             header().applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+            log(conn);
             tx.commit();
             lines().mergeChangeLog();
             header().mergeChangeLog();
@@ -438,13 +443,12 @@ OtherStockDoc::Saved OtherStockIn::Save()
             return false;
         }
         return true;
-    });
+    }, 10501, "MSG36");
     if (!posted) {
         if (!failure_.isEmpty())
             dm_.Op().showError(failure_);
         return Saved::Failed;
     }
-    dm_.LogOperation(10501, CellText(header(), 0, "OPERATE_TYPE") + Msg("MSG36") + CellText(header(), 0, "OPERATE_DOC_CODE"));
     return Saved::Done;
 }
 
@@ -620,7 +624,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
             return false;
         }
         return true;
-    });
+    }, 10502, "MSG06");
     if (!posted) {
         if (!failure_.isEmpty())
             dm_.Op().showError(failure_);
@@ -628,7 +632,6 @@ OtherStockDoc::Saved OtherStockOut::Execute()
     }
     for (const StockOutCut& c : cuts)
         dm_.Op().showMessage(QStringLiteral("实际出库数量为：") + ShortestNumber(c.quantity));
-    dm_.LogOperation(10502, CellText(header(), 0, "OPERATE_TYPE") + Msg("MSG06") + CellText(header(), 0, "OPERATE_DOC_CODE"));
     return Saved::Done;
 }
 

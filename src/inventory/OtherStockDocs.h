@@ -51,9 +51,10 @@ protected:
     // Steps of both saves before the transaction: the number used at most once before, the
     // header fields, lines with item, quantity and location.
     bool CheckCommon(const QStringList& headerFields, const QString& lineMessage);
-    // The posting transaction around `post`: header '8', post, apply lines and header, commit;
-    // an error rolls back with failure_ set.
-    bool Posting(const std::function<bool()>& post);
+    // The posting transaction around `post`: header '8', post, apply lines and header, the
+    // operation log (`logCode`, the type, message `logKey` and the number), commit; an error
+    // rolls back with failure_ set.
+    bool Posting(const std::function<bool()>& post, int logCode, const char* logKey);
     int ItemIdOfCode(const QString& code);
     // The lines' item codes that name an item (lower case), with the voucher costs of those
     // items by code, read in one statement.
