@@ -252,9 +252,12 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     db::DataSet& h = header();
     db::Connection& conn = dm_.Data_01();
     failure_.clear();
-    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = ? AND "
-                                                "COALESCE(OPERATE_DOC_CODE, '') = ?"),
-                                 {CellText(h, 0, "OPERATE_TYPE"), CellText(h, 0, "OPERATE_DOC_CODE")})
+    // The number as it stands, a blank one as blank or none: found through the kind and number.
+    const QString number = CellText(h, 0, "OPERATE_DOC_CODE");
+    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = ? AND ")
+                                     + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
+                                                         : QStringLiteral("OPERATE_DOC_CODE = ?")),
+                                 {CellText(h, 0, "OPERATE_TYPE"), number})
                          .toInt();
     if (used >= 2) {
         ShowMsg("MSG04");
