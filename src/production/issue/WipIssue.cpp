@@ -9,6 +9,7 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
+#include "shared/SetupRuns.h"
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/StockVoucher.h"
@@ -636,9 +637,7 @@ WipIssue::Result WipIssue::PostIssueDoc()
     // The stored state and the order, read together.
     const int shownOrder = header().rowCount() > 0 ? header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt() : orderId_;
     db::DataSet order;
-    order.load(conn,
-               QString::fromLatin1(WipIssueStateAndOrder),
-               {shownOrder, docId_});
+    order.load(conn, QString::fromLatin1(WipIssueStateAndOrder), {shownOrder, docId_});
     if (order.rowCount() == 0 || CellText(order, 0, "doc_state") != QLatin1String("NEW")) {
         // Posted or dropped by another client: nothing of this session waits any more.
         ownDocs_.remove(docId_);
@@ -662,9 +661,7 @@ WipIssue::Result WipIssue::PostIssueDoc()
         return Result::Dropped;
     }
     if (orderId != shownOrder)
-        order.load(conn,
-                   QString::fromLatin1(WipIssueStateAndOrder),
-                   {orderId, docId_});
+        order.load(conn, QString::fromLatin1(WipIssueStateAndOrder), {orderId, docId_});
     if (order.rowCount() == 0 || order.value(0, QStringLiteral("id")).isNull()) {
         Show(Section, "MSG05");
         return Result::Refused;
@@ -714,6 +711,8 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
 {
     db::Connection& conn = dm_.Data_01();
     const int orderId = order.value(0, QStringLiteral("id")).toInt();
+    // The log's text is read before any row is locked.
+    const auto log = LogOperationLater(dm_, 10502, Msg(Section, "MSG06") + CellText(order, 0, "WIP_CODE"));
     db::Transaction tx(conn);
     // Claimed first: of two clients posting it, the second finds it posted.
     if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ? AND CUR_STATE = 'NEW'"),
@@ -826,7 +825,7 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
     if (dm_.GlobalParams().GetSys302045())
         StampRoutingPrices(header.value(0, QStringLiteral("SC_INV_ITEM_ID")).toInt(), orderId);
-    dm_.LogOperation(10502, Msg(Section, "MSG06") + CellText(order, 0, "WIP_CODE"));
+    log(conn);
     dm_.IncMenuWorkNum(QStringLiteral("InvInWIP"));
     tx.commit();
     return true;
