@@ -904,10 +904,10 @@ bool WipIssue::ReleaseOpenAllocations(int orderId)
                              "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) "
                              "ORDER BY INV_ITEM_ID"),
               {orderId});
+    QHash<int, double> released;
     for (int r = 0; r < open.rowCount(); ++r)
-        if (dm_.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -CellNum(open, r, "rest")))
-            return false;
-    return true;
+        released[open.value(r, QStringLiteral("INV_ITEM_ID")).toInt()] -= CellNum(open, r, "rest");
+    return dm_.AddMrpAllocated(released) == released.size();
 }
 
 WipIssue::Result WipIssue::FinishIssue(int orderId)

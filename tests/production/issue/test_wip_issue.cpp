@@ -475,6 +475,20 @@ TEST_F(WipIssueFlow, FinishAndCloseWaitForUnpostedDocuments)
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG17")));
 }
 
+// Finishing an order releases the open rest of each of its lines, two lines of one item
+// together.
+TEST_F(WipIssueFlow, FinishingReleasesTheRestOfTwoLinesOfOneItem)
+{
+    standard();
+    order(2, 9, 4);
+    component(201, 2, 1, 8, 3);
+    component(202, 2, 1, 4);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->FinishIssue(2), WipIssue::Result::Done);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 41);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 20);
+}
+
 TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)
 {
     standard();
