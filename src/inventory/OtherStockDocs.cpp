@@ -6,12 +6,14 @@
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
+#include "shared/SetupRuns.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include "basedata/imports/ImportWorkbook.h"
 #include "platform/sheet/Sheet.h"
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <QSet>
@@ -50,14 +52,22 @@ QVariant OtherStockDoc::NextLineKey()
     // A key reservation is a committed write of its own: the lines of a document take theirs
     // a block at a time (keys a discarded document leaves unused are never given again).
     if (lineKeysLeft_ == 0) {
-        const int first = ReserveKeyBlock(dm_.Data_01(), StockDocDetail, QStringLiteral("id"), OtherStockLineKeyBlock);
+        const int block = std::max(OtherStockLineKeyBlock, lineKeysWanted_);
+        const int first = ReserveKeyBlock(dm_.Data_01(), StockDocDetail, QStringLiteral("id"), block);
         if (first <= 0)
             return dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
         nextLineKey_ = first;
-        lineKeysLeft_ = OtherStockLineKeyBlock;
+        lineKeysLeft_ = block;
+        lineKeysWanted_ = 0;
     }
     --lineKeysLeft_;
     return nextLineKey_++;
+}
+
+void OtherStockDoc::ExpectLines(int count)
+{
+    if (count > lineKeysLeft_)
+        lineKeysWanted_ = count - lineKeysLeft_;
 }
 
 QString OtherStockDoc::Msg(const char* key) const
@@ -126,7 +136,7 @@ int OtherStockDoc::ItemIdOfCode(const QString& code)
         .toInt();
 }
 
-QSet<QString> OtherStockDoc::KnownItemCodes()
+OtherStockDoc::KnownItems OtherStockDoc::ReadKnownItems()
 {
     QVariantList codes;
     for (int r = 0; r < lines().rowCount(); ++r) {
@@ -134,15 +144,25 @@ QSet<QString> OtherStockDoc::KnownItemCodes()
         if (!code.isEmpty() && !codes.contains(code))
             codes << code;
     }
-    QSet<QString> known;
+    KnownItems known;
     constexpr qsizetype Slice = 500;
     for (qsizetype first = 0; first < codes.size(); first += Slice) {
         const QVariantList slice = codes.mid(first, Slice);
-        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT LOWER(CODE) FROM inv_items WHERE LOWER(CODE) IN (%1)")
+        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE "
+                                                         "LOWER(CODE) IN (%1)")
                                               .arg(QStringList(slice.size(), QStringLiteral("LOWER(?)")).join(QLatin1Char(','))),
                                           slice);
-        while (q.next())
-            known.insert(q.value(0).toString().trimmed().toLower());
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            known.codes.insert(code.trimmed().toLower());
+            // As StockVoucher::CostsOf keeps them: a line's code finds its item when they are equal.
+            StockVoucher::ItemCost cost;
+            cost.sourceType = q.value(1).toString().trimmed();
+            cost.price = q.value(2).toDouble();
+            if (cost.sourceType.isEmpty())
+                cost.sourceType = QStringLiteral("PO");
+            known.costs.insert(code, cost);
+        }
     }
     return known;
 }
@@ -155,48 +175,76 @@ bool OtherStockDoc::SetItemCode(int row, const QString& code)
 
 bool OtherStockDoc::SetItem(int row, int itemId)
 {
-    db::DataSet item;
-    item.load(dm_.Data_01(),
-              QStringLiteral("SELECT ID, CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
-                             "ITEM_BaoZhiQi, INV_PRICE_UNIT, INV_PRICE, MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = ?"),
-              {itemId});
-    if (item.rowCount() == 0)
+    const std::optional<LineItem> item = ReadLineItem(itemId);
+    if (!item)
         return false;
+    PutLineItem(row, *item);
+    return true;
+}
+
+std::optional<OtherStockDoc::LineItem> OtherStockDoc::ReadLineItem(int itemId)
+{
+    LineItem item;
+    {
+        // Read by position, whole, before the location is proposed on the same connection.
+        db::Query q = dm_.Data_01().query(
+            QStringLiteral("SELECT ID, CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                           "ITEM_BaoZhiQi, INV_PRICE_UNIT, INV_PRICE, MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = ?"),
+            {itemId});
+        if (!q.next())
+            return std::nullopt;
+        const auto text = [&q](int column) { return q.value(column).toString().trimmed(); };
+        item.id = itemId;
+        item.code = text(1);
+        item.name = text(2);
+        item.specification = text(3);
+        item.mapNo = text(4);
+        item.unit = text(5);
+        item.warehouse = text(6);
+        item.area = text(7);
+        item.shelfDays = q.value(8).toInt();
+        item.priceUnit = q.value(9).toDouble();
+        item.stockValue = q.value(10).toDouble();
+        item.stock = q.value(11).toDouble();
+    }
+    if (direction_ == QLatin1String("I")) {
+        double quantity = 0;
+        dm_.SuggestLocations(itemId, item.code, item.location, quantity);
+    }
+    return item;
+}
+
+void OtherStockDoc::PutLineItem(int row, const LineItem& item)
+{
     db::DataSet& l = lines();
     const TGlobalParams& gp = dm_.GlobalParams();
-    SetCell(l, row, "ITEM_ID", itemId);
-    SetCell(l, row, "ITEM_CODE", CellText(item, 0, "CODE"));
-    SetCell(l, row, "ITEM_NAME", CellText(item, 0, "NAME"));
-    SetCell(l, row, "SPECIFICATION", CellText(item, 0, "SPECIFICATION"));
-    SetCell(l, row, "UNIT_OF_ISSUE", CellText(item, 0, "UNIT_OF_ISSUE"));
-    if (!CellText(item, 0, "MAP_NO").isEmpty())
-        SetCell(l, row, "MAP_NO", CellText(item, 0, "MAP_NO"));
+    SetCell(l, row, "ITEM_ID", item.id);
+    SetCell(l, row, "ITEM_CODE", item.code);
+    SetCell(l, row, "ITEM_NAME", item.name);
+    SetCell(l, row, "SPECIFICATION", item.specification);
+    SetCell(l, row, "UNIT_OF_ISSUE", item.unit);
+    if (!item.mapNo.isEmpty())
+        SetCell(l, row, "MAP_NO", item.mapNo);
     SetCell(l, row, "WAREHOUSE_AREA_LOCATION_CODE", QVariant());
     if (direction_ == QLatin1String("O")) {
         // The item's stock price, else its stock value over its stock.
-        double price = CellNum(item, 0, "INV_PRICE_UNIT");
-        if (price == 0 && CellNum(item, 0, "MRP_CUR_STOCK_NUM") > 0)
-            price = CellNum(item, 0, "INV_PRICE") / CellNum(item, 0, "MRP_CUR_STOCK_NUM");
+        double price = item.priceUnit;
+        if (price == 0 && item.stock > 0)
+            price = item.stockValue / item.stock;
         price = RoundTo(price, 2);
         SetCell(l, row, "Price_of_Unit", price);
         SetCell(l, row, "Price_Of_Unit_INV_Notax", price);
         SetCell(l, row, "intransLineID", 0);
         SetCell(l, row, "locLotCode", QVariant());
-        return true;
+        return;
     }
-    SetCell(l, row, "WAREHOUSE_CODE", CellText(item, 0, "WAREHOUSE_CODE"));
-    SetCell(l, row, "WAREHOUSE_AREA_CODE", CellText(item, 0, "WAREHOUSE_AREA_CODE"));
+    SetCell(l, row, "WAREHOUSE_CODE", item.warehouse);
+    SetCell(l, row, "WAREHOUSE_AREA_CODE", item.area);
     SetCell(l, row, "ItemClass", QStringLiteral("1"));
-    if (gp.GetSys711065On()) {
-        const int days = item.value(0, QStringLiteral("ITEM_BaoZhiQi")).toInt();
-        SetCell(l, row, "DateCanbeUsedTo", dm_.Today().addDays(days > 0 ? days : gp.GetSys711065Value()));
-    }
-    QString location;
-    double quantity = 0;
-    dm_.SuggestLocations(itemId, CellText(item, 0, "CODE"), location, quantity);
-    SetCell(l, row, "WAREHOUSE_AREA_LOCATION_CODE", location.isEmpty() ? QVariant() : QVariant(location));
+    if (gp.GetSys711065On())
+        SetCell(l, row, "DateCanbeUsedTo", dm_.Today().addDays(item.shelfDays > 0 ? item.shelfDays : gp.GetSys711065Value()));
+    SetCell(l, row, "WAREHOUSE_AREA_LOCATION_CODE", item.location.isEmpty() ? QVariant() : QVariant(item.location));
     SetCell(l, row, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : l.value(row, QStringLiteral("id")).toString());
-    return true;
 }
 
 bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& lineMessage)
@@ -204,9 +252,12 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     db::DataSet& h = header();
     db::Connection& conn = dm_.Data_01();
     failure_.clear();
-    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = ? AND "
-                                                "COALESCE(OPERATE_DOC_CODE, '') = ?"),
-                                 {CellText(h, 0, "OPERATE_TYPE"), CellText(h, 0, "OPERATE_DOC_CODE")})
+    // The number as it stands, a blank one as blank or none: found through the kind and number.
+    const QString number = CellText(h, 0, "OPERATE_DOC_CODE");
+    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = ? AND ")
+                                     + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
+                                                         : QStringLiteral("OPERATE_DOC_CODE = ?")),
+                                 {CellText(h, 0, "OPERATE_TYPE"), number})
                          .toInt();
     if (used >= 2) {
         ShowMsg("MSG04");
@@ -227,9 +278,12 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     return true;
 }
 
-bool OtherStockDoc::Posting(const std::function<bool()>& post)
+bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, const char* logKey)
 {
     db::Connection& conn = dm_.Data_01();
+    // The operation log goes with the posting: one commit.
+    const auto log = LogOperationLater(dm_, logCode,
+                                       CellText(header(), 0, "OPERATE_TYPE") + Msg(logKey) + CellText(header(), 0, "OPERATE_DOC_CODE"));
     for (int attempt = 1;; ++attempt) {
         db::Transaction tx(conn);
         try {
@@ -241,6 +295,7 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post)
             }
             ApplyDocLines(dm_, lines());
             header().applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
+            log(conn);
             tx.commit();
             lines().mergeChangeLog();
             header().mergeChangeLog();
@@ -259,13 +314,13 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post)
     }
 }
 
-bool OtherStockDoc::WriteOtherVoucher(const OtherVoucher& v)
+bool OtherStockDoc::WriteOtherVoucher(const OtherVoucher& v, const StockVoucher::ItemCosts* known)
 {
     StockVoucher w(dm_, QString::fromLatin1(OtherStockIn::Section), QString::fromLatin1(v.failKey));
     if (!w.Begin(v.description, v.sourceType, header(), 0, v.approved))
         return w.Abort();
     db::DataSet& l = lines();
-    const StockVoucher::ItemCosts costs = StockVoucher::CostsOf(dm_, l);
+    const StockVoucher::ItemCosts costs = known ? *known : StockVoucher::CostsOf(dm_, l);
     double sum = 0;
     for (int r = 0; r < l.rowCount(); ++r) {
         const QString code = CellText(l, r, "ITEM_CODE");
@@ -371,12 +426,12 @@ OtherStockDoc::Saved OtherStockIn::Save()
     if (!dm_.Op().confirm(QStringLiteral("入库数量确认正确？，提交后将不能修改！数量正确吗？")))
         return Saved::Refused;
     const bool posted = Posting([&] {
-        const QSet<QString> known = KnownItemCodes();
+        const KnownItems known = ReadKnownItems();
         for (int r = 0; r < l.rowCount(); ++r) {
             if (CellNum(l, r, "Price_Of_Unit_INV_Notax") == 0)
                 SetCell(l, r, "Price_Of_Unit_INV_Notax", l.value(r, QStringLiteral("Price_of_Unit")));
             const QString code = CellText(l, r, "ITEM_CODE");
-            if (!known.contains(code.toLower()) && ItemIdOfCode(code) <= 0) {
+            if (!known.codes.contains(code.toLower()) && ItemIdOfCode(code) <= 0) {
                 failure_ = CellText(l, r, "ITEM_CODE") + QStringLiteral(": ") + dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG27"));
                 return false;
             }
@@ -386,22 +441,21 @@ OtherStockDoc::Saved OtherStockIn::Save()
         }
         if (!PostStockIn(dm_, l, failure_))
             return false;
-        if (voucher && !WriteVoucher()) {
+        if (voucher && !WriteVoucher(&known.costs)) {
             failure_ = QStringLiteral("请选择取消，然后重新输入正确的数据！");
             return false;
         }
         return true;
-    });
+    }, 10501, "MSG36");
     if (!posted) {
         if (!failure_.isEmpty())
             dm_.Op().showError(failure_);
         return Saved::Failed;
     }
-    dm_.LogOperation(10501, CellText(header(), 0, "OPERATE_TYPE") + Msg("MSG36") + CellText(header(), 0, "OPERATE_DOC_CODE"));
     return Saved::Done;
 }
 
-bool OtherStockIn::WriteVoucher()
+bool OtherStockIn::WriteVoucher(const StockVoucher::ItemCosts* costs)
 {
     OtherVoucher v;
     v.failKey = "MSG12";
@@ -419,7 +473,7 @@ bool OtherStockIn::WriteVoucher()
         }
         return CellNum(lines(), r, "Price_of_Unit");
     };
-    return WriteOtherVoucher(v);
+    return WriteOtherVoucher(v, costs);
 }
 
 int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cell, int lastRow, basedata::ImportCells& marks)
@@ -455,22 +509,30 @@ int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cel
         if (itemOf(code) <= 0)
             return bad("MSG27", r, "EXCEL 问题行号:");
     }
-    int added = 0;
+    std::vector<int> taken;
     for (int r = 1; r < lastRow; ++r) {
         const QString code = at(r, 1);
         if (code.isEmpty() || at(r, 7).isEmpty() || at(r, 8) == OtherStockImportMark())
             continue;
-        const double price = at(r, 6).toDouble(), qty = at(r, 7).toDouble();
-        const int itemId = itemOf(code);
-        if (qty <= 0 || itemId <= 0)
-            continue;
-        const int row = appendLine();
-        SetItem(row, itemId);
-        SetPriceQty(row, price, qty);
-        marks[{r, 7}] = OtherStockImportMark();
-        ++added;
+        if (at(r, 7).toDouble() > 0 && itemOf(code) > 0)
+            taken.push_back(r);
     }
-    return added;
+    // The lines' keys in one block; each item read (and its location proposed) once: nothing
+    // the proposal reads changes while the lines are added.
+    ExpectLines(int(taken.size()));
+    std::map<int, std::optional<LineItem>> items;
+    for (int r : taken) {
+        const int itemId = itemOf(at(r, 1));
+        auto it = items.find(itemId);
+        if (it == items.end())
+            it = items.emplace(itemId, ReadLineItem(itemId)).first;
+        const int row = appendLine();
+        if (it->second)
+            PutLineItem(row, *it->second);
+        SetPriceQty(row, at(r, 6).toDouble(), at(r, 7).toDouble());
+        marks[{r, 7}] = OtherStockImportMark();
+    }
+    return int(taken.size());
 }
 
 int OtherStockIn::ImportLinesFromSheet()
@@ -557,18 +619,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
         for (int r = 0; r < l.rowCount(); ++r)
             SetCell(l, r, "Money_of_line", CellNum(l, r, "Trans_QUANTITY") * CellNum(l, r, "Price_of_Unit"));
         if (CellText(header(), 0, "IsSplit") == QLatin1String("Y")) {
-            db::Connection& conn = dm_.Data_01();
-            for (int r = 0; r < l.rowCount(); ++r)
-                conn.exec(QStringLiteral("INSERT INTO inv_Split_Main (id, SOURCE_HEADER_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_NAME, "
-                                         "ITEM_CODE, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, QUANTITY, ActTaker, CREATED_BY, COMMENT, "
-                                         "opState) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NEW')"),
-                          {dm_.GetNextID(QStringLiteral("inv_Split_Main"), QStringLiteral("id")), DocId(),
-                           l.value(r, QStringLiteral("id")), l.value(r, QStringLiteral("ITEM_ID")),
-                           l.value(r, QStringLiteral("ITEM_NAME")), l.value(r, QStringLiteral("ITEM_CODE")),
-                           l.value(r, QStringLiteral("SPECIFICATION")), l.value(r, QStringLiteral("MAP_NO")),
-                           l.value(r, QStringLiteral("UNIT_OF_ISSUE")), CellNum(l, r, "Trans_QUANTITY"),
-                           header().value(0, QStringLiteral("ActTaker")), dm_.GlobalParams().GetUserID(),
-                           header().value(0, QStringLiteral("INV_DOC_CODE"))});
+            WriteSplitTasks();
             dm_.RecountWorkNum(QStringLiteral("INVINSPLT"));
         }
         if (voucher && !WriteVoucher()) {
@@ -576,7 +627,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
             return false;
         }
         return true;
-    });
+    }, 10502, "MSG06");
     if (!posted) {
         if (!failure_.isEmpty())
             dm_.Op().showError(failure_);
@@ -584,8 +635,33 @@ OtherStockDoc::Saved OtherStockOut::Execute()
     }
     for (const StockOutCut& c : cuts)
         dm_.Op().showMessage(QStringLiteral("实际出库数量为：") + ShortestNumber(c.quantity));
-    dm_.LogOperation(10502, CellText(header(), 0, "OPERATE_TYPE") + Msg("MSG06") + CellText(header(), 0, "OPERATE_DOC_CODE"));
     return Saved::Done;
+}
+
+void OtherStockOut::WriteSplitTasks()
+{
+    db::Connection& conn = dm_.Data_01();
+    db::DataSet& l = lines();
+    const QString split = QStringLiteral("inv_Split_Main");
+    // The tasks' keys in one block (one at a time when no block could be had), the rows in
+    // slices of one statement each.
+    const int first = l.rowCount() > 0 ? ReserveKeyBlock(conn, split, QStringLiteral("id"), l.rowCount()) : 0;
+    constexpr int Slice = 100;
+    for (int from = 0; from < l.rowCount(); from += Slice) {
+        const int to = std::min(l.rowCount(), from + Slice);
+        QVariantList values;
+        for (int r = from; r < to; ++r)
+            values << (first > 0 ? QVariant(first + r) : QVariant(dm_.GetNextID(split, QStringLiteral("id")))) << DocId()
+                   << l.value(r, QStringLiteral("id")) << l.value(r, QStringLiteral("ITEM_ID")) << l.value(r, QStringLiteral("ITEM_NAME"))
+                   << l.value(r, QStringLiteral("ITEM_CODE")) << l.value(r, QStringLiteral("SPECIFICATION"))
+                   << l.value(r, QStringLiteral("MAP_NO")) << l.value(r, QStringLiteral("UNIT_OF_ISSUE"))
+                   << CellNum(l, r, "Trans_QUANTITY") << header().value(0, QStringLiteral("ActTaker"))
+                   << dm_.GlobalParams().GetUserID() << header().value(0, QStringLiteral("INV_DOC_CODE"));
+        conn.exec(QStringLiteral("INSERT INTO inv_Split_Main (id, SOURCE_HEADER_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_NAME, ITEM_CODE, "
+                                 "SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, QUANTITY, ActTaker, CREATED_BY, COMMENT, opState) VALUES %1")
+                      .arg(QStringList(to - from, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NEW')")).join(QLatin1Char(','))),
+                  values);
+    }
 }
 
 void OtherStockOut::GiveBackCode()

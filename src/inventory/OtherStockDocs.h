@@ -10,9 +10,11 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
 #include "shared/StockLotCandidates.h"
+#include "shared/StockVoucher.h"
 #include "basedata/imports/ImportResultCopy.h"
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarn {
@@ -49,12 +51,31 @@ protected:
     // Steps of both saves before the transaction: the number used at most once before, the
     // header fields, lines with item, quantity and location.
     bool CheckCommon(const QStringList& headerFields, const QString& lineMessage);
-    // The posting transaction around `post`: header '8', post, apply lines and header, commit;
-    // an error rolls back with failure_ set.
-    bool Posting(const std::function<bool()>& post);
+    // The posting transaction around `post`: header '8', post, apply lines and header, the
+    // operation log (`logCode`, the type, message `logKey` and the number), commit; an error
+    // rolls back with failure_ set.
+    bool Posting(const std::function<bool()>& post, int logCode, const char* logKey);
     int ItemIdOfCode(const QString& code);
-    // The lines' item codes that name an item, lower case, read in one statement.
-    QSet<QString> KnownItemCodes();
+    // The lines' item codes that name an item (lower case), with the voucher costs of those
+    // items by code, read in one statement.
+    struct KnownItems {
+        QSet<QString> codes;
+        StockVoucher::ItemCosts costs;
+    };
+    KnownItems ReadKnownItems();
+    // What a line takes from its item (SetItem): the item's columns and, on a stock-in, the
+    // location proposed for it.
+    struct LineItem {
+        int id = 0;
+        QString code, name, specification, mapNo, unit, warehouse, area;
+        int shelfDays = 0;
+        double priceUnit = 0, stockValue = 0, stock = 0;
+        QString location;
+    };
+    std::optional<LineItem> ReadLineItem(int itemId);
+    void PutLineItem(int row, const LineItem& item);
+    // The keys of `count` lines about to be added, reserved together.
+    void ExpectLines(int count);
     // The voucher of the posted document inside the posting transaction: one line per stock
     // line on the item's stock account (10, 20, 25 by source type), balanced on goods in
     // transit (330) with the partner as department ('3'). The failure message (failKey of
@@ -69,7 +90,8 @@ protected:
         QString balanceDescription;
         std::function<double(int row, double itemPrice)> price; // the line's price
     };
-    bool WriteOtherVoucher(const OtherVoucher& v);
+    // `costs`: the lines' items as read in the posting, or nullptr to read them here.
+    bool WriteOtherVoucher(const OtherVoucher& v, const StockVoucher::ItemCosts* costs = nullptr);
 
     TdmUpdata& dm_;
     const char* section_;
@@ -83,6 +105,7 @@ private:
     int codeKind_;
     int nextLineKey_ = 0;
     int lineKeysLeft_ = 0;
+    int lineKeysWanted_ = 0; // the size of the next block when larger than the usual one
 };
 
 class OtherStockIn : public OtherStockDoc {
@@ -102,8 +125,8 @@ public:
     // Saves and posts (see the file comment).
     Saved Save();
     // The voucher of the posted document (inside the posting transaction); the prices were
-    // confirmed before. False after MSG12 with nothing written.
-    bool WriteVoucher();
+    // confirmed before. False after MSG12 with nothing written. `costs` as WriteOtherVoucher.
+    bool WriteVoucher(const StockVoucher::ItemCosts* costs = nullptr);
 
     // Appends lines from sheet rows 2 to lastRow as the operator counts them (`cell` by row and
     // column counted from 0; columns 1 item code, 6 price, 7 quantity, 8 import mark counted
@@ -132,6 +155,10 @@ public:
     // Cancel: the document code goes back (kind 52) when nothing was numbered since.
     void GiveBackCode();
     bool WriteVoucher();
+
+private:
+    // One split task per line (IsSplit 'Y'), inside the posting transaction.
+    void WriteSplitTasks();
 };
 
 } // namespace tarn::inventory

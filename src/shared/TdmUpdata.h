@@ -915,6 +915,10 @@ public:
     void PurgeEmptySoReturns(const QList<int>& returnIds);
     int SetStockDocState(int stockDocId, int state); // 0, or -1 on failure
     bool AddMrpAllocated(int itemId, double quantity); // false on success, true on failure
+    // The same for several items at once (each item's quantity summed by the caller): one
+    // statement, the rows locked first in ID order where rows can be locked. The number of items
+    // changed (an item that is missing is not counted).
+    int AddMrpAllocated(const QHash<int, double>& byItem);
     int LastMrpID();                                   // 0 when there was no run
     // Stock documents without lines, closed work orders with nothing issued, routing lines
     // without their order.

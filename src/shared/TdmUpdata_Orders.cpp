@@ -13,6 +13,7 @@
 #include "shared/TdmSchdule.h"
 #include "shared/Tdm_MRP.h"
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -401,6 +402,35 @@ bool TdmUpdata::AddMrpAllocated(int itemId, double quantity)
                                               "WHERE ID = ?"),
                                {quantity, itemId})
            != 0;
+}
+
+int TdmUpdata::AddMrpAllocated(const QHash<int, double>& byItem)
+{
+    QList<int> ids = byItem.keys();
+    std::sort(ids.begin(), ids.end());
+    db::Connection& conn = Data_01();
+    // In slices within every database's limit of bound values.
+    constexpr qsizetype Slice = 400;
+    int changed = 0;
+    for (qsizetype first = 0; first < ids.size(); first += Slice) {
+        const QList<int> slice = ids.mid(first, Slice);
+        QVariantList keys, values;
+        for (int id : slice) {
+            keys << id;
+            values << id << byItem.value(id);
+        }
+        // Locked in ID order, as the one-item writes take them: postings sharing items queue.
+        if (conn.dialect().isPostgres())
+            conn.exec(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (%1) ORDER BY ID").arg(db::Placeholders(keys.size()))
+                          + conn.dialect().forUpdate(),
+                      keys);
+        changed += conn.exec(QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_items SET MRP_ALLOCATED_NUM = "
+                                            "COALESCE(MRP_ALLOCATED_NUM, 0) + v.q FROM v WHERE inv_items.ID = v.id")
+                                 .arg(QStringList(slice.size(), QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION))"))
+                                          .join(QLatin1Char(','))),
+                             values);
+    }
+    return changed;
 }
 
 int TdmUpdata::LastMrpID()

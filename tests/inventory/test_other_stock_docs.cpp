@@ -162,6 +162,39 @@ TEST_F(OtherStockTest, StockInRefusalsChangeNothing)
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 0);
 }
 
+// The operation log is written with the posting: none for a posting rolled back, one for a
+// posting that stands, on either side.
+TEST_F(OtherStockTest, TheOperationLogGoesWithThePosting)
+{
+    location(QStringLiteral("L1"), 0, 0);
+    location(QStringLiteral("L2"), 1, 5);
+    auto logged = [&](const QString& number) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE ?"), {QString(QLatin1Char('%') + number)});
+    };
+    OtherStockIn in(*dm);
+    in.Start();
+    fillHeader(in, QStringLiteral("LOGIN1"));
+    inLine(in, 1, QStringLiteral("L1"), 2);
+    const int r = inLine(in, 1, QString(), 3);
+    SetCell(in.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("NOWHERE"));
+    op.answerConfirm(true);
+    EXPECT_EQ(in.Save(), OtherStockDoc::Saved::Failed);
+    EXPECT_EQ(logged(QStringLiteral("LOGIN1")), 0);
+    in.lines().deleteRow(r);
+    op.answerConfirm(true);
+    ASSERT_EQ(in.Save(), OtherStockDoc::Saved::Done) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(logged(QStringLiteral("LOGIN1")), 1);
+
+    OtherStockOut out(*dm);
+    out.Start();
+    fillHeader(out, QStringLiteral("LOGOUT1"));
+    SetCell(out.header(), 0, "IsSplit", QStringLiteral("N"));
+    outLine(out, 1, QStringLiteral("L2"), 2);
+    op.answerConfirm(true);
+    ASSERT_EQ(out.Execute(), OtherStockDoc::Saved::Done) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(logged(QStringLiteral("LOGOUT1")), 1);
+}
+
 TEST_F(OtherStockTest, AnOccupiedLocationNeedsParameter711001)
 {
     location(QStringLiteral("L1"), 1, 5);

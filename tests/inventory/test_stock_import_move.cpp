@@ -54,6 +54,39 @@ TEST_F(StockImportTest, RowsTwoToNBecomeLinesAndAreMarked)
     EXPECT_EQ(marks, (basedata::ImportCells{{{1, 7}, QStringLiteral("已导入")}, {{5, 7}, QStringLiteral("已导入")}}));
 }
 
+// More rows than one block of line keys, of items read once each: every line has its own key
+// and the columns a line of its item chosen by hand gets.
+TEST_F(StockImportTest, ManyRowsOfFewItemsFillEachLineAsChoosingTheItemDoes)
+{
+    // M1 came in on L1 before: its lines are proposed there.
+    location(QStringLiteral("L1"), 1, 5);
+    lot(1, QStringLiteral("L1"), 5);
+    OtherStockIn doc(*dm);
+    doc.Start();
+    QList<QStringList> rows = {row(QStringLiteral("编码"), QStringLiteral("单价"), QStringLiteral("数量"))};
+    for (int i = 0; i < 40; ++i)
+        rows << row(i % 3 == 0 ? QStringLiteral("M2") : QStringLiteral("m1"), QStringLiteral("1"), QString::number(i + 1));
+    basedata::ImportCells marks;
+    ASSERT_EQ(import(doc, rows, int(rows.size()), marks), 40);
+    OtherStockIn byHand(*dm);
+    byHand.Start();
+    QSet<int> keys;
+    for (int r = 0; r < 40; ++r) {
+        const int itemId = r % 3 == 0 ? 2 : 1;
+        const int h = byHand.appendLine();
+        ASSERT_TRUE(byHand.SetItem(h, itemId));
+        for (const char* column : {"ITEM_ID", "ITEM_CODE", "ITEM_NAME", "UNIT_OF_ISSUE", "WAREHOUSE_CODE", "WAREHOUSE_AREA_CODE",
+                                   "ItemClass", "WAREHOUSE_AREA_LOCATION_CODE"})
+            EXPECT_EQ(CellText(doc.lines(), r, column), CellText(byHand.lines(), h, column)) << r << ' ' << column;
+        EXPECT_DOUBLE_EQ(CellNum(doc.lines(), r, "Trans_QUANTITY"), r + 1);
+        const int key = doc.lines().value(r, QStringLiteral("id")).toInt();
+        EXPECT_GT(key, 0);
+        EXPECT_EQ(CellText(doc.lines(), r, "locLotCode"), QString::number(key));
+        keys.insert(key);
+    }
+    EXPECT_EQ(keys.size(), 40);
+}
+
 TEST_F(StockImportTest, ABadRowStopsTheImportBeforeAnyLine)
 {
     const struct { const char* why; QStringList bad; const char* key; } cases[] = {

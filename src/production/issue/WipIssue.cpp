@@ -1,4 +1,5 @@
 #include "production/issue/WipIssue.h"
+#include "production/issue/WipAllotments.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
@@ -8,6 +9,7 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
+#include "shared/SetupRuns.h"
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
 #include "shared/StockVoucher.h"
@@ -29,6 +31,12 @@ const char* const WipIssueOffered = "b.CUR_State = '5' AND (b.StopState IS NULL 
 const char* const WipIssueWaiting =
     "Transaction_type = 'O' AND OPERATE_TYPE = 'WIP' AND CUR_STATE = 'NEW'";
 
+// A document's stored state (doc_state, no row when it is gone) with its order (id null when
+// the order is gone); values: the order, the document.
+const char* const WipIssueStateAndOrder =
+    "SELECT m.CUR_STATE AS doc_state, w.id, w.WIP_CODE, w.INV_ITEN_CODE, w.PLAN_POR, w.SOURCE_LINE_id FROM "
+    "inv_material_transactions_main m LEFT JOIN WIP_Main w ON w.id = ? WHERE m.ID = ?";
+
 // How often a posting that met a deadlock is run.
 constexpr int WipIssuePostingAttempts = 3;
 
@@ -38,19 +46,33 @@ constexpr int WipIssueTransitAccount = 230;
 // The rest of a component line still to issue.
 const char* const WipIssueRest = "(COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0))";
 
-// Which of the lines' items the item master holds, read together.
-QSet<int> ExistingItems(db::Connection& conn, const db::DataSet& lines)
+// The lines' items the item master holds, with their voucher costs by code, read together.
+struct LineItems {
+    QSet<int> ids;
+    StockVoucher::ItemCosts costs;
+};
+LineItems ReadLineItems(db::Connection& conn, const db::DataSet& lines)
 {
     QVariantList ids;
     for (int r = 0; r < lines.rowCount(); ++r)
         if (const QVariant id = lines.value(r, QStringLiteral("ITEM_ID")).toInt(); !ids.contains(id))
             ids << id;
-    QSet<int> found;
+    LineItems found;
     if (ids.isEmpty())
         return found;
-    db::Query q = conn.query(QStringLiteral("SELECT ID FROM inv_items WHERE ID IN (%1)").arg(db::Placeholders(ids.size())), ids);
-    while (q.next())
-        found.insert(q.value(0).toInt());
+    db::Query q = conn.query(QStringLiteral("SELECT ID, CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE ID IN (%1)")
+                                 .arg(db::Placeholders(ids.size())),
+                             ids);
+    while (q.next()) {
+        found.ids.insert(q.value(0).toInt());
+        // As StockVoucher::CostsOf keeps them: a line's code finds its item when they are equal.
+        StockVoucher::ItemCost c;
+        c.sourceType = q.value(2).toString().trimmed();
+        c.price = q.value(3).toDouble();
+        if (c.sourceType.isEmpty())
+            c.sourceType = QStringLiteral("PO");
+        found.costs.insert(q.value(1).toString(), c);
+    }
     return found;
 }
 
@@ -612,10 +634,11 @@ WipIssue::Result WipIssue::PostIssueDoc()
     if (!HasDocument())
         return Result::Refused;
     db::Connection& conn = dm_.Data_01();
-    const QString stored = conn.scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {docId_})
-                               .toString()
-                               .trimmed();
-    if (stored != QLatin1String("NEW")) {
+    // The stored state and the order, read together.
+    const int shownOrder = header().rowCount() > 0 ? header().value(0, QStringLiteral("SOURCE_HEADER_ID")).toInt() : orderId_;
+    db::DataSet order;
+    order.load(conn, QString::fromLatin1(WipIssueStateAndOrder), {shownOrder, docId_});
+    if (order.rowCount() == 0 || CellText(order, 0, "doc_state") != QLatin1String("NEW")) {
         // Posted or dropped by another client: nothing of this session waits any more.
         ownDocs_.remove(docId_);
         pending_ = false;
@@ -637,10 +660,9 @@ WipIssue::Result WipIssue::PostIssueDoc()
         Forget();
         return Result::Dropped;
     }
-    db::DataSet order;
-    order.load(conn, QStringLiteral("SELECT id, WIP_CODE, INV_ITEN_CODE, PLAN_POR, SOURCE_LINE_id FROM WIP_Main WHERE id = ?"),
-               {orderId});
-    if (order.rowCount() == 0) {
+    if (orderId != shownOrder)
+        order.load(conn, QString::fromLatin1(WipIssueStateAndOrder), {orderId, docId_});
+    if (order.rowCount() == 0 || order.value(0, QStringLiteral("id")).isNull()) {
         Show(Section, "MSG05");
         return Result::Refused;
     }
@@ -689,6 +711,8 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
 {
     db::Connection& conn = dm_.Data_01();
     const int orderId = order.value(0, QStringLiteral("id")).toInt();
+    // The log's text is read before any row is locked.
+    const auto log = LogOperationLater(dm_, 10502, Msg(Section, "MSG06") + CellText(order, 0, "WIP_CODE"));
     db::Transaction tx(conn);
     // Claimed first: of two clients posting it, the second finds it posted.
     if (conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '3' WHERE ID = ? AND CUR_STATE = 'NEW'"),
@@ -700,10 +724,10 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     // Stock lines leave their lots and locations; workshop lines ('WKSP') take from the
     // department's holdings instead and go round the stock.
     db::DataSet stock = lines;
-    const QSet<int> items = ExistingItems(conn, lines);
+    const LineItems items = ReadLineItems(conn, lines);
     for (int r = 0; r < lines.rowCount(); ++r) {
         const bool fromStock = CellText(lines, r, "Material_Source_type") != QLatin1String("WKSP");
-        if (fromStock && !items.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
+        if (fromStock && !items.ids.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
             failure = CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
             return false;
         }
@@ -721,37 +745,38 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
         if (lines.value(r, QStringLiteral("intransLineID")).toInt() <= 0)
             SetCell(lines, r, "Price_of_Unit", 0.0);
     }
-    // The order's bookkeeping in item order, so that postings sharing items never wait for
-    // each other crosswise.
+    // The order's bookkeeping: allocations and allotments summed by item, each written in one
+    // statement (the items locked in ID order, so that postings sharing items never wait for
+    // each other crosswise); a workshop line's holding and a surplus line's department stock
+    // row by row, in item order.
     std::vector<int> sequence(static_cast<size_t>(lines.rowCount()));
     std::iota(sequence.begin(), sequence.end(), 0);
     std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
         return lines.value(a, QStringLiteral("ITEM_ID")).toInt() < lines.value(b, QStringLiteral("ITEM_ID")).toInt();
     });
     const int deptId = header.value(0, QStringLiteral("Vendor_id")).toInt();
+    QHash<int, double> allocated;
+    WipAllotments allotted;
     for (int r : sequence) {
         const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
         const QString code = CellText(lines, r, "ITEM_CODE");
         const double q = CellNum(lines, r, "Trans_QUANTITY");
         if (!(q > 0))
             continue;
+        allotted.Add(orderId, itemId, q);
         if (CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
             // Never more than the department still holds, whoever used it meanwhile.
             if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
                                          "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
                           {q, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), q})
-                    != 1
-                || dm_.AddWipAllotted(orderId, itemId, q) != 0
-                || dm_.AddWipAllotted(lines.value(r, QStringLiteral("SoLineID")).toInt(), itemId, -q) != 0) {
+                != 1) {
                 failure = code + QStringLiteral(" 部门物料不足");
                 return false;
             }
+            allotted.Add(lines.value(r, QStringLiteral("SoLineID")).toInt(), itemId, -q);
             continue;
         }
-        if (dm_.AddMrpAllocated(itemId, -q)) {
-            failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
-            return false;
-        }
+        allocated[itemId] -= q;
         const double need = CellNum(lines, r, "QTY_NEEDED");
         if (q > need + 1e-9) {
             // The surplus stays with the department that received it.
@@ -767,12 +792,20 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
                 return false;
             }
         }
-        if (dm_.AddWipAllotted(orderId, itemId, q) != 0) {
-            failure = code + QStringLiteral(" QTY_ALLOTED");
-            return false;
-        }
     }
-    if (dm_.GlobalParams().GetSys801005() && !WriteIssueVoucher(header, lines, order))
+    if (dm_.AddMrpAllocated(allocated) != allocated.size()) {
+        // An item gone since it was read: the first line of it is named.
+        const QSet<int> still = ReadLineItems(conn, lines).ids;
+        for (int r : sequence)
+            if (allocated.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())
+                && !still.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
+                failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" MRP_ALLOCATED_NUM");
+                break;
+            }
+        return false;
+    }
+    allotted.Write(conn);
+    if (dm_.GlobalParams().GetSys801005() && !WriteIssueVoucher(header, lines, order, items.costs))
         return false; // the voucher said why
     ApplyDocLines(dm_, lines);
     SetCell(header, 0, "CUR_STATE", QStringLiteral("3"));
@@ -792,20 +825,20 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
     dm_.UnlockSourceDoc(QStringLiteral("WIP"), orderId);
     if (dm_.GlobalParams().GetSys302045())
         StampRoutingPrices(header.value(0, QStringLiteral("SC_INV_ITEM_ID")).toInt(), orderId);
-    dm_.LogOperation(10502, Msg(Section, "MSG06") + CellText(order, 0, "WIP_CODE"));
+    log(conn);
     dm_.IncMenuWorkNum(QStringLiteral("InvInWIP"));
     tx.commit();
     return true;
 }
 
-bool WipIssue::WriteIssueVoucher(const db::DataSet& header, const db::DataSet& lines, const db::DataSet& order)
+bool WipIssue::WriteIssueVoucher(const db::DataSet& header, const db::DataSet& lines, const db::DataSet& order,
+                                 const StockVoucher::ItemCosts& costs)
 {
     const bool approved = dm_.GlobalParams().GetSys801010();
     StockVoucher w(dm_, QStringLiteral("frmInv_InputRec"), QStringLiteral("MSG31"));
     if (!w.Begin(QStringLiteral("WIP领料结转"), QStringLiteral("11"), header, 0, approved))
         return w.Abort();
     const int soLine = order.value(0, QStringLiteral("SOURCE_LINE_id")).toInt();
-    const StockVoucher::ItemCosts costs = StockVoucher::CostsOf(dm_, lines);
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QString code = CellText(lines, r, "ITEM_CODE");
@@ -871,10 +904,10 @@ bool WipIssue::ReleaseOpenAllocations(int orderId)
                              "WHERE WIP_ID = ? AND COALESCE(dept_id, 0) <> -9 AND COALESCE(NEED_QTY, 0) > COALESCE(QTY_ALLOTED, 0) "
                              "ORDER BY INV_ITEM_ID"),
               {orderId});
+    QHash<int, double> released;
     for (int r = 0; r < open.rowCount(); ++r)
-        if (dm_.AddMrpAllocated(open.value(r, QStringLiteral("INV_ITEM_ID")).toInt(), -CellNum(open, r, "rest")))
-            return false;
-    return true;
+        released[open.value(r, QStringLiteral("INV_ITEM_ID")).toInt()] -= CellNum(open, r, "rest");
+    return dm_.AddMrpAllocated(released) == released.size();
 }
 
 WipIssue::Result WipIssue::FinishIssue(int orderId)

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
 #include "shared/KitStatement.h"
+#include "shared/StockVoucher.h"
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -138,12 +139,14 @@ private:
     void Say(const QString& text);
     // The operator-restriction question of the order's open lines (first only or all).
     bool ConfirmOperators(int orderId, const QString& logText, bool firstOnly);
-    // Lowers the items' MRP allocation by the open rest of each of the order's lines, in item
-    // order, inside the caller's transaction; false when one failed.
+    // Lowers the items' MRP allocation by the open rest of the order's lines (summed by item, in
+    // one statement), inside the caller's transaction; false when an item is missing.
     bool ReleaseOpenAllocations(int orderId);
     bool NewHeader(db::DataSet& header, const db::DataSet& order, const QString& operation);
     bool Post(db::DataSet& header, db::DataSet& lines, bool complete, const db::DataSet& order, QString& failure);
-    bool WriteIssueVoucher(const db::DataSet& header, const db::DataSet& lines, const db::DataSet& order);
+    // `costs`: the lines' items read in the posting (a code not among them is asked alone).
+    bool WriteIssueVoucher(const db::DataSet& header, const db::DataSet& lines, const db::DataSet& order,
+                           const StockVoucher::ItemCosts& costs);
     // The threshold above which a component line's rest is open (its issue would be a
     // quantity above 0 at the decimals of 711901).
     double OpenThreshold() const;

@@ -276,6 +276,46 @@ TEST_F(WipIssueFlow, PostingMovesStockOrderAndAllocationsAndFinishesTheOrder)
     EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'InvInWIP'")), 1);
 }
 
+// Two lines of one item: the order's line and the item's allocation change by their sum, once
+// the posting stands; a posting refused after them (its voucher) leaves both as they were,
+// and lines of another order or the subcontract side (-9) are never touched.
+TEST_F(WipIssueFlow, TwoLinesOfOneItemAddUpAndARefusalKeepsThemAsBefore)
+{
+    standard();
+    order(2, 9, 4);
+    component(201, 2, 1, 8, 3);
+    c().exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, dept_id, INV_ITEM_ID, NEED_QTY, QTY_ALLOTED) "
+                            "VALUES (109, 1, -9, 1, 50, 7)"));
+    dm->GlobalParams().SetSys801005(true);
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    ASSERT_EQ(docLines(), (QStringList{QStringLiteral("M1@L1=30"), QStringLiteral("M1@L2=20"), QStringLiteral("M2@L3=20")}));
+    auto allocated = [&](int itemId) {
+        return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {itemId});
+    };
+    // The voucher's balancing account is missing: refused after the order's bookkeeping.
+    c().exec(QStringLiteral("UPDATE FnAcFetch SET km_code = '' WHERE id = 230"));
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(allotted(101), 0);
+    EXPECT_DOUBLE_EQ(allotted(102), 0);
+    EXPECT_DOUBLE_EQ(allocated(1), 50);
+    EXPECT_DOUBLE_EQ(allocated(2), 20);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lotB}), 40);
+
+    c().exec(QStringLiteral("UPDATE FnAcFetch SET km_code = '5001' WHERE id = 230"));
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    EXPECT_DOUBLE_EQ(allotted(101), 50);
+    EXPECT_DOUBLE_EQ(allotted(102), 20);
+    EXPECT_DOUBLE_EQ(allocated(1), 0);
+    EXPECT_DOUBLE_EQ(allocated(2), 0);
+    EXPECT_DOUBLE_EQ(allotted(201), 3);
+    EXPECT_DOUBLE_EQ(allotted(109), 7);
+}
+
 TEST_F(WipIssueFlow, ALotThatYieldsLessPostsWhatItGave)
 {
     standard();
@@ -433,6 +473,20 @@ TEST_F(WipIssueFlow, FinishAndCloseWaitForUnpostedDocuments)
     op.clear();
     EXPECT_EQ(other.FinishIssue(2), WipIssue::Result::Refused);
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG17")));
+}
+
+// Finishing an order releases the open rest of each of its lines, two lines of one item
+// together.
+TEST_F(WipIssueFlow, FinishingReleasesTheRestOfTwoLinesOfOneItem)
+{
+    standard();
+    order(2, 9, 4);
+    component(201, 2, 1, 8, 3);
+    component(202, 2, 1, 4);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->FinishIssue(2), WipIssue::Result::Done);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 41);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 20);
 }
 
 TEST_F(WipIssueFlow, ClosingAnOrderExpectsWhatWasReceived)

@@ -1,0 +1,24 @@
+// What an issue posting adds to its orders' component lines (QTY_ALLOTED), summed by order and
+// item and written in one statement: two lines of one item add up as two writes would.
+#pragma once
+#include <map>
+#include <utility>
+
+namespace tarn::db {
+class Connection;
+}
+
+namespace tarn::production {
+
+class WipAllotments {
+public:
+    void Add(int orderId, int itemId, double quantity) { sums_[{orderId, itemId}] += quantity; }
+    // Each sum onto the order's own lines of the item (dept_id >= 0), inside the caller's
+    // transaction.
+    void Write(db::Connection& conn) const;
+
+private:
+    std::map<std::pair<int, int>, double> sums_;
+};
+
+} // namespace tarn::production
