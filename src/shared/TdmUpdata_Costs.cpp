@@ -127,6 +127,14 @@ void AddToTotals(db::Connection& conn, const QString& table, QStringList sums, Q
               values);
 }
 
+// The material, subcontract and labour cost of issue lines d (mat, sc, man).
+QStringList IssuedSums()
+{
+    return {QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.Price_Of_Unit_INV_Notax * d.VenUnitChgeRate), 0) AS mat"),
+            QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ScPrice_Unit), 0) AS sc"),
+            QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ManPrice_Unit), 0) AS man")};
+}
+
 // Adds the cost of material issued to the order's rows to their totals: the issue lines of
 // stock-out documents of the kind, grouped by `issueKey` (an expression over d and m naming
 // the row of kind.table), restricted by `issueFilter`.
@@ -134,9 +142,7 @@ void AddIssuedCost(db::Connection& conn, const OrderKind& kind, const QString& i
                    int orderId)
 {
     AddToTotals(conn, kind.table,
-                {QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.Price_Of_Unit_INV_Notax * d.VenUnitChgeRate), 0) AS mat"),
-                 QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ScPrice_Unit), 0) AS sc"),
-                 QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ManPrice_Unit), 0) AS man")},
+                IssuedSums(),
                 {QStringLiteral("MaterialPriceTatle = COALESCE(MaterialPriceTatle, 0) + i.mat"),
                  QStringLiteral("MaterialPrice = COALESCE(MaterialPrice, 0) + i.mat"),
                  QStringLiteral("ScPriceTatle = COALESCE(ScPriceTatle, 0) + i.sc"),
@@ -164,6 +170,40 @@ QString OwnTotals(const QString& labourColumn, const QString& subcontract)
     sets << QStringLiteral("MakePriceTatle = ") + overheadSum.join(QStringLiteral(" + "));
     sets << QStringLiteral("NewCostIn = 'N'");
     return sets.join(QStringLiteral(", "));
+}
+
+// A work order's totals in one statement: its own labour and overheads, plus those of its
+// operation lines, plus the cost of the material issued to it. The sums are added in the
+// order in which the own part, the lines and the issues used to be added one after the other
+// (an absent part adds 0), so the totals come out the same to the last bit.
+void SetWipTotals(db::Connection& conn, int wipId)
+{
+    QStringList lineSums{QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")};
+    QStringList issueSums = IssuedSums();
+    QStringList sets{QStringLiteral("MaterialPriceTatle = 0 + i.mat"), QStringLiteral("MaterialPrice = 0 + i.mat"),
+                     QStringLiteral("ScPriceTatle = 0 + i.sc"),
+                     QStringLiteral("ManPriceTatle = COALESCE(ManPrice_Align, 0) + l.man + i.man")};
+    QStringList own, fromLines, fromIssues;
+    int n = 0;
+    for (const Overhead& o : Overheads) {
+        const QString alias = QStringLiteral("o%1").arg(n++);
+        lineSums << QStringLiteral("COALESCE(SUM(%1), 0) AS %2").arg(L1(o.amount), alias);
+        issueSums << QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.%1), 0) AS %2").arg(L1(o.unit), alias);
+        sets << QStringLiteral("%1 = COALESCE(%2, 0) + l.%3 + i.%3").arg(L1(o.total), L1(o.amount), alias);
+        own << QStringLiteral("COALESCE(%1, 0)").arg(L1(o.amount));
+        fromLines << QStringLiteral("l.") + alias;
+        fromIssues << QStringLiteral("i.") + alias;
+    }
+    sets << QStringLiteral("MakePriceTatle = (%1) + %2 + %3")
+                .arg(own.join(QStringLiteral(" + ")), fromLines.join(QStringLiteral(" + ")),
+                     fromIssues.join(QStringLiteral(" + ")));
+    sets << QStringLiteral("NewCostIn = 'N'");
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET %1 FROM (SELECT %2 FROM WIP_LINES WHERE MAIN_ID = ?) l, (SELECT %3 FROM %4 d "
+                             "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.Transaction_type = 'O' "
+                             "AND m.OPERATE_TYPE = ? AND m.SOURCE_HEADER_ID = ?) i WHERE WIP_Main.id = ?")
+                  .arg(sets.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
+                       issueSums.join(QStringLiteral(", ")), Lines),
+              {wipId, WipKind.operateType, wipId, wipId});
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
@@ -222,16 +262,7 @@ bool TdmUpdata::CostWipReceipt(int wipId)
 bool CostWipReceipt(db::Connection& conn, int wipId)
 {
     return CostOneOrder(conn, "work order", wipId, [&] {
-        conn.exec(QStringLiteral("UPDATE WIP_Main SET ") + OwnTotals(QStringLiteral("ManPrice_Align"), QStringLiteral("0"))
-                      + QStringLiteral(" WHERE id = ?"),
-                  {wipId});
-        // The operation lines' labour and overheads.
-        AddToTotals(conn, WipKind.table, {QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")},
-                    {QStringLiteral("ManPriceTatle = COALESCE(ManPriceTatle, 0) + i.man")}, QStringLiteral("MAIN_ID"),
-                    QStringLiteral("FROM WIP_LINES WHERE MAIN_ID = ?"),
-                    [](const Overhead& o) -> QString { return L1(o.amount); }, {wipId});
-        AddIssuedCost(conn, WipKind, QStringLiteral("m.SOURCE_HEADER_ID"), QStringLiteral("m.SOURCE_HEADER_ID = ?"),
-                      wipId);
+        SetWipTotals(conn, wipId);
         // The issue documents of the same product that hold a flagged line are settled.
         conn.exec(QStringLiteral("UPDATE %1 SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
                                  "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "
