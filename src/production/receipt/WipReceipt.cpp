@@ -232,48 +232,55 @@ bool WipReceipt::SetAfterInspectionLocation(int row, const QString& location)
     return false;
 }
 
-QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
-                                                    QList<int>* unread)
+QString WipReceipt::ReceivableSql(const QString& extraColumns, const QString& extraJoins) const
 {
-    const TGlobalParams& gp = dm_.GlobalParams();
-    const bool useOps = !gp.GetSys302045() && gp.GetSys613020();
     // Per order: the least cover over its component lines (lines without a need left out),
     // the number of its component lines, its last operation and that operation's readings;
     // the lines are read by the order's key, so that a few orders cost a few lines.
-    QString sql = QStringLiteral(
-        "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
-        "COALESCE(%1, 0), "
-        "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
-        "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
-        "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
-        "WHERE d.WIP_LINE_ID = lo.ID) "
-        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)")
-                      .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"),
-                                          QStringLiteral("s.dept_id <> -9")));
+    return QStringLiteral(
+               "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
+               "COALESCE(%1, 0), "
+               "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
+               "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
+               "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
+               "WHERE d.WIP_LINE_ID = lo.ID)%2 "
+               "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)%3")
+        .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"), QStringLiteral("s.dept_id <> -9")),
+             extraColumns, extraJoins);
+}
+
+double WipReceipt::ReceivableOf(const db::Query& q, QList<int>* unread) const
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const bool useOps = !gp.GetSys302045() && gp.GetSys613020();
+    const double plan = q.value(1).toDouble(), received = q.value(2).toDouble();
+    double m = q.value(3).toDouble();
+    if (m == 0 && q.value(4).toInt() == 0)
+        m = plan - received;
+    const bool hasLast = !q.value(5).isNull() && q.value(5).toInt() >= 1;
+    if (m > 0 && useOps && hasLast) {
+        const double d = q.value(6).toDouble() - received;
+        if (d >= 0 && m > d)
+            m = d;
+        if (m > 0 && q.value(7).toString().trimmed() == QLatin1String("Y") && gp.GetSys613025() && q.value(8).toInt() == 0) {
+            m = 0;
+            if (unread)
+                unread->append(q.value(0).toInt());
+        }
+    }
+    return RoundTo(m, CanReceiveDecimals(gp.GetSys711060()));
+}
+
+QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
+                                                    QList<int>* unread)
+{
+    QString sql = ReceivableSql();
     if (!orderCondition.isEmpty())
         sql += QStringLiteral(" WHERE ") + orderCondition;
-    const int decimals = CanReceiveDecimals(gp.GetSys711060());
     QHash<int, double> out;
     db::Query q = dm_.Data_01().query(sql, values);
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        const double plan = q.value(1).toDouble(), received = q.value(2).toDouble();
-        double m = q.value(3).toDouble();
-        if (m == 0 && q.value(4).toInt() == 0)
-            m = plan - received;
-        const bool hasLast = !q.value(5).isNull() && q.value(5).toInt() >= 1;
-        if (m > 0 && useOps && hasLast) {
-            const double d = q.value(6).toDouble() - received;
-            if (d >= 0 && m > d)
-                m = d;
-            if (m > 0 && q.value(7).toString().trimmed() == QLatin1String("Y") && gp.GetSys613025() && q.value(8).toInt() == 0) {
-                m = 0;
-                if (unread)
-                    unread->append(id);
-            }
-        }
-        out.insert(id, RoundTo(m, decimals));
-    }
+    while (q.next())
+        out.insert(q.value(0).toInt(), ReceivableOf(q, unread));
     return out;
 }
 
@@ -304,18 +311,30 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     }
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    // In one statement: the order's columns the receipt copies (not the whole row), its open
-    // receipts and its product.
-    const QVariantMap o = ReceiptRow(
-        conn,
-        QStringLiteral("SELECT w.PLAN_POR, w.QTY_RECEIVED, w.FINISH_NUM, w.INV_ITEM_ID, w.INV_ITEN_CODE, w.WIP_CODE, "
-                       "w.INVOUTDEPTCODE, w.INVOUTDEPTNAME, w.INVOUTDEPTID, w.SOURCE_TYPE, w.SOURCE_LINE_ID, w.refValue11, "
-                       "w.refValue12, w.refValue21, w.refValue22, w.refValue31, w.refValue32, (%1) AS openDocs, i.ID AS itemFound, "
-                       "i.CODE AS itemCODE, i.NAME AS itemNAME, i.SPECIFICATION AS itemSPECIFICATION, i.MAP_NO AS itemMAP_NO, "
-                       "i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE, i.INV_PRICE_UNIT AS itemINV_PRICE_UNIT, i.ITEM_BaoZhiQi AS "
-                       "itemITEM_BAOZHIQI FROM WIP_Main w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE %2 AND w.id = ?")
-            .arg(OpenReceiptDocs, ListCondition(gp, QStringLiteral("w."))),
-        {wipId, wipId});
+    // In one statement: the order's receivable quantity, the columns the receipt copies (not
+    // the whole row), its open receipts and its product.
+    QVariantMap o;
+    QList<int> unread;
+    double can = 0;
+    {
+        db::Query q = conn.query(
+            ReceivableSql(QStringLiteral(
+                              ", a.PLAN_POR, a.QTY_RECEIVED, a.FINISH_NUM, a.INV_ITEM_ID, a.INV_ITEN_CODE, a.WIP_CODE, "
+                              "a.INVOUTDEPTCODE, a.INVOUTDEPTNAME, a.INVOUTDEPTID, a.SOURCE_TYPE, a.SOURCE_LINE_ID, a.refValue11, "
+                              "a.refValue12, a.refValue21, a.refValue22, a.refValue31, a.refValue32, (%1) AS openDocs, "
+                              "i.ID AS itemFound, i.CODE AS itemCODE, i.NAME AS itemNAME, i.SPECIFICATION AS itemSPECIFICATION, "
+                              "i.MAP_NO AS itemMAP_NO, i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE, i.INV_PRICE_UNIT AS "
+                              "itemINV_PRICE_UNIT, i.ITEM_BaoZhiQi AS itemITEM_BAOZHIQI")
+                              .arg(OpenReceiptDocs),
+                          QStringLiteral(" LEFT JOIN inv_items i ON i.ID = a.INV_ITEM_ID"))
+                + QStringLiteral(" WHERE %1 AND a.id = ?").arg(ListCondition(gp, QStringLiteral("a."))),
+            {wipId, wipId});
+        if (q.next()) {
+            for (int c = ReceivableColumns; c < q.columnCount(); ++c)
+                o.insert(q.record().fieldName(c).toUpper(), q.value(c));
+            can = ReceivableOf(q, &unread);
+        }
+    }
     if (o.isEmpty()) {
         Show(QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
         return Prepared::Refused;
@@ -324,8 +343,6 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
         return Prepared::Refused;
     }
-    QList<int> unread;
-    const double can = Receivable(wipId, &unread);
     if (!unread.isEmpty())
         Show(QStringLiteral("要求检验最后工序，但没有进行检验，或该工序没有定义检验特征值！"));
     if (can == 0) {

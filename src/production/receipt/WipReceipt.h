@@ -13,6 +13,7 @@
 
 namespace tarn {
 class TdmUpdata;
+namespace db { class Query; }
 }
 
 namespace tarn::production {
@@ -126,6 +127,12 @@ public:
     bool isSubmittable() const override { return HasDocument(); }
 
 private:
+    // The receivable quantities' statement (its first ReceivableColumns columns), with more
+    // columns and joins for a caller that reads the order with them; and the quantity of one
+    // of its rows.
+    static constexpr int ReceivableColumns = 9;
+    QString ReceivableSql(const QString& extraColumns = {}, const QString& extraJoins = {}) const;
+    double ReceivableOf(const db::Query& q, QList<int>* unread) const;
     QString Msg(const char* key) const;
     void Show(const QString& text);
     // What a posting reads before its transaction: per item its receipt-inspection flag (613051
