@@ -82,27 +82,27 @@ QString ReceiptOf(const OrderKind& kind, const QString& line)
 }
 
 // Writes `assignments` (column = expression over the order row s) onto the order's receipt
-// lines, then copies the same columns onto the issue lines that consumed those receipts,
-// flagged with NewCostIn 'Y'.
+// lines and onto the issue lines that consumed those receipts, flagged with NewCostIn 'Y', in
+// one statement: an issue line takes the values from its receipt's order row, as its receipt
+// line does.
 void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
                     const QList<std::pair<QString, QString>>& assignments)
 {
-    QStringList onReceipts;
-    QStringList onIssues;
-    for (const auto& [column, expression] : assignments) {
-        onReceipts << column + QStringLiteral(" = ") + expression;
-        onIssues << column + QStringLiteral(" = r.") + column;
-    }
-    conn.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 s, inv_material_transactions_main m WHERE %4 "
-                             "AND m.ID = %1.doc_ID AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?")
-                  .arg(Lines, onReceipts.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, Lines)),
-              {orderId, kind.operateType});
-    conn.exec(QStringLiteral("UPDATE %1 SET %2, NewCostIn = 'Y' FROM %1 r, inv_material_transactions_main mr, "
-                             "%3 s, inv_material_transactions_main mo WHERE %1.intransLineID = r.id "
-                             "AND %1.ITEM_ID = r.ITEM_ID AND mo.ID = %1.doc_ID AND mo.Transaction_type = 'O' "
-                             "AND mr.ID = r.doc_ID AND mr.Transaction_type = 'I' AND mr.OPERATE_TYPE = ? AND %4")
-                  .arg(Lines, onIssues.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, QStringLiteral("r"))),
-              {kind.operateType, orderId});
+    QStringList sets;
+    for (const auto& [column, expression] : assignments)
+        sets << column + QStringLiteral(" = ") + expression;
+    // x: the receipt lines (issue 0) and the issue lines (issue 1) with their order row.
+    conn.exec(QStringLiteral("UPDATE %1 SET %2, NewCostIn = CASE WHEN x.issue = 1 THEN 'Y' ELSE %1.NewCostIn END "
+                             "FROM %3 s, (SELECT d.id AS lineId, s.id AS orderRow, 0 AS issue FROM %1 d "
+                             "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %3 s WHERE %4 "
+                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ? UNION ALL SELECT o.id, s.id, 1 FROM %1 o "
+                             "JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID JOIN %1 r ON r.id = o.intransLineID "
+                             "AND r.ITEM_ID = o.ITEM_ID JOIN inv_material_transactions_main mr ON mr.ID = r.doc_ID, %3 s "
+                             "WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' AND mr.OPERATE_TYPE = ?) x "
+                             "WHERE %1.id = x.lineId AND s.id = x.orderRow")
+                  .arg(Lines, sets.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, QStringLiteral("d")),
+                       ReceiptOf(kind, QStringLiteral("r"))),
+              {orderId, kind.operateType, orderId, kind.operateType});
 }
 
 // Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by

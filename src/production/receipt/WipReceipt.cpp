@@ -588,12 +588,13 @@ WipReceipt::Posted WipReceipt::Post()
         lines_ = lines;
         if (!PostLines(facts, failure, completed, counted))
             throw db::DbError(failure);
-        if (voucherWanted) {
-            WriteReceiptVoucher(facts, completed ? soLineId_ : 0);
-        }
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
         header_.applyUpdates(dm_.Data_01(), StockDocMain, {QStringLiteral("ID")});
+        // The voucher last: the counter of its code and the voucher work list are rows every
+        // posting takes, held so only for the voucher's own statements.
+        if (voucherWanted)
+            WriteReceiptVoucher(facts, completed ? soLineId_ : 0);
         tx.commit();
     } catch (const db::DbError& e) {
         header_ = header;
