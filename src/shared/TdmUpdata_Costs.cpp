@@ -74,10 +74,12 @@ const OrderKind ScKind{QStringLiteral("SC_LINE_ALL"), QStringLiteral("HEADER_ID"
 const OrderKind WipKind{QStringLiteral("WIP_Main"), QStringLiteral("id"), QStringLiteral("INV_ITEM_ID"),
                         QStringLiteral("WIP")};
 
-// Rows s of the order that were accepted, matched with their receipt lines `line`.
+// Rows s of the order that were accepted, matched with their receipt lines `line`. The item
+// is compared as +ITEM_ID, so that SQLite reaches the lines by their order row rather than
+// through every line of the item.
 QString ReceiptOf(const OrderKind& kind, const QString& line)
 {
-    return QStringLiteral("s.%1 = ? AND s.QTY_ACCEPT > 0 AND %2.SOURCE_LINE_ID = s.id AND %2.ITEM_ID = s.%3")
+    return QStringLiteral("s.%1 = ? AND s.QTY_ACCEPT > 0 AND %2.SOURCE_LINE_ID = s.id AND +%2.ITEM_ID = s.%3")
         .arg(kind.orderColumn, line, kind.itemColumn);
 }
 
@@ -97,7 +99,7 @@ void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
                              "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %3 s WHERE %4 "
                              "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ? UNION ALL SELECT o.id, s.id, 1 FROM %1 o "
                              "JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID JOIN %1 r ON r.id = o.intransLineID "
-                             "AND r.ITEM_ID = o.ITEM_ID JOIN inv_material_transactions_main mr ON mr.ID = r.doc_ID, %3 s "
+                             "AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr ON mr.ID = r.doc_ID, %3 s "
                              "WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' AND mr.OPERATE_TYPE = ?) x "
                              "WHERE %1.id = x.lineId AND s.id = x.orderRow")
                   .arg(Lines, sets.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, QStringLiteral("d")),
@@ -180,28 +182,32 @@ void SetWipTotals(db::Connection& conn, int wipId)
 {
     QStringList lineSums{QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")};
     QStringList issueSums = IssuedSums();
-    QStringList sets{QStringLiteral("MaterialPriceTatle = 0 + i.mat"), QStringLiteral("MaterialPrice = 0 + i.mat"),
-                     QStringLiteral("ScPriceTatle = 0 + i.sc"),
-                     QStringLiteral("ManPriceTatle = COALESCE(ManPrice_Align, 0) + l.man + i.man")};
+    // Assigned as one row from one sub-select: SQLite runs that faster than UPDATE ... FROM.
+    QStringList columns{QStringLiteral("MaterialPriceTatle"), QStringLiteral("MaterialPrice"), QStringLiteral("ScPriceTatle"),
+                        QStringLiteral("ManPriceTatle")};
+    QStringList values{QStringLiteral("0 + i.mat"), QStringLiteral("0 + i.mat"), QStringLiteral("0 + i.sc"),
+                       QStringLiteral("COALESCE(WIP_Main.ManPrice_Align, 0) + l.man + i.man")};
     QStringList own, fromLines, fromIssues;
     int n = 0;
     for (const Overhead& o : Overheads) {
         const QString alias = QStringLiteral("o%1").arg(n++);
         lineSums << QStringLiteral("COALESCE(SUM(%1), 0) AS %2").arg(L1(o.amount), alias);
         issueSums << QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.%1), 0) AS %2").arg(L1(o.unit), alias);
-        sets << QStringLiteral("%1 = COALESCE(%2, 0) + l.%3 + i.%3").arg(L1(o.total), L1(o.amount), alias);
-        own << QStringLiteral("COALESCE(%1, 0)").arg(L1(o.amount));
+        columns << L1(o.total);
+        values << QStringLiteral("COALESCE(WIP_Main.%1, 0) + l.%2 + i.%2").arg(L1(o.amount), alias);
+        own << QStringLiteral("COALESCE(WIP_Main.%1, 0)").arg(L1(o.amount));
         fromLines << QStringLiteral("l.") + alias;
         fromIssues << QStringLiteral("i.") + alias;
     }
-    sets << QStringLiteral("MakePriceTatle = (%1) + %2 + %3")
-                .arg(own.join(QStringLiteral(" + ")), fromLines.join(QStringLiteral(" + ")),
-                     fromIssues.join(QStringLiteral(" + ")));
-    sets << QStringLiteral("NewCostIn = 'N'");
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET %1 FROM (SELECT %2 FROM WIP_LINES WHERE MAIN_ID = ?) l, (SELECT %3 FROM %4 d "
-                             "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.Transaction_type = 'O' "
-                             "AND m.OPERATE_TYPE = ? AND m.SOURCE_HEADER_ID = ?) i WHERE WIP_Main.id = ?")
-                  .arg(sets.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
+    columns << QStringLiteral("MakePriceTatle") << QStringLiteral("NewCostIn");
+    values << QStringLiteral("(%1) + %2 + %3")
+                  .arg(own.join(QStringLiteral(" + ")), fromLines.join(QStringLiteral(" + ")),
+                       fromIssues.join(QStringLiteral(" + ")))
+           << QStringLiteral("'N'");
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
+                             "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                             "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
+                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
                        issueSums.join(QStringLiteral(", ")), Lines),
               {wipId, WipKind.operateType, wipId, wipId});
 }
