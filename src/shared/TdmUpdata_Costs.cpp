@@ -84,27 +84,32 @@ QString ReceiptOf(const OrderKind& kind, const QString& line)
 }
 
 // Writes `assignments` (column = expression over the order row s) onto the order's receipt
-// lines and onto the issue lines that consumed those receipts, flagged with NewCostIn 'Y', in
-// one statement: an issue line takes the values from its receipt's order row, as its receipt
-// line does.
+// lines, then copies the same columns onto the issue lines that consumed those receipts,
+// flagged with NewCostIn 'Y'. Each sets its columns as one row from a sub-select of the line's
+// own source row, which SQLite runs much faster than UPDATE ... FROM.
 void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
                     const QList<std::pair<QString, QString>>& assignments)
 {
-    QStringList sets;
-    for (const auto& [column, expression] : assignments)
-        sets << column + QStringLiteral(" = ") + expression;
-    // x: the receipt lines (issue 0) and the issue lines (issue 1) with their order row.
-    conn.exec(QStringLiteral("UPDATE %1 SET %2, NewCostIn = CASE WHEN x.issue = 1 THEN 'Y' ELSE %1.NewCostIn END "
-                             "FROM %3 s, (SELECT d.id AS lineId, s.id AS orderRow, 0 AS issue FROM %1 d "
-                             "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %3 s WHERE %4 "
-                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ? UNION ALL SELECT o.id, s.id, 1 FROM %1 o "
-                             "JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID JOIN %1 r ON r.id = o.intransLineID "
-                             "AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr ON mr.ID = r.doc_ID, %3 s "
-                             "WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' AND mr.OPERATE_TYPE = ?) x "
-                             "WHERE %1.id = x.lineId AND s.id = x.orderRow")
-                  .arg(Lines, sets.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, QStringLiteral("d")),
+    QStringList columns, expressions, copies;
+    for (const auto& [column, expression] : assignments) {
+        columns << column;
+        expressions << expression;
+        copies << QStringLiteral("r.") + column;
+    }
+    conn.exec(QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
+                             "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
+                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?)")
+                  .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
+                       ReceiptOf(kind, QStringLiteral("d"))),
+              {orderId, kind.operateType});
+    conn.exec(QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
+                             "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
+                             "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
+                             "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
+                             "AND mr.OPERATE_TYPE = ?)")
+                  .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
                        ReceiptOf(kind, QStringLiteral("r"))),
-              {orderId, kind.operateType, orderId, kind.operateType});
+              {orderId, kind.operateType});
 }
 
 // Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by
