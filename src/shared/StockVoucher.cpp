@@ -1,4 +1,5 @@
 #include "shared/StockVoucher.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -40,14 +41,13 @@ bool StockVoucher::Begin(const QString& description, const QString& sourceType, 
 
 bool StockVoucher::Begin(const Header& h)
 {
-    fin_->OpenKmFetch();
-    if (!fin_->cdsPzMain.IsOpen())
-        fin_->OpenPzMain();
     mainId_ = dm_.GetNextID(QStringLiteral("FS_finance_pz_Main"), QStringLiteral("ID"));
     if (mainId_ <= 0)
         return false;
-    fin_->OpenPzDetail(mainId_);
+    // A new voucher is appended to empty buffers: nothing is read for it.
+    fin_->StartVoucherBuffers();
     rows_.clear();
+    roleRows_.clear();
     debit_ = credit_ = 0;
     approved_ = h.approved;
     const TGlobalParams& gp = dm_.GlobalParams();
@@ -78,41 +78,25 @@ bool StockVoucher::Begin(const Header& h)
 
 bool StockVoucher::Add(const Row& r)
 {
-    QVariant kmId;
-    QString code, name;
+    db::DataSet& d = fin_->cdsPzDetail;
+    const int row = d.appendRow();
     if (r.accountId > 0) {
         db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id, code, name FROM FS_finance_MAIN WHERE id = ?"),
                                           {r.accountId});
-        if (!q.next())
+        if (!q.next() || !SetAccount(row, q.value(0), q.value(1).toString().trimmed(), q.value(2).toString().trimmed())) {
+            d.deleteRow(row);
             return false;
-        kmId = q.value(0);
-        code = q.value(1).toString().trimmed();
-        name = q.value(2).toString().trimmed();
+        }
     } else {
-        const db::DataSet& k = fin_->qryKM_fetch;
-        int found = -1;
-        for (int i = 0; i < k.rowCount() && found < 0; ++i)
-            if (k.value(i, QStringLiteral("id")).toInt() == r.account)
-                found = i;
-        if (found < 0)
-            return false;
-        kmId = k.value(found, QStringLiteral("Km_id"));
-        code = CellText(k, found, "km_code");
-        name = CellText(k, found, "km_name");
+        // The roles' accounts are read together when the voucher is written.
+        roleRows_.append({row, r.account});
     }
-    if (code.isEmpty() || kmId.toInt() <= 0)
-        return false;
     // The line's key comes with the others' in one block when the voucher is written.
-    db::DataSet& d = fin_->cdsPzDetail;
-    const int row = d.appendRow();
     rows_ << row;
     d.setValue(row, QStringLiteral("Main_id"), mainId_);
     d.setValue(row, QStringLiteral("CREATION_DATE"), created_);
     d.setValue(row, QStringLiteral("pz_date"), pzDate_);
     d.setValue(row, QStringLiteral("CREATED_BY"), dm_.GlobalParams().GetUserID());
-    d.setValue(row, QStringLiteral("KM_ID"), kmId);
-    d.setValue(row, QStringLiteral("km_code"), code);
-    d.setValue(row, QStringLiteral("km_name"), name);
     d.setValue(row, QStringLiteral("JF_MONEY"), r.debit);
     d.setValue(row, QStringLiteral("DF_MONEY"), r.credit);
     d.setValue(row, QStringLiteral("DESCRIPTION"), r.description);
@@ -136,30 +120,94 @@ bool StockVoucher::Add(const Row& r)
     return true;
 }
 
+bool StockVoucher::SetAccount(int row, const QVariant& kmId, const QString& code, const QString& name)
+{
+    db::DataSet& d = fin_->cdsPzDetail;
+    if (code.isEmpty() || kmId.toInt() <= 0)
+        return false;
+    d.setValue(row, QStringLiteral("KM_ID"), kmId);
+    d.setValue(row, QStringLiteral("km_code"), code);
+    d.setValue(row, QStringLiteral("km_name"), name);
+    return true;
+}
+
+bool StockVoucher::ResolveRoles()
+{
+    if (roleRows_.isEmpty())
+        return true;
+    QVariantList roles;
+    for (const auto& [row, role] : std::as_const(roleRows_))
+        if (!roles.contains(role))
+            roles << role;
+    struct Account {
+        QVariant kmId;
+        QString code, name;
+    };
+    QHash<int, Account> accounts;
+    db::Query q = dm_.Data_01().query(QStringLiteral("SELECT id, Km_id, km_code, km_name FROM FnAcFetch WHERE id IN (%1)")
+                                          .arg(QStringList(roles.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                                      roles);
+    while (q.next())
+        accounts.insert(q.value(0).toInt(), {q.value(1), q.value(2).toString().trimmed(), q.value(3).toString().trimmed()});
+    for (const auto& [row, role] : std::as_const(roleRows_)) {
+        const Account a = accounts.value(role);
+        if (!SetAccount(row, a.kmId, a.code, a.name))
+            return false;
+    }
+    roleRows_.clear();
+    return true;
+}
+
+bool StockVoucher::Write()
+{
+    db::Connection& conn = dm_.Data_01();
+    // The code's counter row is taken last but one, so that other writers wait on it only
+    // for the writing of this voucher.
+    if (!rows_.isEmpty()) {
+        const int first = ReserveKeyBlock(conn, QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"), int(rows_.size()));
+        if (first <= 0)
+            return false;
+        for (int i = 0; i < rows_.size(); ++i)
+            fin_->cdsPzDetail.setValue(rows_.at(i), QStringLiteral("id"), first + i);
+    }
+    fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
+    fin_->cdsPzMain.WriteChanges(conn);
+    fin_->cdsPzDetail.WriteChanges(conn);
+    if (!approved_)
+        dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
+    return true;
+}
+
 bool StockVoucher::Apply()
 {
     if (mainRow_ < 0 || !IsBalanced(debit_, credit_))
         return false;
+    db::Connection& conn = dm_.Data_01();
     try {
-        db::Transaction tx(dm_.Data_01());
-        // The code's counter row is taken last but one, so that other writers wait on it only
-        // for the writing of this voucher.
-        if (!rows_.isEmpty()) {
-            const int first = ReserveKeyBlock(dm_.Data_01(), QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"),
-                                              int(rows_.size()));
-            if (first <= 0)
+        // Every refusal comes before the first write, so that a refused voucher leaves no row.
+        if (!ResolveRoles() || conn.columnFacts().firstTooLong(fin_->cdsPzMain.Table(), fin_->cdsPzMain)
+            || conn.columnFacts().firstTooLong(fin_->cdsPzDetail.Table(), fin_->cdsPzDetail))
+            return false;
+        if (conn.transactionDepth() > 0) {
+            // Inside the caller's transaction (a posting) a failed write fails the posting,
+            // which rolls back whole: a savepoint of the voucher's own would protect nothing.
+            if (!Write())
                 return false;
-            for (int i = 0; i < rows_.size(); ++i)
-                fin_->cdsPzDetail.setValue(rows_.at(i), QStringLiteral("id"), first + i);
+        } else {
+            db::Transaction tx(conn);
+            if (!Write())
+                return false;
+            tx.commit();
         }
-        fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
-        fin_->ApplyVouchers();
-        if (!approved_)
-            dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
-        tx.commit();
     } catch (const db::DbError&) {
+        if (conn.transactionDepth() > 0) {
+            Discard();
+            throw;
+        }
         return false;
     }
+    fin_->cdsPzMain.Settle();
+    fin_->cdsPzDetail.Settle();
     // Written: the rows stay in the buffers as applied rows.
     rows_.clear();
     mainRow_ = -1;
@@ -179,6 +227,13 @@ bool StockVoucher::IsBalanced(qint64 debitMillionths, qint64 creditMillionths)
 
 bool StockVoucher::Abort()
 {
+    Discard();
+    dm_.ShowMsg(failSection_, failKey_);
+    return false;
+}
+
+void StockVoucher::Discard()
+{
     db::DataSet& d = fin_->cdsPzDetail;
     for (int i = int(rows_.size()) - 1; i >= 0; --i)
         if (rows_.at(i) < d.rowCount())
@@ -187,8 +242,7 @@ bool StockVoucher::Abort()
     if (mainRow_ >= 0 && mainRow_ < fin_->cdsPzMain.rowCount())
         fin_->cdsPzMain.deleteRow(mainRow_);
     mainRow_ = -1;
-    dm_.ShowMsg(failSection_, failKey_);
-    return false;
+    roleRows_.clear();
 }
 
 double StockVoucher::Cents(double amount)

@@ -1,6 +1,6 @@
 // The one writer of system vouchers (stock, production, purchasing, payable and receivable
 // postings, month-end vouchers), through the voucher buffers of the finance module
-// (TdmFinance) inside the caller's transaction (a savepoint, never committed here): a header of
+// (TdmFinance) inside the caller's transaction (never committed here): a header of
 // kind 81 dated the day before the session day (a month-end voucher: the session day), lines
 // on the account of a counter-account role (FnAcFetch) or on a given account. Left unposted, the
 // voucher is 'NEW' by the table's default and raises the work list of voucher entry. An
@@ -63,11 +63,14 @@ public:
         double foreignDebit = 0;
         double foreignCredit = 0;
     };
-    // False when the account's mapping row (or the given account) is missing or names no
-    // account.
+    // False when the given account is missing or names no account; a role's mapping row is
+    // read when the voucher is written.
     bool Add(const Row& r);
     // Writes the buffered voucher and, when it is left unposted, raises the work list of voucher
-    // entry; false when it does not balance or on a database error (nothing written).
+    // entry; false (nothing written) when it does not balance, a role's mapping row is missing
+    // or names no account, or a text is too long for its column. On its own it writes in a
+    // transaction and a database error answers false; inside the caller's transaction (a
+    // posting) the error reaches the caller, whose transaction then rolls back whole.
     bool Apply();
     int VoucherId() const { return mainId_; }
     // Takes the voucher out of the buffers and shows the failure message; always false.
@@ -103,6 +106,13 @@ public:
     static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key);
 
 private:
+    bool SetAccount(int row, const QVariant& kmId, const QString& code, const QString& name);
+    // The accounts of the roles the lines name, in one statement; false when one is missing.
+    bool ResolveRoles();
+    bool Write();
+    // Takes the voucher's rows out of the buffers.
+    void Discard();
+
     TdmUpdata& dm_;
     QString failSection_;
     QString failKey_;
@@ -111,6 +121,7 @@ private:
     int mainId_ = 0;
     int mainRow_ = -1;
     QList<int> rows_;
+    QList<std::pair<int, int>> roleRows_; // buffer row, role, until the roles are read
     QDateTime created_;
     QDateTime pzDate_;
     bool approved_ = false;

@@ -18,6 +18,12 @@ void TFinanceBuffer::Open(db::Connection& conn, const QVariantList& values)
     open_ = true;
 }
 
+void TFinanceBuffer::OpenEmpty(const QStringList& columns)
+{
+    setColumns(columns);
+    open_ = true;
+}
+
 void TFinanceBuffer::ApplyChanges(db::Connection& conn)
 {
     WriteChanges(conn);
@@ -32,7 +38,7 @@ void TFinanceBuffer::WriteChanges(db::Connection& conn)
 
 TdmFinance::TdmFinance(TdmUpdata& dm)
     : cdsPzMain(QStringLiteral("FS_finance_pz_Main"), QStringLiteral("id"),
-                QStringLiteral("SELECT * FROM FS_finance_pz_Main WHERE pz_state = '0'")),
+                QStringLiteral("SELECT * FROM FS_finance_pz_Main WHERE 1 = 0")),
       cdsPzDetail(QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("id"),
                   QStringLiteral("SELECT * FROM FS_finance_pz_Detail WHERE Main_id = ?")),
       cdsFins(QStringLiteral("FS_finance_MAIN"), QStringLiteral("id"),
@@ -51,6 +57,26 @@ void TdmFinance::OpenPzDetail(const QVariant& mainId) { cdsPzDetail.Open(dm_.Dat
 void TdmFinance::OpenFins() { cdsFins.Open(dm_.Data_01()); }
 void TdmFinance::OpenKmFetch() { qryKM_fetch.Open(dm_.Data_01()); }
 void TdmFinance::OpenPzDetailTable() { tblfs_PZDetail_.Open(dm_.Data_01()); }
+
+void TdmFinance::StartVoucherBuffers()
+{
+    static const QStringList headerColumns{
+        QStringLiteral("id"),          QStringLiteral("pz_code"),       QStringLiteral("pz_date"),
+        QStringLiteral("affix_num"),   QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_BY"),
+        QStringLiteral("input_man"),   QStringLiteral("DESCRIPTION"),   QStringLiteral("COMMENT"),
+        QStringLiteral("SourceType"),  QStringLiteral("SourceID"),      QStringLiteral("sourceDocCode"),
+        QStringLiteral("pz_state")};
+    static const QStringList lineColumns{
+        QStringLiteral("id"),         QStringLiteral("Main_id"),    QStringLiteral("CREATION_DATE"),
+        QStringLiteral("pz_date"),    QStringLiteral("CREATED_BY"), QStringLiteral("KM_ID"),
+        QStringLiteral("km_code"),    QStringLiteral("km_name"),    QStringLiteral("JF_MONEY"),
+        QStringLiteral("DF_MONEY"),   QStringLiteral("DESCRIPTION"), QStringLiteral("COMMENT"),
+        QStringLiteral("Itemcode"),   QStringLiteral("ItemQty"),    QStringLiteral("SoLineID"),
+        QStringLiteral("DEPT_TYPE"),  QStringLiteral("DEPT_CODE"),  QStringLiteral("DEPT_NAME"),
+        QStringLiteral("WBTYPE"),     QStringLiteral("WBJF_MONEY"), QStringLiteral("WBDF_MONEY")};
+    cdsPzMain.OpenEmpty(headerColumns);
+    cdsPzDetail.OpenEmpty(lineColumns);
+}
 
 void TdmFinance::ApplyVouchers()
 {

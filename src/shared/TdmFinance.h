@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -21,6 +22,8 @@ public:
         : table_(std::move(table)), key_(std::move(key)), select_(std::move(select)) {}
     // Reads the rows of the statement; `values` are bound to its '?' placeholders.
     void Open(db::Connection& conn, const QVariantList& values = {});
+    // Open without reading: no rows, these columns (rows are appended by the caller).
+    void OpenEmpty(const QStringList& columns);
     bool IsOpen() const { return open_; }
     // Writes the pending changes to the table in one transaction, when there are any.
     void ApplyChanges(db::Connection& conn);
@@ -44,8 +47,7 @@ public:
     TdmFinance(const TdmFinance&) = delete;
     TdmFinance& operator=(const TdmFinance&) = delete;
 
-    // Voucher headers: opens empty (no voucher has state '0') and holds the headers appended
-    // in this session.
+    // Voucher headers: opens empty and holds the headers appended since.
     TFinanceBuffer cdsPzMain;
     // Voucher lines of one voucher (`Main_id` bound); opened without a voucher it is empty.
     TFinanceBuffer cdsPzDetail;
@@ -62,6 +64,9 @@ public:
     void OpenFins();
     void OpenKmFetch();
     void OpenPzDetailTable();
+    // The header and line buffers emptied for a new voucher, with the columns the voucher
+    // writer fills, without a statement.
+    void StartVoucherBuffers();
     // Applies the pending changes of the voucher buffers, header first, in one transaction (a
     // savepoint inside the caller's): on a failure nothing is written and the buffers keep
     // their changes pending.

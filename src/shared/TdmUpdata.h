@@ -888,8 +888,10 @@ public:
     // A receipt of `received` on an order of `ordered` uses up each component line's share
     // (NEED_QTY x received / ordered), at most what was issued and not yet used; more
     // received than ordered also uses the surplus share of the department stock, at most its
-    // item_quantity. An order quantity of 0 or less changes nothing.
+    // item_quantity. An order quantity of 0 or less changes nothing. `issuingDept`: the order's
+    // InvOutDeptid when the caller has read it.
     void RecalcWipItemUse(int wipId, double received, double ordered);
+    void RecalcWipItemUse(int wipId, double received, double ordered, int issuingDept);
     // Subcontract material list: QTY_used := QTY_used + NEED_QTY x received / ordered, at
     // most QTY_ALLOTED.
     void RecalcScItemUse(int orderId, double received, double ordered);

@@ -74,35 +74,42 @@ const OrderKind ScKind{QStringLiteral("SC_LINE_ALL"), QStringLiteral("HEADER_ID"
 const OrderKind WipKind{QStringLiteral("WIP_Main"), QStringLiteral("id"), QStringLiteral("INV_ITEM_ID"),
                         QStringLiteral("WIP")};
 
-// Rows s of the order that were accepted, matched with their receipt lines `line`.
+// Rows s of the order that were accepted, matched with their receipt lines `line`. The item
+// is compared as +ITEM_ID, so that SQLite reaches the lines by their order row rather than
+// through every line of the item.
 QString ReceiptOf(const OrderKind& kind, const QString& line)
 {
-    return QStringLiteral("s.%1 = ? AND s.QTY_ACCEPT > 0 AND %2.SOURCE_LINE_ID = s.id AND %2.ITEM_ID = s.%3")
+    return QStringLiteral("s.%1 = ? AND s.QTY_ACCEPT > 0 AND %2.SOURCE_LINE_ID = s.id AND +%2.ITEM_ID = s.%3")
         .arg(kind.orderColumn, line, kind.itemColumn);
 }
 
 // Writes `assignments` (column = expression over the order row s) onto the order's receipt
 // lines, then copies the same columns onto the issue lines that consumed those receipts,
-// flagged with NewCostIn 'Y'.
+// flagged with NewCostIn 'Y'. Each sets its columns as one row from a sub-select of the line's
+// own source row, which SQLite runs much faster than UPDATE ... FROM.
 void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
                     const QList<std::pair<QString, QString>>& assignments)
 {
-    QStringList onReceipts;
-    QStringList onIssues;
+    QStringList columns, expressions, copies;
     for (const auto& [column, expression] : assignments) {
-        onReceipts << column + QStringLiteral(" = ") + expression;
-        onIssues << column + QStringLiteral(" = r.") + column;
+        columns << column;
+        expressions << expression;
+        copies << QStringLiteral("r.") + column;
     }
-    conn.exec(QStringLiteral("UPDATE %1 SET %2 FROM %3 s, inv_material_transactions_main m WHERE %4 "
-                             "AND m.ID = %1.doc_ID AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?")
-                  .arg(Lines, onReceipts.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, Lines)),
+    conn.exec(QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
+                             "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
+                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?)")
+                  .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
+                       ReceiptOf(kind, QStringLiteral("d"))),
               {orderId, kind.operateType});
-    conn.exec(QStringLiteral("UPDATE %1 SET %2, NewCostIn = 'Y' FROM %1 r, inv_material_transactions_main mr, "
-                             "%3 s, inv_material_transactions_main mo WHERE %1.intransLineID = r.id "
-                             "AND %1.ITEM_ID = r.ITEM_ID AND mo.ID = %1.doc_ID AND mo.Transaction_type = 'O' "
-                             "AND mr.ID = r.doc_ID AND mr.Transaction_type = 'I' AND mr.OPERATE_TYPE = ? AND %4")
-                  .arg(Lines, onIssues.join(QStringLiteral(", ")), kind.table, ReceiptOf(kind, QStringLiteral("r"))),
-              {kind.operateType, orderId});
+    conn.exec(QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
+                             "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
+                             "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
+                             "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
+                             "AND mr.OPERATE_TYPE = ?)")
+                  .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
+                       ReceiptOf(kind, QStringLiteral("r"))),
+              {orderId, kind.operateType});
 }
 
 // Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by
@@ -127,6 +134,14 @@ void AddToTotals(db::Connection& conn, const QString& table, QStringList sums, Q
               values);
 }
 
+// The material, subcontract and labour cost of issue lines d (mat, sc, man).
+QStringList IssuedSums()
+{
+    return {QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.Price_Of_Unit_INV_Notax * d.VenUnitChgeRate), 0) AS mat"),
+            QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ScPrice_Unit), 0) AS sc"),
+            QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ManPrice_Unit), 0) AS man")};
+}
+
 // Adds the cost of material issued to the order's rows to their totals: the issue lines of
 // stock-out documents of the kind, grouped by `issueKey` (an expression over d and m naming
 // the row of kind.table), restricted by `issueFilter`.
@@ -134,9 +149,7 @@ void AddIssuedCost(db::Connection& conn, const OrderKind& kind, const QString& i
                    int orderId)
 {
     AddToTotals(conn, kind.table,
-                {QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.Price_Of_Unit_INV_Notax * d.VenUnitChgeRate), 0) AS mat"),
-                 QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ScPrice_Unit), 0) AS sc"),
-                 QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.ManPrice_Unit), 0) AS man")},
+                IssuedSums(),
                 {QStringLiteral("MaterialPriceTatle = COALESCE(MaterialPriceTatle, 0) + i.mat"),
                  QStringLiteral("MaterialPrice = COALESCE(MaterialPrice, 0) + i.mat"),
                  QStringLiteral("ScPriceTatle = COALESCE(ScPriceTatle, 0) + i.sc"),
@@ -164,6 +177,44 @@ QString OwnTotals(const QString& labourColumn, const QString& subcontract)
     sets << QStringLiteral("MakePriceTatle = ") + overheadSum.join(QStringLiteral(" + "));
     sets << QStringLiteral("NewCostIn = 'N'");
     return sets.join(QStringLiteral(", "));
+}
+
+// A work order's totals in one statement: its own labour and overheads, plus those of its
+// operation lines, plus the cost of the material issued to it. The sums are added in the
+// order in which the own part, the lines and the issues used to be added one after the other
+// (an absent part adds 0), so the totals come out the same to the last bit.
+void SetWipTotals(db::Connection& conn, int wipId)
+{
+    QStringList lineSums{QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")};
+    QStringList issueSums = IssuedSums();
+    // Assigned as one row from one sub-select: SQLite runs that faster than UPDATE ... FROM.
+    QStringList columns{QStringLiteral("MaterialPriceTatle"), QStringLiteral("MaterialPrice"), QStringLiteral("ScPriceTatle"),
+                        QStringLiteral("ManPriceTatle")};
+    QStringList values{QStringLiteral("0 + i.mat"), QStringLiteral("0 + i.mat"), QStringLiteral("0 + i.sc"),
+                       QStringLiteral("COALESCE(WIP_Main.ManPrice_Align, 0) + l.man + i.man")};
+    QStringList own, fromLines, fromIssues;
+    int n = 0;
+    for (const Overhead& o : Overheads) {
+        const QString alias = QStringLiteral("o%1").arg(n++);
+        lineSums << QStringLiteral("COALESCE(SUM(%1), 0) AS %2").arg(L1(o.amount), alias);
+        issueSums << QStringLiteral("COALESCE(SUM(d.Trans_QUANTITY * d.%1), 0) AS %2").arg(L1(o.unit), alias);
+        columns << L1(o.total);
+        values << QStringLiteral("COALESCE(WIP_Main.%1, 0) + l.%2 + i.%2").arg(L1(o.amount), alias);
+        own << QStringLiteral("COALESCE(WIP_Main.%1, 0)").arg(L1(o.amount));
+        fromLines << QStringLiteral("l.") + alias;
+        fromIssues << QStringLiteral("i.") + alias;
+    }
+    columns << QStringLiteral("MakePriceTatle") << QStringLiteral("NewCostIn");
+    values << QStringLiteral("(%1) + %2 + %3")
+                  .arg(own.join(QStringLiteral(" + ")), fromLines.join(QStringLiteral(" + ")),
+                       fromIssues.join(QStringLiteral(" + ")))
+           << QStringLiteral("'N'");
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
+                             "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                             "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
+                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
+                       issueSums.join(QStringLiteral(", ")), Lines),
+              {wipId, WipKind.operateType, wipId, wipId});
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
@@ -222,16 +273,7 @@ bool TdmUpdata::CostWipReceipt(int wipId)
 bool CostWipReceipt(db::Connection& conn, int wipId)
 {
     return CostOneOrder(conn, "work order", wipId, [&] {
-        conn.exec(QStringLiteral("UPDATE WIP_Main SET ") + OwnTotals(QStringLiteral("ManPrice_Align"), QStringLiteral("0"))
-                      + QStringLiteral(" WHERE id = ?"),
-                  {wipId});
-        // The operation lines' labour and overheads.
-        AddToTotals(conn, WipKind.table, {QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")},
-                    {QStringLiteral("ManPriceTatle = COALESCE(ManPriceTatle, 0) + i.man")}, QStringLiteral("MAIN_ID"),
-                    QStringLiteral("FROM WIP_LINES WHERE MAIN_ID = ?"),
-                    [](const Overhead& o) -> QString { return L1(o.amount); }, {wipId});
-        AddIssuedCost(conn, WipKind, QStringLiteral("m.SOURCE_HEADER_ID"), QStringLiteral("m.SOURCE_HEADER_ID = ?"),
-                      wipId);
+        SetWipTotals(conn, wipId);
         // The issue documents of the same product that hold a flagged line are settled.
         conn.exec(QStringLiteral("UPDATE %1 SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
                                  "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "

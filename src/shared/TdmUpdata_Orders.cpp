@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
@@ -238,14 +239,25 @@ void TdmUpdata::SetWipBackQty(int deptSelector, int wipId, int itemId, double qu
 
 void TdmUpdata::RecalcWipItemUse(int wipId, double received, double ordered)
 {
+    if (ordered > 0)
+        RecalcWipItemUse(wipId, received, ordered, GetWipIssueDept(wipId));
+    else
+        RecalcWipItemUse(wipId, received, ordered, 0);
+}
+
+void TdmUpdata::RecalcWipItemUse(int wipId, double received, double ordered, int issuingDept)
+{
     if (ordered <= 0) {
         qCWarning(lcShared) << "component use of work order" << wipId << "not recalculated: order quantity" << ordered;
         return;
     }
     db::Connection& conn = Data_01();
-    const int issuingDept = GetWipIssueDept(wipId);
     const QString share = QStringLiteral("COALESCE(s.NEED_QTY, 0) * CAST(? AS DOUBLE PRECISION)");
-    db::Transaction tx(conn);
+    // Its two statements are one change: inside a caller's transaction (a posting, which
+    // rolls back whole) that one holds them, a savepoint of their own would protect nothing.
+    std::optional<db::Transaction> tx;
+    if (conn.transactionDepth() == 0)
+        tx.emplace(conn);
     // The surplus of an over-receipt uses department stock of the items that still have
     // something to use; read before their lines change below.
     if (received > ordered) {
@@ -269,7 +281,8 @@ void TdmUpdata::RecalcWipItemUse(int wipId, double received, double ordered)
                        OpenOwnLine(QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("WIP_ID"), QStringLiteral("INV_ITEM_ID")),
                        issuingDept < 0 ? QStringLiteral("dept_id = -9") : QStringLiteral("dept_id >= 0")),
               {received / ordered, received / ordered, wipId});
-    tx.commit();
+    if (tx)
+        tx->commit();
 }
 
 void TdmUpdata::RecalcScItemUse(int orderId, double received, double ordered)

@@ -3,6 +3,8 @@
 #include "finance/vouchers/VoucherFlow.h"
 #include "platform/db/Transaction.h"
 #include "shared/StockVoucher.h"
+#include "shared/TdmFinance.h"
+#include <memory>
 
 using namespace tarn;
 using tarn::finance::VoucherFlow;
@@ -105,6 +107,56 @@ TEST_F(VoucherWriter, ARefusedVoucherWritesNothing)
         tx.rollback();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 0);
     }
+}
+
+// Through the main window's finance module the buffers live on between vouchers: a voucher
+// is written beside the company's other unposted vouchers, which it neither reads nor
+// touches, and a refused one leaves nothing for the next to write. A text too long for its
+// column is refused before anything is written, inside a posting too.
+TEST_F(VoucherWriter, NextToOtherVouchersAndAfterARefusedOne)
+{
+    dm->SetFinance(std::make_shared<TdmFinance>(*dm));
+    for (int i = 0; i < 3; ++i)
+        voucher(QStringLiteral("NEW"), QDate(2024, 2, 10), {{12, 5, 0}, {13, 0, 5}});
+    const QString others = QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Detail d JOIN FS_finance_pz_Main m ON m.id = d.Main_id "
+                                          "WHERE m.pz_state = 'NEW' AND m.SourceType IS NULL AND (d.JF_MONEY = 5 OR d.DF_MONEY = 5)");
+    ASSERT_EQ(count(others), 6);
+    ASSERT_TRUE(write(false, false, 100, 100));
+    EXPECT_FALSE(write(false, false, 100, 90));
+    {
+        db::Transaction tx(c());
+        StockVoucher w(*dm, QStringLiteral("frmInvWipSubItemBK_in"), QStringLiteral("MSG18"));
+        StockVoucher::Header h;
+        h.description = QStringLiteral("测试结转");
+        h.sourceType = QStringLiteral("31");
+        h.sourceId = 78;
+        ASSERT_TRUE(w.Begin(h));
+        StockVoucher::Row d;
+        d.account = 10;
+        d.debit = 1;
+        d.description = QString(600, u'长');
+        StockVoucher::Row k;
+        k.account = 30;
+        k.credit = 1;
+        ASSERT_TRUE(w.Add(d) && w.Add(k));
+        EXPECT_FALSE(w.Apply());
+        w.Abort();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceID = 78")), 0);
+        tx.commit();
+    }
+    ASSERT_TRUE(write(true, false, 7, 7));
+    EXPECT_EQ(count(others), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceType = '31'")), 2);
+    // Each written voucher has its own two lines, on the roles' accounts, and balances.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_finance_pz_Main m WHERE m.SourceType = '31' AND (SELECT COUNT(*) "
+                                   "FROM FS_finance_pz_Detail d WHERE d.Main_id = m.id) = 2 AND (SELECT SUM(JF_MONEY) - "
+                                   "SUM(DF_MONEY) FROM FS_finance_pz_Detail d WHERE d.Main_id = m.id) = 0")),
+              2);
+    EXPECT_EQ(text(QStringLiteral("SELECT MIN(km_code) || '/' || MAX(km_code) FROM FS_finance_pz_Detail d JOIN FS_finance_pz_Main m "
+                                  "ON m.id = d.Main_id WHERE m.SourceType = '31'")),
+              QStringLiteral("1403/2202"));
+    EXPECT_EQ(work(QStringLiteral("CredInput")), 1);
 }
 
 TEST(VoucherBalance, ToATenThousandth)

@@ -107,6 +107,22 @@ TEST_F(Costs, WorkOrderTotalsAndUnitCosts)
     EXPECT_TRUE(dm->CostWipReceipt(999));
 }
 
+// The totals add the order's own part, then its operation lines', then the issued material's,
+// in that order: 0.1 + 0.2 + 0.3 comes out as that sum does, to the last bit, not as 0.6.
+TEST_F(Costs, WorkOrderTotalsAddTheirPartsInOrder)
+{
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, INV_ITEM_ID, QTY_ACCEPT, ManPrice_Align, Repairs) VALUES (3, 100, 0, 0.1, 0.1)"));
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, ManPrice, Repairs) VALUES (5, 3, 0.2, 0.2)"));
+    line(doc(QStringLiteral("O"), QStringLiteral("WIP"), 3, 100), 200, 1,
+         {{QStringLiteral("ManPrice_Unit"), 0.3}, {QStringLiteral("Repairs_Unit"), 0.3},
+          {QStringLiteral("Price_Of_Unit_INV_Notax"), 0}, {QStringLiteral("VenUnitChgeRate"), 1}});
+    ASSERT_TRUE(dm->CostWipReceipt(3));
+    const double stepByStep = 0.1 + 0.2 + 0.3;
+    ASSERT_NE(stepByStep, 0.6);
+    for (const char* column : {"ManPriceTatle", "RepairsTatle", "MakePriceTatle"})
+        EXPECT_EQ(rowValue(QStringLiteral("WIP_Main"), 3, QString::fromLatin1(column)).toDouble(), stepByStep) << column;
+}
+
 TEST_F(Costs, PurchaseOrderUnitCosts)
 {
     c().exec(QStringLiteral("INSERT INTO PO_LINE_ALL (id, HEADER_ID, ITEM_ID, QTY_ACCEPT, UNIT_PRICE, Ven_Unit_Qty, "

@@ -3,10 +3,14 @@
 #include "ScriptedOperator.h"
 #include "DmTest.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
 #include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <latch>
 #include <map>
@@ -128,6 +132,42 @@ TEST_F(WorkList, MenuCounterIncrementsAndSets)
     EXPECT_EQ(q.integer(QStringLiteral("WORK_NUM")), 11);
     EXPECT_EQ(q.text(QStringLiteral("LAST_OP_BY")), QStringLiteral("zhang"));
     EXPECT_EQ(q.dateTime(QStringLiteral("LAST_OP_DATE")), WorkListTime);
+}
+
+// Every posting raises a counter: its lookup by code, regardless of case and trailing blanks,
+// is served by an index of that very expression, also on a database that gets the index as
+// an upgrade over counter rows already there.
+TEST_F(WorkList, CounterLookupIsIndexedAlsoAfterAnUpgrade)
+{
+    db::SchemaStep step;
+    for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+        if (s.resource.endsWith(QLatin1String("006_menu_code_index.sql")))
+            step = s;
+    ASSERT_EQ(step.number, 6);
+    c().exec(QStringLiteral("DROP INDEX IX_Menu_Btn_lab_key"));
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {step.module, step.number});
+    menu(QStringLiteral("401060"), QStringLiteral("ctrlPoQty  "), 1);
+    menu(QStringLiteral("401070"), QStringLiteral("CTRLPOQTYX"), 1);
+    db::SchemaInstaller installer(c());
+    EXPECT_EQ(installer.upgrade(), 1);
+    dm->IncMenuWorkNum(QStringLiteral("CtrlPoQty "), 2);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE bh = '401060'")).toInt(), 3);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE bh = '401070'")).toInt(), 1);
+
+    const QString update = QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1 "
+                                          "WHERE UPPER(RTRIM(Btn_lab)) = UPPER(RTRIM('CtrlPoQty'))");
+    QString plan;
+    db::Transaction tx(c());
+    const bool sqlite = c().params().kind == db::Kind::SQLite;
+    if (!sqlite)
+        c().exec(QStringLiteral("SET LOCAL enable_seqscan = off")); // a table this small is scanned otherwise
+    // Not prepared: PostgreSQL prepares no EXPLAIN.
+    QSqlQuery q(c().qdb());
+    ASSERT_TRUE(q.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + update));
+    while (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            plan += q.value(i).toString() + u'\n';
+    EXPECT_TRUE(plan.contains(QLatin1String("ix_menu_btn_lab_key"), Qt::CaseInsensitive)) << plan.toStdString();
 }
 
 TEST_F(WorkList, DepartmentCounterIsCreatedOnFirstIncrement)

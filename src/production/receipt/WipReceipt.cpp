@@ -232,48 +232,55 @@ bool WipReceipt::SetAfterInspectionLocation(int row, const QString& location)
     return false;
 }
 
-QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
-                                                    QList<int>* unread)
+QString WipReceipt::ReceivableSql(const QString& extraColumns, const QString& extraJoins) const
 {
-    const TGlobalParams& gp = dm_.GlobalParams();
-    const bool useOps = !gp.GetSys302045() && gp.GetSys613020();
     // Per order: the least cover over its component lines (lines without a need left out),
     // the number of its component lines, its last operation and that operation's readings;
     // the lines are read by the order's key, so that a few orders cost a few lines.
-    QString sql = QStringLiteral(
-        "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
-        "COALESCE(%1, 0), "
-        "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
-        "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
-        "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
-        "WHERE d.WIP_LINE_ID = lo.ID) "
-        "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)")
-                      .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"),
-                                          QStringLiteral("s.dept_id <> -9")));
+    return QStringLiteral(
+               "SELECT a.id, COALESCE(a.PLAN_POR, 0), COALESCE(a.QTY_RECEIVED, 0), "
+               "COALESCE(%1, 0), "
+               "(SELECT COUNT(*) FROM WIP_SubItems_ALL s WHERE s.WIP_ID = a.id AND s.dept_id <> -9), "
+               "lo.ID, COALESCE(lo.QTY_CHECK_PASSED, 0), lo.NdTechCheck, "
+               "(SELECT COUNT(*) FROM WipLineTechChkValues v JOIN WIP_TECH_OPOR_Detail d ON d.id = v.OPOR_Detail_ID "
+               "WHERE d.WIP_LINE_ID = lo.ID)%2 "
+               "FROM WIP_Main a LEFT JOIN WIP_LINES lo ON lo.ID = (SELECT MAX(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = a.id)%3")
+        .arg(IssuedCoverSql(QStringLiteral("COALESCE(a.PLAN_POR, 0)"), QStringLiteral("a.id"), QStringLiteral("s.dept_id <> -9")),
+             extraColumns, extraJoins);
+}
+
+double WipReceipt::ReceivableOf(const db::Query& q, QList<int>* unread) const
+{
+    const TGlobalParams& gp = dm_.GlobalParams();
+    const bool useOps = !gp.GetSys302045() && gp.GetSys613020();
+    const double plan = q.value(1).toDouble(), received = q.value(2).toDouble();
+    double m = q.value(3).toDouble();
+    if (m == 0 && q.value(4).toInt() == 0)
+        m = plan - received;
+    const bool hasLast = !q.value(5).isNull() && q.value(5).toInt() >= 1;
+    if (m > 0 && useOps && hasLast) {
+        const double d = q.value(6).toDouble() - received;
+        if (d >= 0 && m > d)
+            m = d;
+        if (m > 0 && q.value(7).toString().trimmed() == QLatin1String("Y") && gp.GetSys613025() && q.value(8).toInt() == 0) {
+            m = 0;
+            if (unread)
+                unread->append(q.value(0).toInt());
+        }
+    }
+    return RoundTo(m, CanReceiveDecimals(gp.GetSys711060()));
+}
+
+QHash<int, double> WipReceipt::ReceivableQuantities(const QString& orderCondition, const QVariantList& values,
+                                                    QList<int>* unread)
+{
+    QString sql = ReceivableSql();
     if (!orderCondition.isEmpty())
         sql += QStringLiteral(" WHERE ") + orderCondition;
-    const int decimals = CanReceiveDecimals(gp.GetSys711060());
     QHash<int, double> out;
     db::Query q = dm_.Data_01().query(sql, values);
-    while (q.next()) {
-        const int id = q.value(0).toInt();
-        const double plan = q.value(1).toDouble(), received = q.value(2).toDouble();
-        double m = q.value(3).toDouble();
-        if (m == 0 && q.value(4).toInt() == 0)
-            m = plan - received;
-        const bool hasLast = !q.value(5).isNull() && q.value(5).toInt() >= 1;
-        if (m > 0 && useOps && hasLast) {
-            const double d = q.value(6).toDouble() - received;
-            if (d >= 0 && m > d)
-                m = d;
-            if (m > 0 && q.value(7).toString().trimmed() == QLatin1String("Y") && gp.GetSys613025() && q.value(8).toInt() == 0) {
-                m = 0;
-                if (unread)
-                    unread->append(id);
-            }
-        }
-        out.insert(id, RoundTo(m, decimals));
-    }
+    while (q.next())
+        out.insert(q.value(0).toInt(), ReceivableOf(q, unread));
     return out;
 }
 
@@ -304,18 +311,30 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     }
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    // In one statement: the order's columns the receipt copies (not the whole row), its open
-    // receipts and its product.
-    const QVariantMap o = ReceiptRow(
-        conn,
-        QStringLiteral("SELECT w.PLAN_POR, w.QTY_RECEIVED, w.FINISH_NUM, w.INV_ITEM_ID, w.INV_ITEN_CODE, w.WIP_CODE, "
-                       "w.INVOUTDEPTCODE, w.INVOUTDEPTNAME, w.INVOUTDEPTID, w.SOURCE_TYPE, w.SOURCE_LINE_ID, w.refValue11, "
-                       "w.refValue12, w.refValue21, w.refValue22, w.refValue31, w.refValue32, (%1) AS openDocs, i.ID AS itemFound, "
-                       "i.CODE AS itemCODE, i.NAME AS itemNAME, i.SPECIFICATION AS itemSPECIFICATION, i.MAP_NO AS itemMAP_NO, "
-                       "i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE, i.INV_PRICE_UNIT AS itemINV_PRICE_UNIT, i.ITEM_BaoZhiQi AS "
-                       "itemITEM_BAOZHIQI FROM WIP_Main w LEFT JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE %2 AND w.id = ?")
-            .arg(OpenReceiptDocs, ListCondition(gp, QStringLiteral("w."))),
-        {wipId, wipId});
+    // In one statement: the order's receivable quantity, the columns the receipt copies (not
+    // the whole row), its open receipts and its product.
+    QVariantMap o;
+    QList<int> unread;
+    double can = 0;
+    {
+        db::Query q = conn.query(
+            ReceivableSql(QStringLiteral(
+                              ", a.PLAN_POR, a.QTY_RECEIVED, a.FINISH_NUM, a.INV_ITEM_ID, a.INV_ITEN_CODE, a.WIP_CODE, "
+                              "a.INVOUTDEPTCODE, a.INVOUTDEPTNAME, a.INVOUTDEPTID, a.SOURCE_TYPE, a.SOURCE_LINE_ID, a.refValue11, "
+                              "a.refValue12, a.refValue21, a.refValue22, a.refValue31, a.refValue32, (%1) AS openDocs, "
+                              "i.ID AS itemFound, i.CODE AS itemCODE, i.NAME AS itemNAME, i.SPECIFICATION AS itemSPECIFICATION, "
+                              "i.MAP_NO AS itemMAP_NO, i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE, i.INV_PRICE_UNIT AS "
+                              "itemINV_PRICE_UNIT, i.ITEM_BaoZhiQi AS itemITEM_BAOZHIQI")
+                              .arg(OpenReceiptDocs),
+                          QStringLiteral(" LEFT JOIN inv_items i ON i.ID = a.INV_ITEM_ID"))
+                + QStringLiteral(" WHERE %1 AND a.id = ?").arg(ListCondition(gp, QStringLiteral("a."))),
+            {wipId, wipId});
+        if (q.next()) {
+            for (int c = ReceivableColumns; c < q.columnCount(); ++c)
+                o.insert(q.record().fieldName(c).toUpper(), q.value(c));
+            can = ReceivableOf(q, &unread);
+        }
+    }
     if (o.isEmpty()) {
         Show(QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
         return Prepared::Refused;
@@ -324,8 +343,6 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG02"));
         return Prepared::Refused;
     }
-    QList<int> unread;
-    const double can = Receivable(wipId, &unread);
     if (!unread.isEmpty())
         Show(QStringLiteral("要求检验最后工序，但没有进行检验，或该工序没有定义检验特征值！"));
     if (can == 0) {
@@ -547,15 +564,21 @@ WipReceipt::Posted WipReceipt::Post()
         Show(Msg("MSG23") + ShortestNumber(can) + Msg("MSG24"));
         return Posted::Refused;
     }
-    // Every question comes before the transaction.
+    // Every question comes before the transaction, and with it what the posting reads of the
+    // items and the product's routing.
     const bool voucher = gp.GetSys801015() && sourceType_ != QLatin1String("OMR");
+    PostingFacts facts;
+    QString failure;
+    if (!ReadPostingFacts(lines, voucher, facts)) {
+        dm_.Op().showError(QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"), TdmUpdata::ProgramTitle());
+        return Posted::Failed;
+    }
     bool voucherWanted = voucher;
-    if (voucher && StockVoucher::CostOf(dm_, CellText(lines, 0, "ITEM_CODE")).price == 0
+    if (voucher && facts.items.value(lines.value(0, QStringLiteral("ITEM_ID")).toInt()).price == 0
         && !dm_.Op().confirm(dm_.GetMsg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG38")), TdmUpdata::ProgramTitle())) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG29"));
         voucherWanted = false;
     }
-    QString failure;
     bool completed = false, counted = false;
     const int wipId = wipId_;
     const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
@@ -563,14 +586,15 @@ WipReceipt::Posted WipReceipt::Post()
         db::Transaction tx(dm_.Data_01());
         header_ = header;
         lines_ = lines;
-        if (!PostLines(failure, completed, counted))
+        if (!PostLines(facts, failure, completed, counted))
             throw db::DbError(failure);
-        if (voucherWanted) {
-            WriteReceiptVoucher(completed ? soLineId_ : 0);
-        }
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
         header_.applyUpdates(dm_.Data_01(), StockDocMain, {QStringLiteral("ID")});
+        // The voucher last: the counter of its code and the voucher work list are rows every
+        // posting takes, held so only for the voucher's own statements.
+        if (voucherWanted)
+            WriteReceiptVoucher(facts, completed ? soLineId_ : 0);
         tx.commit();
     } catch (const db::DbError& e) {
         header_ = header;
@@ -579,8 +603,7 @@ WipReceipt::Posted WipReceipt::Post()
         return Posted::Failed;
     }
     Clear();
-    // After the commit, so that the shared work-list rows are not held for the posting's length.
-    dm_.UnlockSourceDoc(QStringLiteral("WIP"), wipId);
+    // The order's lock went with the posting's update of the order (free from its commit).
     // Costing stands on its own: its failure leaves the receipt posted.
     if (!dm_.CostWipReceipt(wipId))
         Show(QStringLiteral("任务令成本计算失败：") + code);
@@ -593,14 +616,58 @@ WipReceipt::Posted WipReceipt::Post()
     return Posted::Done;
 }
 
-bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
+bool WipReceipt::ReadPostingFacts(const db::DataSet& lines, bool withRouting, PostingFacts& facts)
+{
+    QVariantList items;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        if (!items.contains(lines.value(r, QStringLiteral("ITEM_ID"))))
+            items << lines.value(r, QStringLiteral("ITEM_ID"));
+    if (items.isEmpty())
+        return true;
+    // The items' inspection flags and prices and, for the voucher, the product's routing with
+    // the order's operation lines (equipment, outsourcing) and their HR departments (as
+    // GetHrDept: the equipment's, else the operation's), in one statement.
+    const QString routing = withRouting
+                                ? QStringLiteral(
+                                      ", t.Inv_item_id AS techItem, t.CODE, COALESCE(t.UNIT_PRICE, 0) AS UNIT_PRICE, "
+                                      "COALESCE(t.MAKE_PRICE, 0) AS MAKE_PRICE, l.equipID, l.Equip_CODE, l.Equip_NAME, "
+                                      "COALESCE(l.ItemPriceUnit, 0) AS ItemPriceUnit, e.HrDeptCode AS eqDeptCode, "
+                                      "e.HrDeptName AS eqDeptName, "
+                                      "(SELECT b.dept_code FROM BAS_Technics b WHERE b.CODE = t.CODE LIMIT 1) AS techDeptCode, "
+                                      "(SELECT b.dept_name FROM BAS_Technics b WHERE b.CODE = t.CODE LIMIT 1) AS techDeptName "
+                                      "FROM inv_items i LEFT JOIN BOM_PDT_items_Technics t ON t.BOM_PDT_ID = i.BOM_ID "
+                                      "AND t.Inv_item_id = i.ID LEFT JOIN WIP_LINES l ON l.ID = (SELECT MIN(x.ID) FROM WIP_LINES x "
+                                      "WHERE x.MAIN_ID = ? AND x.TechCODE = t.CODE) LEFT JOIN WIP_EQUIPMENT e ON e.ID = "
+                                      "(SELECT MIN(y.ID) FROM WIP_EQUIPMENT y WHERE y.CODE = COALESCE(TRIM(l.Equip_CODE), '')) ")
+                                : QStringLiteral(" FROM inv_items i ");
+    QVariantList values;
+    if (withRouting)
+        values << wipId_;
+    values << items;
+    facts.rows.load(dm_.Data_01(),
+                    QStringLiteral("SELECT i.ID AS itemId, i.WareHouse_In_Check, COALESCE(i.INV_PRICE_UNIT_MATERIAL, 0) AS "
+                                   "material, COALESCE(i.INV_PRICE_UNIT, 0) AS price%1WHERE i.ID IN (%2) ORDER BY i.ID%3")
+                        .arg(routing, QStringList(items.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                             withRouting ? QStringLiteral(", t.SN_NUM") : QString()),
+                    values);
+    const bool ignoreFlag = dm_.GlobalParams().GetSys613051();
+    for (int r = 0; r < facts.rows.rowCount(); ++r)
+        facts.items.insert(facts.rows.value(r, QStringLiteral("itemId")).toInt(),
+                           {.inspected = !ignoreFlag && CellText(facts.rows, r, "WareHouse_In_Check") == QLatin1String("Y"),
+                            .material = CellNum(facts.rows, r, "material"),
+                            .price = CellNum(facts.rows, r, "price")});
+    for (const QVariant& item : std::as_const(items))
+        if (!facts.items.contains(item.toInt()))
+            return false;
+    return true;
+}
+
+bool WipReceipt::PostLines(const PostingFacts& facts, QString& failure, bool& completed, bool& counted)
 {
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
-    // The lines to post, each checked first; those whose item is inspected go to stock as
-    // incoming quantity.
+    // The lines to post; those whose item is inspected go to stock as incoming quantity.
     std::vector<int> rows;
-    productMaterial_ = QVariant();
     std::vector<char> inspected(size_t(lines_.rowCount()), 0);
     for (int r = 0; r < lines_.rowCount(); ++r) {
         if (CellText(lines_, r, "Has_Change_Other") != QLatin1String("N") || CellNum(lines_, r, "Trans_QUANTITY") == 0)
@@ -612,20 +679,7 @@ bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
         for (const QString& code : scanned)
             conn.exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (?, ?, ?)"),
                       {dm_.GetNextID(QStringLiteral("INV_IN_BARCODE"), QStringLiteral("ID")), lineId, code});
-        // The item, read only while its order still exists: one statement for both checks.
-        const QVariantMap item = ReceiptRow(conn,
-                                            QStringLiteral("SELECT i.WareHouse_In_Check, i.MAP_NO, i.CHECK_LEVEL, "
-                                                           "COALESCE(i.INV_PRICE_UNIT_MATERIAL, 0) AS material FROM inv_items i "
-                                                           "WHERE i.ID = ? AND EXISTS (SELECT 1 FROM WIP_Main w WHERE w.id = ?)"),
-                                            {lines_.value(r, QStringLiteral("ITEM_ID")), lines_.value(r, QStringLiteral("SOURCE_LINE_ID"))});
-        if (item.isEmpty()) {
-            failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
-            return false;
-        }
-        if (r == 0)
-            productMaterial_ = item.value(QStringLiteral("MATERIAL")).toDouble();
-        inspected[size_t(r)] = !gp.GetSys613051()
-                               && item.value(QStringLiteral("WAREHOUSE_IN_CHECK")).toString().trimmed() == QLatin1String("Y");
+        inspected[size_t(r)] = facts.items.value(lines_.value(r, QStringLiteral("ITEM_ID")).toInt()).inspected;
         rows.push_back(r);
     }
     const auto posted = [&](int r) { return std::find(rows.cbegin(), rows.cend(), r) != rows.cend(); };
@@ -634,6 +688,7 @@ bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
                       .incomingKind = QStringLiteral("WIP")}))
         return false;
     bool lastInspected = false;
+    double received = 0, accepted = 0;
     for (int r : rows) {
         const double q = CellNum(lines_, r, "Trans_QUANTITY");
         SetCell(lines_, r, "Qty_LotCanUse", q);
@@ -646,33 +701,43 @@ bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
                                     .soLineId = lines_.value(r, QStringLiteral("SoLineID")),
                                     .needQty = CellNum(lines_, r, "SOURCE_LINE_QTY")});
             // Received, not accepted: the accepted quantity and the supply wait for the result.
-            dm_.AcceptWipOrder(wipId, q, 0);
             SetCell(lines_, r, "Line_STATE", QStringLiteral("2"));
             dm_.IncMenuWorkNum(QStringLiteral("INWHCHECK"));
         } else {
             dm_.AddSupplyReceived(itemId, wipId, wipId, QStringLiteral("WIP"), q);
-            dm_.AcceptWipOrder(wipId, q, q);
+            accepted += q;
             SetCell(lines_, r, "WareHouse_QUANTITY", CellNum(lines_, r, "WareHouse_QUANTITY") + q);
         }
+        received += q;
         SetCell(lines_, r, "Has_Change_Other", QStringLiteral("Y"));
-        dm_.RecalcWipItemUse(wipId, q, CellNum(lines_, r, "SOURCE_LINE_QTY"));
         lastInspected = inspect;
     }
-    // Completion, on the order as it stands now.
-    const QVariantMap o = ReceiptRow(conn,
-                                     QStringLiteral("SELECT INV_ITEM_ID, CUR_State, COALESCE(PLAN_POR, 0) AS PLAN_POR, COALESCE(Qty_CanDo, 0) "
-                                                    "AS Qty_CanDo, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED, "
-                                                    "COALESCE(QTY_RCV_TOLERANCE, 0) AS QTY_RCV_TOLERANCE, (SELECT "
-                                                    "SUM(COALESCE(QtyChkErrSelf, 0) + COALESCE(QtyChkErr, 0)) FROM WIP_LINES "
-                                                    "WHERE MAIN_ID = WIP_Main.id) AS Scrap FROM WIP_Main WHERE id = ?"),
-                                     {wipId_});
+    // The order's quantities in one statement (every line is of the prepared order), which
+    // also frees its lock and returns what the component use and the completion test need.
+    QString sql = QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = COALESCE(QTY_RECEIVED, 0) + ?, "
+                                 "QTY_ACCEPT = COALESCE(QTY_ACCEPT, 0) + ?, InvDocTime = NULL");
+    if (accepted > 0)
+        sql += QStringLiteral(", ACT_ACCEPT_DATE = ") + conn.dialect().now();
+    const QVariantMap o = ReceiptRow(
+        conn,
+        sql + QStringLiteral(" WHERE id = ? RETURNING INV_ITEM_ID, CUR_State, COALESCE(PLAN_POR, 0) AS PLAN_POR, "
+                             "COALESCE(Qty_CanDo, 0) AS Qty_CanDo, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED, "
+                             "COALESCE(QTY_RCV_TOLERANCE, 0) AS QTY_RCV_TOLERANCE, InvOutDeptid, (SELECT "
+                             "SUM(COALESCE(w.QtyChkErrSelf, 0) + COALESCE(w.QtyChkErr, 0)) FROM WIP_LINES w "
+                             "WHERE w.MAIN_ID = WIP_Main.id) AS Scrap"),
+        {received, accepted, wipId_});
     if (o.isEmpty()) {
         failure = QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令");
         return false;
     }
-    const double received = o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
+    const int issuingDept = o.value(QStringLiteral("INVOUTDEPTID")).toInt();
+    for (int r : rows)
+        dm_.RecalcWipItemUse(lines_.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), CellNum(lines_, r, "Trans_QUANTITY"),
+                             CellNum(lines_, r, "SOURCE_LINE_QTY"), issuingDept);
+    // Completion, on the order as it stands now.
+    const double total = o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
     completed = IsComplete(o.value(QStringLiteral("PLAN_POR")).toDouble(), o.value(QStringLiteral("QTY_CANDO")).toDouble(),
-                           received, o.value(QStringLiteral("SCRAP")).toDouble(),
+                           total, o.value(QStringLiteral("SCRAP")).toDouble(),
                            o.value(QStringLiteral("QTY_RCV_TOLERANCE")).toDouble());
     const QString state = o.value(QStringLiteral("CUR_STATE")).toString().trimmed();
     counted = completed || state == QLatin1String("7") || state == QLatin1String("8");
@@ -681,7 +746,7 @@ bool WipReceipt::PostLines(QString& failure, bool& completed, bool& counted)
                       .arg(conn.dialect().now()),
                   {lastInspected ? QStringLiteral("7") : QStringLiteral("8"), wipId_});
         dm_.SetWipLinesState(wipId_, QStringLiteral("FINISHED"));
-        AddByProducts(o.value(QStringLiteral("INV_ITEM_ID")).toInt(), wipId_, received);
+        AddByProducts(o.value(QStringLiteral("INV_ITEM_ID")).toInt(), wipId_, total);
     }
     return true;
 }
@@ -723,9 +788,8 @@ bool WipReceipt::AddByProducts(int productId, int wipId, double received)
     return written;
 }
 
-bool WipReceipt::WriteReceiptVoucher(int soLineId)
+bool WipReceipt::WriteReceiptVoucher(const PostingFacts& facts, int soLineId)
 {
-    db::Connection& conn = dm_.Data_01();
     const double q = CellNum(lines_, 0, "Trans_QUANTITY");
     const QString c = CellText(lines_, 0, "ITEM_CODE");
     const int itemId = lines_.value(0, QStringLiteral("ITEM_ID")).toInt();
@@ -755,27 +819,14 @@ bool WipReceipt::WriteReceiptVoucher(int soLineId)
         sum += row.credit;
         return w.Add(row);
     };
-    const double material = productMaterial_.isValid()
-                                ? productMaterial_.toDouble()
-                                : conn.scalar(QStringLiteral("SELECT COALESCE(INV_PRICE_UNIT_MATERIAL, 0) FROM inv_items WHERE ID = ?"),
-                                              {itemId})
-                                      .toDouble();
-    if (!add(MaterialInWip, q * material, QStringLiteral("WIP入库结转在途物料"), QStringLiteral("3"),
+    if (!add(MaterialInWip, q * facts.items.value(itemId).material, QStringLiteral("WIP入库结转在途物料"), QStringLiteral("3"),
              CellText(header_, 0, "VENDOR_CODE"), CellText(header_, 0, "vendor_name")))
         return w.Abort();
-    db::DataSet ops;
-    ops.load(conn,
-             QStringLiteral("SELECT t.CODE, COALESCE(t.UNIT_PRICE, 0) AS UNIT_PRICE, COALESCE(t.MAKE_PRICE, 0) AS MAKE_PRICE, "
-                            "l.equipID, l.Equip_CODE, l.Equip_NAME, COALESCE(l.ItemPriceUnit, 0) AS ItemPriceUnit, "
-                            "e.HrDeptCode AS eqDeptCode, e.HrDeptName AS eqDeptName, "
-                            "(SELECT b.dept_code FROM BAS_Technics b WHERE b.CODE = t.CODE LIMIT 1) AS techDeptCode, "
-                            "(SELECT b.dept_name FROM BAS_Technics b WHERE b.CODE = t.CODE LIMIT 1) AS techDeptName "
-                            "FROM inv_items i JOIN BOM_PDT_items_Technics t ON t.BOM_PDT_ID = i.BOM_ID AND t.Inv_item_id = i.ID "
-                            "LEFT JOIN WIP_LINES l ON l.ID = (SELECT MIN(x.ID) FROM WIP_LINES x WHERE x.MAIN_ID = ? "
-                            "AND x.TechCODE = t.CODE) LEFT JOIN WIP_EQUIPMENT e ON e.ID = (SELECT MIN(y.ID) FROM "
-                            "WIP_EQUIPMENT y WHERE y.CODE = COALESCE(TRIM(l.Equip_CODE), '')) WHERE i.ID = ? ORDER BY t.SN_NUM"),
-             {wipId_, itemId});
+    // The routing rows of the product read before the posting (none: one row without techItem).
+    const db::DataSet& ops = facts.rows;
     for (int r = 0; r < ops.rowCount(); ++r) {
+        if (ops.value(r, QStringLiteral("itemId")).toInt() != itemId || ops.value(r, QStringLiteral("techItem")).isNull())
+            continue;
         const QString op = CellText(ops, r, "CODE");
         if (!ops.value(r, QStringLiteral("equipID")).isNull() && ops.value(r, QStringLiteral("equipID")).toInt() == -9) {
             if (!add(Outsourced, q * CellNum(ops, r, "ItemPriceUnit"), QStringLiteral("WIP入库结转外协") + op + QStringLiteral("工艺加工费"),

@@ -13,6 +13,7 @@
 
 namespace tarn {
 class TdmUpdata;
+namespace db { class Query; }
 }
 
 namespace tarn::production {
@@ -126,11 +127,30 @@ public:
     bool isSubmittable() const override { return HasDocument(); }
 
 private:
+    // The receivable quantities' statement (its first ReceivableColumns columns), with more
+    // columns and joins for a caller that reads the order with them; and the quantity of one
+    // of its rows.
+    static constexpr int ReceivableColumns = 9;
+    QString ReceivableSql(const QString& extraColumns = {}, const QString& extraJoins = {}) const;
+    double ReceivableOf(const db::Query& q, QList<int>* unread) const;
     QString Msg(const char* key) const;
     void Show(const QString& text);
+    // What a posting reads before its transaction: per item its receipt-inspection flag (613051
+    // applied) and prices; the rows themselves, with the product's routing for the voucher.
+    struct ItemFacts {
+        bool inspected = false;
+        double material = 0; // INV_PRICE_UNIT_MATERIAL
+        double price = 0;    // INV_PRICE_UNIT
+    };
+    struct PostingFacts {
+        QHash<int, ItemFacts> items;
+        db::DataSet rows;
+    };
+    // False when an item of the lines is not there.
+    bool ReadPostingFacts(const db::DataSet& lines, bool withRouting, PostingFacts& facts);
     // `counted`: the order stands in '7' or '8' after the posting (its work-list counters can change).
-    bool PostLines(QString& failure, bool& completed, bool& counted);
-    bool WriteReceiptVoucher(int soLineId);
+    bool PostLines(const PostingFacts& facts, QString& failure, bool& completed, bool& counted);
+    bool WriteReceiptVoucher(const PostingFacts& facts, int soLineId);
     void CloseOrder(int wipId, double received, bool deptOnly);
 
     TdmUpdata& dm_;
@@ -139,7 +159,6 @@ private:
     int wipId_ = 0;
     QString sourceType_; // the order's kind and sales-order line, for the voucher
     int soLineId_ = 0;
-    QVariant productMaterial_; // the first line's material price, when the posting read it
     QHash<int, QStringList> barcodes_; // by line id
 };
 

@@ -35,6 +35,11 @@ QVariantList ReceiptRow(db::Connection& conn, const QString& sql, const QVariant
     return rows.isEmpty() ? QVariantList() : rows.first();
 }
 
+// A location's warehouse and area codes (and the columns %1 adds), by the location's code.
+const QString LocationSql = QStringLiteral(
+    "SELECT w.CODE, a.CODE%1 FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
+    "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?");
+
 } // namespace
 
 PoReceipt::PoReceipt(TdmUpdata& dm)
@@ -126,11 +131,13 @@ void PoReceipt::FillLocationColumns(db::DataSet& lines, int row, const QString& 
 
 void PoReceipt::FillLocation(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location, bool afterInspection)
 {
-    const QVariantList r = ReceiptRow(dm.Data_01(), 
-        QStringLiteral("SELECT w.CODE, a.CODE FROM inv_warehouse_LOCATION l LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
-                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID WHERE l.CODE = ?"),
-        {location});
-    const QVariant wh = r.value(0), area = r.value(1);
+    const QVariantList r = ReceiptRow(dm.Data_01(), LocationSql.arg(QString()), {location});
+    SetLocationColumns(lines, row, location, r.value(0), r.value(1), afterInspection);
+}
+
+void PoReceipt::SetLocationColumns(db::DataSet& lines, int row, const QString& location, const QVariant& wh,
+                                   const QVariant& area, bool afterInspection)
+{
     if (afterInspection) {
         SetCell(lines, row, "UTG_WH_CODE", wh);
         SetCell(lines, row, "UTG_WHA_CODE", area);
@@ -321,19 +328,20 @@ bool PoReceipt::SetLocation(int row, const QString& location)
 bool PoReceipt::PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location)
 {
     const QString code = location.trimmed();
-    const QVariantList found = ReceiptRow(dm.Data_01(), 
-        QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),
+    // The location's quantity with its warehouse and area codes, in one statement.
+    const QVariantList found = ReceiptRow(
+        dm.Data_01(), LocationSql.arg(QStringLiteral(", COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0)")),
         {code});
     const QString lineId = QString::number(lines.value(row, QStringLiteral("id")).toInt());
-    if (!found.isEmpty() && found.value(0).toDouble() < 0.00001) {
-        FillLocation(dm, lines, row, code, false);
+    if (!found.isEmpty() && found.value(2).toDouble() < 0.00001) {
+        SetLocationColumns(lines, row, code, found.value(0), found.value(1), false);
         SetCell(lines, row, "Trans_Location_QUANTITY", 0.0);
         SetCell(lines, row, "locLotCode", lineId);
         return true;
     }
     if (!found.isEmpty() && dm.GlobalParams().GetSys711001()) {
-        FillLocation(dm, lines, row, code, false);
-        SetCell(lines, row, "Trans_Location_QUANTITY", found.value(0).toDouble());
+        SetLocationColumns(lines, row, code, found.value(0), found.value(1), false);
+        SetCell(lines, row, "Trans_Location_QUANTITY", found.value(2).toDouble());
         SetCell(lines, row, "locLotCode", lineId);
         return true;
     }

@@ -81,6 +81,9 @@ public:
     // on a receipt or in a completion); the barcodes of a line.
     static bool PlaceLine(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location);
     static void FillLocation(TdmUpdata& dm, db::DataSet& lines, int row, const QString& location, bool afterInspection);
+    // The same with the codes already read.
+    static void SetLocationColumns(db::DataSet& lines, int row, const QString& location, const QVariant& wh,
+                                   const QVariant& area, bool afterInspection);
     static Barcode AddLineBarcode(TdmUpdata& dm, const db::DataSet& lines, int row, const QString& code, bool checkUse);
     static QStringList LineBarcodes(TdmUpdata& dm, int lineId);
 

@@ -200,6 +200,35 @@ TEST_F(WipReceiptFlow, AFailedWriteLeavesNothing)
     EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
 }
 
+// The order's lock goes with the posting's own update of the order: a posting that fails,
+// before its transaction (the product gone) or inside it (the location gone), leaves the
+// order locked, the receipt prepared and nothing written; a posting that commits frees it.
+TEST_F(WipReceiptFlow, TheLockIsFreedByTheCommitOnly)
+{
+    product(1, 10);
+    ASSERT_EQ(receipt->Prepare(1), WipReceipt::Prepared::Done);
+    SetCell(receipt->Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    const QString locked = QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 1 AND InvDocTime IS NOT NULL");
+    ASSERT_EQ(count(locked), 1);
+    c().exec(QStringLiteral("UPDATE inv_items SET ID = 909 WHERE ID = 9"));
+    op.answerConfirm(true);
+    EXPECT_EQ(receipt->Post(), WipReceipt::Posted::Failed);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此WIP，请选择其他任务令"));
+    c().exec(QStringLiteral("UPDATE inv_items SET ID = 9 WHERE ID = 909"));
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET CODE = 'F9' WHERE CODE = 'F1'"));
+    op.answerConfirm(true);
+    EXPECT_EQ(receipt->Post(), WipReceipt::Posted::Failed);
+    EXPECT_EQ(count(locked), 1);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+    EXPECT_TRUE(receipt->HasDocument());
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET CODE = 'F1' WHERE CODE = 'F9'"));
+    op.answerConfirm(true);
+    ASSERT_EQ(receipt->Post(), WipReceipt::Posted::Done);
+    EXPECT_EQ(count(locked), 0);
+    EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 10);
+}
+
 TEST_F(WipReceiptFlow, ALocationFilledMeanwhileWithAnotherItemRefusesTheReceipt)
 {
     product(1, 10);
