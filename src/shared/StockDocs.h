@@ -96,12 +96,12 @@ inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax",
                                                       "BusinessCost_Unit",       "LightWater_Unit", "OtherCost_Unit",
                                                       "VenUnitChgeRate"};
 
-// Posts stock-in lines inside the caller's transaction (a savepoint of it): every line with a
-// quantity becomes a lot with its whole quantity open (Qty_LotCanUse = QTY_ACCEPT = quantity)
-// and raises its location (PutItemOnLocation with the line's class and unit). False with
-// `failure` naming the line when a location refuses (StockInRefusal); the savepoint is rolled
-// back then, the lines' cells may have changed. On PostgreSQL the locations are locked in code
-// order first, in one statement.
+// Posts stock-in lines inside the caller's transaction (one of its own when there is none):
+// every line with a quantity becomes a lot with its whole quantity open (Qty_LotCanUse =
+// QTY_ACCEPT = quantity) and raises its location as PutItemOnLocation would, line after line,
+// with the line's class and unit; all locations in one statement. False with `failure` naming
+// the line when a location refuses (StockInRefusal); no location has changed then, the lines'
+// cells may have. On PostgreSQL the locations are locked in code order first, in one statement.
 // `take`, when given, chooses the rows posted; `incoming`, among them, the rows received for
 // inspection: their location takes the quantity as incoming (ReserveLocationIn with
 // `incomingKind` and the line's id), under the same one-item rule, and their lot columns are
@@ -140,13 +140,14 @@ struct StockOutCut {
     int row = -1;
     double quantity = 0;
 };
-// Posts stock-out lines inside the caller's transaction (a savepoint of it), line by line: a
-// line with a lot (intransLineID > 0) consumes it and copies its cost columns; a lot that gives
-// less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot that gives nothing refuses
-// the line; then the location gives the line's quantity with its class. False with `failure`
-// naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
-// lots are locked in code and id order first, so that two postings never wait for each other
-// crosswise; the lots are then read in one statement. `take`, when given, chooses the rows
+// Posts stock-out lines inside the caller's transaction (one of its own when there is none), as
+// line after line: a line with a lot (intransLineID > 0) consumes it and copies its cost
+// columns; a lot that gives less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot
+// that gives nothing refuses the line; then the location gives the line's quantity with its
+// class. The locations, the lots and the lots closed by an emptied location are written in one
+// statement each. False with `failure` naming line, lot or location; nothing has changed then.
+// Locations and lots are read once, on PostgreSQL locked in code and id order, so that two
+// postings never wait for each other crosswise. `take`, when given, chooses the rows
 // posted (workshop lines leave no location). A lot is a posted stock-in line of the line's item
 // (an unposted one is refused); a line without class takes its lot's class.
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr,
