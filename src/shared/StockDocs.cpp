@@ -474,16 +474,18 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
     QList<int> rows;
     QStringList codes;
     QVariantList lotIds;
+    // The rows locked are those LockStockRows locks, should the document be replayed.
     for (int r = 0; r < lines.rowCount(); ++r) {
-        if (CellNum(lines, r, "Trans_QUANTITY") <= 0 || (take && !take(r)))
+        if (take && !take(r))
             continue;
-        rows << r;
         const QString code = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
-        if (!codes.contains(code))
+        if (!code.isEmpty() && !codes.contains(code))
             codes << code;
         const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
         if (lot > 0 && !lotIds.contains(lot))
             lotIds << lot;
+        if (CellNum(lines, r, "Trans_QUANTITY") > 0)
+            rows << r;
     }
     if (rows.isEmpty())
         return true;
@@ -573,7 +575,7 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
     QVariantList values;
     qsizetype taking = 0;
     for (const QString& code : codes) {
-        const LocationTake& t = locations[code];
+        const LocationTake t = locations.value(code);
         if (t.taken <= 0)
             continue;
         values << code << t.taken << t.degraded << (t.degraded > 0 ? t.worst + t.degraded : 0.0);
