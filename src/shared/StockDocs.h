@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -89,6 +90,18 @@ db::DataSet AreaChoicesFor(TdmUpdata& dm, const QString& warehouseCode);
 // holding the item (stock or pending), then the empty ones, fullest first.
 db::DataSet AfterInspectionChoicesFor(TdmUpdata& dm, const QString& warehouseCode, const QString& areaCode, int itemId);
 QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode);
+
+// The location TdmUpdata::SuggestLocations proposes for each of several items (ID, code), read
+// in one statement: `location` empty when none fits; `read` when a location was read, its
+// quantity in `quantity`; `anyLine` when the item came in before (else the location is
+// FreeLocationForItem's).
+struct SuggestedLocation {
+    QString location;
+    double quantity = 0;
+    bool read = false;
+    bool anyLine = false;
+};
+QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items);
 
 // The cost columns a stock-out line copies from the lot it takes from.
 inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit",   "MakePrice_Unit",
