@@ -434,8 +434,8 @@ bool PutDocumentOnLocations(db::Connection& conn, db::DataSet& lines, const Stoc
         throw db::DbError(QStringLiteral("stock-in: %1 of %2 locations changed").arg(changed).arg(puts.size()));
     for (int r : rows)
         if (!(options.incoming && options.incoming(r))) {
-            SetCell(lines, r, "Qty_LotCanUse", lines.value(r, QStringLiteral("Trans_QUANTITY")));
-            SetCell(lines, r, "QTY_ACCEPT", lines.value(r, QStringLiteral("Trans_QUANTITY")));
+            SetCell(lines, r, "Qty_LotCanUse", CellNum(lines, r, "Trans_QUANTITY"));
+            SetCell(lines, r, "QTY_ACCEPT", CellNum(lines, r, "Trans_QUANTITY"));
         }
     return true;
 }

@@ -137,6 +137,8 @@ inline QString TypedValues(const QStringList& types, qsizetype rows)
     return all.join(QStringLiteral(", "));
 }
 
+// The counts of rows that may change join the VALUES list first (CROSS JOIN keeps SQLite from
+// scanning every location to probe the list).
 // Puts a stock-in document on its locations in one statement, all or nothing: one VALUES row
 // per location (code, item, put quantity, first put line's quantity, degraded quantity, any put
 // 0/1, incoming quantity, first incoming line's quantity, any incoming 0/1, last incoming
@@ -164,8 +166,8 @@ inline QString PutOnLocationsSql(qsizetype locations)
                           "Source_Input_num = CASE WHEN v.nr = 1 THEN %4 ELSE Source_Input_num END, "
                           "Source_doc_lineID = CASE WHEN v.nr = 1 THEN v.src ELSE Source_doc_lineID END, "
                           "SOURCE_TYPE = CASE WHEN v.nr = 1 THEN v.kind ELSE SOURCE_TYPE END, UNIT_OF_ITEM = v.unit "
-                          "FROM v WHERE inv_warehouse_LOCATION.CODE = v.code AND %5 AND (SELECT COUNT(*) FROM v w JOIN "
-                          "inv_warehouse_LOCATION g ON g.CODE = w.code WHERE %6) = ?")
+                          "FROM v WHERE inv_warehouse_LOCATION.CODE = v.code AND %5 AND (SELECT COUNT(*) FROM v w CROSS JOIN "
+                          "inv_warehouse_LOCATION g WHERE g.CODE = w.code AND %6) = ?")
         .arg(TypedValues(PutOnLocationsColumns, locations), RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + v.pq")),
              RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + v.dq")),
              RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + v.rq")), fits(t, QStringLiteral("v")),
@@ -183,7 +185,7 @@ inline QString TakeFromLocationsSql(qsizetype locations)
                           "v.dq > 0 THEN CASE WHEN COALESCE(DegreeQty, 0) - v.dq <= 0 THEN 0 WHEN COALESCE(DegreeQty, 0) - v.dq "
                           "> current_Number - v.m THEN %2 ELSE %3 END ELSE DegreeQty END, current_Number = %4 FROM v WHERE "
                           "inv_warehouse_LOCATION.CODE = v.code AND current_Number - v.q >= 0 AND (SELECT COUNT(*) FROM v w "
-                          "JOIN inv_warehouse_LOCATION g ON g.CODE = w.code AND g.current_Number - w.q >= 0) = ? "
+                          "CROSS JOIN inv_warehouse_LOCATION g WHERE g.CODE = w.code AND g.current_Number - w.q >= 0) = ? "
                           "RETURNING inv_warehouse_LOCATION.CODE, inv_warehouse_LOCATION.current_Number")
         .arg(TypedValues({QStringLiteral("VARCHAR(20)"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
                           QStringLiteral("DOUBLE PRECISION")},
