@@ -11,6 +11,8 @@
 #include "shared/TdmUpdata.h"
 #include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace tarn {
 
@@ -207,12 +209,15 @@ QString StockInRefusal(TdmUpdata& dm, const db::DataSet& lines, int row, double 
            + ShortestNumber(quantity);
 }
 
-bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockInOptions& options)
+namespace {
+
+// Line by line, in a savepoint: the reference a refused document is replayed on, so that it is
+// refused with the same line and message.
+bool PostStockInLineByLine(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockInOptions& options)
 {
     db::Connection& conn = dm.Data_01();
     db::Transaction tx(conn);
     LockStockRows(conn, lines, false, options.take);
-    // The posting's own savepoint undoes a refused line: each statement runs bare.
     const QString put = stock::PutOnLocationSql();
     const QString reserve = stock::ReserveOnLocationSql();
     for (int r = 0; r < lines.rowCount(); ++r) {
@@ -245,16 +250,7 @@ bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Stoc
     return true;
 }
 
-bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts,
-                  const StockRowFilter& take)
-{
-    StockOutOptions options;
-    options.cuts = cuts;
-    options.take = take;
-    return PostStockOut(dm, lines, failure, options);
-}
-
-bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options)
+bool PostStockOutLineByLine(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options)
 {
     db::Connection& conn = dm.Data_01();
     const StockRowFilter& take = options.take;
@@ -278,7 +274,6 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Sto
     for (int k = 0; k < lots.rowCount(); ++k)
         lotRow.insert(lots.value(k, QStringLiteral("id")).toInt(), k);
     const bool namesItem = lines.columnIndex(QStringLiteral("ITEM_ID")) >= 0;
-    // The posting's own savepoint undoes a refused line: each statement runs bare.
     const QString consume = stock::ConsumeLotSql();
     for (int r = 0; r < lines.rowCount(); ++r) {
         double qty = CellNum(lines, r, "Trans_QUANTITY");
@@ -347,6 +342,301 @@ bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const Sto
     }
     tx.commit();
     return true;
+}
+
+}// namespace
+
+namespace {
+
+// A quantity as the database stores it (RoundedQty).
+double StoredQty(double v)
+{
+    return std::round(v * 1e6) / 1e6;
+}
+
+QString QuestionMarks(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// A posting runs in the caller's transaction as it stands: a refused document is found before
+// anything is written, or is undone by the line-by-line replay's own savepoint. Without a
+// caller's transaction the posting opens one.
+void OpenOwnTransaction(db::Connection& conn, std::optional<db::Transaction>& tx)
+{
+    if (conn.transactionDepth() == 0)
+        tx.emplace(conn);
+}
+
+// What a stock-in puts on one location, all its lines added up.
+struct LocationPut {
+    QString code;
+    int item = 0;
+    double put = 0, firstPut = 0, degraded = 0, incoming = 0, firstIncoming = 0;
+    bool anyPut = false, anyIncoming = false;
+    int incomingLine = 0;
+    QString unit;
+};
+
+// The set-based stock-in: false (nothing written) when a location refuses or the lines need
+// the line-by-line posting (two items for one location).
+bool PutDocumentOnLocations(db::Connection& conn, db::DataSet& lines, const StockInOptions& options)
+{
+    QList<LocationPut> puts;
+    QHash<QString, qsizetype> at;
+    QList<int> rows;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const double q = CellNum(lines, r, "Trans_QUANTITY");
+        if (q <= 0 || (options.take && !options.take(r)))
+            continue;
+        rows << r;
+        const QString code = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        const int item = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
+        auto found = at.constFind(code);
+        if (found == at.constEnd()) {
+            found = at.insert(code, puts.size());
+            LocationPut p;
+            p.code = code;
+            p.item = item;
+            puts.append(p);
+        }
+        LocationPut& p = puts[*found];
+        if (p.item != item)
+            return false;
+        p.unit = CellText(lines, r, "UNIT_OF_ISSUE");
+        if (options.incoming && options.incoming(r)) {
+            if (!p.anyIncoming)
+                p.firstIncoming = q;
+            p.anyIncoming = true;
+            p.incoming += q;
+            p.incomingLine = lines.value(r, QStringLiteral("id")).toInt();
+        } else {
+            if (!p.anyPut)
+                p.firstPut = q;
+            p.anyPut = true;
+            p.put += q;
+            const QString itemClass = CellText(lines, r, "ItemClass");
+            if (!itemClass.isEmpty() && itemClass != QLatin1String("1"))
+                p.degraded += q;
+        }
+    }
+    if (puts.isEmpty())
+        return true;
+    QVariantList values;
+    for (const LocationPut& p : puts)
+        values << p.code << p.item << p.put << p.firstPut << p.degraded << (p.anyPut ? 1 : 0) << p.incoming << p.firstIncoming
+               << (p.anyIncoming ? 1 : 0) << p.incomingLine << options.incomingKind << p.unit;
+    values << int(puts.size());
+    const int changed = conn.exec(stock::PutOnLocationsSql(puts.size()), values);
+    if (changed == 0)
+        return false;
+    if (changed != puts.size())
+        throw db::DbError(QStringLiteral("stock-in: %1 of %2 locations changed").arg(changed).arg(puts.size()));
+    for (int r : rows)
+        if (!(options.incoming && options.incoming(r))) {
+            SetCell(lines, r, "Qty_LotCanUse", CellNum(lines, r, "Trans_QUANTITY"));
+            SetCell(lines, r, "QTY_ACCEPT", CellNum(lines, r, "Trans_QUANTITY"));
+        }
+    return true;
+}
+
+} // namespace
+
+bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockInOptions& options)
+{
+    db::Connection& conn = dm.Data_01();
+    std::optional<db::Transaction> tx;
+    OpenOwnTransaction(conn, tx);
+    LockStockRows(conn, lines, false, options.take);
+    // A refused document (nothing written) is posted line by line to name the line refused.
+    if (!PutDocumentOnLocations(conn, lines, options) && !PostStockInLineByLine(dm, lines, failure, options))
+        return false;
+    if (tx)
+        tx->commit();
+    return true;
+}
+
+namespace {
+
+// What a stock-out takes from one location, all its lines added up (TakeFromLocationsSql).
+struct LocationTake {
+    double held = 0;             // on hand, as the lines before took from it
+    double taken = 0;            // every line's quantity
+    double degraded = 0;         // the lines' quantities of a class other than "1"
+    double worst = 0;            // the largest taken-before less degraded-before of a degraded line
+};
+
+// The set-based stock-out: false, with nothing written, when a line would be refused (or cut
+// in a way only the line-by-line posting decides); the caller then posts line by line.
+bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const StockOutOptions& options)
+{
+    const StockRowFilter& take = options.take;
+    QList<int> rows;
+    QStringList codes;
+    QVariantList lotIds;
+    // The rows locked are those LockStockRows locks, should the document be replayed.
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (take && !take(r))
+            continue;
+        const QString code = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        if (!code.isEmpty() && !codes.contains(code))
+            codes << code;
+        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        if (lot > 0 && !lotIds.contains(lot))
+            lotIds << lot;
+        if (CellNum(lines, r, "Trans_QUANTITY") > 0)
+            rows << r;
+    }
+    if (rows.isEmpty())
+        return true;
+    std::sort(codes.begin(), codes.end());
+    // Locations, then lots, each read once under its locks in key order.
+    QHash<QString, LocationTake> locations;
+    {
+        QVariantList values(codes.cbegin(), codes.cend());
+        db::Query q = conn.query(QStringLiteral("SELECT CODE, current_Number FROM inv_warehouse_LOCATION WHERE CODE IN (%1) "
+                                                "ORDER BY CODE")
+                                         .arg(QuestionMarks(codes.size()))
+                                     + conn.dialect().forUpdate(),
+                                 values);
+        while (q.next())
+            locations[q.value(0).toString().trimmed()].held = q.value(1).toDouble();
+    }
+    // Only a posted stock-in line is a lot: an unsubmitted receipt holds nothing yet.
+    db::DataSet lots;
+    if (!lotIds.isEmpty())
+        lots.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id IN (%1) AND ")
+                                .arg(QuestionMarks(lotIds.size()))
+                            + InPostedStockIn(QStringLiteral("doc_ID")) + QStringLiteral(" ORDER BY id")
+                            + conn.dialect().forUpdate(),
+                  lotIds);
+    QHash<int, int> lotRow;
+    for (int k = 0; k < lots.rowCount(); ++k)
+        lotRow.insert(lots.value(k, QStringLiteral("id")).toInt(), k);
+    QHash<int, double> rests, consumed;
+    for (int k = 0; k < lots.rowCount(); ++k)
+        rests.insert(lots.value(k, QStringLiteral("id")).toInt(), lots.value(k, QStringLiteral("Qty_LotCanUse")).toDouble());
+    const bool namesItem = lines.columnIndex(QStringLiteral("ITEM_ID")) >= 0;
+    // The lines one after the other, as the line-by-line posting runs them.
+    QHash<int, double> quantity; // row -> quantity posted
+    QHash<int, int> costFrom;    // row -> lot row it copies its costs from
+    QList<StockOutCut> cuts;
+    for (int r : rows) {
+        double qty = CellNum(lines, r, "Trans_QUANTITY");
+        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        auto loc = locations.find(location);
+        if (options.cutToLocation) {
+            const double held = loc == locations.end() ? 0.0 : loc->held;
+            if (held < qty) {
+                qty = std::max(held, 0.0);
+                quantity.insert(r, qty);
+                if (qty <= 0)
+                    continue;
+            }
+        }
+        QString itemClass = CellText(lines, r, "ItemClass");
+        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        if (lot > 0) {
+            const int k = lotRow.value(lot, -1);
+            const QVariant item = namesItem ? lines.value(r, QStringLiteral("ITEM_ID")) : QVariant();
+            if (k < 0 || (!item.isNull() && lots.value(k, QStringLiteral("ITEM_ID")).toInt() != item.toInt()))
+                return false;
+            const double available = rests.value(lot);
+            if (available <= 0 && !options.emptyLotFromLocation)
+                return false;
+            const double taken = std::max(0.0, std::min(available, qty));
+            if (taken > 0) {
+                consumed[lot] += qty;
+                rests[lot] = available - taken;
+            }
+            if (options.copyLotCost)
+                costFrom.insert(r, k);
+            if (itemClass.isEmpty())
+                itemClass = CellText(lots, k, "ItemClass");
+            if (taken > 0 && taken < qty - 1e-9) {
+                qty = taken;
+                quantity.insert(r, qty);
+                cuts.append({r, qty});
+            }
+        }
+        if (loc == locations.end() || loc->held - qty < 0)
+            return false;
+        if (!itemClass.isEmpty() && itemClass != QLatin1String("1")) {
+            loc->worst = loc->degraded > 0 ? std::max(loc->worst, loc->taken - loc->degraded) : loc->taken;
+            loc->degraded += qty;
+        }
+        loc->taken += qty;
+        loc->held = StoredQty(loc->held - qty);
+        if (loc->held < stock::EmptyLocation)
+            for (int k = 0; k < lots.rowCount(); ++k)
+                if (CellText(lots, k, "WAREHOUSE_AREA_LOCATION_CODE") == location)
+                    rests[lots.value(k, QStringLiteral("id")).toInt()] = 0;
+    }
+    QVariantList values;
+    qsizetype taking = 0;
+    for (const QString& code : codes) {
+        const LocationTake t = locations.value(code);
+        if (t.taken <= 0)
+            continue;
+        values << code << t.taken << t.degraded << (t.degraded > 0 ? t.worst + t.degraded : 0.0);
+        ++taking;
+    }
+    QStringList emptied;
+    if (taking > 0) {
+        values << int(taking);
+        db::Query q = conn.query(stock::TakeFromLocationsSql(taking), values);
+        qsizetype changed = 0;
+        while (q.next()) {
+            ++changed;
+            if (q.value(1).toDouble() < stock::EmptyLocation)
+                emptied << q.value(0).toString().trimmed();
+        }
+        if (changed == 0)
+            return false;
+        if (changed != taking)
+            throw db::DbError(QStringLiteral("stock-out: %1 of %2 locations changed").arg(changed).arg(taking));
+    }
+    if (!consumed.isEmpty()) {
+        QVariantList lotValues;
+        for (auto it = consumed.cbegin(); it != consumed.cend(); ++it)
+            lotValues << it.key() << it.value();
+        conn.exec(stock::ConsumeLotsSql(consumed.size()), lotValues);
+    }
+    if (!emptied.isEmpty())
+        conn.exec(stock::CloseLotsOfLocationsSql(emptied.size()), QVariantList(emptied.cbegin(), emptied.cend()));
+    for (auto it = quantity.cbegin(); it != quantity.cend(); ++it)
+        SetCell(lines, it.key(), "Trans_QUANTITY", it.value());
+    for (auto it = costFrom.cbegin(); it != costFrom.cend(); ++it)
+        for (const char* c : StockLotCostColumns)
+            if (lots.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
+                SetCell(lines, it.key(), c, lots.value(it.value(), QString::fromLatin1(c)));
+    if (options.cuts)
+        options.cuts->append(cuts);
+    return true;
+}
+
+} // namespace
+
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, const StockOutOptions& options)
+{
+    db::Connection& conn = dm.Data_01();
+    std::optional<db::Transaction> tx;
+    OpenOwnTransaction(conn, tx);
+    // A refused document (nothing written) is posted line by line to name the line refused.
+    if (!TakeDocumentFromLocations(conn, lines, options) && !PostStockOutLineByLine(dm, lines, failure, options))
+        return false;
+    if (tx)
+        tx->commit();
+    return true;
+}
+
+bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts,
+                  const StockRowFilter& take)
+{
+    StockOutOptions options;
+    options.cuts = cuts;
+    options.take = take;
+    return PostStockOut(dm, lines, failure, options);
 }
 
 void AddInboundCheckRequest(TdmUpdata& dm, const db::DataSet& header, const db::DataSet& lines, int row, const InboundCheck& c)

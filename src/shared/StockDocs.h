@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -90,18 +91,30 @@ db::DataSet AreaChoicesFor(TdmUpdata& dm, const QString& warehouseCode);
 db::DataSet AfterInspectionChoicesFor(TdmUpdata& dm, const QString& warehouseCode, const QString& areaCode, int itemId);
 QVariantList LocationChoicesValues(TdmUpdata& dm, int itemId, const QString& itemCode);
 
+// The location TdmUpdata::SuggestLocations proposes for each of several items (ID, code), read
+// in one statement: `location` empty when none fits; `read` when a location was read, its
+// quantity in `quantity`; `anyLine` when the item came in before (else the location is
+// FreeLocationForItem's).
+struct SuggestedLocation {
+    QString location;
+    double quantity = 0;
+    bool read = false;
+    bool anyLine = false;
+};
+QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items);
+
 // The cost columns a stock-out line copies from the lot it takes from.
 inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit",   "MakePrice_Unit",
                                                       "Depreciation_Unit",       "Repairs_Unit",    "Premiums_Unit",
                                                       "BusinessCost_Unit",       "LightWater_Unit", "OtherCost_Unit",
                                                       "VenUnitChgeRate"};
 
-// Posts stock-in lines inside the caller's transaction (a savepoint of it): every line with a
-// quantity becomes a lot with its whole quantity open (Qty_LotCanUse = QTY_ACCEPT = quantity)
-// and raises its location (PutItemOnLocation with the line's class and unit). False with
-// `failure` naming the line when a location refuses (StockInRefusal); the savepoint is rolled
-// back then, the lines' cells may have changed. On PostgreSQL the locations are locked in code
-// order first, in one statement.
+// Posts stock-in lines inside the caller's transaction (one of its own when there is none):
+// every line with a quantity becomes a lot with its whole quantity open (Qty_LotCanUse =
+// QTY_ACCEPT = quantity) and raises its location as PutItemOnLocation would, line after line,
+// with the line's class and unit; all locations in one statement. False with `failure` naming
+// the line when a location refuses (StockInRefusal); no location has changed then, the lines'
+// cells may have. On PostgreSQL the locations are locked in code order first, in one statement.
 // `take`, when given, chooses the rows posted; `incoming`, among them, the rows received for
 // inspection: their location takes the quantity as incoming (ReserveLocationIn with
 // `incomingKind` and the line's id), under the same one-item rule, and their lot columns are
@@ -140,13 +153,14 @@ struct StockOutCut {
     int row = -1;
     double quantity = 0;
 };
-// Posts stock-out lines inside the caller's transaction (a savepoint of it), line by line: a
-// line with a lot (intransLineID > 0) consumes it and copies its cost columns; a lot that gives
-// less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot that gives nothing refuses
-// the line; then the location gives the line's quantity with its class. False with `failure`
-// naming line, lot or location; the savepoint is rolled back then. On PostgreSQL locations and
-// lots are locked in code and id order first, so that two postings never wait for each other
-// crosswise; the lots are then read in one statement. `take`, when given, chooses the rows
+// Posts stock-out lines inside the caller's transaction (one of its own when there is none), as
+// line after line: a line with a lot (intransLineID > 0) consumes it and copies its cost
+// columns; a lot that gives less cuts the line to it (Trans_QUANTITY, listed in `cuts`), a lot
+// that gives nothing refuses the line; then the location gives the line's quantity with its
+// class. The locations, the lots and the lots closed by an emptied location are written in one
+// statement each. False with `failure` naming line, lot or location; nothing has changed then.
+// Locations and lots are read once, on PostgreSQL locked in code and id order, so that two
+// postings never wait for each other crosswise. `take`, when given, chooses the rows
 // posted (workshop lines leave no location). A lot is a posted stock-in line of the line's item
 // (an unposted one is refused); a line without class takes its lot's class.
 bool PostStockOut(TdmUpdata& dm, db::DataSet& lines, QString& failure, QList<StockOutCut>* cuts = nullptr,

@@ -42,13 +42,14 @@ inline QString RoundedQty(const QString& expression)
 // A location row (`table`, the table or its alias) that may take an item (values: the item's
 // ID twice): it holds no other item, neither as stock or incoming quantity nor as an open lot
 // of a posted stock-in.
-inline QString FreeFor(const QString& table)
+// `item` is the item's expression (a bound value by default).
+inline QString FreeFor(const QString& table, const QString& item = QStringLiteral("?"))
 {
-    return QStringLiteral("(COALESCE(%1.ITEM_ID, 0) IN (0, ?) OR (COALESCE(%1.current_Number, 0) < 0.00001 AND "
+    return QStringLiteral("(COALESCE(%1.ITEM_ID, 0) IN (0, %3) OR (COALESCE(%1.current_Number, 0) < 0.00001 AND "
                           "COALESCE(%1.Source_Input_num, 0) < 0.00001)) AND NOT EXISTS (SELECT 1 FROM "
                           "inv_material_transactions_Detail lot WHERE lot.WAREHOUSE_AREA_LOCATION_CODE = %1.CODE AND "
-                          "lot.Qty_LotCanUse > 0 AND lot.ITEM_ID <> ? AND %2)")
-        .arg(table, InPostedStockIn(QStringLiteral("lot.doc_ID")));
+                          "lot.Qty_LotCanUse > 0 AND lot.ITEM_ID <> %3 AND %2)")
+        .arg(table, InPostedStockIn(QStringLiteral("lot.doc_ID")), item);
 }
 
 // Puts `quantity` of an item on a location (the statement of TdmUpdata::PutItemOnLocation):
@@ -120,6 +121,95 @@ inline QString ConsumeLotSql()
     return QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = CASE WHEN Qty_LotCanUse - ? < 0 THEN 0 "
                           "ELSE %1 END WHERE id = ?")
         .arg(RoundedQty(QStringLiteral("Qty_LotCanUse - ?")));
+}
+
+// A VALUES list of `rows` rows: the first row's casts type every column on PostgreSQL.
+inline QString TypedValues(const QStringList& types, qsizetype rows)
+{
+    QStringList casts, marks;
+    for (const QString& t : types) {
+        casts << QStringLiteral("CAST(? AS %1)").arg(t);
+        marks << QStringLiteral("?");
+    }
+    QStringList all{QLatin1Char('(') + casts.join(QStringLiteral(", ")) + QLatin1Char(')')};
+    for (qsizetype r = 1; r < rows; ++r)
+        all << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return all.join(QStringLiteral(", "));
+}
+
+// The counts of rows that may change join the VALUES list first (CROSS JOIN keeps SQLite from
+// scanning every location to probe the list).
+// Puts a stock-in document on its locations in one statement, all or nothing: one VALUES row
+// per location (code, item, put quantity, first put line's quantity, degraded quantity, any put
+// 0/1, incoming quantity, first incoming line's quantity, any incoming 0/1, last incoming
+// line, incoming kind, unit), then the number of rows as the last value. Each row is changed
+// as PutOnLocationSql and ReserveOnLocationSql change it line by line; when any location
+// refuses, none is changed.
+inline const QStringList PutOnLocationsColumns = {
+    QStringLiteral("VARCHAR(20)"), QStringLiteral("INTEGER"),          QStringLiteral("DOUBLE PRECISION"),
+    QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER"),
+    QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER"),
+    QStringLiteral("INTEGER"),          QStringLiteral("VARCHAR(20)"),      QStringLiteral("VARCHAR(25)")};
+inline QString PutOnLocationsSql(qsizetype locations)
+{
+    const auto fits = [](const QString& l, const QString& v) -> QString {
+        return QStringLiteral("COALESCE(%1.current_Number, 0) + %2.pq1 >= 0 AND COALESCE(%1.Source_Input_num, 0) + %2.rq1 >= 0 "
+                              "AND ")
+                   .arg(l, v)
+               + FreeFor(l, v + QStringLiteral(".item"));
+    };
+    const QString t = QStringLiteral("inv_warehouse_LOCATION");
+    return QStringLiteral("WITH v(code, item, pq, pq1, dq, np, rq, rq1, nr, src, kind, unit) AS (VALUES %1) "
+                          "UPDATE inv_warehouse_LOCATION SET ITEM_ID = v.item, "
+                          "current_Number = CASE WHEN v.np = 1 THEN %2 ELSE current_Number END, "
+                          "DegreeQty = CASE WHEN v.np = 1 THEN %3 ELSE DegreeQty END, "
+                          "Source_Input_num = CASE WHEN v.nr = 1 THEN %4 ELSE Source_Input_num END, "
+                          "Source_doc_lineID = CASE WHEN v.nr = 1 THEN v.src ELSE Source_doc_lineID END, "
+                          "SOURCE_TYPE = CASE WHEN v.nr = 1 THEN v.kind ELSE SOURCE_TYPE END, UNIT_OF_ITEM = v.unit "
+                          "FROM v WHERE inv_warehouse_LOCATION.CODE = v.code AND %5 AND (SELECT COUNT(*) FROM v w CROSS JOIN "
+                          "inv_warehouse_LOCATION g WHERE g.CODE = w.code AND %6) = ?")
+        .arg(TypedValues(PutOnLocationsColumns, locations), RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + v.pq")),
+             RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + v.dq")),
+             RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + v.rq")), fits(t, QStringLiteral("v")),
+             fits(QStringLiteral("g"), QStringLiteral("w")));
+}
+
+// Takes a stock-out document from its locations in one statement, all or nothing: one VALUES
+// row per location (code, quantity, the part of it of a class other than "1", and the largest
+// quantity taken before such a line plus the degraded quantity from it on), then the number
+// of rows. DegreeQty ends as the lines' CASE of TakeFromLocationSql, one after the other, would
+// leave it. Answers each location's code and quantity left; no row when any holds too little.
+inline QString TakeFromLocationsSql(qsizetype locations)
+{
+    return QStringLiteral("WITH v(code, q, dq, m) AS (VALUES %1) UPDATE inv_warehouse_LOCATION SET DegreeQty = CASE WHEN "
+                          "v.dq > 0 THEN CASE WHEN COALESCE(DegreeQty, 0) - v.dq <= 0 THEN 0 WHEN COALESCE(DegreeQty, 0) - v.dq "
+                          "> current_Number - v.m THEN %2 ELSE %3 END ELSE DegreeQty END, current_Number = %4 FROM v WHERE "
+                          "inv_warehouse_LOCATION.CODE = v.code AND current_Number - v.q >= 0 AND (SELECT COUNT(*) FROM v w "
+                          "CROSS JOIN inv_warehouse_LOCATION g WHERE g.CODE = w.code AND g.current_Number - w.q >= 0) = ? "
+                          "RETURNING inv_warehouse_LOCATION.CODE, inv_warehouse_LOCATION.current_Number")
+        .arg(TypedValues({QStringLiteral("VARCHAR(20)"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
+                          QStringLiteral("DOUBLE PRECISION")},
+                         locations),
+             RoundedQty(QStringLiteral("current_Number - v.m")), RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) - v.dq")),
+             RoundedQty(QStringLiteral("current_Number - v.q")));
+}
+
+// Lowers the open rests of lots (VALUES rows: id, quantity) as ConsumeLotSql does, in one statement.
+inline QString ConsumeLotsSql(qsizetype lots)
+{
+    return QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = CASE WHEN "
+                          "Qty_LotCanUse - v.q < 0 THEN 0 ELSE %2 END FROM v WHERE inv_material_transactions_Detail.id = v.id")
+        .arg(TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, lots),
+             RoundedQty(QStringLiteral("Qty_LotCanUse - v.q")));
+}
+
+// Closes the stock-in lots of `locations` locations, as CloseLotsOfLocationSql for one.
+inline QString CloseLotsOfLocationsSql(qsizetype locations)
+{
+    return QString(CloseLotsOfLocationSql())
+        .replace(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE = ?"),
+                 QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE IN (%1)")
+                     .arg(QStringList(locations, QStringLiteral("?")).join(QLatin1Char(','))));
 }
 
 // The stock-in documents, as a condition on a line's doc_ID column.

@@ -5,7 +5,9 @@
 #include "shared/TGlobalParams.h"
 #include "platform/db/DataSet.h"
 #include "platform/os/Operator.h"
+#include "shared/StockDocs.h"
 #include "shared/StockStatements.h"
+#include <QSet>
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
@@ -200,36 +202,59 @@ int TdmUpdata::SetLocationQty(const QString& location, double quantity)
 
 void TdmUpdata::SuggestLocations(int itemId, const QString& itemCode, QString& location, double& quantity)
 {
-    db::Connection& conn = Data_01();
-    const bool anyLocation = GlobalParams().GetSys711001();
-    // The item's stock-in lines, newest first, with the location each points to (where it was
-    // moved to, else where it came in) when that location may be read.
+    const SuggestedLocation s = SuggestLocationsOf(*this, {{itemId, itemCode}}).value(itemId);
+    if (!s.location.isEmpty())
+        location = s.location;
+    if (s.read)
+        quantity = s.quantity;
+}
+
+QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items)
+{
+    QHash<int, SuggestedLocation> found;
+    if (items.isEmpty())
+        return found;
+    db::Connection& conn = dm.Data_01();
+    const bool anyLocation = dm.GlobalParams().GetSys711001();
+    QVariantList values{anyLocation ? 1 : 0};
+    for (const auto& [itemId, code] : items)
+        values << itemId;
+    // The items' stock-in lines, each item's newest first, with the location each points to
+    // (where it was moved to, else where it came in) when that location may be read.
     db::Query q = conn.query(
-        QStringLiteral("SELECT l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + COALESCE(l.Source_Input_num, 0) AS qty "
-                       "FROM inv_material_transactions_Detail d "
+        QStringLiteral("SELECT d.ITEM_ID AS LINE_ITEM, l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + "
+                       "COALESCE(l.Source_Input_num, 0) AS qty FROM inv_material_transactions_Detail d "
                        "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
                        "LEFT JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
                        "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
                        "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) "
-                       "WHERE d.ITEM_ID = ? ORDER BY d.CREATION_DATE DESC, d.id DESC"),
-        {anyLocation ? 1 : 0, itemId});
-    bool anyLine = false;
+                       "WHERE d.ITEM_ID IN (%1) ORDER BY d.ITEM_ID, d.CREATION_DATE DESC, d.id DESC")
+            .arg(QStringList(values.size() - 1, QStringLiteral("?")).join(QLatin1Char(','))),
+        values);
+    QSet<int> decided;
     while (q.next()) {
-        anyLine = true;
-        if (q.value(0).isNull())
+        const int itemId = q.integer(QStringLiteral("LINE_ITEM"));
+        SuggestedLocation& s = found[itemId];
+        s.anyLine = true;
+        if (decided.contains(itemId) || q.value(1).isNull())
             continue;
-        quantity = q.number(QStringLiteral("qty"));
-        if (q.integer(QStringLiteral("ITEM_ID")) == itemId || quantity == 0) {
-            location = q.text(QStringLiteral("CODE"));
-            return;
+        // The first location that holds the item or is empty; the quantity of the last one read.
+        s.read = true;
+        s.quantity = q.number(QStringLiteral("qty"));
+        if (q.integer(QStringLiteral("ITEM_ID")) == itemId || s.quantity == 0) {
+            s.location = q.text(QStringLiteral("CODE"));
+            decided.insert(itemId);
         }
     }
-    if (!anyLine) {
+    for (const auto& [itemId, code] : items) {
+        if (found.value(itemId).anyLine)
+            continue;
         QString free;
-        FreeLocationForItem(itemCode, free);
+        dm.FreeLocationForItem(code, free);
         if (!free.isEmpty())
-            location = free;
+            found[itemId].location = free;
     }
+    return found;
 }
 
 void TdmUpdata::PurgeEmptyStockDocs(const QList<int>& ownDocs)

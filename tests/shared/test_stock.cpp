@@ -340,6 +340,24 @@ TEST_F(Stock, SuggestLocationsAndFreeLocationForItem)
     dm->SuggestLocations(3, QStringLiteral("ABCD0003"), loc, qty);
     EXPECT_EQ(loc, QStringLiteral("ABCD01"));
     EXPECT_EQ(qty, 0);
+
+    // Several items in one read give what each gets alone; an item whose lines all lie on
+    // another item's locations gets none.
+    line(in, 4, QStringLiteral("ABCD08"), 1, 0);
+    const QHash<int, SuggestedLocation> all = SuggestLocationsOf(
+        *dm, {{1, QStringLiteral("ABCD0007")}, {3, QStringLiteral("ABCD0003")}, {4, QStringLiteral("ABCD0004")}});
+    EXPECT_EQ(all.value(1).location, QStringLiteral("ABCD07"));
+    EXPECT_FALSE(all.value(1).anyLine);
+    EXPECT_EQ(all.value(3).location, QStringLiteral("ABCD01"));
+    EXPECT_TRUE(all.value(3).read);
+    EXPECT_EQ(all.value(4).location, QString());
+    EXPECT_TRUE(all.value(4).anyLine);
+    dm->GlobalParams().SetSys711001(true);
+    loc = QStringLiteral("kept");
+    qty = -1;
+    dm->SuggestLocations(4, QStringLiteral("ABCD0004"), loc, qty);
+    EXPECT_EQ(loc, QStringLiteral("kept"));
+    EXPECT_EQ(qty, 5);
 }
 
 // The purge at the close of an issue form, with another operator at work on a second
