@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StatementCount.h"
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <atomic>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -12,8 +13,8 @@
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcDb, "tarn.db", QtInfoMsg)
-// Every statement run, for finding where a piece of work spends its statements
-// (QT_LOGGING_RULES="tarn.db.sql.debug=true").
+// Every statement run (with the microseconds until its first row, when bound), for finding
+// where a piece of work spends its time (QT_LOGGING_RULES="tarn.db.sql.debug=true").
 Q_LOGGING_CATEGORY(lcSql, "tarn.db.sql", QtWarningMsg)
 
 namespace tarn::db {
@@ -211,7 +212,9 @@ CachedStatement Connection::run(const QString& sql, const QVariantList& values)
 {
     FollowSchemaChanges();
     statementsRun.fetch_add(1, std::memory_order_relaxed);
-    qCDebug(lcSql).noquote() << sql;
+    QElapsedTimer took;
+    if (lcSql().isDebugEnabled())
+        took.start();
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<QSqlQuery> q = statements_->take(sql);
         // A kept statement bound with another number of values is not reused: prepared anew,
@@ -229,8 +232,11 @@ CachedStatement Connection::run(const QString& sql, const QVariantList& values)
         }
         BindAll(*q, *dialect_, values);
         const quint64 generation = statements_->generation();
-        if (q->exec())
+        if (q->exec()) {
+            if (took.isValid())
+                qCDebug(lcSql).noquote() << took.nsecsElapsed() / 1000 << "us:" << sql;
             return CachedStatement(statements_, sql, std::move(q), generation);
+        }
         DbError error = ErrorOf(q->lastError(), sql);
         // PostgreSQL refuses a kept statement whose result columns changed with the table
         // ("cached plan must not change result type"); outside a transaction it is prepared
