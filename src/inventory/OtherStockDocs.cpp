@@ -138,32 +138,10 @@ int OtherStockDoc::ItemIdOfCode(const QString& code)
 
 OtherStockDoc::KnownItems OtherStockDoc::ReadKnownItems()
 {
-    QVariantList codes;
-    for (int r = 0; r < lines().rowCount(); ++r) {
-        const QString code = CellText(lines(), r, "ITEM_CODE");
-        if (!code.isEmpty() && !codes.contains(code))
-            codes << code;
-    }
     KnownItems known;
-    constexpr qsizetype Slice = 500;
-    for (qsizetype first = 0; first < codes.size(); first += Slice) {
-        const QVariantList slice = codes.mid(first, Slice);
-        db::Query q = dm_.Data_01().query(QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE "
-                                                         "LOWER(CODE) IN (%1)")
-                                              .arg(QStringList(slice.size(), QStringLiteral("LOWER(?)")).join(QLatin1Char(','))),
-                                          slice);
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            known.codes.insert(code.trimmed().toLower());
-            // As StockVoucher::CostsOf keeps them: a line's code finds its item when they are equal.
-            StockVoucher::ItemCost cost;
-            cost.sourceType = q.value(1).toString().trimmed();
-            cost.price = q.value(2).toDouble();
-            if (cost.sourceType.isEmpty())
-                cost.sourceType = QStringLiteral("PO");
-            known.costs.insert(code, cost);
-        }
-    }
+    known.costs = StockVoucher::CostsOf(dm_, lines(), true);
+    for (auto it = known.costs.cbegin(); it != known.costs.cend(); ++it)
+        known.codes.insert(it.key().toLower());
     return known;
 }
 

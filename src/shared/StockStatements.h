@@ -1,6 +1,7 @@
 // Helpers of the stock services (TdmUpdata_Stock.cpp, TdmUpdata_Lots.cpp).
 #pragma once
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "shared/StockLotCandidates.h"
 #include <functional>
@@ -123,20 +124,6 @@ inline QString ConsumeLotSql()
         .arg(RoundedQty(QStringLiteral("Qty_LotCanUse - ?")));
 }
 
-// A VALUES list of `rows` rows: the first row's casts type every column on PostgreSQL.
-inline QString TypedValues(const QStringList& types, qsizetype rows)
-{
-    QStringList casts, marks;
-    for (const QString& t : types) {
-        casts << QStringLiteral("CAST(? AS %1)").arg(t);
-        marks << QStringLiteral("?");
-    }
-    QStringList all{QLatin1Char('(') + casts.join(QStringLiteral(", ")) + QLatin1Char(')')};
-    for (qsizetype r = 1; r < rows; ++r)
-        all << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return all.join(QStringLiteral(", "));
-}
-
 // The counts of rows that may change join the VALUES list first (CROSS JOIN keeps SQLite from
 // scanning every location to probe the list).
 // Puts a stock-in document on its locations in one statement, all or nothing: one VALUES row
@@ -168,7 +155,7 @@ inline QString PutOnLocationsSql(qsizetype locations)
                           "SOURCE_TYPE = CASE WHEN v.nr = 1 THEN v.kind ELSE SOURCE_TYPE END, UNIT_OF_ITEM = v.unit "
                           "FROM v WHERE inv_warehouse_LOCATION.CODE = v.code AND %5 AND (SELECT COUNT(*) FROM v w CROSS JOIN "
                           "inv_warehouse_LOCATION g WHERE g.CODE = w.code AND %6) = ?")
-        .arg(TypedValues(PutOnLocationsColumns, locations), RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + v.pq")),
+        .arg(db::TypedValues(PutOnLocationsColumns, locations), RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + v.pq")),
              RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + v.dq")),
              RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + v.rq")), fits(t, QStringLiteral("v")),
              fits(QStringLiteral("g"), QStringLiteral("w")));
@@ -187,7 +174,7 @@ inline QString TakeFromLocationsSql(qsizetype locations)
                           "inv_warehouse_LOCATION.CODE = v.code AND current_Number - v.q >= 0 AND (SELECT COUNT(*) FROM v w "
                           "CROSS JOIN inv_warehouse_LOCATION g WHERE g.CODE = w.code AND g.current_Number - w.q >= 0) = ? "
                           "RETURNING inv_warehouse_LOCATION.CODE, inv_warehouse_LOCATION.current_Number")
-        .arg(TypedValues({QStringLiteral("VARCHAR(20)"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
+        .arg(db::TypedValues({QStringLiteral("VARCHAR(20)"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"),
                           QStringLiteral("DOUBLE PRECISION")},
                          locations),
              RoundedQty(QStringLiteral("current_Number - v.m")), RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) - v.dq")),
@@ -199,7 +186,7 @@ inline QString ConsumeLotsSql(qsizetype lots)
 {
     return QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = CASE WHEN "
                           "Qty_LotCanUse - v.q < 0 THEN 0 ELSE %2 END FROM v WHERE inv_material_transactions_Detail.id = v.id")
-        .arg(TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, lots),
+        .arg(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, lots),
              RoundedQty(QStringLiteral("Qty_LotCanUse - v.q")));
 }
 

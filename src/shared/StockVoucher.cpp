@@ -278,7 +278,7 @@ StockVoucher::ItemCost StockVoucher::CostOf(TdmUpdata& dm, const QString& itemCo
     return c;
 }
 
-StockVoucher::ItemCosts StockVoucher::CostsOf(TdmUpdata& dm, const db::DataSet& lines)
+StockVoucher::ItemCosts StockVoucher::CostsOf(TdmUpdata& dm, const db::DataSet& lines, bool anyCase)
 {
     QVariantList codes;
     for (int r = 0; r < lines.rowCount(); ++r) {
@@ -293,8 +293,9 @@ StockVoucher::ItemCosts StockVoucher::CostsOf(TdmUpdata& dm, const db::DataSet& 
     for (qsizetype first = 0; first < codes.size(); first += Slice) {
         const QVariantList slice = codes.mid(first, Slice);
         db::Query q = dm.Data_01().query(
-            QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE CODE IN (%1) ORDER BY ID DESC")
-                .arg(QStringList(slice.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            QStringLiteral("SELECT CODE, ITEM_SOURCE_TYPE, INV_PRICE_UNIT FROM inv_items WHERE %1 IN (%2) ORDER BY ID DESC")
+                .arg(anyCase ? QStringLiteral("LOWER(CODE)") : QStringLiteral("CODE"),
+                     QStringList(slice.size(), anyCase ? QStringLiteral("LOWER(?)") : QStringLiteral("?")).join(QLatin1Char(','))),
             slice);
         while (q.next()) {
             ItemCost c;

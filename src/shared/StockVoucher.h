@@ -96,10 +96,11 @@ public:
         double price = 0;
     };
     static ItemCost CostOf(TdmUpdata& dm, const QString& itemCode);
-    // The costs of the items the lines name (column ITEM_CODE), read in one statement; a code
-    // not found there is asked alone by CostIn.
+    // The costs of the items the lines name (column ITEM_CODE), read in one statement and kept
+    // by the item's code; a code not found there is asked alone by CostIn. With `anyCase` a
+    // line's code finds its item whatever the case of either.
     using ItemCosts = QHash<QString, ItemCost>;
-    static ItemCosts CostsOf(TdmUpdata& dm, const db::DataSet& lines);
+    static ItemCosts CostsOf(TdmUpdata& dm, const db::DataSet& lines, bool anyCase = false);
     static ItemCost CostIn(const ItemCosts& costs, TdmUpdata& dm, const QString& itemCode);
     // Before a transaction: each line whose item has no price asks the item code followed by
     // the message (section, key); false when the operator declined one.

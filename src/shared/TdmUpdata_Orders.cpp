@@ -439,8 +439,8 @@ int TdmUpdata::AddMrpAllocated(const QHash<int, double>& byItem)
                       keys);
         changed += conn.exec(QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_items SET MRP_ALLOCATED_NUM = "
                                             "COALESCE(MRP_ALLOCATED_NUM, 0) + v.q FROM v WHERE inv_items.ID = v.id")
-                                 .arg(QStringList(slice.size(), QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION))"))
-                                          .join(QLatin1Char(','))),
+                                 .arg(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")},
+                                                      slice.size())),
                              values);
     }
     return changed;

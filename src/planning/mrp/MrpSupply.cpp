@@ -455,15 +455,12 @@ int MrpSupply::SaveAffirmQty(db::Connection& conn)
                 changed.push_back(&l);
         for (size_t start = 0; start < changed.size(); start += AffirmBatch) {
             const size_t end = std::min(changed.size(), start + AffirmBatch);
-            // The first row's casts type the whole list on PostgreSQL.
-            QStringList rows;
             QVariantList values;
-            for (size_t i = start; i < end; ++i) {
-                rows << (i == start ? QStringLiteral("(CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION))") : QStringLiteral("(?, ?)"));
+            for (size_t i = start; i < end; ++i)
                 values << changed[i]->id << changed[i]->mrpAffirmQty;
-            }
             conn.exec(QStringLiteral("WITH v(id, q) AS (VALUES %2) UPDATE %1 SET MrpAffirmQty = v.q FROM v WHERE %1.id = v.id")
-                          .arg(set->table, rows.join(QStringLiteral(", "))),
+                          .arg(set->table, db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")},
+                                                           qsizetype(end - start))),
                       values);
         }
         for (AffirmLine* l : changed)

@@ -176,4 +176,16 @@ QString Placeholders(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", "));
 }
 
+QString TypedValues(const QStringList& types, qsizetype rows)
+{
+    QStringList casts;
+    for (const QString& t : types)
+        casts << QStringLiteral("CAST(? AS %1)").arg(t);
+    QStringList all{QLatin1Char('(') + casts.join(QStringLiteral(", ")) + QLatin1Char(')')};
+    const QString marks = QLatin1Char('(') + Placeholders(types.size()) + QLatin1Char(')');
+    for (qsizetype r = 1; r < rows; ++r)
+        all << marks;
+    return all.join(QStringLiteral(", "));
+}
+
 } // namespace tarn::db

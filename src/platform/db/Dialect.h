@@ -56,5 +56,8 @@ public:
 
 // "?, ?, ?": the marks of n bound values, for an IN list or a VALUES row.
 QString Placeholders(qsizetype n);
+// The rows of a VALUES list of bound values, `rows` rows of one value per type; the first
+// row's casts ("CAST(? AS INTEGER)") type every column on PostgreSQL.
+QString TypedValues(const QStringList& types, qsizetype rows);
 
 } // namespace tarn::db
