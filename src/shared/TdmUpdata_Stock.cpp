@@ -209,39 +209,68 @@ void TdmUpdata::SuggestLocations(int itemId, const QString& itemCode, QString& l
         quantity = s.quantity;
 }
 
+namespace {
+
+// The items' stock-in lines d with the location l each points to (where it was moved to, else
+// where it came in) when that location may be read; its quantity is qty.
+const QString SuggestionLines = QStringLiteral(
+    "SELECT d.ITEM_ID AS LINE_ITEM, l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + "
+    "COALESCE(l.Source_Input_num, 0) AS qty FROM inv_material_transactions_Detail d "
+    "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+    "%1 JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
+    "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
+    "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) ");
+const QString SuggestionOrder = QStringLiteral(" d.CREATION_DATE DESC, d.id DESC");
+
+} // namespace
+
 QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items)
 {
     QHash<int, SuggestedLocation> found;
     if (items.isEmpty())
         return found;
     db::Connection& conn = dm.Data_01();
-    const bool anyLocation = dm.GlobalParams().GetSys711001();
-    QVariantList values{anyLocation ? 1 : 0};
-    for (const auto& [itemId, code] : items)
+    const int anyLocation = dm.GlobalParams().GetSys711001() ? 1 : 0;
+    // One item (a line being filled in): its newest line whose location holds the item or is
+    // empty decides, found through the item's lines newest first without reading the rest.
+    if (items.size() == 1) {
+        const int itemId = items.first().first;
+        db::Query q = conn.query(SuggestionLines.arg(QString())
+                                     + QStringLiteral("WHERE d.ITEM_ID = ? AND (l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
+                                                      "COALESCE(l.Source_Input_num, 0) = 0) ORDER BY")
+                                     + SuggestionOrder + QStringLiteral(" LIMIT 1"),
+                                 {anyLocation, itemId});
+        if (q.next()) {
+            SuggestedLocation& s = found[itemId];
+            s.anyLine = s.read = true;
+            s.quantity = q.value(3).toDouble();
+            s.location = q.text(QStringLiteral("CODE"));
+            return found;
+        }
+    }
+    QVariantList values{anyLocation};
+    QSet<int> wanted;
+    for (const auto& [itemId, code] : items) {
         values << itemId;
-    // The items' stock-in lines, each item's newest first, with the location each points to
-    // (where it was moved to, else where it came in) when that location may be read.
-    db::Query q = conn.query(
-        QStringLiteral("SELECT d.ITEM_ID AS LINE_ITEM, l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + "
-                       "COALESCE(l.Source_Input_num, 0) AS qty FROM inv_material_transactions_Detail d "
-                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
-                       "LEFT JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
-                       "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
-                       "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) "
-                       "WHERE d.ITEM_ID IN (%1) ORDER BY d.ITEM_ID, d.CREATION_DATE DESC, d.id DESC")
-            .arg(QStringList(values.size() - 1, QStringLiteral("?")).join(QLatin1Char(','))),
-        values);
+        wanted.insert(itemId);
+    }
+    // Each item's lines newest first: the first that holds the item or is empty decides; else
+    // the quantity of the last location read stands.
+    db::Query q = conn.query(SuggestionLines.arg(QStringLiteral("LEFT"))
+                                 + QStringLiteral("WHERE d.ITEM_ID IN (%1) ORDER BY d.ITEM_ID,")
+                                       .arg(QStringList(values.size() - 1, QStringLiteral("?")).join(QLatin1Char(',')))
+                                 + SuggestionOrder,
+                             values);
     QSet<int> decided;
-    while (q.next()) {
-        const int itemId = q.integer(QStringLiteral("LINE_ITEM"));
+    while (decided.size() < wanted.size() && q.next()) {
+        const int itemId = q.value(0).toInt();
         SuggestedLocation& s = found[itemId];
         s.anyLine = true;
         if (decided.contains(itemId) || q.value(1).isNull())
             continue;
-        // The first location that holds the item or is empty; the quantity of the last one read.
         s.read = true;
-        s.quantity = q.number(QStringLiteral("qty"));
-        if (q.integer(QStringLiteral("ITEM_ID")) == itemId || s.quantity == 0) {
+        s.quantity = q.value(3).toDouble();
+        if (q.value(2).toInt() == itemId || s.quantity == 0) {
             s.location = q.text(QStringLiteral("CODE"));
             decided.insert(itemId);
         }

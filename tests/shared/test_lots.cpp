@@ -92,7 +92,7 @@ TEST_F(Lots, StockLinesHoldWhatItemsHold)
         return names;
     };
     const QStringList before = indexes();
-    EXPECT_EQ(before.size(), 9);
+    EXPECT_EQ(before.size(), 10);
     // The latest step that builds the line table anew runs again (its header columns and index
     // taken away first, as before it): rows, indexes and the widths stay.
     for (const char* column : {"Request_Dept", "SC_INV_ITEM_CODE", "SC_INV_ITEM_NAME"})
@@ -101,9 +101,11 @@ TEST_F(Lots, StockLinesHoldWhatItemsHold)
     // The index a later step puts on the rebuilt table is that step's own.
     c().exec(QStringLiteral("DROP INDEX IX_inv_mtd_test"));
     c().exec(QStringLiteral("DROP INDEX IX_inv_mtd_location_open"));
+    c().exec(QStringLiteral("DROP INDEX IX_inv_mtd_item_newest"));
     QStringList kept = before;
     kept.removeAll(QStringLiteral("ix_inv_mtd_test"));
     kept.removeAll(QStringLiteral("ix_inv_mtd_location_open"));
+    kept.removeAll(QStringLiteral("ix_inv_mtd_item_newest"));
     c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module LIKE '%tarn_inventory' AND step = 11"));
     c().columnFacts().clear();
     EXPECT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
