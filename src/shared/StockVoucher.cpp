@@ -161,8 +161,6 @@ bool StockVoucher::ResolveRoles()
 bool StockVoucher::Write()
 {
     db::Connection& conn = dm_.Data_01();
-    // The code's counter row is taken last but one, so that other writers wait on it only
-    // for the writing of this voucher.
     if (!rows_.isEmpty()) {
         const int first = ReserveKeyBlock(conn, QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"), int(rows_.size()));
         if (first <= 0)
@@ -170,11 +168,14 @@ bool StockVoucher::Write()
         for (int i = 0; i < rows_.size(); ++i)
             fin_->cdsPzDetail.setValue(rows_.at(i), QStringLiteral("id"), first + i);
     }
-    fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
-    fin_->cdsPzMain.WriteChanges(conn);
+    // Every voucher writer updates the same two rows (the work list's counter and the voucher
+    // code's counter) and holds them until its commit: they come last, so that other writers
+    // wait on them only for this voucher's header.
     fin_->cdsPzDetail.WriteChanges(conn);
     if (!approved_)
         dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
+    fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
+    fin_->cdsPzMain.WriteChanges(conn);
     return true;
 }
 
