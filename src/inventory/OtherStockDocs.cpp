@@ -25,8 +25,9 @@ namespace {
 // How often a posting that met a deadlock is run.
 constexpr int OtherStockPostingAttempts = 3;
 
-// Line keys reserved at once.
-constexpr int OtherStockLineKeyBlock = 16;
+// Line keys reserved at once: a document of up to 32 lines takes its keys in one reservation
+// (each is a committed write of its own).
+constexpr int OtherStockLineKeyBlock = 32;
 
 // The voucher's balancing row: goods in transit (stock-in's credit, stock-out's debit).
 constexpr int OtherStockTransitAccount = 330;
