@@ -25,8 +25,9 @@ namespace {
 // How often a posting that met a deadlock is run.
 constexpr int OtherStockPostingAttempts = 3;
 
-// Line keys reserved at once.
-constexpr int OtherStockLineKeyBlock = 16;
+// Line keys reserved at once: a document of up to 32 lines takes its keys in one reservation
+// (each is a committed write of its own).
+constexpr int OtherStockLineKeyBlock = 32;
 
 // The voucher's balancing row: goods in transit (stock-in's credit, stock-out's debit).
 constexpr int OtherStockTransitAccount = 330;
@@ -163,29 +164,37 @@ bool OtherStockDoc::SetItem(int row, int itemId)
 std::optional<OtherStockDoc::LineItem> OtherStockDoc::ReadLineItem(int itemId)
 {
     LineItem item;
+    const bool in = direction_ == QLatin1String("I");
     {
-        // Read by position, whole, before the location is proposed on the same connection.
+        // Read by position, whole, before the location is proposed on the same connection;
+        // only what the direction puts on the line (a stock-in its put-away place and shelf
+        // life, a stock-out its stock price): every column read costs on every line.
         db::Query q = dm_.Data_01().query(
-            QStringLiteral("SELECT ID, CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
-                           "ITEM_BaoZhiQi, INV_PRICE_UNIT, INV_PRICE, MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = ?"),
+            in ? QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                                "ITEM_BaoZhiQi FROM inv_items WHERE ID = ?")
+               : QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, INV_PRICE_UNIT, INV_PRICE, "
+                                "MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = ?"),
             {itemId});
         if (!q.next())
             return std::nullopt;
         const auto text = [&q](int column) { return q.value(column).toString().trimmed(); };
         item.id = itemId;
-        item.code = text(1);
-        item.name = text(2);
-        item.specification = text(3);
-        item.mapNo = text(4);
-        item.unit = text(5);
-        item.warehouse = text(6);
-        item.area = text(7);
-        item.shelfDays = q.value(8).toInt();
-        item.priceUnit = q.value(9).toDouble();
-        item.stockValue = q.value(10).toDouble();
-        item.stock = q.value(11).toDouble();
+        item.code = text(0);
+        item.name = text(1);
+        item.specification = text(2);
+        item.mapNo = text(3);
+        item.unit = text(4);
+        if (in) {
+            item.warehouse = text(5);
+            item.area = text(6);
+            item.shelfDays = q.value(7).toInt();
+        } else {
+            item.priceUnit = q.value(5).toDouble();
+            item.stockValue = q.value(6).toDouble();
+            item.stock = q.value(7).toDouble();
+        }
     }
-    if (direction_ == QLatin1String("I")) {
+    if (in) {
         double quantity = 0;
         dm_.SuggestLocations(itemId, item.code, item.location, quantity);
     }

@@ -120,69 +120,6 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
     return true;
 }
 
-std::vector<StockLotCandidate> StockLotCandidates(TdmUpdata& dm, int itemId, int soLineId)
-{
-    db::Connection& conn = dm.Data_01();
-    QString lotFilter;
-    QVariantList values{itemId};
-    if (soLineId >= 0 && dm.GlobalParams().GetSys201040()) {
-        QString sourceType;
-        dm.GetItemSourceTypeOrPOByID(itemId, sourceType);
-        sourceType = sourceType.trimmed();
-        if (sourceType == QLatin1String("WIP") || sourceType == QLatin1String("SC")) {
-            lotFilter = QStringLiteral(" AND d.SoLineID = ?");
-            values << soLineId;
-        }
-    }
-    values << itemId;
-    db::Query q = conn.query(
-        QStringLiteral("SELECT w.CODE AS WH_CODE, a.CODE AS AREA_CODE, l.CODE AS LOC_CODE, l.ID AS LOC_ID, "
-                       "l.current_Number, l.Source_doc_lineID, l.SOURCE_TYPE, "
-                       "lot.id AS LOT_ID, lot.Qty_LotCanUse, lot.locLotCode, lot.ItemClass, lot.SoLineID, "
-                       "lot.CREATION_DATE, lot.InvItemLotChangeRate, lot.InvItemLotUnitPrice, lot.Ven_Item_Pay_Unit, "
-                       "lot.DateCanbeUsedTo, lot.Price_of_Unit, lot.VENDOR_CODE, lot.vendor_name "
-                       "FROM inv_warehouse_LOCATION l "
-                       "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
-                       "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-                       "LEFT JOIN (SELECT d.*, m.VENDOR_CODE, m.vendor_name FROM inv_material_transactions_Detail d "
-                       "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND %2 "
-                       "WHERE d.ITEM_ID = ? AND d.Qty_LotCanUse > 0%1) lot ON lot.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
-                       "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
-                       "ORDER BY CASE WHEN lot.ItemClass IS NULL THEN 0 ELSE 1 END, lot.ItemClass, "
-                       "lot.CREATION_DATE, lot.id, l.CODE")
-            .arg(lotFilter, PostedStockIn(QStringLiteral("m"))),
-        values);
-    // Read whole before the caller takes keys: the connection runs one statement at a time.
-    std::vector<StockLotCandidate> rows;
-    while (q.next()) {
-        StockLotCandidate c;
-        c.whCode = q.value(QStringLiteral("WH_CODE")).toString().trimmed();
-        c.areaCode = q.value(QStringLiteral("AREA_CODE")).toString().trimmed();
-        c.locCode = q.value(QStringLiteral("LOC_CODE")).toString().trimmed();
-        c.locId = q.value(QStringLiteral("LOC_ID")).toInt();
-        c.onHand = q.number(QStringLiteral("current_Number"));
-        c.sourceDocLineId = q.value(QStringLiteral("Source_doc_lineID")).toInt();
-        c.sourceType = q.value(QStringLiteral("SOURCE_TYPE")).toString().trimmed();
-        c.lotId = q.value(QStringLiteral("LOT_ID")).toInt();
-        if (c.lotId > 0) {
-            c.lotQty = q.number(QStringLiteral("Qty_LotCanUse"));
-            c.lotCode = q.value(QStringLiteral("locLotCode")).toString();
-            c.itemClass = q.value(QStringLiteral("ItemClass")).toString().trimmed();
-            c.lotSoLineId = q.value(QStringLiteral("SoLineID")).toInt();
-            c.lotCreated = q.value(QStringLiteral("CREATION_DATE"));
-            c.changeRate = q.value(QStringLiteral("InvItemLotChangeRate"));
-            c.lotUnitPrice = q.value(QStringLiteral("InvItemLotUnitPrice"));
-            c.venPayUnit = q.value(QStringLiteral("Ven_Item_Pay_Unit"));
-            c.usableTo = q.value(QStringLiteral("DateCanbeUsedTo"));
-            c.lotPrice = q.value(QStringLiteral("Price_of_Unit"));
-            c.vendorCode = q.value(QStringLiteral("VENDOR_CODE")).toString().trimmed();
-            c.vendorName = q.value(QStringLiteral("vendor_name")).toString().trimmed();
-        }
-        rows.push_back(std::move(c));
-    }
-    return rows;
-}
-
 int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet& lines, const QString& kind,
                                  bool& complete)
 {

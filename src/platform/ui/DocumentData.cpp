@@ -1,4 +1,5 @@
 #include "platform/ui/DocumentData.h"
+#include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
@@ -13,6 +14,21 @@ bool InStates(const QString& state, const QStringList& states)
         if (s.compare(candidate, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+// No row, the table's columns as the connection knows them (read once per connection and
+// forgotten when a schema step changes them), as a read of all columns would give them: every
+// new document would otherwise read both tables' columns again. A table the catalogue does not
+// show in the connection's schema (a temporary one) is read.
+void EmptyOf(db::Connection& conn, db::DataSet& rows, const QString& table)
+{
+    QStringList names;
+    for (const db::ColumnFact& f : conn.columnFacts().columns(table))
+        names << f.name;
+    if (names.isEmpty())
+        rows.load(conn, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    else
+        rows.setColumns(names);
 }
 
 } // namespace
@@ -92,8 +108,8 @@ void TableDocument::clear()
 void TableDocument::loadEmpty()
 {
     // The columns of both tables, without a row.
-    header_.load(conn_, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tables_.headerTable));
-    lines_.load(conn_, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(tables_.linesTable));
+    EmptyOf(conn_, header_, tables_.headerTable);
+    EmptyOf(conn_, lines_, tables_.linesTable);
 }
 
 QVariant TableDocument::takeKey(const QString& table)
