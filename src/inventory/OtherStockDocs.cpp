@@ -165,16 +165,22 @@ std::optional<OtherStockDoc::LineItem> OtherStockDoc::ReadLineItem(int itemId)
 {
     LineItem item;
     const bool in = direction_ == QLatin1String("I");
+    // Read by position; only what the direction puts on the line (a stock-in its put-away
+    // place, shelf life and the location proposed from its newest usable line, a stock-out
+    // its stock price): every column read costs on every line.
+    QVariantList values;
+    if (in)
+        values = NewestUsableLocationValues(dm_, itemId);
+    values << itemId;
     {
-        // Read by position, whole, before the location is proposed on the same connection;
-        // only what the direction puts on the line (a stock-in its put-away place and shelf
-        // life, a stock-out its stock price): every column read costs on every line.
         db::Query q = dm_.Data_01().query(
-            in ? QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
-                                "ITEM_BaoZhiQi FROM inv_items WHERE ID = ?")
+            in ? QStringLiteral("SELECT i.CODE, i.NAME, i.SPECIFICATION, i.MAP_NO, i.UNIT_OF_ISSUE, i.WAREHOUSE_CODE, "
+                                "i.WAREHOUSE_AREA_CODE, i.ITEM_BaoZhiQi, s.CODE FROM inv_items i LEFT JOIN (%1) s ON 1 = 1 "
+                                "WHERE i.ID = ?")
+                     .arg(NewestUsableLocation())
                : QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, INV_PRICE_UNIT, INV_PRICE, "
                                 "MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = ?"),
-            {itemId});
+            values);
         if (!q.next())
             return std::nullopt;
         const auto text = [&q](int column) { return q.value(column).toString().trimmed(); };
@@ -184,20 +190,20 @@ std::optional<OtherStockDoc::LineItem> OtherStockDoc::ReadLineItem(int itemId)
         item.specification = text(2);
         item.mapNo = text(3);
         item.unit = text(4);
-        if (in) {
-            item.warehouse = text(5);
-            item.area = text(6);
-            item.shelfDays = q.value(7).toInt();
-        } else {
+        if (!in) {
             item.priceUnit = q.value(5).toDouble();
             item.stockValue = q.value(6).toDouble();
             item.stock = q.value(7).toDouble();
+            return item;
         }
+        item.warehouse = text(5);
+        item.area = text(6);
+        item.shelfDays = q.value(7).toInt();
+        item.location = db::TrimmedText(q.value(8));
     }
-    if (in) {
-        double quantity = 0;
-        dm_.SuggestLocations(itemId, item.code, item.location, quantity);
-    }
+    // No newest usable line: the older lines, else the item code's own free location.
+    if (item.location.isEmpty())
+        item.location = SuggestLocationsOf(dm_, {{itemId, item.code}}, true).value(itemId).location;
     return item;
 }
 
@@ -265,7 +271,7 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     return true;
 }
 
-bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, const char* logKey)
+bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, const char* logKey, const QString& voucherFailure)
 {
     db::Connection& conn = dm_.Data_01();
     // The operation log goes with the posting: one commit.
@@ -273,9 +279,11 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, cons
                                        CellText(header(), 0, "OPERATE_TYPE") + Msg(logKey) + CellText(header(), 0, "OPERATE_DOC_CODE"));
     for (int attempt = 1;; ++attempt) {
         db::Transaction tx(conn);
+        voucher_.reset();
         try {
             SetCell(header(), 0, "CUR_STATE", QStringLiteral("8"));
             if (!post()) {
+                voucher_.reset();
                 tx.rollback();
                 SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
                 return false;
@@ -283,6 +291,13 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, cons
             ApplyDocLines(dm_, lines());
             header().applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
             log(conn);
+            if (const std::unique_ptr<StockVoucher> v = std::move(voucher_); v && !v->Apply()) {
+                v->Abort();
+                tx.rollback();
+                SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
+                failure_ = voucherFailure;
+                return false;
+            }
             tx.commit();
             lines().mergeChangeLog();
             header().mergeChangeLog();
@@ -303,7 +318,8 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, cons
 
 bool OtherStockDoc::WriteOtherVoucher(const OtherVoucher& v, const StockVoucher::ItemCosts* known)
 {
-    StockVoucher w(dm_, QString::fromLatin1(OtherStockIn::Section), QString::fromLatin1(v.failKey));
+    auto built = std::make_unique<StockVoucher>(dm_, QString::fromLatin1(OtherStockIn::Section), QString::fromLatin1(v.failKey));
+    StockVoucher& w = *built;
     if (!w.Begin(v.description, v.sourceType, header(), 0, v.approved))
         return w.Abort();
     db::DataSet& l = lines();
@@ -331,8 +347,9 @@ bool OtherStockDoc::WriteOtherVoucher(const OtherVoucher& v, const StockVoucher:
     close.deptType = QStringLiteral("3");
     close.deptCode = CellText(header(), 0, "VENDOR_CODE");
     close.deptName = CellText(header(), 0, "vendor_name");
-    if (!w.Add(close) || !w.Apply())
+    if (!w.Add(close))
         return w.Abort();
+    voucher_ = std::move(built);
     return true;
 }
 
@@ -433,7 +450,7 @@ OtherStockDoc::Saved OtherStockIn::Save()
             return false;
         }
         return true;
-    }, 10501, "MSG36");
+    }, 10501, "MSG36", QStringLiteral("请选择取消，然后重新输入正确的数据！"));
     if (!posted) {
         if (!failure_.isEmpty())
             dm_.Op().showError(failure_);
@@ -614,7 +631,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
             return false;
         }
         return true;
-    }, 10502, "MSG06");
+    }, 10502, "MSG06", QString());
     if (!posted) {
         if (!failure_.isEmpty())
             dm_.Op().showError(failure_);

@@ -14,6 +14,7 @@
 #include "basedata/imports/ImportResultCopy.h"
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,9 +53,10 @@ protected:
     // header fields, lines with item, quantity and location.
     bool CheckCommon(const QStringList& headerFields, const QString& lineMessage);
     // The posting transaction around `post`: header '8', post, apply lines and header, the
-    // operation log (`logCode`, the type, message `logKey` and the number), commit; an error
-    // rolls back with failure_ set.
-    bool Posting(const std::function<bool()>& post, int logCode, const char* logKey);
+    // operation log (`logCode`, the type, message `logKey` and the number), the voucher that
+    // `post` built, commit; an error rolls back with failure_ set (`voucherFailure` when the
+    // voucher is refused).
+    bool Posting(const std::function<bool()>& post, int logCode, const char* logKey, const QString& voucherFailure);
     int ItemIdOfCode(const QString& code);
     // The lines' item codes that name an item (lower case), with the voucher costs of those
     // items by code, read in one statement.
@@ -76,10 +78,10 @@ protected:
     void PutLineItem(int row, const LineItem& item);
     // The keys of `count` lines about to be added, reserved together.
     void ExpectLines(int count);
-    // The voucher of the posted document inside the posting transaction: one line per stock
-    // line on the item's stock account (10, 20, 25 by source type), balanced on goods in
-    // transit (330) with the partner as department ('3'). The failure message (failKey of
-    // frmInv_InputRec) leaves nothing in the buffers.
+    // The voucher of the posted document, built inside the posting transaction and written by
+    // Posting as its last step: one line per stock line on the item's stock account (10, 20,
+    // 25 by source type), balanced on goods in transit (330) with the partner as department
+    // ('3'). The failure message (failKey of frmInv_InputRec) leaves nothing in the buffers.
     struct OtherVoucher {
         const char* failKey = "";
         QString description;
@@ -96,6 +98,9 @@ protected:
     TdmUpdata& dm_;
     const char* section_;
     QString failure_;
+    // Built by WriteOtherVoucher, written by Posting last: every voucher writer updates the
+    // voucher code's counter row, and holds it until its commit.
+    std::unique_ptr<StockVoucher> voucher_;
 
 private:
     // A line's key, from a block reserved at once (GetNextID when no block could be had).

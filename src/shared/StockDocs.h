@@ -101,7 +101,14 @@ struct SuggestedLocation {
     bool read = false;
     bool anyLine = false;
 };
-QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items);
+// `newestTried`: the caller has read NewestUsableLocation for its one item and found none.
+QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items,
+                                                 bool newestTried = false);
+// The location that decides for one item when there is one: its newest stock-in line whose
+// location holds the item or is empty (columns LINE_ITEM, CODE, ITEM_ID, qty; at most one row),
+// with its values, for a caller that reads it together with the item.
+QString NewestUsableLocation();
+QVariantList NewestUsableLocationValues(TdmUpdata& dm, int itemId);
 
 // The cost columns a stock-out line copies from the lot it takes from.
 inline constexpr const char* StockLotCostColumns[] = {"Price_Of_Unit_INV_Notax", "ManPrice_Unit",   "MakePrice_Unit",

@@ -224,7 +224,20 @@ const QString SuggestionOrder = QStringLiteral(" d.CREATION_DATE DESC, d.id DESC
 
 } // namespace
 
-QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items)
+QString NewestUsableLocation()
+{
+    return SuggestionLines.arg(QString())
+           + QStringLiteral("WHERE d.ITEM_ID = ? AND (l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
+                            "COALESCE(l.Source_Input_num, 0) = 0) ORDER BY")
+           + SuggestionOrder + QStringLiteral(" LIMIT 1");
+}
+
+QVariantList NewestUsableLocationValues(TdmUpdata& dm, int itemId)
+{
+    return {dm.GlobalParams().GetSys711001() ? 1 : 0, itemId};
+}
+
+QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items, bool newestTried)
 {
     QHash<int, SuggestedLocation> found;
     if (items.isEmpty())
@@ -233,13 +246,9 @@ QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPai
     const int anyLocation = dm.GlobalParams().GetSys711001() ? 1 : 0;
     // One item (a line being filled in): its newest line whose location holds the item or is
     // empty decides, found through the item's lines newest first without reading the rest.
-    if (items.size() == 1) {
+    if (items.size() == 1 && !newestTried) {
         const int itemId = items.first().first;
-        db::Query q = conn.query(SuggestionLines.arg(QString())
-                                     + QStringLiteral("WHERE d.ITEM_ID = ? AND (l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
-                                                      "COALESCE(l.Source_Input_num, 0) = 0) ORDER BY")
-                                     + SuggestionOrder + QStringLiteral(" LIMIT 1"),
-                                 {anyLocation, itemId});
+        db::Query q = conn.query(NewestUsableLocation(), NewestUsableLocationValues(dm, itemId));
         if (q.next()) {
             SuggestedLocation& s = found[itemId];
             s.anyLine = s.read = true;

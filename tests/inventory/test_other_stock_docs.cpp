@@ -210,6 +210,33 @@ TEST_F(OtherStockTest, AnOccupiedLocationNeedsParameter711001)
     EXPECT_DOUBLE_EQ(CellNum(doc.lines(), r, "Trans_Location_QUANTITY"), 5);
 }
 
+// A stock-in line proposes the location of its item's newest stock-in line that holds the item
+// or is empty (with 711001 off only an empty one may be read); none when every line lies on
+// another item's location.
+TEST_F(OtherStockTest, AStockInLineProposesItsItemsNewestUsableLocation)
+{
+    location(QStringLiteral("L1"), 1, 5);
+    location(QStringLiteral("L2"), 2, 3);
+    location(QStringLiteral("L3"), 0, 0);
+    lot(1, QStringLiteral("L3"), 0, QStringLiteral("1"), QStringLiteral("2024-01-01 08:00:00"));
+    lot(1, QStringLiteral("L1"), 5, QStringLiteral("1"), QStringLiteral("2024-02-01 08:00:00"));
+    lot(1, QStringLiteral("L2"), 0, QStringLiteral("1"), QStringLiteral("2024-03-01 08:00:00"));
+    lot(3, QStringLiteral("L2"), 0);
+    const struct { bool anyLocation; int itemId; const char* proposed; } cases[] = {
+        {true, 1, "L1"}, {false, 1, "L3"}, {true, 3, ""}, {false, 3, ""},
+    };
+    for (const auto& k : cases) {
+        dm->GlobalParams().SetSys711001(k.anyLocation);
+        OtherStockIn doc(*dm);
+        doc.Start();
+        const int r = doc.appendLine();
+        ASSERT_TRUE(doc.SetItem(r, k.itemId));
+        EXPECT_EQ(CellText(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE"), QString::fromLatin1(k.proposed))
+            << k.itemId << " " << k.anyLocation;
+        EXPECT_EQ(CellText(doc.lines(), r, "ITEM_CODE"), QStringLiteral("M%1").arg(k.itemId));
+    }
+}
+
 TEST_F(OtherStockTest, TheLocationDropDownOffersWhatTheLocationListOffers)
 {
     dm->GlobalParams().SetItemCodeLength(6);
