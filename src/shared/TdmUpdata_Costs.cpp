@@ -60,7 +60,10 @@ QList<TotalToUnit> TotalsToUnits()
 }
 
 // An order kind: the table whose rows carry the costs, how its rows belong to the order
-// given, the item column, and the OPERATE_TYPE of its stock documents.
+// given, the item column, and the OPERATE_TYPE of its stock documents. The OPERATE_TYPE is a
+// constant of this code and goes into the statements as a literal: bound, it would make SQLite
+// plan a kept statement again at every run, as the partial indexes on OPERATE_TYPE make the
+// planner look at the bound value.
 struct OrderKind {
     QString table;
     QString orderColumn; // the column of `table` that equals the order id
@@ -73,6 +76,12 @@ const OrderKind ScKind{QStringLiteral("SC_LINE_ALL"), QStringLiteral("HEADER_ID"
                        QStringLiteral("SC")};
 const OrderKind WipKind{QStringLiteral("WIP_Main"), QStringLiteral("id"), QStringLiteral("INV_ITEM_ID"),
                         QStringLiteral("WIP")};
+
+// The kind's OPERATE_TYPE as an SQL literal.
+QString OperateTypeLiteral(const OrderKind& kind)
+{
+    return QLatin1Char('\'') + kind.operateType + QLatin1Char('\'');
+}
 
 // Rows s of the order that were accepted, matched with their receipt lines `line`. The item
 // is compared as +ITEM_ID, so that SQLite reaches the lines by their order row rather than
@@ -98,18 +107,18 @@ void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
     }
     conn.exec(QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
                              "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
-                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?)")
+                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = %6)")
                   .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
-                       ReceiptOf(kind, QStringLiteral("d"))),
-              {orderId, kind.operateType});
+                       ReceiptOf(kind, QStringLiteral("d")), OperateTypeLiteral(kind)),
+              {orderId});
     conn.exec(QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
                              "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
                              "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
                              "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
-                             "AND mr.OPERATE_TYPE = ?)")
+                             "AND mr.OPERATE_TYPE = %6)")
                   .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
-                       ReceiptOf(kind, QStringLiteral("r"))),
-              {orderId, kind.operateType});
+                       ReceiptOf(kind, QStringLiteral("r")), OperateTypeLiteral(kind)),
+              {orderId});
 }
 
 // Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by
@@ -156,10 +165,10 @@ void AddIssuedCost(db::Connection& conn, const OrderKind& kind, const QString& i
                  QStringLiteral("ManPriceTatle = COALESCE(ManPriceTatle, 0) + i.man")},
                 issueKey,
                 QStringLiteral("FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                               "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND %2")
-                    .arg(Lines, issueFilter),
+                               "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = %2 AND %3")
+                    .arg(Lines, OperateTypeLiteral(kind), issueFilter),
                 [](const Overhead& o) -> QString { return QStringLiteral("d.Trans_QUANTITY * d.") + L1(o.unit); },
-                {kind.operateType, orderId});
+                {orderId});
 }
 
 // The own part of the totals: labour and the nine overheads of the row itself, material 0,
@@ -211,10 +220,10 @@ void SetWipTotals(db::Connection& conn, int wipId)
            << QStringLiteral("'N'");
     conn.exec(QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
                              "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                             "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
+                             "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = %6 AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
                   .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
-                       issueSums.join(QStringLiteral(", ")), Lines),
-              {wipId, WipKind.operateType, wipId, wipId});
+                       issueSums.join(QStringLiteral(", ")), Lines, OperateTypeLiteral(WipKind)),
+              {wipId, wipId, wipId});
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
