@@ -27,9 +27,12 @@ QVariantMap ReceiptRow(db::Connection& conn, const QString& sql, const QVariantL
 {
     QVariantMap out;
     db::Query q = conn.query(sql, values);
-    if (q.next())
-        for (int c = 0; c < q.columnCount(); ++c)
-            out.insert(q.record().fieldName(c).toUpper(), q.value(c));
+    if (q.next()) {
+        // The driver builds the record anew at every call: read once.
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            out.insert(rec.fieldName(c).toUpper(), q.value(c));
+    }
     return out;
 }
 
@@ -330,8 +333,9 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
                 + QStringLiteral(" WHERE %1 AND a.id = ?").arg(ListCondition(gp, QStringLiteral("a."))),
             {wipId, wipId});
         if (q.next()) {
-            for (int c = ReceivableColumns; c < q.columnCount(); ++c)
-                o.insert(q.record().fieldName(c).toUpper(), q.value(c));
+            const QSqlRecord rec = q.record();
+            for (int c = ReceivableColumns; c < rec.count(); ++c)
+                o.insert(rec.fieldName(c).toUpper(), q.value(c));
             can = ReceivableOf(q, &unread);
         }
     }
