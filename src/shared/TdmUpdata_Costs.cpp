@@ -92,12 +92,16 @@ QString ReceiptOf(const OrderKind& kind, const QString& line)
         .arg(kind.orderColumn, line, kind.itemColumn);
 }
 
-// Writes `assignments` (column = expression over the order row s) onto the order's receipt
-// lines, then copies the same columns onto the issue lines that consumed those receipts,
-// flagged with NewCostIn 'Y'. Each sets its columns as one row from a sub-select of the line's
-// own source row, which SQLite runs much faster than UPDATE ... FROM.
-void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
-                    const QList<std::pair<QString, QString>>& assignments)
+// The two statements that write `assignments` (column = expression over the order row s) onto
+// the order's receipt lines, then copy the same columns onto the issue lines that consumed
+// those receipts, flagged with NewCostIn 'Y'. Each sets its columns as one row from a
+// sub-select of the line's own source row, which SQLite runs much faster than UPDATE ... FROM.
+// Built once per kind (the callers keep them); each binds the order id.
+struct CarrySql {
+    QString toReceipts;
+    QString toIssues;
+};
+CarrySql CarryUnitCostsSql(const OrderKind& kind, const QList<std::pair<QString, QString>>& assignments)
 {
     QStringList columns, expressions, copies;
     for (const auto& [column, expression] : assignments) {
@@ -105,20 +109,24 @@ void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
         expressions << expression;
         copies << QStringLiteral("r.") + column;
     }
-    conn.exec(QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
-                             "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
-                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = %6)")
-                  .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
-                       ReceiptOf(kind, QStringLiteral("d")), OperateTypeLiteral(kind)),
-              {orderId});
-    conn.exec(QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
-                             "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
-                             "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
-                             "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
-                             "AND mr.OPERATE_TYPE = %6)")
-                  .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
-                       ReceiptOf(kind, QStringLiteral("r")), OperateTypeLiteral(kind)),
-              {orderId});
+    return {QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
+                           "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
+                           "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = %6)")
+                .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
+                     ReceiptOf(kind, QStringLiteral("d")), OperateTypeLiteral(kind)),
+            QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
+                           "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
+                           "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
+                           "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
+                           "AND mr.OPERATE_TYPE = %6)")
+                .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
+                     ReceiptOf(kind, QStringLiteral("r")), OperateTypeLiteral(kind))};
+}
+
+void CarryUnitCosts(db::Connection& conn, const CarrySql& sql, int orderId)
+{
+    conn.exec(sql.toReceipts, {orderId});
+    conn.exec(sql.toIssues, {orderId});
 }
 
 // Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by
@@ -192,7 +200,7 @@ QString OwnTotals(const QString& labourColumn, const QString& subcontract)
 // operation lines, plus the cost of the material issued to it. The sums are added in the
 // order in which the own part, the lines and the issues used to be added one after the other
 // (an absent part adds 0), so the totals come out the same to the last bit.
-void SetWipTotals(db::Connection& conn, int wipId)
+QString WipTotalsSql()
 {
     QStringList lineSums{QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")};
     QStringList issueSums = IssuedSums();
@@ -218,12 +226,17 @@ void SetWipTotals(db::Connection& conn, int wipId)
                   .arg(own.join(QStringLiteral(" + ")), fromLines.join(QStringLiteral(" + ")),
                        fromIssues.join(QStringLiteral(" + ")))
            << QStringLiteral("'N'");
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
-                             "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                             "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = %6 AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
-                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
-                       issueSums.join(QStringLiteral(", ")), Lines, OperateTypeLiteral(WipKind)),
-              {wipId, wipId, wipId});
+    return QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
+                          "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                          "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = %6 AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
+        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
+             issueSums.join(QStringLiteral(", ")), Lines, OperateTypeLiteral(WipKind));
+}
+
+void SetWipTotals(db::Connection& conn, int wipId)
+{
+    static const QString sql = WipTotalsSql();
+    conn.exec(sql, {wipId, wipId, wipId});
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
@@ -265,12 +278,15 @@ bool CostPoReceipt(db::Connection& conn, int poHeaderId)
         conn.exec(QStringLiteral("UPDATE PO_LINE_ALL SET MaterialPrice = COALESCE(UNIT_PRICE, 0) * "
                                  "COALESCE(Ven_Unit_Qty, 0), NewCostIn = 'N' WHERE HEADER_ID = ? AND QTY_ACCEPT > 0"),
                   {poHeaderId});
-        QList<std::pair<QString, QString>> units;
-        for (const Overhead& o : Overheads)
-            units.append({L1(o.unit), QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(L1(o.amount))});
-        units.append({QStringLiteral("ManPrice_Unit"), QStringLiteral("COALESCE(s.ManPrice, 0) / s.QTY_ACCEPT")});
-        units.append({QStringLiteral("Price_of_Unit"), QStringLiteral("s.UNIT_PRICE_TAX")});
-        CarryUnitCosts(conn, PoKind, poHeaderId, units);
+        static const CarrySql carry = [] {
+            QList<std::pair<QString, QString>> units;
+            for (const Overhead& o : Overheads)
+                units.append({L1(o.unit), QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(L1(o.amount))});
+            units.append({QStringLiteral("ManPrice_Unit"), QStringLiteral("COALESCE(s.ManPrice, 0) / s.QTY_ACCEPT")});
+            units.append({QStringLiteral("Price_of_Unit"), QStringLiteral("s.UNIT_PRICE_TAX")});
+            return CarryUnitCostsSql(PoKind, units);
+        }();
+        CarryUnitCosts(conn, carry, poHeaderId);
     });
 }
 
@@ -282,16 +298,16 @@ bool TdmUpdata::CostWipReceipt(int wipId)
 bool CostWipReceipt(db::Connection& conn, int wipId)
 {
     return CostOneOrder(conn, "work order", wipId, [&] {
+        static const CarrySql carry = CarryUnitCostsSql(WipKind, UnitsFromTotals());
         SetWipTotals(conn, wipId);
         // The issue documents of the same product that hold a flagged line are settled.
-        conn.exec(QStringLiteral("UPDATE %1 SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
-                                 "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "
+        conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID "
+                                 "FROM inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "
                                  "AND m.Transaction_type = 'O' AND m.SC_INV_ITEM_ID = (SELECT INV_ITEM_ID FROM WIP_Main "
-                                 "WHERE id = ?) AND EXISTS (SELECT 1 FROM %1 f WHERE f.doc_ID = m.ID "
-                                 "AND f.NewCostIn = 'Y'))")
-                      .arg(Lines),
+                                 "WHERE id = ?) AND EXISTS (SELECT 1 FROM inv_material_transactions_Detail f "
+                                 "WHERE f.doc_ID = m.ID AND f.NewCostIn = 'Y'))"),
                   {wipId});
-        CarryUnitCosts(conn, WipKind, wipId, UnitsFromTotals());
+        CarryUnitCosts(conn, carry, wipId);
     });
 }
 
@@ -310,7 +326,8 @@ bool CostScReceipt(db::Connection& conn, int scHeaderId)
                   {scHeaderId});
         AddIssuedCost(conn, ScKind, QStringLiteral("d.SOURCE_LINE_ID"),
                       QStringLiteral("d.SOURCE_LINE_ID IN (SELECT id FROM SC_LINE_ALL WHERE HEADER_ID = ?)"), scHeaderId);
-        CarryUnitCosts(conn, ScKind, scHeaderId, UnitsFromTotals());
+        static const CarrySql carry = CarryUnitCostsSql(ScKind, UnitsFromTotals());
+        CarryUnitCosts(conn, carry, scHeaderId);
     });
 }
 
