@@ -5,9 +5,11 @@
 #include "shared/OrderCosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include <QLoggingCategory>
 #include <functional>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
@@ -101,26 +103,32 @@ struct CarrySql {
     QString toReceipts;
     QString toIssues;
 };
-CarrySql CarryUnitCostsSql(const OrderKind& kind, const QList<std::pair<QString, QString>>& assignments)
+// With `fromOrder` the issue lines take the expressions over the order row of their receipt
+// line r, which are the values the first statement writes onto r (for one statement that
+// does both, where the second part does not see the first one's writes).
+CarrySql CarryUnitCostsSql(const OrderKind& kind, const QList<std::pair<QString, QString>>& assignments,
+                           bool fromOrder = false)
 {
     QStringList columns, expressions, copies;
     for (const auto& [column, expression] : assignments) {
         columns << column;
         expressions << expression;
-        copies << QStringLiteral("r.") + column;
+        copies << (fromOrder ? expression : QStringLiteral("r.") + column);
     }
+    const QString copiedFrom = fromOrder ? QStringLiteral("%1 r JOIN %2 s ON s.id = r.SOURCE_LINE_ID").arg(Lines, kind.table)
+                                         : Lines + QStringLiteral(" r");
     return {QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
                            "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
                            "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = %6)")
                 .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
                      ReceiptOf(kind, QStringLiteral("d")), OperateTypeLiteral(kind)),
-            QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
+            QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %7 WHERE r.id = %1.intransLineID) "
                            "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
                            "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
                            "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
                            "AND mr.OPERATE_TYPE = %6)")
                 .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
-                     ReceiptOf(kind, QStringLiteral("r")), OperateTypeLiteral(kind))};
+                     ReceiptOf(kind, QStringLiteral("r")), OperateTypeLiteral(kind), copiedFrom)};
 }
 
 void CarryUnitCosts(db::Connection& conn, const CarrySql& sql, int orderId)
@@ -240,6 +248,28 @@ void SetWipTotals(db::Connection& conn, int wipId)
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
+QList<std::pair<QString, QString>> UnitsFromTotals();
+
+// The issue documents of the work order's product that hold a flagged line are settled.
+const QString SettleFlaggedIssues = QStringLiteral(
+    "UPDATE inv_material_transactions_Detail SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
+    "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' AND m.Transaction_type = 'O' AND m.SC_INV_ITEM_ID = "
+    "(SELECT INV_ITEM_ID FROM WIP_Main WHERE id = ?) AND EXISTS (SELECT 1 FROM inv_material_transactions_Detail f "
+    "WHERE f.doc_ID = m.ID AND f.NewCostIn = 'Y'))");
+
+// A work order's costing as one statement for PostgreSQL, binding the order id 6 times: the
+// totals (t, as SetWipTotals writes them) give the unit costs of its receipt lines and of the
+// issue lines that consumed them, and the flagged issue documents are settled but for the lines
+// the costs flag again; so each row ends as the statements one after the other leave it.
+QString WipCostingSqlPostgres()
+{
+    const OrderKind totals{QStringLiteral("t"), WipKind.orderColumn, WipKind.itemColumn, WipKind.operateType};
+    const CarrySql carry = CarryUnitCostsSql(totals, UnitsFromTotals(), true);
+    return QStringLiteral("WITH t AS (%1 RETURNING WIP_Main.*), c1 AS (%2), c2 AS (%3 RETURNING %4.id) %5 "
+                          "AND id NOT IN (SELECT id FROM c2)")
+        .arg(WipTotalsSql(), carry.toReceipts, carry.toIssues, Lines, SettleFlaggedIssues);
+}
+
 QList<std::pair<QString, QString>> UnitsFromTotals()
 {
     QList<std::pair<QString, QString>> list;
@@ -252,16 +282,21 @@ QList<std::pair<QString, QString>> UnitsFromTotals()
 
 // Runs one order's costing as a transaction of its own (a savepoint inside the caller's):
 // on a failed statement every write of the order is rolled back, and the failure is logged
-// and answered with false.
-static bool CostOneOrder(db::Connection& conn, const char* what, int orderId, const std::function<void()>& work)
+// and answered with false. Work of one statement outside any transaction is atomic by itself.
+static bool CostOneOrder(db::Connection& conn, const char* what, int orderId, bool oneStatement,
+                         const std::function<void()>& work)
 {
-    db::Transaction tx(conn);
+    std::optional<db::Transaction> tx;
+    if (!oneStatement || conn.transactionDepth() > 0)
+        tx.emplace(conn);
     try {
         work();
-        tx.commit();
+        if (tx)
+            tx->commit();
         return true;
     } catch (const db::DbError& e) {
-        tx.rollback();
+        if (tx)
+            tx->rollback();
         qCWarning(lcShared).noquote() << "costing of" << what << orderId << "failed, nothing written:" << e.message();
         return false;
     }
@@ -274,7 +309,7 @@ bool TdmUpdata::CostPoReceipt(int poHeaderId)
 
 bool CostPoReceipt(db::Connection& conn, int poHeaderId)
 {
-    return CostOneOrder(conn, "purchase order", poHeaderId, [&] {
+    return CostOneOrder(conn, "purchase order", poHeaderId, false, [&] {
         conn.exec(QStringLiteral("UPDATE PO_LINE_ALL SET MaterialPrice = COALESCE(UNIT_PRICE, 0) * "
                                  "COALESCE(Ven_Unit_Qty, 0), NewCostIn = 'N' WHERE HEADER_ID = ? AND QTY_ACCEPT > 0"),
                   {poHeaderId});
@@ -297,16 +332,15 @@ bool TdmUpdata::CostWipReceipt(int wipId)
 
 bool CostWipReceipt(db::Connection& conn, int wipId)
 {
-    return CostOneOrder(conn, "work order", wipId, [&] {
+    return CostOneOrder(conn, "work order", wipId, conn.dialect().isPostgres(), [&] {
+        if (conn.dialect().isPostgres()) {
+            static const QString sql = WipCostingSqlPostgres();
+            conn.exec(sql, QVariantList(6, wipId));
+            return;
+        }
         static const CarrySql carry = CarryUnitCostsSql(WipKind, UnitsFromTotals());
         SetWipTotals(conn, wipId);
-        // The issue documents of the same product that hold a flagged line are settled.
-        conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID "
-                                 "FROM inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "
-                                 "AND m.Transaction_type = 'O' AND m.SC_INV_ITEM_ID = (SELECT INV_ITEM_ID FROM WIP_Main "
-                                 "WHERE id = ?) AND EXISTS (SELECT 1 FROM inv_material_transactions_Detail f "
-                                 "WHERE f.doc_ID = m.ID AND f.NewCostIn = 'Y'))"),
-                  {wipId});
+        conn.exec(SettleFlaggedIssues, {wipId});
         CarryUnitCosts(conn, carry, wipId);
     });
 }
@@ -318,7 +352,7 @@ bool TdmUpdata::CostScReceipt(int scHeaderId)
 
 bool CostScReceipt(db::Connection& conn, int scHeaderId)
 {
-    return CostOneOrder(conn, "subcontract order", scHeaderId, [&] {
+    return CostOneOrder(conn, "subcontract order", scHeaderId, false, [&] {
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ")
                       + OwnTotals(QStringLiteral("ManPrice"),
                                   QStringLiteral("COALESCE(QTY_ACCEPT, 0) * COALESCE(UNIT_PRICE, 0)"))
