@@ -33,8 +33,11 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
 
 void DataSet::setColumns(const QStringList& columns)
 {
-    columns_ = columns;
-    indexColumns();
+    // The same columns again (a document emptied for the next one) keep their index.
+    if (!index_ || columns != columns_) {
+        columns_ = columns;
+        indexColumns();
+    }
     rows_.clear();
     deleted_.clear();
 }
@@ -278,29 +281,40 @@ public:
     {
         if (rows_.empty())
             return;
-        QStringList names, tuples;
+        // INSERT INTO table (a,b) VALUES (?,?),(?,DEFAULT): written in one go.
         QVariantList values;
         values.reserve(bound_);
+        QString sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (");
+        bool first = true;
         for (int i = 0; i < columns_.size(); ++i)
-            if (used_[i])
-                names << columns_.at(i);
+            if (used_[i]) {
+                if (!first)
+                    sql += QLatin1Char(',');
+                sql += columns_.at(i);
+                first = false;
+            }
+        sql += QStringLiteral(") VALUES ");
         for (const QVariantList* row : rows_) {
-            QStringList marks;
+            if (row != rows_.front())
+                sql += QLatin1Char(',');
+            sql += QLatin1Char('(');
+            first = true;
             for (int i = 0; i < columns_.size(); ++i) {
                 if (!used_[i])
                     continue;
+                if (!first)
+                    sql += QLatin1Char(',');
+                first = false;
                 if (row->at(i).isNull()) {
-                    marks << QStringLiteral("DEFAULT");
+                    sql += QStringLiteral("DEFAULT");
                 } else {
-                    marks << QStringLiteral("?");
+                    sql += QLatin1Char('?');
                     values << row->at(i);
                 }
             }
-            tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            sql += QLatin1Char(')');
         }
-        writes_.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                               .arg(table_, names.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-                           std::move(values)});
+        writes_.push_back({std::move(sql), std::move(values)});
         rows_.clear();
         bound_ = 0;
     }
