@@ -24,6 +24,7 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
     }
     while (q.next()) {
         Row r;
+        r.current.reserve(columns_.size());
         for (int i = 0; i < columns_.size(); ++i)
             r.current << q.value(i);
         r.original = r.current;
@@ -206,8 +207,7 @@ void DataSet::setValue(int row, QLatin1StringView column, const QVariant& value)
 int DataSet::appendRow()
 {
     Row r;
-    for (int i = 0; i < columns_.size(); ++i)
-        r.current << QVariant();
+    r.current.resize(columns_.size());
     r.state = RowState::Inserted;
     rows_.push_back(std::move(r));
     return int(rows_.size()) - 1;
