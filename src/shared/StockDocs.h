@@ -18,17 +18,17 @@ namespace tarn {
 // Text of a cell, trimmed.
 inline QString CellText(const db::DataSet& d, int row, const char* column)
 {
-    return d.value(row, QString::fromLatin1(column)).toString().trimmed();
+    return d.value(row, QLatin1StringView(column)).toString().trimmed();
 }
 
 inline double CellNum(const db::DataSet& d, int row, const char* column)
 {
-    return d.value(row, QString::fromLatin1(column)).toDouble();
+    return d.value(row, QLatin1StringView(column)).toDouble();
 }
 
 inline void SetCell(db::DataSet& d, int row, const char* column, const QVariant& v)
 {
-    d.setValue(row, QString::fromLatin1(column), v);
+    d.setValue(row, QLatin1StringView(column), v);
 }
 
 // A quantity as message text: no trailing zeros.

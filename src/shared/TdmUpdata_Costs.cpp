@@ -5,9 +5,11 @@
 #include "shared/OrderCosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include <QLoggingCategory>
 #include <functional>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
@@ -60,7 +62,10 @@ QList<TotalToUnit> TotalsToUnits()
 }
 
 // An order kind: the table whose rows carry the costs, how its rows belong to the order
-// given, the item column, and the OPERATE_TYPE of its stock documents.
+// given, the item column, and the OPERATE_TYPE of its stock documents. The OPERATE_TYPE is a
+// constant of this code and goes into the statements as a literal: bound, it would make SQLite
+// plan a kept statement again at every run, as the partial indexes on OPERATE_TYPE make the
+// planner look at the bound value.
 struct OrderKind {
     QString table;
     QString orderColumn; // the column of `table` that equals the order id
@@ -74,6 +79,12 @@ const OrderKind ScKind{QStringLiteral("SC_LINE_ALL"), QStringLiteral("HEADER_ID"
 const OrderKind WipKind{QStringLiteral("WIP_Main"), QStringLiteral("id"), QStringLiteral("INV_ITEM_ID"),
                         QStringLiteral("WIP")};
 
+// The kind's OPERATE_TYPE as an SQL literal.
+QString OperateTypeLiteral(const OrderKind& kind)
+{
+    return QLatin1Char('\'') + kind.operateType + QLatin1Char('\'');
+}
+
 // Rows s of the order that were accepted, matched with their receipt lines `line`. The item
 // is compared as +ITEM_ID, so that SQLite reaches the lines by their order row rather than
 // through every line of the item.
@@ -83,33 +94,47 @@ QString ReceiptOf(const OrderKind& kind, const QString& line)
         .arg(kind.orderColumn, line, kind.itemColumn);
 }
 
-// Writes `assignments` (column = expression over the order row s) onto the order's receipt
-// lines, then copies the same columns onto the issue lines that consumed those receipts,
-// flagged with NewCostIn 'Y'. Each sets its columns as one row from a sub-select of the line's
-// own source row, which SQLite runs much faster than UPDATE ... FROM.
-void CarryUnitCosts(db::Connection& conn, const OrderKind& kind, int orderId,
-                    const QList<std::pair<QString, QString>>& assignments)
+// The two statements that write `assignments` (column = expression over the order row s) onto
+// the order's receipt lines, then copy the same columns onto the issue lines that consumed
+// those receipts, flagged with NewCostIn 'Y'. Each sets its columns as one row from a
+// sub-select of the line's own source row, which SQLite runs much faster than UPDATE ... FROM.
+// Built once per kind (the callers keep them); each binds the order id.
+struct CarrySql {
+    QString toReceipts;
+    QString toIssues;
+};
+// With `fromOrder` the issue lines take the expressions over the order row of their receipt
+// line r, which are the values the first statement writes onto r (for one statement that
+// does both, where the second part does not see the first one's writes).
+CarrySql CarryUnitCostsSql(const OrderKind& kind, const QList<std::pair<QString, QString>>& assignments,
+                           bool fromOrder = false)
 {
     QStringList columns, expressions, copies;
     for (const auto& [column, expression] : assignments) {
         columns << column;
         expressions << expression;
-        copies << QStringLiteral("r.") + column;
+        copies << (fromOrder ? expression : QStringLiteral("r.") + column);
     }
-    conn.exec(QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
-                             "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
-                             "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = ?)")
-                  .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
-                       ReceiptOf(kind, QStringLiteral("d"))),
-              {orderId, kind.operateType});
-    conn.exec(QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %1 r WHERE r.id = %1.intransLineID) "
-                             "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
-                             "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
-                             "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
-                             "AND mr.OPERATE_TYPE = ?)")
-                  .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
-                       ReceiptOf(kind, QStringLiteral("r"))),
-              {orderId, kind.operateType});
+    const QString copiedFrom = fromOrder ? QStringLiteral("%1 r JOIN %2 s ON s.id = r.SOURCE_LINE_ID").arg(Lines, kind.table)
+                                         : Lines + QStringLiteral(" r");
+    return {QStringLiteral("UPDATE %1 SET (%2) = (SELECT %3 FROM %4 s WHERE s.id = %1.SOURCE_LINE_ID) WHERE id IN (SELECT d.id "
+                           "FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID, %4 s WHERE %5 "
+                           "AND m.Transaction_type = 'I' AND m.OPERATE_TYPE = %6)")
+                .arg(Lines, columns.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), kind.table,
+                     ReceiptOf(kind, QStringLiteral("d")), OperateTypeLiteral(kind)),
+            QStringLiteral("UPDATE %1 SET (%2, NewCostIn) = (SELECT %3, 'Y' FROM %7 WHERE r.id = %1.intransLineID) "
+                           "WHERE id IN (SELECT o.id FROM %1 o JOIN inv_material_transactions_main mo ON mo.ID = o.doc_ID "
+                           "JOIN %1 r ON r.id = o.intransLineID AND r.ITEM_ID = +o.ITEM_ID JOIN inv_material_transactions_main mr "
+                           "ON mr.ID = r.doc_ID, %4 s WHERE %5 AND mo.Transaction_type = 'O' AND mr.Transaction_type = 'I' "
+                           "AND mr.OPERATE_TYPE = %6)")
+                .arg(Lines, columns.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), kind.table,
+                     ReceiptOf(kind, QStringLiteral("r")), OperateTypeLiteral(kind), copiedFrom)};
+}
+
+void CarryUnitCosts(db::Connection& conn, const CarrySql& sql, int orderId)
+{
+    conn.exec(sql.toReceipts, {orderId});
+    conn.exec(sql.toIssues, {orderId});
 }
 
 // Adds sums to the totals of rows of `table`: `sums` (each "expression AS alias") grouped by
@@ -156,10 +181,10 @@ void AddIssuedCost(db::Connection& conn, const OrderKind& kind, const QString& i
                  QStringLiteral("ManPriceTatle = COALESCE(ManPriceTatle, 0) + i.man")},
                 issueKey,
                 QStringLiteral("FROM %1 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                               "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND %2")
-                    .arg(Lines, issueFilter),
+                               "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = %2 AND %3")
+                    .arg(Lines, OperateTypeLiteral(kind), issueFilter),
                 [](const Overhead& o) -> QString { return QStringLiteral("d.Trans_QUANTITY * d.") + L1(o.unit); },
-                {kind.operateType, orderId});
+                {orderId});
 }
 
 // The own part of the totals: labour and the nine overheads of the row itself, material 0,
@@ -183,7 +208,7 @@ QString OwnTotals(const QString& labourColumn, const QString& subcontract)
 // operation lines, plus the cost of the material issued to it. The sums are added in the
 // order in which the own part, the lines and the issues used to be added one after the other
 // (an absent part adds 0), so the totals come out the same to the last bit.
-void SetWipTotals(db::Connection& conn, int wipId)
+QString WipTotalsSql()
 {
     QStringList lineSums{QStringLiteral("COALESCE(SUM(ManPrice), 0) AS man")};
     QStringList issueSums = IssuedSums();
@@ -209,15 +234,42 @@ void SetWipTotals(db::Connection& conn, int wipId)
                   .arg(own.join(QStringLiteral(" + ")), fromLines.join(QStringLiteral(" + ")),
                        fromIssues.join(QStringLiteral(" + ")))
            << QStringLiteral("'N'");
-    conn.exec(QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
-                             "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
-                             "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = ? AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
-                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
-                       issueSums.join(QStringLiteral(", ")), Lines),
-              {wipId, WipKind.operateType, wipId, wipId});
+    return QStringLiteral("UPDATE WIP_Main SET (%1) = (SELECT %2 FROM (SELECT %3 FROM WIP_LINES WHERE MAIN_ID = ?) l, "
+                          "(SELECT %4 FROM %5 d JOIN inv_material_transactions_main m ON m.ID = d.doc_ID "
+                          "WHERE m.Transaction_type = 'O' AND m.OPERATE_TYPE = %6 AND m.SOURCE_HEADER_ID = ?) i) WHERE id = ?")
+        .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), lineSums.join(QStringLiteral(", ")),
+             issueSums.join(QStringLiteral(", ")), Lines, OperateTypeLiteral(WipKind));
+}
+
+void SetWipTotals(db::Connection& conn, int wipId)
+{
+    static const QString sql = WipTotalsSql();
+    conn.exec(sql, {wipId, wipId, wipId});
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
+QList<std::pair<QString, QString>> UnitsFromTotals();
+
+// The issue documents of the work order's product that hold a flagged line are settled.
+const QString SettleFlaggedIssues = QStringLiteral(
+    "UPDATE inv_material_transactions_Detail SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
+    "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' AND m.Transaction_type = 'O' AND m.SC_INV_ITEM_ID = "
+    "(SELECT INV_ITEM_ID FROM WIP_Main WHERE id = ?) AND EXISTS (SELECT 1 FROM inv_material_transactions_Detail f "
+    "WHERE f.doc_ID = m.ID AND f.NewCostIn = 'Y'))");
+
+// A work order's costing as one statement for PostgreSQL, binding the order id 6 times: the
+// totals (t, as SetWipTotals writes them) give the unit costs of its receipt lines and of the
+// issue lines that consumed them, and the flagged issue documents are settled but for the lines
+// the costs flag again; so each row ends as the statements one after the other leave it.
+QString WipCostingSqlPostgres()
+{
+    const OrderKind totals{QStringLiteral("t"), WipKind.orderColumn, WipKind.itemColumn, WipKind.operateType};
+    const CarrySql carry = CarryUnitCostsSql(totals, UnitsFromTotals(), true);
+    return QStringLiteral("WITH t AS (%1 RETURNING WIP_Main.*), c1 AS (%2), c2 AS (%3 RETURNING %4.id) %5 "
+                          "AND id NOT IN (SELECT id FROM c2)")
+        .arg(WipTotalsSql(), carry.toReceipts, carry.toIssues, Lines, SettleFlaggedIssues);
+}
+
 QList<std::pair<QString, QString>> UnitsFromTotals()
 {
     QList<std::pair<QString, QString>> list;
@@ -230,16 +282,21 @@ QList<std::pair<QString, QString>> UnitsFromTotals()
 
 // Runs one order's costing as a transaction of its own (a savepoint inside the caller's):
 // on a failed statement every write of the order is rolled back, and the failure is logged
-// and answered with false.
-static bool CostOneOrder(db::Connection& conn, const char* what, int orderId, const std::function<void()>& work)
+// and answered with false. Work of one statement outside any transaction is atomic by itself.
+static bool CostOneOrder(db::Connection& conn, const char* what, int orderId, bool oneStatement,
+                         const std::function<void()>& work)
 {
-    db::Transaction tx(conn);
+    std::optional<db::Transaction> tx;
+    if (!oneStatement || conn.transactionDepth() > 0)
+        tx.emplace(conn);
     try {
         work();
-        tx.commit();
+        if (tx)
+            tx->commit();
         return true;
     } catch (const db::DbError& e) {
-        tx.rollback();
+        if (tx)
+            tx->rollback();
         qCWarning(lcShared).noquote() << "costing of" << what << orderId << "failed, nothing written:" << e.message();
         return false;
     }
@@ -252,16 +309,19 @@ bool TdmUpdata::CostPoReceipt(int poHeaderId)
 
 bool CostPoReceipt(db::Connection& conn, int poHeaderId)
 {
-    return CostOneOrder(conn, "purchase order", poHeaderId, [&] {
+    return CostOneOrder(conn, "purchase order", poHeaderId, false, [&] {
         conn.exec(QStringLiteral("UPDATE PO_LINE_ALL SET MaterialPrice = COALESCE(UNIT_PRICE, 0) * "
                                  "COALESCE(Ven_Unit_Qty, 0), NewCostIn = 'N' WHERE HEADER_ID = ? AND QTY_ACCEPT > 0"),
                   {poHeaderId});
-        QList<std::pair<QString, QString>> units;
-        for (const Overhead& o : Overheads)
-            units.append({L1(o.unit), QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(L1(o.amount))});
-        units.append({QStringLiteral("ManPrice_Unit"), QStringLiteral("COALESCE(s.ManPrice, 0) / s.QTY_ACCEPT")});
-        units.append({QStringLiteral("Price_of_Unit"), QStringLiteral("s.UNIT_PRICE_TAX")});
-        CarryUnitCosts(conn, PoKind, poHeaderId, units);
+        static const CarrySql carry = [] {
+            QList<std::pair<QString, QString>> units;
+            for (const Overhead& o : Overheads)
+                units.append({L1(o.unit), QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(L1(o.amount))});
+            units.append({QStringLiteral("ManPrice_Unit"), QStringLiteral("COALESCE(s.ManPrice, 0) / s.QTY_ACCEPT")});
+            units.append({QStringLiteral("Price_of_Unit"), QStringLiteral("s.UNIT_PRICE_TAX")});
+            return CarryUnitCostsSql(PoKind, units);
+        }();
+        CarryUnitCosts(conn, carry, poHeaderId);
     });
 }
 
@@ -272,17 +332,16 @@ bool TdmUpdata::CostWipReceipt(int wipId)
 
 bool CostWipReceipt(db::Connection& conn, int wipId)
 {
-    return CostOneOrder(conn, "work order", wipId, [&] {
+    return CostOneOrder(conn, "work order", wipId, conn.dialect().isPostgres(), [&] {
+        if (conn.dialect().isPostgres()) {
+            static const QString sql = WipCostingSqlPostgres();
+            conn.exec(sql, QVariantList(6, wipId));
+            return;
+        }
+        static const CarrySql carry = CarryUnitCostsSql(WipKind, UnitsFromTotals());
         SetWipTotals(conn, wipId);
-        // The issue documents of the same product that hold a flagged line are settled.
-        conn.exec(QStringLiteral("UPDATE %1 SET NewCostIn = 'N' WHERE doc_ID IN (SELECT m.ID FROM "
-                                 "inv_material_transactions_main m WHERE m.OPERATE_TYPE = 'WIP' "
-                                 "AND m.Transaction_type = 'O' AND m.SC_INV_ITEM_ID = (SELECT INV_ITEM_ID FROM WIP_Main "
-                                 "WHERE id = ?) AND EXISTS (SELECT 1 FROM %1 f WHERE f.doc_ID = m.ID "
-                                 "AND f.NewCostIn = 'Y'))")
-                      .arg(Lines),
-                  {wipId});
-        CarryUnitCosts(conn, WipKind, wipId, UnitsFromTotals());
+        conn.exec(SettleFlaggedIssues, {wipId});
+        CarryUnitCosts(conn, carry, wipId);
     });
 }
 
@@ -293,7 +352,7 @@ bool TdmUpdata::CostScReceipt(int scHeaderId)
 
 bool CostScReceipt(db::Connection& conn, int scHeaderId)
 {
-    return CostOneOrder(conn, "subcontract order", scHeaderId, [&] {
+    return CostOneOrder(conn, "subcontract order", scHeaderId, false, [&] {
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET ")
                       + OwnTotals(QStringLiteral("ManPrice"),
                                   QStringLiteral("COALESCE(QTY_ACCEPT, 0) * COALESCE(UNIT_PRICE, 0)"))
@@ -301,7 +360,8 @@ bool CostScReceipt(db::Connection& conn, int scHeaderId)
                   {scHeaderId});
         AddIssuedCost(conn, ScKind, QStringLiteral("d.SOURCE_LINE_ID"),
                       QStringLiteral("d.SOURCE_LINE_ID IN (SELECT id FROM SC_LINE_ALL WHERE HEADER_ID = ?)"), scHeaderId);
-        CarryUnitCosts(conn, ScKind, scHeaderId, UnitsFromTotals());
+        static const CarrySql carry = CarryUnitCostsSql(ScKind, UnitsFromTotals());
+        CarryUnitCosts(conn, carry, scHeaderId);
     });
 }
 

@@ -71,6 +71,9 @@ TEST_F(Costs, WorkOrderTotalsAndUnitCosts)
     const int flaggedDoc = doc(QStringLiteral("O"), QStringLiteral("WIP"), 7, 100);
     const int flagged = line(flaggedDoc, 200, 1, {{QStringLiteral("NewCostIn"), QStringLiteral("Y")}});
     const int sibling = line(flaggedDoc, 201, 1, {{QStringLiteral("NewCostIn"), QStringLiteral("X")}});
+    // One of its lines consumed the receipt (an order of the product using the product): it is
+    // settled and then flagged again with the costs.
+    const int ownUse = line(flaggedDoc, 100, 2, {{QStringLiteral("intransLineID"), receipt}});
 
     ASSERT_TRUE(dm->CostWipReceipt(1));
 
@@ -82,7 +85,7 @@ TEST_F(Costs, WorkOrderTotalsAndUnitCosts)
     EXPECT_DOUBLE_EQ(rowValue(wip, 1, QStringLiteral("MakePriceTatle")).toDouble(), 80);
     EXPECT_DOUBLE_EQ(rowValue(wip, 1, QStringLiteral("ScPriceTatle")).toDouble(), 0);
     EXPECT_EQ(rowValue(wip, 1, QStringLiteral("NewCostIn")).toString(), QStringLiteral("N"));
-    for (int id : {receipt, nextIssue}) {
+    for (int id : {receipt, nextIssue, ownUse}) {
         SCOPED_TRACE(id);
         EXPECT_DOUBLE_EQ(lineValue(id, QStringLiteral("Price_Of_Unit_INV_Notax")).toDouble(), 10);
         EXPECT_DOUBLE_EQ(lineValue(id, QStringLiteral("ManPrice_Unit")).toDouble(), 2);
@@ -91,6 +94,7 @@ TEST_F(Costs, WorkOrderTotalsAndUnitCosts)
         EXPECT_DOUBLE_EQ(lineValue(id, QStringLiteral("Repairs_Unit")).toDouble(), 0);
     }
     EXPECT_EQ(lineValue(nextIssue, QStringLiteral("NewCostIn")).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(lineValue(ownUse, QStringLiteral("NewCostIn")).toString(), QStringLiteral("Y"));
     EXPECT_TRUE(lineValue(otherKind, QStringLiteral("Price_Of_Unit_INV_Notax")).isNull());
     EXPECT_TRUE(lineValue(notIssue, QStringLiteral("Price_Of_Unit_INV_Notax")).isNull());
     EXPECT_EQ(lineValue(flagged, QStringLiteral("NewCostIn")).toString(), QStringLiteral("N"));

@@ -24,6 +24,7 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
     }
     while (q.next()) {
         Row r;
+        r.current.reserve(columns_.size());
         for (int i = 0; i < columns_.size(); ++i)
             r.current << q.value(i);
         r.original = r.current;
@@ -33,36 +34,130 @@ void DataSet::load(Connection& conn, const QString& sql, const QVariantList& val
 
 void DataSet::setColumns(const QStringList& columns)
 {
-    columns_ = columns;
-    indexColumns();
+    // The same columns again (a document emptied for the next one) keep their index.
+    if (!index_ || columns != columns_) {
+        columns_ = columns;
+        indexColumns();
+    }
     rows_.clear();
     deleted_.clear();
 }
 
+// Column positions by name regardless of case: a name stands for the first column whose name
+// in lower case (QString::toLower) equals its own in lower case, as a search from the left
+// finds it. An open-addressing table over the lower-case names; a name in plain ASCII is
+// looked up without building its lower-case copy.
+class ColumnIndex {
+public:
+    explicit ColumnIndex(const QStringList& columns)
+    {
+        lower_.reserve(columns.size());
+        size_t size = 8;
+        while (size < size_t(columns.size()) * 2)
+            size *= 2;
+        slots_.assign(size, Slot{});
+        for (int i = 0; i < columns.size(); ++i) {
+            lower_ << columns.at(i).toLower();
+            const QString& lower = lower_.at(i);
+            const size_t h = Hash(lower);
+            size_t s = h & (slots_.size() - 1);
+            for (; slots_[s].column >= 0; s = (s + 1) & (slots_.size() - 1))
+                if (slots_[s].hash == h && lower_.at(slots_[s].column) == lower)
+                    break;
+            if (slots_[s].column < 0)
+                slots_[s] = {h, i};
+        }
+    }
+
+    template <typename View>
+    int find(View name) const
+    {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (Unit(name, i) >= 0x80) // beyond ASCII: lower case as QString has it
+                return findLower(name.toString().toLower());
+        size_t h = Offset;
+        for (qsizetype i = 0; i < name.size(); ++i)
+            h = (h ^ AsciiLower(Unit(name, i))) * Prime;
+        for (size_t s = h & (slots_.size() - 1); slots_[s].column >= 0; s = (s + 1) & (slots_.size() - 1)) {
+            if (slots_[s].hash != h)
+                continue;
+            const QString& lower = lower_.at(slots_[s].column);
+            if (lower.size() != name.size())
+                continue;
+            qsizetype i = 0;
+            while (i < name.size() && lower.at(i).unicode() == AsciiLower(Unit(name, i)))
+                ++i;
+            if (i == name.size())
+                return slots_[s].column;
+        }
+        return -1;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        int column = -1; // -1: empty
+    };
+    static constexpr size_t Offset = 14695981039346656037ull;
+    static constexpr size_t Prime = 1099511628211ull;
+
+    static char16_t Unit(QStringView s, qsizetype i) { return s.at(i).unicode(); }
+    static char16_t Unit(QLatin1StringView s, qsizetype i) { return char16_t(uchar(s.at(i).toLatin1())); }
+    static char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+    static size_t Hash(const QString& lower)
+    {
+        size_t h = Offset;
+        for (QChar c : lower)
+            h = (h ^ c.unicode()) * Prime;
+        return h;
+    }
+
+    int findLower(const QString& lower) const
+    {
+        const size_t h = Hash(lower);
+        for (size_t s = h & (slots_.size() - 1); slots_[s].column >= 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == h && lower_.at(slots_[s].column) == lower)
+                return slots_[s].column;
+        return -1;
+    }
+
+    QStringList lower_;
+    std::vector<Slot> slots_;
+};
+
 void DataSet::indexColumns()
 {
-    byName_.clear();
-    byLowerName_.clear();
-    byName_.reserve(columns_.size());
-    byLowerName_.reserve(columns_.size());
-    for (int i = 0; i < columns_.size(); ++i) {
-        const QString lower = columns_.at(i).toLower();
-        if (!byLowerName_.contains(lower))
-            byLowerName_.insert(lower, i);
-        if (!byName_.contains(columns_.at(i)))
-            byName_.insert(columns_.at(i), byLowerName_.value(lower));
+    // Most data sets of a thread are loaded again and again by the same few statements: their
+    // index is built once per column list. The cache is bounded; a set keeps its own index.
+    thread_local QHash<QStringList, std::shared_ptr<const ColumnIndex>> built;
+    auto it = built.constFind(columns_);
+    if (it == built.constEnd()) {
+        if (built.size() >= 512)
+            built.clear();
+        it = built.insert(columns_, std::make_shared<const ColumnIndex>(columns_));
     }
+    index_ = *it;
 }
 
-int DataSet::columnIndex(const QString& name) const
+int DataSet::columnIndex(QStringView name) const
 {
-    const auto exact = byName_.constFind(name);
-    if (exact != byName_.constEnd())
-        return *exact;
-    return byLowerName_.value(name.toLower(), -1);
+    return index_ ? index_->find(name) : -1;
 }
 
-int DataSet::requireColumn(const QString& name) const
+int DataSet::columnIndex(QLatin1StringView name) const
+{
+    return index_ ? index_->find(name) : -1;
+}
+
+int DataSet::requireColumn(QStringView name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("no field \"%1\" in the data set").arg(name));
+    return i;
+}
+
+int DataSet::requireColumn(QLatin1StringView name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
@@ -76,6 +171,11 @@ QVariant DataSet::value(int row, int column) const
 }
 
 QVariant DataSet::value(int row, const QString& column) const
+{
+    return value(row, requireColumn(QStringView(column)));
+}
+
+QVariant DataSet::value(int row, QLatin1StringView column) const
 {
     return value(row, requireColumn(column));
 }
@@ -96,14 +196,18 @@ void DataSet::setValue(int row, int column, const QVariant& value)
 
 void DataSet::setValue(int row, const QString& column, const QVariant& value)
 {
+    setValue(row, requireColumn(QStringView(column)), value);
+}
+
+void DataSet::setValue(int row, QLatin1StringView column, const QVariant& value)
+{
     setValue(row, requireColumn(column), value);
 }
 
 int DataSet::appendRow()
 {
     Row r;
-    for (int i = 0; i < columns_.size(); ++i)
-        r.current << QVariant();
+    r.current.resize(columns_.size());
     r.state = RowState::Inserted;
     rows_.push_back(std::move(r));
     return int(rows_.size()) - 1;
@@ -177,29 +281,40 @@ public:
     {
         if (rows_.empty())
             return;
-        QStringList names, tuples;
+        // INSERT INTO table (a,b) VALUES (?,?),(?,DEFAULT): written in one go.
         QVariantList values;
         values.reserve(bound_);
+        QString sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (");
+        bool first = true;
         for (int i = 0; i < columns_.size(); ++i)
-            if (used_[i])
-                names << columns_.at(i);
+            if (used_[i]) {
+                if (!first)
+                    sql += QLatin1Char(',');
+                sql += columns_.at(i);
+                first = false;
+            }
+        sql += QStringLiteral(") VALUES ");
         for (const QVariantList* row : rows_) {
-            QStringList marks;
+            if (row != rows_.front())
+                sql += QLatin1Char(',');
+            sql += QLatin1Char('(');
+            first = true;
             for (int i = 0; i < columns_.size(); ++i) {
                 if (!used_[i])
                     continue;
+                if (!first)
+                    sql += QLatin1Char(',');
+                first = false;
                 if (row->at(i).isNull()) {
-                    marks << QStringLiteral("DEFAULT");
+                    sql += QStringLiteral("DEFAULT");
                 } else {
-                    marks << QStringLiteral("?");
+                    sql += QLatin1Char('?');
                     values << row->at(i);
                 }
             }
-            tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            sql += QLatin1Char(')');
         }
-        writes_.push_back({QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                               .arg(table_, names.join(QLatin1Char(',')), tuples.join(QLatin1Char(','))),
-                           std::move(values)});
+        writes_.push_back({std::move(sql), std::move(values)});
         rows_.clear();
         bound_ = 0;
     }
@@ -223,7 +338,7 @@ void DataSet::applyUpdates(Connection& conn, const QString& table, const QString
         CheckIdentifier(c);
     QList<int> keys;
     for (const QString& k : keyColumns)
-        keys << requireColumn(CheckIdentifier(k));
+        keys << requireColumn(QStringView(CheckIdentifier(k)));
 
     auto whereKeys = [&](const Row& r, QVariantList& values) {
         QStringList parts;

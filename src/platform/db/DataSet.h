@@ -5,11 +5,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace tarn::db {
 
 class Connection;
+class ColumnIndex;
 
 class DataSet {
 public:
@@ -23,15 +25,20 @@ public:
     int rowCount() const { return int(rows_.size()); }
     int columnCount() const { return int(columns_.size()); }
     const QStringList& columns() const { return columns_; }
-    int columnIndex(const QString& name) const; // regardless of case; -1 when absent
+    // Regardless of case: the first column whose name equals in lower case; -1 when absent.
+    int columnIndex(QStringView name) const;
+    int columnIndex(QLatin1StringView name) const;
+    int columnIndex(const QString& name) const { return columnIndex(QStringView(name)); }
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& column) const;
+    QVariant value(int row, QLatin1StringView column) const;
     QVariant originalValue(int row, int column) const;
     RowState rowState(int row) const { return rows_.at(row).state; }
 
     void setValue(int row, int column, const QVariant& value);
     void setValue(int row, const QString& column, const QVariant& value);
+    void setValue(int row, QLatin1StringView column, const QVariant& value);
     int appendRow();          // a new row of nulls; returns its index
     void deleteRow(int row);  // an inserted row just goes; a read row is remembered for delete
 
@@ -54,13 +61,13 @@ private:
         QVariantList original;
         RowState state = RowState::Unchanged;
     };
-    int requireColumn(const QString& name) const;
+    int requireColumn(QStringView name) const;
+    int requireColumn(QLatin1StringView name) const;
     void indexColumns();
     QStringList columns_;
-    // Column positions by name as spelt and in lower case: the first column whose name equals
-    // regardless of case, as a search from the left would find it.
-    QHash<QString, int> byName_;
-    QHash<QString, int> byLowerName_;
+    // Column positions by name, shared by the data sets with the same columns (built once
+    // per thread and column list, not for every set loaded).
+    std::shared_ptr<const ColumnIndex> index_;
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
 };

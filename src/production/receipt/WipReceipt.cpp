@@ -14,6 +14,7 @@
 #include "shared/TdmUpdata.h"
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace tarn::production {
@@ -27,9 +28,12 @@ QVariantMap ReceiptRow(db::Connection& conn, const QString& sql, const QVariantL
 {
     QVariantMap out;
     db::Query q = conn.query(sql, values);
-    if (q.next())
-        for (int c = 0; c < q.columnCount(); ++c)
-            out.insert(q.record().fieldName(c).toUpper(), q.value(c));
+    if (q.next()) {
+        // The driver builds the record anew at every call: read once.
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            out.insert(rec.fieldName(c).toUpper(), q.value(c));
+    }
     return out;
 }
 
@@ -62,6 +66,41 @@ QString ListCondition(const TGlobalParams& gp, const QString& a)
         sql += QStringLiteral(" AND %1FINISH_NUM > 0");
     return sql.arg(a);
 }
+
+// The order's columns a receipt copies, read with its receivable quantity, and the keys they
+// are known by in the order's row (%1: the open receipt documents).
+struct ReceiptOrderColumn {
+    const char* expression;
+    const char* key;
+};
+constexpr ReceiptOrderColumn ReceiptOrderColumns[] = {
+    {"a.PLAN_POR", "PLAN_POR"},
+    {"a.QTY_RECEIVED", "QTY_RECEIVED"},
+    {"a.FINISH_NUM", "FINISH_NUM"},
+    {"a.INV_ITEM_ID", "INV_ITEM_ID"},
+    {"a.INV_ITEN_CODE", "INV_ITEN_CODE"},
+    {"a.WIP_CODE", "WIP_CODE"},
+    {"a.INVOUTDEPTCODE", "INVOUTDEPTCODE"},
+    {"a.INVOUTDEPTNAME", "INVOUTDEPTNAME"},
+    {"a.INVOUTDEPTID", "INVOUTDEPTID"},
+    {"a.SOURCE_TYPE", "SOURCE_TYPE"},
+    {"a.SOURCE_LINE_ID", "SOURCE_LINE_ID"},
+    {"a.refValue11", "REFVALUE11"},
+    {"a.refValue12", "REFVALUE12"},
+    {"a.refValue21", "REFVALUE21"},
+    {"a.refValue22", "REFVALUE22"},
+    {"a.refValue31", "REFVALUE31"},
+    {"a.refValue32", "REFVALUE32"},
+    {"(%1) AS openDocs", "OPENDOCS"},
+    {"i.ID AS itemFound", "ITEMFOUND"},
+    {"i.CODE AS itemCODE", "ITEMCODE"},
+    {"i.NAME AS itemNAME", "ITEMNAME"},
+    {"i.SPECIFICATION AS itemSPECIFICATION", "ITEMSPECIFICATION"},
+    {"i.MAP_NO AS itemMAP_NO", "ITEMMAP_NO"},
+    {"i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE", "ITEMUNIT_OF_ISSUE"},
+    {"i.INV_PRICE_UNIT AS itemINV_PRICE_UNIT", "ITEMINV_PRICE_UNIT"},
+    {"i.ITEM_BaoZhiQi AS itemITEM_BAOZHIQI", "ITEMITEM_BAOZHIQI"},
+};
 
 // A receipt line of the order's product (`item`: CODE, NAME, MAP_NO, UNIT_OF_ISSUE); its row.
 int AppendProductLine(TdmUpdata& dm, db::DataSet& lines, int id, int docId, int wipId, int itemId, const QVariantMap& item,
@@ -317,21 +356,19 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     QList<int> unread;
     double can = 0;
     {
-        db::Query q = conn.query(
-            ReceivableSql(QStringLiteral(
-                              ", a.PLAN_POR, a.QTY_RECEIVED, a.FINISH_NUM, a.INV_ITEM_ID, a.INV_ITEN_CODE, a.WIP_CODE, "
-                              "a.INVOUTDEPTCODE, a.INVOUTDEPTNAME, a.INVOUTDEPTID, a.SOURCE_TYPE, a.SOURCE_LINE_ID, a.refValue11, "
-                              "a.refValue12, a.refValue21, a.refValue22, a.refValue31, a.refValue32, (%1) AS openDocs, "
-                              "i.ID AS itemFound, i.CODE AS itemCODE, i.NAME AS itemNAME, i.SPECIFICATION AS itemSPECIFICATION, "
-                              "i.MAP_NO AS itemMAP_NO, i.UNIT_OF_ISSUE AS itemUNIT_OF_ISSUE, i.INV_PRICE_UNIT AS "
-                              "itemINV_PRICE_UNIT, i.ITEM_BaoZhiQi AS itemITEM_BAOZHIQI")
-                              .arg(OpenReceiptDocs),
-                          QStringLiteral(" LEFT JOIN inv_items i ON i.ID = a.INV_ITEM_ID"))
-                + QStringLiteral(" WHERE %1 AND a.id = ?").arg(ListCondition(gp, QStringLiteral("a."))),
-            {wipId, wipId});
+        static const QString columns = [] {
+            QString sql;
+            for (const ReceiptOrderColumn& c : ReceiptOrderColumns)
+                sql += QStringLiteral(", ") + QLatin1String(c.expression);
+            return sql.arg(OpenReceiptDocs);
+        }();
+        db::Query q = conn.query(ReceivableSql(columns, QStringLiteral(" LEFT JOIN inv_items i ON i.ID = a.INV_ITEM_ID"))
+                                     + QStringLiteral(" WHERE %1 AND a.id = ?").arg(ListCondition(gp, QStringLiteral("a."))),
+                                 {wipId, wipId});
         if (q.next()) {
-            for (int c = ReceivableColumns; c < q.columnCount(); ++c)
-                o.insert(q.record().fieldName(c).toUpper(), q.value(c));
+            // Read by position: the driver would build the row's record for its names.
+            for (int c = 0; c < int(std::size(ReceiptOrderColumns)); ++c)
+                o.insert(QLatin1String(ReceiptOrderColumns[c].key), q.value(ReceivableColumns + c));
             can = ReceivableOf(q, &unread);
         }
     }
@@ -434,11 +471,9 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     SetCell(lines_, r, "locLotCode", gp.GetSys711101() ? dm_.NextDocCode(7101) : QString::number(id));
     SetCell(lines_, r, "MRP_PLAN_CODE", QString(QStringLiteral("I_") + o.value(QStringLiteral("WIP_CODE")).toString().trimmed()));
     SetCell(lines_, r, "ItemClass", QStringLiteral("1"));
-    for (int k = 11; k <= 32; ++k) {
-        const QString col = QStringLiteral("refValue%1").arg(k);
-        if (o.contains(col.toUpper()) && lines_.columnIndex(col) >= 0)
-            lines_.setValue(r, col, o.value(col.toUpper()));
-    }
+    for (const char* col : {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"})
+        if (lines_.columnIndex(QLatin1String(col)) >= 0)
+            lines_.setValue(r, QLatin1String(col), o.value(QString::fromLatin1(col).toUpper()));
     SetCell(lines_, r, "opState", QStringLiteral("Y"));
     SetCell(lines_, r, "Has_Change_Other", QStringLiteral("N"));
     if (gp.GetSys711065On()) {

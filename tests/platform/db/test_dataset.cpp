@@ -76,6 +76,45 @@ TEST_F(DataSetTest, CancelRestoresTheValuesAsRead)
                  db::DbError);
 }
 
+// A name finds the first column that equals it regardless of case, spelt as a QString or as
+// Latin-1; data sets with the same columns (which share their index) find the same.
+TEST(DataSetColumns, FindTheFirstColumnRegardlessOfCase)
+{
+    const QStringList columns{QStringLiteral("ID"), QStringLiteral("Item_Code"), QStringLiteral("item_code"),
+                              QStringLiteral("Qty"), QStringLiteral("数量"), QStringLiteral("\u212A")}; // Kelvin sign
+    db::DataSet a, b;
+    a.setColumns(columns);
+    b.setColumns(columns);
+    const struct {
+        const char* name;
+        int column;
+    } cases[] = {{"ID", 0}, {"id", 0}, {"iD", 0}, {"ITEM_CODE", 1}, {"item_code", 1}, {"Item_Code", 1},
+                 {"qty", 3}, {"k", 5}, {"K", 5}, {"Qt", -1}, {"Qtyy", -1}, {"", -1}, {"item code", -1}};
+    for (const auto& c : cases) {
+        for (const db::DataSet* d : {&a, &b}) {
+            EXPECT_EQ(d->columnIndex(QString::fromLatin1(c.name)), c.column) << c.name;
+            EXPECT_EQ(d->columnIndex(QLatin1StringView(c.name)), c.column) << c.name;
+        }
+    }
+    EXPECT_EQ(a.columnIndex(QStringLiteral("数量")), 4);
+    EXPECT_EQ(a.columnIndex(QStringLiteral("\u212A")), 5);
+    EXPECT_EQ(a.columnIndex(QLatin1StringView("\xC4")), -1);
+    const int r = a.appendRow();
+    a.setValue(r, QLatin1StringView("qTY"), 3.5);
+    EXPECT_EQ(a.value(r, QStringLiteral("QTY")).toDouble(), 3.5);
+    EXPECT_EQ(a.value(r, 3).toDouble(), 3.5);
+    EXPECT_THROW(a.value(r, QLatin1StringView("nope")), db::DbError);
+    EXPECT_EQ(db::DataSet().columnIndex(QStringLiteral("ID")), -1);
+    // Many columns: every one is found, each by its own name.
+    QStringList wide;
+    for (int i = 0; i < 300; ++i)
+        wide << QStringLiteral("Col_%1").arg(i);
+    db::DataSet w;
+    w.setColumns(wide);
+    for (int i = 0; i < wide.size(); ++i)
+        ASSERT_EQ(w.columnIndex(wide.at(i).toUpper()), i);
+}
+
 // Inserted rows go in multi-row INSERTs: each run of consecutive rows that give values to the
 // same columns is one statement (chunked), written in the rows' order, all or nothing.
 class InsertRunTest : public test::DbTest {
