@@ -95,6 +95,22 @@ struct IssueLineColumns {
     int item, code, source, qty, lot, price, need;
 };
 
+// Before the transaction: each line whose item has no price, as the voucher will price it,
+// asks MSG38 after the item's code; false when the operator declined one. The items are read
+// by their IDs, as the posting reads them.
+bool ConfirmUnpricedLines(TdmUpdata& dm, const db::DataSet& lines)
+{
+    const StockVoucher::ItemCosts costs = ReadLineItems(dm.Data_01(), lines).costs;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString code = CellText(lines, r, "ITEM_CODE");
+        if (StockVoucher::CostIn(costs, dm, code).price != 0)
+            continue;
+        if (!dm.Op().confirm(code + QLatin1Char(' ') + dm.GetMsg(QString::fromLatin1(WipIssue::Section), QStringLiteral("MSG38"))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WipIssue::WipIssue(TdmUpdata& dm)
@@ -689,8 +705,7 @@ WipIssue::Result WipIssue::PostIssueDoc()
         return Result::Refused;
     // The voucher's price question comes before the transaction: nothing waits on the operator
     // while rows are locked.
-    if (dm_.GlobalParams().GetSys801005()
-        && !StockVoucher::ConfirmZeroPrices(dm_, lines, QString::fromLatin1(Section), QStringLiteral("MSG38")))
+    if (dm_.GlobalParams().GetSys801005() && !ConfirmUnpricedLines(dm_, lines))
         return Result::Refused;
     QString failure;
     bool posted = false;
