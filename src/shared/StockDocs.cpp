@@ -655,15 +655,22 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
     }
     if (!emptied.isEmpty())
         conn.exec(stock::CloseLotsOfLocationsSql(emptied.size()), QVariantList(emptied.cbegin(), emptied.cend()));
+    // A cell that already holds its value is left alone: a line the posting did not change
+    // is not written again.
+    const auto set = [&lines](int row, int column, const QVariant& v) {
+        const QVariant held = lines.value(row, column);
+        if (!(held == v && held.isNull() == v.isNull()))
+            lines.setValue(row, column, v);
+    };
     for (auto it = quantity.cbegin(); it != quantity.cend(); ++it)
-        lines.setValue(it.key(), qtyColumn, it.value());
+        set(it.key(), qtyColumn, it.value());
     std::array<int, LotCostCount> costColumns;
     for (size_t c = 0; c < LotCostCount; ++c)
         costColumns[c] = lines.columnIndex(QString::fromLatin1(StockLotCostColumns[c]));
     for (auto it = costFrom.cbegin(); it != costFrom.cend(); ++it)
         for (size_t c = 0; c < LotCostCount; ++c)
             if (costColumns[c] >= 0)
-                lines.setValue(it.key(), costColumns[c], lots[it.value()].costs[c]);
+                set(it.key(), costColumns[c], lots[it.value()].costs[c]);
     if (options.cuts)
         options.cuts->append(cuts);
     return true;

@@ -46,6 +46,15 @@ constexpr int WipIssueTransitAccount = 230;
 // The rest of a component line still to issue.
 const char* const WipIssueRest = "(COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0))";
 
+// A column the data set must have, found once.
+int IssueColumn(const db::DataSet& d, const char* name)
+{
+    const int c = d.columnIndex(QString::fromLatin1(name));
+    if (c < 0)
+        throw db::DbError(QStringLiteral("no field \"%1\" in the data set").arg(QString::fromLatin1(name)));
+    return c;
+}
+
 // The lines' items the item master holds, with their voucher costs by code, read together.
 struct LineItems {
     QSet<int> ids;
@@ -54,9 +63,13 @@ struct LineItems {
 LineItems ReadLineItems(db::Connection& conn, const db::DataSet& lines)
 {
     QVariantList ids;
+    QSet<int> seen;
+    const int itemColumn = lines.rowCount() > 0 ? IssueColumn(lines, "ITEM_ID") : -1;
     for (int r = 0; r < lines.rowCount(); ++r)
-        if (const QVariant id = lines.value(r, QStringLiteral("ITEM_ID")).toInt(); !ids.contains(id))
+        if (const int id = lines.value(r, itemColumn).toInt(); !seen.contains(id)) {
+            seen.insert(id);
             ids << id;
+        }
     LineItems found;
     if (ids.isEmpty())
         return found;
@@ -76,14 +89,13 @@ LineItems ReadLineItems(db::Connection& conn, const db::DataSet& lines)
     return found;
 }
 
-// The columns of an issue document's lines the posting reads for every line, found once.
-int IssueColumn(const db::DataSet& d, const char* name)
+// A cell already 0 (not null): setting it again would only mark its line for writing.
+bool IsZero(const QVariant& v)
 {
-    const int c = d.columnIndex(QString::fromLatin1(name));
-    if (c < 0)
-        throw db::DbError(QStringLiteral("no field \"%1\" in the data set").arg(QString::fromLatin1(name)));
-    return c;
+    return !v.isNull() && v == QVariant(0.0);
 }
+
+// The columns of an issue document's lines the posting reads for every line, found once.
 struct IssueLineColumns {
     explicit IssueLineColumns(const db::DataSet& lines)
         : item(IssueColumn(lines, "ITEM_ID")), code(IssueColumn(lines, "ITEM_CODE")),
@@ -793,7 +805,7 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
         }
     }
     for (int r = 0; r < rowCount; ++r)
-        if (!workshop[size_t(r)] && lines.value(r, c.lot).toInt() <= 0)
+        if (!workshop[size_t(r)] && lines.value(r, c.lot).toInt() <= 0 && !IsZero(lines.value(r, c.price)))
             lines.setValue(r, c.price, 0.0);
     // The order's bookkeeping: allocations and allotments summed by item, each written in one
     // statement (the items locked in ID order, so that postings sharing items never wait for
