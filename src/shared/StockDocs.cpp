@@ -651,7 +651,7 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
         QVariantList lotValues;
         for (auto it = consumed.cbegin(); it != consumed.cend(); ++it)
             lotValues << it.key() << it.value();
-        conn.exec(stock::ConsumeLotsSql(consumed.size(), conn.dialect()), lotValues);
+        conn.exec(stock::ConsumeLotsSql(consumed.size()), lotValues);
     }
     if (!emptied.isEmpty())
         conn.exec(stock::CloseLotsOfLocationsSql(emptied.size()), QVariantList(emptied.cbegin(), emptied.cend()));

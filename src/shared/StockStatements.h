@@ -182,20 +182,12 @@ inline QString TakeFromLocationsSql(qsizetype locations)
 }
 
 // Lowers the open rests of lots (VALUES rows: id, quantity) as ConsumeLotSql does, in one statement.
-// SQLite's UPDATE ... FROM copies every column of each joined line (a hundred of them), so
-// there each lot takes its quantity from the list by a correlated look-up instead.
-inline QString ConsumeLotsSql(qsizetype lots, const db::Dialect& dialect)
+inline QString ConsumeLotsSql(qsizetype lots)
 {
-    const QString values = db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, lots);
-    const QString rest = QStringLiteral("CASE WHEN Qty_LotCanUse - v.q < 0 THEN 0 ELSE %1 END")
-                             .arg(RoundedQty(QStringLiteral("Qty_LotCanUse - v.q")));
-    if (dialect.isSQLite())
-        return QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = (SELECT %2 "
-                              "FROM v WHERE v.id = inv_material_transactions_Detail.id) WHERE id IN (SELECT id FROM v)")
-            .arg(values, rest);
-    return QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = %2 FROM v "
-                          "WHERE inv_material_transactions_Detail.id = v.id")
-        .arg(values, rest);
+    return QStringLiteral("WITH v(id, q) AS (VALUES %1) UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = CASE WHEN "
+                          "Qty_LotCanUse - v.q < 0 THEN 0 ELSE %2 END FROM v WHERE inv_material_transactions_Detail.id = v.id")
+        .arg(db::TypedValues({QStringLiteral("INTEGER"), QStringLiteral("DOUBLE PRECISION")}, lots),
+             RoundedQty(QStringLiteral("Qty_LotCanUse - v.q")));
 }
 
 // Closes the stock-in lots of `locations` locations, as CloseLotsOfLocationSql for one.
