@@ -11,6 +11,7 @@
 #include "shared/TdmUpdata.h"
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -466,11 +467,54 @@ struct LocationTake {
     double worst = 0;            // the largest taken-before less degraded-before of a degraded line
 };
 
+constexpr size_t LotCostCount = std::size(StockLotCostColumns);
+
+// A lot as the set-based stock-out reads it: what it decides on and the costs a line copies.
+struct OutLot {
+    int id = 0;
+    int item = 0;
+    double rest = 0;
+    QString itemClass;
+    QString location;
+    std::array<QVariant, LotCostCount> costs;
+};
+
+// The lots of a stock-out, locked in id order; only a posted stock-in line is a lot (an
+// unsubmitted receipt holds nothing yet).
+QString OutLotsSelect(db::Connection& conn, qsizetype lots)
+{
+    QString costs;
+    for (const char* c : StockLotCostColumns)
+        costs += QStringLiteral(", ") + QString::fromLatin1(c);
+    return QStringLiteral("SELECT id, ITEM_ID, Qty_LotCanUse, ItemClass, WAREHOUSE_AREA_LOCATION_CODE%1 FROM "
+                          "inv_material_transactions_Detail WHERE id IN (%2) AND ")
+               .arg(costs, QuestionMarks(lots))
+           + InPostedStockIn(QStringLiteral("doc_ID")) + QStringLiteral(" ORDER BY id") + conn.dialect().forUpdate();
+}
+
+// A line's cell by the column found once; a column the lines lack is asked by name, which
+// refuses it as before.
+QVariant LineCell(const db::DataSet& lines, int row, int column, const char* name)
+{
+    return column >= 0 ? lines.value(row, column) : lines.value(row, QString::fromLatin1(name));
+}
+
 // The set-based stock-out: false, with nothing written, when a line would be refused (or cut
 // in a way only the line-by-line posting decides); the caller then posts line by line.
 bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const StockOutOptions& options)
 {
     const StockRowFilter& take = options.take;
+    // The lines' columns, found once rather than by name for every line.
+    const int qtyColumn = lines.columnIndex(QStringLiteral("Trans_QUANTITY"));
+    const int locationColumn = lines.columnIndex(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"));
+    const int lotColumn = lines.columnIndex(QStringLiteral("intransLineID"));
+    const int itemColumn = lines.columnIndex(QStringLiteral("ITEM_ID"));
+    const int classColumn = lines.columnIndex(QStringLiteral("ItemClass"));
+    const auto qtyOf = [&](int r) { return LineCell(lines, r, qtyColumn, "Trans_QUANTITY").toDouble(); };
+    const auto locationOf = [&](int r) {
+        return LineCell(lines, r, locationColumn, "WAREHOUSE_AREA_LOCATION_CODE").toString().trimmed();
+    };
+    const auto lotOf = [&](int r) { return LineCell(lines, r, lotColumn, "intransLineID").toInt(); };
     QList<int> rows;
     QStringList codes;
     QVariantList lotIds;
@@ -478,13 +522,13 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
     for (int r = 0; r < lines.rowCount(); ++r) {
         if (take && !take(r))
             continue;
-        const QString code = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        const QString code = locationOf(r);
         if (!code.isEmpty() && !codes.contains(code))
             codes << code;
-        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        const int lot = lotOf(r);
         if (lot > 0 && !lotIds.contains(lot))
             lotIds << lot;
-        if (CellNum(lines, r, "Trans_QUANTITY") > 0)
+        if (qtyOf(r) > 0)
             rows << r;
     }
     if (rows.isEmpty())
@@ -502,28 +546,35 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
         while (q.next())
             locations[q.value(0).toString().trimmed()].held = q.value(1).toDouble();
     }
-    // Only a posted stock-in line is a lot: an unsubmitted receipt holds nothing yet.
-    db::DataSet lots;
-    if (!lotIds.isEmpty())
-        lots.load(conn, QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE id IN (%1) AND ")
-                                .arg(QuestionMarks(lotIds.size()))
-                            + InPostedStockIn(QStringLiteral("doc_ID")) + QStringLiteral(" ORDER BY id")
-                            + conn.dialect().forUpdate(),
-                  lotIds);
-    QHash<int, int> lotRow;
-    for (int k = 0; k < lots.rowCount(); ++k)
-        lotRow.insert(lots.value(k, QStringLiteral("id")).toInt(), k);
+    std::vector<OutLot> lots;
+    if (!lotIds.isEmpty()) {
+        db::Query q = conn.query(OutLotsSelect(conn, lotIds.size()), lotIds);
+        while (q.next()) {
+            OutLot lot;
+            lot.id = q.value(0).toInt();
+            lot.item = q.value(1).toInt();
+            lot.rest = q.value(2).toDouble();
+            lot.itemClass = q.value(3).toString().trimmed();
+            lot.location = q.value(4).toString().trimmed();
+            for (size_t c = 0; c < LotCostCount; ++c)
+                lot.costs[c] = q.value(int(5 + c));
+            lots.push_back(std::move(lot));
+        }
+    }
+    QHash<int, qsizetype> lotRow;
     QHash<int, double> rests, consumed;
-    for (int k = 0; k < lots.rowCount(); ++k)
-        rests.insert(lots.value(k, QStringLiteral("id")).toInt(), lots.value(k, QStringLiteral("Qty_LotCanUse")).toDouble());
-    const bool namesItem = lines.columnIndex(QStringLiteral("ITEM_ID")) >= 0;
+    for (qsizetype k = 0; k < qsizetype(lots.size()); ++k) {
+        lotRow.insert(lots[k].id, k);
+        rests.insert(lots[k].id, lots[k].rest);
+    }
+    const bool namesItem = itemColumn >= 0;
     // The lines one after the other, as the line-by-line posting runs them.
     QHash<int, double> quantity; // row -> quantity posted
-    QHash<int, int> costFrom;    // row -> lot row it copies its costs from
+    QHash<int, qsizetype> costFrom; // row -> lot it copies its costs from
     QList<StockOutCut> cuts;
     for (int r : rows) {
-        double qty = CellNum(lines, r, "Trans_QUANTITY");
-        const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
+        double qty = qtyOf(r);
+        const QString location = locationOf(r);
         auto loc = locations.find(location);
         if (options.cutToLocation) {
             const double held = loc == locations.end() ? 0.0 : loc->held;
@@ -534,12 +585,12 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
                     continue;
             }
         }
-        QString itemClass = CellText(lines, r, "ItemClass");
-        const int lot = lines.value(r, QStringLiteral("intransLineID")).toInt();
+        QString itemClass = LineCell(lines, r, classColumn, "ItemClass").toString().trimmed();
+        const int lot = lotOf(r);
         if (lot > 0) {
-            const int k = lotRow.value(lot, -1);
-            const QVariant item = namesItem ? lines.value(r, QStringLiteral("ITEM_ID")) : QVariant();
-            if (k < 0 || (!item.isNull() && lots.value(k, QStringLiteral("ITEM_ID")).toInt() != item.toInt()))
+            const qsizetype k = lotRow.value(lot, -1);
+            const QVariant item = namesItem ? lines.value(r, itemColumn) : QVariant();
+            if (k < 0 || (!item.isNull() && lots[k].item != item.toInt()))
                 return false;
             const double available = rests.value(lot);
             if (available <= 0 && !options.emptyLotFromLocation)
@@ -552,7 +603,7 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
             if (options.copyLotCost)
                 costFrom.insert(r, k);
             if (itemClass.isEmpty())
-                itemClass = CellText(lots, k, "ItemClass");
+                itemClass = lots[k].itemClass;
             if (taken > 0 && taken < qty - 1e-9) {
                 qty = taken;
                 quantity.insert(r, qty);
@@ -568,9 +619,9 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
         loc->taken += qty;
         loc->held = StoredQty(loc->held - qty);
         if (loc->held < stock::EmptyLocation)
-            for (int k = 0; k < lots.rowCount(); ++k)
-                if (CellText(lots, k, "WAREHOUSE_AREA_LOCATION_CODE") == location)
-                    rests[lots.value(k, QStringLiteral("id")).toInt()] = 0;
+            for (const OutLot& l : lots)
+                if (l.location == location)
+                    rests[l.id] = 0;
     }
     QVariantList values;
     qsizetype taking = 0;
@@ -604,12 +655,22 @@ bool TakeDocumentFromLocations(db::Connection& conn, db::DataSet& lines, const S
     }
     if (!emptied.isEmpty())
         conn.exec(stock::CloseLotsOfLocationsSql(emptied.size()), QVariantList(emptied.cbegin(), emptied.cend()));
+    // A cell that already holds its value is left alone: a line the posting did not change
+    // is not written again.
+    const auto set = [&lines](int row, int column, const QVariant& v) {
+        const QVariant held = lines.value(row, column);
+        if (!(held == v && held.isNull() == v.isNull()))
+            lines.setValue(row, column, v);
+    };
     for (auto it = quantity.cbegin(); it != quantity.cend(); ++it)
-        SetCell(lines, it.key(), "Trans_QUANTITY", it.value());
+        set(it.key(), qtyColumn, it.value());
+    std::array<int, LotCostCount> costColumns;
+    for (size_t c = 0; c < LotCostCount; ++c)
+        costColumns[c] = lines.columnIndex(QString::fromLatin1(StockLotCostColumns[c]));
     for (auto it = costFrom.cbegin(); it != costFrom.cend(); ++it)
-        for (const char* c : StockLotCostColumns)
-            if (lots.columnIndex(QString::fromLatin1(c)) >= 0 && lines.columnIndex(QString::fromLatin1(c)) >= 0)
-                SetCell(lines, it.key(), c, lots.value(it.value(), QString::fromLatin1(c)));
+        for (size_t c = 0; c < LotCostCount; ++c)
+            if (costColumns[c] >= 0)
+                set(it.key(), costColumns[c], lots[it.value()].costs[c]);
     if (options.cuts)
         options.cuts->append(cuts);
     return true;

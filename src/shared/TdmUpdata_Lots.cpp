@@ -11,6 +11,7 @@
 #include "shared/StockStatements.h"
 #include "shared/StockLotCandidates.h"
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tarn {
@@ -124,12 +125,17 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
                                  bool& complete)
 {
     complete = true;
-    auto num = [&](int row, const char* column) { return lines.value(row, QString::fromLatin1(column)).toDouble(); };
-    auto text = [&](int row, const char* column) {
-        return lines.value(row, QString::fromLatin1(column)).toString().trimmed();
+    // Columns found once for all lines; one the lines lack is asked by name, which refuses it
+    // as before.
+    auto find = [&](const char* column) { return lines.columnIndex(QString::fromLatin1(column)); };
+    auto cell = [&](int row, int found, const char* column) {
+        return found >= 0 ? lines.value(row, found) : lines.value(row, QString::fromLatin1(column));
     };
+    const int opStateColumn = find("opState"), qtyColumn = find("Trans_QUANTITY");
+    auto num = [&](int row, int found, const char* column) { return cell(row, found, column).toDouble(); };
+    auto text = [&](int row, int found, const char* column) { return cell(row, found, column).toString().trimmed(); };
     for (int row = lines.rowCount() - 1; row >= 0; --row)
-        if (text(row, "opState") == QLatin1String("N") || !(num(row, "Trans_QUANTITY") > 0)) {
+        if (text(row, opStateColumn, "opState") == QLatin1String("N") || !(num(row, qtyColumn, "Trans_QUANTITY") > 0)) {
             lines.deleteRow(row);
             complete = false;
         }
@@ -139,42 +145,53 @@ int TdmUpdata::ValidateIssueLots(db::DataSet& header, int headerRow, db::DataSet
                              || (kind == QLatin1String("SC") && p.GetLotRequiredSc())
                              || (kind == QLatin1String("WIP") && p.GetLotRequiredWip())
                              || (kind == QLatin1String("OTHER") && p.GetLotRequiredOther());
+    const int sourceColumn = find("Material_Source_type"), lotCodeColumn = find("locLotCode"),
+              neededColumn = find("QTY_NEEDED"), onLocationColumn = find("Trans_Location_QUANTITY"),
+              lotRestColumn = find("Qty_LotCanUse"), locationColumn = find("WAREHOUSE_AREA_LOCATION_CODE"),
+              lotColumn = find("intransLineID");
+    // Each line's location, read when first compared.
+    std::vector<std::optional<QString>> locations(static_cast<size_t>(lines.rowCount()));
+    auto locationOf = [&](int row) -> const QString& {
+        std::optional<QString>& l = locations[static_cast<size_t>(row)];
+        if (!l)
+            l = text(row, locationColumn, "WAREHOUSE_AREA_LOCATION_CODE");
+        return *l;
+    };
     QString list;
     bool sameLot = false;
     bool overLocation = false;
     for (int row = 0; row < lines.rowCount(); ++row) {
-        const double qty = num(row, "Trans_QUANTITY");
-        const bool fromStock = text(row, "Material_Source_type") == QLatin1String("INV");
-        if (p.GetSys201040() && text(row, "locLotCode").isEmpty()) {
+        const double qty = num(row, qtyColumn, "Trans_QUANTITY");
+        const bool fromStock = text(row, sourceColumn, "Material_Source_type") == QLatin1String("INV");
+        if (p.GetSys201040() && text(row, lotCodeColumn, "locLotCode").isEmpty()) {
             Op().showMessage(QStringLiteral("按订单领料，必须指定批次，请选择该库位中的物料批次，然后再提交"), ProgramTitle());
             return -1;
         }
-        if (num(row, "QTY_NEEDED") > qty)
+        if (num(row, neededColumn, "QTY_NEEDED") > qty)
             complete = false;
-        if (fromStock && qty > num(row, "Trans_Location_QUANTITY")) {
+        if (fromStock && qty > num(row, onLocationColumn, "Trans_Location_QUANTITY")) {
             ShowMsg(DmSection(), QStringLiteral("MSG062"));
             return -1;
         }
-        if (qty > num(row, "Qty_LotCanUse") && lotRequired) {
+        if (qty > num(row, lotRestColumn, "Qty_LotCanUse") && lotRequired) {
             ShowMsg(DmSection(), QStringLiteral("err022"));
             return -1;
         }
-        const QString location = text(row, "WAREHOUSE_AREA_LOCATION_CODE");
+        const QString location = locationOf(row);
         if (location.isEmpty() && qty > 0 && fromStock) {
             ShowMsg(DmSection(), QStringLiteral("MSG025"));
             return -1;
         }
         double sum = qty;
         for (int later = row + 1; later < lines.rowCount(); ++later) {
-            if (text(later, "WAREHOUSE_AREA_LOCATION_CODE") != location)
+            if (locationOf(later) != location)
                 continue;
             list += QLatin1Char(',') + location;
-            if (lines.value(later, QStringLiteral("intransLineID")).toInt()
-                == lines.value(row, QStringLiteral("intransLineID")).toInt()) {
+            if (cell(later, lotColumn, "intransLineID").toInt() == cell(row, lotColumn, "intransLineID").toInt()) {
                 sameLot = true;
             } else {
-                sum += num(later, "Trans_QUANTITY");
-                if (sum > num(row, "Trans_Location_QUANTITY"))
+                sum += num(later, qtyColumn, "Trans_QUANTITY");
+                if (sum > num(row, onLocationColumn, "Trans_Location_QUANTITY"))
                     overLocation = true;
             }
         }

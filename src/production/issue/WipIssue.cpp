@@ -46,6 +46,15 @@ constexpr int WipIssueTransitAccount = 230;
 // The rest of a component line still to issue.
 const char* const WipIssueRest = "(COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0))";
 
+// A column the data set must have, found once.
+int IssueColumn(const db::DataSet& d, const char* name)
+{
+    const int c = d.columnIndex(QString::fromLatin1(name));
+    if (c < 0)
+        throw db::DbError(QStringLiteral("no field \"%1\" in the data set").arg(QString::fromLatin1(name)));
+    return c;
+}
+
 // The lines' items the item master holds, with their voucher costs by code, read together.
 struct LineItems {
     QSet<int> ids;
@@ -54,9 +63,13 @@ struct LineItems {
 LineItems ReadLineItems(db::Connection& conn, const db::DataSet& lines)
 {
     QVariantList ids;
+    QSet<int> seen;
+    const int itemColumn = lines.rowCount() > 0 ? IssueColumn(lines, "ITEM_ID") : -1;
     for (int r = 0; r < lines.rowCount(); ++r)
-        if (const QVariant id = lines.value(r, QStringLiteral("ITEM_ID")).toInt(); !ids.contains(id))
+        if (const int id = lines.value(r, itemColumn).toInt(); !seen.contains(id)) {
+            seen.insert(id);
             ids << id;
+        }
     LineItems found;
     if (ids.isEmpty())
         return found;
@@ -74,6 +87,40 @@ LineItems ReadLineItems(db::Connection& conn, const db::DataSet& lines)
         found.costs.insert(q.value(1).toString(), c);
     }
     return found;
+}
+
+// A cell already 0 (not null): setting it again would only mark its line for writing.
+bool IsZero(const QVariant& v)
+{
+    return !v.isNull() && v == QVariant(0.0);
+}
+
+// The columns of an issue document's lines the posting reads for every line, found once.
+struct IssueLineColumns {
+    explicit IssueLineColumns(const db::DataSet& lines)
+        : item(IssueColumn(lines, "ITEM_ID")), code(IssueColumn(lines, "ITEM_CODE")),
+          source(IssueColumn(lines, "Material_Source_type")), qty(IssueColumn(lines, "Trans_QUANTITY")),
+          lot(IssueColumn(lines, "intransLineID")), price(IssueColumn(lines, "Price_of_Unit")),
+          need(IssueColumn(lines, "QTY_NEEDED"))
+    {
+    }
+    int item, code, source, qty, lot, price, need;
+};
+
+// Before the transaction: each line whose item has no price, as the voucher will price it,
+// asks MSG38 after the item's code; false when the operator declined one. The items are read
+// by their IDs, as the posting reads them.
+bool ConfirmUnpricedLines(TdmUpdata& dm, const db::DataSet& lines)
+{
+    const StockVoucher::ItemCosts costs = ReadLineItems(dm.Data_01(), lines).costs;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QString code = CellText(lines, r, "ITEM_CODE");
+        if (StockVoucher::CostIn(costs, dm, code).price != 0)
+            continue;
+        if (!dm.Op().confirm(code + QLatin1Char(' ') + dm.GetMsg(QString::fromLatin1(WipIssue::Section), QStringLiteral("MSG38"))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -670,8 +717,7 @@ WipIssue::Result WipIssue::PostIssueDoc()
         return Result::Refused;
     // The voucher's price question comes before the transaction: nothing waits on the operator
     // while rows are locked.
-    if (dm_.GlobalParams().GetSys801005()
-        && !StockVoucher::ConfirmZeroPrices(dm_, lines, QString::fromLatin1(Section), QStringLiteral("MSG38")))
+    if (dm_.GlobalParams().GetSys801005() && !ConfirmUnpricedLines(dm_, lines))
         return Result::Refused;
     QString failure;
     bool posted = false;
@@ -721,74 +767,87 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
         failure = Msg("frmInv_In_Po", "MSG11");
         return false;
     }
+    // The lines' columns, found once rather than by name for every line.
+    const IssueLineColumns c(lines);
+    const int rowCount = lines.rowCount();
+    std::vector<int> itemOf(static_cast<size_t>(rowCount));
+    std::vector<bool> workshop(static_cast<size_t>(rowCount));
+    bool anyWorkshop = false;
+    for (int r = 0; r < rowCount; ++r) {
+        itemOf[size_t(r)] = lines.value(r, c.item).toInt();
+        workshop[size_t(r)] = lines.value(r, c.source).toString().trimmed() == QLatin1String("WKSP");
+        anyWorkshop = anyWorkshop || workshop[size_t(r)];
+    }
     // Stock lines leave their lots and locations; workshop lines ('WKSP') take from the
     // department's holdings instead and go round the stock.
-    db::DataSet stock = lines;
     const LineItems items = ReadLineItems(conn, lines);
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const bool fromStock = CellText(lines, r, "Material_Source_type") != QLatin1String("WKSP");
-        if (fromStock && !items.ids.contains(lines.value(r, QStringLiteral("ITEM_ID")).toInt())) {
-            failure = CellText(lines, r, "ITEM_CODE") + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
+    for (int r = 0; r < rowCount; ++r)
+        if (!workshop[size_t(r)] && !items.ids.contains(itemOf[size_t(r)])) {
+            failure = lines.value(r, c.code).toString().trimmed() + QLatin1Char(' ') + Msg("frmPO_PR", "MSG05");
             return false;
         }
-        if (!fromStock)
-            SetCell(stock, r, "Trans_QUANTITY", 0.0);
+    if (!anyWorkshop) {
+        if (!PostStockOut(dm_, lines, failure))
+            return false;
+    } else {
+        db::DataSet stock = lines;
+        for (int r = 0; r < rowCount; ++r)
+            if (workshop[size_t(r)])
+                stock.setValue(r, c.qty, 0.0);
+        if (!PostStockOut(dm_, stock, failure))
+            return false;
+        for (int r = 0; r < rowCount; ++r) {
+            if (workshop[size_t(r)])
+                continue;
+            lines.setValue(r, c.qty, stock.value(r, c.qty));
+            for (const char* column : StockLotCostColumns)
+                SetCell(lines, r, column, stock.value(r, QString::fromLatin1(column)));
+        }
     }
-    if (!PostStockOut(dm_, stock, failure))
-        return false;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        if (CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP"))
-            continue;
-        SetCell(lines, r, "Trans_QUANTITY", stock.value(r, QStringLiteral("Trans_QUANTITY")));
-        for (const char* c : StockLotCostColumns)
-            SetCell(lines, r, c, stock.value(r, QString::fromLatin1(c)));
-        if (lines.value(r, QStringLiteral("intransLineID")).toInt() <= 0)
-            SetCell(lines, r, "Price_of_Unit", 0.0);
-    }
+    for (int r = 0; r < rowCount; ++r)
+        if (!workshop[size_t(r)] && lines.value(r, c.lot).toInt() <= 0 && !IsZero(lines.value(r, c.price)))
+            lines.setValue(r, c.price, 0.0);
     // The order's bookkeeping: allocations and allotments summed by item, each written in one
     // statement (the items locked in ID order, so that postings sharing items never wait for
     // each other crosswise); a workshop line's holding and a surplus line's department stock
     // row by row, in item order.
-    std::vector<int> sequence(static_cast<size_t>(lines.rowCount()));
+    std::vector<int> sequence(static_cast<size_t>(rowCount));
     std::iota(sequence.begin(), sequence.end(), 0);
-    std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
-        return lines.value(a, QStringLiteral("ITEM_ID")).toInt() < lines.value(b, QStringLiteral("ITEM_ID")).toInt();
-    });
+    std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) { return itemOf[size_t(a)] < itemOf[size_t(b)]; });
     const int deptId = header.value(0, QStringLiteral("Vendor_id")).toInt();
     QHash<int, double> allocated;
     WipAllotments allotted;
     for (int r : sequence) {
-        const int itemId = lines.value(r, QStringLiteral("ITEM_ID")).toInt();
-        const QString code = CellText(lines, r, "ITEM_CODE");
-        const double q = CellNum(lines, r, "Trans_QUANTITY");
+        const int itemId = itemOf[size_t(r)];
+        const double q = lines.value(r, c.qty).toDouble();
         if (!(q > 0))
             continue;
         allotted.Add(orderId, itemId, q);
-        if (CellText(lines, r, "Material_Source_type") == QLatin1String("WKSP")) {
+        if (workshop[size_t(r)]) {
             // Never more than the department still holds, whoever used it meanwhile.
             if (conn.exec(QStringLiteral("UPDATE WIP_DEPT_ITEMS_content SET qry_used = COALESCE(qry_used, 0) + ? WHERE id = ? "
                                          "AND COALESCE(item_quantity, 0) - COALESCE(qry_used, 0) >= ? - 0.000001"),
                           {q, lines.value(r, QStringLiteral("WORKSHOP_ITEM_ID")).toInt(), q})
                 != 1) {
-                failure = code + QStringLiteral(" 部门物料不足");
+                failure = lines.value(r, c.code).toString().trimmed() + QStringLiteral(" 部门物料不足");
                 return false;
             }
             allotted.Add(lines.value(r, QStringLiteral("SoLineID")).toInt(), itemId, -q);
             continue;
         }
         allocated[itemId] -= q;
-        const double need = CellNum(lines, r, "QTY_NEEDED");
+        const double need = lines.value(r, c.need).toDouble();
         if (q > need + 1e-9) {
             // The surplus stays with the department that received it.
+            const QString location = CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE");
             db::DataSet loc;
             loc.load(conn, QStringLiteral("SELECT SOURCE_TYPE, Source_doc_lineID FROM inv_warehouse_LOCATION WHERE CODE = ?"),
-                     {CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE")});
+                     {location});
             if (dm_.AddDeptItemContent(deptId, orderId, itemId,
                                        loc.rowCount() > 0 ? loc.value(0, QStringLiteral("Source_doc_lineID")).toInt() : 0, q, need,
-                                       CellText(lines, r, "WAREHOUSE_AREA_LOCATION_CODE"),
-                                       loc.rowCount() > 0 ? CellText(loc, 0, "SOURCE_TYPE") : QString())
+                                       location, loc.rowCount() > 0 ? CellText(loc, 0, "SOURCE_TYPE") : QString())
                 != 0) {
-                failure = code + QStringLiteral(" WIP_DEPT_ITEMS_content");
+                failure = lines.value(r, c.code).toString().trimmed() + QStringLiteral(" WIP_DEPT_ITEMS_content");
                 return false;
             }
         }

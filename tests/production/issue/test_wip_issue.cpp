@@ -437,6 +437,32 @@ TEST_F(WipIssueFlow, TheVoucherCreditsRoundedLinesAndDebitsTheirSum)
     EXPECT_EQ(count(QStringLiteral("SELECT WORK_NUM FROM Menu WHERE Btn_lab = 'CredInput'")), 1);
 }
 
+// With the voucher, each line whose item has no price asks first, after its code; declined,
+// nothing is posted.
+TEST_F(WipIssueFlow, AnUnpricedItemAsksBeforeThePosting)
+{
+    standard();
+    c().exec(QStringLiteral("UPDATE inv_items SET INV_PRICE_UNIT = 0 WHERE ID = 2"));
+    dm->GlobalParams().SetSys801005(true);
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    const QString asked = QStringLiteral("M2 ") + msg(QString::fromLatin1(WipIssue::Section), QStringLiteral("MSG38"));
+    op.answerConfirm(true);
+    op.answerConfirm(false);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Refused);
+    EXPECT_EQ(op.texts().count(asked), 1) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(allotted(102), 0);
+
+    op.clear();
+    op.answerConfirm(true);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    EXPECT_EQ(op.texts().count(asked), 1);
+    EXPECT_DOUBLE_EQ(allotted(102), 20);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT DF_MONEY FROM FS_finance_pz_Detail WHERE Itemcode = 'M2'")), 0);
+}
+
 TEST_F(WipIssueFlow, CancellingDropsTheDocumentAndFreesTheOrder)
 {
     standard();
