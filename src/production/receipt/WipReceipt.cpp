@@ -8,6 +8,7 @@
 #include "purchasing/receiving/PoReceipt.h"
 #include "shared/KitStatement.h"
 #include "shared/Rounding.h"
+#include "shared/SetupRuns.h"
 #include "shared/StockDocs.h"
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
@@ -617,6 +618,8 @@ WipReceipt::Posted WipReceipt::Post()
     bool completed = false, counted = false;
     const int wipId = wipId_;
     const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
+    // The operation log goes with the posting: one commit.
+    const auto log = LogOperationLater(dm_, 10501, Msg("MSG18") + code);
     try {
         db::Transaction tx(dm_.Data_01());
         header_ = header;
@@ -626,6 +629,7 @@ WipReceipt::Posted WipReceipt::Post()
         ApplyDocLines(dm_, lines_);
         SetCell(header_, 0, "CUR_STATE", QStringLiteral("3"));
         header_.applyUpdates(dm_.Data_01(), StockDocMain, {QStringLiteral("ID")});
+        log(dm_.Data_01());
         // The voucher last: the counter of its code and the voucher work list are rows every
         // posting takes, held so only for the voucher's own statements.
         if (voucherWanted)
@@ -642,7 +646,6 @@ WipReceipt::Posted WipReceipt::Post()
     // Costing stands on its own: its failure leaves the receipt posted.
     if (!dm_.CostWipReceipt(wipId))
         Show(QStringLiteral("任务令成本计算失败：") + code);
-    dm_.LogOperation(10501, Msg("MSG18") + code);
     // Both counters count orders in '7' or '8' only: an order that stays outside them changes neither.
     if (counted) {
         dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));

@@ -138,6 +138,7 @@ TEST_F(WipReceiptFlow, PostingIntoStockCompletesTheOrder)
     product(1, 100, 5);
     operation(11, 1, 0, QStringLiteral("T1"), 1, 3);
     ASSERT_EQ(receive(1, 50), WipReceipt::Posted::Done);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail")), 1);
     EXPECT_EQ(orderState(1), QStringLiteral("6"));
     EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 50);
     EXPECT_DOUBLE_EQ(orderNum(1, "QTY_ACCEPT"), 50);
@@ -187,6 +188,7 @@ TEST_F(WipReceiptFlow, AFailedWriteLeavesNothing)
     EXPECT_NE(receipt->Post(), WipReceipt::Posted::Done);
     EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail")), 0); // the log goes with the posting
     EXPECT_TRUE(receipt->HasDocument());
     // Over the receivable quantity with 711075: refused before anything is written.
     location(QStringLiteral("F1"), 0, 0);
