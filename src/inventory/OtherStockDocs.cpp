@@ -279,32 +279,30 @@ bool OtherStockDoc::Posting(const std::function<bool()>& post, int logCode, cons
                                        CellText(header(), 0, "OPERATE_TYPE") + Msg(logKey) + CellText(header(), 0, "OPERATE_DOC_CODE"));
     for (int attempt = 1;; ++attempt) {
         db::Transaction tx(conn);
-        voucher_.reset();
+        const auto refused = [&] {
+            voucher_.reset();
+            tx.rollback();
+            SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
+            return false;
+        };
         try {
             SetCell(header(), 0, "CUR_STATE", QStringLiteral("8"));
-            if (!post()) {
-                voucher_.reset();
-                tx.rollback();
-                SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
-                return false;
-            }
+            if (!post())
+                return refused();
             ApplyDocLines(dm_, lines());
             header().applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
             log(conn);
             if (const std::unique_ptr<StockVoucher> v = std::move(voucher_); v && !v->Apply()) {
                 v->Abort();
-                tx.rollback();
-                SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
                 failure_ = voucherFailure;
-                return false;
+                return refused();
             }
             tx.commit();
             lines().mergeChangeLog();
             header().mergeChangeLog();
             return true;
         } catch (const db::DbError& e) {
-            tx.rollback();
-            SetCell(header(), 0, "CUR_STATE", QStringLiteral("NEW"));
+            refused();
             // A posting that met another one crosswise (PostgreSQL chose it as the deadlock's
             // victim) is run again whole.
             const bool deadlock = e.nativeCode() == QLatin1String("40P01") || e.nativeCode() == QLatin1String("40001");

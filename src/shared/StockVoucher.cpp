@@ -318,7 +318,12 @@ StockVoucher::ItemCost StockVoucher::CostIn(const ItemCosts& costs, TdmUpdata& d
 
 bool StockVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key)
 {
-    const ItemCosts costs = CostsOf(dm, lines);
+    return ConfirmZeroPrices(dm, lines, CostsOf(dm, lines), section, key);
+}
+
+bool StockVoucher::ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const ItemCosts& costs, const QString& section,
+                                     const QString& key)
+{
     for (int r = 0; r < lines.rowCount(); ++r) {
         if (CostIn(costs, dm, CellText(lines, r, "ITEM_CODE")).price != 0)
             continue;

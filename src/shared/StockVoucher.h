@@ -105,6 +105,9 @@ public:
     // Before a transaction: each line whose item has no price asks the item code followed by
     // the message (section, key); false when the operator declined one.
     static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const QString& section, const QString& key);
+    // The same with the items' costs as the caller read them.
+    static bool ConfirmZeroPrices(TdmUpdata& dm, const db::DataSet& lines, const ItemCosts& costs, const QString& section,
+                                  const QString& key);
 
 private:
     bool SetAccount(int row, const QVariant& kmId, const QString& code, const QString& name);

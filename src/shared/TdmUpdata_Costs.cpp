@@ -248,7 +248,13 @@ void SetWipTotals(db::Connection& conn, int wipId)
 }
 
 // Unit values := totals / accepted quantity, for work-order and subcontract receipts.
-QList<std::pair<QString, QString>> UnitsFromTotals();
+QList<std::pair<QString, QString>> UnitsFromTotals()
+{
+    QList<std::pair<QString, QString>> list;
+    for (const TotalToUnit& t : TotalsToUnits())
+        list.append({t.unit, QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(t.total)});
+    return list;
+}
 
 // The issue documents of the work order's product that hold a flagged line are settled.
 const QString SettleFlaggedIssues = QStringLiteral(
@@ -270,13 +276,6 @@ QString WipCostingSqlPostgres()
         .arg(WipTotalsSql(), carry.toReceipts, carry.toIssues, Lines, SettleFlaggedIssues);
 }
 
-QList<std::pair<QString, QString>> UnitsFromTotals()
-{
-    QList<std::pair<QString, QString>> list;
-    for (const TotalToUnit& t : TotalsToUnits())
-        list.append({t.unit, QStringLiteral("COALESCE(s.%1, 0) / s.QTY_ACCEPT").arg(t.total)});
-    return list;
-}
 
 } // namespace
 

@@ -29,6 +29,9 @@ public:
     int columnIndex(QStringView name) const;
     int columnIndex(QLatin1StringView name) const;
     int columnIndex(const QString& name) const { return columnIndex(QStringView(name)); }
+    // The same, throwing DbError when the column is absent.
+    int requireColumn(QStringView name) const;
+    int requireColumn(QLatin1StringView name) const;
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& column) const;
@@ -61,8 +64,6 @@ private:
         QVariantList original;
         RowState state = RowState::Unchanged;
     };
-    int requireColumn(QStringView name) const;
-    int requireColumn(QLatin1StringView name) const;
     void indexColumns();
     QStringList columns_;
     // Column positions by name, shared by the data sets with the same columns (built once

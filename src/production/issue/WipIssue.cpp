@@ -46,15 +46,6 @@ constexpr int WipIssueTransitAccount = 230;
 // The rest of a component line still to issue.
 const char* const WipIssueRest = "(COALESCE(NEED_QTY, 0) + COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0))";
 
-// A column the data set must have, found once.
-int IssueColumn(const db::DataSet& d, const char* name)
-{
-    const int c = d.columnIndex(QString::fromLatin1(name));
-    if (c < 0)
-        throw db::DbError(QStringLiteral("no field \"%1\" in the data set").arg(QString::fromLatin1(name)));
-    return c;
-}
-
 // The lines' items the item master holds, with their voucher costs by code, read together.
 struct LineItems {
     QSet<int> ids;
@@ -64,7 +55,7 @@ LineItems ReadLineItems(db::Connection& conn, const db::DataSet& lines)
 {
     QVariantList ids;
     QSet<int> seen;
-    const int itemColumn = lines.rowCount() > 0 ? IssueColumn(lines, "ITEM_ID") : -1;
+    const int itemColumn = lines.rowCount() > 0 ? lines.requireColumn(u"ITEM_ID") : -1;
     for (int r = 0; r < lines.rowCount(); ++r)
         if (const int id = lines.value(r, itemColumn).toInt(); !seen.contains(id)) {
             seen.insert(id);
@@ -98,30 +89,14 @@ bool IsZero(const QVariant& v)
 // The columns of an issue document's lines the posting reads for every line, found once.
 struct IssueLineColumns {
     explicit IssueLineColumns(const db::DataSet& lines)
-        : item(IssueColumn(lines, "ITEM_ID")), code(IssueColumn(lines, "ITEM_CODE")),
-          source(IssueColumn(lines, "Material_Source_type")), qty(IssueColumn(lines, "Trans_QUANTITY")),
-          lot(IssueColumn(lines, "intransLineID")), price(IssueColumn(lines, "Price_of_Unit")),
-          need(IssueColumn(lines, "QTY_NEEDED"))
+        : item(lines.requireColumn(u"ITEM_ID")), code(lines.requireColumn(u"ITEM_CODE")),
+          source(lines.requireColumn(u"Material_Source_type")), qty(lines.requireColumn(u"Trans_QUANTITY")),
+          lot(lines.requireColumn(u"intransLineID")), price(lines.requireColumn(u"Price_of_Unit")),
+          need(lines.requireColumn(u"QTY_NEEDED"))
     {
     }
     int item, code, source, qty, lot, price, need;
 };
-
-// Before the transaction: each line whose item has no price, as the voucher will price it,
-// asks MSG38 after the item's code; false when the operator declined one. The items are read
-// by their IDs, as the posting reads them.
-bool ConfirmUnpricedLines(TdmUpdata& dm, const db::DataSet& lines)
-{
-    const StockVoucher::ItemCosts costs = ReadLineItems(dm.Data_01(), lines).costs;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        const QString code = CellText(lines, r, "ITEM_CODE");
-        if (StockVoucher::CostIn(costs, dm, code).price != 0)
-            continue;
-        if (!dm.Op().confirm(code + QLatin1Char(' ') + dm.GetMsg(QString::fromLatin1(WipIssue::Section), QStringLiteral("MSG38"))))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -717,7 +692,10 @@ WipIssue::Result WipIssue::PostIssueDoc()
         return Result::Refused;
     // The voucher's price question comes before the transaction: nothing waits on the operator
     // while rows are locked.
-    if (dm_.GlobalParams().GetSys801005() && !ConfirmUnpricedLines(dm_, lines))
+    // The items are read by their IDs, as the posting reads them.
+    if (dm_.GlobalParams().GetSys801005()
+        && !StockVoucher::ConfirmZeroPrices(dm_, lines, ReadLineItems(dm_.Data_01(), lines).costs, QString::fromLatin1(Section),
+                                            QStringLiteral("MSG38")))
         return Result::Refused;
     QString failure;
     bool posted = false;
