@@ -9,8 +9,11 @@ namespace tarn {
 void TdmUpdata::AddSupplyReceived(int itemId, int headerId, int lineId, const QString& kind, double quantity)
 {
     db::Connection& conn = Data_01();
+    // The row is found by its order line (the unique index); the item only confirms it. A
+    // product with many open orders would otherwise be searched by its item on PostgreSQL,
+    // whose plan for a kept statement rates every item as rare.
     conn.exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QTY_RECEIVED = COALESCE(QTY_RECEIVED, 0) + ?, "
-                             "RECEIPT_DATE = %1 WHERE INV_ITEM_ID = ? AND SUPPLY_HEADER_ID = ? "
+                             "RECEIPT_DATE = %1 WHERE +INV_ITEM_ID = ? AND SUPPLY_HEADER_ID = ? "
                              "AND SUPPLY_LINE_ID = ? AND SUPPLY_KIND = ?")
                   .arg(conn.dialect().now()),
               {quantity, itemId, headerId, lineId, kind});
@@ -26,7 +29,7 @@ void TdmUpdata::CloseSupplyAtReceived(int headerId, int lineId, const QString& k
 bool TdmUpdata::CountSupply(int itemId, int lineId, const QString& kind)
 {
     return Data_01()
-        .query(QStringLiteral("SELECT 1 FROM INV_ITEMS_SUPPLY WHERE INV_ITEM_ID = ? AND SUPPLY_LINE_ID = ? "
+        .query(QStringLiteral("SELECT 1 FROM INV_ITEMS_SUPPLY WHERE +INV_ITEM_ID = ? AND SUPPLY_LINE_ID = ? "
                               "AND SUPPLY_KIND = ? LIMIT 1"),
                {itemId, lineId, kind})
         .next();
