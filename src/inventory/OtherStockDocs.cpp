@@ -32,6 +32,12 @@ constexpr int OtherStockLineKeyBlock = 32;
 // The voucher's balancing row: goods in transit (stock-in's credit, stock-out's debit).
 constexpr int OtherStockTransitAccount = 330;
 
+// The kind of every other stock document (its header's OPERATE_TYPE).
+QString OtherOperateType()
+{
+    return QStringLiteral("OTHER");
+}
+
 QString OtherStockImportMark()
 {
     return QStringLiteral("已导入");
@@ -101,7 +107,7 @@ void OtherStockDoc::initHeader(int row)
     SetCell(h, row, "CREATION_DATE", today);
     SetCell(h, row, "CREATED_BY", dm_.GlobalParams().GetUserID());
     SetCell(h, row, "Transaction_type", direction_);
-    SetCell(h, row, "OPERATE_TYPE", QStringLiteral("OTHER"));
+    SetCell(h, row, "OPERATE_TYPE", OtherOperateType());
     SetCell(h, row, "INV_DOC_CODE", dm_.NextDocCode(codeKind_));
     SetCell(h, row, "CUR_STATE", QStringLiteral("NEW"));
     SetCell(h, row, "IsSplit", QStringLiteral("N"));
@@ -246,12 +252,19 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     db::Connection& conn = dm_.Data_01();
     failure_.clear();
     // The number as it stands, a blank one as blank or none: found through the kind and number.
+    // The kind is written into the statement: the partial indexes of the table name kinds, and
+    // SQLite plans a statement again whenever a bound kind decided whether one of them applies.
     const QString number = CellText(h, 0, "OPERATE_DOC_CODE");
-    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = ? AND ")
-                                     + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
-                                                         : QStringLiteral("OPERATE_DOC_CODE = ?")),
-                                 {CellText(h, 0, "OPERATE_TYPE"), number})
-                         .toInt();
+    const QString kind = CellText(h, 0, "OPERATE_TYPE");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = %1 AND ")
+                      .arg(kind == OtherOperateType() ? QStringLiteral("'OTHER'") : QStringLiteral("?"))
+                  + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
+                                      : QStringLiteral("OPERATE_DOC_CODE = ?"));
+    QVariantList values;
+    if (kind != OtherOperateType())
+        values << kind;
+    values << number;
+    const int used = conn.scalar(sql, values).toInt();
     if (used >= 2) {
         ShowMsg("MSG04");
         return false;
