@@ -618,7 +618,10 @@ OtherStockDoc::Saved OtherStockOut::Execute()
     if (valid != 0)
         return Saved::Refused;
     const bool voucher = dm_.GlobalParams().GetSys801035();
-    if (voucher && !StockVoucher::ConfirmZeroPrices(dm_, lines(), QString::fromLatin1(OtherStockIn::Section), QStringLiteral("MSG32")))
+    // The items' costs are read once: the voucher prices the lines as the operator confirmed them.
+    const StockVoucher::ItemCosts costs = voucher ? StockVoucher::CostsOf(dm_, lines()) : StockVoucher::ItemCosts();
+    if (voucher
+        && !StockVoucher::ConfirmZeroPrices(dm_, lines(), costs, QString::fromLatin1(OtherStockIn::Section), QStringLiteral("MSG32")))
         return Saved::Refused;
     if (!dm_.Op().confirm(QStringLiteral("出库数量确认正确？，提交后将不能修改！数量正确吗？")))
         return Saved::Refused;
@@ -637,7 +640,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
             WriteSplitTasks();
             dm_.RecountWorkNum(QStringLiteral("INVINSPLT"));
         }
-        if (voucher && !WriteVoucher()) {
+        if (voucher && !WriteVoucher(&costs)) {
             failure_.clear(); // the voucher said why
             return false;
         }
@@ -686,7 +689,7 @@ void OtherStockOut::GiveBackCode()
     clear();
 }
 
-bool OtherStockOut::WriteVoucher()
+bool OtherStockOut::WriteVoucher(const StockVoucher::ItemCosts* costs)
 {
     OtherVoucher v;
     v.failKey = "MSG31";
@@ -697,7 +700,7 @@ bool OtherStockOut::WriteVoucher()
     v.linePrefix = QStringLiteral("例外出库领取");
     v.balanceDescription = QStringLiteral("例外出库，在途物料");
     v.price = [](int, double itemPrice) { return itemPrice; };
-    return WriteOtherVoucher(v);
+    return WriteOtherVoucher(v, costs);
 }
 
 } // namespace tarn::inventory
