@@ -32,6 +32,12 @@ constexpr int OtherStockLineKeyBlock = 32;
 // The voucher's balancing row: goods in transit (stock-in's credit, stock-out's debit).
 constexpr int OtherStockTransitAccount = 330;
 
+// The kind of every other stock document (its header's OPERATE_TYPE).
+QString OtherOperateType()
+{
+    return QStringLiteral("OTHER");
+}
+
 QString OtherStockImportMark()
 {
     return QStringLiteral("已导入");
@@ -101,7 +107,7 @@ void OtherStockDoc::initHeader(int row)
     SetCell(h, row, "CREATION_DATE", today);
     SetCell(h, row, "CREATED_BY", dm_.GlobalParams().GetUserID());
     SetCell(h, row, "Transaction_type", direction_);
-    SetCell(h, row, "OPERATE_TYPE", QStringLiteral("OTHER"));
+    SetCell(h, row, "OPERATE_TYPE", OtherOperateType());
     SetCell(h, row, "INV_DOC_CODE", dm_.NextDocCode(codeKind_));
     SetCell(h, row, "CUR_STATE", QStringLiteral("NEW"));
     SetCell(h, row, "IsSplit", QStringLiteral("N"));
@@ -246,12 +252,19 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     db::Connection& conn = dm_.Data_01();
     failure_.clear();
     // The number as it stands, a blank one as blank or none: found through the kind and number.
+    // The kind is written into the statement: the partial indexes of the table name kinds, and
+    // SQLite plans a statement again whenever a bound kind decided whether one of them applies.
     const QString number = CellText(h, 0, "OPERATE_DOC_CODE");
-    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = ? AND ")
-                                     + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
-                                                         : QStringLiteral("OPERATE_DOC_CODE = ?")),
-                                 {CellText(h, 0, "OPERATE_TYPE"), number})
-                         .toInt();
+    const QString kind = CellText(h, 0, "OPERATE_TYPE");
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = %1 AND ")
+                      .arg(kind == OtherOperateType() ? QStringLiteral("'OTHER'") : QStringLiteral("?"))
+                  + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
+                                      : QStringLiteral("OPERATE_DOC_CODE = ?"));
+    QVariantList values;
+    if (kind != OtherOperateType())
+        values << kind;
+    values << number;
+    const int used = conn.scalar(sql, values).toInt();
     if (used >= 2) {
         ShowMsg("MSG04");
         return false;
@@ -605,7 +618,10 @@ OtherStockDoc::Saved OtherStockOut::Execute()
     if (valid != 0)
         return Saved::Refused;
     const bool voucher = dm_.GlobalParams().GetSys801035();
-    if (voucher && !StockVoucher::ConfirmZeroPrices(dm_, lines(), QString::fromLatin1(OtherStockIn::Section), QStringLiteral("MSG32")))
+    // The items' costs are read once: the voucher prices the lines as the operator confirmed them.
+    const StockVoucher::ItemCosts costs = voucher ? StockVoucher::CostsOf(dm_, lines()) : StockVoucher::ItemCosts();
+    if (voucher
+        && !StockVoucher::ConfirmZeroPrices(dm_, lines(), costs, QString::fromLatin1(OtherStockIn::Section), QStringLiteral("MSG32")))
         return Saved::Refused;
     if (!dm_.Op().confirm(QStringLiteral("出库数量确认正确？，提交后将不能修改！数量正确吗？")))
         return Saved::Refused;
@@ -624,7 +640,7 @@ OtherStockDoc::Saved OtherStockOut::Execute()
             WriteSplitTasks();
             dm_.RecountWorkNum(QStringLiteral("INVINSPLT"));
         }
-        if (voucher && !WriteVoucher()) {
+        if (voucher && !WriteVoucher(&costs)) {
             failure_.clear(); // the voucher said why
             return false;
         }
@@ -673,7 +689,7 @@ void OtherStockOut::GiveBackCode()
     clear();
 }
 
-bool OtherStockOut::WriteVoucher()
+bool OtherStockOut::WriteVoucher(const StockVoucher::ItemCosts* costs)
 {
     OtherVoucher v;
     v.failKey = "MSG31";
@@ -684,7 +700,7 @@ bool OtherStockOut::WriteVoucher()
     v.linePrefix = QStringLiteral("例外出库领取");
     v.balanceDescription = QStringLiteral("例外出库，在途物料");
     v.price = [](int, double itemPrice) { return itemPrice; };
-    return WriteOtherVoucher(v);
+    return WriteOtherVoucher(v, costs);
 }
 
 } // namespace tarn::inventory

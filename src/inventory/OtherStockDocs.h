@@ -159,7 +159,9 @@ public:
     Saved Execute();
     // Cancel: the document code goes back (kind 52) when nothing was numbered since.
     void GiveBackCode();
-    bool WriteVoucher();
+    // The voucher of the posted document (inside the posting transaction); `costs` as
+    // WriteOtherVoucher.
+    bool WriteVoucher(const StockVoucher::ItemCosts* costs = nullptr);
 
 private:
     // One split task per line (IsSplit 'Y'), inside the posting transaction.

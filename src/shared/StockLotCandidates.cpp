@@ -1,5 +1,6 @@
 #include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -32,9 +33,14 @@ std::vector<StockLotCandidate> StockLotCandidates(TdmUpdata& dm, int itemId, int
         }
     }
     values << itemId;
-    // The lots are joined to each location as a plain table (found through the location's
-    // index of open lots), not as a derived table of every line column: that one was copied
-    // whole for every call. Only a posted lot counts; its document gives the partner.
+    // The lots are joined to each location as a plain table, not as a derived table of every
+    // line column: that one was copied whole for every call. SQLite finds them through the
+    // location's index of open lots; PostgreSQL through the item's (the location's code is
+    // not offered to it as a key): it otherwise intersects the item's and the location's
+    // lines, every line ever posted of each, when its statistics lag behind a busy location.
+    // Only a posted lot counts; its document gives the partner.
+    const QString lotLocation = conn.dialect().isPostgres() ? QStringLiteral("d.WAREHOUSE_AREA_LOCATION_CODE || ''")
+                                                            : QStringLiteral("d.WAREHOUSE_AREA_LOCATION_CODE");
     db::Query q = conn.query(
         QStringLiteral("SELECT w.CODE, a.CODE, l.CODE, l.ID, l.current_Number, l.Source_doc_lineID, l.SOURCE_TYPE, "
                        "d.id, d.Qty_LotCanUse, d.locLotCode, d.ItemClass, d.SoLineID, d.CREATION_DATE, "
@@ -43,14 +49,14 @@ std::vector<StockLotCandidate> StockLotCandidates(TdmUpdata& dm, int itemId, int
                        "FROM inv_warehouse_LOCATION l "
                        "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID "
                        "LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-                       "LEFT JOIN inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE "
+                       "LEFT JOIN inv_material_transactions_Detail d ON %3 = l.CODE "
                        "AND d.ITEM_ID = ? AND d.Qty_LotCanUse > 0%1 "
                        "AND EXISTS (SELECT 1 FROM inv_material_transactions_main pm WHERE pm.id = d.doc_ID AND %2) "
                        "LEFT JOIN inv_material_transactions_main m ON m.id = d.doc_ID "
                        "WHERE l.ITEM_ID = ? AND l.current_Number > 0 "
                        "ORDER BY CASE WHEN d.ItemClass IS NULL THEN 0 ELSE 1 END, d.ItemClass, "
                        "d.CREATION_DATE, d.id, l.CODE")
-            .arg(lotFilter, PostedStockIn(QStringLiteral("pm"))),
+            .arg(lotFilter, PostedStockIn(QStringLiteral("pm")), lotLocation),
         values);
     // Read whole before the caller takes keys: the connection runs one statement at a time.
     std::vector<StockLotCandidate> rows;

@@ -131,7 +131,8 @@ inline QString ConsumeLotSql()
 // 0/1, incoming quantity, first incoming line's quantity, any incoming 0/1, last incoming
 // line, incoming kind, unit), then the number of rows as the last value. Each row is changed
 // as PutOnLocationSql and ReserveOnLocationSql change it line by line; when any location
-// refuses, none is changed.
+// refuses, none is changed. The locations are checked once, by the count: it equals the
+// number of rows only when each row's location (codes are unique) takes its row.
 inline const QStringList PutOnLocationsColumns = {
     QStringLiteral("VARCHAR(20)"), QStringLiteral("INTEGER"),          QStringLiteral("DOUBLE PRECISION"),
     QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER"),
@@ -145,7 +146,6 @@ inline QString PutOnLocationsSql(qsizetype locations)
                    .arg(l, v)
                + FreeFor(l, v + QStringLiteral(".item"));
     };
-    const QString t = QStringLiteral("inv_warehouse_LOCATION");
     return QStringLiteral("WITH v(code, item, pq, pq1, dq, np, rq, rq1, nr, src, kind, unit) AS (VALUES %1) "
                           "UPDATE inv_warehouse_LOCATION SET ITEM_ID = v.item, "
                           "current_Number = CASE WHEN v.np = 1 THEN %2 ELSE current_Number END, "
@@ -153,12 +153,11 @@ inline QString PutOnLocationsSql(qsizetype locations)
                           "Source_Input_num = CASE WHEN v.nr = 1 THEN %4 ELSE Source_Input_num END, "
                           "Source_doc_lineID = CASE WHEN v.nr = 1 THEN v.src ELSE Source_doc_lineID END, "
                           "SOURCE_TYPE = CASE WHEN v.nr = 1 THEN v.kind ELSE SOURCE_TYPE END, UNIT_OF_ITEM = v.unit "
-                          "FROM v WHERE inv_warehouse_LOCATION.CODE = v.code AND %5 AND (SELECT COUNT(*) FROM v w CROSS JOIN "
-                          "inv_warehouse_LOCATION g WHERE g.CODE = w.code AND %6) = ?")
+                          "FROM v WHERE inv_warehouse_LOCATION.CODE = v.code AND (SELECT COUNT(*) FROM v w CROSS JOIN "
+                          "inv_warehouse_LOCATION g WHERE g.CODE = w.code AND %5) = ?")
         .arg(db::TypedValues(PutOnLocationsColumns, locations), RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + v.pq")),
              RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + v.dq")),
-             RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + v.rq")), fits(t, QStringLiteral("v")),
-             fits(QStringLiteral("g"), QStringLiteral("w")));
+             RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + v.rq")), fits(QStringLiteral("g"), QStringLiteral("w")));
 }
 
 // Takes a stock-out document from its locations in one statement, all or nothing: one VALUES

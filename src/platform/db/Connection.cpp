@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <atomic>
+#include <bit>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -149,10 +150,45 @@ Connection::~Connection()
         QSqlDatabase::removeDatabase(name_);
 }
 
-static void BindAll(QSqlQuery& q, const Dialect& d, const QVariantList& values)
+// Whether binding `v` over `held` would change nothing: the same type and the same value to
+// the bit (a null text binds NULL, an empty one '', though QVariant finds them equal; -0.0 is
+// not 0.0). Only the plain types the statements bind are compared; any other is bound again.
+static bool SameBinding(const QVariant& held, const QVariant& v)
 {
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, d.bindValue(values.at(i)));
+    if (held.metaType() != v.metaType())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return true; // both NULL
+    case QMetaType::QString: {
+        const QString& a = *static_cast<const QString*>(held.constData());
+        const QString& b = *static_cast<const QString*>(v.constData());
+        return a.isNull() == b.isNull() && a == b;
+    }
+    case QMetaType::Int:
+        return held.toInt() == v.toInt();
+    case QMetaType::LongLong:
+        return held.toLongLong() == v.toLongLong();
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(held.toDouble()) == std::bit_cast<quint64>(v.toDouble());
+    case QMetaType::Bool:
+        return held.toBool() == v.toBool();
+    default:
+        return false;
+    }
+}
+
+// A kept statement still holds the values of its last run: a value that would bind the same
+// is left as it is, for Qt's binding of a value costs far more than comparing it, and the
+// large inserts repeat most of their values run after run.
+static void BindAll(QSqlQuery& q, const Dialect& d, const QVariantList& values, bool reused)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = d.bindValue(values.at(i));
+        if (reused && SameBinding(q.boundValue(i), v))
+            continue;
+        q.bindValue(i, v);
+    }
 }
 
 // Schema changes made by any connection of this program: a kept statement of another
@@ -230,7 +266,7 @@ CachedStatement Connection::run(const QString& sql, const QVariantList& values)
             if (!q->prepare(sql))
                 throw ErrorOf(q->lastError(), sql);
         }
-        BindAll(*q, *dialect_, values);
+        BindAll(*q, *dialect_, values, reused);
         const quint64 generation = statements_->generation();
         if (q->exec()) {
             if (took.isValid())

@@ -218,6 +218,44 @@ TEST_F(DbLayer, RepeatedStatementIsPreparedOnceAndExecutedEachTime)
     }
 }
 
+// A kept statement binds again only what changed: values QVariant finds equal but that are
+// stored differently (a null and an empty text, 0 and -0, an integer and a double) must still
+// be stored as given, run after run.
+TEST_F(DbLayer, KeptStatementStoresEachRunsValuesAsGiven)
+{
+    const QString insert = QStringLiteral("INSERT INTO t (id, name, qty) VALUES (?, ?, ?)");
+    const struct {
+        QVariant name, qty;
+    } runs[] = {{QString(), 1.5},
+                {QStringLiteral(""), 1.5},
+                {QString(), 1.5 + 1e-12},
+                {QStringLiteral("x"), 0.0},
+                {QStringLiteral("x"), -0.0},
+                {QStringLiteral("x"), QVariant()},
+                {QVariant(), 2},
+                {QStringLiteral("x"), 2.0}};
+    int id = 0;
+    for (const auto& run : runs)
+        conn->exec(insert, {++id, run.name, run.qty});
+    id = 0;
+    for (const auto& run : runs) {
+        db::Query q = conn->query(QStringLiteral("SELECT name, qty, CASE WHEN name IS NULL THEN 1 ELSE 0 END, "
+                                                 "CASE WHEN qty IS NULL THEN 1 ELSE 0 END FROM t WHERE id = ?"),
+                                  {++id});
+        ASSERT_TRUE(q.next());
+        SCOPED_TRACE(id);
+        const bool nullName = run.name.isNull() || run.name.toString().isNull();
+        EXPECT_EQ(q.value(2).toInt(), nullName ? 1 : 0);
+        if (!nullName) {
+            EXPECT_EQ(q.value(0).toString(), run.name.toString());
+        }
+        EXPECT_EQ(q.value(3).toInt(), run.qty.isNull() ? 1 : 0);
+        if (!run.qty.isNull()) {
+            EXPECT_EQ(q.value(1).toDouble(), run.qty.toDouble());
+        }
+    }
+}
+
 TEST_F(DbLayer, NestedUseOfTheSameStatementReadsBothResults)
 {
     for (int i = 1; i <= 3; ++i)
