@@ -220,21 +220,32 @@ const QString SuggestionLines = QStringLiteral(
     "%1 JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
     "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
     "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) ");
-const QString SuggestionOrder = QStringLiteral(" d.CREATION_DATE DESC, d.id DESC");
+// Lines without a date count as the oldest on both databases (PostgreSQL would put them first).
+// How many of an item's newest lines a line being filled in looks at for its location.
+constexpr int NewestLinesRead = 32;
+const QString SuggestionOrder = QStringLiteral(" d.CREATION_DATE IS NULL, d.CREATION_DATE DESC, d.id DESC");
 
 } // namespace
 
 QString NewestUsableLocation()
 {
-    return SuggestionLines.arg(QString())
-           + QStringLiteral("WHERE d.ITEM_ID = ? AND (l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
-                            "COALESCE(l.Source_Input_num, 0) = 0) ORDER BY")
-           + SuggestionOrder + QStringLiteral(" LIMIT 1");
+    // The item's newest dated lines, read along its date index (a kept plan on PostgreSQL
+    // would otherwise join and sort every line of the item); an item with no usable location
+    // among them is left to the reading of all its lines.
+    QString lines = SuggestionLines.arg(QString());
+    lines.replace(QStringLiteral("FROM inv_material_transactions_Detail d "),
+                  QStringLiteral("FROM (SELECT id, doc_ID, ITEM_ID, CREATION_DATE, UTG_WHL_LOCATION_CODE, "
+                                 "WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE ITEM_ID = ? "
+                                 "AND CREATION_DATE IS NOT NULL ORDER BY CREATION_DATE DESC, id DESC LIMIT %1) d ")
+                      .arg(NewestLinesRead));
+    return lines
+           + QStringLiteral("WHERE l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
+                            "COALESCE(l.Source_Input_num, 0) = 0 ORDER BY d.CREATION_DATE DESC, d.id DESC LIMIT 1");
 }
 
 QVariantList NewestUsableLocationValues(TdmUpdata& dm, int itemId)
 {
-    return {dm.GlobalParams().GetSys711001() ? 1 : 0, itemId};
+    return {itemId, dm.GlobalParams().GetSys711001() ? 1 : 0};
 }
 
 QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items, bool newestTried)

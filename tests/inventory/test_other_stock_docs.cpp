@@ -222,8 +222,15 @@ TEST_F(OtherStockTest, AStockInLineProposesItsItemsNewestUsableLocation)
     lot(1, QStringLiteral("L1"), 5, QStringLiteral("1"), QStringLiteral("2024-02-01 08:00:00"));
     lot(1, QStringLiteral("L2"), 0, QStringLiteral("1"), QStringLiteral("2024-03-01 08:00:00"));
     lot(3, QStringLiteral("L2"), 0);
+    // A line without a date counts as the oldest on both databases; alone, it still proposes.
+    location(QStringLiteral("L4"), 0, 0);
+    location(QStringLiteral("L5"), 0, 0);
+    lot(2, QStringLiteral("L5"), 0, QStringLiteral("1"), QString());
+    lot(2, QStringLiteral("L4"), 0, QStringLiteral("1"), QStringLiteral("2024-01-05 08:00:00"));
+    lot(4, QStringLiteral("L5"), 0, QStringLiteral("1"), QString());
     const struct { bool anyLocation; int itemId; const char* proposed; } cases[] = {
         {true, 1, "L1"}, {false, 1, "L3"}, {true, 3, ""}, {false, 3, ""},
+        {true, 2, "L4"}, {false, 2, "L4"}, {true, 4, "L5"}, {false, 4, "L5"},
     };
     for (const auto& k : cases) {
         dm->GlobalParams().SetSys711001(k.anyLocation);
