@@ -183,7 +183,7 @@ std::optional<OtherStockDoc::LineItem> OtherStockDoc::ReadLineItem(int itemId)
             in ? QStringLiteral("SELECT i.CODE, i.NAME, i.SPECIFICATION, i.MAP_NO, i.UNIT_OF_ISSUE, i.WAREHOUSE_CODE, "
                                 "i.WAREHOUSE_AREA_CODE, i.ITEM_BaoZhiQi, s.CODE FROM inv_items i LEFT JOIN (%1) s ON 1 = 1 "
                                 "WHERE i.ID = ?")
-                     .arg(NewestUsableLocation())
+                     .arg(NewestUsableLocation(dm_))
                : QStringLiteral("SELECT CODE, NAME, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE, INV_PRICE_UNIT, INV_PRICE, "
                                 "MRP_CUR_STOCK_NUM FROM inv_items WHERE ID = ?"),
             values);

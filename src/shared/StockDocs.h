@@ -107,7 +107,7 @@ QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPai
 // The location that decides for one item when there is one: its newest stock-in line whose
 // location holds the item or is empty (columns LINE_ITEM, CODE, ITEM_ID, qty; at most one row),
 // with its values, for a caller that reads it together with the item.
-QString NewestUsableLocation();
+QString NewestUsableLocation(TdmUpdata& dm);
 QVariantList NewestUsableLocationValues(TdmUpdata& dm, int itemId);
 
 // The cost columns a stock-out line copies from the lot it takes from.

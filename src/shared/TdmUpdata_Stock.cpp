@@ -220,32 +220,40 @@ const QString SuggestionLines = QStringLiteral(
     "%1 JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
     "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
     "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) ");
-// Lines without a date count as the oldest on both databases (PostgreSQL would put them first).
-// How many of an item's newest lines a line being filled in looks at for its location.
+// How many of an item's newest lines a line being filled in looks at for its location on
+// PostgreSQL.
 constexpr int NewestLinesRead = 32;
+// Lines without a date count as the oldest on both databases (PostgreSQL would put them first).
 const QString SuggestionOrder = QStringLiteral(" d.CREATION_DATE IS NULL, d.CREATION_DATE DESC, d.id DESC");
 
 } // namespace
 
-QString NewestUsableLocation()
+QString NewestUsableLocation(TdmUpdata& dm)
 {
-    // The item's newest dated lines, read along its date index (a kept plan on PostgreSQL
-    // would otherwise join and sort every line of the item); an item with no usable location
-    // among them is left to the reading of all its lines.
+    const QString usable = QStringLiteral("(l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
+                                          "COALESCE(l.Source_Input_num, 0) = 0) ORDER BY d.CREATION_DATE DESC, d.id DESC LIMIT 1");
+    // SQLite reads the item's lines newest first along their date index, those without a date
+    // last.
+    if (!dm.Data_01().dialect().isPostgres())
+        return SuggestionLines.arg(QString()) + QStringLiteral("WHERE d.ITEM_ID = ? AND ") + usable;
+    // PostgreSQL would put the lines without a date first, and its kept plan would join and
+    // sort every line of the item: its newest dated lines are read along their index first,
+    // and an item with no usable location among them is left to the reading of all its lines.
     QString lines = SuggestionLines.arg(QString());
     lines.replace(QStringLiteral("FROM inv_material_transactions_Detail d "),
                   QStringLiteral("FROM (SELECT id, doc_ID, ITEM_ID, CREATION_DATE, UTG_WHL_LOCATION_CODE, "
                                  "WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE ITEM_ID = ? "
                                  "AND CREATION_DATE IS NOT NULL ORDER BY CREATION_DATE DESC, id DESC LIMIT %1) d ")
                       .arg(NewestLinesRead));
-    return lines
-           + QStringLiteral("WHERE l.ITEM_ID = d.ITEM_ID OR COALESCE(l.current_Number, 0) + "
-                            "COALESCE(l.Source_Input_num, 0) = 0 ORDER BY d.CREATION_DATE DESC, d.id DESC LIMIT 1");
+    return lines + QStringLiteral("WHERE ") + usable;
 }
 
 QVariantList NewestUsableLocationValues(TdmUpdata& dm, int itemId)
 {
-    return {itemId, dm.GlobalParams().GetSys711001() ? 1 : 0};
+    const int anyLocation = dm.GlobalParams().GetSys711001() ? 1 : 0;
+    if (dm.Data_01().dialect().isPostgres())
+        return {itemId, anyLocation};
+    return {anyLocation, itemId};
 }
 
 QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPair<int, QString>>& items, bool newestTried)
@@ -259,7 +267,7 @@ QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPai
     // empty decides, found through the item's lines newest first without reading the rest.
     if (items.size() == 1 && !newestTried) {
         const int itemId = items.first().first;
-        db::Query q = conn.query(NewestUsableLocation(), NewestUsableLocationValues(dm, itemId));
+        db::Query q = conn.query(NewestUsableLocation(dm), NewestUsableLocationValues(dm, itemId));
         if (q.next()) {
             SuggestedLocation& s = found[itemId];
             s.anyLine = s.read = true;
