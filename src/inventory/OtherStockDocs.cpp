@@ -252,19 +252,16 @@ bool OtherStockDoc::CheckCommon(const QStringList& headerFields, const QString& 
     db::Connection& conn = dm_.Data_01();
     failure_.clear();
     // The number as it stands, a blank one as blank or none: found through the kind and number.
-    // The kind is written into the statement: the partial indexes of the table name kinds, and
-    // SQLite plans a statement again whenever a bound kind decided whether one of them applies.
+    // The kind (the header's, always this one) is written into the statement: the partial
+    // indexes of the table name kinds, and SQLite plans a statement again whenever a bound
+    // kind decided whether one of them applies.
     const QString number = CellText(h, 0, "OPERATE_DOC_CODE");
-    const QString kind = CellText(h, 0, "OPERATE_TYPE");
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = %1 AND ")
-                      .arg(kind == OtherOperateType() ? QStringLiteral("'OTHER'") : QStringLiteral("?"))
-                  + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
-                                      : QStringLiteral("OPERATE_DOC_CODE = ?"));
-    QVariantList values;
-    if (kind != OtherOperateType())
-        values << kind;
-    values << number;
-    const int used = conn.scalar(sql, values).toInt();
+    const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = '%1' AND ")
+                                         .arg(OtherOperateType())
+                                     + (number.isEmpty() ? QStringLiteral("(OPERATE_DOC_CODE = ? OR OPERATE_DOC_CODE IS NULL)")
+                                                         : QStringLiteral("OPERATE_DOC_CODE = ?")),
+                                 {number})
+                         .toInt();
     if (used >= 2) {
         ShowMsg("MSG04");
         return false;

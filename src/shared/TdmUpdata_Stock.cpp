@@ -211,15 +211,20 @@ void TdmUpdata::SuggestLocations(int itemId, const QString& itemCode, QString& l
 
 namespace {
 
-// The items' stock-in lines d with the location l each points to (where it was moved to, else
-// where it came in) when that location may be read; its quantity is qty.
-const QString SuggestionLines = QStringLiteral(
-    "SELECT d.ITEM_ID AS LINE_ITEM, l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + "
-    "COALESCE(l.Source_Input_num, 0) AS qty FROM inv_material_transactions_Detail d "
-    "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
-    "%1 JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
-    "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
-    "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) ");
+// The stock-in lines d (`lines`: the table, or a selection of its rows) with the location l
+// each points to (where it was moved to, else where it came in) when that location may be
+// read (`join`: "LEFT" keeps the lines whose location may not); its quantity is qty.
+QString SuggestionLines(const QString& lines, const QString& join)
+{
+    return QStringLiteral("SELECT d.ITEM_ID AS LINE_ITEM, l.CODE, l.ITEM_ID, COALESCE(l.current_Number, 0) + "
+                          "COALESCE(l.Source_Input_num, 0) AS qty FROM %1 d "
+                          "JOIN inv_material_transactions_main m ON m.id = d.doc_ID AND m.Transaction_type = 'I' "
+                          "%2 JOIN inv_warehouse_LOCATION l ON l.CODE = CASE WHEN TRIM(COALESCE(d.UTG_WHL_LOCATION_CODE, '')) <> '' "
+                          "THEN d.UTG_WHL_LOCATION_CODE ELSE d.WAREHOUSE_AREA_LOCATION_CODE END "
+                          "AND (? = 1 OR (COALESCE(l.current_Number, 0) = 0 AND COALESCE(l.Source_Input_num, 0) = 0)) ")
+        .arg(lines, join);
+}
+const QString AllLines = QStringLiteral("inv_material_transactions_Detail");
 // How many of an item's newest lines a line being filled in looks at for its location on
 // PostgreSQL.
 constexpr int NewestLinesRead = 32;
@@ -235,17 +240,15 @@ QString NewestUsableLocation(TdmUpdata& dm)
     // SQLite reads the item's lines newest first along their date index, those without a date
     // last.
     if (!dm.Data_01().dialect().isPostgres())
-        return SuggestionLines.arg(QString()) + QStringLiteral("WHERE d.ITEM_ID = ? AND ") + usable;
+        return SuggestionLines(AllLines, QString()) + QStringLiteral("WHERE d.ITEM_ID = ? AND ") + usable;
     // PostgreSQL would put the lines without a date first, and its kept plan would join and
     // sort every line of the item: its newest dated lines are read along their index first,
     // and an item with no usable location among them is left to the reading of all its lines.
-    QString lines = SuggestionLines.arg(QString());
-    lines.replace(QStringLiteral("FROM inv_material_transactions_Detail d "),
-                  QStringLiteral("FROM (SELECT id, doc_ID, ITEM_ID, CREATION_DATE, UTG_WHL_LOCATION_CODE, "
-                                 "WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE ITEM_ID = ? "
-                                 "AND CREATION_DATE IS NOT NULL ORDER BY CREATION_DATE DESC, id DESC LIMIT %1) d ")
-                      .arg(NewestLinesRead));
-    return lines + QStringLiteral("WHERE ") + usable;
+    const QString newest = QStringLiteral("(SELECT id, doc_ID, ITEM_ID, CREATION_DATE, UTG_WHL_LOCATION_CODE, "
+                                          "WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE ITEM_ID = ? "
+                                          "AND CREATION_DATE IS NOT NULL ORDER BY CREATION_DATE DESC, id DESC LIMIT %1)")
+                               .arg(NewestLinesRead);
+    return SuggestionLines(newest, QString()) + QStringLiteral("WHERE ") + usable;
 }
 
 QVariantList NewestUsableLocationValues(TdmUpdata& dm, int itemId)
@@ -284,7 +287,7 @@ QHash<int, SuggestedLocation> SuggestLocationsOf(TdmUpdata& dm, const QList<QPai
     }
     // Each item's lines newest first: the first that holds the item or is empty decides; else
     // the quantity of the last location read stands.
-    db::Query q = conn.query(SuggestionLines.arg(QStringLiteral("LEFT"))
+    db::Query q = conn.query(SuggestionLines(AllLines, QStringLiteral("LEFT"))
                                  + QStringLiteral("WHERE d.ITEM_ID IN (%1) ORDER BY d.ITEM_ID,")
                                        .arg(QStringList(values.size() - 1, QStringLiteral("?")).join(QLatin1Char(',')))
                                  + SuggestionOrder,
