@@ -198,23 +198,33 @@ static std::atomic<quint64> SchemaChanges{0};
 void Connection::FollowSchemaChanges()
 {
     const quint64 changes = SchemaChanges.load(std::memory_order_acquire);
-    if (changes != schemaChangesSeen_) {
+    const bool changedHere = changes != schemaChangesSeen_;
+    if (changedHere) {
         schemaChangesSeen_ = changes;
         statements_->clear();
     }
-    // Another program may change the schema of a SQLite file as well (an upgrade while a
-    // client runs). SQLite prepares a kept statement again by itself, but Qt's driver then
-    // reads a changed number of columns past the end of its row buffer, so such a statement
-    // must not be reused. The file's schema version is read at most twice a second.
-    if (!dialect_->isSQLite() || (schemaVersionRead_.isValid() && schemaVersionRead_.elapsed() < 500))
+    if (!dialect_->isSQLite())
+        return;
+    // SQLite compiles a new statement against the schema this connection last read, and finds
+    // a change made elsewhere only when the statement runs: it then compiles it again by
+    // itself, but Qt's driver has sized its row buffer by the old column count and writes the
+    // new columns past its end. So after a change the schema is read again (by a statement
+    // that checks it) before anything is prepared. A kept statement must not be reused either.
+    // Another program may change a SQLite file's schema as well (an upgrade while a client
+    // runs): the file's schema version is read at most twice a second.
+    if (!changedHere && schemaVersionRead_.isValid() && schemaVersionRead_.elapsed() < 500)
         return;
     schemaVersionRead_.start();
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("PRAGMA schema_version")) || !q.next())
         return;
     const qint64 version = q.value(0).toLongLong();
-    if (schemaVersion_ >= 0 && version != schemaVersion_)
+    q.finish();
+    if (changedHere || (schemaVersion_ >= 0 && version != schemaVersion_)) {
         statements_->clear();
+        QSqlQuery reread(db_);
+        reread.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    }
     schemaVersion_ = version;
 }
 
