@@ -7,6 +7,7 @@
 #include "ExampleDocumentLines.h"
 #include "ExampleDocumentOptions.h"
 #include "KitFixture.h"
+#include "Pictures.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/DocumentList.h"
@@ -244,7 +245,7 @@ TEST_F(DocumentOptions, PagesBesideTheLinesFollowTheDocumentShown)
 {
     TARN_REQUIRE_DB();
     c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (2, ?)"),
-             {EncodeJpeg(QImage(40, 30, QImage::Format_RGB32))});
+             {EncodeJpeg(test::FilledPicture())});
     auto form = Open();
     QTabWidget* pages = form->pages();
     ASSERT_TRUE(pages);

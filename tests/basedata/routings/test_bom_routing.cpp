@@ -4,6 +4,7 @@
 // components issued per operation, inspection characteristics numbered per operation and item,
 // and operation pictures shared between operations.
 #include "BomRoutingFixture.h"
+#include "Pictures.h"
 #include "basedata/routings/TBomRoutingData.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
@@ -349,7 +350,7 @@ TEST_F(BomRouting, OperationPicturesAreSharedAndDeletedOnlyWhenUnused)
     const QString file = dir.filePath(QStringLiteral("op.jpg"));
     {
         QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(EncodeJpeg(QImage(40, 30, QImage::Format_RGB32))) > 0);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(EncodeJpeg(test::FilledPicture())) > 0);
     }
 
     dm->GlobalParams().SetSys103001(100);

@@ -5,6 +5,7 @@
 // operations of one process, pictures shared with another row, characteristics, standard times
 // from production and the cost estimate.
 #include "BomRoutingFixture.h"
+#include "Pictures.h"
 #include "basedata/routings/TPdtRoutingData.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
@@ -224,7 +225,7 @@ TEST_F(PdtRouting, CharacteristicsAndPicturesOfOperations)
     const QString file = dir.filePath(QStringLiteral("op.jpg"));
     {
         QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(EncodeJpeg(QImage(40, 30, QImage::Format_RGB32))) > 0);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(EncodeJpeg(test::FilledPicture())) > 0);
     }
     dm->GlobalParams().SetSys103001(100);
     c().exec(QStringLiteral("INSERT INTO BAS_Check_special (CODE, NAME, TYPE, UNIT_NAME, STD_VALUE, AskChkNum, ChkBaseNum) "
