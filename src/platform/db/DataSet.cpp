@@ -430,4 +430,11 @@ void DataSet::cancelUpdates()
     deleted_.clear();
 }
 
+std::weak_ptr<const void> DataSet::lifetime() const
+{
+    if (!lifetime_.token)
+        lifetime_.token = std::make_shared<const char>();
+    return lifetime_.token;
+}
+
 } // namespace tarn::db

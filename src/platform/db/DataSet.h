@@ -58,7 +58,18 @@ public:
     // Back to the values as read.
     void cancelUpdates();
 
+    // Expires when this data set goes (a copy or a move has its own): for a holder that only
+    // points at it, as a grid's model that outlives the form member holding its rows while the
+    // form's widgets are taken down.
+    std::weak_ptr<const void> lifetime() const;
+
 private:
+    struct Lifetime {
+        Lifetime() = default;
+        Lifetime(const Lifetime&) {}
+        Lifetime& operator=(const Lifetime&) { return *this; }
+        mutable std::shared_ptr<const char> token; // made when first asked for
+    };
     struct Row {
         QVariantList current;
         QVariantList original;
@@ -71,6 +82,7 @@ private:
     std::shared_ptr<const ColumnIndex> index_;
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
+    Lifetime lifetime_;
 };
 
 } // namespace tarn::db

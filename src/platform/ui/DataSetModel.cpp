@@ -126,6 +126,7 @@ void DataSetModel::setDataSet(db::DataSet* dataSet)
 {
     beginResetModel();
     dataSet_ = dataSet;
+    lifetime_ = dataSet ? dataSet->lifetime() : std::weak_ptr<const void>();
     endResetModel();
 }
 
@@ -139,7 +140,7 @@ void DataSetModel::setColumns(QList<GridColumn> columns)
 int DataSetModel::columnOf(const QString& field) const
 {
     if (columns_.isEmpty())
-        return dataSet_ ? dataSet_->columnIndex(field) : -1;
+        return rows() ? rows()->columnIndex(field) : -1;
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_.at(i).field.compare(field, Qt::CaseInsensitive) == 0)
             return i;
@@ -184,9 +185,10 @@ std::optional<QVariant> DataSetModel::accepted(int row, const GridColumn& c, con
 
 bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& value)
 {
-    if (!dataSet_ || row < 0 || row >= dataSet_->rowCount())
+    db::DataSet* set = rows();
+    if (!set || row < 0 || row >= set->rowCount())
         return false;
-    const int dc = dataSet_->columnIndex(field);
+    const int dc = set->columnIndex(field);
     if (dc < 0)
         return false;
     QVariant stored = value;
@@ -196,30 +198,31 @@ bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& 
             return false;
         stored = *ok;
     }
-    dataSet_->setValue(row, dc, stored);
+    set->setValue(row, dc, stored);
     refreshRow(row);
     return true;
 }
 
 int DataSetModel::dataColumn(int column) const
 {
-    if (!dataSet_)
+    if (!rows())
         return -1;
     if (columns_.isEmpty())
         return column;
-    return dataSet_->columnIndex(columns_.at(column).field);
+    return rows()->columnIndex(columns_.at(column).field);
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !dataSet_ ? 0 : dataSet_->rowCount();
+    const db::DataSet* set = rows();
+    return parent.isValid() || !set ? 0 : set->rowCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !dataSet_)
+    if (parent.isValid() || !rows())
         return parent.isValid() ? 0 : int(columns_.size());
-    return columns_.isEmpty() ? dataSet_->columnCount() : int(columns_.size());
+    return columns_.isEmpty() ? rows()->columnCount() : int(columns_.size());
 }
 
 QString DataSetModel::displayText(int row, int column) const
@@ -227,7 +230,7 @@ QString DataSetModel::displayText(int row, int column) const
     const int dc = dataColumn(column);
     if (dc < 0 || row < 0 || row >= rowCount())
         return {};
-    const QVariant v = dataSet_->value(row, dc);
+    const QVariant v = rows()->value(row, dc);
     if (v.isNull())
         return {};
     if (columns_.isEmpty())
@@ -242,13 +245,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     const bool isFlag = !columns_.isEmpty() && columns_.at(index.column()).kind == GridColumn::Kind::Flag;
     if (isFlag && role == Qt::CheckStateRole) {
-        const QVariant v = dataSet_->value(index.row(), dataColumn(index.column()));
+        const QVariant v = rows()->value(index.row(), dataColumn(index.column()));
         return columns_.at(index.column()).isTicked(v) ? Qt::Checked : Qt::Unchecked;
     }
     if (role == Qt::DisplayRole)
         return displayText(index.row(), index.column());
     if (role == Qt::EditRole)
-        return dataSet_->value(index.row(), dataColumn(index.column()));
+        return rows()->value(index.row(), dataColumn(index.column()));
     if (role == Qt::TextAlignmentRole && isFlag)
         return int(Qt::AlignCenter);
     if (role == Qt::TextAlignmentRole && !columns_.isEmpty()
@@ -277,8 +280,10 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     // A proxy asks with -1 for a column it maps through a row that has gone.
     if (section < 0)
         return {};
-    if (columns_.isEmpty())
-        return dataSet_ && section < dataSet_->columnCount() ? dataSet_->columns().at(section) : QVariant();
+    if (columns_.isEmpty()) {
+        const db::DataSet* set = rows();
+        return set && section < set->columnCount() ? set->columns().at(section) : QVariant();
+    }
     return section < columns_.size() ? columns_.at(section).caption : QVariant();
 }
 
@@ -318,10 +323,10 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!read)
         return false;
     const QVariant& stored = *read;
-    const QVariant old = dataSet_->value(index.row(), dc);
+    const QVariant old = rows()->value(index.row(), dc);
     if (old == stored && old.isNull() == stored.isNull())
         return true;
-    dataSet_->setValue(index.row(), dc, stored);
+    rows()->setValue(index.row(), dc, stored);
     emit dataChanged(index, index);
     emit rowEdited(index.row(), c.field);
     return true;

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include "platform/ui/ValueKinds.h"
 
@@ -99,7 +100,8 @@ public:
     // Without columns every column of the data set is shown, read-only, under its name.
     void setDataSet(db::DataSet* dataSet);
     void setColumns(QList<GridColumn> columns);
-    db::DataSet* dataSet() const { return dataSet_; }
+    // Null once the data set is gone, though it was never taken back.
+    db::DataSet* dataSet() const { return rows(); }
     const QList<GridColumn>& columns() const { return columns_; }
     // The model column of a field, -1 when it is not shown.
     int columnOf(const QString& field) const;
@@ -143,10 +145,12 @@ signals:
     void valueRefused(int row, const QString& field, tarn::ui::ValueRefusal refusal);
 
 private:
+    db::DataSet* rows() const { return lifetime_.expired() ? nullptr : dataSet_; }
     int dataColumn(int column) const;
     // The value to store for a typed one in a column (refused: emitted, nothing returned).
     std::optional<QVariant> accepted(int row, const GridColumn& column, const QVariant& value);
     db::DataSet* dataSet_ = nullptr;
+    std::weak_ptr<const void> lifetime_;
     QList<GridColumn> columns_;
     bool readOnly_ = false;
     QStringList readOnlyFields_;   // lower case

@@ -326,4 +326,28 @@ TEST_F(GridViewTest, FrozenColumnsStayWhileTheOthersScroll)
     EXPECT_EQ(grid.frozenView(), nullptr);
 }
 
+// A form's rows may go before its grid does (a member before the form's widgets): the grid then
+// shows nothing instead of reading rows that are gone. Rows replaced by assignment are the same
+// rows still.
+TEST_F(GridViewTest, AGridWhoseRowsWentShowsNothingAndReplacedRowsStayShown)
+{
+    GridView grid;
+    grid.setSourceModel(&model);
+    db::DataSet replacement;
+    replacement.setColumns(rows.columns());
+    replacement.appendRow();
+    rows = std::move(replacement);
+    model.reload();
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(model.dataSet(), &rows);
+
+    auto own = std::make_unique<db::DataSet>(rows);
+    model.setDataSet(own.get());
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    own.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.dataSet(), nullptr);
+    EXPECT_FALSE(model.headerData(0, Qt::Horizontal).toString().isEmpty());
+}
+
 } // namespace
