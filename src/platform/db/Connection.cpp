@@ -140,6 +140,7 @@ Connection::~Connection()
     // when they come back.
     statements_->clear();
     statements_.reset();
+    schemaVersionQuery_.reset();
     if (db_.isValid()) {
         if (depth_ > 0)
             db_.rollback();
@@ -205,21 +206,29 @@ void Connection::FollowSchemaChanges()
     }
     if (!dialect_->isSQLite())
         return;
-    // SQLite compiles a new statement against the schema this connection last read, and finds
-    // a change made elsewhere only when the statement runs: it then compiles it again by
-    // itself, but Qt's driver has sized its row buffer by the old column count and writes the
-    // new columns past its end. So after a change the schema is read again (by a statement
-    // that checks it) before anything is prepared. A kept statement must not be reused either.
-    // Another program may change a SQLite file's schema as well (an upgrade while a client
-    // runs): the file's schema version is read at most twice a second.
-    if (!changedHere && schemaVersionRead_.isValid() && schemaVersionRead_.elapsed() < 500)
+    // SQLite compiles a statement against the schema this connection last read, and finds a
+    // change made elsewhere (another connection, another program upgrading the file) only when
+    // the statement runs: it then compiles it again by itself, but Qt's driver has sized its
+    // row buffer by the old column count and writes the new columns past its end. So the
+    // file's schema version is read before a statement runs, and after a change the schema is
+    // read again (by a statement that checks it) and no kept statement is reused. A
+    // transaction holds the write lock from its start: one reading serves all of it.
+    if (!changedHere && depth_ > 0 && schemaCheckedInTransaction_)
         return;
-    schemaVersionRead_.start();
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("PRAGMA schema_version")) || !q.next())
+    schemaCheckedInTransaction_ = depth_ > 0;
+    if (!schemaVersionQuery_) {
+        schemaVersionQuery_ = std::make_unique<QSqlQuery>(db_);
+        schemaVersionQuery_->setForwardOnly(true);
+        if (!schemaVersionQuery_->prepare(QStringLiteral("PRAGMA schema_version"))) {
+            schemaVersionQuery_.reset();
+            return;
+        }
+    }
+    QSqlQuery& q = *schemaVersionQuery_;
+    if (!q.exec() || !q.next())
         return;
     const qint64 version = q.value(0).toLongLong();
-    q.finish();
+    q.finish(); // holds no read snapshot open
     if (changedHere || (schemaVersion_ >= 0 && version != schemaVersion_)) {
         statements_->clear();
         QSqlQuery reread(db_);
@@ -388,6 +397,7 @@ void Connection::beginRaw()
     else
         exec(QStringLiteral("BEGIN"));
     ++depth_;
+    schemaCheckedInTransaction_ = false;
 }
 
 void Connection::commitRaw()

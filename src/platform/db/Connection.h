@@ -4,8 +4,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StatementCache.h"
-#include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -107,7 +107,8 @@ private:
     int savepointCounter_ = 0;
     quint64 schemaChangesSeen_ = 0; // this program's schema changes, as last seen
     qint64 schemaVersion_ = -1;     // SQLite: the file's schema version, as last read
-    QElapsedTimer schemaVersionRead_;
+    std::unique_ptr<QSqlQuery> schemaVersionQuery_;
+    bool schemaCheckedInTransaction_ = false;
 };
 
 // True when the text is a plain SQL identifier (letters, digits, '_', not starting with a

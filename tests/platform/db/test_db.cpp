@@ -8,7 +8,6 @@
 #include "platform/db/Transaction.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 
 using namespace tarn;
 using tarn::db::DbError;
@@ -326,7 +325,6 @@ TEST_F(DbLayer, KeptStatementFollowsSchemaChangesOfAnotherProgram)
         ASSERT_TRUE(alter.exec(QStringLiteral("ALTER TABLE t ADD COLUMN extra INTEGER")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("outside"));
-    QThread::msleep(600); // the schema version is read at most twice a second
     EXPECT_EQ(conn->query(sql, {1}).columnCount(), 6);
 }
 
