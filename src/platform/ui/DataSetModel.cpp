@@ -205,11 +205,12 @@ bool DataSetModel::setFieldValue(int row, const QString& field, const QVariant& 
 
 int DataSetModel::dataColumn(int column) const
 {
-    if (!rows())
+    const db::DataSet* set = rows();
+    if (!set)
         return -1;
     if (columns_.isEmpty())
         return column;
-    return rows()->columnIndex(columns_.at(column).field);
+    return set->columnIndex(columns_.at(column).field);
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const
@@ -220,9 +221,10 @@ int DataSetModel::rowCount(const QModelIndex& parent) const
 
 int DataSetModel::columnCount(const QModelIndex& parent) const
 {
-    if (parent.isValid() || !rows())
-        return parent.isValid() ? 0 : int(columns_.size());
-    return columns_.isEmpty() ? rows()->columnCount() : int(columns_.size());
+    if (parent.isValid())
+        return 0;
+    const db::DataSet* set = rows();
+    return set && columns_.isEmpty() ? set->columnCount() : int(columns_.size());
 }
 
 QString DataSetModel::displayText(int row, int column) const
@@ -241,17 +243,18 @@ QString DataSetModel::displayText(int row, int column) const
 QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
     // An index of a view not yet told that the data set was read again may lie past its rows.
-    if (!index.isValid() || dataColumn(index.column()) < 0 || index.row() >= rowCount())
+    const int dc = index.isValid() ? dataColumn(index.column()) : -1;
+    if (dc < 0 || index.row() >= rowCount())
         return {};
     const bool isFlag = !columns_.isEmpty() && columns_.at(index.column()).kind == GridColumn::Kind::Flag;
     if (isFlag && role == Qt::CheckStateRole) {
-        const QVariant v = rows()->value(index.row(), dataColumn(index.column()));
+        const QVariant v = rows()->value(index.row(), dc);
         return columns_.at(index.column()).isTicked(v) ? Qt::Checked : Qt::Unchecked;
     }
     if (role == Qt::DisplayRole)
         return displayText(index.row(), index.column());
     if (role == Qt::EditRole)
-        return rows()->value(index.row(), dataColumn(index.column()));
+        return rows()->value(index.row(), dc);
     if (role == Qt::TextAlignmentRole && isFlag)
         return int(Qt::AlignCenter);
     if (role == Qt::TextAlignmentRole && !columns_.isEmpty()
@@ -323,10 +326,13 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!read)
         return false;
     const QVariant& stored = *read;
-    const QVariant old = rows()->value(index.row(), dc);
+    db::DataSet* set = rows();
+    if (!set)
+        return false;
+    const QVariant old = set->value(index.row(), dc);
     if (old == stored && old.isNull() == stored.isNull())
         return true;
-    rows()->setValue(index.row(), dc, stored);
+    set->setValue(index.row(), dc, stored);
     emit dataChanged(index, index);
     emit rowEdited(index.row(), c.field);
     return true;
