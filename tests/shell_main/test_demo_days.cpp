@@ -233,7 +233,7 @@ TEST_F(DemoDated, TheDemosDataHoldsTogether)
                                         "WHERE km_code = '1001'"))
                   .toDouble(),
               0);
-    // What the Parts show: sales-order-specific material, an overhead row for each target, a
+    // What the demo shows of its rarer paths: sales-order-specific material, an overhead row for each target, a
     // supplier payment transferred with its voucher.
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT char_Value FROM syscode_publish WHERE id = 201040")).toString().trimmed(),
               QStringLiteral("Y"));
