@@ -1,12 +1,12 @@
 #include "DemoFlowFixture.h"
 #include "ClientForms.h"
+#include "DemoTool.h"
 #include "platform/db/DayNumber.h"
 #include "shared/TGlobalParams.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 namespace tarn::test {
 
@@ -23,19 +23,7 @@ const bool ClockPinned = [] {
 
 QString DemoFlowTest::MakeDemo(const db::ConnectionParams& target)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARN_CLOCK"), Moment().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), target.url()});
-    if (!tool.waitForFinished(300000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return QStringLiteral("create-demo did not end");
-    }
-    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        return {};
-    return QStringLiteral("create-demo failed: ") + QString::fromUtf8(tool.readAllStandardError());
+    return MakeDemoWithTool(QStringLiteral(TARN_ADMIN_PATH), target, Day());
 }
 
 void DemoFlowTest::SetUp()
