@@ -1,6 +1,7 @@
 #include "DemoDeliveries.h"
 #include "DemoDay.h"
 #include "DemoAnswers.h"
+#include "DemoLots.h"
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -8,7 +9,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "sales/delivery/TSoDeliveryDocs.h"
+#include "shared/TGlobalParams.h"
 #include <QDir>
+#include <cmath>
 #include <vector>
 
 namespace tarn {
@@ -27,62 +30,61 @@ void AddDemoDeliveries(db::Connection& conn)
     SignInDemoStoreman(dm);
     db::Connection& c = dm.Data_01();
 
-    // What the released orders still wait for, per item, with a margin for the next orders.
+    // What the released orders still wait for, per line, the lines of an item together.
     struct Need {
+        int line;
         int item;
         double open;
     };
     std::vector<Need> needs;
     {
         db::Query q = c.query(QStringLiteral(
-            "SELECT l.INV_ITEM_ID, SUM(l.ORDER_QUANTITY - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0)) "
+            "SELECT l.id, l.INV_ITEM_ID, l.ORDER_QUANTITY - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0) "
             "FROM OM_So_Lines l JOIN OM_So_Headers h ON h.ID = l.HEADER_ID "
             "WHERE h.ORDER_TYPE = 1 AND h.CURRENT_STATE = '5' AND "
             "l.ORDER_QUANTITY - COALESCE(l.CANCELLED_QUANTITY, 0) - COALESCE(l.SHIPPED_QUANTITY, 0) > 0 "
-            "GROUP BY l.INV_ITEM_ID ORDER BY l.INV_ITEM_ID"));
+            "ORDER BY l.INV_ITEM_ID, l.id"));
         while (q.next())
-            needs.push_back({q.value(0).toInt(), q.value(1).toDouble()});
+            needs.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
     }
     if (needs.empty())
         return;
-    // Empty locations of the finished-goods warehouse (class prefix 2), else of any.
+    QList<int> items;
+    for (const Need& n : needs)
+        if (!items.contains(n.item))
+            items << n.item;
+    // Empty locations of the finished-goods warehouse (class prefix 2), else of any: one per item.
     QStringList free;
     {
         db::Query q = c.query(QStringLiteral(
             "SELECT l.CODE FROM inv_warehouse_LOCATION l WHERE COALESCE(l.ITEM_ID, 0) = 0 AND "
             "COALESCE(l.current_Number, 0) = 0 ORDER BY CASE WHEN l.CODE LIKE '2%' THEN 0 ELSE 1 END, l.CODE"));
-        while (q.next() && free.size() < int(needs.size()))
+        while (q.next() && free.size() < items.size())
             free << q.value(0).toString().trimmed();
     }
-    if (free.size() < int(needs.size()))
+    if (free.size() < items.size())
         return;
 
     {
+        // The assembly shop's receipt: each line's goods a lot made for that line, the item's
+        // first lot with a margin for the next orders, every lot of an item on its location.
         db::Transaction tx(c);
         const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                               "INV_DOC_CODE, CUR_STATE, VENDOR_CODE, vendor_name, CREATION_DATE, CREATED_BY) "
                               "VALUES (?, 'I', 'WIP', '完工入库', ?, '5', '104', '装配车间', ?, 4)"),
                {doc, receipt, days.stamp(1, 16)});
-        for (size_t i = 0; i < needs.size(); ++i) {
-            const Need& n = needs[i];
-            const double quantity = n.open + 10;
-            const int line = dm.GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("ID"));
-            c.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
-                                  "SPECIFICATION, UNIT_OF_ISSUE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, intransLineID, "
-                                  "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, ItemClass, opState, "
-                                  "Has_Change_Other, locLotCode, Price_Of_Unit_INV_Notax, CREATION_DATE, CREATED_BY) "
-                                  "SELECT ?, ?, i.ID, i.CODE, i.NAME, i.SPECIFICATION, i.UNIT_OF_ISSUE, ?, ?, ?, 0, w.CODE, "
-                                  "a.CODE, l.CODE, '1', 'Y', 'Y', ?, COALESCE(i.INV_PRICE, 0), ?, 4 "
-                                  "FROM inv_items i, inv_warehouse_LOCATION l LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
-                                  "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID WHERE i.ID = ? AND l.CODE = ?"),
-                   {line, doc, quantity, quantity, quantity, QStringLiteral("L%1-%2").arg(days.digits(1)).arg(n.item),
-                    days.stamp(1, 16), n.item, free.at(int(i))});
-            const QString unit =
-                c.scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = ?"), {n.item}).toString();
-            if (dm.PutItemOnLocation(free.at(int(i)), n.item, QStringLiteral("1"), unit, quantity) != 0)
-                throw db::DbError(QStringLiteral("the demo stock could not be put on %1").arg(free.at(int(i))));
+        db::DataSet lots;
+        int previous = 0;
+        for (const Need& n : needs) {
+            const int place = int(items.indexOf(n.item));
+            const double quantity = std::ceil(n.open) + (n.item != previous ? 10 : 0);
+            AddDemoLotLine(dm, lots, {doc, n.item, free.at(place), quantity,
+                                      QStringLiteral("L%1-%2-%3").arg(days.digits(1)).arg(n.item).arg(n.line), n.line,
+                                      days.at(1, 16)});
+            previous = n.item;
         }
+        PostDemoLots(dm, lots);
         tx.commit();
     }
 
@@ -98,8 +100,14 @@ bool DeliverDemoOrder(TdmUpdata& dm, db::Connection& c, const QString& orderCode
         return false;
     DemoYesAnswers answers;
     sales::TSoDeliveryDocs docs(dm, c, answers);
-    return docs.Generate(order) == sales::TSoDeliveryDocs::Generated::Done
-        && docs.Submit() == sales::TSoDeliveryDocs::Submitted::Done;
+    // Each line takes the goods made for it, as with sales-order-specific material on.
+    TGlobalParams& gp = dm.GlobalParams();
+    const bool byOrder = gp.GetSys201040();
+    gp.SetSys201040(true);
+    const bool delivered = docs.Generate(order) == sales::TSoDeliveryDocs::Generated::Done
+                           && docs.Submit() == sales::TSoDeliveryDocs::Submitted::Done;
+    gp.SetSys201040(byOrder);
+    return delivered;
 }
 
 } // namespace tarn

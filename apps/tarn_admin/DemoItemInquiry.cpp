@@ -1,5 +1,6 @@
 #include "DemoItemInquiry.h"
 #include "DemoDay.h"
+#include "DemoLots.h"
 #include "DemoModule.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -58,23 +59,24 @@ void AddDemoItemInquiry(db::Connection& conn)
         double qty;
         int daysAgo;
     } lots[] = {{1, 30, 40}, {1, 20, 12}, {2, 15, 5}};
-    dm.PutItemOnLocation(places[0], steel.id, QStringLiteral("1"), steel.unit, 12);
-    c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET SOURCE_TYPE = 'INV_CHECK', COMMENT = '盘点' WHERE CODE = ?"),
-           {places[0]});
+    // Every quantity is a lot with its code, as the receipts' posting makes it: the counted 12
+    // came in as a count surplus.
+    const int counted = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);
+    c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
+                          "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '盘盈入库', ?, '8', ?, 1)"),
+           {counted, code("PY", 40, "001"), QDateTime(today.date().addDays(-40), QTime(16, 0))});
+    db::DataSet steelLots;
+    AddDemoLotLine(dm, steelLots, {counted, steel.id, places[0], 12, {}, 0, QDateTime(today.date().addDays(-40), QTime(16, 0))});
     const int doc = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                           "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'PO', '采购入库', ?, '8', ?, 1)"),
            {doc, code("IN", 40, "001"), QDateTime(today.date().addDays(-40), QTime(10, 0))});
-    int line = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"), 3);
-    for (const auto& l : lots) {
-        dm.PutItemOnLocation(places[l.place], steel.id, QStringLiteral("1"), steel.unit, l.qty);
-        c.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
-                              "UNIT_OF_ISSUE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
-                              "WAREHOUSE_AREA_LOCATION_CODE, ItemClass, opState, Has_Change_Other, CREATION_DATE, CREATED_BY) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '1', '1', ?, '1', 'Y', 'Y', ?, 1)"),
-               {line++, doc, steel.id, steel.code, steel.name, steel.unit, l.qty, l.qty, l.qty, places[l.place],
-                QDateTime(today.date().addDays(-l.daysAgo), QTime(10, 0))});
-    }
+    for (const auto& l : lots)
+        AddDemoLotLine(dm, steelLots, {doc, steel.id, places[l.place], l.qty, {}, 0,
+                                       QDateTime(today.date().addDays(-l.daysAgo), QTime(10, 0))});
+    PostDemoLots(dm, steelLots);
+    c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET SOURCE_TYPE = 'INV_CHECK', COMMENT = '盘点' WHERE CODE = ?"),
+           {places[0]});
     // Safety stock above the 77 in stock, and on two more bought items with none.
     c.exec(QStringLiteral("UPDATE inv_items SET MRP_MIN_STOCK_NUM = 120, SHELF_LIFE_DAYS = 365 WHERE ID = ?"), {steel.id});
     c.exec(QStringLiteral("UPDATE inv_items SET MRP_MIN_STOCK_NUM = 50 WHERE CODE IN ('10110004', '10110005')"));
@@ -109,6 +111,10 @@ void AddDemoItemInquiry(db::Connection& conn)
                           "CREATED_BY) VALUES (?, ?, ?, ?, ?, '5', 40, 40, 10, 10, ?, ?, 'OM', ?, 1)"),
            {wip, code("WIP", 2, "001"), shaft.id, shaft.code, shaft.name, QDateTime(today.date().addDays(-2), QTime(8, 0)),
             QDateTime(today.date().addDays(5), QTime(17, 0)), today});
+    // Issued by the machining shop, as the other shafts' orders are.
+    c.exec(QStringLiteral("UPDATE WIP_Main SET InvOutDeptid = (SELECT ID FROM dept WHERE CODE = '10101'), InvOutDeptCode = "
+                          "'10101', InvOUtDeptName = (SELECT NAME FROM dept WHERE CODE = '10101') WHERE id = ?"),
+           {wip});
     const int need = ReserveKeyBlock(c, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"), 1);
     c.exec(QStringLiteral("INSERT INTO WIP_SubItems_ALL (id, WIP_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, UNIT_CODE, "
                           "dept_id, NEED_QTY, QTY_ALLOTED, QTY_used, CLOSEFLAG) VALUES (?, ?, ?, ?, ?, ?, 0, 48, 12, 12, 'N')"),

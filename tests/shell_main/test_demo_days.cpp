@@ -2,6 +2,7 @@
 // lie around that day, so that the forms' default ranges (the session's date) find them, and
 // they move by exactly the days between two demo days; its data holds together; each person of
 // the README's table sees the branches it promises.
+#include "DemoTool.h"
 #include "MainFixture.h"
 #include "planning/capacity/TCrpData.h"
 #include "planning/monitor/TfrmOmSoCtrl.h"
@@ -25,21 +26,7 @@ namespace {
 // computer's clock when `day` is invalid); the tool's error output, empty when it succeeded.
 QString MakeDemo(const db::ConnectionParams& target, const QDate& day)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("TARN_CLOCK"));
-    if (day.isValid())
-        env.insert(QStringLiteral("TARN_CLOCK"), day.toString(QStringLiteral("yyyy-MM-dd 11:30:00")));
-    QProcess tool;
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(TARN_ADMIN_PATH), {QStringLiteral("create-demo"), target.url()});
-    if (!tool.waitForFinished(300000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return QStringLiteral("create-demo did not end");
-    }
-    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        return {};
-    return QStringLiteral("create-demo failed: ") + QString::fromUtf8(tool.readAllStandardError());
+    return test::MakeDemoWithTool(QStringLiteral(TARN_ADMIN_PATH), target, day);
 }
 
 // "key time" lines of the rows of a statement's key and time, by key, the time moved by `shift`

@@ -86,7 +86,7 @@ TWipIssueDocPage::TWipIssueDocPage(TdmUpdata& dm, WipIssue& issue, ui::FormConte
                     GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
                     GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("需要")),
                     GridColumn::number(QStringLiteral("QTY_NEEDED"), QStringLiteral("待领")),
-                    GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位")),
+                    GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("库位"), true),
                     GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
                     GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出库数量"), true),
                     GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位现存")),
@@ -279,8 +279,12 @@ int TWipIssueDocPage::dblc_LocExit()
     if (row < 0 || row >= issue_.Lines().rowCount() || locationLocked_)
         return int(WipIssue::Result::Refused);
     db::DataSet choices;
-    if (!guarded([&] { choices = issue_.LotChoices(row); }) || choices.rowCount() == 0)
+    if (!guarded([&] { choices = issue_.LotChoices(row); }))
         return int(WipIssue::Result::Refused);
+    if (choices.rowCount() == 0) {
+        guarded([&] { issue_.ExplainNoLots(row); });
+        return int(WipIssue::Result::Refused);
+    }
     QStringList options;
     for (int r = 0; r < choices.rowCount(); ++r)
         options << QStringLiteral("%1  %2  库位:%3  批次:%4  %5  %6")

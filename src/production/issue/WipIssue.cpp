@@ -545,6 +545,25 @@ db::DataSet WipIssue::LotChoices(int row)
     return purchasing::ScIssue::ItemLotChoices(dm_, lines().value(row, QStringLiteral("ITEM_ID")).toInt());
 }
 
+void WipIssue::ExplainNoLots(int row)
+{
+    if (row < 0 || row >= lines().rowCount())
+        return;
+    const QVariant item = lines().value(row, QStringLiteral("ITEM_ID"));
+    db::Connection& c = dm_.Data_01();
+    const double stock =
+        c.scalar(QStringLiteral("SELECT SUM(current_Number) FROM inv_warehouse_LOCATION WHERE ITEM_ID = ? AND current_Number > 0"),
+                 {item})
+            .toDouble();
+    if (stock <= 0) {
+        Show(Section, "MSG40");
+        return;
+    }
+    const QString type =
+        c.scalar(QStringLiteral("SELECT ITEM_SOURCE_TYPE FROM inv_items WHERE ID = ?"), {item}).toString().trimmed().toUpper();
+    Show(Section, dm_.IsSys201040On() && (type == QLatin1String("WIP") || type == QLatin1String("SC")) ? "MSG41" : "MSG42");
+}
+
 QString WipIssue::LotLookupSelect(TdmUpdata& dm)
 {
     return QStringLiteral("SELECT x.LOCATION_CODE || ':' || CAST(x.inLineID AS VARCHAR(12)) AS ID, x.LOCATION_CODE AS CODE, "

@@ -71,6 +71,10 @@ public:
 
     // Lot choice of a document line: the item's locations with stock and their open lots.
     db::DataSet LotChoices(int row);
+    // Why the line's item offers no location and lot: no stock (MSG40), with sales-order-specific
+    // material an item made for an order whose stock holds no lot of an order line (MSG41), or
+    // stock without an open lot (MSG42); shown to the operator.
+    void ExplainNoLots(int row);
     // The choices as a drop-down's rows (the line's item bound to '?'): ID the location code and
     // the lot's line id joined by ':', CODE the location, NAME the lot code.
     static QString LotLookupSelect(TdmUpdata& dm);

@@ -357,7 +357,9 @@ QString ScIssue::ItemLotChoicesSelect(TdmUpdata& dm)
            + QStringLiteral("inv_material_transactions_Detail d ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE AND d.ITEM_ID = l.ITEM_ID "
                             "AND d.Qty_LotCanUse > 0 AND ")
            + InPostedStockIn(QStringLiteral("d.doc_ID"))
-           + (byOrder ? QStringLiteral(" AND d.SoLineID > 0") : QString())
+           // Only goods made for a sales order are held by their order line; bought ones are anyone's.
+           + (byOrder ? QStringLiteral(" AND (d.SoLineID > 0 OR COALESCE(i.ITEM_SOURCE_TYPE, 'PO') NOT IN ('WIP', 'SC'))")
+                      : QString())
            + QStringLiteral(" LEFT JOIN inv_material_transactions_main m ON m.ID = d.doc_ID ");
     if (byOrder)
         sql += QStringLiteral("LEFT JOIN OM_So_Lines sl ON sl.id = d.SoLineID LEFT JOIN OM_So_Headers so ON so.id = sl.HEADER_ID ");

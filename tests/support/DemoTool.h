@@ -1,0 +1,31 @@
+// The demo company made by the tool itself (`tarn_admin create-demo`), as a user makes it.
+#pragma once
+#include "platform/db/Connection.h"
+#include <QDate>
+#include <QProcess>
+
+namespace tarn::test {
+
+// The demo made by the tool at `toolPath` into `target`, with the clock pinned at 11:30 of
+// `day` (the computer's clock when `day` is invalid); the tool's error output, empty when it
+// succeeded.
+inline QString MakeDemoWithTool(const QString& toolPath, const db::ConnectionParams& target, const QDate& day)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("TARN_CLOCK"));
+    if (day.isValid())
+        env.insert(QStringLiteral("TARN_CLOCK"), day.toString(QStringLiteral("yyyy-MM-dd 11:30:00")));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(toolPath, {QStringLiteral("create-demo"), target.url()});
+    if (!tool.waitForFinished(300000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return QStringLiteral("create-demo did not end");
+    }
+    if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        return {};
+    return QStringLiteral("create-demo failed: ") + QString::fromUtf8(tool.readAllStandardError());
+}
+
+} // namespace tarn::test
