@@ -3,21 +3,71 @@
 #include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/os/Operator.h"
+#include "platform/db/DayNumber.h"
+#include "quality/nonconform/NonconformingReports.h"
+#include "quality/readings/OperationInspection.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
+#include <QHash>
 #include <QVariant>
 #include <cmath>
+#include <stdexcept>
 
 namespace tarn {
 
+namespace {
+
+// A sample of the outer diameter (25 ± 0.05) on a day of the demo.
+double OuterDiameter(int day, int k)
+{
+    return std::round((25 + 0.018 * std::sin(day * 1.7 + k * 2.3) + 0.006 * std::cos(day * 0.3)) * 1000) / 1000;
+}
+
+// A sample of a characteristic as the inspector reads it: the third outer diameter of the
+// last days out of limits, the length and the roundness within theirs.
+double Sample(const QString& code, int day, int k)
+{
+    if (code == QLatin1String("D01"))
+        return k == 2 ? 25.07 : OuterDiameter(day, k);
+    if (code == QLatin1String("R01"))
+        return 0.012 + 0.001 * ((k + day + 6) % 6);
+    return 120.05;
+}
+
+// Collects every required sample of the report's characteristics in turn, as typed at the
+// inspection, and saves the report.
+void InspectAndSave(quality::OperationInspection& inspection, int report, int line, int day)
+{
+    if (!inspection.StartCollection(report).isEmpty())
+        throw std::runtime_error("demo readings: the operation has no characteristics");
+    QHash<int, QString> codes;
+    for (const quality::OperationCharacteristic& c : inspection.Characteristics(line))
+        codes.insert(c.id, c.code);
+    quality::ReadingCollector collector{quality::ReadingSettings{}};
+    collector.onWrite = [&inspection, report](const quality::ReadingRow& row) { inspection.WriteReading(report, row); };
+    if (!collector.Start(inspection.Readings(report)))
+        throw std::runtime_error("demo readings: nothing to collect");
+    while (collector.Collecting()) {
+        const quality::ReadingRow& row = collector.Rows().at(static_cast<size_t>(collector.Current()));
+        const double x = Sample(codes.value(row.specId), day, collector.SampleNumber() - 1);
+        if (collector.Enter(QString::number(x, 'f', 3)) != quality::ReadingCollector::Outcome::Taken)
+            throw std::runtime_error("demo readings: a sample was not taken");
+    }
+    if (inspection.Save(report) != quality::OperationInspection::Saved::Done)
+        throw std::runtime_error("demo readings: an inspection was not saved");
+}
+
+} // namespace
+
 void AddDemoOperationReadings(db::Connection& conn)
 {
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WipLineTechChkValues")).toInt() > 0)
+    // The roundness is this step's own characteristic (the completion step writes readings too).
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_PDT_items_Technics_special WHERE special_CODE = 'R01'")).toInt() > 0)
         return;
     const DemoDays days(conn);
-    QuietOperator quiet;
-    TdmUpdata dm(quiet, QDir::tempPath());
+    DemoYesOperator yes;
+    TdmUpdata dm(yes, QDir::tempPath());
     AttachDemoModule(dm, conn, days.at(0, 16));
     // Keys are reserved as the forms reserve them, so later inspections do not collide.
     const auto next = [&dm](const char* table, const char* key) {
@@ -53,27 +103,19 @@ void AddDemoOperationReadings(db::Connection& conn)
                              "STD_VALUE, LEFT_VALUE, RIGHT_VALUE, AskChkNum, DESCRIPTION) "
                              "VALUES (?, ?, ?, 'R01', '圆度', 0.01, 0, 0.01, 12, '在外圆一周均布取12点测量')"),
               {next("BOM_PDT_items_Technics_special", "id"), technics, item});
-    // The submitted reports wait for inspection.
-    conn.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET NdTechCheck = 'Y' WHERE HasChanged = 'Y' "
-                             "AND (HaveChecked IS NULL OR HaveChecked = '')"));
 
     // Sixty days of inspected readings of the outer diameter (25 ± 0.05), five samples a day;
     // the reports carry no quantity, so the line's totals stay as reported.
-    for (int day = -60; day < 0; ++day) {
+    for (int day = -60; day < -2; ++day) {
         const int report = next("WIP_TECH_OPOR_Detail", "id");
-        // The last two days found a sample out of limits: one report at each desk.
-        const QString result = day == -2 ? QStringLiteral("UNPASS") : day == -1 ? QStringLiteral("UP") : QStringLiteral("PASS");
         conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
                                  "NdTechCheck, HasChanged, HaveChecked, Pass_RESULT, checkManName, CREATION_DATE) "
-                                 "VALUES (?, ?, ?, 0, 0, 'Y', 'Y', 'Y', ?, '李检', ?)"),
-                  {report, opor, line, result, days.at(day, 10)});
+                                 "VALUES (?, ?, ?, 0, 0, 'Y', 'Y', 'Y', 'PASS', '李检', ?)"),
+                  {report, opor, line, days.at(day, 10)});
         QVariantList values{next("WipLineTechChkValues", "id"), report, step, spec, days.at(day, 10)};
         double sum = 0, high = 0, low = 0;
         for (int k = 0; k < 5; ++k) {
-            double x = 25 + 0.018 * std::sin(day * 1.7 + k * 2.3) + 0.006 * std::cos(day * 0.3);
-            if (result != QLatin1String("PASS") && k == 2)
-                x = 25.07;
-            x = std::round(x * 1000) / 1000;
+            const double x = OuterDiameter(day, k);
             sum += x;
             high = k == 0 ? x : std::max(high, x);
             low = k == 0 ? x : std::min(low, x);
@@ -83,6 +125,30 @@ void AddDemoOperationReadings(db::Connection& conn)
         conn.exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, PdtTechID, Tech_spec_ID, chkDate, X1, X2, X3, X4, "
                                  "X5, XmaxVal, XminVal, Xsum, chkNum, askChkNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 5, 5)"),
                   values);
+    }
+
+    // The last two days each found a piece out of limits, which the worker had reported for
+    // rework: the inspector saved them as the form does, with readings required (613025), so
+    // both left as nonconforming; the first the quality staff passed on to the manager.
+    SignInDemoOperator(dm, 1);
+    dm.GlobalParams().SetSys613025(true);
+    quality::OperationInspection inspection(dm);
+    for (int day = -2; day < 0; ++day) {
+        dm.GlobalParams().SetToday(db::ToDayNumber(days.at(day, 10)));
+        const int report = next("WIP_TECH_OPOR_Detail", "id");
+        conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
+                                 "QTY_CONCESSION, ReclaimNum, QtyChkErr, QtyChkErrSelf, ScrapNum, QYT_ErrOther, NdTechCheck, "
+                                 "HasChanged, Pass_RESULT, OperatorManName, CREATION_DATE) "
+                                 "VALUES (?, ?, ?, 2, 1, 0, 1, 0, 0, 0, 0, 'Y', 'Y', 'PASS', '张师傅', ?)"),
+                  {report, opor, line, days.at(day, 9)});
+        InspectAndSave(inspection, report, line.toInt(), day);
+        if (day == -2) {
+            quality::NonconformingReports desk(dm, quality::NonconformingReports::Desk::Staff);
+            if (desk.Submit(report) != quality::NonconformingReports::Outcome::Done)
+                throw std::runtime_error("demo readings: a nonconforming report was not submitted");
+            // The desk stamps the workstation's clock; the demo dates the decision on its day.
+            conn.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET AuditTime = ? WHERE id = ?"), {days.at(day, 15), report});
+        }
     }
 }
 

@@ -22,6 +22,7 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
     setObjectName(QString::fromLatin1(InputRecClass));
     setWindowTitle(QStringLiteral("物资进库单据"));
     setCloseAction(CloseAction::Refuse);
+    setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未入库")}, {QStringLiteral("8"), QStringLiteral("已入库")}});
     const TGlobalParams& gp = dm.GlobalParams();
     setHeaderRows({ui::InspectorRow::date(QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("制单日期：")),
                    ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("入库流水号"), true),

@@ -24,6 +24,7 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
     setObjectName(QString::fromLatin1(OutputRecClass));
     setWindowTitle(QStringLiteral("出库单据处理"));
     setCloseAction(CloseAction::Refuse);
+    setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未出库")}, {QStringLiteral("8"), QStringLiteral("已出库")}});
     const TGlobalParams& gp = dm.GlobalParams();
     setHeaderRows({ui::InspectorRow::date(QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("制单日期：")),
                    ui::InspectorRow::text(QStringLiteral("INV_DOC_CODE"), QStringLiteral("出库流水号"), true),

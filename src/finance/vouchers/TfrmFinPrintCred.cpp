@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/ShellServices.h"
@@ -31,6 +32,8 @@ TfrmFinPrintCred::TfrmFinPrintCred(TdmUpdata& dm, QWidget* parent) : ui::ListFor
 {
     setObjectName(QStringLiteral("frmFinPrintCred"));
     setWindowTitle(QStringLiteral("凭证打印"));
+    // The dates are the form's own inputs and 查询 its own button: no filter bar beside them.
+    filterBar()->hide();
     const auto range = VoucherPrint::DefaultRange(dm.TodayDateOnly());
     DateTimePicker1 = new QDateEdit(range.first);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));

@@ -45,6 +45,15 @@ const QList<QPair<QString, QString>>& UnitKindTexts()
     return kinds;
 }
 
+// The voucher states as the entry and audit forms name them.
+QList<QPair<QString, QString>> VoucherStateTexts()
+{
+    return {{QStringLiteral("NEW"), QStringLiteral("未提交")},       {QStringLiteral("REEDIT"), QStringLiteral("退回修改")},
+            {QStringLiteral("APPROVE"), QStringLiteral("待审核")},   {QStringLiteral("APPROVE1"), QStringLiteral("待出纳复核")},
+            {QStringLiteral("APPROVE2"), QStringLiteral("待复核")},  {QStringLiteral("APPROVE3"), QStringLiteral("待批准")},
+            {QStringLiteral("APPROVED"), QStringLiteral("已入帐")}};
+}
+
 const char* const UsageNotes =
     "凭证的来源：\n"
     "1. 在本窗口手工录入的凭证；\n"
@@ -97,6 +106,7 @@ void Tfrmfi_PZExp::build()
                 ui::InspectorRow::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("建立时间"))};
     }
     setHeaderRows(rows);
+    setStateTexts(VoucherStateTexts());
     setLineColumns({ui::GridColumn::text(QStringLiteral("km_code"), QStringLiteral("科目编码"), true),
                     ui::GridColumn::text(QStringLiteral("km_name"), QStringLiteral("科目名称")),
                     ui::GridColumn::choice(QStringLiteral("DEPT_TYPE"), QStringLiteral("单位类别"), UnitKindTexts(), true),

@@ -22,6 +22,7 @@ TfrmPoNewOrder::TfrmPoNewOrder(TdmUpdata& dm, const NewOrderKind& kind, QWidget*
     setWindowTitle(QStringLiteral("新建手工采购订单"));
     resize(900, 560);
     setCloseAction(CloseAction::Refuse);
+    setStateTexts({{QStringLiteral("PREPARE"), QStringLiteral("准备中")}});
 
     setHeaderRows({ui::InspectorRow::date(QStringLiteral("CREATION_DATE"), QStringLiteral("订单日期")),
                    ui::InspectorRow::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商")),

@@ -1,4 +1,5 @@
 #include "quality/maintenance/TfrmRS_CheckInput.h"
+#include "quality/maintenance/MaintenanceRecords.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
@@ -44,6 +45,7 @@ TCheckSheetPage::TCheckSheetPage(TdmUpdata& dm, InspectionSheet& sheet, ui::Form
     // A sheet is made on the list page and ends with "提交" or "取消": none of the base's actions.
     showOwnActionsOnly();
     setCloseAction(CloseAction::Drop);
+    setStateTexts(RecordStates());
     openDocuments({}, 0);
 }
 
