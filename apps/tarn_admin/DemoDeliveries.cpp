@@ -16,14 +16,14 @@ namespace tarn {
 void AddDemoDeliveries(db::Connection& conn)
 {
     const DemoDays days(conn);
-    const QString receipt = QStringLiteral("RK%1%2").arg(days.digits(2), QStringLiteral("001"));
+    const QString receipt = QStringLiteral("RK%1%2").arg(days.digits(-4), QStringLiteral("001"));
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE = ?"),
                     {receipt})
             .toInt() > 0)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(2, 9));
+    AttachDemoModule(dm, conn, days.at(-4, 9));
     SignInDemoStoreman(dm);
     db::Connection& c = dm.Data_01();
 
@@ -63,7 +63,7 @@ void AddDemoDeliveries(db::Connection& conn)
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                               "INV_DOC_CODE, CUR_STATE, VENDOR_CODE, vendor_name, CREATION_DATE, CREATED_BY) "
                               "VALUES (?, 'I', 'WIP', '完工入库', ?, '5', '104', '装配车间', ?, 4)"),
-               {doc, receipt, days.stamp(1, 16)});
+               {doc, receipt, days.stamp(-5, 16)});
         for (size_t i = 0; i < needs.size(); ++i) {
             const Need& n = needs[i];
             const double quantity = n.open + 10;
@@ -76,8 +76,8 @@ void AddDemoDeliveries(db::Connection& conn)
                                   "a.CODE, l.CODE, '1', 'Y', 'Y', ?, COALESCE(i.INV_PRICE, 0), ?, 4 "
                                   "FROM inv_items i, inv_warehouse_LOCATION l LEFT JOIN inv_warehouse_AREA a ON a.ID = l.AREA_ID "
                                   "LEFT JOIN inv_warehouse w ON w.ID = l.WH_ID WHERE i.ID = ? AND l.CODE = ?"),
-                   {line, doc, quantity, quantity, quantity, QStringLiteral("L%1-%2").arg(days.digits(1)).arg(n.item),
-                    days.stamp(1, 16), n.item, free.at(int(i))});
+                   {line, doc, quantity, quantity, quantity, QStringLiteral("L%1-%2").arg(days.digits(-5)).arg(n.item),
+                    days.stamp(-5, 16), n.item, free.at(int(i))});
             const QString unit =
                 c.scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = ?"), {n.item}).toString();
             if (dm.PutItemOnLocation(free.at(int(i)), n.item, QStringLiteral("1"), unit, quantity) != 0)
