@@ -75,7 +75,7 @@ void AddDemoScReceipt(db::Connection& conn)
         return;
     // The fourth subcontract order made from the plan, and the item inquiry's order.
     const int caps = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(-1, QStringLiteral("yyyyMMdd")), QStringLiteral("0004")));
-    const int plates = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(0, QStringLiteral("yyyyMMdd")), QStringLiteral("001")));
+    const int plates = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(-6, QStringLiteral("yyyyMMdd")), QStringLiteral("001")));
     if (caps == 0 || plates == 0)
         return;
     DemoClerk clerk;
