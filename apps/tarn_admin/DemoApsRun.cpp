@@ -19,10 +19,10 @@ void AddDemoApsRun(db::Connection& conn)
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
     const DemoDays days(conn);
-    AttachDemoModule(dm, conn, days.at(4, 9));
+    AttachDemoModule(dm, conn, days.at(-2, 9));
     dm.LoadSysParams();
     db::Connection& c = dm.Data_01();
-    const QDateTime horizonEnd(days.date(12), QTime(0, 0));   // the run's: a week and a day
+    const QDateTime horizonEnd(days.date(6), QTime(0, 0));   // the run's: a week and a day
     {
         db::Transaction tx(c);
         // Kitted as the workbench's refresh marks them: the components in stock cover the quantity.

@@ -144,8 +144,9 @@ CostChain AddCostChain(db::Connection& c, const DemoDays& days)
                               "SELECT ?, ?, '8', id, CODE, NAME, SPECIFICATION, ?, ?, ?, ?, ?, ? FROM inv_items WHERE id = ?"),
                {id, QStringLiteral("CE-WO-0%1").arg(n + 1), qty, qty, qty, qty, days.at(-8 + 2 * n, 16),
                 days.at(-9 + 2 * n, 8), item});
-        c.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME, Equip_CODE, equipID) VALUES (?, ?, ?, ?, ?, ?)"),
-               {op, id, tech, techName, equipCode, equip});
+        c.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, TechNAME, Equip_CODE, equipID, QTY_PLAN) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               {op, id, tech, techName, equipCode, equip, qty});
         c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, ActFinishQty, ActUsedHour) VALUES (?, ?, ?, ?)"),
                {report++, op++, qty, n == 0 ? 6.5 : 4});
         if (n == 0) {

@@ -27,7 +27,7 @@ void AddDemoCrp(db::Connection& conn)
         return;
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    const QDateTime today(days.date(4), QTime(9, 0));
+    const QDateTime today(days.date(-2), QTime(9, 0));
     AttachDemoModule(dm, conn, today);
     db::Connection& c = dm.Data_01();
 

@@ -96,7 +96,7 @@ void AddDemoDeclarations(db::Connection& conn)
 
     // Import: finished, filed, to file, in preparation.
     const struct { const char* state; int day; double copperQty, steelQty; } imports[] = {
-        {"6", -18, 200, 1200}, {"5", -12, 120, 600}, {"3", -5, 80, 400}, {"1", -1, 50, 0}};
+        {"6", -18, 200, 1200}, {"5", -12, 120, 600}, {"3", -5, 80, 400}, {"1", -3, 50, 0}};
     QList<int> finish;
     for (const auto& d : imports) {
         QList<DemoDeclLine> lines{{copper, d.copperQty, 68.0, {}}};
@@ -108,7 +108,7 @@ void AddDemoDeclarations(db::Connection& conn)
             finish << id;
     }
     // Export: of the registered order's 100 motors.
-    const struct { const char* state; int day; double qty; } exports[] = {{"6", -7, 30}, {"5", -4, 20}, {"3", -2, 15}, {"1", 0, 10}};
+    const struct { const char* state; int day; double qty; } exports[] = {{"6", -9, 30}, {"5", -6, 20}, {"3", -4, 15}, {"1", -3, 10}};
     for (const auto& d : exports) {
         const int id = AddDemoDeclaration(conn, true, d.state, QStringLiteral("DEMOO%1").arg(days.digits(d.day)),
                                           days.at(d.day, 14), {{motor, d.qty, 1850.0, soLine}}, soOrder);

@@ -19,14 +19,14 @@ namespace tarn {
 void AddDemoDeliveries(db::Connection& conn)
 {
     const DemoDays days(conn);
-    const QString receipt = QStringLiteral("RK%1%2").arg(days.digits(2), QStringLiteral("001"));
+    const QString receipt = QStringLiteral("RK%1%2").arg(days.digits(-4), QStringLiteral("001"));
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE INV_DOC_CODE = ?"),
                     {receipt})
             .toInt() > 0)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(2, 9));
+    AttachDemoModule(dm, conn, days.at(-4, 9));
     SignInDemoStoreman(dm);
     db::Connection& c = dm.Data_01();
 
@@ -73,15 +73,15 @@ void AddDemoDeliveries(db::Connection& conn)
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
                               "INV_DOC_CODE, CUR_STATE, VENDOR_CODE, vendor_name, CREATION_DATE, CREATED_BY) "
                               "VALUES (?, 'I', 'WIP', '完工入库', ?, '5', '104', '装配车间', ?, 4)"),
-               {doc, receipt, days.stamp(1, 16)});
+               {doc, receipt, days.stamp(-5, 16)});
         db::DataSet lots;
         int previous = 0;
         for (const Need& n : needs) {
             const int place = int(items.indexOf(n.item));
             const double quantity = std::ceil(n.open) + (n.item != previous ? 10 : 0);
             AddDemoLotLine(dm, lots, {doc, n.item, free.at(place), quantity,
-                                      QStringLiteral("L%1-%2-%3").arg(days.digits(1)).arg(n.item).arg(n.line), n.line,
-                                      days.at(1, 16)});
+                                      QStringLiteral("L%1-%2-%3").arg(days.digits(-5)).arg(n.item).arg(n.line), n.line,
+                                      days.at(-5, 16)});
             previous = n.item;
         }
         PostDemoLots(dm, lots);

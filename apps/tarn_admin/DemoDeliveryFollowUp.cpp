@@ -102,7 +102,7 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(2, 14));
+    AttachDemoModule(dm, conn, days.at(-4, 14));
     SignInDemoStoreman(dm);
     db::Connection& c = dm.Data_01();
     if (StockOutOf(c, DemoReleaseCode(days, 4)).isNull())
@@ -120,7 +120,7 @@ void AddDemoDeliveryFollowUp(db::Connection& conn)
         // The freight number the sales clerk types before confirming.
         c.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET SHIP_CODE_ACT = ? WHERE doc_ID = ? "
                               "AND (SHIP_CODE_ACT IS NULL OR SHIP_CODE_ACT = '')"),
-               {QStringLiteral("SF%1%2").arg(days.digits(2), QStringLiteral("0001")), confirmed});
+               {QStringLiteral("SF%1%2").arg(days.digits(-4), QStringLiteral("0001")), confirmed});
         sales::TOutDocConfirm confirm(dm);
         confirm.load(confirmed);
         if (confirm.ConfirmShown(0) != sales::ConfirmRefusal::None)

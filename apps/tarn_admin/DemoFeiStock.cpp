@@ -77,8 +77,10 @@ void AddDemoFeiStock(db::Connection& conn)
         db::Transaction tx(c);
         const int doc = dm.GetNextID(StockDocMain, QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
-                              "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '辅料入库', ?, '5', ?, 4)"),
-               {doc, QStringLiteral("RK%1%2").arg(days.digits(-6), QStringLiteral("101")), days.stamp(-6, 9)});
+                              "INV_DOC_CODE, OPERATE_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '辅料入库', ?, ?, "
+                              "'5', ?, 4)"),
+               {doc, QStringLiteral("RK%1%2").arg(days.digits(-6), QStringLiteral("101")),
+                QStringLiteral("FL-%1-01").arg(days.digits(-6, QStringLiteral("yyMM"))), days.stamp(-6, 9)});
         int n = 0;
         for (const DemoFeiLot& l : DemoFeiLots) {
             const QString code = QString::fromLatin1(l.code);

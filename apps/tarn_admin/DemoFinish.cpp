@@ -11,14 +11,38 @@ namespace tarn {
 
 namespace {
 
-// Columns that record when a row was written or last changed (not what it plans).
-const QSet<QString>& StampColumns()
+// Date columns of what is to come, not of what was done: plans, promises, requirements,
+// validity. They may lie after the moment the demo is made.
+const QSet<QString>& AheadColumns()
 {
-    static const QSet<QString> names = {QStringLiteral("CREATION_DATE"), QStringLiteral("CREATED_DATE"),
-                                        QStringLiteral("DOC_CREATED_DATE"), QStringLiteral("CREATEDATE"),
-                                        QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("LAST_OP_DATE"),
-                                        QStringLiteral("LAST_CALCULATE_DATE")};
+    static const QSet<QString> names = {
+        // Plans and schedules.
+        QStringLiteral("PLAN_DATE"), QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END"),
+        QStringLiteral("DATE_PLAN_END_BOM"), QStringLiteral("PERIODS_DATE"), QStringLiteral("PERIODS_TIME"),
+        QStringLiteral("POSITIVE_START"), QStringLiteral("POSITIVE_END"), QStringLiteral("SCHEDUSTARTTIME"),
+        QStringLiteral("SCHEDUFINISHTIME"), QStringLiteral("EXCEPTION_DATE"), QStringLiteral("NDDATE"),
+        QStringLiteral("OM_SCHEDULE_ITEMS.SCHEDULE_DATE"), QStringLiteral("MPS_MAIN_PLAN_ITEMS.SCHEDULE_DATE"),
+        QStringLiteral("MRP_WIP_REQ_DEPEND.ACTBEGINDATE"), QStringLiteral("MRP_WIP_REQ_DEPEND.ACTENDDATE"),
+        QStringLiteral("TODO_DATE"),
+        // Promises, requirements and dues.
+        QStringLiteral("PROMISE_DATE"), QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("DATE_REQUESTED_CURRENT"),
+        QStringLiteral("ASKED_DATE"), QStringLiteral("REQUIREMENT_DATE"), QStringLiteral("NEED_DATE"),
+        QStringLiteral("NEED_BY_DATE"), QStringLiteral("POR_RECEIVE_DATE"), QStringLiteral("POR_RECEIVE_TIME"),
+        QStringLiteral("MRP_POR_DATE"), QStringLiteral("CHANGE_TO_DATE"), QStringLiteral("NDPAYDATE"),
+        QStringLiteral("INV_ITEMS_SUPPLY.RECEIPT_DATE"),
+        // Validity and periods.
+        QStringLiteral("END_DATE"), QStringLiteral("INACTIVE_DATE"), QStringLiteral("STOPDATE"),
+        QStringLiteral("SHAREEDATE"), QStringLiteral("DATECANBEUSEDTO"),
+        // A month's balances are dated the 20th of their month.
+        QStringLiteral("FS_FINANCE_YEFSE.CREATION_DATE"),
+    };
     return names;
+}
+
+bool LiesAhead(const QString& table, const QString& column)
+{
+    const QString name = column.toUpper();
+    return AheadColumns().contains(name) || AheadColumns().contains(table.toUpper() + QLatin1Char('.') + name);
 }
 
 QStringList Tables(db::Connection& conn)
@@ -33,16 +57,19 @@ QStringList Tables(db::Connection& conn)
     return tables;
 }
 
-// Steps that write the days after the demo day still leave their rows stamped no later than
-// the moment the demo is made.
-void StampNoLaterThan(db::Connection& conn, const QDateTime& moment)
+// Steps that write the demo day write hours of it (the opening of the day, a shift's end) that
+// may lie after the moment it is made: what they record moves back to that moment. No step
+// writes a record of a later day.
+void RecordedNoLaterThan(db::Connection& conn, const QDateTime& moment)
 {
+    const QDateTime dayEnd(moment.date().addDays(1), QTime(0, 0));
     for (const QString& table : Tables(conn)) {
         if (!db::IsIdentifier(table))
             continue;
         for (const db::ColumnFact& column : conn.columnFacts().columns(table))
-            if (column.type.contains(QLatin1String("TIMESTAMP")) && StampColumns().contains(column.name.toUpper()))
-                conn.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 > ?").arg(table, column.name), {moment, moment});
+            if (column.type.contains(QLatin1String("TIMESTAMP")) && !LiesAhead(table, column.name))
+                conn.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 > ? AND %2 < ?").arg(table, column.name),
+                          {moment, moment, dayEnd});
     }
 }
 
@@ -95,7 +122,7 @@ void FinishDemoCompany(db::Connection& conn)
     // their batches. On at the end, so that every step wrote as it was written for.
     conn.exec(QStringLiteral("UPDATE syscode_publish SET char_Value = 'Y' WHERE id = 201040"));
     NameTicketLines(conn);
-    StampNoLaterThan(conn, moment);
+    RecordedNoLaterThan(conn, moment);
     tx.commit();
 }
 

@@ -100,7 +100,7 @@ void AddDemoInspections(db::Connection& conn)
         return;
     DemoYesOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(19, 10));
+    AttachDemoModule(dm, conn, days.at(0, 10, 30));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 1")).toString());
     db::Connection& c = dm.Data_01();

@@ -31,7 +31,7 @@ void AddDemoItemInquiry(db::Connection& conn)
     const DemoDays days(conn);
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    const QDateTime today = days.at(4, 9);
+    const QDateTime today = days.at(-2, 9);
     // A document code of a day before the run: its letters and date digits, then the number.
     const auto code = [&today](const char* letters, int daysBefore, const char* number) -> QString {
         return QString::fromLatin1(letters) + today.date().addDays(-daysBefore).toString(QStringLiteral("yyyyMMdd"))
@@ -149,7 +149,7 @@ void AddDemoItemInquiry(db::Connection& conn)
         const bool forecast = i == 1;
         c.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, CURRENT_STATE, CUSTOMER_CODE, "
                               "CUSTOMER_NAME, DATE_ORDERED, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, '4', 'C001', "
-                              "'上海机电设备有限公司', ?, ?, 1)"),
+                              "'江南机械制造有限公司', ?, ?, 1)"),
                {order + i, forecast ? code("FC", 1, "001") : code("SO", 1, "009"), forecast ? 10 : 1,
                 today.addDays(-1), today.addDays(-1)});
         c.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "

@@ -184,10 +184,12 @@ void AddDemoKpis(db::Connection& conn)
         // Sales: two orders of customers that join one by one, a delivery from older stock, receipts.
         for (int j = 0; j < 2; ++j) {
             const int order = keys.next("OM_So_Headers", "ID");
-            conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, DATE_ORDERED, CURRENT_STATE, "
-                                     "CREATION_DATE) VALUES (?, ?, ?, ?, '8', ?)"),
-                      {order, QStringLiteral("KPI-SO-%1-%2").arg(ym).arg(j + 1),
-                       customers.at(std::min(k / 3 + j, int(customers.size()) - 1)), at(3 + 9 * j, 10), at(3 + 9 * j, 10)});
+            const QVariant customer = customers.at(std::min(k / 3 + j, int(customers.size()) - 1));
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CUSTOMER_NAME, DATE_ORDERED, "
+                                     "CURRENT_STATE, CREATION_DATE) VALUES (?, ?, ?, (SELECT name FROM CONSUMER_Detail WHERE CODE = ?), "
+                                     "?, '8', ?)"),
+                      {order, QStringLiteral("KPI-SO-%1-%2").arg(ym).arg(j + 1), customer, customer, at(3 + 9 * j, 10),
+                       at(3 + 9 * j, 10)});
             for (const KpiDemoItem* it : {&a, &b})
                 conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, ORDER_QUANTITY, UNIT_PRICE, "
                                          "REQUESTED_DATE_CUR, CREATION_DATE) VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -52,7 +52,7 @@ void AddDemoMrp(db::Connection& conn)
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM MRP_MAIN WHERE COMMENT = ?"), {DemoMrpComment}).toInt() > 0)
         return;
-    const QDateTime DemoMrpTime = DemoDays(conn).at(4, 9); // the run of the week
+    const QDateTime DemoMrpTime = DemoDays(conn).at(-2, 9); // the run of the week
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoMrpTime);

@@ -16,7 +16,7 @@ void AddDemoMrpPlans(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     // The session of the demo run: the plans follow on the same day.
-    AttachDemoModule(dm, conn, days.at(4, 9, 45));
+    AttachDemoModule(dm, conn, days.at(-2, 9, 45));
     dm.LoadSysParams();
     const mrp::ExecPlanResult result = mrp::ExecutablePlans(dm, dm.Data_01()).Run();
     if (result.state == mrp::ExecPlanResult::State::RolledBack)

@@ -16,7 +16,7 @@ void AddDemoMrpRun(db::Connection& conn)
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     // The session of the demo extraction: the run nets from the same day.
-    AttachDemoModule(dm, conn, days.at(4, 9, 30));
+    AttachDemoModule(dm, conn, days.at(-2, 9, 30));
     dm.LoadSysParams();
     const mrp::MrpRunResult result = mrp::MrpRun(dm, dm.Data_01()).Run();
     if (result.state == mrp::MrpRunResult::State::RolledBack)

@@ -63,7 +63,7 @@ void AddProgressWorkOrder(db::Connection& conn, const ProgressItem& item, int li
                              "SOURCE_LINE_id, CUR_State, POR, PLAN_POR, QTY_RECEIVED, DATE_PLAN_START, DATE_PLAN_END, "
                              "InvOutDeptid, ACT_ACCEPT_DATE) VALUES (?, ?, ?, ?, ?, 'OM', ?, '5', ?, ?, ?, ?, ?, ?, ?)"),
               {wip, code, item.id, item.code, item.name, line, qty, qty, received, start, end, Machining,
-               received > 0 ? QVariant(end) : QVariant()});
+               received > 0 ? QVariant(std::min(end, days.stamp(-1, 17))) : QVariant()});
     struct Step {
         const char* code;
         const char* name;

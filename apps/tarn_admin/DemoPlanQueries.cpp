@@ -27,7 +27,7 @@ struct Order {
 
 const Order Orders[] = {
     {"30110002", "5", 50, 20, -10, true}, {"30110002", "6", 30, 30, -14, false}, {"30120002", "5", 40, 0, -6, true},
-    {"30120002", "4", 25, 0, -2, false}, {"30120004", "6", 60, 15, -8, false}, {"30120004", "5", 20, 0, -1, false},
+    {"30120002", "4", 25, 0, -2, false}, {"30120004", "6", 60, 15, -8, false}, {"30120004", "5", 20, 0, -3, false},
 };
 
 // The components: round bar by the item's stock price.
@@ -124,16 +124,17 @@ void AddDemoPlanQueries(db::Connection& conn)
                                      "TIME_NEED_IN_HOUR, Equip_CODE, Equip_NAME, CUR_State, QTY_PLAN, QTY_ACTUAL, "
                                      "QTY_SEND_CHECK, QTY_CHECK_PASSED, QtyChkErrSelf, QtyChkErr, check_state, "
                                      "DATE_PLAN_START, DATE_PLAN_END, DESCRIPTION, LAST_UPDATE_DATE, LAST_UPDATED_BYNAME, "
-                                     "equipID, DATE_ACTUAL_START, DATE_ACTUAL_END, TECH_UNIT_PRICE, TECH_MAKE_PRICE) "
+                                     "equipID, DATE_ACTUAL_START, DATE_ACTUAL_END, TECH_UNIT_PRICE, TECH_MAKE_PRICE, QTY_HAVE_SCHDULED) "
                                      "SELECT ?, m.id, m.INV_ITEM_ID, m.INV_ITEN_CODE, m.INV_ITEM_NAME, m.MAP_NO, m.WIP_CODE, "
                                      "?, ?, ?, ?, 'SEC/PCS', ?, q.CODE, q.NAME, m.CUR_State, m.PLAN_POR, ?, ?, ?, ?, ?, ?, "
-                                     "?, ?, ?, ?, ?, q.ID, ?, ?, 0.8, 0.5 FROM WIP_Main m LEFT JOIN WIP_EQUIPMENT q ON q.CODE = ? "
+                                     "?, ?, ?, ?, ?, q.ID, ?, ?, 0.8, 0.5, ? FROM WIP_Main m LEFT JOIN WIP_EQUIPMENT q ON q.CODE = ? "
                                      "WHERE m.id = ?"),
                       {op, steps[s][0], steps[s][1], steps[s][2], steps[s][2], 4 + 2 * s, passed + errSelf + err,
                        passed + errSelf + err, passed, errSelf, err, started ? U("2") : U("NEW"), start.addDays(s),
                        start.addDays(s).addSecs(8 * 3600), U("计划查询示例"), start.addDays(s), U("王计划"),
                        started ? QVariant(start.addDays(s)) : QVariant(), started ? QVariant(start.addDays(s).addSecs(8 * 3600)) : QVariant(),
-                       machine, wip});
+                       // The whole quantity is on the operation's ticket: dispatch finds nothing more of it.
+                       started ? o.planned : 0.0, machine, wip});
             if (!started)
                 continue;
             conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, TechCODE, TechNAME, QTY_PLAN, "

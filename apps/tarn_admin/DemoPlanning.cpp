@@ -26,7 +26,7 @@ void AddDemoPlanning(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(4, 9));
+    AttachDemoModule(dm, conn, days.at(-2, 9));
     SignInDemoStoreman(dm);
     dm.GlobalParams().SetCanEdit(true);
     db::Connection& c = dm.Data_01();
@@ -72,7 +72,7 @@ void AddDemoPlanning(db::Connection& conn)
             c.exec(QStringLiteral("INSERT INTO person_item_transactions_main (ID, Transaction_type, CUR_STATE, EditDept, "
                                   "Need_byCode, CREATED_BY, CREATED_byCode, CREATED_byName, CREATION_DATE) "
                                   "VALUES (?, 'O', '4', '10101', 'E0010', 2, 'zhangsan', 'zhangsan', ?)"),
-                   {header, days.at(1, 10)});
+                   {header, days.at(-5, 10)});
             c.exec(QStringLiteral("INSERT INTO person_item_transactions_detail (ID, HEADER_ID, empid, ITEM_ID, ITEM_CODE, "
                                   "ITEM_NAME, QUANTITY, NEED_DATE) SELECT ?, ?, 2, ID, CODE, NAME, 20, ? FROM inv_items WHERE ID = ?"),
                    {line, header, days.at(16, 0), itemId});
@@ -89,7 +89,7 @@ void AddDemoPlanning(db::Connection& conn)
     const auto made = plan.Generate(QStringLiteral("0"), true);
     if (made.planId > 0 && made.lines > 0) {
         c.exec(QStringLiteral("UPDATE OM_SCHEDULE_MAIN SET COMMENT = ? WHERE id = ?"),
-               {QString(DemoWeekName(days.date(4)) + QStringLiteral("经营计划")), made.planId});
+               {QString(DemoWeekName(days.date(-2)) + QStringLiteral("经营计划")), made.planId});
         plan.Submit(made.planId);
     }
 }

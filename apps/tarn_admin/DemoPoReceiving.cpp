@@ -75,7 +75,7 @@ void AddDemoPoReceiving(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(11, 9));
+    AttachDemoModule(dm, conn, days.at(-1, 13));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);

@@ -63,7 +63,7 @@ void AddDemoPoReturns(db::Connection& conn)
         return;
     PostingOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(18, 9));
+    AttachDemoModule(dm, conn, days.at(0, 8));
     SignInDemoOperator(dm, 3);
 
     // Four orders to receive and return, three left open (10, 20, 30 due on three days).
@@ -104,7 +104,7 @@ void AddDemoPoReturns(db::Connection& conn)
                                         .toString();
         collect.SetLocation(place);
     }
-    collect.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("SH-%1-01").arg(days.digits(18)));
+    collect.Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("SH-%1-01").arg(days.digits(0)));
     if (collect.Submit() != purchasing::PoCollectReceipt::Submitted::Done)
         throw std::runtime_error("demo returns: the collective receipt was not posted");
 

@@ -121,13 +121,15 @@ void AddDemoProductGeneration(db::Connection& conn)
     if (header <= 0 || line <= 0)
         throw db::DbError(QStringLiteral("no keys for the demo sales order"));
     const QDateTime ordered(days.date(-7), QTime(10, 0));
-    c.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, ORDER_TYPE, CURRENT_STATE, "
-                          "DATE_ORDERED, CREATION_DATE, CREATED_BY) VALUES (?, ?, "
-                          "(SELECT MIN(CODE) FROM CONSUMER_Detail), 1, '5', ?, ?, 1)"),
+    // The first customer's, by its name, taken by the sales clerk.
+    c.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_ID, CUSTOMER_CODE, CUSTOMER_NAME, SalesAgentName, "
+                          "ORDER_TYPE, CURRENT_STATE, DATE_ORDERED, CREATION_DATE, CREATED_BY) SELECT ?, ?, id, CODE, name, "
+                          "'zhangsan', 1, '5', ?, ?, 1 FROM CONSUMER_Detail WHERE CODE = (SELECT MIN(CODE) FROM CONSUMER_Detail)"),
            {header, QStringLiteral("SO%1-0001").arg(ordered.date().toString(QStringLiteral("yyMM"))), ordered, ordered});
-    c.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, CUR_STATE, ORDER_QUANTITY, "
-                          "REQUESTED_DATE_CUR, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, '5', ?, ?, ?, 1)"),
-           {line, header, item, code, Quantity, ordered.addDays(30), ordered});
+    c.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, CUR_STATE, "
+                          "ORDER_QUANTITY, REQUESTED_DATE_CUR, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, "
+                          "(SELECT NAME FROM inv_items WHERE ID = ?), '5', ?, ?, ?, 1)"),
+           {line, header, item, code, item, Quantity, ordered.addDays(30), ordered});
     if (!dm.EnsureSoSubItems(line, item, Quantity))
         throw db::DbError(QStringLiteral("the demo sales-order line got no sub-item tree"));
     tx.commit();

@@ -32,7 +32,7 @@ void AddDemoPromiseDates(db::Connection& conn)
         return;
     DemoYesOperator op;
     TdmUpdata dm(op, QString());
-    AttachDemoModule(dm, conn, days.at(4, 9));
+    AttachDemoModule(dm, conn, days.at(-2, 9));
     db::Connection& c = dm.Data_01();
     {
         db::Transaction tx(c);

@@ -89,7 +89,7 @@ void AddDemoPurchaseHistory(db::Connection& conn)
         return;
     AgreeingOperator op;
     TdmUpdata dm(op, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(11, 9));
+    AttachDemoModule(dm, conn, days.at(-1, 9));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);

@@ -73,7 +73,7 @@ void AddDemoPurchaseOrderFlow(db::Connection& conn)
 
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(5, 10));
+    AttachDemoModule(dm, conn, days.at(-1, 10));
     dm.LoadSysParams();
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());

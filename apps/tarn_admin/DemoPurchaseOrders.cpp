@@ -70,7 +70,7 @@ void AddSuggestions(db::Connection& conn, int run)
                                  "(SELECT MIN(p.NAME) FROM VENDOR_items p WHERE p.VENDOR_ID = v.id AND p.INV_ITEM_ID = i.ID) "
                                  "FROM inv_items i, VENDOR_Detail v WHERE i.ID = ? AND v.id = ?"),
                   {id, run, QStringLiteral("PR-DEMO-%1").arg(id, 3, 10, QLatin1Char('0')), s.qty, s.qty, due, s.qty, s.qty,
-                   days.at(4, 0), s.itemId, s.vendorId});
+                   days.at(-2, 0), s.itemId, s.vendorId});
     }
 }
 
@@ -97,7 +97,7 @@ void AddDemoPurchaseOrders(db::Connection& conn)
 
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(4, 10));
+    AttachDemoModule(dm, conn, days.at(-2, 10));
     dm.LoadSysParams();
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 3")).toString());
     dm.GlobalParams().SetUserID(3);

@@ -45,7 +45,7 @@ void AddDemoPurchasePlan(db::Connection& conn)
                > 0)
         return;
     const DemoDays days(conn);
-    const QDateTime DemoToday = days.at(4, 9, 30); // the week's run
+    const QDateTime DemoToday = days.at(-2, 9, 30); // the week's run
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, DemoToday);

@@ -7,6 +7,7 @@
 #include "shared/TdmUpdata.h"
 #include <QDir>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace tarn {
@@ -136,28 +137,36 @@ void AddDemoQualityReports(db::Connection& conn)
         }
     }
 
-    // Completion reports of the first ticket line, a day apart, each inspected with its
-    // readings of the line's first characteristic; some with rework and scrap.
+    // Completion reports of the ticket line whose operation has the most left of its plan, three
+    // days apart, each inspected with its readings of the line's first characteristic; some with
+    // rework and scrap; together no more than the plan holds.
     // (The cursor is closed before anything is written: keys come from a side connection.)
     QVariant ticket, wipLine, step, spec;
+    double room = 0;
     {
-        db::Query q = conn.query(QStringLiteral("SELECT o.id, o.WIP_LINE_ID, l.PdtTechID, MIN(s.id) FROM WIP_TECH_OPOR o "
-                                                "JOIN WIP_LINES l ON l.ID = o.WIP_LINE_ID "
+        db::Query q = conn.query(QStringLiteral("SELECT o.id, o.WIP_LINE_ID, l.PdtTechID, MIN(s.id), MAX(l.QTY_PLAN) - COALESCE((SELECT "
+                                                "SUM(d.ActFinishQty) FROM WIP_TECH_OPOR_Detail d WHERE d.WIP_LINE_ID = o.WIP_LINE_ID), 0) "
+                                                "FROM WIP_TECH_OPOR o JOIN WIP_LINES l ON l.ID = o.WIP_LINE_ID "
                                                 "LEFT JOIN BOM_PDT_items_Technics_special s ON s.Technics_ID = l.PdtTechID "
-                                                "GROUP BY o.id, o.WIP_LINE_ID, l.PdtTechID ORDER BY o.id"));
+                                                "GROUP BY o.id, o.WIP_LINE_ID, l.PdtTechID ORDER BY CASE WHEN MIN(s.id) IS NULL THEN 1 ELSE 0 END, 5 DESC, o.id"));
         if (q.next()) {
             ticket = q.value(0);
             wipLine = q.value(1);
             step = q.value(2);
             spec = q.value(3);
+            room = std::floor(q.value(4).toDouble());
         }
     }
     if (!ticket.isNull()) {
+        const double each = std::max(1.0, std::floor(room / 30) - 1);
         for (int day = -90; day < 0; day += 3) {
+            const double finished = std::min(room, each + (-day) % 3);
+            if (finished < 1)
+                break;
+            room -= finished;
             const int report = next("WIP_TECH_OPOR_Detail", "id");
-            const double finished = 20 + (-day) % 9;
-            const double rework = day % 4 == 0 ? 2 : 0;
-            const double workScrap = day % 5 == 0 ? 1 : 0;
+            const double rework = finished >= 4 && day % 4 == 0 ? 2 : 0;
+            const double workScrap = finished >= 4 && day % 5 == 0 ? 1 : 0;
             conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
                                      "QTY_CONCESSION, ReclaimNum, QtyChkErr, QtyChkErrSelf, ScrapNum, QYT_ErrOther, NdTechCheck, "
                                      "HasChanged, HaveChecked, Pass_RESULT, checkManName, OperatorManName, CREATION_DATE) "

@@ -19,7 +19,7 @@ void AddDemoReturnDisposal(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(4, 10, 30));
+    AttachDemoModule(dm, conn, days.at(-2, 10, 30));
     SignInDemoStoreman(dm);
 
     sales::TSoReturnDisposal disposal(dm);

@@ -57,7 +57,7 @@ void AddDemoReturnStockIn(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(3, 10));
+    AttachDemoModule(dm, conn, days.at(-3, 10));
     SignInDemoStoreman(dm);
     dm.GlobalParams().SetCanEdit(true);
     StockInDocuments(dm, QString::fromLatin1(sales::ReturnRestockOptype), QStringLiteral("1"));

@@ -47,7 +47,7 @@ void AddDemoReturns(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(3, 10));
+    AttachDemoModule(dm, conn, days.at(-3, 10));
     SignInDemoStoreman(dm);
     TGlobalParams& gp = dm.GlobalParams();
     gp.SetCanEdit(true);

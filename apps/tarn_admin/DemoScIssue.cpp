@@ -87,7 +87,7 @@ void AddDemoScIssue(db::Connection& conn)
     const DemoDays days(conn);
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(20, 9, 30));
+    AttachDemoModule(dm, conn, days.at(0, 8, 30));
     // The storeman who handles the round bar (its operator with parameter 711095).
     SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys801025(true); // the issue writes its voucher
@@ -120,7 +120,7 @@ void AddDemoScIssue(db::Connection& conn)
         DemoStockLot(dm, itemId, std::ceil(rest / 2),
                  QStringLiteral("LOT-%1-%2A").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
         DemoStockLot(dm, itemId, rest - std::ceil(rest / 2) + 10,
-                 QStringLiteral("LOT-%1-%2B").arg(days.digits(20, QStringLiteral("yyMM"))).arg(r + 1));
+                 QStringLiteral("LOT-%1-%2B").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
     }
 
     // Half the material goes out now: the plater starts with the first batch.

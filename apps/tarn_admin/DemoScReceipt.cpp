@@ -74,13 +74,13 @@ void AddDemoScReceipt(db::Connection& conn)
         > 0)
         return;
     // The fourth subcontract order made from the plan, and the item inquiry's order.
-    const int caps = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(5, QStringLiteral("yyyyMMdd")), QStringLiteral("0004")));
-    const int plates = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(0, QStringLiteral("yyyyMMdd")), QStringLiteral("001")));
+    const int caps = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(-1, QStringLiteral("yyyyMMdd")), QStringLiteral("0004")));
+    const int plates = ScLineOf(conn, QStringLiteral("SC%1%2").arg(days.digits(-6, QStringLiteral("yyyyMMdd")), QStringLiteral("001")));
     if (caps == 0 || plates == 0)
         return;
     DemoClerk clerk;
     TdmUpdata dm(clerk, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(18, 9));
+    AttachDemoModule(dm, conn, days.at(0, 9));
     dm.LoadSysParams();
     // The warehouse's operator of the round bar and the plates.
     dm.GlobalParams().SetUserName(dm.Data_01().scalar(QStringLiteral("SELECT NAME FROM Detail WHERE ID = 4")).toString());
@@ -133,8 +133,8 @@ void AddDemoScReceipt(db::Connection& conn)
         material(gear, ordered / 2, 15);
         tx.commit();
     }
-    Receive(dm, caps, 12, QStringLiteral("WXD-%1-01").arg(days.digits(18, QStringLiteral("MMdd"))));
-    Receive(dm, plates, 20, QStringLiteral("WXD-%1-02").arg(days.digits(18, QStringLiteral("MMdd"))));
+    Receive(dm, caps, 12, QStringLiteral("WXD-%1-01").arg(days.digits(0, QStringLiteral("MMdd"))));
+    Receive(dm, plates, 20, QStringLiteral("WXD-%1-02").arg(days.digits(0, QStringLiteral("MMdd"))));
 }
 
 } // namespace tarn

@@ -87,7 +87,7 @@ void AddDemoScReturn(db::Connection& conn)
         return;
     HandingOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(29, 10));
+    AttachDemoModule(dm, conn, days.at(0, 11, 15));
     SignInDemoOperator(dm, 3);
     db::Connection& c = dm.Data_01();
 
@@ -152,13 +152,13 @@ void AddDemoScReturn(db::Connection& conn)
     // two vendors, one confirmed short so that it shows red.
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("SC"), subcontractors[k], products.value(k, products.first()), 20 + 10 * k, 35,
-                          20 + 10 * k, days.at(26 + k, 15));
+                          20 + 10 * k, days.at(k - 1, k == 0 ? 15 : 9));
     const QList<DemoParty> vendors = DemoVendors(
         c, QStringLiteral("SELECT DISTINCT Vendor_id, VENDOR_CODE, vendor_name FROM inv_material_transactions_main WHERE "
                           "Transaction_type = 'I' AND OPERATE_TYPE = 'PO' AND CUR_STATE = '3' AND VENDOR_CODE IS NOT NULL ORDER BY VENDOR_CODE"));
     for (int k = 0; k < 2; ++k)
         DemoReviewReceipt(dm, QStringLiteral("PO"), vendors[k], materials[k], 50, 12.5, k == 0 ? 48 : 50,
-                          days.at(27, 11));
+                          days.at(0, 9, 30));
     for (const char* code : {"POSTOPSC", "INVSCIN", "POINVINDOC", "POINVINSC"})
         dm.RecountWorkNum(QString::fromLatin1(code));
 }

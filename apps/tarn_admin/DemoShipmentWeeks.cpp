@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -123,11 +124,13 @@ void AddDemoShipmentWeeks(db::Connection& conn)
 
     // Each shipped line delivered in two parts: most of it three days before it was due, the
     // rest on the day after (late), so that the weeks from March to May have deliveries.
+    // A line due after the day before the demo day went out on that day, all of it.
     int seq = 0;
+    const QDateTime lastDay = days.at(-1, 8);
     for (const QString& pattern : {QStringLiteral("SOH%"), QStringLiteral("SOW%")})
         for (const ShippedLine& s : ShippedLines(conn, pattern)) {
-            const double late = s.quantity >= 4 ? std::floor(s.quantity / 4) : 0;
-            WeekDocument(conn, s, "O", s.quantity - late, s.due.addDays(-3), ++seq);
+            const double late = s.quantity >= 4 && s.due.addDays(1) <= lastDay ? std::floor(s.quantity / 4) : 0;
+            WeekDocument(conn, s, "O", s.quantity - late, std::min(s.due.addDays(-3), lastDay), ++seq);
             if (late > 0)
                 WeekDocument(conn, s, "O", late, s.due.addDays(1), ++seq);
         }

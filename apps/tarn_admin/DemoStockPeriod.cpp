@@ -122,12 +122,12 @@ void AddDemoStockPeriod(db::Connection& conn)
                {id, QString::fromLatin1(type), QString::fromLatin1(code), days.at(-20, 9)});
     const int so = next("OM_So_Headers");
     c.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CUSTOMER_NAME, CURRENT_STATE, CREATION_DATE) "
-                          "VALUES (?, 'CX-SO-01', 'C001', '华东机电', '5', ?)"),
+                          "VALUES (?, 'CX-SO-01', 'C001', '江南机械制造有限公司', '5', ?)"),
            {so, days.at(-18, 9)});
     const int quit = next("OM_So_QUIT_Headers");
     c.exec(QStringLiteral("INSERT INTO OM_So_QUIT_Headers (id, QUIT_CODE, SOURCE_HEADER_ID, SOURCE_ORDER_CODE, CUSTOMER_CODE, "
                           "CUSTOMER_NAME, Transaction_type, OPERATE_TYPE, CURRENT_STATE, CREATION_DATE) VALUES "
-                          "(?, 'CX-TH-01', ?, 'CX-SO-01', 'C001', '华东机电', 'I', 'SO', '6', ?)"),
+                          "(?, 'CX-TH-01', ?, 'CX-SO-01', 'C001', '江南机械制造有限公司', 'I', 'SO', '6', ?)"),
            {quit, so, days.at(-8, 9)});
 
     const PeriodMove receipts[] = {
@@ -143,7 +143,7 @@ void AddDemoStockPeriod(db::Connection& conn)
     const PeriodMove issues[] = {
         {"O", "WIP", nullptr, wip, "WIP-I1", steel, 60, lots[0], -22, "D01", "生产部"},
         {"O", "SC", nullptr, sc, "SC-I1", steel, 30, lots[0], -23, "V004", "无锡精工热处理厂"},
-        {"O", "SO", nullptr, so, "SO-I1", part, 12, lots[1], -10, "C001", "华东机电"},
+        {"O", "SO", nullptr, so, "SO-I1", part, 12, lots[1], -10, "C001", "江南机械制造有限公司"},
         {"O", "FEI", nullptr, fei + 1, "FEI-I1", steel, 2, lots[0], -15, "zhangsan", "张三"},
         {"O", "PO", nullptr, poBack, "PO-B1", steel, 5, lots[0], -7, "V003", "常州华达钢材贸易有限公司"},
         {"O", "OTHER", nullptr, 0, "OTHER-I1", part, 1, lots[1], -2, "", "报损"},
@@ -151,7 +151,7 @@ void AddDemoStockPeriod(db::Connection& conn)
     for (const PeriodMove& m : issues)
         WritePeriodMove(dm, days, m.item == steel ? steelLoc : partLoc, m);
     // The returned goods come back through the sales order the return names.
-    WritePeriodMove(dm, days, partLoc, {"I", "SO", "SORINV", so, "SO-R1", part, 2, 0, -8, "C001", "华东机电"});
+    WritePeriodMove(dm, days, partLoc, {"I", "SO", "SORINV", so, "SO-R1", part, 2, 0, -8, "C001", "江南机械制造有限公司"});
 
     // Customer-supplied packaging on a location of its own, taken in this month.
     const int csm = next("inv_items");
@@ -159,8 +159,8 @@ void AddDemoStockPeriod(db::Connection& conn)
                           "VALUES (?, 'CX-CSM-01', '客供包装箱', 'CSM', 'PCS', 0, 0)"),
            {csm});
     const QString csmLoc = PeriodLocation(dm, csm, QStringLiteral("CX-03"));
-    const int csmLot = WritePeriodMove(dm, days, csmLoc, {"I", "OTHER", nullptr, 0, "CSM-R1", csm, 500, 0, -14, "C001", "华东机电"});
-    WritePeriodMove(dm, days, csmLoc, {"O", "OTHER", nullptr, 0, "CSM-I1", csm, 180, csmLot, -4, "C001", "华东机电"});
+    const int csmLot = WritePeriodMove(dm, days, csmLoc, {"I", "OTHER", nullptr, 0, "CSM-R1", csm, 500, 0, -14, "C001", "江南机械制造有限公司"});
+    WritePeriodMove(dm, days, csmLoc, {"O", "OTHER", nullptr, 0, "CSM-I1", csm, 180, csmLot, -4, "C001", "江南机械制造有限公司"});
 
     // Two purchased items below their safety stock, one of them with need already arranged.
     c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET MrpAffirmQty = 40 WHERE CODE = ?"), {steelLoc});

@@ -63,7 +63,7 @@ void AddDemoSubcontractOrders(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, DemoDays(conn).at(5, 10));
+    AttachDemoModule(dm, conn, DemoDays(conn).at(-1, 10));
     db::Connection& c = dm.Data_01();
     // The plater also zinc-plates the JSQ-500 end cover (its product BOM brings the material).
     const int plating = c.scalar(QStringLiteral("SELECT id FROM VENDOR_Detail WHERE CODE = 'V005'")).toInt();

@@ -60,7 +60,7 @@ void AddDemoSubcontractPlan(db::Connection& conn)
     if (heat <= 0 || plating <= 0 || std::any_of(std::begin(items), std::end(items), [](const Item& i) { return i.id <= 0; }))
         return;
     const DemoDays demoDays(conn);
-    const QDateTime ScDemoToday = demoDays.at(4, 9, 30); // the week's run
+    const QDateTime ScDemoToday = demoDays.at(-2, 9, 30); // the week's run
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
     AttachDemoModule(dm, conn, ScDemoToday);

@@ -18,7 +18,7 @@ void AddDemoSubcontractSplit(db::Connection& conn)
         return;
     QuietOperator quiet;
     TdmUpdata dm(quiet, QDir::tempPath());
-    AttachDemoModule(dm, conn, DemoDays(conn).at(4, 10)); // the day of the run
+    AttachDemoModule(dm, conn, DemoDays(conn).at(-2, 10)); // the day of the run
     db::Connection& c = dm.Data_01();
 
     // What the button does: the open lines, the quotas and the history, split and written.

@@ -106,9 +106,10 @@ void AddDemoWarehouses(db::Connection& conn)
     // One receipt of every item onto the location its code points to, each line a lot.
     const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
-                          "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '期初入库', "
-                          "?, '5', ?, 4)"),
-           {doc, QStringLiteral("RK%1%2").arg(days.digits(-15), QStringLiteral("001")), days.stamp(-15, 9)});
+                          "INV_DOC_CODE, OPERATE_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '期初入库', "
+                          "?, ?, '5', ?, 4)"),
+           {doc, QStringLiteral("RK%1%2").arg(days.digits(-15), QStringLiteral("001")),
+            QStringLiteral("QC-%1-01").arg(days.digits(-15, QStringLiteral("yyMM"))), days.stamp(-15, 9)});
     for (const WarehouseItem& i : WarehouseItems) {
         QString location;
         dm.FreeLocationForItem(QString::fromLatin1(i.code), location);

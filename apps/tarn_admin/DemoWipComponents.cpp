@@ -28,7 +28,7 @@ void AddDemoWipComponents(db::Connection& conn)
     const DemoDays days(conn);
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(21, 9, 10));
+    AttachDemoModule(dm, conn, days.at(0, 10, 10));
     SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys711095(false);
     dm.GlobalParams().SetSys711085(false);

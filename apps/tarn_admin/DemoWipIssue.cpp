@@ -37,7 +37,7 @@ void AddDemoWipIssue(db::Connection& conn)
     const DemoDays days(conn);
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(21, 8, 30));
+    AttachDemoModule(dm, conn, days.at(0, 10));
     // The storeman.
     SignInDemoOperator(dm, 4);
     dm.GlobalParams().SetSys801005(true); // the issue writes its voucher
@@ -67,7 +67,7 @@ void AddDemoWipIssue(db::Connection& conn)
                {itemId});
         DemoStockLot(dm, itemId, std::ceil(rest * 0.6), QStringLiteral("LOT-%1-W%2A").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
         DemoStockLot(dm, itemId, rest - std::ceil(rest * 0.6) + 20,
-                     QStringLiteral("LOT-%1-W%2B").arg(days.digits(21, QStringLiteral("yyMM"))).arg(r + 1));
+                     QStringLiteral("LOT-%1-W%2B").arg(days.digits(0, QStringLiteral("yyMM"))).arg(r + 1));
     }
 
     // The first order's whole-order issue, posted with its voucher.

@@ -68,13 +68,13 @@ void AddDemoWipReceipt(db::Connection& conn)
     // Once: a work-order receipt of the step's day marks it.
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
                                    "AND OPERATE_TYPE = 'WIP' AND CREATION_DATE >= ?"),
-                    {days.at(21, 0)})
+                    {days.at(0, 0)})
             .toInt()
         > 0)
         return;
     DemoYesOperator yes;
     TdmUpdata dm(yes, QDir::tempPath());
-    AttachDemoModule(dm, conn, days.at(21, 16, 30));
+    AttachDemoModule(dm, conn, days.at(0, 11));
     // The storeman.
     SignInDemoOperator(dm, 4);
     // Firmed orders whose material went out are received too.

@@ -40,14 +40,23 @@ TfrmInv_in_Wip::TfrmInv_in_Wip(TdmUpdata& dm, QWidget* parent)
     doc_->setCloseAction(ui::DocumentForm::CloseAction::Refuse);
     doc_->setCloseRefusal(QStringLiteral("生成的入库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
     followCloseRule();
-    doc_->setOnFinished([this](int result, bool) {
-        followCloseRule();
+    doc_->setOnFinished([this](int result, bool cancelled) {
         using P = WipReceipt::Posted;
-        if (P(result) != P::Done && P(result) != P::Dropped)
-            return;
-        orders_->grid()->setEnabled(true);
-        orders_->reopen(orders_->currentOrder());
-        showPage(orders_);
+        // 取消入库 ends the receipt whatever the answer to the posting question and closes the
+        // window; on 否 the order keeps its lock until the lock expires.
+        const bool ends = cancelled && P(result) != P::Failed;
+        if (ends) {
+            receipt_->Clear();
+            doc_->showReceipt();
+        }
+        followCloseRule();
+        if (ends || P(result) == P::Done || P(result) == P::Dropped) {
+            orders_->grid()->setEnabled(true);
+            orders_->reopen(orders_->currentOrder());
+            showPage(orders_);
+        }
+        if (ends)
+            close();
     });
     setCloseWork([this] {
         // Fully received orders close; receipt documents nobody works on go.

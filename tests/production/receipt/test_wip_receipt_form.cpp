@@ -248,6 +248,28 @@ TEST_F(WipReceiptForm, LinePickersAndReferenceColumns)
     EXPECT_EQ(CellText(form->receipt().Lines(), 0, "WAREHOUSE_CODE"), QStringLiteral("W2")) << "storage kept";
 }
 
+// 取消入库 ends the prepared receipt and closes the window whatever the answer to the posting
+// question: on 否 nothing is stored and the order keeps its lock.
+TEST_F(WipReceiptForm, CancellingClosesTheWindowWhateverTheAnswer)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "是" : "否");
+        Open();
+        Search(QStringLiteral("P1"));
+        Choose(1);
+        ASSERT_TRUE(form->BitBtn1Click());
+        op.answerConfirm(yes);
+        EXPECT_EQ(form->docPage()->BitBtn3Click(), int(yes ? Posted::Dropped : Posted::Refused));
+        EXPECT_FALSE(form->receipt().HasDocument());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")), 0);
+        EXPECT_DOUBLE_EQ(orderNum(1, "QTY_RECEIVED"), 0);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT InvDocTime FROM WIP_Main WHERE id = 1")).isNull(), yes);
+        form.reset();
+        c().exec(QStringLiteral("UPDATE WIP_Main SET InvDocTime = NULL"));
+    }
+}
+
 TEST_F(WipReceiptForm, CancellingFreesTheOrderAndTheRightsHideButtons)
 {
     Open();
