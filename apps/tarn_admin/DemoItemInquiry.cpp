@@ -63,8 +63,10 @@ void AddDemoItemInquiry(db::Connection& conn)
     // came in as a count surplus.
     const int counted = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
-                          "INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) VALUES (?, 'I', 'OTHER', '盘盈入库', ?, '8', ?, 1)"),
-           {counted, code("PY", 40, "001"), QDateTime(today.date().addDays(-40), QTime(16, 0))});
+                          "OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, CREATION_DATE, CREATED_BY) "
+                          "VALUES (?, 'I', 'OTHER', '盘盈入库', ?, ?, '8', ?, 1)"),
+           {counted, QStringLiteral("PD-%1-01").arg(today.date().addDays(-40).toString(QStringLiteral("yyMM"))),
+            code("PY", 40, "001"), QDateTime(today.date().addDays(-40), QTime(16, 0))});
     db::DataSet steelLots;
     AddDemoLotLine(dm, steelLots, {counted, steel.id, places[0], 12, {}, 0, QDateTime(today.date().addDays(-40), QTime(16, 0))});
     const int doc = ReserveKeyBlock(c, QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 1);

@@ -65,10 +65,11 @@ void Receive(WipReceipt& receipt, int wipId, double quantity)
 void AddDemoWipReceipt(db::Connection& conn)
 {
     const DemoDays days(conn);
-    // Once: a work-order receipt of the step's day marks it.
+    // Once: a work-order receipt of the step's hour marks it (earlier steps of the same day
+    // receive work orders of their own).
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
                                    "AND OPERATE_TYPE = 'WIP' AND CREATION_DATE >= ?"),
-                    {days.at(0, 0)})
+                    {days.at(0, 11)})
             .toInt()
         > 0)
         return;
