@@ -341,7 +341,7 @@ TEST_F(Receipts, ALineForInspectionRefusedByItsLocationNamesTheItemThere)
         }
         op.answerConfirm(true);
         EXPECT_EQ(r.Submit(), Sub::Failed);
-        EXPECT_EQ(op.lastText(), msg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+        EXPECT_EQ(op.lastText(), msg("dmUpdata", "err027")
                                      .arg(QStringLiteral("A01 (1)"), QStringLiteral("L1"), QStringLiteral("A02 物料A02")));
         EXPECT_EQ(cells(QStringLiteral("SELECT ITEM_ID, current_Number, Source_Input_num FROM inv_warehouse_LOCATION "
                                        "WHERE CODE = 'L1'")),
