@@ -1,8 +1,10 @@
 #include "inventory/LocationMove.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/StockLotCandidates.h"
+#include "shared/StockStatements.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <algorithm>
@@ -84,6 +86,20 @@ void LocationMove::SetQuantity(double quantity)
     }
 }
 
+// A target that holds another item is refused naming it, as the stock postings refuse it;
+// one that holds goods of the moved item is not empty.
+void LocationMove::RefuseTarget()
+{
+    if (dm_.LocationHolder(target_, itemId_).isEmpty()) {
+        ShowMsg("MSG12");
+        return;
+    }
+    const QString item =
+        dm_.Data_01().scalar(QStringLiteral("SELECT CODE FROM inv_items WHERE ID = ?"), {itemId_}).toString().trimmed();
+    const QString what = item + QStringLiteral(" (") + source_ + QLatin1Char(')');
+    dm_.Op().showMessage(StockInRefusal(dm_, what, target_, itemId_, quantity_), TdmUpdata::ProgramTitle());
+}
+
 LocationMove::Result LocationMove::Complete()
 {
     if (quantity_ > listed_ + MoveTolerance) {
@@ -115,13 +131,14 @@ LocationMove::Result LocationMove::Complete()
         ShowMsg("MSG11");
         return Result::Refused;
     }
+    // The target is empty and may take the item (no other item's incoming goods or open lot).
     if (conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, current_Number = ?, DegreeQty = ?, "
-                                 "Source_doc_lineID = ?, UNIT_OF_ITEM = ? WHERE CODE = ? AND COALESCE(current_Number, 0) < ? "
-                                 "AND (COALESCE(Source_Input_num, 0) < ? OR ITEM_ID = ?)"),
-                  {itemId_, quantity_, movedDegree, sourceLine_, unit_, target_, MoveTolerance, MoveTolerance, itemId_})
+                                 "Source_doc_lineID = ?, UNIT_OF_ITEM = ? WHERE CODE = ? AND COALESCE(current_Number, 0) < ? AND ")
+                      + stock::FreeFor(QStringLiteral("inv_warehouse_LOCATION")),
+                  {itemId_, quantity_, movedDegree, sourceLine_, unit_, target_, MoveTolerance, itemId_, itemId_})
         != 1) {
         tx.rollback();
-        ShowMsg("MSG12");
+        RefuseTarget();
         return Result::Refused;
     }
     // The open lots follow the goods; stock-out lines keep where they took from.

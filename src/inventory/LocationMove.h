@@ -1,8 +1,8 @@
 // The move of a location's whole content to an empty location, in any warehouse and area: the
 // goods, their degraded part and the open lots on the source follow to the target, and the move
 // is logged in inv_warehouse_LOCATION_MOVE. One transaction: the source is emptied only while
-// it still holds the quantity listed, the target must hold nothing and no incoming goods of
-// another item. No stock document is written. No widgets here.
+// it still holds the quantity listed, the target must hold nothing and no incoming goods or
+// open lot of another item. No stock document is written. No widgets here.
 #pragma once
 #include "platform/db/DataSet.h"
 #include <QString>
@@ -38,11 +38,13 @@ public:
     bool HasSource() const { return !source_.isEmpty(); }
 
     // Completes the move (MSG09 above the listed quantity, MSG10 nothing to move, MSG11 the
-    // source changed meanwhile, MSG12 the target is taken; nothing changed then).
+    // source changed meanwhile, MSG12 the target is not empty, err027 of dmUpdata naming the
+    // other item the target holds as stock, incoming goods or an open lot; nothing changed then).
     Result Complete();
 
 private:
     void ShowMsg(const char* key);
+    void RefuseTarget();
 
     TdmUpdata& dm_;
     QString sourceWh_, sourceArea_, source_;

@@ -200,14 +200,18 @@ QString StockLineName(const db::DataSet& lines, int r)
 
 } // namespace
 
+QString StockInRefusal(TdmUpdata& dm, const QString& what, const QString& location, int itemId, double quantity)
+{
+    const QString holder = dm.LocationHolder(location, itemId);
+    if (!holder.isEmpty())
+        return dm.GetMsg(DmSection(), QStringLiteral("err027")).arg(what, location, holder);
+    return what + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(quantity);
+}
+
 QString StockInRefusal(TdmUpdata& dm, const db::DataSet& lines, int row, double quantity)
 {
-    const QString location = CellText(lines, row, "WAREHOUSE_AREA_LOCATION_CODE");
-    const QString holder = dm.LocationHolder(location, lines.value(row, QStringLiteral("ITEM_ID")).toInt());
-    if (!holder.isEmpty())
-        return dm.GetMsg(DmSection(), QStringLiteral("err027")).arg(StockLineName(lines, row), location, holder);
-    return StockLineName(lines, row) + QStringLiteral(": 库位 ") + location + QStringLiteral(" 不能接收数量 ")
-           + ShortestNumber(quantity);
+    return StockInRefusal(dm, StockLineName(lines, row), CellText(lines, row, "WAREHOUSE_AREA_LOCATION_CODE"),
+                          lines.value(row, QStringLiteral("ITEM_ID")).toInt(), quantity);
 }
 
 namespace {

@@ -141,6 +141,8 @@ inline bool PostStockIn(TdmUpdata& dm, db::DataSet& lines, QString& failure, con
 // Why the location of the line at `row` refused `quantity`: the location and the other item it
 // holds (err027 of dmUpdata), else that it cannot take the quantity.
 QString StockInRefusal(TdmUpdata& dm, const db::DataSet& lines, int row, double quantity);
+// The same for goods of an item that are not a stock line (`what` names them to the operator).
+QString StockInRefusal(TdmUpdata& dm, const QString& what, const QString& location, int itemId, double quantity);
 
 // Asks receipt inspection for the received line at `row` (header at row 0): one Qlt_Check_inWH
 // request of the check type for `quantity`, coded by document-code kind `codeKind`, with the

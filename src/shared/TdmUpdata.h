@@ -513,9 +513,10 @@ public:
     // (neither below 0), DegreeQty with the stock change for a class other than "1".
     void AddLocationStock(const QString& location, const QString& itemClass, double stockChange,
                           double incomingChange);
-    // An inspection result moved to another location: both updates or neither.
-    void MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
-                             double incomingChange, int itemId, const QString& itemClass);
+    // An inspection result moved to another location: both updates or neither. 0, or -1
+    // (nothing written) when the target is missing or holds another item, as PutItemOnLocation.
+    int MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
+                            double incomingChange, int itemId, const QString& itemClass);
     // current_Number := quantity (not below 0): 0 / -1.
     int SetLocationQty(const QString& location, double quantity);
     // A location for an incoming item: that of its newest lot (where it was moved to, else

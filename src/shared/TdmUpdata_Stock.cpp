@@ -174,22 +174,28 @@ void TdmUpdata::AddLocationStock(const QString& location, const QString& itemCla
                     IsFirstClass(itemClass) ? 0 : 1, location});
 }
 
-void TdmUpdata::MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
-                                    double incomingChange, int itemId, const QString& itemClass)
+int TdmUpdata::MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
+                                   double incomingChange, int itemId, const QString& itemClass)
 {
     db::Connection& conn = Data_01();
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = "
-                             "CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 ELSE %1 END WHERE CODE = ?")
-                  .arg(stock::RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + ?"))),
-              {incomingChange, incomingChange, pendingLocation});
-    conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
-                             "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 ELSE %1 END, "
-                             "DegreeQty = %2, ITEM_ID = ? WHERE CODE = ?")
-                  .arg(stock::RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + ?")),
-                       stock::RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?"))),
-              {stockChange, stockChange, stockChange, IsFirstClass(itemClass) ? 0 : 1, itemId, targetLocation});
-    tx.commit();
+    // The target takes the goods only while it may take the item, checked in the statement
+    // that raises it, so that a location filled since the inspector chose it refuses them.
+    const bool moved = stock::Atomically(conn, [&] {
+        conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = "
+                                 "CASE WHEN COALESCE(Source_Input_num, 0) + ? < 0 THEN 0 ELSE %1 END WHERE CODE = ?")
+                      .arg(stock::RoundedQty(QStringLiteral("COALESCE(Source_Input_num, 0) + ?"))),
+                  {incomingChange, incomingChange, pendingLocation});
+        return conn.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
+                                        "current_Number = CASE WHEN COALESCE(current_Number, 0) + ? < 0 THEN 0 ELSE %1 END, "
+                                        "DegreeQty = %2, ITEM_ID = ? WHERE CODE = ? AND ")
+                                 .arg(stock::RoundedQty(QStringLiteral("COALESCE(current_Number, 0) + ?")),
+                                      stock::RoundedQty(QStringLiteral("COALESCE(DegreeQty, 0) + CAST(? AS DOUBLE PRECISION) * ?")))
+                             + stock::FreeFor(QStringLiteral("inv_warehouse_LOCATION")),
+                         {stockChange, stockChange, stockChange, IsFirstClass(itemClass) ? 0 : 1, itemId, targetLocation,
+                          itemId, itemId})
+               == 1;
+    });
+    return moved ? 0 : -1;
 }
 
 int TdmUpdata::SetLocationQty(const QString& location, double quantity)

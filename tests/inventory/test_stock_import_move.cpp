@@ -1,8 +1,9 @@
-// Receipt lines read from workbook rows, and the move of a location's content, on both
-// databases.
+// Receipt lines read from workbook rows, and the move of a location's content (refused by a
+// target that holds another item, also as an open lot or filled meanwhile), on both databases.
 #include "InventoryFixture.h"
 #include "inventory/LocationMove.h"
 #include "inventory/OtherStockDocs.h"
+#include "platform/db/Query.h"
 #include "shared/StockDocs.h"
 
 using namespace tarn;
@@ -133,6 +134,28 @@ protected:
         m.SetTarget(QStringLiteral("W2"), QStringLiteral("B"), target);
         return m.Complete();
     }
+    // The refusal of a target that holds another item.
+    QString heldBy(const QString& target, const QString& holder)
+    {
+        return msg(QStringLiteral("dmUpdata"), QStringLiteral("err027")).arg(QStringLiteral("M1 (S1)"), target, holder);
+    }
+    // Every row a move writes, to see that a refused one wrote nothing.
+    QStringList footprint()
+    {
+        QStringList rows;
+        for (const char* sql : {"SELECT CODE, ITEM_ID, current_Number, DegreeQty, Source_doc_lineID FROM inv_warehouse_LOCATION",
+                                "SELECT id, WAREHOUSE_AREA_LOCATION_CODE, Qty_LotCanUse FROM inv_material_transactions_Detail",
+                                "SELECT COUNT(*) FROM inv_warehouse_LOCATION_MOVE"}) {
+            db::Query q = c().query(QString::fromLatin1(sql) + QStringLiteral(" ORDER BY 1"));
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.columnCount(); ++i)
+                    cells << q.value(i).toString();
+                rows << cells.join(QLatin1Char('/'));
+            }
+        }
+        return rows;
+    }
 };
 
 TEST_F(LocationMoveTest, TheContentWithItsDegradedPartAndOpenLotsGoesToTheTarget)
@@ -175,8 +198,12 @@ TEST_F(LocationMoveTest, RefusedMovesChangeNothing)
         EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG10")));
     }
     EXPECT_EQ(move(QStringLiteral("T2")), LocationMove::Result::Refused);
-    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG12")));
+    EXPECT_EQ(op.lastText(), heldBy(QStringLiteral("T2"), QStringLiteral("M2 物料M2")));
     EXPECT_EQ(move(QStringLiteral("T3")), LocationMove::Result::Refused);
+    EXPECT_EQ(op.lastText(), heldBy(QStringLiteral("T3"), QStringLiteral("M2 物料M2")));
+    location(QStringLiteral("T4"), 1, 2, 0, 2); // holds goods of the moved item: not empty
+    EXPECT_EQ(move(QStringLiteral("T4")), LocationMove::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_MoveOp"), QStringLiteral("MSG12")));
     {
         // The source changed after it was listed.
         LocationMove m(*dm);
@@ -190,6 +217,37 @@ TEST_F(LocationMoveTest, RefusedMovesChangeNothing)
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("S1")), 6);
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("T1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION_MOVE")), 0);
+}
+
+// A target at 0 that still holds an open lot of another item is not empty, and a target that
+// another client fills after it was chosen refuses the goods in the move's own statement.
+TEST_F(LocationMoveTest, ATargetWithAnotherItemsOpenLotOrFilledMeanwhileIsRefused)
+{
+    lot(1, QStringLiteral("S1"), 8);
+    location(QStringLiteral("T2"), 2, 0, 0, 2);
+    lot(2, QStringLiteral("T2"), 5);
+    const QStringList before = footprint();
+    EXPECT_EQ(move(QStringLiteral("T2")), LocationMove::Result::Refused);
+    EXPECT_EQ(op.lastText(), heldBy(QStringLiteral("T2"), QStringLiteral("M2 物料M2")));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(c().transactionDepth(), 0);
+
+    LocationMove m(*dm);
+    const db::DataSet sources = m.SourceLocations(1);
+    m.SetSource(QStringLiteral("W1"), QStringLiteral("A"), sources, 0);
+    m.SetTarget(QStringLiteral("W2"), QStringLiteral("B"), QStringLiteral("T1"));
+    {
+        test::ScriptedOperator otherOp;
+        TdmUpdata other(otherOp, programDir());
+        other.AttachConnection(db->connect());
+        ASSERT_EQ(other.PutItemOnLocation(QStringLiteral("T1"), 2, QStringLiteral("1"), QStringLiteral("PCS"), 3), 0);
+    }
+    const QStringList filled = footprint();
+    EXPECT_EQ(m.Complete(), LocationMove::Result::Refused);
+    EXPECT_EQ(op.lastText(), heldBy(QStringLiteral("T1"), QStringLiteral("M2 物料M2")));
+    EXPECT_EQ(footprint(), filled);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("T1")), 3);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("S1")), 8);
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // Receipt inspection on both databases: the worked example of a passed lot with degraded,
-// rework, scrap and inspection loss; refused lots of every source; the target location;
+// rework, scrap and inspection loss; refused lots of every source; the target location, also
+// one that holds another item's open lot or is filled by another client meanwhile;
 // the pass threshold that closes the order or raises the monitor; bad input and a second
 // operator writing nothing; a failing write rolling the whole posting back.
 #include "InspectionFixture.h"
 #include "platform/db/Query.h"
+#include "shared/TLanguageFile.h"
+#include <functional>
 #include <tuple>
+#include <utility>
 
 using namespace tarn;
 using quality::InwhInspection;
@@ -243,6 +247,78 @@ TEST_F(Inspections, TargetLocationRules)
     ASSERT_EQ(i.Submit(), Sub::Done);
     EXPECT_EQ(loc("current_Number"), 10);
     EXPECT_EQ(loc("Source_Input_num"), 0);
+}
+
+// A target at 0 that still holds an open lot of another item is not empty: the posting
+// refuses it in the statement that would raise it, names the item, writes nothing and clears
+// the target, so that the next submission leaves the goods where they were received.
+TEST_F(Inspections, ATargetHoldingAnotherItemsOpenLotIsRefusedInsideThePosting)
+{
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 2, current_Number = 0 WHERE CODE = 'L2'"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
+                            "VALUES (900, 'I', 'OTHER', '8')"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, Trans_QUANTITY, "
+                            "Qty_LotCanUse, ItemClass, WAREHOUSE_AREA_LOCATION_CODE) VALUES (901, 900, 2, 'B02', 5, 5, '1', 'L2')"));
+    Request r;
+    r.target = QStringLiteral("L2");
+    request(r);
+    const QStringList before = footprint();
+    InwhInspection i(*dm);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 4, 0, 0, 0);
+    op.answerConfirm(true);
+    EXPECT_EQ(i.Submit(), Sub::Refused);
+    EXPECT_EQ(op.lastText(),
+              msg("dmUpdata", "err027").arg(QStringLiteral("A01 (CK1)"), QStringLiteral("L2"), QStringLiteral("B02 螺母")));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(c().transactionDepth(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 2);
+    EXPECT_EQ(i.header().value(0, QStringLiteral("check_state")).toString(), "NEW");
+    EXPECT_TRUE(i.header().value(0, QStringLiteral("WHAL_CODE_NEW")).toString().isEmpty());
+
+    op.answerConfirm(true);
+    ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_EQ(loc("current_Number"), 100) << "stocked where it was received";
+    EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 901")), 5);
+}
+
+// Another client fills the target after the inspector's target check and before the posting
+// (while the inspector answers the question about missing readings): the posting refuses it.
+TEST_F(Inspections, ATargetFilledByAnotherClientBeforeThePostingIsRefused)
+{
+    struct FillingOperator : test::ScriptedOperator {
+        std::function<void()> meanwhile;
+        bool confirm(const QString& text, const QString& caption) override
+        {
+            if (meanwhile)
+                std::exchange(meanwhile, {})();
+            return ScriptedOperator::confirm(text, caption);
+        }
+    } inspectorOp;
+    TdmUpdata inspector(inspectorOp, programDir());
+    inspector.AttachConnection(db->connect());
+    inspector.LanguageFile().SetMessageFile(dm->LanguageFile().MessageFile());
+    Request r;
+    r.target = QStringLiteral("L2");
+    request(r);
+    InwhInspection i(inspector);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    inspectorOp.meanwhile = [&] {
+        ASSERT_EQ(dm->PutItemOnLocation(QStringLiteral("L2"), 2, QStringLiteral("1"), QStringLiteral("PCS"), 6), 0);
+    };
+    inspectorOp.answerConfirm(true);
+    EXPECT_EQ(i.Submit(), Sub::Refused);
+    EXPECT_FALSE(inspectorOp.meanwhile) << "the target was filled during the submission";
+    EXPECT_EQ(inspectorOp.lastText(),
+              msg("dmUpdata", "err027").arg(QStringLiteral("A01 (CK1)"), QStringLiteral("L2"), QStringLiteral("B02 螺母")));
+    EXPECT_EQ(cells(QStringLiteral("SELECT CODE, ITEM_ID, current_Number, COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION "
+                                   "WHERE CODE IN ('L1', 'L2') ORDER BY CODE")),
+              (QStringList{QStringLiteral("L1/1/0/100"), QStringLiteral("L2/2/6/0")}));
+    EXPECT_EQ(requestState(1), "NEW");
+    EXPECT_EQ(poValue("QTY_ACCEPT", 101), 0);
+    EXPECT_EQ(cells(QStringLiteral("SELECT Line_STATE, TEST_ID, WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail")),
+              QStringList{QStringLiteral("2//L1")});
 }
 
 TEST_F(Inspections, TargetPickerOffersTheItemsAndEmptyLocations)

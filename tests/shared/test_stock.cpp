@@ -116,7 +116,7 @@ TEST_F(Stock, PutReserveAndInspectionResults)
     EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_Input_num")), 0);
 
     EXPECT_EQ(dm->ReserveLocationIn(QStringLiteral("L1"), 9, 56, 6, QStringLiteral("KG"), QStringLiteral("PO")), 0);
-    dm->MoveIncomingToStock(QStringLiteral("L1"), QStringLiteral("L2"), 6, -6, 9, QStringLiteral("1"));
+    EXPECT_EQ(dm->MoveIncomingToStock(QStringLiteral("L1"), QStringLiteral("L2"), 6, -6, 9, QStringLiteral("1")), 0);
     EXPECT_EQ(locValue(QStringLiteral("L1"), QStringLiteral("Source_Input_num")), 0);
     EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 6);
     EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("ITEM_ID")), 9);
@@ -158,8 +158,9 @@ TEST_F(Stock, ALocationHoldsOneItem)
         EXPECT_EQ(locValue(QStringLiteral("F1"), QStringLiteral("ITEM_ID")), k.taken ? 9 : k.holder);
         EXPECT_DOUBLE_EQ(locValue(QStringLiteral("F1"), QStringLiteral("current_Number")), k.onHand + (k.taken ? 6 : 0));
         EXPECT_EQ(dm->LocationHolder(QStringLiteral("F1"), 9).isEmpty(), k.taken);
-        // Goods for inspection follow the same rule.
+        // Goods for inspection follow the same rule, and so do the inspected goods moved there.
         EXPECT_EQ(dm->ReserveLocationIn(QStringLiteral("F1"), 9, 1, 2, QStringLiteral("PCS"), QStringLiteral("PO")), k.taken ? 0 : -1);
+        EXPECT_EQ(dm->MoveIncomingToStock(QStringLiteral("F0"), QStringLiteral("F1"), 1, 0, 9, QStringLiteral("1")), k.taken ? 0 : -1);
     }
     EXPECT_EQ(dm->LocationHolder(QStringLiteral("F1"), 7), QStringLiteral("P1 Item P1"));
 }

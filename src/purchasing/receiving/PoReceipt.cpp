@@ -611,8 +611,7 @@ bool PoReceipt::Post(db::DataSet& header, db::DataSet& lines, const QString& dep
                 direct.append(r);
             } else {
                 if (dm_.ReserveLocationIn(location, itemId, lineId, q, unit, QStringLiteral("PO")) != 0) {
-                    failure = CellText(lines, r, "ITEM_CODE") + QStringLiteral(" (") + QString::number(lineId)
-                              + QStringLiteral("): 库位 ") + location + QStringLiteral(" 不能接收数量 ") + ShortestNumber(q);
+                    failure = StockInRefusal(dm_, lines, r, q);
                     return false;
                 }
                 AddInboundCheckRequest(dm_, header, lines, r,

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <functional>
@@ -326,8 +327,13 @@ InwhInspection::Submitted InwhInspection::Submit()
         }
         if (!passed) {
             PostUnpassed(kind, sourceHeader, sourceLine, q.sent, lineId, requestId);
-        } else if (!PostPassed(kind, sourceLine, rate, lineId, requestId, q, moved)) {
+        } else if (const Posted posted = PostPassed(kind, sourceLine, rate, lineId, requestId, q, moved);
+                   posted != Posted::Done) {
             tx.rollback();
+            if (posted == Posted::TargetTaken) {
+                RefuseTakenTarget(q.accepted());
+                return Submitted::Refused;
+            }
             failure_ = QStringLiteral("提交出错，请稍后再试！");
             dm_.Op().showMessage(failure_, TdmUpdata::ProgramTitle());
             return Submitted::Failed;
@@ -394,17 +400,28 @@ void InwhInspection::PostUnpassed(const QString& kind, int sourceHeader, int sou
            {requestId, lineId});
 }
 
-bool InwhInspection::PostPassed(const QString& kind, int sourceLine, double rate, int lineId, int requestId,
-                                const Split& q, bool moved)
+// The target location refused the goods inside the posting (rolled back by now): why, naming
+// the item it holds, and the target is cleared as a refused target before the posting is.
+void InwhInspection::RefuseTakenTarget(double quantity)
+{
+    const QString target = Text("WHAL_CODE_NEW");
+    const QString what = Text("INV_ITEM_CODE") + QStringLiteral(" (") + Text("DOC_CODE_CHECK") + QLatin1Char(')');
+    failure_ = StockInRefusal(dm_, what, target, header().value(0, QStringLiteral("INV_ITEM_ID")).toInt(), quantity);
+    dm_.Op().showMessage(failure_, TdmUpdata::ProgramTitle());
+    header().setValue(0, QStringLiteral("WHAL_CODE_NEW"), QString());
+}
+
+InwhInspection::Posted InwhInspection::PostPassed(const QString& kind, int sourceLine, double rate, int lineId,
+                                                  int requestId, const Split& q, bool moved)
 {
     db::Connection& c = conn();
     const QString location = Text("WAREHOUSE_AREA_LOCATION_CODE");
     const int itemId = header().value(0, QStringLiteral("INV_ITEM_ID")).toInt();
     if (moved) {
         const QString target = Text("WHAL_CODE_NEW");
-        dm_.MoveIncomingToStock(location, target, q.good(), -q.sent, itemId, QStringLiteral("1"));
-        if (q.degraded > 0)
-            dm_.MoveIncomingToStock(location, target, q.degraded, 0, itemId, QStringLiteral("2"));
+        if (dm_.MoveIncomingToStock(location, target, q.good(), -q.sent, itemId, QStringLiteral("1")) != 0
+            || (q.degraded > 0 && dm_.MoveIncomingToStock(location, target, q.degraded, 0, itemId, QStringLiteral("2")) != 0))
+            return Posted::TargetTaken;
     } else {
         dm_.AddLocationStock(location, QStringLiteral("1"), q.good(), -q.sent);
         if (q.degraded > 0)
@@ -436,7 +453,7 @@ bool InwhInspection::PostPassed(const QString& kind, int sourceLine, double rate
                           "WHERE id = ?")
                .arg(where),
            values);
-    return q.degraded <= 0 || dm_.CopyStockLine(lineId, q.degraded);
+    return (q.degraded <= 0 || dm_.CopyStockLine(lineId, q.degraded)) ? Posted::Done : Posted::Failed;
 }
 
 void InwhInspection::WriteLot(bool rework, double quantity)

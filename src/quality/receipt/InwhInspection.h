@@ -81,8 +81,10 @@ public:
     db::DataSet SheetRows(int requestId);
 
     // Posts the request shown. Checks first (each with its message, nothing written), then one
-    // transaction for every write; the counters, the order closes and the log follow the
-    // commit, and a close that fails then is shown while the inspection stays posted.
+    // transaction for every write; a target location that holds another item by then refuses
+    // the goods in it (err027 of dmUpdata naming that item, nothing written, the target
+    // cleared). The counters, the order closes and the log follow the commit, and a close that
+    // fails then is shown while the inspection stays posted.
     Submitted Submit();
 
     // The text of the last failure shown, for the caller's log.
@@ -97,8 +99,12 @@ private:
     QString Text(const char* column);
     bool TargetRefused();
     void PostUnpassed(const QString& kind, int sourceHeader, int sourceLine, double sent, int lineId, int requestId);
-    bool PostPassed(const QString& kind, int sourceLine, double rate, int lineId, int requestId, const Split& q,
-                    bool moved);
+    // The passed part of a posting: written, refused by a target that holds another item, or
+    // failed (the degraded copy).
+    enum class Posted { Done, TargetTaken, Failed };
+    Posted PostPassed(const QString& kind, int sourceLine, double rate, int lineId, int requestId, const Split& q,
+                      bool moved);
+    void RefuseTakenTarget(double quantity);
     void WriteLot(bool rework, double quantity);
     void FollowUp(const QString& kind, bool passed, bool reachedThreshold, const Split& q, int sourceHeader,
                   int sourceLine);

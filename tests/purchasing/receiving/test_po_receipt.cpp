@@ -308,6 +308,54 @@ TEST_F(Receipts, ARefusedLocationRollsTheWholeSubmissionBack)
     EXPECT_TRUE(locked(1));
 }
 
+// A line sent to inspection whose location holds another item (filled after the receipt was
+// generated) is refused as a line put on the shelf is: the message names the item there.
+TEST_F(Receipts, ALineForInspectionRefusedByItsLocationNamesTheItemThere)
+{
+    stockItem(1, QStringLiteral("A01"), QStringLiteral("Y"));
+    stockItem(2, QStringLiteral("A02"));
+    releasedOrder(1);
+    poLine(101, 1, 1, 10);
+    PoReceipt r(*dm);
+    generate(r, 1);
+    struct Case {
+        const char* name;
+        double onHand, incoming, openLot;
+    };
+    const Case cases[] = {
+        {"stock", 3, 0, 0},
+        {"incoming goods", 0, 2, 0},
+        {"an open lot on the emptied location", 0, 0, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 2, current_Number = ?, Source_Input_num = ? "
+                                "WHERE CODE = 'L1'"),
+                 {k.onHand, k.incoming});
+        if (k.openLot > 0) {
+            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
+                                    "VALUES (900, 'I', 'OTHER', '8')"));
+            c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, Trans_QUANTITY, "
+                                    "Qty_LotCanUse, WAREHOUSE_AREA_LOCATION_CODE) VALUES (901, 900, 2, ?, ?, 'L1')"),
+                     {k.openLot, k.openLot});
+        }
+        op.answerConfirm(true);
+        EXPECT_EQ(r.Submit(), Sub::Failed);
+        EXPECT_EQ(op.lastText(), msg("dmUpdata", "err027")
+                                     .arg(QStringLiteral("A01 (1)"), QStringLiteral("L1"), QStringLiteral("A02 物料A02")));
+        EXPECT_EQ(cells(QStringLiteral("SELECT ITEM_ID, current_Number, Source_Input_num FROM inv_warehouse_LOCATION "
+                                       "WHERE CODE = 'L1'")),
+                  QStringList{QStringLiteral("2/%1/%2").arg(k.onHand).arg(k.incoming)});
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH")), 0);
+        EXPECT_EQ(poValue("QTY_RECEIVED", 101), 0);
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {r.DocId()})
+                      .toString(),
+                  "NEW");
+        c().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE id = 901"));
+        c().exec(QStringLiteral("DELETE FROM inv_material_transactions_main WHERE ID = 900"));
+    }
+}
+
 // 6 lie on L1 from an earlier receipt; a receipt of 4 onto L1 is generated. Until it is posted
 // every stock figure stays at 6: the location, the stock-out lot choice, the purchase return's
 // lot choice and the MRP run's on-hand; a posting that fails leaves them so; posted, each is 10.
