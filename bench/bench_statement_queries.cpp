@@ -13,6 +13,7 @@
 #include "finance/statementqueries/StatementQueries.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "shared/MoneyCents.h"
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -86,8 +87,9 @@ const Expected& Prepared()
         db::Query q = conn->query(PlainStatementLines);
         while (q.next()) {
             ++e.lines;
-            const double amount = q.value(0).toDouble() * q.value(1).toDouble();
-            if (q.value(2).toDouble() * q.value(3).toDouble() > q.value(4).toDouble()) {
+            // Open and amounts in the cents the list decides by.
+            const double amount = double(OwedCents(q.value(0).toDouble(), q.value(1).toDouble())) / 100.0;
+            if (OwedCents(q.value(2).toDouble(), q.value(3).toDouble()) > MoneyCents(q.value(4).toDouble())) {
                 ++e.open;
                 e.toCollect += amount - q.value(4).toDouble();
             }
@@ -130,7 +132,7 @@ void BM_OpenItems(benchmark::State& state)
     const Expected& e = Prepared();
     auto conn = bench::RefDatabase::Get().db().connect();
     {
-        const finance::LedgerQuery open = StatementQueries::OpenDeliveryLines({});
+        const finance::LedgerQuery open = StatementQueries::OpenDeliveryLines(conn->dialect(), {});
         db::DataSet o;
         o.load(*conn, open.sql, open.values);
         double toCollect = 0;
@@ -142,7 +144,7 @@ void BM_OpenItems(benchmark::State& state)
     }
     StatementQueries::LineFilter all;
     all.showAll = true;
-    const finance::LedgerQuery every = StatementQueries::OpenDeliveryLines(all);
+    const finance::LedgerQuery every = StatementQueries::OpenDeliveryLines(conn->dialect(), all);
     long rows = 0;
     for (auto _ : state) {
         db::DataSet a;

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
+#include "shared/MoneyCents.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmFinance.h"
@@ -248,9 +249,7 @@ void StockVoucher::Discard()
 
 double StockVoucher::Cents(double amount)
 {
-    // The product's binary noise is cut at a millionth of a cent before the tie is decided.
-    const double cents = std::nearbyint(amount * 100.0 * 1e6) / 1e6;
-    return std::nearbyint(cents) / 100.0;
+    return double(MoneyCents(amount)) / 100.0;
 }
 
 int StockVoucher::StockAccount(const QString& sourceType)

@@ -1,4 +1,5 @@
 #include "shared/TdmFinance.h"
+#include "platform/db/CompanyDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -88,35 +89,57 @@ void TdmFinance::ApplyVouchers()
     cdsPzDetail.Settle();
 }
 
+const QStringList& TdmFinance::CompanionTables()
+{
+    static const QStringList tables{QStringLiteral("ztInfo"), QStringLiteral("iteminfo"), QStringLiteral("account")};
+    return tables;
+}
+
 bool TdmFinance::ConnectFinanceDb()
 {
     const QString catalog = dm_.GlobalParams().GetSys801070().trimmed();
+    FinanceDbError_.clear();
     if (catalog.isEmpty())
         return false;
     ADOConn_FN_.reset();
+    const auto refuse = [this](const QString& why) {
+        FinanceDbError_ = why;
+        qCWarning(lcShared).noquote() << "companion finance database not connected:" << why;
+        return false;
+    };
     db::ConnectionParams params = dm_.Data_01().params();
     if (params.kind == db::Kind::SQLite) {
         // A plain file name beside the company file; a name that would lead elsewhere, or a
         // file that is not there, connects nothing.
         if (catalog.contains(u'/') || catalog.contains(u'\\') || catalog == QLatin1String(".")
             || catalog == QLatin1String(".."))
-            return false;
-        const QString path = QFileInfo(params.path).dir().filePath(catalog);
-        if (!QFileInfo(path).isFile()) {
-            qCWarning(lcShared).noquote() << "companion finance database not found:" << path;
-            return false;
-        }
-        params.path = path;
+            return refuse(QStringLiteral("%1 is not a plain file name beside the company file").arg(catalog));
+        params.path = QFileInfo(params.path).dir().filePath(catalog);
     } else {
         params.database = catalog;
     }
     try {
-        ADOConn_FN_ = db::Connection::open(params);
+        // Looked at read-only first: another program's file, or an empty one, named by mistake
+        // is refused before a connection that may write touches a byte of it.
+        QString missing;
+        ADOConn_FN_ = db::OpenInspected(
+            params,
+            [&missing](db::Connection& c) {
+                for (const QString& t : CompanionTables())
+                    if (!c.tableExists(t)) {
+                        missing = t;
+                        return false;
+                    }
+                return true;
+            },
+            [&] {
+                return db::DbError(QStringLiteral("%1 is not the companion finance database: it has no table %2")
+                                       .arg(params.describe(), missing));
+            });
         return true;
     } catch (const db::DbError& e) {
         // The message names the database, never the password.
-        qCWarning(lcShared).noquote() << "companion finance database not connected:" << e.message();
-        return false;
+        return refuse(e.message());
     }
 }
 

@@ -76,7 +76,14 @@ public:
     // the name is blank (the connection is not touched) or the connection failed. On
     // PostgreSQL the database of that name on the company database's server with its login;
     // on SQLite an existing file of that plain name beside the company file (never created).
+    // The database is opened for writing only when a read-only look finds the companion's
+    // tables in it; one without them is refused and left as it was.
     bool ConnectFinanceDb();
+    // Why the last ConnectFinanceDb connected nothing, naming the database; empty after a
+    // connection or a blank name.
+    const QString& FinanceDbError() const { return FinanceDbError_; }
+    // The tables the companion database holds (the voucher import writes into them).
+    static const QStringList& CompanionTables();
     bool IsFinanceDbConnected() const { return ADOConn_FN_ != nullptr; }
     // The companion connection; throws db::DbError while it is not connected.
     db::Connection& ADOConn_FN();
@@ -86,6 +93,7 @@ public:
 private:
     TdmUpdata& dm_;
     std::unique_ptr<db::Connection> ADOConn_FN_;
+    QString FinanceDbError_;
 };
 
 } // namespace tarn

@@ -6,6 +6,7 @@
 // the same counter at the same moment both count. Function codes match Btn_lab regardless of
 // case and trailing blanks, as the company database always compared them.
 #include "shared/TdmUpdata.h"
+#include "shared/MoneyCents.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -67,6 +68,14 @@ const QString LatestMrp = QStringLiteral("(SELECT MAX(ID) FROM MRP_MAIN)");
 QString Quoted(const QString& value)
 {
     return u'\'' + value + u'\'';
+}
+
+// A statement line still owes money: what quantity at price owes is above what was paid, in
+// the cents the statement and its write-offs use.
+QString StillOwed(const Session& s, const QString& qty, const QString& price, const QString& paid)
+{
+    return OwedCentsSql(s.dialect, qty, price) + QStringLiteral(" > ")
+           + MoneyCentsSql(s.dialect, QStringLiteral("COALESCE(%1, 0)").arg(paid));
 }
 
 // Stock document headers (alias m) that meet the conditions.
@@ -307,12 +316,15 @@ std::vector<Group> PurchasingRules()
                            "m.OPERATE_TYPE = 'PO' AND m.Transaction_type = 'O' AND m.CUR_STATE = '4'")))},
         {{"FNPINVIN"}, simple(StockDocs(QStringLiteral(
                            "m.OPERATE_TYPE IN ('PO','SC') AND m.CUR_STATE = '5' AND m.nextDocCreateed IS NULL")))},
-        {{"FNPNOPAYQRY"}, simple(QStringLiteral(
-                              "inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = "
-                              "d.doc_ID JOIN inv_items i ON i.ID = d.ITEM_ID JOIN FnApInvoiceDetail f ON "
-                              "f.sourceLineID = d.id WHERE m.OPERATE_TYPE IN ('PO','SC') AND "
-                              "ROUND(COALESCE(d.QTY_FIN_AFFIRM * d.Price_Of_Unit_FIN, 0) * 100) > "
-                              "ROUND(COALESCE(f.Pay, 0) * 100)"))},
+        {{"FNPNOPAYQRY"}, [](const Session& s, int) {
+             return Rule{CountWhere(QStringLiteral("inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                                   "ON m.ID = d.doc_ID JOIN inv_items i ON i.ID = d.ITEM_ID JOIN "
+                                                   "FnApInvoiceDetail f ON f.sourceLineID = d.id WHERE m.OPERATE_TYPE IN "
+                                                   "('PO','SC') AND ")
+                                    + StillOwed(s, QStringLiteral("d.QTY_FIN_AFFIRM"), QStringLiteral("d.Price_Of_Unit_FIN"),
+                                                QStringLiteral("f.Pay"))),
+                         {}};
+         }},
     };
 }
 
@@ -459,12 +471,17 @@ std::vector<Group> OtherRules()
                                                          "m.CUR_STATE IN ('5','4') AND m.optype = 'SORPASSINV'")))},
         {{"FNRINVIN"}, simple(StockDocs(QStringLiteral("m.OPERATE_TYPE = 'SO' AND m.CUR_STATE IN ('5','6','7','8','9') "
                                                        "AND m.nextDocCreateed IS NULL")))},
-        {{"FNRNOPAYQRY"}, simple(QStringLiteral(
-                              "inv_material_transactions_Detail d JOIN inv_material_transactions_main m ON m.ID = "
-                              "d.doc_ID JOIN OM_So_Lines sl ON sl.id = d.SOURCE_LINE_ID JOIN OM_So_Headers sh ON "
-                              "sh.ID = sl.HEADER_ID JOIN inv_items i ON i.ID = d.ITEM_ID JOIN FnArInvoiceDetail f ON "
-                              "f.sourceLineID = d.id WHERE m.OPERATE_TYPE = 'SO' AND (m.Transaction_type = 'O' OR "
-                              "m.optype = 'SORPASSINV') AND f.SendQty * f.Price > f.RecMoney"))},
+        {{"FNRNOPAYQRY"}, [](const Session& s, int) {
+             return Rule{CountWhere(QStringLiteral("inv_material_transactions_Detail d JOIN inv_material_transactions_main m "
+                                                   "ON m.ID = d.doc_ID JOIN OM_So_Lines sl ON sl.id = d.SOURCE_LINE_ID JOIN "
+                                                   "OM_So_Headers sh ON sh.ID = sl.HEADER_ID JOIN inv_items i ON i.ID = "
+                                                   "d.ITEM_ID JOIN FnArInvoiceDetail f ON f.sourceLineID = d.id WHERE "
+                                                   "m.OPERATE_TYPE = 'SO' AND (m.Transaction_type = 'O' OR m.optype = "
+                                                   "'SORPASSINV') AND ")
+                                    + StillOwed(s, QStringLiteral("f.SendQty"), QStringLiteral("f.Price"),
+                                                QStringLiteral("f.RecMoney"))),
+                         {}};
+         }},
         {{"RS1010", "MN7010"}, simple(QStringLiteral("RESOURCECheck WHERE CHECK_RESULT = 'NG' AND check_state = '1'"))},
         {{"RS1020", "MN7020"}, simple(QStringLiteral("ResourceTrouble WHERE cur_state = '1'"))},
         {{"RS1030", "MN7030"}, simple(QStringLiteral("ResourceMaintain WHERE cur_state = '1'"))},

@@ -6,6 +6,7 @@
 // main window minimised until it ends, also after the form went, and a program that cannot start.
 #include "FinanceFixture.h"
 #include "KitFixture.h"
+#include "NotCompanyFiles.h"
 #include "finance/export/CompanionImport.h"
 #include "finance/export/CompanionProgram.h"
 #include "finance/export/TfrmCredIMPCW.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace tarn;
 using finance::CompanionImport;
@@ -153,6 +155,55 @@ TEST_F(CompanionImportTest, RefusalsWriteNothing)
     dm->GlobalParams().SetSys801070(QString());
     TdmFinance other(*dm);
     EXPECT_FALSE(CompanionImport(*dm, other).Open().connected);
+}
+
+TEST_F(CompanionImportTest, ADatabaseWithoutTheCompanionsTablesIsRefusedAndLeftAsItWas)
+{
+    EXPECT_EQ(TdmFinance::CompanionTables().size(), 3);
+    for (const QString& t : TdmFinance::CompanionTables())
+        EXPECT_TRUE(cw().tableExists(t)) << t.toStdString();
+    const auto refused = [this](const QString& name, const QString& named) {
+        SCOPED_TRACE(name.toStdString());
+        dm->GlobalParams().SetSys801070(name);
+        EXPECT_FALSE(imp().Open().connected);
+        EXPECT_FALSE(fn->IsFinanceDbConnected());
+        EXPECT_TRUE(fn->FinanceDbError().contains(named)) << fn->FinanceDbError().toStdString();
+        // The form says which database and why, and closes.
+        op.clear();
+        finance::TfrmCredIMPCW form(*dm);
+        EXPECT_TRUE(form.closing());
+        EXPECT_TRUE(op.lastText().startsWith(QString::fromUtf8(CompanionImport::NotConnectedText)));
+        EXPECT_TRUE(op.lastText().contains(named)) << op.lastText().toStdString();
+    };
+    if (c().params().kind == db::Kind::PostgreSQL) {
+        // The company database itself, once the companion's tables are gone: nothing is made.
+        fn.reset();
+        for (const QString& t : TdmFinance::CompanionTables())
+            c().exec(QStringLiteral("DROP TABLE ") + t);
+        fn = std::make_unique<TdmFinance>(*dm);
+        refused(c().params().database, QStringLiteral("no table ztInfo"));
+        for (const QString& t : TdmFinance::CompanionTables())
+            EXPECT_FALSE(c().tableExists(t)) << t.toStdString();
+        return;
+    }
+    // Another program's SQLite file, an empty file and a text file named by mistake beside the
+    // company file keep every byte.
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    const test::NotCompanyFiles files(made.path());
+    const QFileInfo company(c().params().path);
+    for (const auto& [source, why] : {std::pair{files.other, "no table ztInfo"}, std::pair{files.empty, "no table ztInfo"},
+                                      std::pair{files.text, "not a database"}}) {
+        const QString name = company.completeBaseName() + QStringLiteral("_") + QFileInfo(source).fileName();
+        const QString path = company.dir().filePath(name);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(source, path));
+        const QByteArray before = test::FileBytes(path);
+        refused(name, path);
+        EXPECT_TRUE(fn->FinanceDbError().contains(QString::fromLatin1(why))) << fn->FinanceDbError().toStdString();
+        test::ExpectFileUnchanged(path, before);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(CompanionImportTest, TheFormTicksInTheWindowAndImports)

@@ -76,7 +76,7 @@ TEST_F(DemoReceivables, DeliveriesOnStatementsAreListedWithTheirOrders)
     // The open-item query lists every delivery line on a statement when asked for all.
     finance::StatementQueries::LineFilter all;
     all.showAll = true;
-    const finance::LedgerQuery q = finance::StatementQueries::OpenDeliveryLines(all);
+    const finance::LedgerQuery q = finance::StatementQueries::OpenDeliveryLines(c().dialect(), all);
     db::DataSet rows;
     rows.load(c(), q.sql, q.values);
     EXPECT_EQ(rows.rowCount(), onStatements);

@@ -109,7 +109,7 @@ TEST_F(StatementQueriesTest, OpenItemsHideLinesCollectedInFullAndFilterByCustome
     delivered(4, "C01", QDateTime(QDate(2024, 3, 6), QTime(0, 0)), 1, 10, 0);        // after the range
     delivered(5, "C01", QDateTime(QDate(2024, 3, 2), QTime(0, 0)), 3, 0.1, 0.3);     // in full, to the cent
     const auto listed = [this](const StatementQueries::LineFilter& f) {
-        return texts(StatementQueries::OpenDeliveryLines(f), QStringLiteral("INV_DOC_CODE"), QStringLiteral("sendDate"));
+        return texts(StatementQueries::OpenDeliveryLines(c().dialect(), f), QStringLiteral("INV_DOC_CODE"), QStringLiteral("sendDate"));
     };
     StatementQueries::LineFilter f;
     f.from = QDate(2024, 3, 1);
@@ -127,7 +127,7 @@ TEST_F(StatementQueriesTest, OpenItemsHideLinesCollectedInFullAndFilterByCustome
     f.itemPrefix = QStringLiteral("%");
     EXPECT_TRUE(listed(f).isEmpty());
 
-    db::Query row = c().query(StatementQueries::OpenDeliveryLines({}).sql, StatementQueries::OpenDeliveryLines({}).values);
+    db::Query row = c().query(StatementQueries::OpenDeliveryLines(c().dialect(), {}).sql, StatementQueries::OpenDeliveryLines(c().dialect(), {}).values);
     ASSERT_TRUE(row.next());
     EXPECT_DOUBLE_EQ(row.number(QStringLiteral("MoneyAll")), 100);
     EXPECT_DOUBLE_EQ(row.number(QStringLiteral("RecMoney")), 40);
@@ -160,7 +160,7 @@ TEST_F(StatementQueriesTest, ReceiptLinesOnStatementsShowWhatIsUnpaidAndOrdersIn
     c().exec(QStringLiteral("INSERT INTO FnApInvoiceDetail (id, MainID, sourceLineID, Pay) VALUES (1, 1, 1, 3), (2, 1, 2, 20)"));
     StatementQueries::LineFilter f;
     f.from = f.to = day.date();
-    const LedgerQuery lines = StatementQueries::UnpaidReceiptLines(f);
+    const LedgerQuery lines = StatementQueries::UnpaidReceiptLines(c().dialect(), f);
     db::Query rows = c().query(QStringLiteral("SELECT * FROM (") + lines.sql + QStringLiteral(") t ORDER BY id"), lines.values);
     QStringList docs;
     QList<double> unpaid;
@@ -173,7 +173,7 @@ TEST_F(StatementQueriesTest, ReceiptLinesOnStatementsShowWhatIsUnpaidAndOrdersIn
     EXPECT_NEAR(unpaid[0], 0.02, 1e-9);
     EXPECT_NEAR(unpaid[1], 0, 1e-9);
     f.party = QStringLiteral("A10");
-    EXPECT_EQ(texts(StatementQueries::UnpaidReceiptLines(f), QStringLiteral("OPERATE_DOC_CODE")), QStringList{"RV2"});
+    EXPECT_EQ(texts(StatementQueries::UnpaidReceiptLines(c().dialect(), f), QStringLiteral("OPERATE_DOC_CODE")), QStringList{"RV2"});
 
     c().exec(QStringLiteral("INSERT INTO PO_HEADERS_ALL (id, VENDOR_ID, VENDOR_CODE, VENDOR_NAME, STATUS_CODE) "
                             "VALUES (1, 1, '0100', '甲厂', '5'), (2, 2, 'A10', '乙厂', '8'), (3, 2, 'A10', '乙厂', '7')"));

@@ -89,16 +89,24 @@ protected:
         DmTest::TearDown();
     }
     // A companion database the connection can reach by name.
+    // A database holding the companion's tables (it is connected only then).
     QString companionName()
     {
         const db::ConnectionParams& p = c().params();
-        if (p.kind == db::Kind::PostgreSQL)
+        const auto tables = [](db::Connection& conn) {
+            for (const QString& t : TdmFinance::CompanionTables())
+                conn.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER)").arg(t));
+        };
+        if (p.kind == db::Kind::PostgreSQL) {
+            tables(c());
             return p.database;
+        }
         companion = QFileInfo(p.path).dir().filePath(QFileInfo(p.path).completeBaseName() + QStringLiteral("_fn.db"));
         db::ConnectionParams fp = p;
         fp.path = companion;
         auto fn = db::Connection::open(fp);
         fn->exec(QStringLiteral("CREATE TABLE FS_finance_pz_Main (id INTEGER)"));
+        tables(*fn);
         return QFileInfo(companion).fileName();
     }
     std::unique_ptr<TdmFinance> finance;

@@ -68,7 +68,11 @@ TfrmCredIMPCW::TfrmCredIMPCW(TdmUpdata& dm, QWidget* parent) : ui::ListForm(Form
     addButton(QStringLiteral("BitBtn3"), QStringLiteral("退出"), [this] { close(); });
 
     if (!guarded([this] { period_ = CompanionImport(dm_, finance()).Open(); }) || !period_.connected) {
-        op().showMessage(QString::fromUtf8(CompanionImport::NotConnectedText), TdmUpdata::ProgramTitle());
+        // Which database was refused and why, under the instruction.
+        QString text = QString::fromUtf8(CompanionImport::NotConnectedText);
+        if (!finance().FinanceDbError().isEmpty())
+            text += QLatin1Char('\n') + finance().FinanceDbError();
+        op().showMessage(text, TdmUpdata::ProgramTitle());
         closeSoon();
         return;
     }

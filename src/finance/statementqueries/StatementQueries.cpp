@@ -1,7 +1,10 @@
 #include "finance/statementqueries/StatementQueries.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "shared/MoneyCents.h"
 #include "platform/ui/BoundConditions.h"
+#include <cmath>
 
 namespace tarn::finance {
 
@@ -86,38 +89,41 @@ QString StatementQueries::ReceiptFieldLabel(const QString& column, const QString
     return current;
 }
 
-LedgerQuery StatementQueries::UnpaidReceiptLines(const LineFilter& f)
+LedgerQuery StatementQueries::UnpaidReceiptLines(const db::Dialect& d, const LineFilter& f)
 {
     ui::BoundConditions c;
     if (!f.party.trimmed().isEmpty())
         c.equals(QStringLiteral("a.VENDOR_CODE"), f.party.trimmed());
     c.startsWith(QStringLiteral("b.ITEM_CODE"), f.itemPrefix.trimmed());
     c.dateRange(QStringLiteral("a.DOC_CREATED_DATE"), f.from, f.to);
-    return {QStringLiteral(
-                "SELECT a.VENDOR_CODE, a.vendor_name, a.PlanPrtCode_cst, c.DESCRIPTION, b.*, "
-                "ROUND(CAST(b.QTY_FIN_AFFIRM * b.Price_Of_Unit_FIN_Notax AS NUMERIC), 2) AS MoneyAll_Notax, "
-                "ROUND(CAST(b.QTY_FIN_AFFIRM * b.Price_Of_Unit_FIN AS NUMERIC), 2) AS MoneyAll, a.OPERATE_DOC_CODE, d.Pay AS pay, "
-                "ROUND(CAST(b.QTY_FIN_AFFIRM * b.Price_Of_Unit_FIN - COALESCE(d.Pay, 0) AS NUMERIC), 2) AS ndPay "
-                "FROM inv_material_transactions_main a JOIN inv_material_transactions_Detail b ON a.id = b.doc_id "
-                "JOIN inv_items c ON b.ITEM_ID = c.id JOIN FnApInvoiceDetail d ON b.id = d.sourceLineID "
-                "WHERE a.OPERATE_TYPE IN ('PO', 'SC')")
+    // In the cents of the statement line's write-off: a line paid what it owes shows 0.00.
+    const QString owed = OwedCentsSql(d, QStringLiteral("b.QTY_FIN_AFFIRM"), QStringLiteral("b.Price_Of_Unit_FIN"));
+    return {QStringLiteral("SELECT a.VENDOR_CODE, a.vendor_name, a.PlanPrtCode_cst, c.DESCRIPTION, b.*, "
+                           "%1 / 100.0 AS MoneyAll_Notax, %2 / 100.0 AS MoneyAll, a.OPERATE_DOC_CODE, d.Pay AS pay, "
+                           "(%2 - %3) / 100.0 AS ndPay "
+                           "FROM inv_material_transactions_main a JOIN inv_material_transactions_Detail b ON a.id = b.doc_id "
+                           "JOIN inv_items c ON b.ITEM_ID = c.id JOIN FnApInvoiceDetail d ON b.id = d.sourceLineID "
+                           "WHERE a.OPERATE_TYPE IN ('PO', 'SC')")
+                    .arg(OwedCentsSql(d, QStringLiteral("b.QTY_FIN_AFFIRM"), QStringLiteral("b.Price_Of_Unit_FIN_Notax")), owed,
+                         MoneyCentsSql(d, QStringLiteral("COALESCE(d.Pay, 0)")))
                 + c.andSql(),
             c.values()};
 }
 
-LedgerQuery StatementQueries::OpenDeliveryLines(const LineFilter& f)
+LedgerQuery StatementQueries::OpenDeliveryLines(const db::Dialect& d, const LineFilter& f)
 {
     ui::BoundConditions c;
     if (!f.showAll)
-        // Compared to the cent: 3 x 0.1 collected as 0.30 is collected in full.
-        c.add(QStringLiteral("ROUND(CAST(COALESCE(f.SendQty, 0) * COALESCE(f.Price, 0) - COALESCE(f.RecMoney, 0) AS NUMERIC), 2) > 0"));
+        // Compared in the cents of the write-off: a line collected what it owes is closed.
+        c.add(OwedCentsSql(d, QStringLiteral("f.SendQty"), QStringLiteral("f.Price")) + QStringLiteral(" > ")
+              + MoneyCentsSql(d, QStringLiteral("COALESCE(f.RecMoney, 0)")));
     if (!f.party.trimmed().isEmpty())
         c.equals(QStringLiteral("a.VENDOR_CODE"), f.party.trimmed());
     c.startsWith(QStringLiteral("b.ITEM_CODE"), f.itemPrefix.trimmed());
     c.dateRange(QStringLiteral("a.DOC_CREATED_DATE"), f.from, f.to);
     return {QStringLiteral(
                 "SELECT a.VENDOR_CODE, a.vendor_name, a.INV_DOC_CODE, a.PlanPrtCode_cst, a.SHIP_METHOD_CODE, a.SHIP_DOC_CODE, b.*, "
-                "b.QTY_FIN_AFFIRM * b.Price_Of_Unit_FIN_Notax AS MoneyAll_Notax, b.QTY_FIN_AFFIRM * b.Price_Of_Unit_FIN AS MoneyAll, "
+                "%1 / 100.0 AS MoneyAll_Notax, %2 / 100.0 AS MoneyAll, "
                 "c.cstItemName, c.DESCRIPTION AS soDescription, c.UNIT_PRICE_NoTax, d.PURCHASE_ORDER_CODE, "
                 "d.DATE_ORDERED, a.CREATION_DATE AS sendDate, e.DESCRIPTION AS ItemDesc, d.id AS orderID, f.RecMoney, "
                 "f.currencyMoney, f.RevCurrencyMoney, f.RateChgedMoney "
@@ -125,8 +131,30 @@ LedgerQuery StatementQueries::OpenDeliveryLines(const LineFilter& f)
                 "JOIN OM_So_Lines c ON c.id = b.SOURCE_LINE_ID JOIN OM_So_Headers d ON d.id = c.HEADER_ID "
                 "JOIN inv_items e ON c.INV_ITEM_ID = e.id JOIN FnArInvoiceDetail f ON b.id = f.sourceLineID "
                 "WHERE a.OPERATE_TYPE = 'SO' AND (a.Transaction_type = 'O' OR a.optype = 'SORPASSINV')")
+                .arg(OwedCentsSql(d, QStringLiteral("b.QTY_FIN_AFFIRM"), QStringLiteral("b.Price_Of_Unit_FIN_Notax")),
+                     OwedCentsSql(d, QStringLiteral("b.QTY_FIN_AFFIRM"), QStringLiteral("b.Price_Of_Unit_FIN")))
                 + c.andSql(),
             c.values()};
+}
+
+StatementQueries::DeliveryTotals StatementQueries::OpenDeliveryTotals(db::Connection& conn, const LineFilter& f)
+{
+    const db::Dialect& d = conn.dialect();
+    const LedgerQuery q = OpenDeliveryLines(d, f);
+    // Summed as whole cents, so that lines collected in full leave exactly 0.00 owed.
+    db::Query sums = conn.query(QStringLiteral("SELECT COALESCE(SUM(%1), 0), COALESCE(SUM(%2), 0), COALESCE(SUM(%3), 0) FROM (")
+                                        .arg(MoneyCentsSql(d, QStringLiteral("t.MoneyAll")),
+                                             MoneyCentsSql(d, QStringLiteral("t.MoneyAll_Notax")),
+                                             MoneyCentsSql(d, QStringLiteral("COALESCE(t.RecMoney, 0)")))
+                                    + q.sql + QStringLiteral(") t"),
+                                q.values);
+    DeliveryTotals t;
+    if (sums.next()) {
+        t.all = std::llround(sums.value(0).toDouble());
+        t.noTax = std::llround(sums.value(1).toDouble());
+        t.collected = std::llround(sums.value(2).toDouble());
+    }
+    return t;
 }
 
 bool StatementQueries::FillCustomerOrderNumber(db::Connection& conn, int orderId, const QString& number)

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarn::db { class Connection; }
+namespace tarn::db { class Connection; class Dialect; }
 
 namespace tarn::finance {
 
@@ -40,12 +40,19 @@ public:
         QDate from, to;     // document dates, both whole days
         bool showAll = false; // deliveries: also the lines collected in full
     };
-    // Purchase and subcontract receipt lines on payable statements with Pay and the unpaid
-    // ndPay (amount with tax less Pay, 2 decimals).
-    static LedgerQuery UnpaidReceiptLines(const LineFilter& f);
-    // Sales delivery lines on receivable statements with their order and collected RecMoney;
-    // unless showAll, only lines not collected in full.
-    static LedgerQuery OpenDeliveryLines(const LineFilter& f);
+    // Purchase and subcontract receipt lines on payable statements with Pay, the amounts to
+    // the cent (MoneyAll with tax, MoneyAll_Notax) and the unpaid ndPay (MoneyAll less Pay in
+    // cents, as the write-off counts them).
+    static LedgerQuery UnpaidReceiptLines(const db::Dialect& d, const LineFilter& f);
+    // Sales delivery lines on receivable statements with their order, the amounts to the cent
+    // and the collected RecMoney; unless showAll, only lines that still owe a cent.
+    static LedgerQuery OpenDeliveryLines(const db::Dialect& d, const LineFilter& f);
+    // The sums of the listed delivery lines in cents; owed() is what the customer still owes.
+    struct DeliveryTotals {
+        qint64 all = 0, noTax = 0, collected = 0;
+        qint64 owed() const { return all - collected; }
+    };
+    static DeliveryTotals OpenDeliveryTotals(db::Connection& conn, const LineFilter& f);
     // Sets the customer order number of a sales order that has none; false when the order
     // already has one (nothing written).
     static bool FillCustomerOrderNumber(db::Connection& conn, int orderId, const QString& number);

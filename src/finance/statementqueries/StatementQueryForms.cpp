@@ -1,4 +1,5 @@
 #include "finance/statementqueries/StatementQueryForms.h"
+#include "finance/FinMoney.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
@@ -332,7 +333,7 @@ TfrmPoItemCheckDoc::TfrmPoItemCheckDoc(TdmUpdata& dm, QWidget* parent)
 void TfrmPoItemCheckDoc::btnFindClick()
 {
     showRows(StatementQueries::UnpaidReceiptLines(
-        {PartyCode(*edtVencode), edtItem->text(), DateTimePicker1->date(), DateTimePicker2->date(), false}));
+        dm_.Data_01().dialect(), {PartyCode(*edtVencode), edtItem->text(), DateTimePicker1->date(), DateTimePicker2->date(), false}));
 }
 
 // --- Delivery lines on receivable statements ----------------------------------------------------
@@ -367,7 +368,7 @@ void TfrmFNOMSOQRY::btnFindClick()
 {
     StatementQueries::LineFilter f{PartyCode(*edtVencode), edtItem->text(), DateTimePicker1->date(),
                                    DateTimePicker2->date(), ckb_ShowAll->isChecked()};
-    showRows(StatementQueries::OpenDeliveryLines(f));
+    showRows(StatementQueries::OpenDeliveryLines(dm_.Data_01().dialect(), f));
     showFooters();
 }
 
@@ -376,19 +377,14 @@ void TfrmFNOMSOQRY::showFooters()
     const QList<GridColumn> columns = OpenItemColumns();
     QHash<int, QString> texts;
     guarded([&] {
-        const LedgerQuery q = StatementQueries::OpenDeliveryLines(
+        const StatementQueries::DeliveryTotals t = StatementQueries::OpenDeliveryTotals(
+            dm_.Data_01(),
             {PartyCode(*edtVencode), edtItem->text(), DateTimePicker1->date(), DateTimePicker2->date(), ckb_ShowAll->isChecked()});
-        db::Query sums = dm_.Data_01().query(QStringLiteral("SELECT COALESCE(SUM(MoneyAll), 0), COALESCE(SUM(MoneyAll_Notax), 0), "
-                                                            "COALESCE(SUM(RecMoney), 0) FROM (")
-                                                 + q.sql + QStringLiteral(") t"),
-                                             q.values);
-        if (!sums.next())
-            return;
-        const double all = sums.value(0).toDouble(), noTax = sums.value(1).toDouble(), collected = sums.value(2).toDouble();
-        texts.insert(IndexOf(columns, QStringLiteral("MoneyAll")), QString::number(all, 'f', 2));
-        texts.insert(IndexOf(columns, QStringLiteral("MoneyAll_Notax")), QString::number(noTax, 'f', 2));
-        texts.insert(IndexOf(columns, QStringLiteral("RecMoney")), QString::number(collected, 'f', 2));
-        texts.insert(IndexOf(columns, QStringLiteral("SHIP_METHOD_ACT")), QString::number(all - collected, 'f', 2));
+        const auto money = [](qint64 cents) { return QString::number(FromCents(cents), 'f', 2); };
+        texts.insert(IndexOf(columns, QStringLiteral("MoneyAll")), money(t.all));
+        texts.insert(IndexOf(columns, QStringLiteral("MoneyAll_Notax")), money(t.noTax));
+        texts.insert(IndexOf(columns, QStringLiteral("RecMoney")), money(t.collected));
+        texts.insert(IndexOf(columns, QStringLiteral("SHIP_METHOD_ACT")), money(t.owed()));
     });
     grid()->setTotalTexts(texts);
 }

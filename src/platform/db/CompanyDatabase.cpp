@@ -43,15 +43,21 @@ bool HoldsCompanyTables(Connection& conn)
     return conn.tableExists(QStringLiteral("tarn_schema_version")) && conn.tableExists(QStringLiteral("Detail"));
 }
 
-std::unique_ptr<Connection> OpenCompanyDatabase(const ConnectionParams& params)
+std::unique_ptr<Connection> OpenInspected(const ConnectionParams& params, const std::function<bool(Connection&)>& holds,
+                                          const std::function<DbError()>& refused)
 {
     // Looked at before it is opened for writing, which would change a SQLite file at once.
-    if (!HoldsCompanyTables(*InspectExistingDatabase(params)))
-        throw NoCompany(params);
+    if (!holds(*InspectExistingDatabase(params)))
+        throw refused();
     auto conn = OpenExistingDatabase(params);
-    if (!HoldsCompanyTables(*conn))
-        throw NoCompany(params);
+    if (!holds(*conn))
+        throw refused();
     return conn;
+}
+
+std::unique_ptr<Connection> OpenCompanyDatabase(const ConnectionParams& params)
+{
+    return OpenInspected(params, HoldsCompanyTables, [&] { return NoCompany(params); });
 }
 
 } // namespace tarn::db
