@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
@@ -514,8 +515,8 @@ int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cel
         if (code.isEmpty())
             continue;
         bool okPrice = false, okQty = false;
-        price.toDouble(&okPrice);
-        qty.toDouble(&okQty);
+        os::ReadFiniteNumber(price, &okPrice);
+        os::ReadFiniteNumber(qty, &okQty);
         if (!okPrice || !okQty)
             return bad("MSG25", r, "EXCEL 问题行号:");
         if (itemOf(code) <= 0)
@@ -526,7 +527,7 @@ int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cel
         const QString code = at(r, 1);
         if (code.isEmpty() || at(r, 7).isEmpty() || at(r, 8) == OtherStockImportMark())
             continue;
-        if (at(r, 7).toDouble() > 0 && itemOf(code) > 0)
+        if (os::ReadFiniteNumber(at(r, 7)) > 0 && itemOf(code) > 0)
             taken.push_back(r);
     }
     // The lines' keys in one block; each item read (and its location proposed) once: nothing
@@ -541,7 +542,7 @@ int OtherStockIn::ImportRows(const std::function<QString(int row, int col)>& cel
         const int row = appendLine();
         if (it->second)
             PutLineItem(row, *it->second);
-        SetPriceQty(row, at(r, 6).toDouble(), at(r, 7).toDouble());
+        SetPriceQty(row, os::ReadFiniteNumber(at(r, 6)), os::ReadFiniteNumber(at(r, 7)));
         marks[{r, 7}] = OtherStockImportMark();
     }
     return int(taken.size());

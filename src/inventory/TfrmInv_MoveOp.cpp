@@ -1,4 +1,5 @@
 #include "inventory/TfrmInv_MoveOp.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/FormKit.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
@@ -157,7 +158,7 @@ void TfrmInv_MoveOp::SourceLocationExit()
 
 void TfrmInv_MoveOp::QuantityExit()
 {
-    move_.SetQuantity(quantity_->text().toDouble());
+    move_.SetQuantity(os::ReadFiniteNumber(quantity_->text()));
     quantity_->setText(ShortestNumber(move_.Quantity()));
 }
 

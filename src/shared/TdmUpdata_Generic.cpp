@@ -1,6 +1,7 @@
 // Generic statements, lookups, pick lists, date and text helpers and the category trees that
 // the forms of every subsystem share.
 #include "shared/TdmUpdata.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/TGlobalParams.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
@@ -43,7 +44,7 @@ std::optional<QVariant> UnquotedValue(const QString& text)
     const qlonglong whole = t.toLongLong(&ok);
     if (ok)
         return QVariant(whole);
-    const double number = t.toDouble(&ok);
+    const double number = os::ReadFiniteNumber(t, &ok);
     if (ok)
         return QVariant(number);
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/report/TemplateStore.h"
 #include "platform/ui/LongRun.h"
@@ -29,14 +30,14 @@ const QString AddressEnd = QStringLiteral("ADDRESS_END");
 bool InRange(const QVariant& value, double low, double high)
 {
     bool ok = false;
-    const double v = value.toDouble(&ok);
+    const double v = os::ReadFiniteNumber(value, &ok);
     return !value.isNull() && ok && v >= low && v <= high;
 }
 
 bool IsWholeNumber(const QVariant& value)
 {
     bool ok = false;
-    const double v = value.toDouble(&ok);
+    const double v = os::ReadFiniteNumber(value, &ok);
     return ok && v == double(qint64(v));
 }
 

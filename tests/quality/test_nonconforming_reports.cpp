@@ -2,7 +2,7 @@
 // manager, accept, scrap everything only when the scraps add up, each only from the state its
 // desk lists, nothing without the edit right, and the search text bound; each desk's editable
 // columns and the samples of its readings written only while the report waits on it, never
-// below 0.
+// below 0, never NaN or infinity.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -270,6 +270,28 @@ TEST_F(NonconformingTest, DeskCorrectsSamplesAndTheFiguresFollow)
     }
     EXPECT_EQ(judged(), QStringLiteral("OK"));
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT X3 FROM WipLineTechChkValues WHERE id = 71")).toDouble(), 9.9);
+    // What reads as NaN or infinity is no number: neither a sample nor a quantity of the report.
+    const auto samples = [this] {
+        db::Query q = c().query(QStringLiteral("SELECT X1, X4 FROM WipLineTechChkValues WHERE id = 71"));
+        return q.next() ? q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() : QString();
+    };
+    const QString samplesBefore = samples();
+    for (const char* typed : {"nan", "inf", "-inf", "1e999", " NaN "}) {
+        for (const char* field : {"X1", "X4"}) {
+            QString said;
+            try {
+                staffReadings.writeValue(c(), 71, QString::fromLatin1(field), QString::fromLatin1(typed));
+            } catch (const db::DbError& e) {
+                said = e.message();
+            }
+            EXPECT_EQ(said, msg("MSG04")) << typed << " in " << field;
+        }
+        EXPECT_THROW(staff.writeValue(c(), 31, QStringLiteral("QtyChkErr"), QString::fromLatin1(typed)), db::DbError) << typed;
+    }
+    EXPECT_EQ(row(71), QStringLiteral("3/10.2/9.9/30.2"));
+    EXPECT_EQ(samples(), samplesBefore);
+    EXPECT_EQ(judged(), QStringLiteral("OK"));
+    EXPECT_DOUBLE_EQ(num("QtyChkErr"), 0);
 
     // Submitted, the readings are the manager's to correct; without the edit right nobody's.
     ASSERT_EQ(staff.Submit(31), ResolutionOutcome::Done);

@@ -1,7 +1,8 @@
 // The operation inspection windows driven offscreen on both databases: a report inspected
 // from its query to its save with typed readings (bad input refused with its text), a
 // nonconforming report reworked off the staff's desk after its cells and readings are edited,
-// the picture of a characteristic, and the control chart of the readings.
+// the picture of a characteristic, and the control chart of the readings; no NaN or infinity
+// typed as a reading or into the desk's cells is stored.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
@@ -177,6 +178,61 @@ TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)
     EXPECT_FALSE(manager->btnScrapAll->isEnabled());
     EXPECT_TRUE(manager->grid()->isReadOnly());
     EXPECT_TRUE(manager->detailGrid()->isReadOnly());
+}
+
+TEST_F(InspectionForms, NanAndInfinityTypedAsReadingsOrIntoTheDesksCellsAreRefusedAndNothingIsStored)
+{
+    if (IsSkipped())
+        return;
+    const char* const notFinite[] = {"nan", "inf", "-inf", "1e999"};
+    // The inspector's input while readings are collected.
+    auto inspection = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    inspection->show();
+    inspection->btnFindClick();
+    ASSERT_TRUE(inspection->btnStartClick()) << op.lastText().toStdString();
+    for (const char* typed : notFinite) {
+        inspection->edtValue->setText(QString::fromLatin1(typed));
+        inspection->valueEntered(inspection->edtValue);
+        EXPECT_EQ(op.lastText(), ReadingCollector::NotNumberText()) << typed;
+    }
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT chkNum FROM WipLineTechChkValues WHERE OPOR_Detail_ID = 31")).toInt(), 0);
+    inspection.reset();
+
+    // The desk's cells: a quantity of the report and samples of its readings; the grid's
+    // number cells refuse them as no number before the desk is asked.
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y', Pass_RESULT = 'UNPASS' WHERE id = 31"));
+    c().exec(QStringLiteral("DELETE FROM WipLineTechChkValues"));
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, XmaxVal, "
+                            "XminVal, Xsum) VALUES (71, 31, 601, 3, 2, 10.1, 10.7, 10.7, 10.1, 20.8)"));
+    auto staff = std::make_unique<TfrmQTECHCTRL>(*dm);
+    staff->show();
+    ASSERT_EQ(staff->rowCount(), 1);
+    ui::ListRowsModel* rows = staff->listRows();
+    ui::ListRowsModel* readings = staff->detailRows();
+    ASSERT_EQ(readings->rowCount(), 1);
+    const auto sample = [this] {
+        db::Query q = c().query(QStringLiteral("SELECT chkNum, X2, X3, XmaxVal, XminVal, Xsum FROM WipLineTechChkValues WHERE id = 71"));
+        QStringList parts;
+        if (q.next())
+            for (int i = 0; i < 6; ++i)
+                parts << q.value(i).toString();
+        return parts.join(QLatin1Char('/'));
+    };
+    const QString before = sample();
+    const QString notANumber = dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG07"));
+    ASSERT_FALSE(notANumber.isEmpty());
+    for (const char* typed : notFinite) {
+        const QString text = QString::fromLatin1(typed);
+        EXPECT_FALSE(rows->setData(rows->index(0, rows->columnOf(QStringLiteral("QtyChkErr"))), text, Qt::EditRole)) << typed;
+        EXPECT_TRUE(op.lastText().endsWith(notANumber)) << op.lastText().toStdString();
+        for (const char* field : {"X2", "X3"}) {
+            EXPECT_FALSE(readings->setData(readings->index(0, readings->columnOf(QString::fromLatin1(field))), text, Qt::EditRole))
+                << typed << " in " << field;
+            EXPECT_TRUE(op.lastText().endsWith(notANumber)) << op.lastText().toStdString();
+        }
+    }
+    EXPECT_EQ(reportColumn("QtyChkErr").toDouble(), 0);
+    EXPECT_EQ(sample(), before);
 }
 
 } // namespace

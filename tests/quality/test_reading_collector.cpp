@@ -77,6 +77,12 @@ TEST(ReadingCollector, RefusedInputStoresNothing)
     EXPECT_EQ(c.Enter(QStringLiteral("abc")), CollectorOutcome::NotNumber);
     EXPECT_EQ(c.Enter(QStringLiteral("-1")), CollectorOutcome::Negative);
     EXPECT_EQ(c.Enter(QString()), CollectorOutcome::Ignored);
+    // Typed or polled twice alike, what reads as NaN or infinity is no number.
+    for (const char* typed : {"nan", "inf", "-inf", "1e999"}) {
+        EXPECT_EQ(c.Enter(QString::fromLatin1(typed)), CollectorOutcome::NotNumber) << typed;
+        EXPECT_EQ(c.Tick(QString::fromLatin1(typed)), CollectorOutcome::NotNumber) << typed;
+        EXPECT_EQ(c.Tick(QString::fromLatin1(typed)), CollectorOutcome::NotNumber) << typed;
+    }
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(c.Rows()[0].chkNum, 0);
     EXPECT_EQ(ReadingCollector::NotNumberText(), QStringLiteral("检验值必须是数字"));

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/TGlobalParams.h"
@@ -23,7 +24,7 @@ const QString TimeNotNumber = QStringLiteral("工序准备时间（分钟）及�
 std::optional<double> CellNumber(const QString& cell)
 {
     bool ok = false;
-    const double value = cell.toDouble(&ok);
+    const double value = os::ReadFiniteNumber(cell, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 

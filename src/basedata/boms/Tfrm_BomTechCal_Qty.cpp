@@ -1,4 +1,5 @@
 #include "basedata/boms/Tfrm_BomTechCal_Qty.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 #include <QBoxLayout>
@@ -50,8 +51,8 @@ Tfrm_BomTechCal_Qty::Tfrm_BomTechCal_Qty(TdmUpdata& dm, QWidget* parent) : QDial
 std::optional<int> Tfrm_BomTechCal_Qty::Seconds(bool byMinutes, const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const double value = os::ReadFiniteNumber(text, &ok);
+    if (!ok)
         return std::nullopt;
     // A decimal such as 1.15 minutes is 69 seconds, not the 68 its binary product would give.
     const double seconds = std::floor(value * (byMinutes ? 60.0 : 3600.0) + 1e-9);

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
 #include "shared/TGlobalParams.h"
@@ -180,7 +181,7 @@ bool TBaseUnitData::ReadChangeNum(int row)
         return true;
     }
     bool ok = false;
-    const double number = text.toDouble(&ok);
+    const double number = os::ReadFiniteNumber(text, &ok);
     if (!ok) {
         dm_.ShowMsg(QString::fromLatin1(Section), QStringLiteral("MSG13"));
         return false;

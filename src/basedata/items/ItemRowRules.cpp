@@ -2,6 +2,7 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSet.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/TdmUpdata.h"
 #include "shared/TGlobalParams.h"
@@ -60,7 +61,7 @@ void NormaliseItemNumbers(TdmUpdata& dm, db::DataSet& rows, int row)
             continue;
         }
         bool ok = false;
-        const double number = t.toDouble(&ok);
+        const double number = os::ReadFiniteNumber(t, &ok);
         const bool integer = f.type.contains(QLatin1String("INT"));
         rows.setValue(row, col, t.isEmpty() || !ok ? QVariant() : integer ? QVariant(qint64(number)) : QVariant(number));
     }

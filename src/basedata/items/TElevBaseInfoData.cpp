@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
 #include "shared/KeyBlockReservation.h"
@@ -58,7 +59,7 @@ bool ReadNumbers(TdmUpdata& dm, db::DataSet& rows, int row)
             continue;
         const QString text = value.toString().trimmed();
         bool ok = true;
-        const double number = text.toDouble(&ok);
+        const double number = os::ReadFiniteNumber(text, &ok);
         if (!text.isEmpty() && !ok) {
             dm.ShowMsg(QString::fromLatin1(TElevBaseInfoData::Section), QStringLiteral("MSG11"));
             return false;

@@ -3,6 +3,7 @@
 #include "basedata/items/ItemInspectorRows.h"
 #include "basedata/items/ItemRowRules.h"
 #include "basedata/MasterRows.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/ui/RowNavigator.h"
 #include "basedata/items/TItemSideData.h"
 #include "basedata/items/TItemSidePages.h"
@@ -262,7 +263,7 @@ TfrmItemTech_2::TfrmItemTech_2(TdmUpdata& dm, QWidget* parent)
         if (UpkeepFieldIs(field, "STD_VALUE") || UpkeepFieldIs(field, "LEFT_VALUE") || UpkeepFieldIs(field, "RIGHT_VALUE")) {
             // A number typed as text is stored as a number (else as none).
             bool ok = false;
-            const double number = rows.value(row, field).toString().trimmed().toDouble(&ok);
+            const double number = os::ReadFiniteNumber(rows.value(row, field).toString(), &ok);
             rows.setValue(row, field, ok ? QVariant(number) : QVariant());
             inspCheck->refresh();
         }

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/FieldSizes.h"
@@ -28,7 +29,7 @@ QString Cell(const sheet::Sheet& sheet, int sheetRow, SheetColumn column)
 double ImportNumber(const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = os::ReadFiniteNumber(text, &ok);
     return ok ? value : 1.0;
 }
 

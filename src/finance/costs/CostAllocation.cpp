@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <cmath>
@@ -44,8 +45,8 @@ QString ShareColumn(const QString& type, const ShareTarget& target)
 bool ParseNumber(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    value = os::ReadFiniteNumber(text, &ok);
+    return ok;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/Rounding.h"
 #include "shared/TdmUpdata.h"
 #include <QMap>
@@ -98,8 +99,8 @@ bool IsMadeOrSubcontracted(const QString& sourceType)
 bool ReadFactor(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    value = os::ReadFiniteNumber(text, &ok);
+    return ok;
 }
 
 struct Item {

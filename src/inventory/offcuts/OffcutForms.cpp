@@ -1,5 +1,6 @@
 #include "inventory/offcuts/OffcutForms.h"
 #include "platform/db/DbError.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
@@ -58,7 +59,7 @@ public:
     void writeValue(db::Connection&, const QVariant& key, const QString&, const QVariant& value) override
     {
         bool ok = false;
-        const double q = value.toDouble(&ok);
+        const double q = os::ReadFiniteNumber(value, &ok);
         if (!ok || q < 0 || !reg_.SetEntry(orderOf_(key), q))
             throw db::DbError(QStringLiteral("本次退库数量不能小于0"));
     }

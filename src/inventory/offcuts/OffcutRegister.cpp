@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
@@ -22,8 +23,8 @@ constexpr double OffcutEpsilon = 0.00005;
 std::optional<double> OffcutNumber(const QString& text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    const double v = os::ReadFiniteNumber(text, &ok);
+    if (!ok)
         return std::nullopt;
     return v;
 }

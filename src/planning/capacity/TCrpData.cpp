@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/ui/LongRun.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/Rounding.h"
@@ -523,8 +524,8 @@ TCrpData::LineOut TCrpData::SetLineOut(int lineId, bool out)
 TCrpData::HoursText TCrpData::ParseOutHours(const QString& text, int& hours)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    const double value = os::ReadFiniteNumber(text, &ok);
+    if (!ok)
         return HoursText::NotNumber;
     if (value > 1e6)
         return HoursText::NotNumber;

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/sheet/ExcelDate.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/WorkbookWriter.h"
@@ -48,10 +49,10 @@ bool TMrpLoadInData::CellNumber(const QVariant& cell, double& value)
 {
     bool ok = false;
     if (cell.metaType().id() == QMetaType::Double || cell.metaType().id() == QMetaType::Int)
-        value = cell.toDouble(&ok);
+        value = os::ReadFiniteNumber(cell, &ok);
     else
-        value = cell.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+        value = os::ReadFiniteNumber(cell.toString(), &ok);
+    return ok;
 }
 
 QString TMrpLoadInData::Check(db::Connection& conn, const std::vector<LoadInRow>& rows, const QDate& tomorrow)

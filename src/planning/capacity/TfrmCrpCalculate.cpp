@@ -2,6 +2,7 @@
 #include "planning/capacity/TfrmMrpLoadIn.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -255,10 +256,10 @@ QWidget* TfrmCrpCalculate::BuildLoadPage()
     connect(wwDBEdit1, &QLineEdit::editingFinished, this, [this] {
         const int line = CurrentLine();
         bool ok = false;
-        const double hours = wwDBEdit1->text().trimmed().toDouble(&ok);
+        const double hours = os::ReadFiniteNumber(wwDBEdit1->text(), &ok);
         if (line <= 0 || !CanWrite(false))
             return;
-        if (!ok || !std::isfinite(hours) || hours < 0) {
+        if (!ok || hours < 0) {
             op().showMessage(CrpText("加工时间必须为数字"));
             return;
         }

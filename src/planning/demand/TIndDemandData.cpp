@@ -3,6 +3,7 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -109,7 +110,7 @@ QString TIndDemandData::validate()
         const QVariant qty = l.value(r, QStringLiteral("ORDER_QUANTITY"));
         bool ok = true;
         if (!qty.isNull())
-            qty.toString().toDouble(&ok);
+            os::ReadFiniteNumber(qty.toString(), &ok);
         if (!ok)
             return dm_.GetMsg(QStringLiteral("frmInddemand"), QStringLiteral("MSG04"));
     }

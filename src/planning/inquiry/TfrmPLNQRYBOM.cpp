@@ -1,4 +1,5 @@
 #include "planning/inquiry/TfrmPLNQRYBOM.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/os/Operator.h"
 #include "shared/FormKit.h"
@@ -156,7 +157,7 @@ bool TfrmPLNQRYBOM::BitBtn1Click()
         op().showMessage(dm_.GetMsg(QString::fromLatin1(Section), refused));
         return false;
     }
-    const double quantity = edtQty->text().trimmed().toDouble();
+    const double quantity = os::ReadFiniteNumber(edtQty->text());
     return guarded([&] { data_.Start(itemId_, quantity); }) && loadTree();
 }
 

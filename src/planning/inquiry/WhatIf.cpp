@@ -1,4 +1,5 @@
 #include "planning/inquiry/WhatIf.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -54,7 +55,7 @@ TWhatIfData::TWhatIfData(TdmUpdata& dm) : dm_(dm)
 QString TWhatIfData::Check(const QString& quantityText, const QDate& completion, const QDate& sessionDate, int itemId)
 {
     bool ok = false;
-    const double quantity = quantityText.trimmed().toDouble(&ok);
+    const double quantity = os::ReadFiniteNumber(quantityText, &ok);
     if (!ok || quantity <= 0)
         return QStringLiteral("MSG01");
     if (!completion.isValid() || completion <= sessionDate)

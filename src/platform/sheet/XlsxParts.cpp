@@ -1,4 +1,5 @@
 #include "platform/sheet/XlsxParts.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/sheet/CellRef.h"
 #include "platform/sheet/ExcelDate.h"
 #include "platform/sheet/SheetData.h"
@@ -311,7 +312,7 @@ void ParseWorksheet(QXmlStreamReader& xml, const std::vector<DateKind>& styles, 
             }
         } else { // "n" or no type: a number
             bool ok = false;
-            cell.number = QStringView(raw.value).trimmed().toDouble(&ok);
+            cell.number = os::ReadFiniteNumber(raw.value, &ok);
             if (ok) {
                 if (style >= 0 && size_t(style) < styles.size())
                     cell.date = styles[size_t(style)];

@@ -1,9 +1,9 @@
 #include "platform/ui/ValueKinds.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FormContext.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/UiLog.h"
-#include <QLocale>
 #include <QWidget>
 #include <cmath>
 
@@ -26,19 +26,11 @@ NumberRead ReadNumber(const QVariant& typed, NumberKind kind)
         return {typed};
     if (typed.isNull())
         return {QVariant()};
-    double number = 0;
+    if (typed.typeId() == QMetaType::QString && typed.toString().trimmed().isEmpty())
+        return {QVariant()};
     bool ok = false;
-    if (typed.typeId() == QMetaType::QString) {
-        const QString text = typed.toString().trimmed();
-        if (text.isEmpty())
-            return {QVariant()};
-        number = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            number = QLocale::system().toDouble(text, &ok);
-    } else {
-        number = typed.toDouble(&ok);
-    }
-    if (!ok || !std::isfinite(number))
+    const double number = os::ReadFiniteNumber(typed, &ok);
+    if (!ok)
         return {QVariant(), ValueRefusal::NotANumber};
     if (kind == NumberKind::Integer) {
         if (number != std::trunc(number) || std::fabs(number) > 9.0e15)

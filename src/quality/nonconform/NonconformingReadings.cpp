@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include <QVariant>
 #include <algorithm>
 #include <array>
@@ -42,7 +43,7 @@ void NonconformingReadings::writeValue(db::Connection& conn, const QVariant& key
     if (k == 0 || !desk_.CanEdit())
         throw db::DbError(desk_.Message("MSG03"));
     bool number = !value.isNull() && !value.toString().trimmed().isEmpty();
-    const double v = number ? value.toDouble(&number) : 0;
+    const double v = number ? os::ReadFiniteNumber(value, &number) : 0;
     if (!number)
         throw db::DbError(desk_.Message("MSG04"));
     if (v < 0)

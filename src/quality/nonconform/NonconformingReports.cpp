@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -50,7 +51,7 @@ void NonconformingReports::writeValue(db::Connection& conn, const QVariant& key,
     QVariant stored = value;
     if (!ResolutionTextFields.contains(column)) {
         bool number = true;
-        const double v = value.isNull() || value.toString().trimmed().isEmpty() ? 0.0 : value.toDouble(&number);
+        const double v = value.isNull() || value.toString().trimmed().isEmpty() ? 0.0 : os::ReadFiniteNumber(value, &number);
         if (!number || v < 0)
             throw db::DbError(Message("MSG01"));
         stored = v;

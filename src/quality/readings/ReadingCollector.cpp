@@ -1,4 +1,5 @@
 #include "ReadingCollector.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/IniFile.h"
 
 namespace tarn::quality {
@@ -72,7 +73,7 @@ ReadingCollector::Outcome ReadingCollector::Tick(const QString& text)
     if (t.isEmpty())
         return Outcome::Ignored;
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = os::ReadFiniteNumber(t, &ok);
     if (!ok)
         return Outcome::NotNumber;
     if (v == 0)
@@ -92,7 +93,7 @@ ReadingCollector::Outcome ReadingCollector::Record(const QString& text)
     if (!collecting_ || current_ < 0)
         return Outcome::Ignored;
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = os::ReadFiniteNumber(text, &ok);
     if (!ok)
         return Outcome::NotNumber;
     if (v < 0)

@@ -1,4 +1,5 @@
 #include "quality/reports/TfrmQltCondition.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/ui/DateEdit.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,7 +33,7 @@ QDateEdit* ConditionDay(QWidget* parent, const QVariant& day)
 QVariant ConditionNumber(const QLineEdit* edit)
 {
     bool ok = false;
-    const double v = QLocale::c().toDouble(edit->text().trimmed(), &ok);
+    const double v = os::ReadFiniteNumber(edit->text(), &ok);
     return ok ? QVariant(v) : QVariant();
 }
 

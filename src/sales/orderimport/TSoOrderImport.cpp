@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/ui/LongRun.h"
 #include "platform/sheet/Sheet.h"
 #include "sales/SoStates.h"
@@ -240,7 +241,7 @@ std::vector<TSoImportRow> TSoOrderImport::ReadRows(const sheet::Sheet& sheet, in
 std::optional<double> TSoOrderImport::SheetAmount(const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = os::ReadFiniteNumber(text, &ok);
     if (!ok || value < 0)
         return std::nullopt;
     return value;

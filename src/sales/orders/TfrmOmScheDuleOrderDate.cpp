@@ -1,5 +1,6 @@
 #include "sales/orders/TfrmOmScheDuleOrderDate.h"
 #include "platform/db/Connection.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "platform/db/Transaction.h"
 #include "sales/SoPlanningHooks.h"
@@ -64,7 +65,7 @@ std::optional<QDate> TfrmOmScheDuleOrderDate::Calculate()
         return std::nullopt;
     }
     bool numeric = false;
-    const double quantity = quantityText_.toDouble(&numeric);
+    const double quantity = os::ReadFiniteNumber(quantityText_, &numeric);
     if (!numeric) {
         show(Section, "MSG05");
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "sales/prices/TPriceCalc.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/Rounding.h"
 #include <cmath>
 
@@ -13,8 +14,8 @@ PriceCalcResult PriceCalcApply(const QString& text, double rate, bool divide, in
     if (t.isEmpty())
         return {};
     bool ok = false;
-    const double x = t.toDouble(&ok);
-    if (!ok || !std::isfinite(x))
+    const double x = os::ReadFiniteNumber(t, &ok);
+    if (!ok)
         return {PriceCalcResult::Kind::NotANumber, 0};
     if (x <= 0)
         return {};

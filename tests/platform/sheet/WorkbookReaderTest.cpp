@@ -252,6 +252,25 @@ TEST_F(WorkbookReaderTest, ReadsOdditiesOfHandMadePackages)
     EXPECT_EQ(other.sheet(0).text(0, 0), QStringLiteral("无关系"));
 }
 
+TEST_F(WorkbookReaderTest, NumberCellsThatAreNoFiniteNumberAreReadAsTheirText)
+{
+    // A hand-made package may hold what Qt would read as NaN or infinity in a number cell: the
+    // cell is its text then, which an import refuses as no number.
+    const QString file = writeZip(QStringLiteral("nonfinite.xlsx"),
+                                  OneSheetBook("<row r=\"1\"><c r=\"A1\"><v>nan</v></c><c r=\"B1\"><v>inf</v></c>"
+                                               "<c r=\"C1\"><v>-inf</v></c><c r=\"D1\"><v>1e999</v></c>"
+                                               "<c r=\"E1\"><v>2.5</v></c></row>"));
+    WorkbookReader book;
+    ASSERT_TRUE(book.open(file)) << book.errorString().toStdString();
+    const Sheet s = book.sheet(0);
+    const char* const texts[] = {"nan", "inf", "-inf", "1e999"};
+    for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(s.cell(0, col), QVariant(QString::fromLatin1(texts[col]))) << col;
+        EXPECT_EQ(s.text(0, col), QString::fromLatin1(texts[col])) << col;
+    }
+    EXPECT_EQ(s.cell(0, 4), QVariant(2.5));
+}
+
 TEST_F(WorkbookReaderTest, FilesThatAreNoWorkbook)
 {
     QString good = path(QStringLiteral("good.xlsx"));

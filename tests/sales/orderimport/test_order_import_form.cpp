@@ -1,7 +1,7 @@
 // The import dialog driven offscreen: its captions, the refusals before anything is written
-// (last row, right, file, checking pass), a run on the worker with the outcomes in the grid
-// and in column O of the result copy, a cancel part-way, and the order list's import button,
-// after which the list says so and closes.
+// (last row, right, file, checking pass, amounts that read as NaN or infinity), a run on the
+// worker with the outcomes in the grid and in column O of the result copy, a cancel part-way,
+// and the order list's import button, after which the list says so and closes.
 #include "OrderImportRows.h"
 #include "imports/ImportBook.h"
 #include "orders/OrderFormFixture.h"
@@ -94,6 +94,28 @@ TEST_F(OrderImportForm, RefusalsComeBeforeAnythingIsWritten)
     readOnly.BitBtn1->click();
     EXPECT_EQ(shown(), QStringList{importMsg("MSG30")});
     EXPECT_FALSE(readOnly.Run().isRunning());
+}
+
+TEST_F(OrderImportForm, AQuantityOrPriceThatReadsAsNanOrInfinityImportsNothing)
+{
+    TARN_REQUIRE_DB();
+    TfrmOrderLot_LoadIn dialog(*dm, true);
+    dialog.edtNum->setText(QStringLiteral("3"));
+    for (const char* typed : {"nan", "inf", "-inf", "1e999"}) {
+        const QString bad = QString::fromLatin1(typed);
+        // Row 3 of the sheet is refused; the good row 2 before it comes in neither.
+        for (const SoSheetRow& row : {SoSheetRow{.quantity = bad}, SoSheetRow{.untaxed = bad}, SoSheetRow{.taxed = bad}}) {
+            op.answerText(book({{}, row}));
+            dialog.BitBtn1->click();
+            EXPECT_EQ(shown(), (QStringList{dialog.windowTitle(),
+                                            importMsg("MSG19") + QLatin1Char('\n') + importMsg("MSG31") + QStringLiteral("3")}))
+                << typed;
+            EXPECT_FALSE(dialog.Run().isRunning());
+        }
+    }
+    EXPECT_EQ(orders(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines")), 0);
+    EXPECT_FALSE(dialog.Imported());
 }
 
 TEST_F(OrderImportForm, ARunShowsEveryOutcomeInTheGridAndInColumnOOfTheCopy)

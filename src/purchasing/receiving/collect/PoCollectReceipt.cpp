@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "shared/StockDocs.h"
 #include "shared/Rounding.h"
@@ -175,7 +176,7 @@ bool PoCollectReceipt::Compute(Totals& totals, bool& canCreate)
 PoCollectReceipt::Generated PoCollectReceipt::Generate(const QString& enteredText)
 {
     bool ok = false;
-    const double entered = enteredText.trimmed().toDouble(&ok);
+    const double entered = os::ReadFiniteNumber(enteredText, &ok);
     if (!ok) {
         Say(QStringLiteral("入库数量必须是半角阿拉伯数字！"));
         return Generated::Refused;

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/sheet/Sheet.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
@@ -101,10 +102,10 @@ VenItemImport::Result VenItemImport::Write(db::Connection& conn, const Plan& pla
             VendorPriceCalc::ResolveRate(prices, item->unit);
             prices.lot[0] = 1;
             bool ok = false;
-            const double lot = row.lot.toDouble(&ok);
+            const double lot = os::ReadFiniteNumber(row.lot, &ok);
             if (ok)
                 prices.venLot[0] = lot;
-            const double price = row.price.toDouble(&ok);
+            const double price = os::ReadFiniteNumber(row.price, &ok);
             if (ok && plan.taxed) {
                 prices.venPrice[0] = price;
                 calc.VendorTaxedPriceExit(prices, 0, item->unit);

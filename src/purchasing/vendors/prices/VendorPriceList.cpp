@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "shared/KeyBlockReservation.h"
 #include <QStringList>
 
@@ -184,7 +185,7 @@ bool ApplyCellHandler(db::Connection& conn, int rowId, const QString& field, boo
 std::optional<double> ParsePercent(const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = os::ReadFiniteNumber(text, &ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
