@@ -1,7 +1,8 @@
 // Other stock documents under contention on the reference company: 1, 4 and 16 clients, each
 // with its own connection, post 20-line stock-ins and stock-outs over 200 hot locations
 // (OtherStockIn::Save, OtherStockOut::Execute with their vouchers), in postings per second,
-// against bare UPDATEs of the same location rows and INSERTs of as many lines in the same run;
+// against plain writes of the rows a posting writes (key reservations, code counters, the
+// locations, the lines and the header at their widths, the log, the voucher) in the same run;
 // the pick list of an item against a plain SELECT of its lots; 5,000 workbook rows read into a
 // stock-in against a bare INSERT of 5,000 lines. Afterwards no hot location may be below 0,
 // every hot location must hold its starting stock plus what the committed stock-ins brought
@@ -117,20 +118,79 @@ void BM_BareWrites(benchmark::State& state)
     long done = 0, i = state.thread_index() * 7;
     for (auto _ : state) {
         const int first = int(i++ * LinesPerDoc) % HotLocations;
-        const long key = -1 - ++bareDocNumber * 100;
+        const long key = -1 - ++bareDocNumber * 100; // 43 keys of each hundred
         if (bench::Retried([&] {
+                const QDateTime now(QDate(2024, 6, 3), QTime(9, 0));
                 db::Transaction tx(*conn);
-                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
-                                          "CUR_STATE) VALUES (?, 'I', 'BENCH', '8')"),
-                           {qlonglong(key)});
+                // The key reservations: the document, its lines, the voucher and its lines (one
+                // per line and the balancing one); then the two code counters.
+                QVariantList keys;
+                QString keyRows;
+                for (int k = 0; k < 2 * LinesPerDoc + 3; ++k) {
+                    keys << (k == 0                  ? StockDocMain
+                             : k <= LinesPerDoc      ? StockDocDetail
+                             : k == LinesPerDoc + 1  ? QStringLiteral("FS_finance_pz_Main")
+                                                     : QStringLiteral("FS_finance_pz_Detail"))
+                         << qlonglong(key - k);
+                    keyRows += (k == 0 ? QString() : QStringLiteral(",")) + QStringLiteral("(?,?)");
+                }
+                conn->exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ") + keyRows, keys);
+                for (int kind : {101, 81})
+                    conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1, last_code_date = ? "
+                                              "WHERE id = ?"),
+                               {now, kind});
+                for (int k = 0; k < LinesPerDoc; ++k)
+                    conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + 0 WHERE CODE = ?"),
+                               {hot[size_t((first + k) % int(hot.size()))].code});
+                QVariantList lines;
+                QString lineRows;
                 for (int k = 0; k < LinesPerDoc; ++k) {
                     const Hot& h = hot[size_t((first + k) % int(hot.size()))];
-                    conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + 0 WHERE CODE = ?"),
-                               {h.code});
-                    conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, "
-                                              "WAREHOUSE_AREA_LOCATION_CODE, Trans_QUANTITY) VALUES (?, ?, ?, ?, 0)"),
-                               {qlonglong(key - 1 - k), qlonglong(key), h.itemId, h.code});
+                    lines << qlonglong(key - 1 - k) << qlonglong(key) << h.itemId << QStringLiteral("ITEM-CODE")
+                          << QStringLiteral("物料名称") << QStringLiteral("SPEC") << QStringLiteral("PCS") << QStringLiteral("I_OTHER")
+                          << 0.0 << 0.0 << 0.0 << QStringLiteral("W1") << QStringLiteral("A1") << h.code
+                          << QString::number(-key + k) << QStringLiteral("1") << QStringLiteral("Y") << QStringLiteral("N")
+                          << QStringLiteral("INV") << now << 1.0 << 1.0 << 1.0 << now << 1 << 1.0 << 0.0;
+                    lineRows += (k == 0 ? QString() : QStringLiteral(",")) + QLatin1Char('(')
+                                + QStringList(27, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
                 }
+                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                          "SPECIFICATION, UNIT_OF_ISSUE, MRP_PLAN_CODE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, "
+                                          "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, ItemClass, "
+                                          "opState, Has_Change_Other, Material_Source_type, DateCanbeUsedTo, Price_of_Unit, "
+                                          "Price_Of_Unit_INV_Notax, Price_Of_Unit_FIN, CREATION_DATE, CREATED_BY, Price_Of_Unit_DEPT, "
+                                          "Money_of_line) VALUES ")
+                               + lineRows,
+                           lines);
+                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                          "OPERATE_DOC_NAME, OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, "
+                                          "CREATED_BY, DOC_CREATED_DATE, opState, COMMENT, IsSplit, ActTaker) VALUES (?, 'I', 'BENCH', "
+                                          "'基准', ?, 'QT2406030001', '8', 'D', ?, 1, ?, 'Y', 'bench', 'N', 'bench')"),
+                           {qlonglong(key), QStringLiteral("B%1").arg(-key), now, now});
+                conn->exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (1, 0, ?, ?)"),
+                           {now, QStringLiteral("其他入库提交B000001")});
+                // The voucher balances (0 on every line), not of a posting's source type.
+                const qlonglong voucher = key - LinesPerDoc - 1;
+                QVariantList vlines;
+                QString vrows;
+                for (int k = 0; k <= LinesPerDoc; ++k) {
+                    const bool last = k == LinesPerDoc;
+                    vlines << voucher - 1 - k << voucher << now << now << 1 << 9010 << QStringLiteral("K10") << QStringLiteral("科目10")
+                           << 0.0 << 0.0 << QStringLiteral("其他入库") << QStringLiteral("ITEM-CODE") << 2.0 << 0
+                           << (last ? QVariant(QStringLiteral("3")) : QVariant()) << (last ? QVariant(QStringLiteral("D")) : QVariant())
+                           << (last ? QVariant(QStringLiteral("部门")) : QVariant());
+                    vrows += (k == 0 ? QString() : QStringLiteral(",")) + QLatin1Char('(')
+                             + QStringList(17, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+                }
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, CREATION_DATE, pz_date, CREATED_BY, KM_ID, "
+                                          "km_code, km_name, JF_MONEY, DF_MONEY, DESCRIPTION, Itemcode, ItemQty, SoLineID, DEPT_TYPE, "
+                                          "DEPT_CODE, DEPT_NAME) VALUES ")
+                               + vrows,
+                           vlines);
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, pz_date, affix_num, CREATION_DATE, CREATED_BY, "
+                                          "input_man, DESCRIPTION, SourceType, SourceID, sourceDocCode, pz_state) VALUES (?, "
+                                          "'PZ2406030001', ?, '1', ?, 1, 'bench', '其他入库', '99', ?, 'B000001', 'APPROVED')"),
+                           {voucher, now, now, qlonglong(key)});
                 tx.commit();
             }))
             ++done;

@@ -6,9 +6,10 @@
 // in orders per second, the kit of a tenth of the orders checked against a faithful row-by-row
 // reading (each line, then its item's stock); and, by 1 and 16 clients posting 50-line
 // documents of different orders from the same lots:
-//   BM_BareIssue     per document one transaction of bare UPDATEs and the INSERT of the rows a
-//                    posting writes (each line's lot, location, item and component line, the
-//                    document, a voucher row)
+//   BM_BareIssue     per document one transaction of plain writes of the rows a posting
+//                    writes (each line's lot, location, item and component line, the document
+//                    twice, the voucher's key reservations, its lines at their widths and its
+//                    header, the two counters, the order three times, the log), on keys below 0
 //   BM_Issue         WipIssue::PostIssueDoc (lots and locations lowered, allotments raised,
 //                    allocations lowered, the voucher written, the document posted) in one
 //                    transaction
@@ -52,7 +53,10 @@ QList<QList<WipTouch>> wipTouches;
 std::atomic<int> nextDocument{0};
 std::atomic<long> failedPostings{0};
 std::atomic<long> donePostings{0};
-std::atomic<int> bareKey{90000000};
+// Keys of the bare rows run below 0: the postings' keys (the highest taken plus one) never meet them.
+std::atomic<int> bareKey{-1};
+// The row of the voucher work list's counter, found before the runs.
+QVariant creditMenu;
 
 void WipPrepare()
 {
@@ -61,6 +65,7 @@ void WipPrepare()
         return;
     auto conn = bench::RefDatabase::Get().db().connect();
     wip = bench::AddWipIssueOrders(*conn, KitOrders, KitLines, KitNeed, PostingOrders, DocLines, DocTake, HotItems);
+    creditMenu = conn->scalar(QStringLiteral("SELECT MIN(bh) FROM Menu WHERE UPPER(RTRIM(Btn_lab)) = 'CREDINPUT'"));
     if (wip.orders.size() != KitOrders || wip.documents.size() != PostingOrders)
         Fault("orders", QStringLiteral("%1 kit orders and %2 documents").arg(wip.orders.size()).arg(wip.documents.size()));
     for (int doc : std::as_const(wip.documents)) {
@@ -163,6 +168,8 @@ void BM_BareIssue(benchmark::State& state)
         for (int round = 0; round < 50 && !ok; ++round)
             ok = bench::Retried([&] {
                 db::Transaction tx(*conn);
+                // The voucher and its lines (one per line and the debit) on keys below 0.
+                const int voucher = bareKey.fetch_sub(int(t.size()) + 2);
                 conn->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = CUR_STATE WHERE ID = ?"),
                            {wip.documents[index]});
                 for (const WipTouch& m : t) {
@@ -175,9 +182,49 @@ void BM_BareIssue(benchmark::State& state)
                                               "WHERE ID = ?"),
                                {m.item});
                     conn->exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = QTY_ALLOTED + 0 WHERE id = ?"), {m.line});
-                    conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (ID, Main_id, JF_MONEY, DF_MONEY) VALUES (?, 0, 0, 0)"),
-                               {bareKey++});
                 }
+                // The key reservations of the voucher and its lines.
+                QVariantList keys;
+                QVariantList lines;
+                QString keyRows, lineRows;
+                const QString line = QLatin1Char('(') + QStringList(17, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+                for (int k = 0; k <= int(t.size()); ++k) {
+                    keys << (k == 0 ? QStringLiteral("FS_finance_pz_Main") : QStringLiteral("FS_finance_pz_Detail")) << voucher - k;
+                    keyRows += (k == 0 ? QString() : QStringLiteral(",")) + QStringLiteral("(?,?)");
+                }
+                for (int k = 0; k <= int(t.size()); ++k) {
+                    const bool debit = k == int(t.size());
+                    lines << voucher - 1 - k << voucher << QDateTime(QDate(2024, 6, 3), QTime()) << QDateTime(QDate(2024, 6, 2), QTime())
+                          << 1 << 9230 << QStringLiteral("K230") << QStringLiteral("科目230") << (debit ? 0.0 : 0.05)
+                          << (debit ? 2.5 : 0.0) << QStringLiteral("WIP领料结转在途物料") << QStringLiteral("ITEM-CODE")
+                          << DocTake << 0 << (debit ? QVariant() : QVariant(QStringLiteral("3")))
+                          << (debit ? QVariant() : QVariant(QStringLiteral("D01")))
+                          << (debit ? QVariant() : QVariant(QStringLiteral("车间")));
+                    lineRows += (k == 0 ? QString() : QStringLiteral(",")) + line;
+                }
+                conn->exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ") + keyRows, keys);
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, CREATION_DATE, pz_date, CREATED_BY, KM_ID, "
+                                          "km_code, km_name, JF_MONEY, DF_MONEY, DESCRIPTION, Itemcode, ItemQty, SoLineID, DEPT_TYPE, "
+                                          "DEPT_CODE, DEPT_NAME) VALUES ")
+                               + lineRows,
+                           lines);
+                conn->exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1 WHERE bh = ?"), {creditMenu});
+                conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1 WHERE id = 81"));
+                // Not of the issues' source type: the invariants count the issues' vouchers.
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, pz_date, affix_num, CREATION_DATE, CREATED_BY, "
+                                          "input_man, DESCRIPTION, SourceType, SourceID, sourceDocCode) VALUES (?, 'PZ2406030001', "
+                                          "?, '1', ?, 1, 'bench', 'WIP领料结转', '91', ?, 'WI000001')"),
+                           {voucher, QDateTime(QDate(2024, 6, 2), QTime()), QDateTime(QDate(2024, 6, 3), QTime()),
+                            wip.documents[index]});
+                conn->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = CUR_STATE WHERE ID = ?"),
+                           {wip.documents[index]});
+                const QVariant order = wip.posting[index % int(wip.posting.size())];
+                conn->exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = CUR_State WHERE id = ?"), {order});
+                conn->exec(QStringLiteral("UPDATE WIP_Main SET Qty_CanDo = COALESCE(Qty_CanDo, 0) WHERE id = ?"), {order});
+                conn->exec(QStringLiteral("UPDATE WIP_Main SET InvDocTime = NULL WHERE id = ?"), {order});
+                conn->exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (1, 0, ?, ?)"),
+                           {QDateTime(QDate(2024, 6, 3), QTime(9, 0)), QStringLiteral("WIP领料提交WI000001")});
+                conn->exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 0 WHERE bh = ?"), {creditMenu});
                 tx.commit();
             });
         if (ok)

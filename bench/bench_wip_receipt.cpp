@@ -6,9 +6,8 @@
 // in orders per second, a tenth of the orders checked against a faithful row-by-row reading
 // (each order, its lines, its last operation); and, by 1 and 16 clients posting receipts of
 // different orders onto the same 16 locations:
-//   BM_BareReceipt    per receipt one transaction of bare writes of the rows a posting
-//                     touches (the location, the order's received and accepted quantities,
-//                     its supply and component use, the document and its line, two voucher rows)
+//   BM_BareReceipt    per receipt one transaction of plain writes of the rows a receipt writes
+//                     from its preparation to its cost roll, at their widths (BM_BareReceipt)
 //   BM_Receipt        WipReceipt: prepared under the order's lock, placed, posted with its voucher
 // in receipts per second, with the statements of a receipt. Invariant faults end the program with a failure: an order whose
 // received quantity is not the sum of its receipt lines, a location whose stock is not the sum
@@ -49,6 +48,8 @@ std::atomic<long> donePostings{0};
 std::atomic<long> failedPostings{0};
 // Keys of the bare rows run below 0: the window's keys (the highest taken plus one) never meet them.
 std::atomic<int> bareKey{-1};
+// The row of the voucher work list's counter, found before the runs.
+QVariant creditMenu;
 
 void WrPrepare()
 {
@@ -57,6 +58,7 @@ void WrPrepare()
         return;
     auto conn = bench::RefDatabase::Get().db().connect();
     wr = bench::AddWipReceiptOrders(*conn, Orders, Plan, PerOrder, Need, Shared);
+    creditMenu = conn->scalar(QStringLiteral("SELECT MIN(bh) FROM Menu WHERE UPPER(RTRIM(Btn_lab)) = 'CREDINPUT'"));
     if (wr.orders.size() != Orders || wr.locations.size() != Shared)
         Fault("orders", QStringLiteral("%1 orders and %2 locations").arg(wr.orders.size()).arg(wr.locations.size()));
     wrPrepared = true;
@@ -156,11 +158,20 @@ void BM_Receivable(benchmark::State& state)
     state.counters["orders_per_s"] = benchmark::Counter(double(orders), benchmark::Counter::kIsRate);
 }
 
+// The rows a posted receipt writes, measured on one posting (48 row writes): in preparation
+// the order's lock, two key reservations and the document code's counter; in the posting the
+// location, the supply row, the order, its four component lines, the document line (30
+// columns) and header (14), the log, two key reservations of the voucher (its header and 14
+// lines), its 14 lines, the voucher work list's counter, the voucher code's counter and the
+// voucher header; then the order's cost totals and the line's unit costs. Here as plain
+// prepared statements in one transaction, without reads, on keys below 0.
 void BM_BareReceipt(benchmark::State& state)
 {
     if (!WrReady(state))
         return;
     auto conn = bench::RefDatabase::Get().db().connect();
+    const QDateTime now(QDate(2024, 6, 3), QTime(9, 0));
+    const QString name = QStringLiteral("完工入库");
     long done = 0;
     for (auto _ : state) {
         const int index = nextBareOrder++;
@@ -170,31 +181,87 @@ void BM_BareReceipt(benchmark::State& state)
         }
         const int order = wr.orders[index];
         const QString location = wr.locations[index % Shared];
-        const int doc = bareKey--;
+        // 17 keys: the document, its line, the voucher and its 14 lines.
+        const int doc = bareKey.fetch_sub(17);
         bool ok = false;
         for (int round = 0; round < 50 && !ok; ++round)
             ok = bench::Retried([&] {
                 db::Transaction tx(*conn);
-                conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + ?, ITEM_ID = ? "
-                                          "WHERE CODE = ?"),
-                           {Take, wr.product, location});
-                conn->exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = QTY_RECEIVED + ?, QTY_ACCEPT = QTY_ACCEPT + ? WHERE id = ?"),
-                           {Take, Take, order});
-                conn->exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QTY_RECEIVED = QTY_RECEIVED + ? WHERE SUPPLY_KIND = 'WIP' "
-                                          "AND SUPPLY_LINE_ID = ?"),
-                           {Take, order});
+                conn->exec(QStringLiteral("UPDATE WIP_Main SET InvDocTime = ? WHERE id = ?"), {now, order});
+                QVariantList keys;
+                QString marks;
+                for (int k = 0; k < 17; ++k) {
+                    keys << (k == 0 ? StockDocMain : k == 1 ? StockDocDetail : k == 2 ? QStringLiteral("FS_finance_pz_Main")
+                                                                                   : QStringLiteral("FS_finance_pz_Detail"))
+                         << doc - k;
+                    marks += k == 0 ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
+                }
+                conn->exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ") + marks, keys);
+                for (int kind : {55, 81})
+                    conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1, last_code_date = ? "
+                                              "WHERE id = ?"),
+                               {now, kind});
+                conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, current_Number = current_Number + ?, "
+                                          "DegreeQty = DegreeQty + 0, UNIT_OF_ITEM = ?, Source_doc_lineID = ? WHERE CODE = ?"),
+                           {wr.product, Take, QStringLiteral("PCS"), doc - 1, location});
+                conn->exec(QStringLiteral("UPDATE INV_ITEMS_SUPPLY SET QTY_RECEIVED = QTY_RECEIVED + ?, RECEIPT_DATE = ? "
+                                          "WHERE SUPPLY_KIND = 'WIP' AND SUPPLY_LINE_ID = ?"),
+                           {Take, now, order});
+                conn->exec(QStringLiteral("UPDATE WIP_Main SET QTY_RECEIVED = QTY_RECEIVED + ?, QTY_ACCEPT = QTY_ACCEPT + ?, "
+                                          "InvDocTime = NULL, ACT_ACCEPT_DATE = ? WHERE id = ?"),
+                           {Take, Take, now, order});
                 conn->exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_used = QTY_used + ? WHERE WIP_ID = ? AND dept_id <> -9"),
                            {Take * Need / Plan, order});
+                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                          "SPECIFICATION, UNIT_OF_ISSUE, MRP_PLAN_CODE, SOURCE_LINE_ID, SOURCE_LINE_QTY, SoLineID, "
+                                          "QTY_NEEDED, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "
+                                          "WAREHOUSE_AREA_LOCATION_CODE, UTG_WHL_LOCATION_CODE, Trans_Location_QUANTITY, locLotCode, "
+                                          "ItemClass, opState, Has_Change_Other, Price_of_Unit, CREATION_DATE, WareHouse_QUANTITY, "
+                                          "LAST_UPDATE_DATE, LAST_UPDATED_BY, LAST_LOGIN_ID) VALUES (?, ?, ?, 'WR-PRODUCT', ?, 'SPEC', "
+                                          "'PCS', 'I_WR000001', ?, ?, 0, ?, ?, ?, ?, 'W1', 'A1', ?, ?, 0, ?, '1', 'Y', 'Y', 12.5, ?, ?, "
+                                          "?, 1, 1)"),
+                           {doc - 1, doc, wr.product, name, order, Plan, Plan, Take, Take, Take, location, location,
+                            QString::number(doc - 1), now, Take, now});
                 conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
-                                          "SOURCE_HEADER_ID, CUR_STATE) VALUES (?, 'I', 'WIP', ?, '3')"),
-                           {doc, order});
-                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, SOURCE_LINE_ID, "
-                                          "Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, WAREHOUSE_AREA_LOCATION_CODE, Has_Change_Other) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Y')"),
-                           {doc, doc, wr.product, order, Take, Take, Take, location});
-                for (int k = 0; k < 2; ++k)
-                    conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (ID, Main_id, JF_MONEY, DF_MONEY) VALUES (?, 0, 0, 0)"),
-                               {doc * 2 - k});
+                                          "OPERATE_DOC_NAME, OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, SOURCE_HEADER_ID, "
+                                          "CREATION_DATE, CREATED_BY, DOC_CREATED_DATE, vendor_name, Vendor_id) VALUES (?, 'I', 'WIP', "
+                                          "?, 'WR000001', 'RK2406030001', '3', 'DWR', ?, ?, 1, ?, '装配车间', 4300000)"),
+                           {doc, name, order, now, now});
+                conn->exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (1, 0, ?, ?)"),
+                           {now, QStringLiteral("完工入库提交WR000001")});
+                QVariantList lines;
+                QString rows;
+                for (int k = 0; k < 14; ++k) {
+                    const bool debit = k == 13;
+                    lines << doc - 3 - k << doc - 2 << now << now << 1 << 4300020 << QStringLiteral("WR20")
+                          << QStringLiteral("完工入库科目20") << (debit ? 32.5 : 0.0) << (debit ? 0.0 : 2.5)
+                          << QStringLiteral("WIP入库结转GX01人工费") << QStringLiteral("WR-PRODUCT") << Take << 0
+                          << (debit ? QVariant() : QVariant(QStringLiteral("3"))) << (debit ? QVariant() : QVariant(QStringLiteral("DWR")))
+                          << (debit ? QVariant() : QVariant(QStringLiteral("装配车间")));
+                    rows += (k == 0 ? QStringLiteral("(") : QStringLiteral(",(")) + QStringList(17, QStringLiteral("?")).join(u',')
+                            + QLatin1Char(')');
+                }
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, CREATION_DATE, pz_date, CREATED_BY, KM_ID, "
+                                          "km_code, km_name, JF_MONEY, DF_MONEY, DESCRIPTION, Itemcode, ItemQty, SoLineID, DEPT_TYPE, "
+                                          "DEPT_CODE, DEPT_NAME) VALUES ")
+                               + rows,
+                           lines);
+                conn->exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1 WHERE bh = ?"), {creditMenu});
+                // Not of the receipts' source type: the invariants count the receipts' vouchers.
+                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, pz_date, affix_num, CREATION_DATE, CREATED_BY, "
+                                          "input_man, DESCRIPTION, SourceType, SourceID, sourceDocCode) VALUES (?, 'PZ2406030001', "
+                                          "?, '1', ?, 1, 'bench', 'WIP入库结转', '92', ?, 'WR000001')"),
+                           {doc - 2, now, now, doc});
+                conn->exec(QStringLiteral("UPDATE WIP_Main SET MaterialPriceTatle = 0, MaterialPrice = 0, ScPriceTatle = 0, "
+                                          "ManPriceTatle = 0, DepreciationTatle = 0, RepairsTatle = 0, PremiumsTatle = 0, "
+                                          "BusinessCostTatle = 0, LightWaterTatle = 0, OtherCostTatle = 0, GasCostTatle = 0, "
+                                          "RentCostTatle = 0, transportTatle = 0, MakePriceTatle = 0, NewCostIn = 'N' WHERE id = ?"),
+                           {order});
+                conn->exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Price_Of_Unit_INV_Notax = 0, ScPrice_Unit = 0, "
+                                          "ManPrice_Unit = 0, MakePrice_Unit = 0, Depreciation_Unit = 0, Repairs_Unit = 0, "
+                                          "Premiums_Unit = 0, BusinessCost_Unit = 0, LightWater_Unit = 0, OtherCost_Unit = 0, "
+                                          "GasCost_Unit = 0, RentCost_Unit = 0, transport_Unit = 0 WHERE id = ?"),
+                           {doc - 1});
                 tx.commit();
             });
         if (ok)

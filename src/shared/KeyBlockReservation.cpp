@@ -1,6 +1,8 @@
 #include "shared/KeyBlockReservation.h"
+#include "shared/KeyBlock.h"
 #include "shared/KeyReservation.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include <QLoggingCategory>
 #include <algorithm>
 #include <limits>
@@ -83,6 +85,40 @@ int ReserveKeyBlock(db::Connection& conn, const QString& table, const QString& k
     }
     qCWarning(lcShared).noquote() << "no block of" << count << "keys reserved for" << table << ":" << error;
     return 0;
+}
+
+int KeyBlock::Take(db::Connection& conn, int count)
+{
+    if (count < 1)
+        return 0;
+    if (left_ < count) {
+        // Held back on SQLite inside a transaction: a rollback would give the reservation back
+        // while this block still held its keys.
+        if (conn.dialect().isSQLite() && conn.transactionDepth() > 0)
+            return ReserveKeyBlock(conn, table_, keyField_, count);
+        const int block = std::max(size_, count);
+        const int first = ReserveKeyBlock(conn, table_, keyField_, block);
+        if (first <= 0)
+            return 0;
+        next_ = first;
+        left_ = block;
+    }
+    const int first = next_;
+    next_ += count;
+    left_ -= count;
+    return first;
+}
+
+void KeyBlock::Ensure(db::Connection& conn, int count)
+{
+    if (left_ >= count || conn.transactionDepth() > 0)
+        return;
+    const int block = std::max(size_, count);
+    const int first = ReserveKeyBlock(conn, table_, keyField_, block);
+    if (first <= 0)
+        return;
+    next_ = first;
+    left_ = block;
 }
 
 } // namespace tarn

@@ -182,6 +182,10 @@ void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots
             lots << lot;
     }
     const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
+    // A stock-in onto one location: its one guarded UPDATE takes the lock; there is no order
+    // among rows to keep.
+    if (!withLots && codes.size() == 1)
+        return;
     if (!codes.isEmpty())
         conn.exec(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE IN (%1) ORDER BY CODE").arg(marks(codes.size()))
                       + conn.dialect().forUpdate(),

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/KeyBlock.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/MoneyCents.h"
 #include "shared/StockDocs.h"
@@ -42,7 +43,9 @@ bool StockVoucher::Begin(const QString& description, const QString& sourceType, 
 
 bool StockVoucher::Begin(const Header& h)
 {
-    mainId_ = dm_.GetNextID(QStringLiteral("FS_finance_pz_Main"), QStringLiteral("ID"));
+    mainId_ = headerKeys_ ? headerKeys_->Take(dm_.Data_01()) : 0;
+    if (mainId_ <= 0)
+        mainId_ = dm_.GetNextID(QStringLiteral("FS_finance_pz_Main"), QStringLiteral("ID"));
     if (mainId_ <= 0)
         return false;
     // A new voucher is appended to empty buffers: nothing is read for it.
@@ -163,20 +166,103 @@ bool StockVoucher::Write()
 {
     db::Connection& conn = dm_.Data_01();
     if (!rows_.isEmpty()) {
-        const int first = ReserveKeyBlock(conn, QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"), int(rows_.size()));
+        const QString table = QStringLiteral("FS_finance_pz_Detail");
+        int first = lineKeys_ ? lineKeys_->Take(conn, int(rows_.size())) : 0;
+        if (first <= 0)
+            first = ReserveKeyBlock(conn, table, QStringLiteral("ID"), int(rows_.size()));
         if (first <= 0)
             return false;
         for (int i = 0; i < rows_.size(); ++i)
             fin_->cdsPzDetail.setValue(rows_.at(i), QStringLiteral("id"), first + i);
+        if (!WriteLines(conn, first))
+            return false;
     }
     // Every voucher writer updates the same two rows (the work list's counter and the voucher
     // code's counter) and holds them until its commit: they come last, so that other writers
     // wait on them only for this voucher's header.
-    fin_->cdsPzDetail.WriteChanges(conn);
     if (!approved_)
         dm_.IncMenuWorkNum(QStringLiteral("CredInput"));
     fin_->cdsPzMain.setValue(mainRow_, QStringLiteral("pz_code"), dm_.NextDocCode(81));
     fin_->cdsPzMain.WriteChanges(conn);
+    return true;
+}
+
+bool StockVoucher::OneInsert() const
+{
+    return !rows_.isEmpty() && fin_->cdsPzDetail.columnCount() * rows_.size() <= 999;
+}
+
+bool StockVoucher::WriteLines(db::Connection& conn, int first)
+{
+    // The buffer holds this voucher's lines only (Begin emptied it). A line leaves unset only
+    // columns without a default (comment, department, foreign amounts): naming them with NULL
+    // stores what leaving them out would, and every line goes in one statement, which needs
+    // no savepoint. The accounts of the roles are taken from the mapping by that statement
+    // (no read of it before), and a role without an account takes the lines out again.
+    const db::DataSet& d = fin_->cdsPzDetail;
+    if (!OneInsert()) {
+        fin_->cdsPzDetail.WriteChanges(conn);
+        return true;
+    }
+    QHash<int, int> roleOf;
+    for (const auto& [row, role] : std::as_const(roleRows_))
+        roleOf.insert(row, role);
+    static const QStringList accountColumns{QStringLiteral("KM_ID"), QStringLiteral("km_code"), QStringLiteral("km_name")};
+    static const QStringList accountValues{QStringLiteral("(SELECT Km_id FROM FnAcFetch WHERE id = ?)"),
+                                           QStringLiteral("(SELECT TRIM(km_code) FROM FnAcFetch WHERE id = ?)"),
+                                           QStringLiteral("(SELECT TRIM(km_name) FROM FnAcFetch WHERE id = ?)")};
+    QList<int> used;
+    for (int c = 0; c < d.columnCount(); ++c) {
+        bool any = !roleOf.isEmpty() && accountColumns.contains(d.columns().at(c), Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < rows_.size() && !any; ++i)
+            any = !d.value(rows_.at(i), c).isNull();
+        if (any)
+            used << c;
+    }
+    QStringList names, tuples;
+    QVariantList values;
+    for (int c : std::as_const(used))
+        names << d.columns().at(c);
+    for (int r : std::as_const(rows_)) {
+        QStringList marks;
+        const auto role = roleOf.constFind(r);
+        for (int c : std::as_const(used)) {
+            qsizetype account = -1;
+            for (qsizetype k = 0; k < accountColumns.size() && account < 0; ++k)
+                if (accountColumns.at(k).compare(d.columns().at(c), Qt::CaseInsensitive) == 0)
+                    account = k;
+            if (role != roleOf.constEnd() && account >= 0) {
+                marks << accountValues.at(account);
+                values << *role;
+            } else {
+                marks << QStringLiteral("?");
+                values << d.value(r, c);
+            }
+        }
+        tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    const QString insert = QStringLiteral("INSERT INTO FS_finance_pz_Detail (%1) VALUES %2")
+                               .arg(names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
+    if (roleOf.isEmpty()) {
+        conn.exec(insert, values);
+        return true;
+    }
+    bool refused = false;
+    {
+        db::Query q = conn.query(insert + QStringLiteral(" RETURNING id, KM_ID, km_code, km_name"), values);
+        while (q.next()) {
+            const int row = rows_.value(q.value(0).toInt() - first, -1);
+            if (!roleOf.contains(row))
+                continue;
+            refused = refused || !SetAccount(row, q.value(1), q.value(2).toString().trimmed(), q.value(3).toString().trimmed());
+        }
+    }
+    if (refused) {
+        conn.exec(QStringLiteral("DELETE FROM FS_finance_pz_Detail WHERE id >= ? AND id < ?"),
+                  {first, first + int(rows_.size())});
+        return false;
+    }
+    roleRows_.clear();
     return true;
 }
 
@@ -186,8 +272,9 @@ bool StockVoucher::Apply()
         return false;
     db::Connection& conn = dm_.Data_01();
     try {
-        // Every refusal comes before the first write, so that a refused voucher leaves no row.
-        if (!ResolveRoles() || conn.columnFacts().firstTooLong(fin_->cdsPzMain.Table(), fin_->cdsPzMain)
+        // Every refusal comes before the first write, so that a refused voucher leaves no row
+        // (the roles' accounts written with the lines are looked at as they go in).
+        if ((!OneInsert() && !ResolveRoles()) || conn.columnFacts().firstTooLong(fin_->cdsPzMain.Table(), fin_->cdsPzMain)
             || conn.columnFacts().firstTooLong(fin_->cdsPzDetail.Table(), fin_->cdsPzDetail))
             return false;
         if (conn.transactionDepth() > 0) {

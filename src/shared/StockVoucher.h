@@ -19,6 +19,7 @@ namespace tarn {
 
 class TdmUpdata;
 class TdmFinance;
+class KeyBlock;
 
 class StockVoucher {
 public:
@@ -45,6 +46,13 @@ public:
         bool monthEnd = false; // dated the session day, no attachment count
     };
     bool Begin(const Header& h);
+    // Before Begin: the header's key and the lines' keys come from these blocks of the
+    // caller's (a writer of one voucher after another), not from reservations of their own.
+    void TakeKeysFrom(KeyBlock* headerKeys, KeyBlock* lineKeys)
+    {
+        headerKeys_ = headerKeys;
+        lineKeys_ = lineKeys;
+    }
 
     struct Row {
         int account = 0;    // the counter-account role (FnAcFetch id)
@@ -114,6 +122,11 @@ private:
     // The accounts of the roles the lines name, in one statement; false when one is missing.
     bool ResolveRoles();
     bool Write();
+    // Whether the lines go in as one INSERT (within the values one statement binds).
+    bool OneInsert() const;
+    // The buffered lines of the voucher (keys from `first` on); false, with none of them left,
+    // when a role's mapping row is missing or names no account.
+    bool WriteLines(db::Connection& conn, int first);
     // Takes the voucher's rows out of the buffers.
     void Discard();
 
@@ -122,6 +135,8 @@ private:
     QString failKey_;
     TdmFinance* fin_ = nullptr;
     std::unique_ptr<TdmFinance> own_;
+    KeyBlock* headerKeys_ = nullptr;
+    KeyBlock* lineKeys_ = nullptr;
     int mainId_ = 0;
     int mainRow_ = -1;
     QList<int> rows_;

@@ -130,6 +130,12 @@ int AppendProductLine(TdmUpdata& dm, db::DataSet& lines, int id, int docId, int 
 
 WipReceipt::WipReceipt(TdmUpdata& dm) : dm_(dm) {}
 
+int WipReceipt::NextKey(KeyBlock& keys, const QString& table, const QString& keyField)
+{
+    const int key = keys.Take(dm_.Data_01());
+    return key > 0 ? key : dm_.GetNextID(table, keyField);
+}
+
 QString WipReceipt::Msg(const char* key) const
 {
     return dm_.GetMsg(QString::fromLatin1(Section), QString::fromLatin1(key));
@@ -434,7 +440,7 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         lines_.setColumns(lines_.columns());
     }
     const QDateTime day(dm_.TodayDateOnly(), QTime());
-    const int docId = dm_.GetNextID(StockDocMain, QStringLiteral("ID"));
+    const int docId = NextKey(docKeys_, StockDocMain, QStringLiteral("ID"));
     const int h = header_.appendRow();
     SetCell(header_, h, "ID", docId);
     SetCell(header_, h, "DOC_CREATED_DATE", day);
@@ -454,7 +460,7 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
     QString location;
     double locationQty = 0;
     dm_.SuggestLocations(itemId, itemCode, location, locationQty);
-    const int id = dm_.GetNextID(StockDocDetail, QStringLiteral("id"));
+    const int id = NextKey(lineKeys_, StockDocDetail, QStringLiteral("id"));
     double needed = plan - received, quantity = can;
     if (gp.GetSys55()) {
         needed = finished - received;
@@ -569,7 +575,7 @@ bool WipReceipt::AddRestLine()
     }
     const double plan = o.value(QStringLiteral("PLAN_POR")).toDouble();
     const double rest = plan - o.value(QStringLiteral("QTY_RECEIVED")).toDouble();
-    AppendProductLine(dm_, lines_, dm_.GetNextID(StockDocDetail, QStringLiteral("id")), DocId(), wipId_,
+    AppendProductLine(dm_, lines_, NextKey(lineKeys_, StockDocDetail, QStringLiteral("id")), DocId(), wipId_,
                       o.value(QStringLiteral("ID")).toInt(), o, plan, rest, rest);
     return true;
 }
@@ -620,6 +626,17 @@ WipReceipt::Posted WipReceipt::Post()
     const QString code = CellText(header_, 0, "OPERATE_DOC_CODE");
     // The operation log goes with the posting: one commit.
     const auto log = LogOperationLater(dm_, 10501, Msg("MSG18") + code);
+    db::Connection& conn = dm_.Data_01();
+    // The voucher's keys are taken before the transaction (a reservation is a commit of its
+    // own), at most a line for the material, two per operation and the debit.
+    if (voucherWanted) {
+        voucherKeys_.Ensure(conn, 1);
+        voucherLineKeys_.Ensure(conn, 2 + 2 * facts.rows.rowCount());
+    }
+    // On SQLite the cost roll goes with the posting too (a write transaction of its own is a
+    // commit more); under its own savepoint its failure leaves the posting as it is.
+    const bool costInside = conn.dialect().isSQLite();
+    bool costed = true;
     try {
         db::Transaction tx(dm_.Data_01());
         header_ = header;
@@ -634,6 +651,8 @@ WipReceipt::Posted WipReceipt::Post()
         // posting takes, held so only for the voucher's own statements.
         if (voucherWanted)
             WriteReceiptVoucher(facts, completed ? soLineId_ : 0);
+        if (costInside)
+            costed = dm_.CostWipReceipt(wipId);
         tx.commit();
     } catch (const db::DbError& e) {
         header_ = header;
@@ -644,7 +663,9 @@ WipReceipt::Posted WipReceipt::Post()
     Clear();
     // The order's lock went with the posting's update of the order (free from its commit).
     // Costing stands on its own: its failure leaves the receipt posted.
-    if (!dm_.CostWipReceipt(wipId))
+    if (!costInside)
+        costed = dm_.CostWipReceipt(wipId);
+    if (!costed)
         Show(QStringLiteral("任务令成本计算失败：") + code);
     // Both counters count orders in '7' or '8' only: an order that stays outside them changes neither.
     if (counted) {
@@ -833,6 +854,7 @@ bool WipReceipt::WriteReceiptVoucher(const PostingFacts& facts, int soLineId)
     const int itemId = lines_.value(0, QStringLiteral("ITEM_ID")).toInt();
     const bool approved = dm_.GlobalParams().GetSys801010();
     StockVoucher w(dm_, QString::fromLatin1(Section), QStringLiteral("MSG29"));
+    w.TakeKeysFrom(&voucherKeys_, &voucherLineKeys_);
     StockVoucher::Header vh;
     vh.description = QStringLiteral("WIP入库结转");
     vh.sourceType = QStringLiteral("12");

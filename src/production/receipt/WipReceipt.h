@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include "shared/KeyBlock.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -152,6 +153,8 @@ private:
     bool PostLines(const PostingFacts& facts, QString& failure, bool& completed, bool& counted);
     bool WriteReceiptVoucher(const PostingFacts& facts, int soLineId);
     void CloseOrder(int wipId, double received, bool deptOnly);
+    // The next key from one of the blocks below, else one reserved alone.
+    int NextKey(KeyBlock& keys, const QString& table, const QString& keyField);
 
     TdmUpdata& dm_;
     db::DataSet header_;
@@ -160,6 +163,11 @@ private:
     QString sourceType_; // the order's kind and sales-order line, for the voucher
     int soLineId_ = 0;
     QHash<int, QStringList> barcodes_; // by line id
+    // Keys the receipts of this window take one after another, reserved a block at a time.
+    KeyBlock docKeys_{QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"), 16};
+    KeyBlock lineKeys_{QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"), 16};
+    KeyBlock voucherKeys_{QStringLiteral("FS_finance_pz_Main"), QStringLiteral("ID"), 16};
+    KeyBlock voucherLineKeys_{QStringLiteral("FS_finance_pz_Detail"), QStringLiteral("ID"), 256};
 };
 
 } // namespace tarn::production
