@@ -85,8 +85,9 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     linesModel()->limitTo(dm.Data_01().columnFacts(), QStringLiteral("CustomDeclDetail"));
     setStateTexts({{QString::fromLatin1(DeclarationFromOrder::PreparedState), QStringLiteral("报关准备")},
                    {QString::fromLatin1(DeclarationFromOrder::SubmittedState), QStringLiteral("待报关")}});
-    // A declaration not yet submitted is asked about as a document is (FormKit MSG01): a yes
-    // submits it, a no keeps the window open; "取消并退出" drops it.
+    // A declaration is stored only by "提交报关处理"; closing asks whether to drop one not yet
+    // submitted (a no keeps the window open), as "取消并退出" drops it.
+    setCloseAction(CloseAction::AskDrop);
 
     // The header's code fields: one row of code picks.
     const DeclCodeGrids codes = AttachDeclCodePicks(*this, dm.Data_01(), data.header(), data.lines(), exportForm,
