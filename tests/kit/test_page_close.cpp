@@ -2,13 +2,14 @@
 // closing (a generated document that must be submitted or cancelled first) says why and is
 // shown; once it may close, its unsaved changes are asked about as in a window of its own; the
 // window's close work runs once, after every page agreed, and a failure of it is shown without
-// keeping the window open. A generated document that only its own button submits is dropped
-// on closing when the operator agrees, never submitted. Work closing would lose is told to the
-// main window, which may have the operator agree to lose it once for the whole program. A page
-// that shows only its own buttons keeps them in sight.
+// keeping the window open. A page's generated document, which only its own button submits, is
+// asked about as one to drop. Work closing would lose is told to the main window, which may
+// have the operator agree to lose it once for the whole program. A page that shows only its
+// own buttons keeps them in sight.
 #include "ExamplePages.h"
 #include "KitFixture.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include <QLabel>
@@ -140,59 +141,24 @@ TEST_F(PageClosing, WorkAgreedToBeLostClosesWithoutAQuestionWhileARefusingFuncti
     EXPECT_EQ(cleanUps, 1);
 }
 
-TEST_F(PageClosing, AGeneratedDocumentIsDroppedOnClosingOnlyWhenTheOperatorAgreesAndIsNeverSubmitted)
+TEST_F(PageClosing, AGeneratedDocumentIsAskedAboutAsOneToDropUnlessTheProgramEnds)
 {
     TARN_REQUIRE_DB();
     int cleanUps = 0;
     Window w = Open(cleanUps);
-    w.document->setCloseAction(ui::DocumentForm::CloseAction::AskDrop);
-    const int before = c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")).toInt();
-    ASSERT_TRUE(w.document->newDocument());
-    ASSERT_TRUE(w.document->addLine());
-    ASSERT_TRUE(w.document->linesModel()->setData(w.document->linesModel()->index(0, 0), QStringLiteral("M-9")));
-    w.holder->showPage(w.list);
-    EXPECT_TRUE(w.holder->hasUnsavedWork());
-
-    // No keeps the window on the document; the question is whether to drop it, never to save it.
-    op.clear();
+    // The question is whether to drop it (never whether to save it); the answer decides.
     op.answerConfirm(false);
-    EXPECT_FALSE(w.holder->close());
-    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
-    EXPECT_TRUE(w.holder->isVisible());
-    EXPECT_EQ(w.holder->currentPage(), w.document);
-    EXPECT_TRUE(w.document->isEditing());
-    EXPECT_EQ(cleanUps, 0);
-
-    // Yes drops it: nothing is written, the window goes.
-    op.clear();
+    EXPECT_FALSE(ui::MayDropGenerated(*w.document));
     op.answerConfirm(true);
-    EXPECT_TRUE(w.holder->close());
-    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")).toInt(), before);
-    EXPECT_EQ(cleanUps, 1);
-}
+    EXPECT_TRUE(ui::MayDropGenerated(*w.document));
+    EXPECT_EQ(op.texts(), QStringList(2, msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))));
+    EXPECT_NE(msg(QStringLiteral("FormKit"), QStringLiteral("MSG13")), msg(QStringLiteral("FormKit"), QStringLiteral("MSG01")));
 
-TEST_F(PageClosing, AGeneratedDocumentGoesWithoutAQuestionWhenTheProgramEndsOrWhenNoneIsHeld)
-{
-    TARN_REQUIRE_DB();
-    int cleanUps = 0;
-    {
-        Window w = Open(cleanUps);
-        w.document->setCloseAction(ui::DocumentForm::CloseAction::AskDrop);
-        ASSERT_TRUE(w.document->showFirst());
-        EXPECT_TRUE(w.holder->close()) << "nothing generated: nothing to ask";
-        EXPECT_TRUE(op.shown().empty());
-    }
-    Window w = Open(cleanUps);
-    w.document->setCloseAction(ui::DocumentForm::CloseAction::AskDrop);
-    const int before = c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")).toInt();
-    ASSERT_TRUE(w.document->newDocument());
-    // The operator agreed to lose the work as the program ends.
+    // The operator agreed to lose the work as the program ends: nothing more is asked.
     w.holder->setDropWorkOnClose(true);
     op.clear();
-    EXPECT_TRUE(w.holder->close());
+    EXPECT_TRUE(ui::MayDropGenerated(*w.document));
     EXPECT_TRUE(op.shown().empty());
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main")).toInt(), before);
 }
 
 TEST_F(PageClosing, APageShowingOnlyItsOwnActionsKeepsThemInSight)

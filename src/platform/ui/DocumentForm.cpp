@@ -721,11 +721,6 @@ bool DocumentForm::mayClose()
         return true;
     }
     switch (closeAction_) {
-    case CloseAction::AskDrop:
-        if (!mayDropGenerated())
-            return false;
-        data_.cancelChanges();
-        return true;
     case CloseAction::Drop:
         data_.cancelChanges();
         return true;

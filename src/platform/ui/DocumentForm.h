@@ -126,9 +126,7 @@ class DocumentForm : public KitForm {
 public:
     // Refuse: closing is ignored until the form calls allowClose() (an entry that must end
     // in a save, a submission or a cancellation); then unsaved changes are asked about.
-    // AskDrop: a generated document that only the form's own button submits; closing asks
-    // whether to drop it (yes drops it, no keeps the form open), never submits it.
-    enum class CloseAction { Ask, Save, Drop, Refuse, AskDrop };
+    enum class CloseAction { Ask, Save, Drop, Refuse };
 
     // The data object is not owned. It may be a member of the derived form: this constructor
     // does not touch it.

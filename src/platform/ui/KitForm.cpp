@@ -48,12 +48,6 @@ bool KitForm::dropsWorkOnClose() const
     return false;
 }
 
-bool KitForm::mayDropGenerated()
-{
-    return dropsWorkOnClose()
-           || op().confirm(kitMessage(QStringLiteral("MSG13"), QStringLiteral("生成的单据尚未提交，关闭将放弃它。放弃并关闭吗？")));
-}
-
 bool KitForm::guarded(const std::function<void()>& body)
 {
     try {

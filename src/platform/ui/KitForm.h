@@ -56,10 +56,6 @@ public:
     void setDropWorkOnClose(bool drop) { dropWork_ = drop; }
     // This form, or a form it is a page of, drops its work on closing.
     bool dropsWorkOnClose() const;
-    // Closing would drop a generated document not yet submitted (submitting stays with the
-    // form's own button): asks whether to drop it (FormKit MSG13). True: it may go (yes, or the
-    // operator agreed to lose the work as the program ends); false: the form keeps it.
-    bool mayDropGenerated();
 
 protected:
     KitForm(FormContext ctx, QWidget* parent);

@@ -1,4 +1,5 @@
 #include "quality/maintenance/TfrmRS_CheckInput.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -65,7 +66,7 @@ bool TCheckSheetPage::mayClose()
 {
     // A sheet not yet submitted goes only when the operator agrees to drop it.
     if (sheet_.IsOpen()) {
-        if (!mayDropGenerated())
+        if (!ui::MayDropGenerated(*this))
             return false;
         sheet_.Cancel();
     }

@@ -1,5 +1,6 @@
 #include "quality/maintenance/TfrmRS_RecordEntry.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -138,7 +139,7 @@ bool TRecordEntryPage::hasUnsavedWork()
 bool TRecordEntryPage::mayClose()
 {
     // The window's close work drops the record once every page agreed.
-    return !hasUnsavedWork() || mayDropGenerated();
+    return !hasUnsavedWork() || ui::MayDropGenerated(*this);
 }
 
 void TRecordEntryPage::AddButton(QPushButton* button)
