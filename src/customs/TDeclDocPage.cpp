@@ -3,6 +3,7 @@
 #include "customs/DeclarationFromOrder.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DataSetModel.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/TdmUpdata.h"
@@ -85,8 +86,9 @@ TDeclDocPage::TDeclDocPage(TdmUpdata& dm, DeclarationFromOrder& data, ui::FormCo
     linesModel()->limitTo(dm.Data_01().columnFacts(), QStringLiteral("CustomDeclDetail"));
     setStateTexts({{QString::fromLatin1(DeclarationFromOrder::PreparedState), QStringLiteral("报关准备")},
                    {QString::fromLatin1(DeclarationFromOrder::SubmittedState), QStringLiteral("待报关")}});
-    // A declaration not yet submitted is asked about as a document is (FormKit MSG01): a yes
-    // submits it, a no keeps the window open; "取消并退出" drops it.
+    // A declaration is stored only by "提交报关处理"; one not yet submitted goes with the window
+    // once the operator agrees to drop it (mayClose).
+    setCloseAction(CloseAction::Drop);
 
     // The header's code fields: one row of code picks.
     const DeclCodeGrids codes = AttachDeclCodePicks(*this, dm.Data_01(), data.header(), data.lines(), exportForm,
@@ -159,6 +161,19 @@ void TDeclDocPage::codeChosen(bool header, int row, const CodeTriple& triple, co
         return;
     ApplyCode(rows, row, triple, code);
     (header ? codesModel_ : linesModel())->refreshRow(row);
+}
+
+bool TDeclDocPage::mayClose()
+{
+    if (data_.HasDeclaration()) {
+        if (!ui::MayDropGenerated(*this))
+            return false;
+        if (isEditing())
+            cancelEdit();
+        data_.Drop();
+        codesModel_->reload();
+    }
+    return ui::DocumentForm::mayClose();
 }
 
 void TDeclDocPage::btnCancelClick()

@@ -41,6 +41,9 @@ public:
     QToolButton* cancelButton() const { return cancel_; }
     // Runs when the cancel button asks the window to close.
     void setOnCancel(std::function<void()> cancel) { onCancel_ = std::move(cancel); }
+    // A declaration not yet submitted: closing asks whether to drop it (a no keeps it); only
+    // "提交报关处理" stores it.
+    bool mayClose() override;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;

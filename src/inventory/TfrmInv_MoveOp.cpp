@@ -51,6 +51,9 @@ TfrmInv_MoveOp::TfrmInv_MoveOp(TdmUpdata& dm, QWidget* parent)
     sf->addRow(QStringLiteral("货位 数量："), sourceQty_);
     auto* target = new QGroupBox(QStringLiteral("目标信息"));
     auto* tf = new QFormLayout(target);
+    // The choices take their group's width, whatever the style's default.
+    sf->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    tf->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     tf->addRow(QStringLiteral("仓库大类："), targetWh_);
     tf->addRow(QStringLiteral("仓库小类："), targetArea_);
     tf->addRow(QStringLiteral("新位置："), targetLoc_);
@@ -59,8 +62,9 @@ TfrmInv_MoveOp::TfrmInv_MoveOp(TdmUpdata& dm, QWidget* parent)
     cancel_ = new QPushButton(QStringLiteral("取消"));
     cancel_->setObjectName(QStringLiteral("BitBtn2"));
     auto* groups = new QHBoxLayout;
-    groups->addWidget(source);
-    groups->addWidget(target);
+    // Source and target share the width: the target's choices read as whole as the source's.
+    groups->addWidget(source, 1);
+    groups->addWidget(target, 1);
     auto* bottom = new QHBoxLayout;
     auto* qtyForm = new QFormLayout;
     qtyForm->addRow(QStringLiteral("移动数量："), quantity_);

@@ -175,13 +175,28 @@ TEST_F(CustomsForms, ExportDeclarationCancelledIsDroppedAndOrdersCloseByHand)
     ASSERT_EQ(form->ordersPage()->rowCount(), 2);
     ASSERT_TRUE(form->btnGenerateClick());
     EXPECT_EQ(form->declarationPage()->windowTitle(), "出口报关信息维护");
-    // Closing with the declaration not submitted asks as a document does; no keeps it.
+    // Closing with the declaration not submitted asks whether to drop it: no keeps it, yes
+    // drops it and stores nothing (only 提交报关处理 stores a declaration).
     EXPECT_TRUE(form->hasUnsavedWork());
     op.clear();
     EXPECT_FALSE(form->close());
-    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
     EXPECT_TRUE(form->declaration().HasDeclaration());
     EXPECT_EQ(form->currentPage(), form->declarationPage());
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
+    EXPECT_FALSE(form->declaration().HasDeclaration());
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM CustomDeclMAIN")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT SUM(CostomQty) FROM OM_So_Lines")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM OM_So_Headers WHERE cstState = '2'")), 0);
+
+    // 取消并退出 drops it without a question.
+    form->show();
+    op.answerConfirm(false);
+    ASSERT_TRUE(form->btnGenerateClick());
+    op.clear();
     form->declarationPage()->btnCancelClick();
     QApplication::processEvents();
     EXPECT_FALSE(form->isVisible());

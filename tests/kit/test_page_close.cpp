@@ -2,12 +2,14 @@
 // closing (a generated document that must be submitted or cancelled first) says why and is
 // shown; once it may close, its unsaved changes are asked about as in a window of its own; the
 // window's close work runs once, after every page agreed, and a failure of it is shown without
-// keeping the window open. Work closing would lose is told to the main window, which may have
-// the operator agree to lose it once for the whole program. A page that shows only its own
-// buttons keeps them in sight.
+// keeping the window open. A page's generated document, which only its own button submits, is
+// asked about as one to drop. Work closing would lose is told to the main window, which may
+// have the operator agree to lose it once for the whole program. A page that shows only its
+// own buttons keeps them in sight.
 #include "ExamplePages.h"
 #include "KitFixture.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include <QLabel>
@@ -137,6 +139,26 @@ TEST_F(PageClosing, WorkAgreedToBeLostClosesWithoutAQuestionWhileARefusingFuncti
     EXPECT_TRUE(op.shown().empty());
     EXPECT_TRUE(StoredDocCode(1).isNull());
     EXPECT_EQ(cleanUps, 1);
+}
+
+TEST_F(PageClosing, AGeneratedDocumentIsAskedAboutAsOneToDropUnlessTheProgramEnds)
+{
+    TARN_REQUIRE_DB();
+    int cleanUps = 0;
+    Window w = Open(cleanUps);
+    // The question is whether to drop it (never whether to save it); the answer decides.
+    op.answerConfirm(false);
+    EXPECT_FALSE(ui::MayDropGenerated(*w.document));
+    op.answerConfirm(true);
+    EXPECT_TRUE(ui::MayDropGenerated(*w.document));
+    EXPECT_EQ(op.texts(), QStringList(2, msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))));
+    EXPECT_NE(msg(QStringLiteral("FormKit"), QStringLiteral("MSG13")), msg(QStringLiteral("FormKit"), QStringLiteral("MSG01")));
+
+    // The operator agreed to lose the work as the program ends: nothing more is asked.
+    w.holder->setDropWorkOnClose(true);
+    op.clear();
+    EXPECT_TRUE(ui::MayDropGenerated(*w.document));
+    EXPECT_TRUE(op.shown().empty());
 }
 
 TEST_F(PageClosing, APageShowingOnlyItsOwnActionsKeepsThemInSight)

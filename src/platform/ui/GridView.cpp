@@ -213,7 +213,32 @@ GridView::GridView(QWidget* parent) : QTableView(parent)
         modelRowsArrived(first == 0 && last + 1 == proxy_->rowCount());
     });
     connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &GridView::totalsChanged);
-    connect(proxy_, &QAbstractItemModel::dataChanged, this, &GridView::totalsChanged);
+    connect(proxy_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+        totalsChanged();
+        // A line added empty and filled in afterwards (an item code, a location) reads whole,
+        // as the rows that arrived with their texts do, until the operator sizes a column;
+        // nothing narrows.
+        if (!autoWidths_ || !topLeft.isValid() || !bottomRight.isValid())
+            return;
+        const int lastRow = qMin(bottomRight.row(), topLeft.row() + FitSampleRows - 1);
+        bool widened = false;
+        adjusting_ = true;
+        for (int c = topLeft.column(); c <= bottomRight.column() && c < header_->count(); ++c) {
+            if (header_->isSectionHidden(c))
+                continue;
+            int width = 0;
+            for (int r = topLeft.row(); r <= lastRow; ++r)
+                width = qMax(width, sizeHintForIndex(proxy_->index(r, c)).width() + 2);
+            width = qMin(width, fitLimits_.value(c, MaxFitWidth));
+            if (width > columnWidth(c)) {
+                setColumnWidth(c, width);
+                widened = true;
+            }
+        }
+        adjusting_ = false;
+        if (widened)
+            syncFrozen();
+    });
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &GridView::totalsChanged);
     connect(proxy_, &QAbstractItemModel::columnsInserted, this, &GridView::syncFrozen);
     connect(proxy_, &QAbstractItemModel::columnsRemoved, this, &GridView::syncFrozen);

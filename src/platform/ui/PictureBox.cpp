@@ -45,8 +45,13 @@ void PictureBox::paintEvent(QPaintEvent*)
         painter.drawImage(rect(), image_);
         return;
     }
-    const QPoint topLeft((width() - image_.width()) / 2, (height() - image_.height()) / 2);
-    painter.drawImage(topLeft, image_);
+    // At its own size, centred; a picture larger than the control is shown whole, scaled
+    // down, never cut to a strip of its middle.
+    const QSize size = image_.size().boundedTo(this->size()) == image_.size()
+                           ? image_.size()
+                           : image_.size().scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.drawImage(target, image_);
 }
 
 } // namespace tarn::ui

@@ -167,7 +167,9 @@ void TreeGridForm::setTreeFooter(QWidget* footer)
     split_->insertWidget(0, column);
     column->addWidget(tree_); // leaves the outer splitter
     column->addWidget(footer);
-    column->setStretchFactor(0, 3);
+    // The footer (an item's picture) gets as much of the column as the tree: a quarter of a
+    // tab's height showed only a strip of it.
+    column->setStretchFactor(0, 1);
     column->setStretchFactor(1, 1);
     split_->setStretchFactor(0, 1);
     split_->setStretchFactor(1, 3);

@@ -439,12 +439,13 @@ WipReceipt::Prepared WipReceipt::Prepare(int wipId)
         header_.setColumns(header_.columns());
         lines_.setColumns(lines_.columns());
     }
-    const QDateTime day(dm_.TodayDateOnly(), QTime());
+    // The document is stamped with the session's date and time, as its lines are.
+    const QDateTime now = dm_.Today();
     const int docId = NextKey(docKeys_, StockDocMain, QStringLiteral("ID"));
     const int h = header_.appendRow();
     SetCell(header_, h, "ID", docId);
-    SetCell(header_, h, "DOC_CREATED_DATE", day);
-    SetCell(header_, h, "CREATION_DATE", day);
+    SetCell(header_, h, "DOC_CREATED_DATE", now);
+    SetCell(header_, h, "CREATION_DATE", now);
     SetCell(header_, h, "Transaction_type", QStringLiteral("I"));
     SetCell(header_, h, "OPERATE_TYPE", QStringLiteral("WIP"));
     SetCell(header_, h, "SOURCE_HEADER_ID", wipId);

@@ -1,6 +1,7 @@
 #include "quality/maintenance/TfrmRS_CheckInput.h"
 #include "quality/maintenance/MaintenanceRecords.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -66,11 +67,13 @@ bool TCheckSheetPage::hasUnsavedWork()
 
 bool TCheckSheetPage::mayClose()
 {
-    if (!sheet_.IsOpen() || dropsWorkOnClose())
-        return DocumentForm::mayClose();
-    if (!op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？"))))
-        return false;
-    return onSubmit && onSubmit();
+    // A sheet not yet submitted goes only when the operator agrees to drop it.
+    if (sheet_.IsOpen()) {
+        if (!ui::MayDropGenerated(*this))
+            return false;
+        sheet_.Cancel();
+    }
+    return DocumentForm::mayClose();
 }
 
 // --- The window ---------------------------------------------------------------------------
@@ -106,7 +109,6 @@ TfrmRS_CheckInput::TfrmRS_CheckInput(TdmUpdata& dm, QWidget* parent)
     sheetPage_->addToolWidget(cancel);
     connect(submit, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(cancel, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    sheetPage_->onSubmit = [this] { return BitBtn4Click(); };
 
     addPage(resources_, QStringLiteral("待检资源列表"));
     addPage(sheetPage_, QStringLiteral("检测单据数据录入"));

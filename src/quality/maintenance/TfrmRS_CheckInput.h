@@ -20,11 +20,8 @@ public:
     TCheckSheetPage(TdmUpdata& dm, InspectionSheet& sheet, ui::FormContext ctx, QWidget* parent = nullptr);
     ui::DocumentAction submitAction() const { return submit_; }
     ui::DocumentAction cancelAction() const { return cancel_; }
-    // "提交" of the window: true when the sheet was stored.
-    std::function<bool()> onSubmit;
-
-    // A sheet made and not yet submitted: closing asks as a document does (FormKit MSG01),
-    // a yes submits it, a no keeps it.
+    // A sheet made and not yet submitted: closing asks whether to drop it (FormKit MSG13),
+    // a yes drops it, a no keeps it; only "提交" stores it.
     bool hasUnsavedWork() override;
     bool mayClose() override;
 

@@ -1,6 +1,6 @@
 #include "quality/maintenance/TfrmRS_RecordEntry.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Operator.h"
+#include "platform/ui/DropGenerated.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -138,11 +138,8 @@ bool TRecordEntryPage::hasUnsavedWork()
 
 bool TRecordEntryPage::mayClose()
 {
-    if (!hasUnsavedWork() || dropsWorkOnClose())
-        return true;
-    if (!op().confirm(kitMessage(QStringLiteral("MSG01"), QStringLiteral("单据已修改，尚未保存。保存后关闭吗？"))))
-        return false;
-    return onSubmit && onSubmit();
+    // The window's close work drops the record once every page agreed.
+    return !hasUnsavedWork() || ui::MayDropGenerated(*this);
 }
 
 void TRecordEntryPage::AddButton(QPushButton* button)
@@ -200,7 +197,6 @@ TRecordEntry::TRecordEntry(TdmUpdata& dm, RecordKind kind, MonitorKind role, QWi
         entryPage_ = new TRecordEntryPage(record_, shape.rows, context());
         connect(entryPage_->BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
         connect(entryPage_->BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-        entryPage_->onSubmit = [this] { return BitBtn4Click(); };
         if (kind == RecordKind::Trouble) {
             auto* closeButton = new QPushButton(QStringLiteral("关闭"), entryPage_);
             closeButton->setObjectName(QStringLiteral("BitBtn6"));

@@ -36,12 +36,9 @@ public:
     void AddButton(QPushButton* button);
     // The resource the record is for, above the record.
     void ShowResource(const QString& text);
-    // "提交" of the window: true when the record was stored.
-    std::function<bool()> onSubmit;
-
     // A record made and not yet stored (a fault or accident report; a repair order is stored
-    // when made): closing asks as a document does (FormKit MSG01), a yes submits it, a no
-    // keeps it.
+    // when made): closing asks whether to drop it (FormKit MSG13), a yes drops it, a no keeps
+    // it; only "提交" stores it.
     bool hasUnsavedWork() override;
     bool mayClose() override;
 

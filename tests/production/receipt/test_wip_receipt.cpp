@@ -145,6 +145,9 @@ TEST_F(WipReceiptFlow, PostingIntoStockCompletesTheOrder)
     EXPECT_DOUBLE_EQ(onLocation("current_Number"), 50);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QTY_RECEIVED FROM INV_ITEMS_SUPPLY WHERE ID = 1")), 50);
     EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main")), QStringLiteral("3"));
+    // 单据建立时间 is the session's date and time, not its midnight.
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT DOC_CREATED_DATE FROM inv_material_transactions_main")).toDateTime(),
+              QDateTime(QDate(2024, 6, 13), QTime(9, 30)));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail")), 50);
     EXPECT_TRUE(c().scalar(QStringLiteral("SELECT InvDocTime FROM WIP_Main WHERE id = 1")).isNull());
     // 50 + 42 + 3 scrapped = 95: within 5 %.

@@ -122,11 +122,11 @@ TEST_F(MaintenanceForms, EntryMakesASheetAndSubmitsIt)
     EXPECT_FALSE(form.BitBtn4Click()); // no result yet
     EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmRS_CheckInput"), QStringLiteral("MSG03")));
     EXPECT_EQ(form.currentPage(), form.SheetPage());
-    // Closing asks as a document does; no keeps the sheet on its page.
+    // Closing asks whether to drop the sheet; no keeps it on its page.
     EXPECT_TRUE(form.hasUnsavedWork());
     op.clear();
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
     EXPECT_EQ(form.currentPage(), form.SheetPage());
     EXPECT_TRUE(form.Sheet().IsOpen());
     ASSERT_TRUE(form.SheetPage()->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
@@ -134,6 +134,18 @@ TEST_F(MaintenanceForms, EntryMakesASheetAndSubmitsIt)
     EXPECT_FALSE(form.hasUnsavedWork());
     EXPECT_EQ(form.currentPage(), list);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RESOURCECheck WHERE Resource_id = 2 AND CHECK_RESULT = 'OK'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceCheck_detail")), 2);
+
+    // A yes drops the next sheet with the window, a filled one too: closing never submits.
+    list->grid()->setCurrentSourceRow(1);
+    ASSERT_TRUE(form.BitBtn1Click());
+    ASSERT_TRUE(form.SheetPage()->inspector()->setFieldText(QStringLiteral("CHECK_RESULT"), QStringLiteral("OK")));
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
+    EXPECT_FALSE(form.Sheet().IsOpen());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RESOURCECheck")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceCheck_detail")), 2);
 }
 

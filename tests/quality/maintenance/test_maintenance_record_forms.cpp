@@ -133,22 +133,23 @@ TEST_F(MaintenanceRecordForms, RepairOrdersAreStoredAtOnceAndTheListSetsTheirSta
     EXPECT_EQ(manager.CreateButton(), nullptr);
 }
 
-TEST_F(MaintenanceRecordForms, ClosingWithAFaultOpenAsksAboutItAndARepairOrderIsKept)
+TEST_F(MaintenanceRecordForms, ClosingWithAReportOpenAsksWhetherToDropItAndARepairOrderIsKept)
 {
     resource(1, QStringLiteral("CNC-01"));
     {
-        // A fault made and not submitted is asked about as a document is: no keeps it on its
-        // page, yes submits it (refused while a required text is empty), 取消 drops it.
+        // A fault made and filled in, not submitted: closing asks whether to drop it; no keeps
+        // it on its page, yes drops it (closing never submits).
         TfrmRS_TroubleNew faults(*dm);
         faults.show();
         ASSERT_TRUE(faults.BitBtn1Click());
-        ASSERT_TRUE(faults.EntryPage()->inspector()->setFieldText(QStringLiteral("PartOfTrouble"), QStringLiteral("主轴")));
+        for (const char* field : {"PartOfTrouble", "TroubleInfo", "TroubleReason", "TroubleMeasure", "treat_with_people"})
+            ASSERT_TRUE(faults.EntryPage()->inspector()->setFieldText(QLatin1String(field), QStringLiteral("主轴"))) << field;
         EXPECT_TRUE(faults.hasUnsavedWork());
         QPushButton* closeButton = faults.EntryPage()->findChild<QPushButton*>(QStringLiteral("BitBtn6"));
         ASSERT_NE(closeButton, nullptr);
         op.clear();
         closeButton->click();
-        EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG01"))});
+        EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
         EXPECT_TRUE(faults.Record().IsOpen());
         EXPECT_TRUE(faults.isVisible());
         EXPECT_EQ(faults.currentPage(), faults.EntryPage());
@@ -156,17 +157,23 @@ TEST_F(MaintenanceRecordForms, ClosingWithAFaultOpenAsksAboutItAndARepairOrderIs
         op.clear();
         op.answerConfirm(true);
         closeButton->click();
-        EXPECT_EQ(op.texts().size(), 2) << "the question, then why the submit was refused";
-        EXPECT_TRUE(faults.Record().IsOpen());
-        EXPECT_TRUE(faults.isVisible());
-
-        faults.BitBtn5Click();
-        EXPECT_FALSE(faults.hasUnsavedWork());
-        op.clear();
-        closeButton->click();
-        EXPECT_TRUE(op.shown().empty());
+        EXPECT_EQ(op.texts(), QStringList{msg(QStringLiteral("FormKit"), QStringLiteral("MSG13"))});
+        EXPECT_FALSE(faults.Record().IsOpen());
         EXPECT_FALSE(faults.isVisible());
     }
+    {
+        // After 取消 nothing is left to ask about.
+        TfrmRS_AccidentNew accidents(*dm);
+        accidents.show();
+        ASSERT_TRUE(accidents.BitBtn1Click());
+        ASSERT_TRUE(accidents.EntryPage()->inspector()->setFieldText(QStringLiteral("AccidentInfo"), QStringLiteral("漏油")));
+        accidents.BitBtn5Click();
+        EXPECT_FALSE(accidents.hasUnsavedWork());
+        op.clear();
+        EXPECT_TRUE(accidents.close());
+        EXPECT_TRUE(op.shown().empty());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceAccident")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ResourceTrouble")), 0);
     {
         TfrmRS_Maintain orders(*dm);
