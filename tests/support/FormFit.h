@@ -1,7 +1,7 @@
-// What a form shows wrongly at the size it has: a visible button whose text is cut, a control
-// beyond the form's edge (scrolled content aside), a grid with fewer rows in sight than it
-// keeps room for, two visible sibling controls on top of each other. The form test of every
-// function (tests/shell_main) and the screenshot programs ask it.
+// What a form shows wrongly at the size it has: a visible button whose text is cut or that a
+// parent clips, a control beyond the form's edge (scrolled content aside), a grid with fewer
+// rows in sight than it keeps room for, two visible sibling controls on top of each other. The
+// form test of every function (tests/shell_main) and the screenshot programs ask it.
 #pragma once
 #include "platform/ui/GridView.h"
 #include <QAbstractButton>
@@ -60,6 +60,26 @@ inline bool IsInnerPart(const QWidget* w)
     return false;
 }
 
+// The part of a widget its parents leave in sight, up to the form or to the scrolled viewport
+// it lies in (the operator scrolls that): a parent too small for its layout clips what lies at
+// its foot, though the form's own edge is far away.
+inline QRect ShownPart(const QWidget* w, const QWidget* form)
+{
+    QRect shown = w->rect();
+    for (const QWidget* p = w->parentWidget(); p && shown.isValid(); p = p->parentWidget()) {
+        if (p == form || p->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            break;
+        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+    }
+    return shown;
+}
+
+inline bool IsTabCorner(const QWidget* w)
+{
+    const auto* tabs = qobject_cast<const QTabWidget*>(w->parentWidget());
+    return tabs && (tabs->cornerWidget(Qt::TopRightCorner) == w || tabs->cornerWidget(Qt::TopLeftCorner) == w);
+}
+
 inline bool IsControl(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
@@ -84,6 +104,16 @@ inline QStringList Misfits(QWidget& form)
         // A button's text cut short.
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && b->width() < b->sizeHint().width())
             found << QStringLiteral("%1: text cut (%2 of %3 px)").arg(Describe(w)).arg(b->width()).arg(b->sizeHint().width());
+        // A button clipped by a parent too small for it (a tab widget's corner lies where the
+        // style puts it, over the frame's edge).
+        if (qobject_cast<QAbstractButton*>(w) && !IsTabCorner(w))
+            if (const QRect shown = ShownPart(w, &form); shown != w->rect())
+                found << QStringLiteral("%1: %2 x %3 px of %4 x %5 in sight within its parents")
+                             .arg(Describe(w))
+                             .arg(qMax(0, shown.width()))
+                             .arg(qMax(0, shown.height()))
+                             .arg(w->width())
+                             .arg(w->height());
         // Cut off by the form's edge (scrolled content aside).
         if (IsControl(w) && !scrolled) {
             const QRect inForm(w->mapTo(&form, QPoint(0, 0)), w->size());
