@@ -33,6 +33,8 @@ namespace {
 
 constexpr int FormWidth = 860;
 constexpr int FormHeight = 580;
+// The main window as a screen of 1366 x 768 leaves it.
+constexpr QSize MainSize(1366, 768);
 
 // Actions that open a page with a document they generate: the button of the first page that
 // generates it, and the buttons the page then shows to end it.
@@ -117,7 +119,7 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
     dm->GlobalParams().SetTabbedDocuments(true);
     main->PostLoginSetup();
     main->setWindowState(Qt::WindowNoState);
-    main->resize(1366, 768);
+    main->resize(MainSize);
     main->show();
     // The toolbar's sizes as a client without settings starts with them.
     main->edit_subFormWidth->setText(QString::number(main->Ini().SubWidth()));
@@ -161,6 +163,12 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
                                                  : QStringLiteral("%1 (%2, %3)").arg(code, entry->className, page);
             for (const QString& misfit : test::Misfits(*form) + OutOfSight(*form, *window))
                 table << QStringLiteral("%1: %2").arg(where, misfit);
+            // A form that needs more room than the main window has pushes the window past the
+            // screen's foot, where its buttons are cut, however well the form fits its frame.
+            if (main->size() != MainSize)
+                table << QStringLiteral("%1: the main window grew to %2 x %3").arg(where).arg(main->width()).arg(main->height());
+            if (QWidget* tab = main->pgcMDoc->currentWidget(); window != form && !tab->rect().contains(QRect(window->mapTo(tab, QPoint(0, 0)), window->size())))
+                table << QStringLiteral("%1: its frame is not whole on the tab page").arg(where);
         };
         check(QString());
         // Each page of a window of pages, as the operator turns to it.
@@ -228,6 +236,7 @@ TEST_F(FormsFit, EveryFormHoldsItsLayoutAtTheDefaultSize)
         QWidget* page = main->pgcMDoc->widget(index);
         main->pgcMDoc->removeTab(index);
         delete page;
+        main->resize(MainSize);
     }
     EXPECT_GT(opened, 100);
     EXPECT_TRUE(table.isEmpty()) << table.size() << " misfits at " << FormWidth << " x " << FormHeight << ":\n"

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -103,7 +104,14 @@ TfrmFindCstItemCode::TfrmFindCstItemCode(TdmUpdata& dm, QWidget* parent)
         ItemPages[page] = new ui::RowInspector(this);
         ItemPages[page]->setRows(basedata::ItemAttributeRows(page));
         ItemPages[page]->setReadOnly(true);
-        addPage(ItemPages[page], basedata::ItemAttributePageTitle(page), [this, page](int row) { ShowItemPage(page, row); });
+        // The item's attributes are more rows than the tab is high: they scroll in their page
+        // rather than stretch the main window past the screen.
+        auto* area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("ItemPageArea%1").arg(page));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(ItemPages[page]);
+        addPage(area, basedata::ItemAttributePageTitle(page), [this, page](int row) { ShowItemPage(page, row); });
     }
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QList<ui::GridColumn> columns = CstPriceLineColumns();
