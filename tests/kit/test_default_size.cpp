@@ -15,6 +15,7 @@
 #include "platform/ui/DocumentForm.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -150,6 +151,22 @@ TEST(DefaultSize, DropDownsOpenAsWideAsTheirLongestEntry)
     EXPECT_GE(popup->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("101-1-A-LONG-LOCATION")));
     EXPECT_GE(popup->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("原料库一区第1排货架")));
     EXPECT_GE(popup->width(), popup->columnWidth(0) + popup->columnWidth(1));
+    popup->hide();
+
+    // A long list shows as many rows at a time as the drop-down keeps room for, below its titles.
+    auto many = std::make_shared<ui::LookupSource>(QStringList{QStringLiteral("ID"), QStringLiteral("CODE"), QStringLiteral("NAME")});
+    std::vector<ui::LookupRow> customers;
+    for (int i = 1; i <= 30; ++i) {
+        ui::LookupRow r;
+        r.values = {i, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i)};
+        customers.push_back(r);
+    }
+    many->setRows(std::move(customers));
+    combo->setSource(many);
+    combo->showDropDown();
+    ASSERT_TRUE(popup->isVisible());
+    const int rows = popup->viewport()->height() / popup->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 12) << popup->viewport()->height() << " px in sight";
     popup->hide();
 
     // A plain drop-down of a cell or a field: its list as wide as its longest entry.

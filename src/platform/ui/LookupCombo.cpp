@@ -318,8 +318,13 @@ void LookupCombo::showDropDown()
     for (int c = 0; c < results_->columnCount(); ++c)
         width += popup_->columnWidth(c);
     popup_->setMinimumWidth(width);
-    // The completer sizes its pop-up for a list; the titles of the columns need their room too.
-    popup_->resize(qMax(width, popup_->width()), popup_->height() + popup_->horizontalHeader()->height());
+    // The completer sizes its pop-up as it would a list, which leaves a grid a few rows: it
+    // gets the rows it keeps room for and their titles (it is as wide as its columns, so no
+    // bar scrolls across).
+    const int rows = qMin(completer_->maxVisibleItems(), results_->rowCount());
+    const int height = 2 * popup_->frameWidth() + popup_->horizontalHeader()->sizeHint().height()
+                 + rows * popup_->verticalHeader()->defaultSectionSize();
+    popup_->resize(qMax(width, popup_->width()), height);
     // The row whose code is the text typed, else the first, is the one Enter takes.
     int current = 0;
     for (size_t i = 0; i < offered_.size(); ++i)
