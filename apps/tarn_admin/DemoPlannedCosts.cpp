@@ -87,9 +87,10 @@ void AddDemoPlannedCosts(db::Connection& conn)
             const int orderLine = NextPlannedKey(conn, QStringLiteral("OM_So_Lines"));
             const double quantity = lot.number(QStringLiteral("Trans_QUANTITY")) / 4;
             const QVariant customer = conn.scalar(QStringLiteral("SELECT MIN(CUSTOMER_CODE) FROM OM_So_Headers"));
-            conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, SalesAgentName, DATE_ORDERED, "
-                                     "CURRENT_STATE, CREATION_DATE) VALUES (?, ?, ?, ?, ?, '4', ?)"),
-                      {order, QStringLiteral("SO%1-PC1").arg(days.digits(-3)), customer, QStringLiteral("李四"),
+            conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CUSTOMER_NAME, SalesAgentName, "
+                                     "DATE_ORDERED, CURRENT_STATE, CREATION_DATE) "
+                                     "VALUES (?, ?, ?, (SELECT MIN(name) FROM CONSUMER_Detail WHERE CODE = ?), ?, ?, '4', ?)"),
+                      {order, QStringLiteral("SO%1-PC1").arg(days.digits(-3)), customer, customer, QStringLiteral("李四"),
                        days.at(-3, 9), days.at(-3, 9)});
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY, "
                                      "SHIPPED_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, CREATION_DATE) "

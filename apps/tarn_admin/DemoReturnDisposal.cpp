@@ -6,6 +6,8 @@
 #include "platform/os/Operator.h"
 #include "sales/returndisposal/TSoReturnDisposal.h"
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 
 namespace tarn {
 
@@ -27,8 +29,9 @@ void AddDemoReturnDisposal(db::Connection& conn)
     db::DataSet& lines = disposal.lines();
     for (int row = 0; row < lines.rowCount(); ++row) {
         const double received = lines.value(row, QStringLiteral("BACK_QUANTITY_NEED")).toDouble();
-        const double restock = received * 0.5;
-        const double degraded = received * 0.25;
+        // Whole pieces: half back to stock, a quarter degraded, the rest to the workshop.
+        const double restock = std::max(1.0, std::floor(received * 0.5));
+        const double degraded = std::max(1.0, std::floor(received * 0.25));
         auto set = [&](const char* column, const QVariant& value) {
             lines.setValue(row, QString::fromLatin1(column), value);
         };

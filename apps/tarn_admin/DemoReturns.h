@@ -9,10 +9,10 @@ namespace tarn::db { class Connection; }
 namespace tarn {
 
 // The approved return the disposition step disposes of (of the oldest order of the history):
-// the first return entered on the third day after the demo day (SR202405190001 on the pictures).
+// the first return entered on the third day before the demo day (SR202405130001 on the pictures).
 inline QString DemoDisposalReturnCode(const DemoDays& days)
 {
-    return QStringLiteral("SR%1%2").arg(days.digits(3, QStringLiteral("yyyyMMdd")), QStringLiteral("0001"));
+    return QStringLiteral("SR%1%2").arg(days.digits(-3, QStringLiteral("yyyyMMdd")), QStringLiteral("0001"));
 }
 
 // Only once (any return means done), and nothing without the orders.

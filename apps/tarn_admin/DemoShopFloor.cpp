@@ -7,6 +7,8 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 
 namespace tarn {
 
@@ -62,7 +64,15 @@ void AddDemoShopFloor(db::Connection& conn)
                 worker.value(QStringLiteral("name")), days.at(day - 1, 16)});
         for (int k = 0; k < 2; ++k) {
             const QVariantMap& line = lines.at((2 * n + k) % lines.size());
-            const double qty = 1 + (n + k) % 3;
+            // A piece or three, never more than the operation's plan still holds.
+            const double room = std::floor(
+                line.value(QStringLiteral("qty_plan")).toDouble()
+                - c.scalar(QStringLiteral("SELECT COALESCE(SUM(ActFinishQty), 0) FROM WIP_TECH_OPOR_Detail WHERE WIP_LINE_ID = ?"),
+                           {line.value(QStringLiteral("id"))})
+                      .toDouble());
+            const double qty = std::min<double>(1 + (n + k) % 3, room);
+            if (qty < 1)
+                continue;
             const int opor = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
             c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, INV_ITEM_ID, INV_ITEN_CODE, "
                                   "INV_ITEM_NAME, WIP_CODE, TechCODE, TechNAME, Equip_CODE, Equip_NAME, OP_ID, CODE, NAME, "

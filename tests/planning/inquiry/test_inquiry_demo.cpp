@@ -22,11 +22,11 @@ TEST_F(InquiryDemo, SteelHasStockSupplyAndDemand)
     EXPECT_EQ(read(TItemInquiry::Stock(steel), {QStringLiteral("LOCATION_CODE"), QStringLiteral("Qty_LotCanUse")}),
               (QStringList{QStringLiteral("101103/12"), QStringLiteral("101104/30"), QStringLiteral("101104/20"),
                            QStringLiteral("101105/15")}));
-    EXPECT_EQ(read(TItemInquiry::OpenPurchases(steel), {QStringLiteral("PO_CODE")}), QStringList{QStringLiteral("PO20240515001")});
+    EXPECT_EQ(read(TItemInquiry::OpenPurchases(steel), {QStringLiteral("PO_CODE")}), QStringList{QStringLiteral("PO20240509001")});
     EXPECT_EQ(read(TItemInquiry::OpenSubcontracts(QStringLiteral("40210003")), {QStringLiteral("SUPPLY_QTY")}),
               QStringList{QStringLiteral("80")});
     EXPECT_EQ(read(TItemInquiry::OpenWorkOrders(QStringLiteral("30110003")), {QStringLiteral("WIP_CODE")}),
-              QStringList{QStringLiteral("WIP20240518001")});
+              QStringList{QStringLiteral("WIP20240512001")});
     EXPECT_EQ(read(TItemInquiry::PendingInspections(steel), {QStringLiteral("NUM_CHECK")}), QStringList{QStringLiteral("50")});
     EXPECT_EQ(read(TItemInquiry::SalesDemand(steel), {QStringLiteral("ORDER_QUANTITY")}), QStringList{QStringLiteral("25")});
     EXPECT_EQ(read(TItemInquiry::ForecastDemand(steel, QDate(2024, 5, 20), 0), {QStringLiteral("ORDER_QUANTITY")}),
