@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     dm.GlobalParams().SetCanAdd(true);
     const int plates = dm.Data_01()
                            .scalar(QStringLiteral("SELECT MIN(l.id) FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h ON h.id = l.HEADER_ID "
-                                                  "WHERE h.PO_CODE = 'SC20240516001'"))
+                                                  "WHERE h.VENDOR_CODE = 'V003'"))
                            .toInt();
     bool ok = true;
     {
