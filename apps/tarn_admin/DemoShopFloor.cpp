@@ -63,16 +63,27 @@ void AddDemoShopFloor(db::Connection& conn)
                 days.at(day, 17), worker.value(QStringLiteral("id")), worker.value(QStringLiteral("code")),
                 worker.value(QStringLiteral("name")), days.at(day - 1, 16)});
         for (int k = 0; k < 2; ++k) {
-            const QVariantMap& line = lines.at((2 * n + k) % lines.size());
-            // A piece or three, never more than the operation's plan still holds.
-            const double room = std::floor(
-                line.value(QStringLiteral("qty_plan")).toDouble()
-                - c.scalar(QStringLiteral("SELECT COALESCE(SUM(ActFinishQty), 0) FROM WIP_TECH_OPOR_Detail WHERE WIP_LINE_ID = ?"),
-                           {line.value(QStringLiteral("id"))})
-                      .toDouble());
-            const double qty = std::min<double>(1 + (n + k) % 3, room);
-            if (qty < 1)
+            // A piece or three, never more than the operation's plan still holds: a full line
+            // gives its turn to the next one with room.
+            const auto roomOf = [&c](const QVariantMap& l) {
+                return std::floor(l.value(QStringLiteral("qty_plan")).toDouble()
+                                  - c.scalar(QStringLiteral("SELECT COALESCE(SUM(ActFinishQty), 0) FROM WIP_TECH_OPOR_Detail "
+                                                            "WHERE WIP_LINE_ID = ?"),
+                                             {l.value(QStringLiteral("id"))})
+                                        .toDouble());
+            };
+            int pick = -1;
+            double room = 0;
+            for (int j = 0; j < lines.size() && pick < 0; ++j) {
+                const int at = (2 * n + k + j) % lines.size();
+                room = roomOf(lines.at(at));
+                if (room >= 1)
+                    pick = at;
+            }
+            if (pick < 0)
                 continue;
+            const QVariantMap& line = lines.at(pick);
+            const double qty = std::min<double>(1 + (n + k) % 3, room);
             const int opor = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
             c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, INV_ITEM_ID, INV_ITEN_CODE, "
                                   "INV_ITEM_NAME, WIP_CODE, TechCODE, TechNAME, Equip_CODE, Equip_NAME, OP_ID, CODE, NAME, "

@@ -25,7 +25,12 @@ TEST_F(ShopFloorDemo, AMonthOfClosedTicketsWorkedBySeveralWorkers)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_MAIN WHERE doc_Code LIKE 'GD-HIS-%' "
                                         "AND UPDATE_TO_NEXT = 'Y'")).toInt(),
               30);
-    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail WHERE checkComment = '车间历史'")).toInt(), 60);
+    // Two records a day while the operations' plans hold room, none beyond a plan.
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_TECH_OPOR_Detail WHERE checkComment = '车间历史'")).toInt(), 20);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT l.ID FROM WIP_LINES l JOIN WIP_TECH_OPOR_Detail d "
+                                        "ON d.WIP_LINE_ID = l.ID GROUP BY l.ID, l.QTY_PLAN "
+                                        "HAVING SUM(d.ActFinishQty) > COALESCE(l.QTY_PLAN, 0) + 0.001) x")).toInt(),
+              0);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(DISTINCT OperatorManCode) FROM WIP_TECH_OPOR_Detail "
                                         "WHERE checkComment = '车间历史'")).toInt(),
               2);
