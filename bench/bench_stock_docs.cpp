@@ -2,13 +2,15 @@
 // with its own connection, post 20-line stock-ins and stock-outs over 200 hot locations
 // (OtherStockIn::Save, OtherStockOut::Execute with their vouchers), in postings per second,
 // against plain writes of the rows a posting writes (key reservations, code counters, the
-// locations, the lines and the header at their widths, the log, the voucher) in the same run;
+// locations, the stock-outs' lots, the lines and the header at their widths, the log, the
+// voucher) in the same run;
 // the pick list of an item against a plain SELECT of its lots; 5,000 workbook rows read into a
 // stock-in against a bare INSERT of 5,000 lines. Afterwards no hot location may be below 0,
 // every hot location must hold its starting stock plus what the committed stock-ins brought
 // less what the stock-outs took, a location whose stock was exactly its open lots' rests must
 // still be so, and every voucher must balance; any violation, or a posting
 // that failed even after retries, ends the program with a failure.
+#include "BareVoucher.h"
 #include "RefBench.h"
 #include "inventory/OtherStockDocs.h"
 #include "platform/db/Transaction.h"
@@ -39,6 +41,7 @@ struct Hot {
     int itemId = 0;
     double start = 0;
     bool lotsOnly = false; // its stock is exactly its open lots' rests
+    QVariant lot;          // an open lot on it, which the bare stock-outs write
 };
 std::vector<Hot> hot;
 std::map<QString, double> moved; // location -> in - out of committed postings
@@ -63,9 +66,14 @@ void Prepare()
     db::Query q = conn->query(QStringLiteral("SELECT CODE, ITEM_ID, current_Number FROM inv_warehouse_LOCATION WHERE "
                                              "current_Number > 100 AND ITEM_ID > 0 ORDER BY ID"));
     while (q.next() && int(hot.size()) < HotLocations)
-        hot.push_back({q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDouble()});
-    for (Hot& h : hot)
+        hot.push_back({q.value(0).toString().trimmed(), q.value(1).toInt(), q.value(2).toDouble(), false, {}});
+    for (Hot& h : hot) {
         h.lotsOnly = std::abs(LotRests(*conn, h.code) - h.start) < 1e-6;
+        h.lot = conn->scalar(QStringLiteral("SELECT MIN(id) FROM inv_material_transactions_Detail WHERE "
+                                            "WAREHOUSE_AREA_LOCATION_CODE = ? AND Qty_LotCanUse > 0 AND ")
+                                 + InPostedStockIn(QStringLiteral("doc_ID")),
+                             {h.code});
+    }
     // The voucher accounts, on the company's role rows that name none.
     for (int row : {10, 20, 25, 330})
         conn->exec(QStringLiteral("UPDATE FnAcFetch SET Km_id = ?, km_code = ?, km_name = ? WHERE id = ? AND "
@@ -116,88 +124,157 @@ void BM_BareWrites(benchmark::State& state)
     Prepare();
     auto conn = bench::RefDatabase::Get().db().connect();
     long done = 0, i = state.thread_index() * 7;
-    for (auto _ : state) {
-        const int first = int(i++ * LinesPerDoc) % HotLocations;
+    // Writes the rows of document n (a stock-in when n is even); whether they were written.
+    const auto writeOne = [&](long n) {
+        const int first = int(n * LinesPerDoc) % HotLocations;
         const long key = -1 - ++bareDocNumber * 100; // 43 keys of each hundred
-        if (bench::Retried([&] {
-                const QDateTime now(QDate(2024, 6, 3), QTime(9, 0));
-                db::Transaction tx(*conn);
-                // The key reservations: the document, its lines, the voucher and its lines (one
-                // per line and the balancing one); then the two code counters.
-                QVariantList keys;
-                QString keyRows;
-                for (int k = 0; k < 2 * LinesPerDoc + 3; ++k) {
-                    keys << (k == 0                  ? StockDocMain
-                             : k <= LinesPerDoc      ? StockDocDetail
-                             : k == LinesPerDoc + 1  ? QStringLiteral("FS_finance_pz_Main")
-                                                     : QStringLiteral("FS_finance_pz_Detail"))
-                         << qlonglong(key - k);
-                    keyRows += (k == 0 ? QString() : QStringLiteral(",")) + QStringLiteral("(?,?)");
-                }
-                conn->exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ") + keyRows, keys);
-                for (int kind : {101, 81})
-                    conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1, last_code_date = ? "
+        return bench::Retried([&] {
+            const QDateTime now(QDate(2024, 6, 3), QTime(9, 0));
+            db::Transaction tx(*conn);
+            // The key reservations: the document, its lines, the voucher and its lines (one
+            // per line and the balancing one); the document's code counter; the locations and,
+            // for a stock-out, the lots it takes from. Stock-ins and stock-outs take turns, as
+            // the postings do.
+            const bool in = (n % 2) == 0;
+            std::vector<std::pair<QString, qlonglong>> keys;
+            for (int k = 0; k < 2 * LinesPerDoc + 3; ++k)
+                keys.emplace_back(k == 0                   ? StockDocMain
+                                  : k <= LinesPerDoc       ? StockDocDetail
+                                  : k == LinesPerDoc + 1   ? QStringLiteral("FS_finance_pz_Main")
+                                                           : QStringLiteral("FS_finance_pz_Detail"),
+                                  key - k);
+            bench::ReserveBareKeys(*conn, keys);
+            conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1, last_code_date = ? "
+                                      "WHERE id = ?"),
+                       {now, in ? 51 : 52});
+            for (int k = 0; k < LinesPerDoc; ++k) {
+                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + 0 WHERE CODE = ?"),
+                           {h.code});
+                if (!in)
+                    conn->exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = Qty_LotCanUse - 0 "
                                               "WHERE id = ?"),
-                               {now, kind});
-                for (int k = 0; k < LinesPerDoc; ++k)
-                    conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = current_Number + 0 WHERE CODE = ?"),
-                               {hot[size_t((first + k) % int(hot.size()))].code});
-                QVariantList lines;
-                QString lineRows;
-                for (int k = 0; k < LinesPerDoc; ++k) {
-                    const Hot& h = hot[size_t((first + k) % int(hot.size()))];
-                    lines << qlonglong(key - 1 - k) << qlonglong(key) << h.itemId << QStringLiteral("ITEM-CODE")
-                          << QStringLiteral("物料名称") << QStringLiteral("SPEC") << QStringLiteral("PCS") << QStringLiteral("I_OTHER")
-                          << 0.0 << 0.0 << 0.0 << QStringLiteral("W1") << QStringLiteral("A1") << h.code
-                          << QString::number(-key + k) << QStringLiteral("1") << QStringLiteral("Y") << QStringLiteral("N")
-                          << QStringLiteral("INV") << now << 1.0 << 1.0 << 1.0 << now << 1 << 1.0 << 0.0;
-                    lineRows += (k == 0 ? QString() : QStringLiteral(",")) + QLatin1Char('(')
-                                + QStringList(27, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-                }
-                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
-                                          "SPECIFICATION, UNIT_OF_ISSUE, MRP_PLAN_CODE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, "
-                                          "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, ItemClass, "
-                                          "opState, Has_Change_Other, Material_Source_type, DateCanbeUsedTo, Price_of_Unit, "
-                                          "Price_Of_Unit_INV_Notax, Price_Of_Unit_FIN, CREATION_DATE, CREATED_BY, Price_Of_Unit_DEPT, "
-                                          "Money_of_line) VALUES ")
-                               + lineRows,
-                           lines);
-                conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
-                                          "OPERATE_DOC_NAME, OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, "
-                                          "CREATED_BY, DOC_CREATED_DATE, opState, COMMENT, IsSplit, ActTaker) VALUES (?, 'I', 'BENCH', "
-                                          "'基准', ?, 'QT2406030001', '8', 'D', ?, 1, ?, 'Y', 'bench', 'N', 'bench')"),
-                           {qlonglong(key), QStringLiteral("B%1").arg(-key), now, now});
-                conn->exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (1, 0, ?, ?)"),
-                           {now, QStringLiteral("其他入库提交B000001")});
-                // The voucher balances (0 on every line), not of a posting's source type.
-                const qlonglong voucher = key - LinesPerDoc - 1;
-                QVariantList vlines;
-                QString vrows;
-                for (int k = 0; k <= LinesPerDoc; ++k) {
-                    const bool last = k == LinesPerDoc;
-                    vlines << voucher - 1 - k << voucher << now << now << 1 << 9010 << QStringLiteral("K10") << QStringLiteral("科目10")
-                           << 0.0 << 0.0 << QStringLiteral("其他入库") << QStringLiteral("ITEM-CODE") << 2.0 << 0
-                           << (last ? QVariant(QStringLiteral("3")) : QVariant()) << (last ? QVariant(QStringLiteral("D")) : QVariant())
-                           << (last ? QVariant(QStringLiteral("部门")) : QVariant());
-                    vrows += (k == 0 ? QString() : QStringLiteral(",")) + QLatin1Char('(')
-                             + QStringList(17, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-                }
-                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, CREATION_DATE, pz_date, CREATED_BY, KM_ID, "
-                                          "km_code, km_name, JF_MONEY, DF_MONEY, DESCRIPTION, Itemcode, ItemQty, SoLineID, DEPT_TYPE, "
-                                          "DEPT_CODE, DEPT_NAME) VALUES ")
-                               + vrows,
-                           vlines);
-                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, pz_date, affix_num, CREATION_DATE, CREATED_BY, "
-                                          "input_man, DESCRIPTION, SourceType, SourceID, sourceDocCode, pz_state) VALUES (?, "
-                                          "'PZ2406030001', ?, '1', ?, 1, 'bench', '其他入库', '99', ?, 'B000001', 'APPROVED')"),
-                           {voucher, now, now, qlonglong(key)});
-                tx.commit();
-            }))
+                               {h.lot});
+            }
+            QVariantList lines;
+            QString lineRows;
+            for (int k = 0; k < LinesPerDoc; ++k) {
+                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                lines << qlonglong(key - 1 - k) << qlonglong(key) << h.itemId << QStringLiteral("ITEM-CODE")
+                      << QStringLiteral("物料名称") << QStringLiteral("SPEC") << QStringLiteral("PCS") << QStringLiteral("I_OTHER")
+                      << 0.0 << 0.0 << 0.0 << QStringLiteral("W1") << QStringLiteral("A1") << h.code
+                      << QString::number(-key + k) << QStringLiteral("1") << QStringLiteral("Y") << QStringLiteral("N")
+                      << QStringLiteral("INV") << now << 1.0 << 1.0 << 1.0 << now << 1 << 1.0 << 0.0;
+                lineRows += (k == 0 ? QString() : QStringLiteral(",")) + QLatin1Char('(')
+                            + QStringList(27, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+            }
+            conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
+                                      "SPECIFICATION, UNIT_OF_ISSUE, MRP_PLAN_CODE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, "
+                                      "WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, WAREHOUSE_AREA_LOCATION_CODE, locLotCode, ItemClass, "
+                                      "opState, Has_Change_Other, Material_Source_type, DateCanbeUsedTo, Price_of_Unit, "
+                                      "Price_Of_Unit_INV_Notax, Price_Of_Unit_FIN, CREATION_DATE, CREATED_BY, Price_Of_Unit_DEPT, "
+                                      "Money_of_line) VALUES ")
+                           + lineRows,
+                       lines);
+            conn->exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, "
+                                      "OPERATE_DOC_NAME, OPERATE_DOC_CODE, INV_DOC_CODE, CUR_STATE, VENDOR_CODE, CREATION_DATE, "
+                                      "CREATED_BY, DOC_CREATED_DATE, opState, COMMENT, IsSplit, ActTaker) VALUES (?, 'I', 'BENCH', "
+                                      "'基准', ?, 'QT2406030001', '8', 'D', ?, 1, ?, 'Y', 'bench', 'N', 'bench')"),
+                       {qlonglong(key), QStringLiteral("B%1").arg(-key), now, now});
+            conn->exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (1, 0, ?, ?)"),
+                       {now, QStringLiteral("其他入库提交B000001")});
+            // The voucher balances (0 on every line).
+            const bench::BareVoucher v{.id = key - LinesPerDoc - 1,
+                                       .created = now,
+                                       .date = now,
+                                       .description = QStringLiteral("其他入库"),
+                                       .sourceType = QStringLiteral("99"),
+                                       .sourceDocCode = QStringLiteral("B000001"),
+                                       .sourceId = qlonglong(key),
+                                       .state = QStringLiteral("APPROVED"),
+                                       .deptType = QStringLiteral("3"),
+                                       .deptCode = QStringLiteral("D"),
+                                       .deptName = QStringLiteral("部门")};
+            std::vector<bench::BareVoucherLine> vlines;
+            for (int k = 0; k <= LinesPerDoc; ++k)
+                vlines.push_back({9010, QStringLiteral("K10"), QStringLiteral("科目10"), 0.0, 0.0, QStringLiteral("其他入库"),
+                                  QStringLiteral("ITEM-CODE"), 2.0, k == LinesPerDoc});
+            bench::WriteBareVoucherLines(*conn, v, vlines);
+            bench::RaiseBareVoucherCounters(*conn, {}, now);
+            bench::WriteBareVoucherHeader(*conn, v);
+            tx.commit();
+        });
+    };
+    // Two documents before the clock runs, as the postings have.
+    writeOne(2 * (i / 2));
+    writeOne(2 * (i / 2) + 1);
+    for (auto _ : state) {
+        if (writeOne(i++))
             ++done;
         else
             ++failedBareWrites;
     }
     state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
+}
+
+// Posts document i (a stock-in when i is even, else a stock-out) on the client's session and
+// adds what it moved to `mine`; whether it was posted.
+bool PostOne(bench::RefSession& s, long i, std::map<QString, double>& mine)
+{
+    const int first = int(i * LinesPerDoc) % HotLocations;
+    const bool in = (i % 2) == 0;
+    std::map<QString, double> change;
+    inventory::OtherStockDoc::Saved saved;
+    if (in) {
+        inventory::OtherStockIn doc(s.dm);
+        doc.Start();
+        FillHeader(doc.header());
+        for (int k = 0; k < LinesPerDoc; ++k) {
+            const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+            const int r = doc.appendLine();
+            doc.SetItem(r, h.itemId);
+            SetCell(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE", h.code);
+            doc.SetPriceQty(r, 1, 2);
+            change[h.code] += 2;
+        }
+        saved = Posted(s.op, [&] { return doc.Save(); });
+    } else {
+        inventory::OtherStockOut doc(s.dm);
+        doc.Start();
+        FillHeader(doc.header());
+        std::vector<int> rows;
+        for (int k = 0; k < LinesPerDoc; ++k) {
+            rows.push_back(doc.appendLine());
+            doc.SetItem(rows.back(), hot[size_t((first + k) % int(hot.size()))].itemId);
+        }
+        // Picked before each try, as an operator picks again when a lot was emptied by
+        // another posting meanwhile.
+        saved = Posted(s.op, [&] {
+            for (int k = 0; k < LinesPerDoc; ++k) {
+                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
+                const int r = rows[size_t(k)];
+                for (const StockLotCandidate& p : doc.PickList(r))
+                    if (p.locCode == h.code) {
+                        doc.SetPick(r, p);
+                        break;
+                    }
+                SetCell(doc.lines(), r, "Trans_QUANTITY", 1);
+            }
+            return doc.Execute();
+        });
+        if (saved == inventory::OtherStockDoc::Saved::Done)
+            for (int r = 0; r < doc.lines().rowCount(); ++r)
+                change[CellText(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE")] -= CellNum(doc.lines(), r, "Trans_QUANTITY");
+    }
+    if (saved == inventory::OtherStockDoc::Saved::Failed) {
+        ++failedPostings;
+        std::printf("%s failed: %s\n", in ? "stock-in" : "stock-out", qPrintable(s.op.texts().join(QLatin1Char('|'))));
+    }
+    if (saved != inventory::OtherStockDoc::Saved::Done)
+        return false;
+    for (const auto& [code, q] : change)
+        mine[code] += q;
+    return true;
 }
 
 void BM_Postings(benchmark::State& state)
@@ -208,62 +285,14 @@ void BM_Postings(benchmark::State& state)
     bench::RefSession s;
     Session(s.dm);
     std::map<QString, double> mine;
-    long done = 0, i = state.thread_index() * 7;
-    for (auto _ : state) {
-        const int first = int(i * LinesPerDoc) % HotLocations;
-        const bool in = (i++ % 2) == 0;
-        std::map<QString, double> change;
-        inventory::OtherStockDoc::Saved saved;
-        if (in) {
-            inventory::OtherStockIn doc(s.dm);
-            doc.Start();
-            FillHeader(doc.header());
-            for (int k = 0; k < LinesPerDoc; ++k) {
-                const Hot& h = hot[size_t((first + k) % int(hot.size()))];
-                const int r = doc.appendLine();
-                doc.SetItem(r, h.itemId);
-                SetCell(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE", h.code);
-                doc.SetPriceQty(r, 1, 2);
-                change[h.code] += 2;
-            }
-            saved = Posted(s.op, [&] { return doc.Save(); });
-        } else {
-            inventory::OtherStockOut doc(s.dm);
-            doc.Start();
-            FillHeader(doc.header());
-            std::vector<int> rows;
-            for (int k = 0; k < LinesPerDoc; ++k) {
-                rows.push_back(doc.appendLine());
-                doc.SetItem(rows.back(), hot[size_t((first + k) % int(hot.size()))].itemId);
-            }
-            // Picked before each try, as an operator picks again when a lot was emptied by
-            // another posting meanwhile.
-            saved = Posted(s.op, [&] {
-                for (int k = 0; k < LinesPerDoc; ++k) {
-                    const Hot& h = hot[size_t((first + k) % int(hot.size()))];
-                    const int r = rows[size_t(k)];
-                    for (const StockLotCandidate& p : doc.PickList(r))
-                        if (p.locCode == h.code) {
-                            doc.SetPick(r, p);
-                            break;
-                        }
-                    SetCell(doc.lines(), r, "Trans_QUANTITY", 1);
-                }
-                return doc.Execute();
-            });
-            if (saved == inventory::OtherStockDoc::Saved::Done)
-                for (int r = 0; r < doc.lines().rowCount(); ++r)
-                    change[CellText(doc.lines(), r, "WAREHOUSE_AREA_LOCATION_CODE")] -= CellNum(doc.lines(), r, "Trans_QUANTITY");
-        }
-        if (saved == inventory::OtherStockDoc::Saved::Done) {
-            for (const auto& [code, q] : change)
-                mine[code] += q;
-            ++done;
-        } else if (saved == inventory::OtherStockDoc::Saved::Failed) {
-            ++failedPostings;
-            std::printf("%s failed: %s\n", in ? "stock-in" : "stock-out", qPrintable(s.op.texts().join(QLatin1Char('|'))));
-        }
-    }
+    long i = state.thread_index() * 7;
+    // A stock-in and a stock-out before the clock runs: a new session's first postings read
+    // the tables' columns and prepare their statements, which a client does once a day.
+    PostOne(s, 2 * (i / 2), mine);
+    PostOne(s, 2 * (i / 2) + 1, mine);
+    long done = 0;
+    for (auto _ : state)
+        done += PostOne(s, i++, mine);
     state.counters["postings_per_s"] = benchmark::Counter(double(done), benchmark::Counter::kIsRate);
     std::lock_guard lock(stateMutex);
     for (const auto& [code, q] : mine)

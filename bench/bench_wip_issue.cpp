@@ -16,6 +16,7 @@
 // in documents per second. Invariant faults end the program with a failure: a lot or location
 // below 0, a component line whose allotted quantity is not what its posted lines took, an
 // unbalanced voucher, a document not posted.
+#include "BareVoucher.h"
 #include "RefBench.h"
 #include "RefCompanyWipIssue.h"
 #include "platform/db/DayNumber.h"
@@ -183,39 +184,31 @@ void BM_BareIssue(benchmark::State& state)
                                {m.item});
                     conn->exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = QTY_ALLOTED + 0 WHERE id = ?"), {m.line});
                 }
-                // The key reservations of the voucher and its lines.
-                QVariantList keys;
-                QVariantList lines;
-                QString keyRows, lineRows;
-                const QString line = QLatin1Char('(') + QStringList(17, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-                for (int k = 0; k <= int(t.size()); ++k) {
-                    keys << (k == 0 ? QStringLiteral("FS_finance_pz_Main") : QStringLiteral("FS_finance_pz_Detail")) << voucher - k;
-                    keyRows += (k == 0 ? QString() : QStringLiteral(",")) + QStringLiteral("(?,?)");
-                }
+                // The key reservations of the voucher and its lines; its lines, counters and header.
+                std::vector<std::pair<QString, qlonglong>> keys{{QStringLiteral("FS_finance_pz_Main"), voucher}};
+                std::vector<bench::BareVoucherLine> lines;
                 for (int k = 0; k <= int(t.size()); ++k) {
                     const bool debit = k == int(t.size());
-                    lines << voucher - 1 - k << voucher << QDateTime(QDate(2024, 6, 3), QTime()) << QDateTime(QDate(2024, 6, 2), QTime())
-                          << 1 << 9230 << QStringLiteral("K230") << QStringLiteral("科目230") << (debit ? 0.0 : 0.05)
-                          << (debit ? 2.5 : 0.0) << QStringLiteral("WIP领料结转在途物料") << QStringLiteral("ITEM-CODE")
-                          << DocTake << 0 << (debit ? QVariant() : QVariant(QStringLiteral("3")))
-                          << (debit ? QVariant() : QVariant(QStringLiteral("D01")))
-                          << (debit ? QVariant() : QVariant(QStringLiteral("车间")));
-                    lineRows += (k == 0 ? QString() : QStringLiteral(",")) + line;
+                    if (!debit)
+                        keys.emplace_back(QStringLiteral("FS_finance_pz_Detail"), voucher - 1 - k);
+                    lines.push_back({9230, QStringLiteral("K230"), QStringLiteral("科目230"), debit ? 0.0 : 0.05, debit ? 2.5 : 0.0,
+                                     QStringLiteral("WIP领料结转在途物料"), QStringLiteral("ITEM-CODE"), DocTake, !debit});
                 }
-                conn->exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ") + keyRows, keys);
-                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, CREATION_DATE, pz_date, CREATED_BY, KM_ID, "
-                                          "km_code, km_name, JF_MONEY, DF_MONEY, DESCRIPTION, Itemcode, ItemQty, SoLineID, DEPT_TYPE, "
-                                          "DEPT_CODE, DEPT_NAME) VALUES ")
-                               + lineRows,
-                           lines);
-                conn->exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1 WHERE bh = ?"), {creditMenu});
-                conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1 WHERE id = 81"));
-                // Not of the issues' source type: the invariants count the issues' vouchers.
-                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, pz_date, affix_num, CREATION_DATE, CREATED_BY, "
-                                          "input_man, DESCRIPTION, SourceType, SourceID, sourceDocCode) VALUES (?, 'PZ2406030001', "
-                                          "?, '1', ?, 1, 'bench', 'WIP领料结转', '91', ?, 'WI000001')"),
-                           {voucher, QDateTime(QDate(2024, 6, 2), QTime()), QDateTime(QDate(2024, 6, 3), QTime()),
-                            wip.documents[index]});
+                const bench::BareVoucher v{.id = voucher,
+                                           .created = QDateTime(QDate(2024, 6, 3), QTime()),
+                                           .date = QDateTime(QDate(2024, 6, 2), QTime()),
+                                           .description = QStringLiteral("WIP领料结转"),
+                                           .sourceType = QStringLiteral("91"),
+                                           .sourceDocCode = QStringLiteral("WI000001"),
+                                           .sourceId = wip.documents[index],
+                                           .state = {},
+                                           .deptType = QStringLiteral("3"),
+                                           .deptCode = QStringLiteral("D01"),
+                                           .deptName = QStringLiteral("车间")};
+                bench::ReserveBareKeys(*conn, keys);
+                bench::WriteBareVoucherLines(*conn, v, lines);
+                bench::RaiseBareVoucherCounters(*conn, creditMenu, v.created);
+                bench::WriteBareVoucherHeader(*conn, v);
                 conn->exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = CUR_STATE WHERE ID = ?"),
                            {wip.documents[index]});
                 const QVariant order = wip.posting[index % int(wip.posting.size())];

@@ -12,6 +12,7 @@
 // in receipts per second, with the statements of a receipt. Invariant faults end the program with a failure: an order whose
 // received quantity is not the sum of its receipt lines, a location whose stock is not the sum
 // of its open lots, an unbalanced voucher, a receipt not posted.
+#include "BareVoucher.h"
 #include "RefBench.h"
 #include "RefCompanyWipReceipts.h"
 #include "platform/db/DayNumber.h"
@@ -188,19 +189,16 @@ void BM_BareReceipt(benchmark::State& state)
             ok = bench::Retried([&] {
                 db::Transaction tx(*conn);
                 conn->exec(QStringLiteral("UPDATE WIP_Main SET InvDocTime = ? WHERE id = ?"), {now, order});
-                QVariantList keys;
-                QString marks;
-                for (int k = 0; k < 17; ++k) {
-                    keys << (k == 0 ? StockDocMain : k == 1 ? StockDocDetail : k == 2 ? QStringLiteral("FS_finance_pz_Main")
-                                                                                   : QStringLiteral("FS_finance_pz_Detail"))
-                         << doc - k;
-                    marks += k == 0 ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
-                }
-                conn->exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ") + marks, keys);
-                for (int kind : {55, 81})
-                    conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1, last_code_date = ? "
-                                              "WHERE id = ?"),
-                               {now, kind});
+                std::vector<std::pair<QString, qlonglong>> keys;
+                for (int k = 0; k < 17; ++k)
+                    keys.emplace_back(k == 0   ? StockDocMain
+                                      : k == 1 ? StockDocDetail
+                                      : k == 2 ? QStringLiteral("FS_finance_pz_Main")
+                                               : QStringLiteral("FS_finance_pz_Detail"),
+                                      doc - k);
+                bench::ReserveBareKeys(*conn, keys);
+                conn->exec(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num + 1, last_code_date = ? WHERE id = 55"),
+                           {now});
                 conn->exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ?, current_Number = current_Number + ?, "
                                           "DegreeQty = DegreeQty + 0, UNIT_OF_ITEM = ?, Source_doc_lineID = ? WHERE CODE = ?"),
                            {wr.product, Take, QStringLiteral("PCS"), doc - 1, location});
@@ -229,29 +227,27 @@ void BM_BareReceipt(benchmark::State& state)
                            {doc, name, order, now, now});
                 conn->exec(QStringLiteral("INSERT INTO LoginLogDetail (USER_ID, LoginID, OP_TIME, COMMENT) VALUES (1, 0, ?, ?)"),
                            {now, QStringLiteral("完工入库提交WR000001")});
-                QVariantList lines;
-                QString rows;
+                std::vector<bench::BareVoucherLine> lines;
                 for (int k = 0; k < 14; ++k) {
                     const bool debit = k == 13;
-                    lines << doc - 3 - k << doc - 2 << now << now << 1 << 4300020 << QStringLiteral("WR20")
-                          << QStringLiteral("完工入库科目20") << (debit ? 32.5 : 0.0) << (debit ? 0.0 : 2.5)
-                          << QStringLiteral("WIP入库结转GX01人工费") << QStringLiteral("WR-PRODUCT") << Take << 0
-                          << (debit ? QVariant() : QVariant(QStringLiteral("3"))) << (debit ? QVariant() : QVariant(QStringLiteral("DWR")))
-                          << (debit ? QVariant() : QVariant(QStringLiteral("装配车间")));
-                    rows += (k == 0 ? QStringLiteral("(") : QStringLiteral(",(")) + QStringList(17, QStringLiteral("?")).join(u',')
-                            + QLatin1Char(')');
+                    lines.push_back({4300020, QStringLiteral("WR20"), QStringLiteral("完工入库科目20"), debit ? 32.5 : 0.0,
+                                     debit ? 0.0 : 2.5, QStringLiteral("WIP入库结转GX01人工费"), QStringLiteral("WR-PRODUCT"), Take,
+                                     !debit});
                 }
-                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Detail (id, Main_id, CREATION_DATE, pz_date, CREATED_BY, KM_ID, "
-                                          "km_code, km_name, JF_MONEY, DF_MONEY, DESCRIPTION, Itemcode, ItemQty, SoLineID, DEPT_TYPE, "
-                                          "DEPT_CODE, DEPT_NAME) VALUES ")
-                               + rows,
-                           lines);
-                conn->exec(QStringLiteral("UPDATE Menu SET WORK_NUM = COALESCE(WORK_NUM, 0) + 1 WHERE bh = ?"), {creditMenu});
-                // Not of the receipts' source type: the invariants count the receipts' vouchers.
-                conn->exec(QStringLiteral("INSERT INTO FS_finance_pz_Main (id, pz_code, pz_date, affix_num, CREATION_DATE, CREATED_BY, "
-                                          "input_man, DESCRIPTION, SourceType, SourceID, sourceDocCode) VALUES (?, 'PZ2406030001', "
-                                          "?, '1', ?, 1, 'bench', 'WIP入库结转', '92', ?, 'WR000001')"),
-                           {doc - 2, now, now, doc});
+                const bench::BareVoucher v{.id = doc - 2,
+                                           .created = now,
+                                           .date = now,
+                                           .description = QStringLiteral("WIP入库结转"),
+                                           .sourceType = QStringLiteral("92"),
+                                           .sourceDocCode = QStringLiteral("WR000001"),
+                                           .sourceId = doc,
+                                           .state = {},
+                                           .deptType = QStringLiteral("3"),
+                                           .deptCode = QStringLiteral("DWR"),
+                                           .deptName = QStringLiteral("装配车间")};
+                bench::WriteBareVoucherLines(*conn, v, lines);
+                bench::RaiseBareVoucherCounters(*conn, creditMenu, now);
+                bench::WriteBareVoucherHeader(*conn, v);
                 conn->exec(QStringLiteral("UPDATE WIP_Main SET MaterialPriceTatle = 0, MaterialPrice = 0, ScPriceTatle = 0, "
                                           "ManPriceTatle = 0, DepreciationTatle = 0, RepairsTatle = 0, PremiumsTatle = 0, "
                                           "BusinessCostTatle = 0, LightWaterTatle = 0, OtherCostTatle = 0, GasCostTatle = 0, "
