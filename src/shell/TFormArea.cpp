@@ -51,8 +51,37 @@ void TFormArea::resizeEvent(QResizeEvent* event)
     fit();
 }
 
+void TFormArea::place(const QRect& frame)
+{
+    frame_ = frame;
+    if (QWidget* parent = parentWidget())
+        parent->installEventFilter(this);
+    keepWithinParent();
+}
+
+void TFormArea::keepWithinParent()
+{
+    QRect r = frame_;
+    // A page not yet shown has no size of its own yet: it is bounded when it is shown.
+    if (const QWidget* parent = parentWidget(); parent && parent->isVisible()) {
+        // Never smaller than a scroll bar's room, so that the frame stays a frame.
+        const int least = 2 * verticalScrollBar()->sizeHint().width();
+        r.setWidth(qMax(least, qMin(r.width(), parent->width() - r.x())));
+        r.setHeight(qMax(least, qMin(r.height(), parent->height() - r.y())));
+    }
+    if (geometry() == r)
+        return;
+    setGeometry(r);
+    fit(); // a hidden frame has its resize event only when it is shown
+}
+
 bool TFormArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == parentWidget() && frame_.isValid()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        keepWithinParent();
+        return false;
+    }
     // The form's layout changed what it needs (a page turned, a bar wrapped).
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
         const bool handled = QScrollArea::eventFilter(watched, event);

@@ -181,7 +181,7 @@ void TfrmMain::PlaceOnTab(QWidget* page, QWidget* widget, const QString& classNa
     } else if (place.size) {
         auto* area = new TFormArea(page);
         area->setObjectName(QLatin1String(FormAreaName));
-        area->setGeometry(QRect(place.pos, *place.size));
+        area->place(QRect(place.pos, *place.size));
         area->setForm(widget);
         area->show();
     } else {

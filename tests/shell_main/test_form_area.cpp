@@ -78,4 +78,33 @@ TEST(FormArea, AWrappingFormGetsTheLeastHeightItNeedsAndTheFootStaysInSight)
     EXPECT_TRUE(area.viewport()->rect().contains(InView(area, f.foot)));
 }
 
+TEST(FormArea, OnAPageSmallerThanTheFrameTheFrameKeepsWithinItAndTheFormScrolls)
+{
+    QWidget page;
+    page.resize(1200, 400); // a short tab page: a small screen with a task bar
+    auto* area = new TFormArea(&page);
+    Form f = NewForm();
+    f.tall->setMinimumHeight(300);
+    area->setForm(f.widget);
+    area->place(QRect(20, 10, 860, 580));
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page.rect().contains(area->geometry())) << "the frame ends at the page's foot";
+    EXPECT_EQ(area->geometry(), QRect(20, 10, 860, 390));
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    // The button at the form's foot is reached by scrolling down.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area->viewport()->rect().contains(InView(*area, f.foot)));
+
+    // A page that grows gives the frame its configured size again; one narrower than the frame
+    // keeps it within its width too.
+    page.resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->geometry(), QRect(20, 10, 860, 580));
+    page.resize(600, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->geometry(), QRect(20, 10, 580, 580));
+}
+
 } // namespace
