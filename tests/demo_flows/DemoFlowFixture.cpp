@@ -26,6 +26,32 @@ QString DemoFlowTest::MakeDemo(const db::ConnectionParams& target)
     return MakeDemoWithTool(QStringLiteral(TARN_ADMIN_PATH), target, Day());
 }
 
+namespace {
+
+// The demo the tool made, once per program; the tool's error output, empty when it succeeded.
+struct MadeDemo {
+    db::ConnectionParams params;
+    QString error;
+};
+
+const MadeDemo& Demo()
+{
+    static const MadeDemo made = [] {
+        auto database = std::make_unique<TestDb>();
+        MadeDemo m{database->params(), DemoFlowTest::MakeDemo(database->params())};
+        KeepUntilEnd(std::move(database));
+        return m;
+    }();
+    return made;
+}
+
+} // namespace
+
+std::unique_ptr<TestDb> DemoFlowTest::newDb()
+{
+    return std::make_unique<TestDb>(Demo().params);
+}
+
 void DemoFlowTest::SetUp()
 {
     ASSERT_TRUE(ClockPinned && dir_.isValid());
@@ -33,10 +59,11 @@ void DemoFlowTest::SetUp()
     QDir(dir_.path()).mkpath(QStringLiteral("Report"));
     QFile::copy(SourcePath(QStringLiteral("resources/Report/sys_Message.ini")),
                 QDir(dir_.path()).filePath(QStringLiteral("Report/sys_Message.ini")));
+    TARN_REQUIRE_DB();
+    ASSERT_EQ(Demo().error, QString());
     DmTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    ASSERT_EQ(MakeDemo(db->params()), QString());
     dm->GlobalParams().SetReportDir(QDir(dir_.path()).filePath(QStringLiteral("Report")) + u'/');
     RegisterClientForms(forms);
 }

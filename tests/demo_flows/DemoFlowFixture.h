@@ -22,8 +22,10 @@ public:
     static QString MakeDemo(const db::ConnectionParams& target);
 
 protected:
-    void SetUp() override;    // makes the demo into the test's database
+    void SetUp() override;
     void TearDown() override;
+    // A copy of the demo, which the tool makes once per program.
+    std::unique_ptr<TestDb> newDb() override;
     QString programDir() const override { return dir_.path(); }
 
     // The session of the demo's login `name` ("wangwu", "zhaoliu", "admin"...) as the direct

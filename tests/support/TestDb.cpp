@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <mutex>
+#include <vector>
 
 namespace tarn::test {
 
@@ -29,6 +30,7 @@ struct Templates {
     QTemporaryDir dir;
     QString sqliteFile;
     QString pgName;
+    std::vector<std::unique_ptr<TestDb>> kept;
 
     void dropPg()
     {
@@ -99,7 +101,13 @@ void RestoreSettingsDir()
 
 void DropTemplates()
 {
+    templates().kept.clear();
     templates().dropPg();
+}
+
+void KeepUntilEnd(std::unique_ptr<TestDb> database)
+{
+    templates().kept.push_back(std::move(database));
 }
 
 db::Kind CurrentKind()
@@ -136,6 +144,24 @@ TestDb::TestDb(db::Kind kind)
     }
 }
 
+TestDb::TestDb(const db::ConnectionParams& source)
+{
+    if (source.kind == db::Kind::SQLite) {
+        params_.kind = db::Kind::SQLite;
+        params_.path = templates().dir.filePath(QStringLiteral("t_") + UniqueSuffix() + QStringLiteral(".db"));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+            if ((suffix.isEmpty() || QFile::exists(source.path + suffix)) && !QFile::copy(source.path + suffix, params_.path + suffix))
+                throw db::DbError(QStringLiteral("cannot copy the database ") + source.path + suffix);
+        QFile::setPermissions(params_.path, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        const QString name = QStringLiteral("tarn_t_") + UniqueSuffix();
+        auto admin = db::Connection::open(PostgresServer());
+        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source.database));
+        params_ = PostgresServer();
+        params_.database = name;
+    }
+}
+
 TestDb::~TestDb()
 {
     try {
@@ -159,7 +185,7 @@ std::unique_ptr<db::Connection> TestDb::connect() const
 void DbTest::SetUp()
 {
     TARN_REQUIRE_DB();
-    db = std::make_unique<TestDb>();
+    db = newDb();
     conn = db->connect();
 }
 

@@ -18,7 +18,8 @@ db::ConnectionParams PostgresServer();
 // A loopback port that nothing listens on (free when the call returns).
 quint16 FreeLoopbackPort();
 
-// Drops the per-process PostgreSQL template; main() calls it after the tests.
+// Drops the per-process PostgreSQL template, and the databases given to KeepUntilEnd; main()
+// calls it after the tests.
 void DropTemplates();
 // Points local settings back at this run's own folder (set by main) after a test used another.
 void RestoreSettingsDir();
@@ -28,6 +29,9 @@ void RestoreSettingsDir();
 class TestDb {
 public:
     explicit TestDb(db::Kind kind = CurrentKind());
+    // A copy of the database `source` (a file copy, or a database made from it as template on
+    // PostgreSQL, which must then have no open connection).
+    explicit TestDb(const db::ConnectionParams& source);
     ~TestDb();
     const db::ConnectionParams& params() const { return params_; }
     std::unique_ptr<db::Connection> connect() const;
@@ -35,11 +39,16 @@ private:
     db::ConnectionParams params_;
 };
 
+// A database that lives until DropTemplates (a fixture's own template, made once per process).
+void KeepUntilEnd(std::unique_ptr<TestDb> database);
+
 // Base fixture: a fresh database and one open connection `conn`.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The test's database: a copy of the schema's template, unless a fixture gives another.
+    virtual std::unique_ptr<TestDb> newDb() { return std::make_unique<TestDb>(); }
     std::unique_ptr<TestDb> db;
     std::unique_ptr<db::Connection> conn;
 };
