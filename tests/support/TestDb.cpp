@@ -24,6 +24,16 @@ QString UniqueSuffix()
         .arg(counter.fetchAndAddRelaxed(1));
 }
 
+// A database made as a copy of `tpl`: file by file, which for a database of many small tables
+// takes half the time of the default copy through the log (PostgreSQL 15 on).
+void CreateFromTemplate(db::Connection& admin, const QString& name, const QString& tpl)
+{
+    static const bool fileCopy =
+        admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt() >= 150000;
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                   .arg(name, tpl, fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
+}
+
 // One template per process and kind: the schema is installed once, each test copies it.
 struct Templates {
     std::once_flag sqliteOnce, pgOnce;
@@ -138,7 +148,7 @@ TestDb::TestDb(db::Kind kind)
         const QString& tpl = templates().pg();
         const QString name = QStringLiteral("tarn_t_") + UniqueSuffix();
         auto admin = db::Connection::open(PostgresServer());
-        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, tpl));
+        CreateFromTemplate(*admin, name, tpl);
         params_ = PostgresServer();
         params_.database = name;
     }
@@ -156,7 +166,7 @@ TestDb::TestDb(const db::ConnectionParams& source)
     } else {
         const QString name = QStringLiteral("tarn_t_") + UniqueSuffix();
         auto admin = db::Connection::open(PostgresServer());
-        admin->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source.database));
+        CreateFromTemplate(*admin, name, source.database);
         params_ = PostgresServer();
         params_.database = name;
     }
