@@ -7,8 +7,10 @@
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tarn {
 
@@ -48,6 +50,17 @@ void AddDemoShopFloor(db::Connection& conn)
     }
     if (lines.isEmpty() || workers.isEmpty())
         return;
+    // What each line's plan still holds, in whole pieces, less what this history books on it.
+    QHash<qint64, double> finished;
+    {
+        db::Query q = c.query(QStringLiteral("SELECT WIP_LINE_ID, SUM(ActFinishQty) FROM WIP_TECH_OPOR_Detail GROUP BY WIP_LINE_ID"));
+        while (q.next())
+            finished.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+    }
+    std::vector<double> room;
+    for (const QVariantMap& l : std::as_const(lines))
+        room.push_back(std::floor(l.value(QStringLiteral("qty_plan")).toDouble()
+                                  - finished.value(l.value(QStringLiteral("id")).toLongLong())));
 
     // A closed ticket a day, its two lines each worked by the day's operator, a piece or three.
     for (int day = -ShopFloorDemoDays; day < 0; ++day) {
@@ -65,25 +78,15 @@ void AddDemoShopFloor(db::Connection& conn)
         for (int k = 0; k < 2; ++k) {
             // A piece or three, never more than the operation's plan still holds: a full line
             // gives its turn to the next one with room.
-            const auto roomOf = [&c](const QVariantMap& l) {
-                return std::floor(l.value(QStringLiteral("qty_plan")).toDouble()
-                                  - c.scalar(QStringLiteral("SELECT COALESCE(SUM(ActFinishQty), 0) FROM WIP_TECH_OPOR_Detail "
-                                                            "WHERE WIP_LINE_ID = ?"),
-                                             {l.value(QStringLiteral("id"))})
-                                        .toDouble());
-            };
             int pick = -1;
-            double room = 0;
-            for (int j = 0; j < lines.size() && pick < 0; ++j) {
-                const int at = (2 * n + k + j) % lines.size();
-                room = roomOf(lines.at(at));
-                if (room >= 1)
+            for (int j = 0; j < lines.size() && pick < 0; ++j)
+                if (const int at = (2 * n + k + j) % lines.size(); room[size_t(at)] >= 1)
                     pick = at;
-            }
             if (pick < 0)
                 continue;
             const QVariantMap& line = lines.at(pick);
-            const double qty = std::min<double>(1 + (n + k) % 3, room);
+            const double qty = std::min<double>(1 + (n + k) % 3, room[size_t(pick)]);
+            room[size_t(pick)] -= qty;
             const int opor = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR"), QStringLiteral("id"));
             c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, INV_ITEM_ID, INV_ITEN_CODE, "
                                   "INV_ITEM_NAME, WIP_CODE, TechCODE, TechNAME, Equip_CODE, Equip_NAME, OP_ID, CODE, NAME, "

@@ -72,7 +72,8 @@ void TFormArea::keepWithinParent()
     if (geometry() == r)
         return;
     setGeometry(r);
-    fit(); // a hidden frame has its resize event only when it is shown
+    if (!isVisible())
+        fit(); // a hidden frame has its resize event only when it is shown
 }
 
 bool TFormArea::eventFilter(QObject* watched, QEvent* event)

@@ -135,23 +135,26 @@ db::ConnectionParams PostgresServer()
     return db::ConnectionParams::fromUrl(qEnvironmentVariable("TARN_TEST_PG"));
 }
 
-TestDb::TestDb(db::Kind kind)
+namespace {
+
+// The template of a kind, as the database to copy.
+db::ConnectionParams TemplateOf(db::Kind kind)
 {
     if (kind == db::Kind::SQLite) {
-        const QString& tpl = templates().sqlite();
-        params_.kind = db::Kind::SQLite;
-        params_.path = templates().dir.filePath(QStringLiteral("t_") + UniqueSuffix() + QStringLiteral(".db"));
-        if (!QFile::copy(tpl, params_.path))
-            throw db::DbError(QStringLiteral("cannot copy the template database"));
-        QFile::setPermissions(params_.path, QFile::ReadOwner | QFile::WriteOwner);
-    } else {
-        const QString& tpl = templates().pg();
-        const QString name = QStringLiteral("tarn_t_") + UniqueSuffix();
-        auto admin = db::Connection::open(PostgresServer());
-        CreateFromTemplate(*admin, name, tpl);
-        params_ = PostgresServer();
-        params_.database = name;
+        db::ConnectionParams p;
+        p.kind = db::Kind::SQLite;
+        p.path = templates().sqlite();
+        return p;
     }
+    db::ConnectionParams p = PostgresServer();
+    p.database = templates().pg();
+    return p;
+}
+
+} // namespace
+
+TestDb::TestDb(db::Kind kind) : TestDb(TemplateOf(kind))
+{
 }
 
 TestDb::TestDb(const db::ConnectionParams& source)
