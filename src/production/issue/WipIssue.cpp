@@ -561,7 +561,18 @@ void WipIssue::ExplainNoLots(int row)
     }
     const QString type =
         c.scalar(QStringLiteral("SELECT ITEM_SOURCE_TYPE FROM inv_items WHERE ID = ?"), {item}).toString().trimmed().toUpper();
-    Show(Section, dm_.IsSys201040On() && (type == QLatin1String("WIP") || type == QLatin1String("SC")) ? "MSG41" : "MSG42");
+    // Issued by sales order, a made item offers only the lots of an order line: MSG41 when the
+    // stock has open lots of other lines or of none; no open lot at all is MSG42.
+    const bool openLots =
+        dm_.IsSys201040On() && (type == QLatin1String("WIP") || type == QLatin1String("SC"))
+        && c.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_LOCATION l JOIN inv_material_transactions_Detail d "
+                                   "ON d.WAREHOUSE_AREA_LOCATION_CODE = l.CODE AND d.ITEM_ID = l.ITEM_ID AND d.Qty_LotCanUse > 0 AND ")
+                        + InPostedStockIn(QStringLiteral("d.doc_ID"))
+                        + QStringLiteral(" WHERE l.ITEM_ID = ? AND l.current_Number > 0"),
+                    {item})
+                   .toInt()
+               > 0;
+    Show(Section, openLots ? "MSG41" : "MSG42");
 }
 
 QString WipIssue::LotLookupSelect(TdmUpdata& dm)

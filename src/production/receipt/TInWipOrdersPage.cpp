@@ -256,6 +256,14 @@ int TInWipOrdersPage::currentOrder() const
     return row < 0 ? 0 : valueOfRow(row, QStringLiteral("id")).toInt();
 }
 
+QList<int> TInWipOrdersPage::listedOrders() const
+{
+    QList<int> ids;
+    for (int row = 0; row < rowCount(); ++row)
+        ids << valueOfRow(row, QStringLiteral("id")).toInt();
+    return ids;
+}
+
 bool TInWipOrdersPage::reopen(int wipId)
 {
     requery();

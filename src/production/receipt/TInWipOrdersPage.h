@@ -7,6 +7,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/ListForm.h"
 #include <QHash>
+#include <QList>
 #include <memory>
 
 class QLabel;
@@ -35,6 +36,8 @@ public:
 
     // The order of the current row (0: none) and what it may receive now.
     int currentOrder() const;
+    // The orders the list shows now (none before a search).
+    QList<int> listedOrders() const;
     double receivable(int wipId) const { return receivable_.value(wipId); }
     // The orders read again with their receivable quantities, the given one made current.
     bool reopen(int wipId);

@@ -128,7 +128,7 @@ bool TfrmInv_in_Wip::btn_In_OverClick()
 int TfrmInv_in_Wip::spbtn_CloseZeroClick()
 {
     int closed = 0;
-    if (!guarded([&] { closed = receipt_->CloseZero(); }))
+    if (!guarded([&] { closed = receipt_->CloseZero(orders_->listedOrders()); }))
         return 0;
     if (closed > 0)
         orders_->reopen(orders_->currentOrder());

@@ -985,10 +985,15 @@ bool WipReceipt::ForceComplete(int wipId)
     return true;
 }
 
-int WipReceipt::CloseZero()
+int WipReceipt::CloseZero(const QList<int>& listed)
 {
     db::Connection& conn = dm_.Data_01();
     const TGlobalParams& gp = dm_.GlobalParams();
+    // Only the orders the operator has listed: none before a search.
+    if (listed.isEmpty()) {
+        Show(QStringLiteral("关闭了0个可入库数量为0的任务令。"));
+        return 0;
+    }
     if (HasDocument()
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE OPERATE_TYPE = 'WIP' AND CUR_STATE = 'NEW'"))
                    .toInt()
@@ -998,14 +1003,18 @@ int WipReceipt::CloseZero()
     }
     if (!dm_.Op().confirm(QStringLiteral("您确定要关闭可入库数量为0的任务令吗？"), TdmUpdata::ProgramTitle()))
         return 0;
-    const QHash<int, double> can = ReceivableQuantities(ListCondition(gp, QStringLiteral("a.")));
+    const QString ids = QStringLiteral("id IN (") + db::Placeholders(listed.size()) + QLatin1Char(')');
+    QVariantList values;
+    for (int id : listed)
+        values << id;
+    const QHash<int, double> can =
+        ReceivableQuantities(ListCondition(gp, QStringLiteral("a.")) + QStringLiteral(" AND a.") + ids, values);
     QString cond = QStringLiteral("COALESCE((SELECT MIN(CASE WHEN s.NEED_QTY > 0 THEN COALESCE(WIP_Main.PLAN_POR, 0) / s.NEED_QTY * "
                                   "(COALESCE(s.QTY_ALLOTED, 0) - COALESCE(s.QTY_used, 0)) END) FROM WIP_SubItems_ALL s "
                                   "WHERE s.WIP_ID = WIP_Main.id AND s.dept_id <> -9), 0) <= 0");
     if (!gp.GetSys712066())
         cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_SubItems_ALL s WHERE s.WIP_ID = WIP_Main.id AND s.dept_id <> -9 "
                                "AND COALESCE(s.QTY_used, 0) < COALESCE(s.QTY_ALLOTED, 0))");
-    QVariantList values;
     if (gp.GetSys712067() > 0) {
         cond += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM WIP_TECH_OPOR t WHERE t.WIP_ID = WIP_Main.id "
                                "AND COALESCE(t.HasChanged, 'N') <> 'Y' AND t.CREATION_DATE >= ?)");
@@ -1013,8 +1022,8 @@ int WipReceipt::CloseZero()
     }
     db::DataSet rows;
     rows.load(conn,
-              QStringLiteral("SELECT id, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED FROM WIP_Main WHERE %1 AND %2 ORDER BY id")
-                  .arg(ListCondition(gp, QString()), cond),
+              QStringLiteral("SELECT id, COALESCE(QTY_RECEIVED, 0) AS QTY_RECEIVED FROM WIP_Main WHERE %1 AND %2 AND %3 ORDER BY id")
+                  .arg(ids, ListCondition(gp, QString()), cond),
               values);
     int closed = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -1037,6 +1046,7 @@ int WipReceipt::CloseZero()
     if (gp.GetSys712066())
         dm_.RecountWorkNum(QStringLiteral("WIPITMBKASK"));
     dm_.LogOperation(10501, QStringLiteral("关闭可入库数量为0的任务令，并根据712066的设置，决定是否关闭未齐套出库的WIP !"));
+    Show(QStringLiteral("关闭了%1个可入库数量为0的任务令。").arg(closed));
     return closed;
 }
 

@@ -92,8 +92,9 @@ public:
     // Ends the order (after the questions): supply closed at the received quantity, its
     // component lines closed and their unissued allocation released, the order '8'.
     bool ForceComplete(int wipId);
-    // Closes the listed orders with nothing receivable (after the question); how many closed.
-    int CloseZero();
+    // Closes those of the `listed` orders that have nothing receivable (after the question) and
+    // says how many it closed; nothing without a listed order.
+    int CloseZero(const QList<int>& listed);
     // Closes fully received orders (run when the window closes).
     static void SweepFullyReceived(TdmUpdata& dm);
     // Unposted receipt documents of orders whose lock is free go (run when the window closes).

@@ -259,10 +259,24 @@ int TSoDeliveryDocs::NewDocCount(const QVariant& orderId)
         .toInt();
 }
 
+void TSoDeliveryDocs::DropBarcodes(const QString& lineCondition, const QVariantList& values)
+{
+    // A code is stored with its line's order line and id: both lists, read through the index
+    // on (SoLId, TransLId), name exactly the codes of those lines.
+    conn().exec(QStringLiteral("DELETE FROM OM_So_Lines_BarCode WHERE SoLId IN (SELECT d.SOURCE_LINE_ID FROM "
+                               "inv_material_transactions_Detail d WHERE %1) AND TransLId IN (SELECT d.ID FROM "
+                               "inv_material_transactions_Detail d WHERE %1)")
+                    .arg(lineCondition),
+                values + values);
+}
+
 void TSoDeliveryDocs::DropDocument(const QVariant& docId)
 {
     // Only while still NEW: a document submitted meanwhile stays.
     db::Transaction tx(conn());
+    DropBarcodes(QStringLiteral("d.doc_ID IN (SELECT ID FROM inv_material_transactions_main WHERE ID = ? AND ") +
+                     NewSalesStockOut + QStringLiteral(")"),
+                 {docId});
     conn().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID IN "
                                "(SELECT ID FROM inv_material_transactions_main WHERE ID = ? AND ") +
                     NewSalesStockOut + QStringLiteral(")"),
@@ -356,6 +370,9 @@ void TSoDeliveryDocs::CleanUpOnClose()
         OrderLockFree(conn()) + QStringLiteral("))");
     {
         db::Transaction tx(conn());
+        DropBarcodes(QStringLiteral("d.doc_ID IN (SELECT ID FROM inv_material_transactions_main WHERE ") + condition +
+                         QStringLiteral(")"),
+                     values);
         conn().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail WHERE doc_ID IN "
                                    "(SELECT ID FROM inv_material_transactions_main WHERE ") +
                         condition + QStringLiteral(")"),

@@ -177,6 +177,9 @@ private:
     // Posts the lines inside the caller's transaction: false after a refusal (told).
     bool PostLines(QString& itemCodes);
     void DropDocument(const QVariant& docId);
+    // The barcodes scanned on the stock-out lines (alias d) meeting `lineCondition` go with the
+    // lines: the same units can then be scanned on a real delivery.
+    void DropBarcodes(const QString& lineCondition, const QVariantList& values);
     void OrderAfterDelivery(const QVariant& orderId);
 
     TdmUpdata& dm_;

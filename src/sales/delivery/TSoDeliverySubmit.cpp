@@ -3,6 +3,7 @@
 #include "sales/delivery/TSoDeliveryDocs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "sales/delivery/SoDeliverySql.h"
@@ -176,6 +177,15 @@ TSoDeliveryDocs::Submitted TSoDeliveryDocs::Submit(int currentLine)
         if (listed && PostLines(itemCodes)) {
             header().setValue(0, QStringLiteral("CUR_STATE"), QStringLiteral("3"));
             try {
+                // The lines the check took out (unticked or empty) leave with their barcodes.
+                QVariantList kept{docId};
+                for (int row = 0; row < lines().rowCount(); ++row)
+                    if (!lines().value(row, QStringLiteral("ID")).isNull())
+                        kept << lines().value(row, QStringLiteral("ID"));
+                DropBarcodes(kept.size() == 1 ? QStringLiteral("d.doc_ID = ?")
+                                              : QStringLiteral("d.doc_ID = ? AND d.ID NOT IN (%1)")
+                                                    .arg(db::Placeholders(kept.size() - 1)),
+                             kept);
                 save();
                 tx.commit();
                 posted = true;

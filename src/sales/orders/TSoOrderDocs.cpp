@@ -1,5 +1,7 @@
 #include "sales/orders/TSoOrderDocs.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "sales/SoPlanningHooks.h"
 #include "sales/SoStates.h"
@@ -318,9 +320,31 @@ void TSoOrderDocs::WriteOrder(db::Connection& c)
     if (!deletedLines_.isEmpty())
         c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE NOT EXISTS "
                               "(SELECT 1 FROM OM_So_Lines l WHERE l.ID = MPS_CRPCALID.id)"));
+    FreeUnstoredEstimates(c);
     const QString changedText = dm_.GetMsg(QStringLiteral("dmSchdule"), QStringLiteral("MSG01"));
     for (const QString& item : changedItems)
         dm_.LogOperation(c, LogChanged, changedText + QLatin1Char('\'') + item + QLatin1Char('\''));
+}
+
+void TSoOrderDocs::FreeUnstoredEstimates(db::Connection& c)
+{
+    if (estimated_.isEmpty())
+        return;
+    QVariantList ids;
+    for (int id : std::as_const(estimated_))
+        ids << id;
+    QSet<int> gone = estimated_;
+    db::Query q = c.query(QStringLiteral("SELECT ID FROM OM_So_Lines WHERE ID IN (%1)").arg(db::Placeholders(ids.size())), ids);
+    while (q.next())
+        gone.remove(q.value(0).toInt());
+    if (gone.isEmpty())
+        return;
+    QVariantList goneIds;
+    for (int lineId : std::as_const(gone)) {
+        planning_.ClearOrderLineTechLoad(c, lineId);
+        goneIds << lineId;
+    }
+    c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE id IN (%1)").arg(db::Placeholders(goneIds.size())), goneIds);
 }
 
 void TSoOrderDocs::MergeWritten()
@@ -330,6 +354,7 @@ void TSoOrderDocs::MergeWritten()
     if (substitutions_ && dm_.GlobalParams().GetSys201040())
         substitutions_->mergeChangeLog();
     deletedLines_.clear();
+    estimated_.clear();
 }
 
 void TSoOrderDocs::save()
@@ -396,6 +421,13 @@ void TSoOrderDocs::cancelChanges()
 {
     deletedLines_.clear();
     ui::TableDocument::cancelChanges();
+    // The estimates of lines dropped with the changes book nothing any more.
+    if (estimated_.isEmpty())
+        return;
+    db::Transaction tx(conn());
+    FreeUnstoredEstimates(conn());
+    tx.commit();
+    estimated_.clear();
 }
 
 // --- Cancelling the order -------------------------------------------------------------------------
@@ -450,6 +482,7 @@ void TSoOrderDocs::DeleteOrder(db::Connection& c)
         throw db::DbError(QStringLiteral("the order is no longer in entry"));
     c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE NOT EXISTS "
                           "(SELECT 1 FROM OM_So_Lines l WHERE l.ID = MPS_CRPCALID.id)"));
+    FreeUnstoredEstimates(c);
 }
 
 TSoOrderDocs::CancelResult TSoOrderDocs::CancelOrder()
@@ -469,6 +502,7 @@ TSoOrderDocs::CancelResult TSoOrderDocs::CancelOrder()
         return CancelResult::Failed;
     }
     deletedLines_.clear();
+    estimated_.clear();
     clear();
     mayClose_ = true;
     return CancelResult::Deleted;
@@ -484,6 +518,7 @@ void TSoOrderDocs::remove()
     DeleteOrder(conn());
     tx.commit();
     deletedLines_.clear();
+    estimated_.clear();
     clear();
 }
 

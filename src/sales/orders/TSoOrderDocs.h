@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <functional>
 
 namespace tarn {
@@ -153,6 +154,9 @@ public:
     QString LineDeleteRefusal(int row);
     // Deletes a line by the delete rules: false, after saying the refusal, when it may not go.
     bool DeleteLine(int row);
+    // A line whose promise date was estimated: its booked load and marker are committed at
+    // once, and are freed again when the order is written, cancelled or left without it.
+    void NoteEstimated(int lineId) { estimated_.insert(lineId); }
     // Prices rounded to the decimals of parameter 209010, exact halves to even.
     double RoundPrice(double value) const;
     static double RoundPrice(double value, int decimals);
@@ -195,6 +199,9 @@ private:
     db::DataSet ReadRows(const QString& sql, const QVariantList& values = {});
     void LogLineDeleted(db::Connection& c, const QString& orderCode, const QString& itemCode);
     void MergeWritten();
+    // Frees the load and marker of every estimated line the database does not hold, inside
+    // the caller's transaction.
+    void FreeUnstoredEstimates(db::Connection& c);
     void SayWriteFailed(const db::DbError& e);
     double LineCost(int row);
     void WarnBelowCost(double price, double cost);
@@ -213,6 +220,8 @@ private:
     double enteredQuantity_ = 0;
     // Lines deleted since the last write: id and item code, for the clean-up and the log.
     QList<QPair<int, QString>> deletedLines_;
+    // Lines estimated since the order was last written.
+    QSet<int> estimated_;
     // The block of line keys reserved and not used yet.
     int nextLineKey_ = 0;
     int lastLineKey_ = -1;

@@ -486,6 +486,7 @@ void TfrmOm_OrderInput::EstimateLine(int row)
         const std::optional<QDate> promise = estimator.Calculate();
         if (!promise)
             return;
+        orders_.NoteEstimated(lineId);
         const QDateTime stored(*promise, QTime(0, 0));
         orders_.lines().setValue(row, QStringLiteral("REQUESTED_DATE_CUR"), stored);
         orders_.lines().setValue(row, QStringLiteral("PROMISE_DATE"), stored);

@@ -124,6 +124,45 @@ TEST_F(PromiseForm, AutomaticAfterTheQuantityWith201030)
     EXPECT_TRUE(form->runAction(form->saveExitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
 }
 
+// The load and marker of an estimate are committed at once; a line that is never kept frees them
+// when the order is written without it or cancelled.
+TEST_F(PromiseForm, AnEstimatedLineThatIsNotKeptBooksNothing)
+{
+    TARN_REQUIRE_DB();
+    auto booked = [&] {
+        return QStringList{c().scalar(QStringLiteral("SELECT COUNT(*) FROM MPS_CRPCALID")).toString(),
+                           c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_SoLnTech")).toString(),
+                           QString::number(c().scalar(QStringLiteral("SELECT COALESCE(SUM(ndHour), 0) FROM MPS_CRPCALCULA"))
+                                               .toDouble())};
+    };
+    const QStringList nothing{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+
+    // A new line estimated, then removed; the order is saved with another line.
+    int row = -1;
+    TfrmOm_OrderInput* form = lineOf(QStringLiteral("P01"), 10, row);
+    ASSERT_NE(form, nullptr);
+    form->EstimateLine(row);
+    ASSERT_NE(booked(), nothing) << "the estimate books at once";
+    form->addLine();
+    const int kept = form->linesGrid()->currentSourceRow();
+    type(*form, kept, QStringLiteral("INV_ITEM_CODE"), QStringLiteral("P01"), QStringLiteral("ORDER_QUANTITY"));
+    type(*form, kept, QStringLiteral("ORDER_QUANTITY"), 4, QStringLiteral("REQUESTED_DATE_CUR"));
+    ASSERT_TRUE(form->Orders().DeleteLine(row));
+    form->linesModel()->reload();
+    ASSERT_TRUE(form->runAction(form->saveExitAction())) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(booked(), nothing);
+    settle();
+
+    // A line of a new order estimated, and the order cancelled.
+    form = lineOf(QStringLiteral("P01"), 10, row);
+    ASSERT_NE(form, nullptr);
+    form->EstimateLine(row);
+    ASSERT_NE(booked(), nothing);
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->runAction(form->cancelOrderAction())) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(booked(), nothing);
+}
+
 TEST_F(PromiseForm, GuardsAndAnItemWithoutBill)
 {
     TARN_REQUIRE_DB();

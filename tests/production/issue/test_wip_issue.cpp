@@ -254,6 +254,28 @@ TEST_F(WipIssueFlow, ALotHeldByAnOpenSalesOrderIsRefused)
     }
 }
 
+// Why a made item issued by sales order offers no lot: lots of no order line (MSG41), stock
+// without any open lot (MSG42), no stock (MSG40).
+TEST_F(WipIssueFlow, NoLotToChooseSaysWhy)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    const struct { const char* change; const char* key; } cases[] = {
+        {"UPDATE inv_material_transactions_Detail SET SoLineID = 0 WHERE ITEM_ID = 1", "MSG41"},
+        {"UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE ITEM_ID = 1", "MSG42"},
+        {"UPDATE inv_warehouse_LOCATION SET current_Number = 0 WHERE ITEM_ID = 1", "MSG40"},
+    };
+    for (const auto& k : cases) {
+        c().exec(QString::fromLatin1(k.change));
+        EXPECT_EQ(issue->LotChoices(0).rowCount(), 0) << k.key;
+        op.clear();
+        issue->ExplainNoLots(0);
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QString::fromLatin1(k.key))) << k.change;
+    }
+}
+
 TEST_F(WipIssueFlow, PostingMovesStockOrderAndAllocationsAndFinishesTheOrder)
 {
     standard();

@@ -357,7 +357,7 @@ TEST_F(WipReceiptFlow, CloseZeroAndTheSweepOnClosing)
     component(201, 2, 1, 10, 5); // receivable 5
     component(301, 3, 1, 10, 0); // nothing issued: nothing receivable
     op.answerConfirm(true);
-    EXPECT_EQ(receipt->CloseZero(), 2);
+    EXPECT_EQ(receipt->CloseZero({1, 2, 3}), 2);
     EXPECT_EQ(orderState(1), QStringLiteral("8"));
     EXPECT_EQ(orderState(2), QStringLiteral("6"));
     // Closed with nothing issued: purged with its rows.

@@ -270,6 +270,30 @@ TEST_F(WipReceiptForm, CancellingClosesTheWindowWhateverTheAnswer)
     }
 }
 
+TEST_F(WipReceiptForm, CloseZeroClosesOnlyTheListedOrders)
+{
+    // Orders 2 and 3: all issued material used up, nothing receivable.
+    product(3, 10);
+    component(301, 3, 1, 50, 50);
+    c().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = 50, QTY_used = 50 WHERE id IN (201, 301)"));
+    Open();
+    op.answerConfirm(true);
+    EXPECT_EQ(form->spbtn_CloseZeroClick(), 0) << "nothing listed before a search";
+    EXPECT_EQ(orderState(2), QStringLiteral("6"));
+    EXPECT_EQ(orderState(3), QStringLiteral("6"));
+
+    form->ordersPage()->Grid2TitleButtonClick(form->ordersPage()->listRows()->columnOf(QStringLiteral("WIP_CODE")));
+    Search(QStringLiteral("WO2"));
+    ASSERT_EQ(form->ordersPage()->listedOrders(), QList<int>{2});
+    op.clear();
+    op.answerConfirm(true);
+    EXPECT_EQ(form->spbtn_CloseZeroClick(), 1);
+    EXPECT_EQ(op.lastText(), QStringLiteral("关闭了1个可入库数量为0的任务令。"));
+    EXPECT_EQ(orderState(2), QStringLiteral("8"));
+    EXPECT_EQ(orderState(3), QStringLiteral("6")) << "not listed: untouched";
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT QUANTITY FROM INV_ITEMS_SUPPLY WHERE ID = 3")), 10);
+}
+
 TEST_F(WipReceiptForm, CancellingFreesTheOrderAndTheRightsHideButtons)
 {
     Open();

@@ -438,6 +438,42 @@ TEST_F(ScIssueFlow, AnIssuedLineIsMarkedAndItsIssuedMaterialStays)
     EXPECT_EQ(lineState(11), QStringLiteral("3"));
 }
 
+// One material issued beyond its need does not make up another's shortfall.
+TEST_F(ScIssueFlow, ALineIsIssuedInFullOnlyWhenEachMaterialIs)
+{
+    item(1, QStringLiteral("MA"), 2);
+    item(3, QStringLiteral("MB"), 2);
+    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+    location(QStringLiteral("LA"), 1, 11);
+    location(QStringLiteral("LB"), 3, 4);
+    lot(1, QStringLiteral("LA"), 11);
+    lot(3, QStringLiteral("LB"), 4);
+    order(1, 11, 2, 10);
+    material(101, 11, 1, 10);
+    material(102, 11, 3, 5);
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    for (int r = 0; r < issue->Lines().rowCount(); ++r)
+        if (issue->Lines().value(r, QStringLiteral("ITEM_ID")).toInt() == 1)
+            issue->SetQuantity(r, 11);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 11);
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 102")), 4);
+    EXPECT_EQ(lineState(11), QStringLiteral("NEW")) << "B is 1 short";
+    EXPECT_TRUE(issue->CheckOutstanding(11));
+
+    // B's missing unit is issued next: now the line is done.
+    location(QStringLiteral("LC"), 3, 1);
+    lot(3, QStringLiteral("LC"), 1);
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    ASSERT_EQ(issue->Lines().rowCount(), 1);
+    EXPECT_EQ(issue->Lines().value(0, QStringLiteral("ITEM_ID")).toInt(), 3);
+    EXPECT_EQ(issue->Lines().value(0, QStringLiteral("Trans_QUANTITY")).toDouble(), 1);
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->Submit(), ScIssue::Result::Done) << op.lastText().toStdString();
+    EXPECT_EQ(lineState(11), QStringLiteral("3"));
+}
+
 TEST_F(ScIssueFlow, ClosingDiscardsOnlyOwnAndLapsedDocuments)
 {
     standard();

@@ -180,7 +180,10 @@ TEST_F(MaintenanceRecordForms, ClosingWithAReportOpenAsksWhetherToDropItAndARepa
         orders.show();
         ASSERT_TRUE(orders.BitBtn1Click());
         ASSERT_TRUE(orders.EntryPage()->inspector()->setFieldText(QStringLiteral("MaintainInfo"), QStringLiteral("换皮带")));
-        orders.close();
+        // Closing keeps a repair order: no question offers to drop it.
+        op.clear();
+        EXPECT_TRUE(orders.close());
+        EXPECT_TRUE(op.shown().empty()) << op.texts().join(u'|').toStdString();
     }
     EXPECT_EQ(text(QStringLiteral("SELECT cur_state || MaintainInfo FROM ResourceMaintain")), QStringLiteral("NEW换皮带"));
 }

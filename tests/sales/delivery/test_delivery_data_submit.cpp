@@ -3,6 +3,7 @@
 // state afterwards, the cancel, the send-back to sales and the clean-up when the window closes.
 #include "DeliveryDataFixture.h"
 #include "platform/db/Transaction.h"
+#include "sales/barcodes/TSoBarcodeCapture.h"
 
 using namespace tarn;
 using namespace tarn::sales;
@@ -292,6 +293,61 @@ TEST_F(DeliverySubmit, CancelDropsTheDocument)
     EXPECT_EQ(docs->Cancel(), Sub::Emptied);
     EXPECT_EQ(NewDocs(1), 0);
     EXPECT_FALSE(Locked(1));
+}
+
+// Codes scanned on a line that is discarded (unticked at submission, cancelled, or left at close)
+// go with it: the same units scan again on a real delivery.
+TEST_F(DeliverySubmit, ADiscardedLineTakesItsBarcodesWithIt)
+{
+    TSoBarcodeCapture capture(c());
+    auto scan = [&](int row, const QStringList& codes) {
+        capture.setLine({docs->lines().value(row, QStringLiteral("ID")).toInt(),
+                         docs->lines().value(row, QStringLiteral("SOURCE_LINE_ID")).toInt(), 10, true});
+        for (const QString& code : codes)
+            if (!capture.SaveBarCode(code))
+                return false;
+        return true;
+    };
+    auto stored = [&](const char* code) {
+        return Num(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines_BarCode WHERE BarCode = ?"), {QString::fromLatin1(code)}) > 0;
+    };
+    AddLocation(11, 1, 50);
+    AddLocation(12, 2, 50);
+    for (int order = 1; order <= 3; ++order) {
+        AddOrder(order);
+        AddLine({.id = 2 * order - 1, .order = order, .item = 1, .ordered = 5, .tell = 5});
+        AddLine({.id = 2 * order, .order = order, .item = 2, .ordered = 5, .tell = 5});
+    }
+
+    // Two lines scanned, one unticked: it leaves with its code, the other keeps its own.
+    ASSERT_EQ(Generate(1), Gen::Done);
+    ASSERT_EQ(docs->lines().rowCount(), 2);
+    ASSERT_TRUE(scan(0, {QStringLiteral("U1"), QStringLiteral("U2")}));
+    ASSERT_TRUE(scan(1, {QStringLiteral("U3")}));
+    docs->lines().setValue(1, QStringLiteral("opState"), QStringLiteral("N"));
+    ASSERT_EQ(SubmitYes(), Sub::Done);
+    EXPECT_TRUE(stored("U1"));
+    EXPECT_TRUE(stored("U2"));
+    EXPECT_FALSE(stored("U3"));
+
+    // A cancelled document, and one left when the window closes.
+    ASSERT_EQ(Generate(2), Gen::Done);
+    ASSERT_TRUE(scan(0, {QStringLiteral("U4")}));
+    ASSERT_TRUE(scan(1, {QStringLiteral("U5")}));
+    EXPECT_EQ(docs->Cancel(), Sub::Emptied);
+    EXPECT_FALSE(stored("U4"));
+    EXPECT_FALSE(stored("U5"));
+    ASSERT_EQ(Generate(3), Gen::Done);
+    ASSERT_TRUE(scan(0, {QStringLiteral("U6")}));
+    docs->CleanUpOnClose();
+    EXPECT_FALSE(stored("U6"));
+    EXPECT_TRUE(stored("U1"));
+
+    // The discarded units go out on a real delivery.
+    ASSERT_EQ(Generate(2), Gen::Done);
+    EXPECT_TRUE(scan(0, {QStringLiteral("U3"), QStringLiteral("U4"), QStringLiteral("U6")}));
+    EXPECT_TRUE(scan(1, {QStringLiteral("U5")}));
+    EXPECT_FALSE(scan(1, {QStringLiteral("U1")})) << "a delivered unit is still refused";
 }
 
 TEST_F(DeliverySubmit, SendBackToSales)

@@ -576,12 +576,14 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 return false; // the voucher said why
         }
         ApplyDocLines(dm_, lines);
-        // Whole numbers decide: the line is issued when its needs equal its issues.
-        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND "
-                                 "(SELECT ROUND(SUM(COALESCE(NEED_QTY, 0))) - ROUND(SUM(COALESCE(QTY_ALLOTED, 0))) "
-                                 "FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9) = 0")
+        // Issued in full when no material is left short by more than half the last digit kept:
+        // one material issued beyond its need never covers another's shortfall.
+        const int digits = dm_.GlobalParams().GetSys711901();
+        conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND NOT EXISTS "
+                                 "(SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 AND COALESCE(NEED_QTY, 0) "
+                                 "+ COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)")
                       .arg(conn.dialect().now()),
-                  {lineId, lineId});
+                  {lineId, lineId, digits > 0 ? 0.5 * std::pow(10.0, -digits) : 0.001});
         tx.commit();
         return true;
     } catch (const db::DbError& e) {
