@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <cstdio>
 
 using namespace tarn;
@@ -119,9 +120,9 @@ int main(int argc, char** argv)
         form.show();
         form.dtFrom->setDate(dm.Today().date().addDays(-61));
         form.ShowCharacteristic(item, tech, spec);
-        form.showResultPage(form.chartPage);
+        form.showResultPage(form.analysisPage);
         ok = SavePicture(form, out, QStringLiteral("spc_chart.png")) && ok;
-        form.showResultPage(form.explanationPanel->parentWidget());
+        form.analysisPage->setCurrentWidget(form.capabilityPage);
         ok = SavePicture(form, out, QStringLiteral("spc_capability.png")) && ok;
     }
     std::printf("quality_inspection_screenshots: %s/inwh_check.png, inwh_entry.png, check_values.png, rework_lots.png, "

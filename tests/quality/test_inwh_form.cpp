@@ -1,12 +1,15 @@
 // The inspection window driven offscreen on both databases: the open requests with the
 // vendor columns of 613003, the search column chosen by a title and kept for the operator, a
-// row opened on the entry page, a reading filled from the item's characteristic, the sheet
-// printed, and the last request submitted closing the window.
+// row opened on the entry page, a reading filled from the item's characteristic (picked from
+// the item's own, another code refused), the sheet printed, and the last request submitted
+// closing the window.
 #include "InspectionFixture.h"
 #include "KitFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "quality/QualityForms.h"
 #include "quality/receipt/TfrmQlt_inWH_Check.h"
 #include "shared/FormRegistry.h"
@@ -132,6 +135,36 @@ TEST_F(InwhForm, ListSearchPrintAndSubmissionUntilTheWindowCloses)
     submitRow(0, 0);
     QTRY_VERIFY(form.isNull());
     EXPECT_EQ(requestState(2), "CHECKED");
+}
+
+TEST_F(InwhForm, AReadingsCodeIsPickedFromTheItemsCharacteristics)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE, special_NAME) "
+                            "VALUES (2, 2, 1, 'H9', '硬度')"));
+    TfrmQlt_inWH_Check& f = Open();
+    ui::ListForm& list = *f.listPage();
+    list.grid()->setCurrentSourceRow(0);
+    emit list.rowOpened(list.keyOfRow(0));
+    TInwhEntryPage& entry = *f.entryPage();
+    ASSERT_TRUE(entry.addLine());
+    ui::DataSetModel& readings = *entry.linesModel();
+    const int codeColumn = readings.columnOf(QStringLiteral("CODE"));
+    ASSERT_EQ(entry.linesGrid()->itemDelegateForColumn(codeColumn), entry.lkpCharacteristic);
+    const QModelIndex index = entry.linesGrid()->model()->index(0, codeColumn);
+    QWidget* editor = entry.lkpCharacteristic->createEditor(entry.linesGrid()->viewport(), {}, index);
+    auto* combo = qobject_cast<ui::LookupCombo*>(editor);
+    ASSERT_NE(combo, nullptr);
+    const std::vector<ui::LookupRow> offered = combo->source()->search(QString());
+    ASSERT_EQ(offered.size(), 1u) << "the request's item's only";
+    EXPECT_EQ(offered.front().code, QStringLiteral("D1"));
+    EXPECT_FALSE(combo->commitText(QStringLiteral("H9")));
+    delete editor;
+    // A code put into the cell otherwise is refused with its text and leaves no characteristic.
+    op.clear();
+    readings.setData(readings.index(0, codeColumn), QStringLiteral("H9"));
+    EXPECT_EQ(op.lastText(), msg("frmQlt_inWH_Check", "MSG20").arg(QStringLiteral("H9")));
+    EXPECT_TRUE(entry.inspection().lines().value(0, QStringLiteral("CODE")).toString().isEmpty());
+    EXPECT_TRUE(entry.inspection().lines().value(0, QStringLiteral("NAME")).toString().isEmpty());
 }
 
 TEST_F(InwhForm, WithoutTheEditRightNothingIsPosted)

@@ -21,6 +21,8 @@ class Inspections : public test::InspectionTest {};
 TEST_F(Inspections, WorkedExamplePostsStockDegradedCopyAndBothLots)
 {
     request({});
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE, special_NAME) "
+                            "VALUES (1, 1, 1, 'D1', '直径')"));
     const int rework = workNum(QStringLiteral("INVCHKREWK")), indoc = workNum(QStringLiteral("POINVINDOC"));
     InwhInspection i(*dm);
     i.load(1);
@@ -59,6 +61,34 @@ TEST_F(Inspections, WorkedExamplePostsStockDegradedCopyAndBothLots)
     EXPECT_EQ(status(10), "6") << "94 of 100 accepted is not complete";
     EXPECT_EQ(op.lastText(), msg("frmQlt_inWH_Check", "MSG06"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail")), 1);
+}
+
+TEST_F(Inspections, AReadingOfACharacteristicTheItemLacksIsRefused)
+{
+    request({});
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE, special_NAME, UNIT_NAME, "
+                            "STD_VALUE) VALUES (1, 1, 1, 'D1', '直径', 'mm', 8)"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_special_inv (ID, Inv_item_id, ck_Num, special_CODE, special_NAME) "
+                            "VALUES (2, 2, 1, 'H9', '硬度')"));
+    InwhInspection i(*dm);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    const int reading = i.appendLine();
+    ASSERT_TRUE(i.ChooseCharacteristic(reading, QStringLiteral("D1")));
+    // Another item's code leaves the reading without a characteristic.
+    EXPECT_FALSE(i.ChooseCharacteristic(reading, QStringLiteral("H9")));
+    EXPECT_TRUE(i.lines().value(reading, QStringLiteral("CODE")).toString().isEmpty());
+    EXPECT_TRUE(i.lines().value(reading, QStringLiteral("STD_VALUE")).isNull());
+    // Written into the line some other way, it stops the submission and nothing is posted.
+    i.lines().setValue(reading, QStringLiteral("CODE"), QStringLiteral("H9"));
+    EXPECT_EQ(i.Submit(), Sub::Refused);
+    EXPECT_EQ(op.lastText(), msg("frmQlt_inWH_Check", "MSG20").arg(QStringLiteral("H9")));
+    EXPECT_EQ(requestState(1), "NEW");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_inWH_detail")), 0);
+    ASSERT_TRUE(i.ChooseCharacteristic(reading, QStringLiteral("D1")));
+    EXPECT_EQ(i.lines().value(reading, QStringLiteral("UNIT_NAME")).toString(), QStringLiteral("mm"));
+    EXPECT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_EQ(cells(QStringLiteral("SELECT CODE, NAME, STD_VALUE FROM Qlt_Check_inWH_detail")), QStringList{QStringLiteral("D1/直径/8")});
 }
 
 TEST_F(Inspections, PlainPassStocksEverythingWithoutLotsOrCopy)

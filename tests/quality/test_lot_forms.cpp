@@ -1,6 +1,7 @@
 // The rework and rejected-lot windows driven offscreen on both databases: the open lot's
 // blue cells held until "处理完成", its checks, the lot moving to the handled page, the
-// handling sheet printed, and the rejected-lot search chosen by a title.
+// handling sheet printed, the handled lots narrowed by deliverer and item, "退出", and the
+// rejected-lot search chosen by a title.
 #include "InspectionFixture.h"
 #include "KitFixture.h"
 #include "platform/ui/GridView.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/ListRowsModel.h"
 #include "quality/receipt/TfrmINVCHKREWK.h"
 #include <QLineEdit>
+#include <QToolButton>
 
 using namespace tarn;
 using namespace tarn::quality;
@@ -84,6 +86,24 @@ TEST_F(LotForms, AReworkLotIsHandledAfterItsChecksAndPrinted)
     ASSERT_EQ(shell->prints.size(), 1u);
     EXPECT_EQ(shell->prints.front().name, "InvDoc_InCHKReWork.rmf");
     EXPECT_EQ(shell->prints.front().rows, 1);
+
+    // The handled lots narrowed by deliverer and item as the open ones; "退出" closes the window.
+    const struct {
+        const char* vendor;
+        const char* item;
+        int found;
+    } filters[] = {{"V05", "", 1}, {"V99", "", 0}, {"", "A01", 1}, {"", "B", 0}, {"V0", "A0", 1}};
+    for (const auto& f : filters) {
+        rework->edtVendor2()->setText(QString::fromLatin1(f.vendor));
+        rework->edtItem2()->setText(QString::fromLatin1(f.item));
+        rework->btnQuery2Click();
+        EXPECT_EQ(handled.rowCount(), f.found) << f.vendor << "/" << f.item;
+    }
+    auto* quit = handled.findChild<QToolButton*>(QStringLiteral("btnClose2"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), QStringLiteral("退出"));
+    quit->click();
+    EXPECT_FALSE(rework->isVisible());
 }
 
 TEST_F(LotForms, TheRejectedLotAlwaysNeedsANoteAndSearchesByTitle)

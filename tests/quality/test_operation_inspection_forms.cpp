@@ -1,12 +1,15 @@
 // The operation inspection windows driven offscreen on both databases: a report inspected
 // from its query to its save with typed readings (bad input refused with its text), a
 // nonconforming report reworked off the staff's desk after its cells and readings are edited,
-// the picture of a characteristic, and the control chart of the readings; no NaN or infinity
-// typed as a reading or into the desk's cells is stored.
+// the picture of a characteristic, re-inspection asked first and the inspector's notes, the
+// control chart of the readings with its pickers and refusals (a counted characteristic gets
+// none); no NaN or infinity typed as a reading or into the desk's cells is stored.
 #include "DmTest.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "quality/nonconform/TfrmQTECHCTRL.h"
 #include "quality/readings/TfrmQlt_Rpt_StatD.h"
 #include "quality/readings/Tfrm_TECHFNSHCK.h"
@@ -103,18 +106,149 @@ TEST_F(InspectionForms, ReportIsInspectedWithTypedReadingsAndSaved)
     EXPECT_EQ(reportColumn("Pass_RESULT"), QStringLiteral("PASS"));
     EXPECT_EQ(form->rowCount(), 0) << "an inspected report leaves the list";
 
-    // The control chart of the readings, as the lot trace or the desks open it.
+    // The control chart of the readings, as the lot trace or the desks open it: queried on the
+    // list, drawn when its tab is turned to.
     auto spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
     spc->show();
-    spc->showResultPage(spc->chartPage);
     spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
-    // The chart page shown is drawn anew by the query.
-    EXPECT_EQ(static_cast<QChartView*>(spc->upperChart)->chart()->title(), QStringLiteral("Xbar-R 均值图"));
     EXPECT_EQ(spc->rowCount(), 1);
     ASSERT_TRUE(spc->Computed());
     EXPECT_EQ(spc->Result().chart, SpcChart::XbarR);
     EXPECT_EQ(spc->Result().N, 3);
     EXPECT_NEAR(spc->Result().mean, 10.0333, 0.001);
+    spc->showResultPage(spc->analysisPage);
+    EXPECT_EQ(static_cast<QChartView*>(spc->upperChart)->chart()->title(), QStringLiteral("均值Xbar图"));
+    EXPECT_EQ(spc->figure(QStringLiteral("edtRBar")), QStringLiteral("0.300")) << "the range 10.2 - 9.9";
+    EXPECT_FALSE(spc->btnQuery->isEnabled()) << "the query belongs to the list's tab";
+}
+
+TEST_F(InspectionForms, RecheckAsksFirstAndTheInspectorsNotesAreStored)
+{
+    if (IsSkipped())
+        return;
+    c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1) "
+                            "VALUES (71, 31, 601, 3, 1, 10.1)"));
+    auto form = std::make_unique<Tfrm_TECHFNSHCK>(*dm);
+    form->show();
+    form->btnFindClick();
+    ASSERT_EQ(form->rowCount(), 1);
+    const auto readings = [this] { return c().scalar(QStringLiteral("SELECT COUNT(*) FROM WipLineTechChkValues")).toInt(); };
+    op.answerConfirm(false);
+    EXPECT_FALSE(form->btnRecheckClick());
+    EXPECT_EQ(op.lastText(), QStringLiteral("当前检验的结果将被删除！确定要重新检验吗？"));
+    EXPECT_EQ(readings(), 1) << "No keeps the readings";
+    op.answerConfirm(true);
+    EXPECT_TRUE(form->btnRecheckClick());
+    EXPECT_EQ(readings(), 0);
+
+    // The fine, its reason, the remark and the inspector are written as typed; a negative
+    // fine is refused, and nothing is written once the report is inspected.
+    ui::ListRowsModel* rows = form->listRows();
+    const auto type = [rows](const char* field, const QVariant& value) {
+        return rows->setData(rows->index(0, rows->columnOf(QString::fromLatin1(field))), value, Qt::EditRole);
+    };
+    EXPECT_TRUE(type("QualityFine", 50));
+    EXPECT_TRUE(type("QualityFineComment", QStringLiteral("毛刺未去")));
+    EXPECT_TRUE(type("checkComment", QStringLiteral("抽检三件")));
+    EXPECT_TRUE(type("checkManName", QStringLiteral("李检")));
+    EXPECT_EQ(reportColumn("QualityFine").toDouble(), 50);
+    EXPECT_EQ(reportColumn("QualityFineComment"), QStringLiteral("毛刺未去"));
+    EXPECT_EQ(reportColumn("checkComment"), QStringLiteral("抽检三件"));
+    EXPECT_EQ(reportColumn("checkManName"), QStringLiteral("李检"));
+    EXPECT_FALSE(type("QualityFine", -5));
+    EXPECT_TRUE(op.lastText().endsWith(dm->GetMsg(QStringLiteral("frmQTECHCTRL"), QStringLiteral("MSG01")))) << op.lastText().toStdString();
+    c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y' WHERE id = 31"));
+    EXPECT_FALSE(type("checkComment", QStringLiteral("改")));
+    EXPECT_EQ(reportColumn("checkComment"), QStringLiteral("抽检三件"));
+    EXPECT_EQ(reportColumn("QualityFine").toDouble(), 50);
+}
+
+// The report inspected with the samples of one reading row of the characteristic.
+class SpcForm : public InspectionForms {
+protected:
+    void SetUp() override
+    {
+        InspectionForms::SetUp();
+        if (IsSkipped())
+            return;
+        c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HaveChecked = 'Y', AudiType = 'REDO', OperatorManCode = 'OP1', "
+                                "OperatorManName = '张工' WHERE id = 31"));
+        // A second characteristic of the operation without readings is not offered.
+        c().exec(QStringLiteral("INSERT INTO BOM_PDT_items_Technics_special (id, Inv_item_id, Technics_ID, special_CODE, special_NAME, "
+                                "AskChkNum) VALUES (602, 1, 500, 'D2', '内径', 3)"));
+        c().exec(QStringLiteral("INSERT INTO WipLineTechChkValues (id, OPOR_Detail_ID, Tech_spec_ID, askChkNum, chkNum, X1, X2, X3, "
+                                "XmaxVal, XminVal, Xsum, chkDate) VALUES (71, 31, 601, 3, 3, 10, 10.2, 9.9, 10.2, 9.9, 30.1, ?)"),
+                 {QDateTime(QDate(2024, 6, 12), QTime(8, 30))});
+        spc = std::make_unique<TfrmQlt_Rpt_StatD>(*dm);
+        spc->show();
+    }
+    std::unique_ptr<TfrmQlt_Rpt_StatD> spc;
+};
+
+TEST_F(SpcForm, PickersCascadeAndTheQueryNeedsProductAndCharacteristic)
+{
+    if (IsSkipped())
+        return;
+    EXPECT_EQ(spc->dtFrom->date(), QDate(2024, 6, 1)) << "the month's first day";
+    // Turned to before a query, the analysis says so and the list stays.
+    spc->showResultPage(spc->analysisPage);
+    EXPECT_EQ(op.lastText(), TfrmQlt_Rpt_StatD::NoReadingsText());
+    EXPECT_EQ(spc->resultPages()->currentWidget(), spc->grid());
+
+    EXPECT_FALSE(spc->lkpTech->isEnabled()) << "the operation follows the product";
+    EXPECT_FALSE(spc->btnQueryClick());
+    EXPECT_EQ(op.lastText(), TfrmQlt_Rpt_StatD::NoSelectionText());
+    ASSERT_TRUE(spc->lkpProduct->commitText(QStringLiteral("P1")));
+    EXPECT_EQ(spc->lkpProduct->name(), QStringLiteral("轴"));
+    ASSERT_TRUE(spc->lkpTech->isEnabled());
+    EXPECT_FALSE(spc->lkpSpec->isEnabled());
+    ASSERT_TRUE(spc->lkpTech->commitText(QStringLiteral("T10")));
+    EXPECT_EQ(spc->lkpTech->name(), QStringLiteral("车"));
+    ASSERT_TRUE(spc->lkpSpec->isEnabled());
+    const std::vector<ui::LookupRow> offered = spc->lkpSpec->source()->search(QString());
+    ASSERT_EQ(offered.size(), 1u) << "only the characteristic with readings";
+    EXPECT_EQ(offered.front().code, QStringLiteral("D1"));
+    EXPECT_EQ(spc->lkpPerson->source()->search(QString()).front().name, QStringLiteral("张工"));
+    op.clear();
+    EXPECT_FALSE(spc->btnQueryClick()) << "no characteristic";
+    EXPECT_EQ(op.lastText(), TfrmQlt_Rpt_StatD::NoSelectionText());
+
+    // The list shows each reading with its samples and the supervisors' decisions in words.
+    ASSERT_TRUE(spc->lkpSpec->commitText(QStringLiteral("D1")));
+    ASSERT_TRUE(spc->btnQueryClick());
+    ASSERT_EQ(spc->rowCount(), 1);
+    ui::ListRowsModel* rows = spc->listRows();
+    const auto shown = [rows](const char* field) {
+        return rows->data(rows->index(0, rows->columnOf(QString::fromLatin1(field)))).toString();
+    };
+    EXPECT_EQ(shown("X1"), QStringLiteral("10"));
+    EXPECT_EQ(shown("X2"), QStringLiteral("10.2"));
+    EXPECT_EQ(shown("X3"), QStringLiteral("9.9"));
+    EXPECT_EQ(shown("AudiType"), QStringLiteral("全部返工"));
+    EXPECT_EQ(shown("askChkNum"), QStringLiteral("3"));
+    EXPECT_NE(rows->columnOf(QStringLiteral("X25")), -1);
+    // A new product empties the choices after it.
+    ASSERT_TRUE(spc->lkpProduct->commitText(QString()));
+    EXPECT_TRUE(spc->lkpSpec->code().isEmpty());
+    EXPECT_FALSE(spc->lkpTech->isEnabled());
+}
+
+TEST_F(SpcForm, ACountedCharacteristicGetsNoChart)
+{
+    if (IsSkipped())
+        return;
+    // Counted samples are stored as 1 (conforming) and 2: no limits or capability of them.
+    c().exec(QStringLiteral("UPDATE BAS_Check_special SET TYPE = 0 WHERE CODE = 'D1'"));
+    c().exec(QStringLiteral("UPDATE WipLineTechChkValues SET X1 = 1, X2 = 2, X3 = 1, XmaxVal = NULL, XminVal = NULL, Xsum = NULL"));
+    spc->ShowCharacteristic(QStringLiteral("P1"), QStringLiteral("T10"), 601);
+    ASSERT_EQ(spc->rowCount(), 1) << "the readings are listed";
+    EXPECT_FALSE(spc->Computed());
+    op.clear();
+    spc->showResultPage(spc->analysisPage);
+    EXPECT_EQ(op.lastText(), TfrmQlt_Rpt_StatD::CountedText());
+    EXPECT_EQ(spc->resultPages()->currentWidget(), spc->grid());
+    EXPECT_TRUE(spc->figure(QStringLiteral("edtCp")).isEmpty());
+    EXPECT_TRUE(spc->figure(QStringLiteral("edtUCL")).isEmpty());
 }
 
 TEST_F(InspectionForms, StaffReworkAllTakesTheReportOffTheDesk)

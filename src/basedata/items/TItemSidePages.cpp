@@ -257,8 +257,8 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItem
     Build(data_->Inspection(),
           {GridColumn::text(QStringLiteral("ck_Num"), QStringLiteral("标号")),
            GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("特征值编码"), true),
-           GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("特征值名称"), true),
-           GridColumn::text(QStringLiteral("UNIT_NAME"), QStringLiteral("单位"), true),
+           GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("特征值名称")),
+           GridColumn::text(QStringLiteral("UNIT_NAME"), QStringLiteral("单位")),
            GridColumn::text(QStringLiteral("STD_VALUE"), QStringLiteral("标准值"), true),
            GridColumn::text(QStringLiteral("LEFT_VALUE"), QStringLiteral("负偏差"), true),
            GridColumn::text(QStringLiteral("RIGHT_VALUE"), QStringLiteral("正偏差"), true),
@@ -286,6 +286,10 @@ TItemInspectionPage::TItemInspectionPage(TdmUpdata& dm, QWidget* parent) : TItem
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("special_CODE")), codes);
     Grid->setItemDelegateForColumn(Model->columnOf(QStringLiteral("CHECK_LEVEL")),
                                    new SideChoiceDelegate(TItemSideData::CheckLevels(), Grid));
+    // The stage is chosen as the item master's own: tightened, normal or reduced.
+    const int stage = Model->columnOf(QStringLiteral("cur_Stage"));
+    Grid->setItemDelegateForColumn(stage, new SideChoiceDelegate({QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("R")}, Grid));
+    Model->setHeaderData(stage, Qt::Horizontal, dm.GetMsg(QStringLiteral("frmtv_ItemBase"), QStringLiteral("MSG12")), Qt::ToolTipRole);
     setItem(0);
 }
 

@@ -3,7 +3,10 @@
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
@@ -42,7 +45,7 @@ QList<GridColumn> DossierColumns()
 
 QList<GridColumn> ComponentColumns(bool editable)
 {
-    return {GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("部件编码")),
+    return {GridColumn::text(QStringLiteral("ItemCode"), QStringLiteral("部件编码"), editable),
             GridColumn::text(QStringLiteral("ItemName"), QStringLiteral("部件名称")),
             GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
             GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
@@ -231,8 +234,30 @@ void TfrmPDTINDOC::closeEvent(QCloseEvent* event)
 }
 
 TDossierDocument::TDossierDocument(TdmUpdata& dm, int id)
-    : ui::TableDocument(dm.Data_01(), DossierTables(id), [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("id")); })
+    : ui::TableDocument(dm.Data_01(), DossierTables(id), [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("id")); }),
+      dm_(dm)
 {
+}
+
+bool TDossierDocument::ChooseComponent(int line, int bomRowId)
+{
+    if (header().rowCount() == 0 || line < 0 || line >= lines().rowCount())
+        return false;
+    DossierService dossiers(dm_);
+    const QVariantMap values = dossiers.BomComponent(header().value(0, QStringLiteral("ItemID")).toInt(), bomRowId);
+    if (values.isEmpty())
+        return false;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        lines().setValue(line, it.key(), it.value());
+    return true;
+}
+
+QString TDossierDocument::validate()
+{
+    for (int r = 0; r < lines().rowCount(); ++r)
+        if (lines().value(r, QStringLiteral("ItemID")).toInt() <= 0)
+            return dm_.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG08"));
+    return {};
 }
 
 TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* parent)
@@ -255,6 +280,22 @@ TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* pare
                    InspectorRow::text(QStringLiteral("checkInfo"), QStringLiteral("检验信息"), true),
                    InspectorRow::text(QStringLiteral("CheckComents"), QStringLiteral("检验记录"), true)});
     setLineColumns(ComponentColumns(true));
+    // The component is chosen from the product's first BOM level; a code not there is refused.
+    auto components = std::make_shared<ui::LookupSource>(dm.Data_01(), DossierService::BomChoicesSelect(), QVariantList{0});
+    lkpComponent = new ui::LookupDelegate(components, ui::LookupDelegate::Store::Code, linesGrid());
+    lkpComponent->setObjectName(QStringLiteral("lkpComponent"));
+    lkpComponent->setOperator(&dm.Op());
+    lkpComponent->setColumns({{QStringLiteral("CODE"), QStringLiteral("部件编码")},
+                              {QStringLiteral("NAME"), QStringLiteral("部件名称")},
+                              {QStringLiteral("SPECIFICATION"), QStringLiteral("规格")},
+                              {QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")},
+                              {QStringLiteral("COMPONENT_QUANTITY"), QStringLiteral("标准数量")}});
+    connect(lkpComponent, &ui::LookupDelegate::rowChosen, this, [this](const QModelIndex& index, const ui::LookupRow& row) {
+        const int line = linesGrid()->sourceRow(index.row());
+        if (line >= 0 && row.isValid() && guarded([&] { data_.ChooseComponent(line, row.key.toInt()); }))
+            linesModel()->refreshRow(line);
+    });
+    linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("ItemCode")), lkpComponent);
     setStateTexts(DossierStateTexts());
     setCloseAction(CloseAction::Refuse);
     setCloseRefusal(dm.GetMsg(QString::fromLatin1(DossierService::DossierSection), QStringLiteral("MSG07")));
@@ -268,7 +309,10 @@ TfrmPDTINDOCInput::TfrmPDTINDOCInput(TdmUpdata& dm, int dossierId, QWidget* pare
     remove.mode = ui::ActionMode::Shown;
     remove.run = [this] { BitBtn2Click(); };
     addAction(remove);
-    if (showFirst() && data_.isEditable())
+    const bool shown = showFirst();
+    if (data_.header().rowCount() > 0)
+        components->setValues({data_.header().value(0, QStringLiteral("ItemID"))});
+    if (shown && data_.isEditable())
         editDocument();
 }
 

@@ -17,7 +17,7 @@ class QLineEdit;
 class QToolButton;
 
 namespace tarn { class TdmUpdata; class FormRegistry; class TPictureHolder; }
-namespace tarn::ui { class PictureBox; }
+namespace tarn::ui { class LookupDelegate; class PictureBox; }
 
 namespace tarn::quality {
 
@@ -63,6 +63,14 @@ private:
 class TDossierDocument : public ui::TableDocument {
 public:
     TDossierDocument(TdmUpdata& dm, int id);
+    // Fills a component line from a row of the product's first BOM level; false (the line as
+    // it was) when the row is not one of the product's components.
+    bool ChooseComponent(int line, int bomRowId);
+    // A component line without its item is not saved.
+    QString validate() override;
+
+private:
+    TdmUpdata& dm_;
 };
 
 class TfrmPDTINDOCInput : public ui::DocumentForm {
@@ -77,6 +85,9 @@ public:
     // Runs after a submission or a deletion (the list form reads its rows again).
     void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
     int dossierId() const { return id_; }
+    TDossierDocument& dossier() { return data_; }
+    // The component code's drop-down: the product's first-level BOM components.
+    ui::LookupDelegate* lkpComponent = nullptr;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;

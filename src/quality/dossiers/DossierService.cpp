@@ -85,6 +85,31 @@ QString DossierService::BomComponentsSelect()
                           "WHERE p.ID = ? AND COALESCE(p.BOM_ID, 0) <> 0 ORDER BY b.ID");
 }
 
+QString DossierService::BomChoicesSelect()
+{
+    return QStringLiteral("SELECT b.ID, b.INV_ITEM_CODE AS CODE, b.NAME, b.COMPONENT_QUANTITY, i.SPECIFICATION, i.UNIT_OF_ISSUE "
+                          "FROM inv_items p JOIN BOM_BILL_OF_MATERIALS_PDT b ON b.PARENT = p.BOM_ID AND b.Ptype = 1 "
+                          "LEFT JOIN inv_items i ON i.ID = b.INV_ITEM_ID WHERE p.ID = ? AND COALESCE(p.BOM_ID, 0) <> 0");
+}
+
+QVariantMap DossierService::BomComponent(int itemId, int bomRowId)
+{
+    db::Query q = conn().query(QStringLiteral("SELECT b.INV_ITEM_ID, b.INV_ITEM_CODE, b.NAME, i.SPECIFICATION, i.MAP_NO, "
+                                              "i.UNIT_OF_ISSUE, b.COMPONENT_QUANTITY FROM inv_items p "
+                                              "JOIN BOM_BILL_OF_MATERIALS_PDT b ON b.PARENT = p.BOM_ID AND b.Ptype = 1 "
+                                              "LEFT JOIN inv_items i ON i.ID = b.INV_ITEM_ID "
+                                              "WHERE p.ID = ? AND b.ID = ? AND COALESCE(p.BOM_ID, 0) <> 0"),
+                               {itemId, bomRowId});
+    QVariantMap line;
+    if (!q.next() || q.value(0).toInt() <= 0)
+        return line;
+    const char* const into[] = {"ItemID", "ItemCode", "ItemName", "SPECIFICATION", "MAP_NO", "UNIT_OF_ISSUE"};
+    for (int i = 0; i < 6; ++i)
+        line.insert(QString::fromLatin1(into[i]), i == 0 ? q.value(i) : QVariant(q.value(i).toString().trimmed()));
+    line.insert(QStringLiteral("StdQty"), q.value(6).toDouble());
+    return line;
+}
+
 QString DossierService::DefaultSerial()
 {
     const TGlobalParams& p = dm_.GlobalParams();
@@ -203,6 +228,10 @@ DossierService::Outcome DossierService::Submit(int id)
         return refuse(DossierSection, "MSG04");
     if (BlankValue(head.value(0)))
         return refuse(DossierSection, "MSG05");
+    const QVariant nameless = c.scalar(
+        QStringLiteral("SELECT MIN(ID) FROM PdtDocumentDetail WHERE MainID = ? AND COALESCE(ItemID, 0) = 0"), {id});
+    if (!nameless.isNull() && nameless.toInt() > 0)
+        return refuse(DossierSection, "MSG08", nameless.toInt());
     const QVariant bad = c.scalar(QStringLiteral("SELECT MIN(ID) FROM PdtDocumentDetail WHERE MainID = ? AND COALESCE(ActQty, 0) <= 0"),
                                   {id});
     if (!bad.isNull() && bad.toInt() > 0)

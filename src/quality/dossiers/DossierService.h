@@ -54,6 +54,13 @@ public:
     // The first BOM level of an item ('?'): BOM row columns with the component's unit,
     // specification and drawing number.
     static QString BomComponentsSelect();
+    // The first-level components of an item ('?') to choose a dossier's component from: the
+    // BOM row's ID, the component's code and name, quantity, specification and unit (no ORDER BY).
+    static QString BomChoicesSelect();
+    // The line values of a component of the item's first BOM level (its BOM row): ItemID,
+    // ItemCode, ItemName, SPECIFICATION, MAP_NO, UNIT_OF_ISSUE and StdQty; empty when the row
+    // is not one of the item's components.
+    QVariantMap BomComponent(int itemId, int bomRowId);
     // The serial proposed for a new dossier: empty unless parameter 651001 is on.
     QString DefaultSerial();
     // A new dossier of the work order with its first-level components, stored in one
@@ -66,8 +73,8 @@ public:
     Outcome SaveHeader(int id, const QVariantMap& values);
     // Writes the serial, quantity and remark of a component of an editable dossier.
     Outcome SaveComponent(int componentId, const QVariantMap& values);
-    // "提交": a serial (MSG05) and every component above 0 (MSG06, the first such row); the
-    // dossier goes to '2' and PDTFCHK is raised.
+    // "提交": a serial (MSG05), every component with its item (MSG08) and above 0 (MSG06, the
+    // first such row); the dossier goes to '2' and PDTFCHK is raised.
     Outcome Submit(int id);
     // "删除": components and header of an editable dossier, logged as operation 10005.
     Outcome Delete(int id);

@@ -1,7 +1,9 @@
 #include "OperationInspection.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
 #include "production/completion/Completion.h"
 #include "shared/TGlobalParams.h"
@@ -374,6 +376,37 @@ OperationInspection::Saved OperationInspection::Save(int reportId)
     if (bad > 0)
         dm_.RecountWorkNum(QStringLiteral("QTECHCTRL"));
     return Saved::Done;
+}
+
+const QStringList& InspectionNotes::Fields()
+{
+    static const QStringList fields{QStringLiteral("QualityFine"), QStringLiteral("QualityFineComment"),
+                                    QStringLiteral("checkComment"), QStringLiteral("checkManName")};
+    return fields;
+}
+
+void InspectionNotes::writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value)
+{
+    const auto message = [this](const char* k) { return dm_.GetMsg(QStringLiteral("frmQTECHCTRL"), QString::fromLatin1(k)); };
+    QString column;
+    for (const QString& f : Fields())
+        if (f.compare(field, Qt::CaseInsensitive) == 0)
+            column = f;
+    if (column.isEmpty())
+        throw db::DbError(message("MSG03"));
+    QVariant stored = value.toString().trimmed();
+    if (column == QLatin1String("QualityFine")) {
+        bool number = true;
+        const double fine = value.isNull() || value.toString().trimmed().isEmpty() ? 0.0 : os::ReadFiniteNumber(value, &number);
+        if (!number || fine < 0)
+            throw db::DbError(message("MSG01"));
+        stored = fine;
+    }
+    if (conn.exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET %1 = ? WHERE id = ? AND (HaveChecked IS NULL OR HaveChecked <> 'Y')")
+                      .arg(column),
+                  {stored, key})
+        == 0)
+        throw db::DbError(message("MSG02"));
 }
 
 } // namespace tarn::quality

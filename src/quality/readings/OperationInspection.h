@@ -3,8 +3,10 @@
 // checks the quantities and samples, closes the report (non-conforming when a sample is out of
 // its limits) and rolls it up into the ticket line, the routing line and the order's flow.
 #pragma once
+#include "platform/ui/ListEdits.h"
 #include "quality/readings/ReadingCollector.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tarn {
@@ -65,6 +67,21 @@ public:
     Saved Save(int reportId);
 
     static QString BalanceText() { return QStringLiteral("加工数量应等于后面 7 项之和！"); }
+
+private:
+    TdmUpdata& dm_;
+};
+
+// What the inspector notes on a report not yet inspected (a fine with its reason, a remark, the
+// inspector's name), each value written at once; a report inspected meanwhile is left as it is.
+class InspectionNotes : public ui::ListEdits {
+public:
+    explicit InspectionNotes(TdmUpdata& dm) : dm_(dm) {}
+    static const QStringList& Fields();
+    QString table() const override { return QStringLiteral("WIP_TECH_OPOR_Detail"); }
+    // A fine that is no number or below 0, or a report already inspected, is refused (db::DbError).
+    void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
+    int writeAll(db::Connection&, const ui::ListSelection&, const QString&, const QVariant&) override { return 0; }
 
 private:
     TdmUpdata& dm_;

@@ -4,21 +4,27 @@
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include <QChart>
 #include <QChartView>
-#include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tarn::quality {
 
@@ -28,21 +34,42 @@ using ui::GridColumn;
 
 QList<GridColumn> SpcListColumns()
 {
-    return {GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("报工时间")),
-            GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("项目编码")),
-            GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("项目名称")),
-            GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
-            GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
-            GridColumn::text(QStringLiteral("Equip_NAME"), QStringLiteral("设备")),
-            GridColumn::text(QStringLiteral("OperatorManName"), QStringLiteral("操作工")),
-            GridColumn::text(QStringLiteral("chkSpeCode"), QStringLiteral("检测项")),
-            GridColumn::number(QStringLiteral("stdValue"), QStringLiteral("标准值")),
-            GridColumn::number(QStringLiteral("stdMax"), QStringLiteral("上限")),
-            GridColumn::number(QStringLiteral("stdMin"), QStringLiteral("下限")),
-            GridColumn::number(QStringLiteral("chkNum"), QStringLiteral("样本数")),
-            GridColumn::number(QStringLiteral("chkaverage"), QStringLiteral("平均值")),
-            GridColumn::number(QStringLiteral("XmaxVal"), QStringLiteral("最大值")),
-            GridColumn::number(QStringLiteral("XminVal"), QStringLiteral("最小值"))};
+    const QList<QPair<QString, QString>> decisions{{QStringLiteral("REDO"), QStringLiteral("全部返工")},
+                                                   {QStringLiteral("UP"), QStringLiteral("提交品管")},
+                                                   {QStringLiteral("PASS"), QStringLiteral("放行")},
+                                                   {QStringLiteral("SCRAP"), QStringLiteral("全部报废")}};
+    QList<GridColumn> c{GridColumn::text(QStringLiteral("INV_ITEN_CODE"), QStringLiteral("产品编码")),
+                        GridColumn::text(QStringLiteral("INV_ITEM_NAME"), QStringLiteral("产品名称")),
+                        GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                        GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+                        GridColumn::text(QStringLiteral("Equip_NAME"), QStringLiteral("设备")),
+                        GridColumn::text(QStringLiteral("chkSpeCode"), QStringLiteral("特征")),
+                        GridColumn::number(QStringLiteral("stdMax"), QStringLiteral("上限")),
+                        GridColumn::number(QStringLiteral("stdMin"), QStringLiteral("下限")),
+                        GridColumn::number(QStringLiteral("stdValue"), QStringLiteral("设计值")),
+                        GridColumn::number(QStringLiteral("XminVal"), QStringLiteral("最小值")),
+                        GridColumn::number(QStringLiteral("chkaverage"), QStringLiteral("平均值")),
+                        GridColumn::number(QStringLiteral("XmaxVal"), QStringLiteral("最大值"))};
+    for (int i = 1; i <= 25; ++i)
+        c << GridColumn::number(QStringLiteral("X%1").arg(i), QStringLiteral("X%1").arg(i));
+    c << GridColumn::dateTime(QStringLiteral("CREATION_DATE"), QStringLiteral("日期"))
+      << GridColumn::text(QStringLiteral("checkManName"), QStringLiteral("检验员"))
+      << GridColumn::text(QStringLiteral("OperatorManName"), QStringLiteral("操作工"))
+      << GridColumn::choice(QStringLiteral("AudiType"), QStringLiteral("生产主管处理"), decisions)
+      << GridColumn::choice(QStringLiteral("QltAdtType"), QStringLiteral("品管主管处理"), decisions)
+      << GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号"))
+      << GridColumn::number(QStringLiteral("chkNum"), QStringLiteral("已检数"), false, true)
+      << GridColumn::number(QStringLiteral("askChkNum"), QStringLiteral("应检数"), false, true);
+    return c;
+}
+
+// The pickers' rows: reports inside the window (its two bounds first among the values),
+// joined to further tables, narrowed and grouped by the code.
+QString SpcPickerSelect(const char* columns, const char* joins, const char* where, const char* group)
+{
+    return QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR a JOIN WIP_TECH_OPOR_Detail b ON b.TECH_OPOR_ID = a.id %2 "
+                          "WHERE b.CREATION_DATE > ? AND b.CREATION_DATE < ? %3 GROUP BY %4")
+        .arg(QString::fromLatin1(columns), QString::fromLatin1(joins), QString::fromLatin1(where), QString::fromLatin1(group));
 }
 
 QString SpcFigure(const std::optional<double>& v)
@@ -50,17 +77,21 @@ QString SpcFigure(const std::optional<double>& v)
     return v ? QString::number(SpcRound(*v), 'f', 3) : QString();
 }
 
-QString SpcChartName(SpcChart c)
+// The chart page's caption and the titles of its two charts.
+struct SpcChartTexts {
+    QString caption, upper, lower;
+};
+
+SpcChartTexts SpcTextsOf(SpcChart c)
 {
     switch (c) {
-    case SpcChart::XMR: return QStringLiteral("X-MR");
-    case SpcChart::XbarR: return QStringLiteral("Xbar-R");
-    case SpcChart::XbarS: return QStringLiteral("Xbar-S");
+    case SpcChart::XMR: return {QStringLiteral("X-MR 图"), QStringLiteral("单值-控制图（X）"), QStringLiteral("移动极差 MR 图")};
+    case SpcChart::XbarR: return {QStringLiteral("XbarR 图"), QStringLiteral("均值Xbar图"), QStringLiteral("极差 R 图")};
+    case SpcChart::XbarS: return {QStringLiteral("XbarS 图"), QStringLiteral("均值Xbar图"), QStringLiteral("标准差 S 图")};
     }
     return {};
 }
 
-// One chart: the points and the horizontal lines of its limits.
 void SpcDrawChart(QChartView* view, const QString& title, const std::vector<std::pair<double, double>>& points,
                   const QList<QPair<double, QColor>>& lines, double axisMin, double axisMax)
 {
@@ -105,32 +136,17 @@ TfrmQlt_Rpt_StatD::TfrmQlt_Rpt_StatD(TdmUpdata& dm, QWidget* parent) : ui::ListF
     setWindowTitle(QStringLiteral("监控点质量趋势报告"));
     resize(1200, 760);
     const QDate today = dm.Today().date();
-    dtFrom = new QDateEdit(today.addDays(-30), this);
+    dtFrom = new QDateEdit(QDate(today.year(), today.month(), 1), this);
     dtTo = new QDateEdit(today, this);
-    for (QDateEdit* d : {dtFrom, dtTo})
+    for (QDateEdit* d : {dtFrom, dtTo}) {
         d->setCalendarPopup(true);
+        connect(d, &QDateEdit::dateChanged, this, [this] { windowChanged(); });
+    }
     dtFrom->setObjectName(QStringLiteral("dtFrom"));
     dtTo->setObjectName(QStringLiteral("dtTo"));
     addInput(QStringLiteral("日期"), dtFrom);
     addInput(QStringLiteral("至"), dtTo);
-    const auto picker = [this](const char* name, const QString& caption) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(30);
-        addInput(caption, e);
-        return e;
-    };
-    edtItem = picker("edtItem", QStringLiteral("项目编码"));
-    edtTech = picker("edtTech", QStringLiteral("工序"));
-    edtEquip = picker("edtEquip", QStringLiteral("设备"));
-    edtOperator = picker("edtOperator", QStringLiteral("操作工"));
-    cbSpec = new QComboBox(this);
-    cbSpec->setObjectName(QStringLiteral("cbSpec"));
-    cbSpec->setMinimumContentsLength(16);
-    addInput(QStringLiteral("检测项"), cbSpec);
-    // The characteristics follow the item and the operation chosen.
-    connect(edtItem, &QLineEdit::editingFinished, this, [this] { fillCharacteristics(); });
-    connect(edtTech, &QLineEdit::editingFinished, this, [this] { fillCharacteristics(); });
+    buildPickers();
 
     grid()->setObjectName(QStringLiteral("dbgrdReadings"));
     setColumns(SpcListColumns());
@@ -138,10 +154,69 @@ TfrmQlt_Rpt_StatD::TfrmQlt_Rpt_StatD(TdmUpdata& dm, QWidget* parent) : ui::ListF
     exportButton()->hide();
     // The form's own inputs make the query: the filter bar is not its.
     filterBar()->hide();
-    btnQuery = addButton(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); });
-    btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("输出"), [this] { btnExportClick(); });
+    // "查询" and "输出" belong to the list's tab.
+    ui::ListButtonRule onList;
+    onList.formAllows = [this] { return !analysisPage || resultPages()->currentWidget() != analysisPage; };
+    btnQuery = addButton(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); }, onList);
+    btnExport = addButton(QStringLiteral("btnExport"), QStringLiteral("输出"), [this] { btnExportClick(); }, onList);
+    buildAnalysis();
 
-    chartPage = new QWidget(this);
+    QVariantList values;
+    QString sql = SpcReadings::ListSql(Filter(), values);
+    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
+    setListQuery(sql + QStringLiteral(" AND 1 = 0"), values, QStringLiteral("id"));
+    runQuery();
+}
+
+TfrmQlt_Rpt_StatD::~TfrmQlt_Rpt_StatD() = default;
+
+void TfrmQlt_Rpt_StatD::buildPickers()
+{
+    db::Connection& c = dm_.Data_01();
+    products_ = std::make_shared<ui::LookupSource>(
+        c, SpcPickerSelect("a.INV_ITEN_CODE AS ID, a.INV_ITEN_CODE AS CODE, MAX(a.INV_ITEM_NAME) AS NAME", "",
+                           "AND EXISTS (SELECT 1 FROM WipLineTechChkValues c WHERE c.OPOR_Detail_ID = b.id "
+                           "AND c.chkDate > ? AND c.chkDate < ?)",
+                           "a.INV_ITEN_CODE"));
+    techs_ = std::make_shared<ui::LookupSource>(
+        c, SpcPickerSelect("a.TechCODE AS ID, a.TechCODE AS CODE, MAX(a.TechNAME) AS NAME", "", "AND a.INV_ITEN_CODE = ?",
+                           "a.TechCODE"));
+    equips_ = std::make_shared<ui::LookupSource>(
+        c, SpcPickerSelect("a.Equip_CODE AS ID, a.Equip_CODE AS CODE, MAX(a.Equip_NAME) AS NAME", "",
+                           "AND a.INV_ITEN_CODE = ? AND a.TechCODE = ? AND a.Equip_CODE <> ''", "a.Equip_CODE"));
+    persons_ = std::make_shared<ui::LookupSource>(
+        c, SpcPickerSelect("b.OperatorManCode AS ID, b.OperatorManCode AS CODE, MAX(b.OperatorManName) AS NAME", "",
+                           "AND a.INV_ITEN_CODE = ? AND a.TechCODE = ? AND b.OperatorManCode <> ''", "b.OperatorManCode"));
+    // The characteristics that have readings, not all those of the routing.
+    specs_ = std::make_shared<ui::LookupSource>(
+        c, SpcPickerSelect("s.id AS ID, MAX(s.special_CODE) AS CODE, MAX(s.special_NAME) AS NAME",
+                           "JOIN WipLineTechChkValues c ON c.OPOR_Detail_ID = b.id "
+                           "JOIN BOM_PDT_items_Technics_special s ON s.id = c.Tech_spec_ID",
+                           "AND a.INV_ITEN_CODE = ? AND a.TechCODE = ?", "s.id"));
+    const auto picker = [this](const char* name, const QString& caption, const std::shared_ptr<ui::LookupSource>& source) {
+        auto* p = new ui::LookupCombo(this);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setSource(source);
+        p->setOperator(&op());
+        addInput(caption, p);
+        return p;
+    };
+    lkpProduct = picker("lkpProduct", QStringLiteral("产品："), products_);
+    lkpTech = picker("lkpTech", QStringLiteral("工序："), techs_);
+    lkpEquip = picker("lkpEquip", QStringLiteral("设备："), equips_);
+    lkpSpec = picker("lkpSpec", QStringLiteral("特征："), specs_);
+    lkpPerson = picker("lkpPerson", QStringLiteral("人员："), persons_);
+    connect(lkpProduct, &ui::LookupCombo::rowChosen, this, [this] { productChosen(); });
+    connect(lkpTech, &ui::LookupCombo::rowChosen, this, [this] { techChosen(); });
+    windowChanged();
+    productChosen();
+}
+
+void TfrmQlt_Rpt_StatD::buildAnalysis()
+{
+    analysisPage = new QTabWidget(this);
+    analysisPage->setObjectName(QStringLiteral("pcAnalysis"));
+    chartPage = new QWidget(analysisPage);
     chartPage->setObjectName(QStringLiteral("tsChart"));
     auto* charts = new QVBoxLayout(chartPage);
     auto* upper = new QChartView(chartPage);
@@ -154,35 +229,89 @@ TfrmQlt_Rpt_StatD::TfrmQlt_Rpt_StatD(TdmUpdata& dm, QWidget* parent) : ui::ListF
     charts->addWidget(lower, 2);
     upperChart = upper;
     lowerChart = lower;
+    analysisPage->addTab(chartPage, QStringLiteral("控制图"));
 
-    auto* panels = new QWidget(chartPage);
-    auto* row = new QHBoxLayout(panels);
-    const auto panel = [panels, row](const char* name) {
-        auto* p = new QPlainTextEdit(panels);
-        p->setObjectName(QString::fromLatin1(name));
-        p->setReadOnly(true);
-        row->addWidget(p);
-        return p;
+    capabilityPage = new QWidget(analysisPage);
+    capabilityPage->setObjectName(QStringLiteral("tsCapability"));
+    auto* row = new QHBoxLayout(capabilityPage);
+    const auto panel = [this, row](const QString& title, const QList<QPair<const char*, QString>>& fields) {
+        auto* box = new QGroupBox(title, capabilityPage);
+        auto* form = new QFormLayout(box);
+        for (const auto& [name, caption] : fields) {
+            auto* e = new QLineEdit(box);
+            e->setObjectName(QString::fromLatin1(name));
+            e->setReadOnly(true);
+            form->addRow(caption, e);
+            figures_.insert(QString::fromLatin1(name), e);
+        }
+        row->addWidget(box);
     };
-    summaryPanel = panel("memSummary");
-    capabilityPanel = panel("memCapability");
-    explanationPanel = panel("memExplain");
+    panel(QStringLiteral("总体情况"), {{"edtK", QStringLiteral("总组数 (Sub Group)")},
+                                      {"edtN", QStringLiteral("总数(Count)")},
+                                      {"edtMean", QStringLiteral("平均值 (Average)")},
+                                      {"edtMin", QStringLiteral("最小值 (Minimum)")},
+                                      {"edtMax", QStringLiteral("最大值 (Maximum)")},
+                                      {"edtSize", QStringLiteral("群組數大小(n)")}});
+    panel(QStringLiteral("控制点"), {{"edtUSL", QStringLiteral("規格上限 USL:")},
+                                    {"edtLSL", QStringLiteral("規格下限 LSL")},
+                                    {"edtUCL", QStringLiteral("管制上限UCL (X)")},
+                                    {"edtLCL", QStringLiteral("管制下限LCL (X)")},
+                                    {"edtDesign", QStringLiteral("设计值：")},
+                                    {"edtRBar", QStringLiteral("极差均值 (Rbar)")}});
+    panel(QStringLiteral("关键指标"), {{"edtStdDev", QStringLiteral("標準差 (Std.Dev.)")},
+                                      {"edtSigmaHat", QStringLiteral("標準差 (Sigma Hat)")},
+                                      {"edtSkewness", QStringLiteral("偏度 (Skewness)")},
+                                      {"edtKurtosis", QStringLiteral("峰度 (Kurtosis)")},
+                                      {"edtCa", QStringLiteral("制程能力指数Ca（K）")},
+                                      {"edtCpu", QStringLiteral("上限过程能力指数CPU ")},
+                                      {"edtCpl", QStringLiteral("下限过程能力指数CPL ")},
+                                      {"edtCp", QStringLiteral("过程能力指数Cp ")},
+                                      {"edtCpk", QStringLiteral("综合制程能力指数Cpk")}});
+    explanationPanel = new QPlainTextEdit(capabilityPage);
+    explanationPanel->setObjectName(QStringLiteral("memExplain"));
+    explanationPanel->setReadOnly(true);
     explanationPanel->setPlainText(QStringLiteral(
         "SPC公式解释及分析\n"
-        "Ca = (X̄ − 设计值) / ((USL − LSL) / 2)：准确度\n"
+        "Ca = (X̄ − 规格中心) / ((USL − LSL) / 2)：准确度\n"
         "Cp = (USL − LSL) / 6σ̂：精密度\n"
         "CPU = (USL − X̄) / 3σ̂，CPL = (X̄ − LSL) / 3σ̂\n"
-        "Cpk = min(CPU, CPL)：制程能力\n"
-        "σ̂ = R̄/d2（Xbar-R、X-MR），S̄/c4（Xbar-S）\n"
+        "Cpk = Cp × (1 − |Ca|)：制程能力\n"
+        "σ̂ = R̄/d2（Xbar-R、Xbar-S），MR̄/d2（X-MR）\n"
         "Cpk ≥ 1.33 制程能力充足；1 ≤ Cpk < 1.33 尚可；Cpk < 1 不足，应改善"));
-    addResultWidget(chartPage, QStringLiteral("工序完工检验"), QStringLiteral("工序（制程）能力分析（SPC）"), [this] { drawCharts(); });
-    addResultWidget(panels, QStringLiteral("工序完工检验"), QStringLiteral("SPC公式解释及分析"), [this] { writePanels(); });
+    row->addWidget(explanationPanel);
+    analysisPage->addTab(capabilityPage, QStringLiteral("工序（制程）能力分析"));
+    addResultWidget(analysisPage, QStringLiteral("工序完工检验"), QStringLiteral("工序（制程）能力分析（SPC）"), [this] { analysisShown(); });
+}
 
-    QVariantList values;
-    QString sql = SpcReadings::ListSql(Filter(), values);
-    sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
-    setListQuery(sql + QStringLiteral(" AND 1 = 0"), values, QStringLiteral("id"));
-    runQuery();
+void TfrmQlt_Rpt_StatD::windowChanged()
+{
+    const QVariantList window{QDateTime(dtFrom->date(), QTime(0, 0)), QDateTime(dtTo->date().addDays(1), QTime(0, 0))};
+    const QString item = lkpProduct ? lkpProduct->code() : QString();
+    const QString tech = lkpTech ? lkpTech->code() : QString();
+    if (!products_)
+        return;
+    products_->setValues(window + window);
+    techs_->setValues(window + QVariantList{item});
+    for (const auto& s : {equips_, specs_, persons_})
+        s->setValues(window + QVariantList{item, tech});
+}
+
+void TfrmQlt_Rpt_StatD::productChosen()
+{
+    // The operation follows the product, and the rest the operation.
+    lkpTech->clear();
+    lkpTech->setEnabled(lkpProduct->row().isValid());
+    techChosen();
+}
+
+void TfrmQlt_Rpt_StatD::techChosen()
+{
+    windowChanged();
+    const bool chosen = lkpTech->row().isValid();
+    for (ui::LookupCombo* p : {lkpEquip, lkpSpec, lkpPerson}) {
+        p->clear();
+        p->setEnabled(chosen);
+    }
 }
 
 SpcFilter TfrmQlt_Rpt_StatD::Filter() const
@@ -190,78 +319,72 @@ SpcFilter TfrmQlt_Rpt_StatD::Filter() const
     SpcFilter f;
     f.from = dtFrom->date();
     f.to = dtTo->date();
-    f.itemCode = edtItem->text().trimmed();
-    f.techCode = edtTech->text().trimmed();
-    f.equipCode = edtEquip->text().trimmed();
-    f.operatorCode = edtOperator->text().trimmed();
-    f.specId = cbSpec->currentData().toInt();
+    f.itemCode = lkpProduct->code().trimmed();
+    f.techCode = lkpTech->code().trimmed();
+    f.equipCode = lkpEquip->code().trimmed();
+    f.operatorCode = lkpPerson->code().trimmed();
+    f.specId = lkpSpec->row().isValid() ? lkpSpec->key().toInt() : 0;
     return f;
-}
-
-void TfrmQlt_Rpt_StatD::fillCharacteristics()
-{
-    const int kept = cbSpec->currentData().toInt();
-    cbSpec->clear();
-    cbSpec->addItem(QString(), 0);
-    const QString itemCode = edtItem->text().trimmed(), techCode = edtTech->text().trimmed();
-    if (itemCode.isEmpty() && techCode.isEmpty())
-        return;
-    guarded([&] {
-        db::Query q = dm_.Data_01().query(
-            QStringLiteral("SELECT DISTINCT s.id, s.special_CODE, s.special_NAME FROM BOM_PDT_items_Technics_special s "
-                           "JOIN inv_items i ON i.ID = s.Inv_item_id JOIN BOM_PDT_items_Technics t ON t.id = s.Technics_ID "
-                           "WHERE (? = '' OR i.code = ?) AND (? = '' OR t.CODE = ?) ORDER BY s.special_CODE, s.id"),
-            {itemCode, itemCode, techCode, techCode});
-        while (q.next())
-            cbSpec->addItem(q.value(1).toString().trimmed() + QLatin1Char(' ') + q.value(2).toString().trimmed(), q.value(0).toInt());
-    });
-    const int at = cbSpec->findData(kept);
-    if (at >= 0)
-        cbSpec->setCurrentIndex(at);
 }
 
 void TfrmQlt_Rpt_StatD::ShowCharacteristic(const QString& itemCode, const QString& techCode, int specId)
 {
-    edtItem->setText(itemCode);
-    edtTech->setText(techCode);
-    fillCharacteristics();
-    const int at = cbSpec->findData(specId);
-    if (at >= 0)
-        cbSpec->setCurrentIndex(at);
+    backToList();
+    // A choice the pickers do not list (readings outside the period) is shown as it is.
+    const auto choose = [](ui::LookupCombo* p, const QString& code) {
+        if (!code.isEmpty() && !p->setCode(code))
+            p->setRow({code, code, QString(), {}});
+    };
+    choose(lkpProduct, itemCode);
+    productChosen();
+    choose(lkpTech, techCode);
+    techChosen();
+    if (specId > 0 && !lkpSpec->setKey(specId))
+        guarded([&] {
+            db::Query q = dm_.Data_01().query(
+                QStringLiteral("SELECT special_CODE, special_NAME FROM BOM_PDT_items_Technics_special WHERE id = ?"), {specId});
+            if (q.next())
+                lkpSpec->setRow({specId, q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), {}});
+        });
     btnQueryClick();
 }
 
-void TfrmQlt_Rpt_StatD::btnQueryClick()
+bool TfrmQlt_Rpt_StatD::btnQueryClick()
 {
     const SpcFilter f = Filter();
     if (f.from > f.to) {
         op().showMessage(dm_.GetMsg(QStringLiteral("frmQlt_Rpt_StatD"), QStringLiteral("MSG01")));
-        return;
+        return false;
+    }
+    if (f.itemCode.isEmpty() || lkpSpec->code().trimmed().isEmpty()) {
+        op().showMessage(NoSelectionText());
+        return false;
+    }
+    if (f.specId <= 0) {
+        op().showMessage(NoCharacteristicText());
+        return false;
     }
     QVariantList values;
     QString sql = SpcReadings::ListSql(f, values);
     sql.truncate(sql.lastIndexOf(QStringLiteral(" ORDER BY")));
     compute();
     setListQuery(sql, values, QStringLiteral("id"));
-    runQuery();
-    // A page already shown shows the new figures (the list fills its own pages only when turned to).
-    if (resultPages()->currentWidget() == chartPage)
-        drawCharts();
-    else if (resultPages()->currentWidget() == explanationPanel->parentWidget())
-        writePanels();
+    return runQuery();
 }
 
 void TfrmQlt_Rpt_StatD::compute()
 {
     computed_ = false;
+    type_ = -1;
     factorMessage_.clear();
     const SpcFilter f = Filter();
-    // Charts need one characteristic: its readings share limits and sample size.
-    if (f.specId <= 0)
-        return;
     guarded([&] {
         const SpcSelection s = SpcReadings::Load(dm_.Data_01(), f);
         if (s.rows.empty())
+            return;
+        type_ = s.type;
+        // Only measured values are charted; counted ones (samples 1 and 2) are refused.
+        if (type_ != 1)
             return;
         const SpcFactorTable factors = SpcFactorTable::Load(dm_.Data_01());
         result_ = SpcCompute(SpcChartFor(s.askChkNum), s.rows, s.usl, s.lsl, s.design, factors);
@@ -272,6 +395,40 @@ void TfrmQlt_Rpt_StatD::compute()
     });
     if (!factorMessage_.isEmpty())
         op().showMessage(factorMessage_);
+}
+
+void TfrmQlt_Rpt_StatD::backToList()
+{
+    showResultPage(grid());
+}
+
+void TfrmQlt_Rpt_StatD::analysisShown()
+{
+    if (rowCount() == 0) {
+        op().showMessage(NoReadingsText());
+        backToList();
+        return;
+    }
+    clearFigures();
+    if (type_ == 0 || type_ == -1) {
+        op().showMessage(CountedText());
+        backToList();
+        return;
+    }
+    drawCharts();
+    writeFigures();
+}
+
+void TfrmQlt_Rpt_StatD::clearFigures()
+{
+    for (QLineEdit* e : std::as_const(figures_))
+        e->clear();
+}
+
+QString TfrmQlt_Rpt_StatD::figure(const QString& name) const
+{
+    const QLineEdit* e = figures_.value(name);
+    return e ? e->text() : QString();
 }
 
 void TfrmQlt_Rpt_StatD::drawCharts()
@@ -290,46 +447,46 @@ void TfrmQlt_Rpt_StatD::drawCharts()
         if (r.points[i].lower)
             spreads.emplace_back(double(i + 1), *r.points[i].lower);
     }
-    const QString name = SpcChartName(r.chart);
-    SpcDrawChart(upper, name + QStringLiteral(" 均值图"), means,
-                 {{r.ucl, Qt::red}, {r.mean, Qt::darkGreen}, {r.lcl, Qt::red}, {r.usl, Qt::magenta}, {r.lsl, Qt::magenta}},
+    const SpcChartTexts texts = SpcTextsOf(r.chart);
+    analysisPage->setTabText(analysisPage->indexOf(chartPage), texts.caption);
+    // The design value, or the overall mean where the chart centres on it.
+    const double centre = r.chart == SpcChart::XbarR ? r.design : r.mean;
+    SpcDrawChart(upper, texts.upper, means,
+                 {{r.ucl, Qt::red}, {centre, Qt::yellow}, {r.lcl, Qt::red}, {r.usl, Qt::blue}, {r.lsl, Qt::blue}},
                  r.upperAxisMin, r.upperAxisMax);
-    QList<QPair<double, QColor>> lowerLines{{r.lowerUcl, Qt::red}, {r.lowerCentre, Qt::darkGreen}};
+    QList<QPair<double, QColor>> lowerLines{{r.lowerUcl, Qt::red},
+                                            {r.lowerCentre, r.chart == SpcChart::XbarR ? Qt::yellow : Qt::green}};
     if (r.lowerLcl)
         lowerLines.append({*r.lowerLcl, Qt::red});
-    SpcDrawChart(lower, name + (r.chart == SpcChart::XbarS ? QStringLiteral(" 标准差图") : QStringLiteral(" 极差图")), spreads,
-                 lowerLines, 0, r.lowerAxisMax);
+    SpcDrawChart(lower, texts.lower, spreads, lowerLines, 0, r.lowerAxisMax);
 }
 
-void TfrmQlt_Rpt_StatD::writePanels()
+void TfrmQlt_Rpt_StatD::writeFigures()
 {
-    if (!computed_) {
-        summaryPanel->setPlainText(factorMessage_);
-        capabilityPanel->clear();
+    if (!computed_)
         return;
-    }
     const SpcResult& r = result_;
     const auto n = [](double v) { return QString::number(SpcRound(v), 'f', 3); };
-    summaryPanel->setPlainText(QStringLiteral("控制图：%1\n组数 k：%2\n样本总数 N：%3\n子组容量 n：%4\n平均值：%5\n最小值：%6\n最大值：%7\n"
-                                              "标准差：%8\n偏度：%9\n峰度：%10")
-                                   .arg(SpcChartName(r.chart))
-                                   .arg(r.k)
-                                   .arg(r.N)
-                                   .arg(r.n)
-                                   .arg(n(r.mean), n(r.minimum), n(r.maximum), SpcFigure(r.stdDev), SpcFigure(r.skewness),
-                                        SpcFigure(r.kurtosis)));
-    capabilityPanel->setPlainText(QStringLiteral("USL：%1\nLSL：%2\n设计值：%3\nUCL：%4\nLCL：%5\nσ̂：%6\nCa：%7\nCPU：%8\nCPL：%9\nCp：%10\nCpk：%11")
-                                      .arg(n(r.usl), n(r.lsl), n(r.design), n(r.ucl), n(r.lcl), SpcFigure(r.sigmaHat),
-                                           SpcFigure(r.ca), SpcFigure(r.cpu), SpcFigure(r.cpl))
-                                      .arg(SpcFigure(r.cp), SpcFigure(r.cpk)));
+    const std::pair<const char*, QString> shown[] = {
+        {"edtK", QString::number(r.k)},        {"edtN", QString::number(r.N)},
+        {"edtMean", n(r.mean)},                {"edtMin", n(r.minimum)},
+        {"edtMax", n(r.maximum)},              {"edtSize", r.k > 0 ? QString::number(r.n) : QString()},
+        {"edtUSL", n(r.usl)},                  {"edtLSL", n(r.lsl)},
+        {"edtUCL", n(r.ucl)},                  {"edtLCL", n(r.lcl)},
+        {"edtDesign", n(r.design)},            {"edtRBar", n(r.rBar)},
+        {"edtStdDev", SpcFigure(r.stdDev)},    {"edtSigmaHat", SpcFigure(r.sigmaHat)},
+        {"edtSkewness", SpcFigure(r.skewness)}, {"edtKurtosis", SpcFigure(r.kurtosis)},
+        {"edtCa", SpcFigure(r.ca)},            {"edtCpu", SpcFigure(r.cpu)},
+        {"edtCpl", SpcFigure(r.cpl)},          {"edtCp", SpcFigure(r.cp)},
+        {"edtCpk", SpcFigure(r.cpk)}};
+    for (const auto& [name, text] : shown)
+        if (QLineEdit* e = figures_.value(QString::fromLatin1(name)))
+            e->setText(text);
 }
 
 void TfrmQlt_Rpt_StatD::btnExportClick()
 {
-    if (resultPages() && resultPages()->currentWidget() == chartPage)
-        dm_.Shell().ShowChartExport(*upperChart);
-    else
-        dm_.Shell().ShowExportDialog(*grid(), windowTitle());
+    dm_.Shell().ShowExportDialog(*grid(), windowTitle());
 }
 
 void RegisterSpcForms(FormRegistry& registry)

@@ -56,7 +56,10 @@ QList<GridColumn> TechFinishColumns()
     for (int i = 0; i < TechFinishQuantityFields.size(); ++i)
         c << GridColumn::number(TechFinishQuantityFields.at(i), captions.at(i), true);
     c << GridColumn::number(QStringLiteral("QtyChkErrSelf"), QStringLiteral("自废"))
-      << GridColumn::text(QStringLiteral("checkManName"), QStringLiteral("检验员"))
+      << GridColumn::number(QStringLiteral("QualityFine"), QStringLiteral("质量罚款"), true)
+      << GridColumn::text(QStringLiteral("QualityFineComment"), QStringLiteral("罚款说明"), true)
+      << GridColumn::text(QStringLiteral("checkManName"), QStringLiteral("检验员"), true)
+      << GridColumn::text(QStringLiteral("checkComment"), QStringLiteral("检验说明"), true)
       << GridColumn::text(QStringLiteral("HaveChecked"), QStringLiteral("已检"))
       << GridColumn::text(QStringLiteral("Pass_RESULT"), QStringLiteral("结果"));
     return c;
@@ -129,7 +132,7 @@ QString Tfrm_TECHFNSHCK::ReportsSql(bool withChecked, bool onlyInspected, const 
 }
 
 Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), inspection_(dm), picture_(std::make_unique<TPictureHolder>())
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), inspection_(dm), notes_(dm), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(QStringLiteral("frm_TECHFNSHCK"));
     setWindowTitle(QStringLiteral("工序完工检验"));
@@ -166,6 +169,10 @@ Tfrm_TECHFNSHCK::Tfrm_TECHFNSHCK(TdmUpdata& dm, QWidget* parent)
     // Quantities are held in the grid and checked together when the task is updated.
     for (const QString& f : TechFinishQuantityFields)
         setEditable(f, ui::ListWrite::InWindow);
+    // The fine, the remarks and the inspector's name are written as typed.
+    setEdits(&notes_);
+    for (const QString& f : InspectionNotes::Fields())
+        setEditable(f, ui::ListWrite::AtOnce);
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QList<GridColumn> columns = TechFinishColumns();
         const QString field = section >= 0 && section < columns.size() ? columns.at(section).field : QString();
@@ -479,6 +486,8 @@ bool Tfrm_TECHFNSHCK::btnRecheckClick()
 {
     const int report = currentReport();
     if (report == 0 || !rights().canEdit)
+        return false;
+    if (!op().confirm(QStringLiteral("当前检验的结果将被删除！确定要重新检验吗？")))
         return false;
     stopCollection();
     if (!guarded([&] { inspection_.Reinspect(report); }))

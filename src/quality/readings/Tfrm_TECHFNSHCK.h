@@ -40,7 +40,7 @@ public:
     bool btnStartClick();
     // "3.更新并关闭当前任务": held quantity changes checked and written, then the save.
     bool btnSaveClick();
-    // "重检": the report is inspected anew.
+    // "重检": after the operator's yes, the report's readings are removed and it is inspected anew.
     bool btnRecheckClick();
     // A typed value (Enter) or one polled tick of the measured input.
     void valueEntered(QLineEdit* input);
@@ -87,6 +87,7 @@ private:
     void say(ReadingCollector::Outcome outcome, QLineEdit* input);
     TdmUpdata& dm_;
     OperationInspection inspection_;
+    InspectionNotes notes_;
     std::unique_ptr<ReadingCollector> collector_;
     std::unique_ptr<TPictureHolder> picture_;
     int collectingReport_ = 0;

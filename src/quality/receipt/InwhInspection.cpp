@@ -95,12 +95,28 @@ bool InwhInspection::ChooseCharacteristic(int row, const QString& code)
                                               "LEFT_VALUE, RIGHT_VALUE, ck_Num FROM inv_items_special_inv "
                                               "WHERE Inv_item_id = ? AND special_CODE = ? ORDER BY ck_Num"),
                                {header().value(0, QStringLiteral("INV_ITEM_ID")), code.trimmed()});
-    if (!q.next())
-        return false;
+    const bool found = q.next();
     const char* const into[] = {"CODE", "NAME", "TYPE", "UNIT_NAME", "STD_VALUE", "LEFT_VALUE", "RIGHT_VALUE", "ck_Num"};
     for (int i = 0; i < 8; ++i)
-        lines().setValue(row, QString::fromLatin1(into[i]), q.value(i));
-    return true;
+        lines().setValue(row, QString::fromLatin1(into[i]), found ? q.value(i) : QVariant());
+    return found;
+}
+
+QString InwhInspection::CharacteristicChoicesSelect()
+{
+    return QStringLiteral("SELECT ID, ck_Num, special_CODE AS CODE, special_NAME AS NAME, UNIT_NAME, STD_VALUE, LEFT_VALUE, "
+                          "RIGHT_VALUE, CHECK_LEVEL, DESCRIPTION FROM inv_items_special_inv WHERE Inv_item_id = ?");
+}
+
+QString InwhInspection::ForeignCharacteristic()
+{
+    const QStringList codes = CharacteristicCodes();
+    for (int r = 0; r < lines().rowCount(); ++r) {
+        const QString code = lines().value(r, QStringLiteral("CODE")).toString().trimmed();
+        if (!code.isEmpty() && !codes.contains(code))
+            return Msg("MSG20").arg(code);
+    }
+    return {};
 }
 
 namespace {
@@ -268,6 +284,10 @@ InwhInspection::Submitted InwhInspection::Submit()
     const Split q = SplitOf();
     if (!passed && q.rework + q.scrap == 0) {
         ShowMsg("MSG07");
+        return Submitted::Refused;
+    }
+    if (const QString foreign = ForeignCharacteristic(); !foreign.isEmpty()) {
+        dm_.Op().showMessage(foreign);
         return Submitted::Refused;
     }
     if (TargetRefused())

@@ -43,10 +43,16 @@ public:
 
     Split SplitOf();
     // Copies the characteristic of the request's item with this code (inv_items_special_inv)
-    // into a reading row: false when the item has none of that code.
+    // into a reading row: false when the item has none of that code, and the row then stands
+    // for no characteristic (its code and copied values emptied).
     bool ChooseCharacteristic(int row, const QString& code);
     // The codes of the request's item's characteristics, by number.
     QStringList CharacteristicCodes();
+    // The item's characteristics to choose a reading's code from ('?': the item; no ORDER BY).
+    static QString CharacteristicChoicesSelect();
+    // The refusal of a reading whose code is not one of the item's characteristics, empty
+    // when every reading's code is (or is blank).
+    QString ForeignCharacteristic();
     // The inspectors (BAS_DUTY_PERPON '质检员') and the items of a code list category (DMXM).
     QStringList Inspectors();
     QStringList CodeList(const QString& category);

@@ -126,6 +126,7 @@ void TfrmINVCHKREWK::build()
     open_->addButton(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); });
     open_->addButton(QStringLiteral("btnDone"), QStringLiteral("处理完成"), [this] { btnDoneClick(); },
                      {.needsEdit = true, .needsRow = true});
+    open_->addButton(QStringLiteral("btnClose"), QStringLiteral("退出"), [this] { close(); });
     addPage(open_, QStringLiteral("未处理"));
 
     handled_ = new ui::ListForm(context());
@@ -139,6 +140,12 @@ void TfrmINVCHKREWK::build()
     to_ = LotDate("dtpTo", lots_.DefaultTo());
     handled_->addInput(QStringLiteral("开始日期"), from_);
     handled_->addInput(QStringLiteral("截止日期"), to_);
+    if (rework) {
+        vendor2_ = LotText("edtVendor2");
+        item2_ = LotText("edtItem2");
+        handled_->addInput(QStringLiteral("送货单位："), vendor2_);
+        handled_->addInput(QStringLiteral("物料编码："), item2_);
+    }
     label2_ = new QLabel(lots_.Search().label);
     text2_ = LotText("edtText2");
     handled_->addInput(QString(), label2_);
@@ -147,6 +154,7 @@ void TfrmINVCHKREWK::build()
     handled_->addButton(QStringLiteral("btnPrint"), QStringLiteral("打印"), [this] { btnPrintClick(); });
     QToolButton* design = handled_->addButton(QStringLiteral("btnDesign"), QStringLiteral("打印设计"), [this] { btnDesignClick(); });
     design->setEnabled(rights().canPrint || dm_.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN"));
+    handled_->addButton(QStringLiteral("btnClose2"), QStringLiteral("退出"), [this] { close(); });
     addPage(handled_, QStringLiteral("已处理"));
     showPage(open_);
 }
@@ -179,6 +187,10 @@ void TfrmINVCHKREWK::btnQueryClick()
 void TfrmINVCHKREWK::btnQuery2Click()
 {
     InspectionLots::Filter f;
+    if (vendor2_)
+        f.vendorCode = vendor2_->text();
+    if (item2_)
+        f.itemCode = item2_->text();
     f.text = text2_->text();
     InspectionLots::Statement s;
     if (!guarded([&] {

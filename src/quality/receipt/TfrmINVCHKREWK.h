@@ -2,7 +2,8 @@
 // "INVCHKOUT". Page "未处理": the open lots, whose blue cells (actual quantity, pickup unit,
 // who took it, note) are held and written by "处理完成", "查询" and closing; "处理完成" closes the
 // current lot after its checks (InspectionLots). Page "已处理": the handled lots created between
-// two dates, with the handling sheet printed or designed.
+// two dates (rework lots also by deliverer and item), with the handling sheet printed or
+// designed. "退出" on either page closes the window.
 #pragma once
 #include "platform/ui/PageHolder.h"
 #include "quality/receipt/InspectionLots.h"
@@ -28,6 +29,9 @@ public:
     ui::ListForm* handledPage() const { return handled_; }
     QLineEdit* edtVendor() const { return vendor_; }
     QLineEdit* edtItem() const { return item_; }
+    // The same filters of the handled page (rework lots only).
+    QLineEdit* edtVendor2() const { return vendor2_; }
+    QLineEdit* edtItem2() const { return item2_; }
     QLineEdit* edtText() const { return text_; }
     QLineEdit* edtText2() const { return text2_; }
     QDateEdit* dtpFrom() const { return from_; }
@@ -57,6 +61,8 @@ private:
     ui::ListForm* handled_ = nullptr;
     QLineEdit* vendor_ = nullptr;
     QLineEdit* item_ = nullptr;
+    QLineEdit* vendor2_ = nullptr;
+    QLineEdit* item2_ = nullptr;
     QLineEdit* text_ = nullptr;
     QLineEdit* text2_ = nullptr;
     QLabel* label_ = nullptr;

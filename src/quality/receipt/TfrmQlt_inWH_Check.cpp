@@ -4,6 +4,8 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
@@ -140,7 +142,25 @@ TInwhEntryPage::TInwhEntryPage(TdmUpdata& dm, InwhInspection& data, QWidget* par
     submit_ = addAction(rule);
     button(submit_)->setObjectName(QStringLiteral("btnSubmit"));
     connect(linesModel(), &QAbstractItemModel::dataChanged, this, &TInwhEntryPage::readingChanged);
+    // A reading's code is chosen from the characteristics of the request's item.
+    characteristics_ = std::make_shared<ui::LookupSource>(dm.Data_01(), InwhInspection::CharacteristicChoicesSelect(), QVariantList{0});
+    characteristics_->setListOrder(QStringLiteral("q.ck_Num"));
+    lkpCharacteristic = new ui::LookupDelegate(characteristics_, ui::LookupDelegate::Store::Code, linesGrid());
+    lkpCharacteristic->setObjectName(QStringLiteral("lkpCharacteristic"));
+    lkpCharacteristic->setOperator(&dm.Op());
+    lkpCharacteristic->setColumns({{QStringLiteral("ck_Num"), QStringLiteral("序号")},
+                                   {QStringLiteral("CODE"), QStringLiteral("特征值代码")},
+                                   {QStringLiteral("NAME"), QStringLiteral("名称")},
+                                   {QStringLiteral("UNIT_NAME"), QStringLiteral("单位")},
+                                   {QStringLiteral("STD_VALUE"), QStringLiteral("标准值")},
+                                   {QStringLiteral("LEFT_VALUE"), QStringLiteral("负偏差")},
+                                   {QStringLiteral("RIGHT_VALUE"), QStringLiteral("正偏差")},
+                                   {QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别")},
+                                   {QStringLiteral("DESCRIPTION"), QStringLiteral("说明")}});
+    linesGrid()->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("CODE")), lkpCharacteristic);
     connect(this, &ui::DocumentForm::documentShown, this, [this] {
+        characteristics_->setValues({data_.header().rowCount() > 0 ? data_.header().value(0, QStringLiteral("INV_ITEM_ID"))
+                                                                   : QVariant(0)});
         guarded([&] {
             const QStringList inspectors = data_.Inspectors();
             for (const char* field : {"check_Man1", "check_Man2", "check_Man3"})
@@ -179,13 +199,19 @@ void TInwhEntryPage::readingChanged(const QModelIndex& from, const QModelIndex& 
     if (codeColumn < from.column() || codeColumn > to.column())
         return;
     filling_ = true;
+    QString refused;
     for (int row = from.row(); row <= to.row(); ++row) {
+        const QString code = data_.lines().value(row, QStringLiteral("CODE")).toString().trimmed();
         guarded([&] {
-            data_.ChooseCharacteristic(row, data_.lines().value(row, QStringLiteral("CODE")).toString());
+            if (!data_.ChooseCharacteristic(row, code) && !code.isEmpty())
+                refused = code;
         });
         linesModel()->refreshRow(row);
     }
     filling_ = false;
+    // A code the item does not have is no characteristic of the reading.
+    if (!refused.isEmpty())
+        op().showMessage(dm_.GetMsg(QStringLiteral("frmQlt_inWH_Check"), QStringLiteral("MSG20")).arg(refused));
 }
 
 void TInwhEntryPage::submitClicked()

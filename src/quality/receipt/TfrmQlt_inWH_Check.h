@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 
 namespace tarn { class TdmUpdata; class FormRegistry; }
-namespace tarn::ui { class ListForm; class PictureBox; class GridView; }
+namespace tarn::ui { class ListForm; class LookupDelegate; class LookupSource; class PictureBox; class GridView; }
 
 namespace tarn::quality {
 
@@ -25,6 +25,8 @@ public:
     InwhInspection& inspection() const { return data_; }
     ui::DocumentAction submitAction() const { return submit_; }
     std::function<void(InwhInspection::Submitted)> afterSubmit;
+    // The reading's code drop-down: the characteristics of the request's item.
+    ui::LookupDelegate* lkpCharacteristic = nullptr;
 
 protected:
     bool actionAllowed(ui::DocumentAction action) const override;
@@ -37,6 +39,7 @@ private:
     TdmUpdata& dm_;
     InwhInspection& data_;
     ui::DocumentAction submit_{};
+    std::shared_ptr<ui::LookupSource> characteristics_;
     bool filling_ = false;
 };
 

@@ -1,6 +1,6 @@
 // The side pages of the item master driven offscreen: they follow the item set on them
 // (disabled without one), the characteristic code is chosen through the lookup and fills the
-// row, the interchange page shows the item's group as it changes, the colour is written, and
+// row (its level and stage chosen from their lists), the interchange page shows the item's group as it changes, the colour is written, and
 // without the edit right nothing can be changed and the attachment buttons are hidden.
 #include "ItemSideFixture.h"
 #include "platform/ui/RowNavigator.h"
@@ -72,6 +72,23 @@ TEST_F(ItemSidePages, TheInspectionPageFollowsTheItemAndFillsAChosenStandard)
     EXPECT_EQ(offered, QStringList({QString(), QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"),
                                     QStringLiteral("IV"), QStringLiteral("V"), QStringLiteral("VI"), QStringLiteral("VII")}));
     delete levelEditor;
+    // "检验状态" is chosen from T, N and R as the item's own, with its hint; the name and unit
+    // come from the standard only.
+    const int stageColumn = page.Model->columnOf(QStringLiteral("cur_Stage"));
+    QWidget* stageEditor = page.Grid->itemDelegateForColumn(stageColumn)
+                               ->createEditor(page.Grid->viewport(), {}, page.Grid->model()->index(0, stageColumn));
+    auto* stages = qobject_cast<QComboBox*>(stageEditor);
+    ASSERT_NE(stages, nullptr);
+    QStringList stageTexts;
+    for (int i = 0; i < stages->count(); ++i)
+        stageTexts << stages->itemText(i);
+    EXPECT_EQ(stageTexts, QStringList({QString(), QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("R")}));
+    delete stageEditor;
+    EXPECT_EQ(page.Model->headerData(stageColumn, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              dm->GetMsg(QStringLiteral("frmtv_ItemBase"), QStringLiteral("MSG12")));
+    for (const char* field : {"special_NAME", "UNIT_NAME"})
+        EXPECT_FALSE(page.Model->flags(page.Model->index(0, page.Model->columnOf(QString::fromLatin1(field)))) & Qt::ItemIsEditable)
+            << field;
 
     page.setItem(Nut); // the pending row is written on leaving the item
     EXPECT_EQ(page.Model->rowCount(), 0);

@@ -102,6 +102,28 @@ TEST_F(DossierData, SubmissionNeedsSerialAndPositiveQuantities)
     EXPECT_TRUE(s.Submit(bare).done);
 }
 
+TEST_F(DossierData, AComponentIsOneOfTheProductsFirstLevelAndNeverWithoutItsItem)
+{
+    TARN_REQUIRE_DB();
+    DossierService s(*dm);
+    const int id = s.Create(10);
+    s.SaveHeader(id, {{QStringLiteral("PdtSN"), QStringLiteral("SN-3")}});
+    // A row stored without its item stops the submission on that row.
+    c().exec(QStringLiteral("INSERT INTO PdtDocumentDetail (ID, MainID, ActQty) VALUES (900, ?, 1)"), {id});
+    const DossierService::Outcome o = s.Submit(id);
+    EXPECT_EQ(o.message, QStringLiteral("MSG08"));
+    EXPECT_EQ(o.row, 900);
+    EXPECT_EQ(state(id), QString());
+    // The choices are the first BOM level; the one below it and other items' rows are none.
+    const QVariantMap screw = s.BomComponent(1, 102);
+    EXPECT_EQ(screw.value(QStringLiteral("ItemID")).toInt(), 3);
+    EXPECT_EQ(screw.value(QStringLiteral("ItemName")).toString(), QStringLiteral("螺钉"));
+    EXPECT_EQ(screw.value(QStringLiteral("UNIT_OF_ISSUE")).toString(), QStringLiteral("个"));
+    EXPECT_EQ(screw.value(QStringLiteral("StdQty")).toDouble(), 4);
+    EXPECT_TRUE(s.BomComponent(1, 103).isEmpty()) << "second level";
+    EXPECT_TRUE(s.BomComponent(4, 101).isEmpty()) << "another product's row";
+}
+
 TEST_F(DossierData, EditingOutsideNewAndReturnedIsRefused)
 {
     TARN_REQUIRE_DB();

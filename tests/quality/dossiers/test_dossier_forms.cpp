@@ -1,13 +1,15 @@
 // The dossier forms driven offscreen on both databases: the work-order list with its dossiers
 // and components, a dossier created, refused and submitted in its entry window that will not
-// close before, inspection and archiving with their refusals and a return shown in red, and the
+// close before, a component chosen from the product's BOM and a row without item refused, inspection and archiving with their refusals and a return shown in red, and the
 // repair and visit entry windows.
 #include "DossierFixture.h"
 #include "KitFixture.h"
+#include "platform/db/DataSet.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "quality/QualityForms.h"
 #include "quality/dossiers/DossierForms.h"
@@ -143,6 +145,55 @@ TEST_F(DossierForms, SerialTypedAndSubmittedByTheButtons)
     EXPECT_EQ(state(id), QStringLiteral("2"));
     EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("SN-F2"));
     EXPECT_EQ(text(QStringLiteral("SELECT PdtBodyCode FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("B-7"));
+}
+
+TEST_F(DossierForms, ComponentsAreChosenFromTheBomAndARowWithoutItemIsRefused)
+{
+    TARN_REQUIRE_DB();
+    TfrmPDTINDOC form(*dm);
+    form.show();
+    form.filterBar()->setText(QStringLiteral("WO-10"));
+    ASSERT_TRUE(form.runQuery());
+    ASSERT_EQ(form.rowCount(), 1);
+    form.grid()->setCurrentSourceRow(0);
+    QPointer<QWidget> opened = form.btnNewClick();
+    auto* input = qobject_cast<TfrmPDTINDOCInput*>(opened.data());
+    ASSERT_NE(input, nullptr);
+    const int id = input->dossierId();
+    auto* serial = qobject_cast<QLineEdit*>(input->inspector()->editor(QStringLiteral("PdtSN")));
+    ASSERT_NE(serial, nullptr);
+    QTest::keyClicks(serial, QStringLiteral("SN-F3"));
+    // "增行" gives a row without item: it is neither saved nor submitted.
+    ASSERT_TRUE(input->addLine());
+    op.clear();
+    EXPECT_FALSE(input->BitBtn1Click());
+    EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG08"))});
+    EXPECT_EQ(state(id), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentDetail WHERE MainID = ? AND COALESCE(ItemID, 0) = 0"), {id}), 0);
+
+    // Its code is picked from the product's first BOM level: an item outside it is refused.
+    ui::DataSetModel& lines = *input->linesModel();
+    const int row = input->dossier().lines().rowCount() - 1;
+    const int codeColumn = lines.columnOf(QStringLiteral("ItemCode"));
+    ASSERT_EQ(input->linesGrid()->itemDelegateForColumn(codeColumn), input->lkpComponent);
+    const QModelIndex index = input->linesGrid()->model()->index(input->linesGrid()->viewRow(row), codeColumn);
+    QWidget* editor = input->lkpComponent->createEditor(input->linesGrid()->viewport(), {}, index);
+    auto* combo = qobject_cast<ui::LookupCombo*>(editor);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->commitText(QStringLiteral("P-4")));
+    ASSERT_TRUE(combo->commitText(QStringLiteral("C-3")));
+    input->lkpComponent->setModelData(editor, input->linesGrid()->model(), index);
+    delete editor;
+    const db::DataSet& chosen = input->dossier().lines();
+    EXPECT_EQ(chosen.value(row, QStringLiteral("ItemName")).toString(), QStringLiteral("螺钉"));
+    EXPECT_EQ(chosen.value(row, QStringLiteral("UNIT_OF_ISSUE")).toString(), QStringLiteral("个"));
+    EXPECT_EQ(chosen.value(row, QStringLiteral("StdQty")).toDouble(), 4);
+    ASSERT_TRUE(lines.setData(lines.index(row, lines.columnOf(QStringLiteral("ActQty"))), 2));
+    op.clear();
+    EXPECT_TRUE(input->BitBtn1Click()) << shown().join(QLatin1Char('|')).toStdString();
+    Settle();
+    EXPECT_EQ(state(id), QStringLiteral("2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PdtDocumentDetail WHERE MainID = ? AND ItemID = 3"), {id}), 2);
 }
 
 TEST_F(DossierForms, InspectionArchivingAndReturnInRed)
