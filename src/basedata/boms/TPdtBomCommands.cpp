@@ -114,12 +114,24 @@ void TPdtBomCommands::ShowCycles()
 
 // --- Check ---------------------------------------------------------------------------------------
 
+bool TPdtBomCommands::MayWrite() const
+{
+    return dm_.GlobalParams().GetCanEdit();
+}
+
+bool TPdtBomCommands::MayStop() const
+{
+    return MayWrite() && dm_.GlobalParams().GetCanAdd();
+}
+
 bool TPdtBomCommands::CheckCommand(int nodeId)
 {
     path_.clear();
     stoppedAt_ = 0;
     routingMissing_ = false;
     walking_.clear();
+    if (!MayWrite())
+        return false;
     MakeTimes totals;
     bool ok = false;
     try {
@@ -327,6 +339,8 @@ bool TPdtBomCommands::EnableCommand(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
     routingMissing_ = false;
+    if (!MayWrite())
+        return false;
     if (isCategory) {
         Show(Msg("MSG30"));
         return false;
@@ -474,6 +488,8 @@ bool TPdtBomCommands::EnableNode(int nodeId)
 bool TPdtBomCommands::StopProduct(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
+    if (!MayStop())
+        return false;
     if (isCategory) {
         Show(Msg("MSG23"));
         return false;
@@ -521,6 +537,8 @@ bool TPdtBomCommands::StopProduct(int nodeId, bool isCategory)
 bool TPdtBomCommands::StopAllCommand(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
+    if (!MayStop())
+        return false;
     if (isCategory) {
         Show(Msg("MSG30"));
         return false;
@@ -620,6 +638,8 @@ void TPdtBomCommands::PushDown(int nodeId, int level, QVector<int>& itemPath, QS
 
 int TPdtBomCommands::RebuildCommand()
 {
+    if (!MayWrite())
+        return -1;
     if (!dm_.Op().confirm(QStringLiteral("此功能需要一定的时间，只有引用项目出现缺料，或MRP计算时间明显异常时才需要执行，确定执行吗？"),
                           TdmUpdata::ProgramTitle()))
         return -1;

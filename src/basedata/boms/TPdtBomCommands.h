@@ -27,6 +27,12 @@ public:
 
     explicit TPdtBomCommands(TdmUpdata& dm);
 
+    // Who may run the commands that write: the check, enabling and the rebuild take the edit
+    // right; stopping a product or all its nodes takes the edit and the add right. A command
+    // refused by them does nothing.
+    bool MayWrite() const;
+    bool MayStop() const;
+
     // Hours of a node: its own figures plus the largest figures below it.
     struct MakeTimes {
         double singleAdd = 0;

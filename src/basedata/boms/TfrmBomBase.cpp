@@ -309,12 +309,13 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     wwDBLookupCombo1->setEnabled(writable && CkBoxEditItem->isChecked());
     N8->setEnabled(writable);
     RoutingPage->setEditable(writable);
-    NCheck->setEnabled(true);
+    // The check writes the costs before each operation: it follows the owner lock as the lists do.
+    const bool ownerLocked = data_.NodeOwnerLocked(FCanEditBom);
+    for (QAction* entry : {NCheck, NOutput, NOutputEng})
+        entry->setEnabled(!ownerLocked);
     NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
     EXCEL1->setEnabled(writable);
     EnableBranchCommands();
-    for (QAction* output : {NOutput, NOutputEng})
-        output->setEnabled(true);
     NOutputCost->setEnabled(dm_.GlobalParams().GetCanAdd());
 }
 
@@ -372,7 +373,7 @@ void TfrmBomBase::EXCEL1Click()
 void TfrmBomBase::BOM2Click()
 {
     const QModelIndex current = tv1->currentIndex();
-    if (!current.isValid())
+    if (!current.isValid() || data_.NodeOwnerLocked(FCanEditBom))
         return;
     CommitPending();
     bool started = false;
@@ -588,12 +589,14 @@ qint64 TfrmBomBase::SelectedNodeKey() const
 
 void TfrmBomBase::MItemBom_OutClick()
 {
-    outputs_.ExportBomList(SelectedNodeKey(), false);
+    if (!data_.NodeOwnerLocked(FCanEditBom))
+        outputs_.ExportBomList(SelectedNodeKey(), false);
 }
 
 void TfrmBomBase::MItemBom_OutEngClick()
 {
-    outputs_.ExportBomList(SelectedNodeKey(), true);
+    if (!data_.NodeOwnerLocked(FCanEditBom))
+        outputs_.ExportBomList(SelectedNodeKey(), true);
 }
 
 void TfrmBomBase::nOutPutChenBenClick()

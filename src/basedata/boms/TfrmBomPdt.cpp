@@ -279,7 +279,20 @@ void TfrmBomPdt::ApplyRights()
     RoutingPage->setEditable(canEdit);
     for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
         entry->setEnabled(canEdit);
+    ApplyCommandRights();
     ApplyOutputRights();
+}
+
+// The entries that write follow the commands' own rights; without the edit right the stop is
+// not even shown.
+void TfrmBomPdt::ApplyCommandRights()
+{
+    const bool mayWrite = commands_->MayWrite();
+    for (QAction* entry : {MENU_CHECK, N3, N7, MenuItem_UpdateAll, BOM_del})
+        entry->setEnabled(mayWrite);
+    for (QAction* entry : {pdtBom_Stop, bomstopAll})
+        entry->setEnabled(commands_->MayStop());
+    pdtBom_Stop->setVisible(mayWrite);
 }
 
 // The English list with 103015, the cost sheet with the add right, the copy with the edit right.
@@ -418,7 +431,7 @@ void TfrmBomPdt::ShowRouting()
 void TfrmBomPdt::N7Click()
 {
     QStandardItem* node = CurrentNode();
-    if (!node)
+    if (!node || !commands_->MayWrite())
         return;
     if (TBomPdtData::KindOf(node) == TBomPdtData::Category) {
         dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG65"));
@@ -520,6 +533,8 @@ void TfrmBomPdt::MenuItem7Click()
 
 void TfrmBomPdt::BOM_delClick()
 {
+    if (!commands_->MayWrite())
+        return;
     data_.DeleteProductBom(*tvModel_, CurrentNode());
 }
 

@@ -121,6 +121,7 @@ private:
     void ShowRouting();
     void BuildOutputEntries();
     void ApplyOutputRights();
+    void ApplyCommandRights();
     // The selected product or component node; 0 for a category or nothing.
     int SelectedNodeID() const;
     void FormCreate();

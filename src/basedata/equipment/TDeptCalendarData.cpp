@@ -37,6 +37,25 @@ int IntOf(const db::DataSet& rows, int row, const char* column)
     return rows.value(row, QString::fromLatin1(column)).toInt();
 }
 
+// The range of a time cell and the message that names it.
+struct CalendarTimeRange {
+    const char* field;
+    int low, high;
+    const char* key;
+};
+constexpr CalendarTimeRange CalendarTimeRanges[] = {
+    {"SEQ_NUM", 1, 7, "MSG08"},      {"BEGIN_HOUR", 0, 23, "MSG09"},   {"END_HOUR", 0, 23, "MSG09"},
+    {"BEGIN_MINUTE", 0, 59, "MSG10"}, {"END_MINUTE", 0, 59, "MSG10"},
+};
+
+const CalendarTimeRange* CalendarTimeRangeOf(const QString& field)
+{
+    for (const CalendarTimeRange& range : CalendarTimeRanges)
+        if (field.compare(QLatin1String(range.field), Qt::CaseInsensitive) == 0)
+            return &range;
+    return nullptr;
+}
+
 } // namespace
 
 TDeptCalendarData::TDeptCalendarData(TdmUpdata& dm) : dm_(dm) {}
@@ -235,6 +254,33 @@ int TDeptCalendarData::InsertShift()
     return row;
 }
 
+bool TDeptCalendarData::AcceptTimeCell(const QString& field, const QVariant& typed) const
+{
+    const CalendarTimeRange* range = CalendarTimeRangeOf(field);
+    bool whole = false;
+    const int value = typed.toString().trimmed().toInt(&whole);
+    if (!range || !whole || (value >= range->low && value <= range->high))
+        return true;
+    dm_.ShowMsg(QString::fromLatin1(Section), QString::fromLatin1(range->key));
+    return false;
+}
+
+bool TDeptCalendarData::TimesInRange(const db::DataSet& rows, int row) const
+{
+    for (const CalendarTimeRange& range : CalendarTimeRanges) {
+        const int column = rows.columnIndex(QLatin1String(range.field));
+        if (column < 0)
+            continue;
+        const int value = rows.value(row, column).toInt();
+        const bool endOfDay = qstrcmp(range.field, "END_HOUR") == 0 && value == 24 && IntOf(rows, row, "END_MINUTE") == 0;
+        if ((value < range.low || value > range.high) && !endOfDay) {
+            dm_.ShowMsg(QString::fromLatin1(Section), QString::fromLatin1(range.key));
+            return false;
+        }
+    }
+    return true;
+}
+
 void TDeptCalendarData::ComputeShiftHours(int row)
 {
     shifts_.setValue(row, QStringLiteral("WORKHOUR"),
@@ -270,6 +316,8 @@ bool TDeptCalendarData::PostShift(int row)
         dm_.ShowNoQuoteMsg();
         return false;
     }
+    if (!TimesInRange(shifts_, row))
+        return false;
     return SaveAtOnce(dm_, shifts_, QString::fromLatin1(ShiftTable), ShiftKey);
 }
 
@@ -307,6 +355,8 @@ bool TDeptCalendarData::PostException(int row)
         dm_.ShowNoQuoteMsg();
         return false;
     }
+    if (!TimesInRange(exceptions_, row))
+        return false;
     const QVariant day = DayOf(exceptions_.value(row, QStringLiteral("EXCEPTION_DATE")));
     exceptions_.setValue(row, QStringLiteral("EXCEPTION_DATE"), day);
     exceptions_.setValue(row, QStringLiteral("LAST_UPDATE_DATE"), dm_.SessionNow());

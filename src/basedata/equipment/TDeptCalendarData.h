@@ -65,14 +65,20 @@ public:
     void edtMinExit(int row);
     // End hour edited: one not after the start shows MSG01 and becomes start + 1; the hours again.
     void edtHourEExit(int row);
-    // A quote in COMMENT refuses the shift; otherwise it is written.
+    // The time cells hold what a week and a day have: the weekday (SEQ_NUM) 1 to 7, hours 0 to
+    // 23, minutes 0 to 59. False, with the message of the range, for a typed whole number
+    // outside it; anything else is left to the cell's own check.
+    bool AcceptTimeCell(const QString& field, const QVariant& typed) const;
+    // A quote in COMMENT or a time out of its range refuses the shift; otherwise it is written.
+    // The end 24:00, which the end hour's correction gives a shift starting at 23, is the end
+    // of the day and kept.
     bool PostShift(int row);
     bool DeleteShift(int row);
 
     // A new exception of the department: tomorrow (session date + 1) 08:00 to 17:00, no type;
     // logged 10003 (MSG03). -1 without a department.
     int InsertException();
-    // A quote in COMMENT refuses; the date cut to its day, stamps, log 10004 (MSG04 + date);
+    // A quote in COMMENT or a time out of its range refuses; the date cut to its day, stamps, log 10004 (MSG04 + date);
     // written and the list read again.
     bool PostException(int row);
     bool DeleteException(int row);
@@ -87,6 +93,7 @@ private:
     void LoadExceptions();
     double DayWorkHours(int calendarRow);
     void ComputeShiftHours(int row);
+    bool TimesInRange(const db::DataSet& rows, int row) const;
     QString msg(const char* key) const;
 
     TdmUpdata& dm_;

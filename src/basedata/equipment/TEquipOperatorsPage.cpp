@@ -65,6 +65,8 @@ ui::RowEditor NewOperatorEditor(QWidget* parent, const char* gridName, const cha
                        C::dateTime(QStringLiteral("LAST_UPDATE_DATE"), QStringLiteral("最后修改时间")),
                        C::text(QStringLiteral("LAST_UPDATED_BY"), QStringLiteral("最后修改人id"))});
     model->limitTo(dm.Data_01().columnFacts(), QString::fromLatin1(TDeptOpData::Table));
+    model->setHeaderData(model->columnOf(QStringLiteral("CODE")), Qt::Horizontal,
+                         QStringLiteral("需要先在人力资源模块建立员工信息，然后才能选择"), Qt::ToolTipRole);
     const ui::RowEditor editor = ui::NewRowEditor(parent, gridName, model, data, navigatorName);
     editor.grid->horizontalHeader()->setStretchLastSection(true);
     QObject::connect(model, &ui::DataSetModel::rowEdited, editor.grid, [&data, refresh](int row, const QString& field) {

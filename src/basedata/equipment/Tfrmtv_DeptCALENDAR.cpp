@@ -32,6 +32,23 @@ QList<GridCol> TimeColumns(const QString& beginCaption, const QString& endCaptio
             GridCol::text(QStringLiteral("END_MINUTE"), endCaption + QStringLiteral("(分)"), true)};
 }
 
+// A grid of the window: a weekday, hour or minute out of its range is refused as it is typed.
+class CalendarTimeModel : public ui::DataSetModel {
+public:
+    CalendarTimeModel(const TDeptCalendarData& data, QObject* parent) : ui::DataSetModel(parent), data_(data) {}
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override
+    {
+        if (role == Qt::EditRole && (flags(index) & Qt::ItemIsEditable)
+            && !data_.AcceptTimeCell(columns().at(index.column()).field, value))
+            return false;
+        return ui::DataSetModel::setData(index, value, role);
+    }
+
+private:
+    const TDeptCalendarData& data_;
+};
+
 } // namespace
 
 Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmtv_DeptOnly(dm, parent), data_(dm)
@@ -52,7 +69,7 @@ Tfrmtv_DeptCALENDAR::Tfrmtv_DeptCALENDAR(TdmUpdata& dm, QWidget* parent) : Tfrmt
     auto editor = [&](QWidget* holder, const char* gridName, ui::DataSetModel*& model, db::DataSet& rows,
                       QList<GridCol> columns, const char* table, std::unique_ptr<ui::DataSetRows> actions,
                       const char* navigatorName) {
-        model = new ui::DataSetModel(this);
+        model = new CalendarTimeModel(data_, this);
         model->setDataSet(&rows);
         model->setColumns(std::move(columns));
         model->limitTo(dm.Data_01().columnFacts(), QString::fromLatin1(table));

@@ -314,14 +314,15 @@ void TBomRoutingPage::BuildCharacteristics()
     SpeModel = NewModel(dm_, this, data_->TechSpe(),
                         {GridColumn::text(QStringLiteral("ck_Num"), QStringLiteral("检测号")),
                          GridColumn::text(QStringLiteral("special_CODE"), QStringLiteral("特征值编码"), true),
-                         GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("特征值名称")),
+                         GridColumn::text(QStringLiteral("special_NAME"), QStringLiteral("名称")),
                          GridColumn::text(QStringLiteral("UNIT_NAME"), QStringLiteral("单位")),
                          GridColumn::text(QStringLiteral("STD_VALUE"), QStringLiteral("标准值"), true),
-                         GridColumn::text(QStringLiteral("LEFT_VALUE"), QStringLiteral("负偏差"), true),
-                         GridColumn::text(QStringLiteral("RIGHT_VALUE"), QStringLiteral("正偏差"), true),
+                         GridColumn::text(QStringLiteral("LEFT_VALUE"), QStringLiteral("左偏差"), true),
+                         GridColumn::text(QStringLiteral("RIGHT_VALUE"), QStringLiteral("右偏差"), true),
                          GridColumn::text(QStringLiteral("AskChkNum"), QStringLiteral("取样数"), true),
                          GridColumn::text(QStringLiteral("ChkBaseNum"), QStringLiteral("取样基数"), true),
                          GridColumn::choice(QStringLiteral("CHECK_LEVEL"), QStringLiteral("检验级别"), levels, true),
+                         GridColumn::text(QStringLiteral("cur_Stage"), QStringLiteral("检验状态")),
                          GridColumn::text(QStringLiteral("DESCRIPTION"), QStringLiteral("说明"), true)},
                         QLatin1String(product_ ? "BOM_PDT_items_Technics_special" : "inv_items_special_Tech"));
     auto actions = std::make_unique<ui::DataSetRows>(&data_->TechSpe());

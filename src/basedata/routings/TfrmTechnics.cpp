@@ -105,6 +105,8 @@ void TfrmTechnics::FormCreate()
     editor.setEditable(canEdit);
     Grid1 = editor.grid;
     DBNavigator1 = editor.navigator;
+    Grid1->setColumnGroups({{QStringLiteral("销售报价"), {techModel->columnOf(QStringLiteral("HourPrice"))}},
+                            {QStringLiteral("外部"), {techModel->columnOf(QStringLiteral("OUTMES"))}}});
     keepLayout(*Grid1);
     connect(techModel, &ui::DataSetModel::rowEdited, this, &TfrmTechnics::Grid1Edited);
 

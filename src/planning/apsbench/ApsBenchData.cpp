@@ -149,7 +149,7 @@ void ApsBenchData::LoadRequisitionLines(db::DataSet& rows, int requisitionId)
 {
     rows.load(dm_.Data_01(),
               QStringLiteral("SELECT ID, SN_NUM, TechCODE, TechNAME, QTY_PLAN, TIME_NEED_IN_HOUR, "
-                             "CAST(NULL AS VARCHAR(20)) AS TECH_IMP_Value, ndSendOut, OutDOHours, longestTech "
+                             "TECH_IMP_Value, ndSendOut, OutDOHours, longestTech "
                              "FROM MRP_WIP_Requisition_LINES WHERE MAIN_ID = ? ORDER BY SN_NUM, ID"),
               {requisitionId});
 }

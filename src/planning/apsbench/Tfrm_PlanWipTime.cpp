@@ -564,6 +564,7 @@ bool Tfrm_PlanWipTime::btnScheduleClick()
     return run_->Start(longRun(), options, [this](ApsRunResult& r) {
         loadRequisitions();
         buildTree();
+        dm_.OpenLocalLog();   // the run's entries, for the planner to read
         if (!r.message.isEmpty())
             op().showMessage(r.message);
         PageControl1->setCurrentIndex(1);

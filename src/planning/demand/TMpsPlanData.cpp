@@ -191,17 +191,24 @@ TMpsPlanData::Creation TMpsPlanData::Create(db::Connection& conn)
     conn.exec(QStringLiteral("INSERT INTO MPS_MAIN_PLAN (ID, PLAN_DATE, BUCKET_CYCLE, SOURCE_ID, CREATED_BY_NAME, "
                              "CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, ?, ?, ?)"),
               {id, planDate, cycle, planId, gp.GetUserName(), dm_.SessionNow(), gp.GetUserID()});
-    result.lines = conn.exec(
-        QStringLiteral("INSERT INTO MPS_MAIN_PLAN_ITEMS (MAIN_ID, ID, SOURCE_TYPE, SOURCE_line_ID, PRODUCT_CODE, PRODUCT_NAME, "
-                       "INV_ITEM_ID, MAP_NO, UNIT_CODE, SOURCE_QUANTITY, PLAN_QUANTITY, ASKED_DATE, SCHEDULE_DATE, DESCRIPTION, "
-                       "DATE_CHANGE_QUANTITY, refValue11, refValue12, refValue21, refValue22, refValue31, refValue32, "
-                       "DATE_ORDERED, urgentNeed) "
-                       "SELECT ?, ID, SOURCE_TYPE, SOURCE_line_ID, PRODUCT_CODE, PRODUCT_NAME, INV_ITEM_ID, MAP_NO, UNIT_CODE, "
-                       "SCHEDULE_QUANTITY, SCHEDULE_QUANTITY + CHANGE_QUANTITY, ASKED_DATE, SCHEDULE_DATE, DESCRIPTION, ?, "
-                       "refValue11, refValue12, refValue21, refValue22, refValue31, refValue32, DATE_ORDERED, urgentNeed "
-                       "FROM OM_SCHEDULE_ITEMS WHERE MAIN_ID = ? AND SCHEDULE_QUANTITY + CHANGE_QUANTITY > 0 "
-                       "AND opState = 'Y'"),
-        {id, offset, planId});
+    try {
+        result.lines = conn.exec(
+            QStringLiteral("INSERT INTO MPS_MAIN_PLAN_ITEMS (MAIN_ID, ID, SOURCE_TYPE, SOURCE_line_ID, PRODUCT_CODE, PRODUCT_NAME, "
+                           "INV_ITEM_ID, MAP_NO, UNIT_CODE, SOURCE_QUANTITY, PLAN_QUANTITY, ASKED_DATE, SCHEDULE_DATE, DESCRIPTION, "
+                           "DATE_CHANGE_QUANTITY, refValue11, refValue12, refValue21, refValue22, refValue31, refValue32, "
+                           "DATE_ORDERED, urgentNeed) "
+                           "SELECT ?, ID, SOURCE_TYPE, SOURCE_line_ID, PRODUCT_CODE, PRODUCT_NAME, INV_ITEM_ID, MAP_NO, UNIT_CODE, "
+                           "SCHEDULE_QUANTITY, SCHEDULE_QUANTITY + CHANGE_QUANTITY, ASKED_DATE, SCHEDULE_DATE, DESCRIPTION, ?, "
+                           "refValue11, refValue12, refValue21, refValue22, refValue31, refValue32, DATE_ORDERED, urgentNeed "
+                           "FROM OM_SCHEDULE_ITEMS WHERE MAIN_ID = ? AND SCHEDULE_QUANTITY + CHANGE_QUANTITY > 0 "
+                           "AND opState = 'Y'"),
+            {id, offset, planId});
+    } catch (const db::DbError&) {
+        // The schedule goes with its lines: the transaction is rolled back.
+        result.state = Created::CopyFailed;
+        result.message = Msg(dm_, "MSG03");
+        return result;
+    }
     MoveOntoWorkingDays(conn, id, flags, exceptions);
     ApplyLotSizing(conn, id);
     dm_.LogOperation(conn, 10102, Msg(dm_, "MSG04"));

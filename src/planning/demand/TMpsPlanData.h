@@ -28,7 +28,7 @@ public:
     static void LotSize(const std::vector<double>& source, std::vector<double>& plan, double lot, double safety,
                         double onHand);
 
-    enum class Created { Done, Pending, NoPlan, NoWorkDay };
+    enum class Created { Done, Pending, NoPlan, NoWorkDay, CopyFailed };
     struct Creation {
         Created state = Created::Done;
         int scheduleId = 0;
@@ -37,8 +37,9 @@ public:
     };
     // Creates a schedule of the newest submitted plan in one transaction: the schedule row,
     // its lines, the plan taken (one conditional update), dates on working days, economic
-    // lots, the operation log. Refused while a schedule is not yet taken by an MRP run.
-    // Database errors throw db::DbError (nothing written).
+    // lots, the operation log. Refused while a schedule is not yet taken by an MRP run. Lines
+    // that cannot be copied leave nothing written (CopyFailed, MSG03); other database errors
+    // throw db::DbError (nothing written).
     Creation Create();
     Creation Create(db::Connection& conn);
 

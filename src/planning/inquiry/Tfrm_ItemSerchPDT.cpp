@@ -195,7 +195,8 @@ bool Tfrm_ItemSerchPDT::btnPdtFindClick()
         return false;
     if (!refused.isEmpty()) {
         op().showMessage(dm_.GetMsg(QString::fromLatin1(Section), refused));
-        return false;
+        if (refused != QLatin1String("MSG03"))   // an item used nowhere is still shown alone
+            return false;
     }
     return loadTree();
 }

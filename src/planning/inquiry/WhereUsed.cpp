@@ -26,11 +26,10 @@ QString TWhereUsedData::Start(const QString& itemCode)
                                                 "AND (Ptype = 1 OR Ptype = 0)"),
                                  {id})
                          .toInt();
-    if (used == 0)
-        return QStringLiteral("MSG03");
+    // The item is the root even where it is used nowhere; the caller says so.
     rootKey_ = nextKey_++;
     items_[rootKey_] = id.toInt();
-    return {};
+    return used == 0 ? QStringLiteral("MSG03") : QString();
 }
 
 int TWhereUsedData::ItemOf(const QVariant& key) const

@@ -15,7 +15,8 @@ public:
     explicit TWhereUsedData(TdmUpdata& dm);
 
     // Starts the tree at the item of a code; the message key of section frm_ItemSerchPDT that
-    // refuses it (MSG01 no code, MSG02 unknown, MSG03 used nowhere and no BOM of its own), else empty.
+    // refuses it (MSG01 no code, MSG02 unknown), or that tells that the item, the tree's root
+    // all the same, is used nowhere and has no BOM of its own (MSG03); else empty.
     QString Start(const QString& itemCode);
     int ItemOf(const QVariant& key) const;
     QString SourceTypeOf(int itemId);

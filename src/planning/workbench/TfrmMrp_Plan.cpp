@@ -417,6 +417,14 @@ void TfrmMrp_Plan::btnOutMrpClick()
 
 void TfrmMrp_Plan::btnCloseClick()
 {
+    // The button says what to do at once; closing the window otherwise asks first (mayClose).
+    bool waiting = false;
+    if (!refused_ && !isRunning())
+        latestRun(&waiting);
+    if (waiting) {
+        op().showMessage(CloseRefusal());
+        return;
+    }
     close();
 }
 

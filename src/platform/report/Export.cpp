@@ -1,5 +1,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/sheet/WorkbookWriter.h"
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +15,10 @@ namespace tarn::report {
 namespace {
 
 constexpr int PdfResolution = 600;
+// Pages in a workbook are pictures at screen resolution, one under the other with a row
+// between them; a row of the sheet is 20 pixels high.
+constexpr double SheetPictureDpi = 96;
+constexpr int SheetRowPixels = 20;
 
 QPageLayout LayoutOf(const PageSetup& page)
 {
@@ -151,6 +157,27 @@ bool ExportHtml(const PreparedReport& report, const QString& path, QString* erro
     return true;
 }
 
+bool ExportSheet(const PreparedReport& report, const QString& path, QString* error)
+{
+    if (report.pageCount() == 0)
+        return Fail(error, QStringLiteral("报表没有页"));
+    sheet::WorkbookWriter book;
+    if (!book.open(path) || !book.addSheet(QStringLiteral("Sheet1")))
+        return Fail(error, book.errorString());
+    int row = 0;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        const QImage image = RenderPage(report, i, SheetPictureDpi).convertToFormat(QImage::Format_RGB32);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return Fail(error, QStringLiteral("无法生成第%1页的图片").arg(i + 1));
+        book.insertPicture(row, 0, png, QStringLiteral("第%1页").arg(i + 1));
+        row += (image.height() + SheetRowPixels - 1) / SheetRowPixels + 1;
+    }
+    return book.close() || Fail(error, book.errorString());
+}
+
 void PrintReport(const PreparedReport& report, QPrinter& printer)
 {
     printer.setFullPage(true);
@@ -180,7 +207,7 @@ void PrintReport(const PreparedReport& report, QPrinter& printer)
 QString ExportFilter()
 {
     return QStringLiteral("预览报表 (*.%1);;PDF 文件 (*.pdf);;PNG 图片 (*.png);;BMP 图片 (*.bmp);;"
-                          "JPEG 图片 (*.jpg);;HTML 网页 (*.html)")
+                          "JPEG 图片 (*.jpg);;HTML 网页 (*.html);;Excel 工作簿 (*.xlsx)")
         .arg(QLatin1String(PreparedSuffix));
 }
 
@@ -193,6 +220,8 @@ bool ExportByName(const PreparedReport& report, const QString& path, QString* er
         return ExportPdf(report, path, error);
     if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
         return ExportHtml(report, path, error);
+    if (IsSheetFile(path))
+        return ExportSheet(report, path, error);
     if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") || suffix == QLatin1String("jpg")
         || suffix == QLatin1String("jpeg")) {
         QString why;
@@ -202,6 +231,11 @@ bool ExportByName(const PreparedReport& report, const QString& path, QString* er
         return !files.isEmpty() || Fail(error, QStringLiteral("报表没有页"));
     }
     return Fail(error, QStringLiteral("未知的导出格式“%1”").arg(suffix));
+}
+
+bool IsSheetFile(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace tarn::report

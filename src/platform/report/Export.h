@@ -26,15 +26,21 @@ QStringList ExportImages(const PreparedReport& report, const QString& path, doub
 // "第一页", "上一页", "下一页", "最后一页".
 bool ExportHtml(const PreparedReport& report, const QString& path, QString* error = nullptr);
 
+// A workbook of one sheet with every page as a picture, one under the other.
+bool ExportSheet(const PreparedReport& report, const QString& path, QString* error = nullptr);
+
 // Prints on the printer's paper from its top left corner, honouring the printer's page range
 // and copies.
 void PrintReport(const PreparedReport& report, QPrinter& printer);
 
 // The formats a prepared report can be saved in, for a file dialog: the saved prepared
-// report (*.trpp) first, then PDF, PNG, BMP, JPEG and HTML.
+// report (*.trpp) first, then PDF, PNG, BMP, JPEG, HTML and the workbook.
 QString ExportFilter();
 // Saves in the format of the file's suffix; false with the reason in *error otherwise.
+// IsSheetFile: the suffix is the workbook's, which the preview opens once it is written.
 bool ExportByName(const PreparedReport& report, const QString& path, QString* error = nullptr);
+
+bool IsSheetFile(const QString& path);
 
 inline constexpr char PreparedSuffix[] = "trpp";
 

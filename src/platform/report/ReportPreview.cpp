@@ -2,6 +2,7 @@
 #include "platform/os/Operator.h"
 #include "platform/report/Export.h"
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tarn::report {
@@ -22,6 +24,7 @@ constexpr int PageGap = 16; // pixels of grey around the page
 
 ReportPreview::ReportPreview(Operator& op, QWidget* parent) : QDialog(parent), op_(op)
 {
+    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     setWindowTitle(QStringLiteral("打印预览"));
     resize(900, 700);
 
@@ -204,6 +207,8 @@ void ReportPreview::saveAs()
     QString error;
     if (!ExportByName(report_, target, &error))
         op_.showError(QStringLiteral("保存失败：%1").arg(error));
+    else if (IsSheetFile(target) && openFile)
+        openFile(target);
 }
 
 void ReportPreview::exportPdf()

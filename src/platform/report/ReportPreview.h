@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/report/PreparedReport.h"
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPrinter;
@@ -34,6 +35,9 @@ public:
 
     // Prints every page (or the printer's range) without asking.
     void printTo(QPrinter& printer);
+
+    // Opens a saved workbook for the operator; by default in the desktop's program for it.
+    std::function<void(const QString& path)> openFile;
 
 public slots:
     void firstPage();

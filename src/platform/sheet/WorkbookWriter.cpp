@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <deque>
 #include <utility>
 #include <vector>
 #include <xlsxwriter.h>
@@ -56,6 +57,8 @@ struct WorkbookWriter::Private {
     QString error;
     QString firstError;
     QHash<QString, lxw_format*> formats; // by number format and boldness
+    // The pictures' bytes and alt texts, kept until the workbook is written.
+    std::deque<QByteArray> pictures;   // a deque: references stay as it grows
 
     bool fail(const QString& message)
     {
@@ -144,6 +147,7 @@ bool WorkbookWriter::close()
     d_->sheets.clear();
     d_->current = -1;
     const lxw_error result = workbook_close(book);
+    d_->pictures.clear();
     if (result != LXW_NO_ERROR) {
         d_->fail(QStringLiteral("workbook %1 not written: %2").arg(d_->path, LibraryError(result)));
         return false;
@@ -322,6 +326,26 @@ bool WorkbookWriter::setColumnWidth(int firstCol, int lastCol, double width)
                             .arg(ColumnName(firstCol), ColumnName(lastCol)));
     return d_->check(worksheet_set_column(sheet, lxw_col_t(firstCol), lxw_col_t(lastCol), width, nullptr),
                      QStringLiteral("column width"));
+}
+
+bool WorkbookWriter::insertPicture(int row, int col, const QByteArray& picture, const QString& description)
+{
+    lxw_worksheet* sheet = d_->target(row, col);
+    if (!sheet)
+        return false;
+    if (picture.isEmpty())
+        return d_->fail(QStringLiteral("cell %1: no picture").arg(CellRefName(row, col)));
+    d_->pictures.push_back(picture);
+    const QByteArray& bytes = d_->pictures.back();
+    d_->pictures.push_back(description.toUtf8());
+    lxw_image_options options{};
+    options.x_scale = 1;
+    options.y_scale = 1;
+    options.description = description.isEmpty() ? nullptr : d_->pictures.back().data();
+    return d_->check(worksheet_insert_image_buffer_opt(sheet, lxw_row_t(row), lxw_col_t(col),
+                                                       reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                       size_t(bytes.size()), &options),
+                     QStringLiteral("picture in cell %1").arg(CellRefName(row, col)));
 }
 
 } // namespace tarn::sheet

@@ -14,6 +14,7 @@
 //   book.writeString(1, 0, code); book.writeNumber(1, 3, qty); book.writeDate(1, 4, due);
 //   if (!book.close()) ... book.errorString() ...
 #pragma once
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -67,6 +68,10 @@ public:
                     bool bold = false);
     // Width in characters of the default font, for columns firstCol to lastCol.
     bool setColumnWidth(int firstCol, int lastCol, double width);
+
+    // A picture (the bytes of a PNG or JPEG file) on the current sheet with its top left
+    // corner in the cell, at the size its resolution gives; `description` is its alt text.
+    bool insertPicture(int row, int col, const QByteArray& picture, const QString& description = {});
 
 private:
     struct Private;

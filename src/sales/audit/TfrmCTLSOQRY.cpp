@@ -55,6 +55,7 @@ TfrmCTLSOQRY::TfrmCTLSOQRY(TdmUpdata& dm, QWidget* parent) : ui::ListForm(FormCo
     grid()->setSortingEnabled(false);   // a title click chooses the column searched
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmCTLSOQRY::Grid1TitleButtonClick);
     setListQuery(QStringLiteral("SELECT * FROM OM_So_Headers"), {}, QStringLiteral("ID"));
+    listRows()->sort(listRows()->columnOf(searchColumn_));   // the orders come by the column searched
 
     QList<GridColumn> lines = BelowCostLineColumns();
     AuditRefColumnsOf(dm_, lines);
@@ -87,6 +88,7 @@ void TfrmCTLSOQRY::Grid1TitleButtonClick(int column)
     searchColumn_ = TOrderAuditData::BelowCostSearchColumn(label.first == QLatin1String("frmPO_InInfo") ? QString() : field);
     filterBar()->setTextFields({searchColumn_}, QStringLiteral("查询内容"));
     filterBar()->setTextCaption(dm_.GetMsg(label.first, label.second));
+    listRows()->sort(listRows()->columnOf(searchColumn_));
 }
 
 QString TfrmCTLSOQRY::queryText(const ui::BoundConditions&) const

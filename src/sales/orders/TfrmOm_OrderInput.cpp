@@ -23,10 +23,14 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -48,6 +52,39 @@ QStringList ColumnTexts(const db::DataSet& rows, const QString& field)
         if (const QString t = rows.value(r, field).toString().trimmed(); !t.isEmpty() && !texts.contains(t))
             texts << t;
     return texts;
+}
+
+// Beside each value of a header pick list, the columns of its row that help to choose it (a
+// contact's phone, a delivery term's transport and payment days), taken from the value's first
+// row; the drop-down becomes a table with their titles.
+void ShowPickDetails(ui::RowInspector& inspector, const QString& field, const db::DataSet& rows,
+                     const QString& valueField, const QStringList& titles, const QStringList& detailFields)
+{
+    auto* box = qobject_cast<QComboBox*>(inspector.editor(field));
+    auto* model = box ? qobject_cast<QStandardItemModel*>(box->model()) : nullptr;
+    if (!model)
+        return;
+    if (!qobject_cast<QTableView*>(box->view())) {
+        auto* view = new QTableView(box);
+        view->verticalHeader()->hide();
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->horizontalHeader()->setStretchLastSection(true);
+        view->setMinimumWidth(100 * int(titles.size() + 1));
+        box->setView(view);
+    }
+    model->setColumnCount(int(detailFields.size()) + 1);
+    model->setHorizontalHeaderLabels(titles);
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QString value = model->item(i, 0) ? model->item(i, 0)->text() : QString();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            if (rows.value(r, valueField).toString().trimmed() != value)
+                continue;
+            for (int c = 0; c < detailFields.size(); ++c)
+                model->setItem(i, c + 1, new QStandardItem(rows.value(r, detailFields[c]).toString()));
+            break;
+        }
+    }
 }
 
 // A click or the keys that open a combo's drop-down.
@@ -234,6 +271,12 @@ void TfrmOm_OrderInput::customerShown()
     inspector()->setPickList(QStringLiteral("GiveOrderName"), names);
     inspector()->setPickList(QStringLiteral("ReceiveOrderName"), names);
     inspector()->setPickList(QStringLiteral("SHIP_METHOD_CODE"), ColumnTexts(terms, QStringLiteral("SHIPMODE")));
+    for (const QString& field : {QStringLiteral("GiveOrderName"), QStringLiteral("ReceiveOrderName")})
+        ShowPickDetails(*inspector(), field, contacts, QStringLiteral("CONTACTOR"),
+                        {QStringLiteral("联系人"), QStringLiteral("电话")}, {QStringLiteral("CONTACT_TEL")});
+    ShowPickDetails(*inspector(), QStringLiteral("SHIP_METHOD_CODE"), terms, QStringLiteral("SHIPMODE"),
+                    {QStringLiteral("送货方式"), QStringLiteral("运货天数"), QStringLiteral("付款天数")},
+                    {QStringLiteral("SENDDAY"), QStringLiteral("PAYDAY")});
     pages_->vendorModel.reload();
     showVendorItems();
 }

@@ -2,12 +2,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "platform/ui/PictureBox.h"
 #include "sales/SoStates.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -43,6 +45,12 @@ TfrmPlanOrderAudit::TfrmPlanOrderAudit(TdmUpdata& dm, QWidget* parent)
 
     connect(this, &ui::ListForm::currentRowChanged, this, &TfrmPlanOrderAudit::showDue);
     runQuery();
+    // The order type's column explains its values.
+    connect(grid()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        const bool type = current.isValid()
+                          && listRows()->fieldOf(current.column()).compare(QLatin1String("ORDER_TYPE"), Qt::CaseInsensitive) == 0;
+        grid()->setToolTip(type ? dm_.GetMsg(QStringLiteral("SoOrderList_schedule"), QStringLiteral("MSG16")) : QString());
+    });
 }
 
 TfrmPlanOrderAudit::~TfrmPlanOrderAudit() = default;

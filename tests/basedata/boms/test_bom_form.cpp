@@ -164,9 +164,13 @@ TEST_F(BomForm, TheItemChoiceShowsInTheTreeOrIsRefused)
 TEST_F(BomForm, TheOwnerLockFollowsTheNodesCreator)
 {
     dm->GlobalParams().SetCanAdd(false);
+    dm->GlobalParams().SetSys103015(true);   // the English list shown
     node(1, 0, 0, P1, 7);
     node(2, 1, 1, S1, 8);
     node(3, 1, 1, S2);
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('T01', '车', 'MINUTE/PCS')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, UNIT_NAME, UNIT_PRICE, QUANTITY) "
+                            "VALUES (21, 2, 10, 'T01', 'MINUTE/PCS', 3, 0), (22, 2, 20, 'T01', 'MINUTE/PCS', 3, 0)"));
     auto form = open();
     const std::pair<int, bool> cases[] = {{1, false}, {2, true}, {3, false}};
     for (const auto& [id, locked] : cases) {
@@ -174,7 +178,17 @@ TEST_F(BomForm, TheOwnerLockFollowsTheNodesCreator)
         EXPECT_EQ(form->dataipBom->isReadOnly(), locked) << id;
         EXPECT_EQ(form->N8->isEnabled(), !locked) << id;
         EXPECT_EQ(form->RoutingPage->isEditable(), !locked) << id;
+        for (QAction* entry : {form->NCheck, form->NOutput, form->NOutputEng})
+            EXPECT_EQ(entry->isEnabled(), !locked) << id << " " << entry->text().toStdString();
     }
+
+    // The check of another engineer's node writes nothing on its operations.
+    ASSERT_TRUE(form->SelectNodeKey(2));
+    form->BOM2Click();
+    ASSERT_TRUE(form->longRun().wait());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE UNIT_PRICE_Tatal_Before IS NOT NULL "
+                                   "OR QUANTITY <> 0")),
+              0);
 }
 
 TEST(BomTimeDialog, MinutesAndHoursBecomeWholeSeconds)

@@ -73,4 +73,54 @@ TEST_F(PdtBomCommandsForm, ACheckStoppedForWantOfARoutingBringsUpTheRoutingPage)
     EXPECT_EQ(form.pgCtrl->currentWidget(), form.TabTech);
 }
 
+// Enabling takes the edit right, stopping the edit and the add right: the entries follow them,
+// and a command run without them (an entry reached all the same) asks nothing and writes nothing.
+TEST_F(PdtBomCommandsForm, EnablingAndStoppingFollowTheRights)
+{
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
+    node(10, 1, 0, "P", "SC");
+    node(12, 10, 1, "X", "PO");
+    const QString state = QStringLiteral("SELECT COALESCE(i.BOM_ID, 0) || '/' || COALESCE(i.LOW_LEVEL_CODE, 0) || '/' || "
+                                         "CASE WHEN n.START_USE_DATE IS NULL THEN '-' ELSE 's' END || "
+                                         "CASE WHEN n.STOP_USE_DATE IS NULL THEN '-' ELSE 't' END "
+                                         "FROM inv_items i, BOM_BILL_OF_MATERIALS_PDT n WHERE i.ID = 10 AND n.ID = 10");
+    const QString untouched = c().scalar(state).toString();
+    struct Case {
+        bool edit, add;
+        bool enables, stops;
+    };
+    const Case cases[] = {{false, false, false, false}, {false, true, false, false}, {true, false, true, false}};
+    for (const Case& k : cases) {
+        dm->GlobalParams().SetCanEdit(k.edit);
+        dm->GlobalParams().SetCanAdd(k.add);
+        TfrmBomPdt form(*dm);
+        form.ApplyRights();
+        EXPECT_EQ(form.N3->isEnabled(), k.enables) << k.edit << k.add;
+        EXPECT_EQ(form.pdtBom_Stop->isEnabled(), k.stops) << k.edit << k.add;
+        EXPECT_EQ(form.bomstopAll->isEnabled(), k.stops) << k.edit << k.add;
+        if (k.enables)
+            continue;
+        selectProduct(form, 10);
+        op.clear();
+        form.N3Click();
+        form.pdtBom_StopClick();
+        form.bomstopAllClick();
+        EXPECT_TRUE(op.texts().isEmpty()) << k.edit << k.add;
+        EXPECT_EQ(c().scalar(state).toString(), untouched) << k.edit << k.add;
+    }
+
+    // The edit right enables; stopping with it but without the add right stores nothing.
+    TfrmBomPdt form(*dm);
+    form.ApplyRights();
+    selectProduct(form, 10);
+    op.answerConfirm(true);
+    form.N3Click();
+    ASSERT_EQ(c().scalar(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = 10")).toInt(), 10);
+    const QString enabled = c().scalar(state).toString();
+    op.clear();
+    form.pdtBom_StopClick();
+    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_EQ(c().scalar(state).toString(), enabled);
+}
+
 } // namespace

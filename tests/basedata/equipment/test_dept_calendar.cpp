@@ -87,6 +87,54 @@ TEST_F(DeptCalendar, NewShiftDefaultsAndEndHourNotAfterStart)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_DETAIL")), 0);
 }
 
+// A weekday outside 1..7, an hour outside 0..23 or a minute outside 0..59 refuses a shift or an
+// exception with the message of its range; the end 24:00 the end hour's correction gives stays.
+TEST_F(DeptCalendar, TimesOutOfTheirRangeAreRefusedAndNothingIsStored)
+{
+    TARN_REQUIRE_DB();
+    ASSERT_TRUE(data->PostCalendar(calendar(QStringLiteral("YYYYYNN"))));
+    struct Case {
+        int day, h1, m1, h2, m2;
+        const char* refusal;   // nullptr: stored
+    };
+    const Case cases[] = {{8, 8, 0, 17, 0, "MSG08"},  {0, 8, 0, 17, 0, "MSG08"},   {1, 8, 0, 25, 70, "MSG09"},
+                          {1, -1, 0, 17, 0, "MSG09"}, {1, 8, 60, 17, 0, "MSG10"},  {1, 8, 0, 17, -5, "MSG10"},
+                          {1, 23, 0, 24, 30, "MSG09"}, {1, 23, 0, 24, 0, nullptr}, {7, 0, 0, 23, 59, nullptr}};
+    int stored = 0;
+    for (const Case& k : cases) {
+        for (db::DataSet* rows : {&data->Shifts(), &data->Exceptions()}) {
+            const bool isShift = rows == &data->Shifts();
+            const int row = isShift ? data->InsertShift() : data->InsertException();
+            ASSERT_GE(row, 0);
+            if (isShift)
+                rows->setValue(row, QStringLiteral("SEQ_NUM"), k.day);
+            else // the exceptions' key is their day and start
+                rows->setValue(row, QStringLiteral("EXCEPTION_DATE"), QDateTime(QDate(2024, 6, 1).addDays(stored), QTime()));
+            const int times[] = {k.h1, k.m1, k.h2, k.m2};
+            const char* fields[] = {"BEGIN_HOUR", "BEGIN_MINUTE", "END_HOUR", "END_MINUTE"};
+            for (int i = 0; i < 4; ++i)
+                rows->setValue(row, QString::fromLatin1(fields[i]), times[i]);
+            shown();
+            const bool posted = isShift ? data->PostShift(row) : data->PostException(row);
+            const bool weekdayOnly = k.refusal && QLatin1String(k.refusal) == QLatin1String("MSG08");
+            if (!k.refusal || (weekdayOnly && !isShift)) {
+                EXPECT_TRUE(posted) << k.day << " " << k.h1 << ":" << k.m1 << "-" << k.h2 << ":" << k.m2;
+                ++stored;
+                continue;
+            }
+            EXPECT_FALSE(posted) << k.day << " " << k.h1 << ":" << k.m1 << "-" << k.h2 << ":" << k.m2;
+            EXPECT_EQ(shown(), QStringList{msg("frmtv_DeptCALENDAR", k.refusal)});
+            rows->cancelUpdates();
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_DETAIL")) +
+                  count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_EXCEPTIONS")),
+              stored);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_CALENDAR_DETAIL WHERE SEQ_NUM NOT BETWEEN 1 AND 7 "
+                                   "OR BEGIN_HOUR > 23 OR BEGIN_MINUTE > 59 OR END_MINUTE > 59")),
+              0);
+}
+
 TEST_F(DeptCalendar, DayHoursSumEveryShiftOfTheReferenceWeekday)
 {
     TARN_REQUIRE_DB();

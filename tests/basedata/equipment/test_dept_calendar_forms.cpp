@@ -83,6 +83,36 @@ TEST_F(DeptCalendarForms, CalendarWindowShiftHoursAndClose)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_EQUIPMENT WHERE calendarid = 0")), 2);
 }
 
+// The shift and exception cells refuse a weekday, hour or minute out of its range as it is typed.
+TEST_F(DeptCalendarForms, TimeCellsRefuseValuesOutOfTheirRange)
+{
+    TARN_REQUIRE_DB();
+    Tfrmtv_DeptCALENDAR form(*dm);
+    ASSERT_TRUE(form.SelectDept(21));
+    Settle();
+    form.wwDBNavigator1->Insert();
+    ASSERT_TRUE(form.wwDBNavigator1->Post());
+    form.wwDBNavigator2->Insert();
+    form.wwDBNavigator3->Insert();
+    struct Case {
+        ui::DataSetModel* model;
+        const char* field;
+        const char* typed;
+        const char* refusal;   // nullptr: taken
+        int kept;
+    };
+    const Case cases[] = {{form.model2, "SEQ_NUM", "8", "MSG08", 1},       {form.model2, "SEQ_NUM", "7", nullptr, 7},
+                          {form.model2, "BEGIN_HOUR", "25", "MSG09", 8},   {form.model2, "END_MINUTE", "70", "MSG10", 0},
+                          {form.model3, "END_HOUR", "24", "MSG09", 17},    {form.model3, "BEGIN_MINUTE", "60", "MSG10", 0},
+                          {form.model3, "BEGIN_MINUTE", "45", nullptr, 45}};
+    for (const Case& k : cases) {
+        shown();
+        Edit(*k.model, 0, k.field, QString::fromLatin1(k.typed));
+        EXPECT_EQ(shown(), k.refusal ? QStringList{msg("frmtv_DeptCALENDAR", k.refusal)} : QStringList()) << k.field << k.typed;
+        EXPECT_EQ(k.model->dataSet()->value(0, QString::fromLatin1(k.field)).toInt(), k.kept) << k.field << k.typed;
+    }
+}
+
 TEST_F(DeptCalendarForms, ReadOnlyWithoutTheEditRight)
 {
     TARN_REQUIRE_DB();

@@ -250,3 +250,15 @@ TEST_F(BenchData, EquipmentLoadListsTheLinesOverlappingThePeriod)
     ASSERT_EQ(techs.size(), 2u);
     EXPECT_EQ(techs[0].first, QStringLiteral("GX"));
 }
+
+// The operations of a requisition show the weight the capacity run stored.
+TEST_F(BenchData, RequisitionLinesShowTheirWeight)
+{
+    c().exec(QStringLiteral("INSERT INTO MRP_WIP_Requisition_LINES (ID, MAIN_ID, SN_NUM, TechCODE, TECH_IMP_Value) "
+                            "VALUES (1, 5, 20, 'GY', NULL), (2, 5, 10, 'GX', '2')"));
+    db::DataSet rows;
+    data->LoadRequisitionLines(rows, 5);
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(0, QStringLiteral("TECH_IMP_Value")).toString(), QStringLiteral("2"));
+    EXPECT_TRUE(rows.value(1, QStringLiteral("TECH_IMP_Value")).isNull());
+}

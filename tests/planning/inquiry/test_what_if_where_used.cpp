@@ -102,6 +102,10 @@ TEST_F(WhereUsedTree, MessagesAndOneLevelPerNode)
     EXPECT_EQ(data.Start(QStringLiteral("  ")), QStringLiteral("MSG01"));
     EXPECT_EQ(data.Start(QStringLiteral("NOPE")), QStringLiteral("MSG02"));
     EXPECT_EQ(data.Start(QStringLiteral("LONE")), QStringLiteral("MSG03"));
+    const auto lone = data.childNodes({});   // the root all the same, without users
+    ASSERT_EQ(lone.size(), 1u);
+    EXPECT_EQ(lone[0].text, QStringLiteral("LONE__name LONE"));
+    EXPECT_TRUE(data.childNodes(lone[0].key).empty());
     EXPECT_EQ(data.Start(QStringLiteral("TOP")), QString());   // a node of its own
     ASSERT_EQ(data.Start(QStringLiteral("LEAF")), QString());
     const auto root = data.childNodes({});

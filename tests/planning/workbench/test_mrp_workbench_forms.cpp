@@ -127,6 +127,11 @@ TEST_F(Workbench, ExtractRunPlansThroughTheButtons)
     EXPECT_FALSE(form->close());
     EXPECT_EQ(op.lastText(), TfrmMrp_Plan::CloseRefusal());
     EXPECT_TRUE(form->isVisible());
+    // "退出" says it at once, without the question.
+    op.clear();
+    form->btnCloseClick();
+    EXPECT_EQ(op.texts(), QStringList{TfrmMrp_Plan::CloseRefusal()});
+    EXPECT_TRUE(form->isVisible());
 
     ASSERT_TRUE(ran(*form, form->btnRunMrpClick()));
     EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM MRP_ITEMS_Calculate WHERE MAIN_ID = ? AND POR > 0"), {run}), 0);

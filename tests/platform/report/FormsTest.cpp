@@ -4,6 +4,7 @@
 #include "platform/report/DesignCanvas.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/sheet/ZipArchive.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace tarn;
@@ -216,6 +218,58 @@ TEST(ReportDesignerForm, CanvasPicksAndDragsObjects)
     Find<QPlainTextEdit>(d, "objText")->setPlainText(QStringLiteral("[nosuch]"));
     Click(d, "btnCheck");
     EXPECT_TRUE(op.lastText().contains(QStringLiteral("未知名称“nosuch”"))) << op.lastText().toStdString();
+}
+
+// Saved as a workbook, a report is one sheet with its pages as pictures, one under the other,
+// and the workbook is opened for the operator.
+TEST(ReportPreviewForm, SavesAWorkbookOfPagePicturesAndOpensIt)
+{
+    DataSource data;
+    data.addDataset(QStringLiteral("Lines"), LinesData(60));
+    Template t;
+    t.name = QStringLiteral("清单");
+    t.bands.push_back(MakeBand(BandType::MasterData, 8, {FieldObject(QStringLiteral("no"))}));
+    tarn::test::ScriptedOperator op;
+    ReportPreview pv(op);
+    pv.setReport(Prepare(t, data));
+    ASSERT_EQ(pv.pageCount(), 2);
+    QStringList opened;
+    pv.openFile = [&](const QString& path) { opened << path; };
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("清单.xlsx"));
+    op.answerText(path);
+    Click(pv, "btnSave");
+    EXPECT_FALSE(op.lastText().startsWith(QStringLiteral("保存失败"))) << op.lastText().toStdString();
+    EXPECT_EQ(opened, QStringList{path});
+
+    sheet::detail::ZipArchive book;
+    QString error;
+    ASSERT_TRUE(book.open(path, &error)) << error.toStdString();
+    EXPECT_TRUE(book.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    EXPECT_FALSE(book.contains(QStringLiteral("xl/worksheets/sheet2.xml")));
+    EXPECT_FALSE(book.contains(QStringLiteral("xl/drawings/drawing2.xml")));
+    int pictures = 0;
+    QList<int> rows;   // the row of each picture's top left corner
+    ASSERT_TRUE(book.parseXml(QStringLiteral("xl/drawings/drawing1.xml"), [&](QXmlStreamReader& xml) {
+        bool inFrom = false;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("pic"))
+                ++pictures;
+            else if (xml.name() == QLatin1String("from"))
+                inFrom = true;
+            else if (inFrom && xml.name() == QLatin1String("row")) {
+                rows << xml.readElementText().toInt();
+                inFrom = false;
+            }
+        }
+    }, &error)) << error.toStdString();
+    EXPECT_EQ(pictures, 2);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], 0);
+    EXPECT_GT(rows[1], 40) << "the second page under the first";
 }
 
 TEST(ReportPreviewForm, NavigatesZoomsAndSaves)

@@ -1,5 +1,6 @@
 // The purchase quota form driven offscreen on both databases.
 #include "VendorFixture.h"
+#include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LongRun.h"
@@ -62,6 +63,22 @@ TEST_F(PurchaseQuotaForm, VendorsChosenAmongTheValidStartAtAHundred)
     ASSERT_TRUE(shown->setData(shown->index(form->detailGrid()->viewRow(line), form->detailRows()->columnOf(QStringLiteral("ALLOT_proportion"))),
                                60, Qt::EditRole));
     EXPECT_EQ(value(QStringLiteral("SELECT ALLOT_proportion FROM inv_items_allot WHERE VENDOR_ID = 5")), 60);
+}
+
+// "查询" with a blank text says what to type; a text finds every item, made ones too.
+TEST_F(PurchaseQuotaForm, ABlankSearchSaysWhatToTypeAndATextFindsEveryItem)
+{
+    open();
+    op.clear();
+    EXPECT_FALSE(form->BitBtn2Click());
+    EXPECT_EQ(op.texts(), QStringList{msg("frmFindItemCode", "MSG04") + form->filterBar()->textCaption()
+                                      + msg("frmFindItemCode", "MSG05")});
+    EXPECT_EQ(form->rowCount(), 2);
+    form->filterBar()->setText(QStringLiteral("M-"));
+    ASSERT_TRUE(form->BitBtn2Click());
+    ASSERT_TRUE(form->longRun().wait());
+    ASSERT_EQ(form->rowCount(), 1);
+    EXPECT_EQ(form->rowOfKey(3), 0);
 }
 
 TEST_F(PurchaseQuotaForm, CleanupRunsOverTheItemsListed)

@@ -12,6 +12,7 @@
 #include "platform/ui/RowInspector.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -173,6 +174,32 @@ TEST_F(OrderForms, ARefusedCancelIsNotOfferedAgain)
     EXPECT_FALSE(form->isEnabled(form->cancelOrderAction()));
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE HEADER_ID = ?"), {id}).toInt(), 1);
     EXPECT_EQ(state(id), QStringLiteral("NEW"));
+}
+
+// The contact and delivery-term drop-downs show each row's phone, and transport and payment days.
+TEST_F(OrderForms, TheContactAndDeliveryDropDownsShowPhoneAndDays)
+{
+    TARN_REQUIRE_DB();
+    c().exec(QStringLiteral("UPDATE CONSUMER_SENDPAY SET SENDDAY = 3, PAYDAY = 30 WHERE ID = 1"));
+    c().exec(QStringLiteral("INSERT INTO CONSUMER_CONTACTOR (Consum_ID, CONTACTOR, CONTACT_TEL) VALUES (1, '王工', '138')"));
+    TfrmOm_OrderInput* form = newOrderEntry();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ASSERT_TRUE(form->lkpCustomer->commitText(QStringLiteral("C01")));
+    const auto firstRow = [&](const char* field) {
+        QStringList cells;
+        auto* box = qobject_cast<QComboBox*>(form->inspector()->editor(QString::fromLatin1(field)));
+        if (box)
+            for (int col = 0; col < box->model()->columnCount(); ++col)
+                cells << box->model()->index(0, col).data().toString();
+        return cells;
+    };
+    EXPECT_EQ(firstRow("GiveOrderName"), (QStringList{QStringLiteral("王工"), QStringLiteral("138")}));
+    EXPECT_EQ(firstRow("ReceiveOrderName"), (QStringList{QStringLiteral("王工"), QStringLiteral("138")}));
+    EXPECT_EQ(firstRow("SHIP_METHOD_CODE"), (QStringList{QStringLiteral("汽运"), QStringLiteral("3"), QStringLiteral("30")}));
+    op.answerConfirm(true);
+    form->runAction(form->cancelOrderAction());
+    settle();
 }
 
 TEST_F(OrderForms, TheContactDropDownsWaitForACustomer)

@@ -1,5 +1,6 @@
 #include "purchasing/orders/flow/TfrmPO_APPROVE.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
@@ -21,6 +22,9 @@ TfrmPO_Prepare::Setup StepSetup(const char* objectName, const char* title, const
 {
     TfrmPO_Prepare::Setup setup{objectName, title, menuCode, {QString::fromLatin1(state)}, AuditHeaderFields, {}};
     setup.deptScoped = deptScoped;
+    // The auditor sees whose make each line is.
+    setup.moreLineColumns = {ui::GridColumn::text(QStringLiteral("manufacturer"), QStringLiteral("制造商")),
+                             ui::GridColumn::text(QStringLiteral("manufacturer_TYPE"), QStringLiteral("制造商型号"))};
     return setup;
 }
 

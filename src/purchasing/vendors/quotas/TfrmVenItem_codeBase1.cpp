@@ -63,6 +63,8 @@ TfrmVenItem_codeBase1::TfrmVenItem_codeBase1(TdmUpdata& dm, QWidget* parent)
                                               : QStringLiteral("SELECT ID, CODE, NAME FROM inv_items"),
                      {}, QStringLiteral("ID"));
     });
+    disconnect(filterBar(), &ui::FilterBar::queryRequested, this, &ui::ListForm::runQuery);
+    connect(filterBar(), &ui::FilterBar::queryRequested, this, &TfrmVenItem_codeBase1::BitBtn2Click);
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const bool name = section == 1;
         filterBar()->setTextFields({name ? QStringLiteral("NAME") : QStringLiteral("CODE")},
@@ -101,6 +103,17 @@ TfrmVenItem_codeBase1::TfrmVenItem_codeBase1(TdmUpdata& dm, QWidget* parent)
 }
 
 TfrmVenItem_codeBase1::~TfrmVenItem_codeBase1() = default;
+
+bool TfrmVenItem_codeBase1::BitBtn2Click()
+{
+    if (filterBar()->text().trimmed().isEmpty()) {
+        const QString section = QStringLiteral("frmFindItemCode");
+        context().op->showMessage(dm_.GetMsg(section, QStringLiteral("MSG04")) + filterBar()->textCaption()
+                                  + dm_.GetMsg(section, QStringLiteral("MSG05")));
+        return false;
+    }
+    return runQuery();
+}
 
 QString TfrmVenItem_codeBase1::Msg(const char* key) const
 {

@@ -33,6 +33,8 @@ public:
     bool btnDeleteClick();
     // "清除过期分配，并自动设置供应商": true when the run started.
     bool BitBtn3Click();
+    // "查询": the items of the text typed; a blank text says what to type instead (false).
+    bool BitBtn2Click();
 
     QToolButton* btnAdd = nullptr;
     QToolButton* btnDelete = nullptr;
