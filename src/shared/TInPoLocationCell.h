@@ -1,6 +1,8 @@
 // A picker cell of the receipt lines: a drop-down of codes read for the line when the cell is
 // entered (the locations its item may go to, wwDBLookupCombo9, or its warehouses and areas);
-// the code chosen goes to the line's rule when the cell is left.
+// the code chosen goes to the line's rule when the cell is left. A list with lots (a LotID
+// column: the stock lots on each location) offers one entry per location and lot, and the
+// lot chosen goes with the code to setOnLotChosen's rule.
 #pragma once
 #include <QString>
 #include <QStyledItemDelegate>
@@ -21,11 +23,15 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The lot of an entry (null: a location without a lot, or a code typed).
+    using LotChosen = std::function<void(int row, const QString& code, const QVariant& lot)>;
+    void setOnLotChosen(LotChosen chosen) { lotChosen_ = std::move(chosen); }
 
 private:
     ui::GridView& grid_;
     std::function<db::DataSet(int row)> choices_;
     std::function<void(int row, const QString& code)> chosen_;
+    LotChosen lotChosen_;
     QString editorName_;
 };
 
