@@ -1,5 +1,6 @@
 #include "shared/TInPoLocationCell.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/EditorFit.h"
 #include "platform/ui/GridView.h"
 #include <QComboBox>
@@ -42,6 +43,27 @@ TInPoLocationCell::TInPoLocationCell(ui::GridView& grid, std::function<db::DataS
     : QStyledItemDelegate(&grid), grid_(grid), choices_(std::move(choices)), chosen_(std::move(chosen)),
       editorName_(std::move(editorName))
 {
+}
+
+void TInPoLocationCell::Install(ui::GridView& grid, ui::DataSetModel& model, const char* field, const char* editorName,
+                                const Guard& guard, std::function<db::DataSet(int row)> choices,
+                                std::function<void(int row, const QString& code)> chosen)
+{
+    const int column = model.columnOf(QString::fromLatin1(field));
+    if (column < 0)
+        return;
+    grid.setItemDelegateForColumn(column, new TInPoLocationCell(
+                                              grid,
+                                              [guard, choices = std::move(choices)](int row) {
+                                                  db::DataSet list;
+                                                  guard([&] { list = choices(row); });
+                                                  return list;
+                                              },
+                                              [guard, &model, chosen = std::move(chosen)](int row, const QString& code) {
+                                                  guard([&] { chosen(row, code); });
+                                                  model.refreshRow(row);
+                                              },
+                                              QString::fromLatin1(editorName)));
 }
 
 QWidget* TInPoLocationCell::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

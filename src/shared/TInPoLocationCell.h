@@ -9,7 +9,7 @@
 #include <functional>
 
 namespace tarn::db { class DataSet; }
-namespace tarn::ui { class GridView; }
+namespace tarn::ui { class DataSetModel; class GridView; }
 
 namespace tarn {
 
@@ -26,6 +26,14 @@ public:
     // The lot of an entry (null: a location without a lot, or a code typed).
     using LotChosen = std::function<void(int row, const QString& code, const QVariant& lot)>;
     void setOnLotChosen(LotChosen chosen) { lotChosen_ = std::move(chosen); }
+
+    // A picker on the column of `field` of a form's lines (lines without it: nothing): the
+    // list is read and a choice taken through `guard` (a step of the form: an error shown),
+    // and the row is shown again after a choice.
+    using Guard = std::function<bool(const std::function<void()>&)>;
+    static void Install(ui::GridView& grid, ui::DataSetModel& model, const char* field, const char* editorName,
+                        const Guard& guard, std::function<db::DataSet(int row)> choices,
+                        std::function<void(int row, const QString& code)> chosen);
 
 private:
     ui::GridView& grid_;

@@ -16,13 +16,11 @@
 #include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace tarn::purchasing {
@@ -220,39 +218,15 @@ TReturnDocPage::TReturnDocPage(TdmUpdata& dm, PoReturn& data, ui::FormContext ct
 
 void TReturnDocPage::addBarcodePanel(QTabWidget& side)
 {
-    barcodePanel_ = new QWidget;
-    barcodePanel_->setObjectName(QStringLiteral("pnelBarcode"));
-    auto* panel = new QVBoxLayout(barcodePanel_);
-    auto* top = new QHBoxLayout;
-    edtBarcode_ = new QLineEdit;
-    edtBarcode_->setObjectName(QStringLiteral("edtBarcode"));
-    edtBarcode_->setMaxLength(100);
-    auto* add = new QPushButton(QStringLiteral("增加"));
-    add->setObjectName(QStringLiteral("BitBtn6"));
-    top->addWidget(edtBarcode_);
-    top->addWidget(add);
-    panel->addLayout(top);
-    barcodes_ = new QListWidget;
-    barcodes_->setObjectName(QStringLiteral("gridBarcode"));
-    panel->addWidget(barcodes_);
-    auto* bottom = new QHBoxLayout;
-    auto* remove = new QPushButton(QStringLiteral("删除当前物料条码号"));
-    remove->setObjectName(QStringLiteral("BitBtn5"));
-    edtBarCount_ = new QLineEdit;
-    edtBarCount_->setObjectName(QStringLiteral("edtBarCount"));
-    edtBarCount_->setReadOnly(true);
-    bottom->addWidget(remove);
-    bottom->addWidget(new QLabel(QStringLiteral("数量：")));
-    bottom->addWidget(edtBarCount_);
-    panel->addLayout(bottom);
-    connect(add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-    connect(edtBarcode_, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
-    connect(remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    barcode_ = MakeLineBarcodePanel(QStringLiteral("gridBarcode"));
+    connect(barcode_.add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(barcode_.edtBarcode, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
+    connect(barcode_.remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     if (!dm_.GlobalParams().GetSys711020()) {
-        barcodePanel_->hide();
+        barcode_.panel->hide();
         return;
     }
-    side.addTab(barcodePanel_, QStringLiteral("物料条码"));
+    side.addTab(barcode_.panel, QStringLiteral("物料条码"));
     connect(linesGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showBarcodes(); });
     connect(this, &ui::DocumentForm::documentShown, this, [this] { showBarcodes(); });
 }
@@ -261,18 +235,16 @@ void TReturnDocPage::showBarcodes()
 {
     QStringList codes;
     guarded([&] { codes = data_.Barcodes(linesGrid()->currentSourceRow()); });
-    barcodes_->clear();
-    barcodes_->addItems(codes);
-    edtBarCount_->setText(QString::number(codes.size()));
+    barcode_.show(codes);
 }
 
 void TReturnDocPage::BitBtn6Click()
 {
     const int row = linesGrid()->currentSourceRow();
-    const QString code = edtBarcode_->text();
+    const QString code = barcode_.edtBarcode->text();
     if (row < 0 || code.trimmed().isEmpty())
         return;
-    edtBarcode_->clear();
+    barcode_.edtBarcode->clear();
     guarded([&] { data_.AddBarcode(row, code); });
     showBarcodes();
 }
@@ -280,7 +252,7 @@ void TReturnDocPage::BitBtn6Click()
 void TReturnDocPage::BitBtn5Click()
 {
     const int row = linesGrid()->currentSourceRow();
-    QListWidgetItem* current = barcodes_->currentItem();
+    QListWidgetItem* current = barcode_.barcodes->currentItem();
     if (row < 0 || !current)
         return;
     const QString code = current->text();

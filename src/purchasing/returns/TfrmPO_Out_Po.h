@@ -9,11 +9,11 @@
 #include "platform/ui/DocumentForm.h"
 #include "platform/ui/ListForm.h"
 #include "platform/ui/PageHolder.h"
+#include "shared/LineBarcodePanel.h"
 #include <memory>
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QTabWidget;
 
 namespace tarn { class TdmUpdata; }
@@ -64,10 +64,10 @@ public:
     // "删除当前物料条码号".
     void BitBtn6Click();
     void BitBtn5Click();
-    QWidget* pnelBarcode() const { return barcodePanel_; }
-    QLineEdit* edtBarcode() const { return edtBarcode_; }
-    QLineEdit* edtBarCount() const { return edtBarCount_; }
-    QListWidget* barcodeList() const { return barcodes_; }
+    QWidget* pnelBarcode() const { return barcode_.panel; }
+    QLineEdit* edtBarcode() const { return barcode_.edtBarcode; }
+    QLineEdit* edtBarCount() const { return barcode_.edtBarCount; }
+    QListWidget* barcodeList() const { return barcode_.barcodes; }
     // The quantity cell left: above the received quantity it is set back (MSG10).
     void EdtInQtyExit(int row);
     // "提交": the result of PoReturn::Submit (as int).
@@ -85,10 +85,7 @@ private:
     TdmUpdata& dm_;
     PoReturn& data_;
     std::function<void()> done_;
-    QWidget* barcodePanel_ = nullptr;
-    QLineEdit* edtBarcode_ = nullptr;
-    QLineEdit* edtBarCount_ = nullptr;
-    QListWidget* barcodes_ = nullptr;
+    LineBarcodePanel barcode_;
 };
 
 class TfrmPO_Out_Po : public ui::PageHolder {
