@@ -330,4 +330,25 @@ TEST_F(ScIssueForm, MaterialRowsAreAddedAndOnlyUnissuedOnesDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11")), 2);
 }
 
+// With sales-order material, the lot a made item's line was generated with is not chosen again.
+TEST_F(ScIssueForm, TheLotOfAnOrderMadeItemsLineIsNotChosenAgain)
+{
+    dm->GlobalParams().SetSys201040(true);
+    Open();
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TScIssueDocPage& docs = *form->docPage();
+    docs.linesGrid()->setCurrentSourceRow(0);
+    op.clear();
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    const QString before = form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString();
+    op.answerChoose(1);
+    EXPECT_EQ(docs.dblc_LocExit(), int(ScIssue::Result::Refused));
+    EXPECT_EQ(form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), before);
+    // Without sales-order material the choice is asked (the answer kept above) and taken.
+    dm->GlobalParams().SetSys201040(false);
+    EXPECT_EQ(docs.dblc_LocExit(), int(ScIssue::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace
