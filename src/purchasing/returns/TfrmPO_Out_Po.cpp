@@ -223,6 +223,7 @@ void TReturnDocPage::addBarcodePanel(QTabWidget& side)
     connect(barcode_.edtBarcode, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
     connect(barcode_.remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     if (!dm_.GlobalParams().GetSys711020()) {
+        barcode_.panel->setParent(this);
         barcode_.panel->hide();
         return;
     }
