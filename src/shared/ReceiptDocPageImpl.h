@@ -9,19 +9,17 @@
 #include "shared/StockDocPage.h"
 #include "shared/TInPoLocationCell.h"
 #include "shared/FormKit.h"
+#include "shared/LineBarcodePanel.h"
 #include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace tarn {
 
@@ -69,34 +67,14 @@ void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownA
     image->setObjectName(QStringLiteral("ImageItem"));
     BindPicture(*picture_, *image);
     side->addTab(image, QStringLiteral("物料图片"));
-    barcodePanel_ = new QWidget;
-    barcodePanel_->setObjectName(QStringLiteral("pnelBarcode"));
-    auto* panel = new QVBoxLayout(barcodePanel_);
-    auto* row = new QHBoxLayout;
-    edtBarcode_ = new QLineEdit;
-    edtBarcode_->setObjectName(QStringLiteral("edtBarcode"));
-    edtBarcode_->setMaxLength(100);
-    auto* add = new QPushButton(QStringLiteral("增加"));
-    add->setObjectName(QStringLiteral("BitBtn6"));
-    row->addWidget(edtBarcode_);
-    row->addWidget(add);
-    panel->addLayout(row);
-    barcodes_ = new QListWidget;
-    barcodes_->setObjectName(QString::fromLatin1(kind_.barcodeListName));
-    panel->addWidget(barcodes_);
-    auto* bottom = new QHBoxLayout;
-    auto* remove = new QPushButton(QStringLiteral("删除当前物料条码号"));
-    remove->setObjectName(QStringLiteral("BitBtn5"));
-    edtBarCount_ = new QLineEdit;
-    edtBarCount_->setObjectName(QStringLiteral("edtBarCount"));
-    edtBarCount_->setReadOnly(true);
-    bottom->addWidget(remove);
-    bottom->addWidget(new QLabel(QStringLiteral("数量：")));
-    bottom->addWidget(edtBarCount_);
-    panel->addLayout(bottom);
-    QObject::connect(add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    const LineBarcodePanel bar = MakeLineBarcodePanel(QString::fromLatin1(kind_.barcodeListName));
+    barcodePanel_ = bar.panel;
+    edtBarcode_ = bar.edtBarcode;
+    edtBarCount_ = bar.edtBarCount;
+    barcodes_ = bar.barcodes;
+    QObject::connect(bar.add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     QObject::connect(edtBarcode_, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
-    QObject::connect(remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    QObject::connect(bar.remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
     if (barcodesOn())
         side->addTab(barcodePanel_, QStringLiteral("物料条码"));
     else

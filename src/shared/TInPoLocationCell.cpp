@@ -1,18 +1,69 @@
 #include "shared/TInPoLocationCell.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/EditorFit.h"
 #include "platform/ui/GridView.h"
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QStyle>
 
 namespace tarn {
+
+namespace {
+
+// The code of a drop-down entry: its data, or the first of it for an entry with a lot.
+QString LocationCellCode(const QVariant& data)
+{
+    return data.typeId() == QMetaType::QVariantList ? data.toList().value(0).toString() : data.toString();
+}
+
+// One entry per location and lot: "L1  20 | 批次 501  余 8  V05  2024-06-01  说明  参考值".
+QString LotEntryText(const db::DataSet& list, int r, const QString& code)
+{
+    QString text = code + QStringLiteral("  ") + QString::number(list.value(r, QStringLiteral("current_Number")).toDouble());
+    const QVariant lot = list.value(r, QStringLiteral("LotID"));
+    if (lot.isNull())
+        return text;
+    text += QStringLiteral(" | 批次 %1  余 %2").arg(lot.toString()).arg(list.value(r, QStringLiteral("Qty_LotCanUse")).toDouble());
+    for (const char* field : {"VENDOR_CODE", "CREATION_DATE", "EngComment", "refValue11"}) {
+        const QVariant v = list.value(r, QString::fromLatin1(field));
+        if (v.isNull())
+            continue;
+        text += QStringLiteral("  ")
+                + (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate) : v.toString().trimmed());
+    }
+    return text;
+}
+
+} // namespace
 
 TInPoLocationCell::TInPoLocationCell(ui::GridView& grid, std::function<db::DataSet(int row)> choices,
                                      std::function<void(int row, const QString& code)> chosen, QString editorName)
     : QStyledItemDelegate(&grid), grid_(grid), choices_(std::move(choices)), chosen_(std::move(chosen)),
       editorName_(std::move(editorName))
 {
+}
+
+void TInPoLocationCell::Install(ui::GridView& grid, ui::DataSetModel& model, const char* field, const char* editorName,
+                                const Guard& guard, std::function<db::DataSet(int row)> choices,
+                                std::function<void(int row, const QString& code)> chosen)
+{
+    const int column = model.columnOf(QString::fromLatin1(field));
+    if (column < 0)
+        return;
+    grid.setItemDelegateForColumn(column, new TInPoLocationCell(
+                                              grid,
+                                              [guard, choices = std::move(choices)](int row) {
+                                                  db::DataSet list;
+                                                  guard([&] { list = choices(row); });
+                                                  return list;
+                                              },
+                                              [guard, &model, chosen = std::move(chosen)](int row, const QString& code) {
+                                                  guard([&] { chosen(row, code); });
+                                                  model.refreshRow(row);
+                                              },
+                                              QString::fromLatin1(editorName)));
 }
 
 QWidget* TInPoLocationCell::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
@@ -24,8 +75,13 @@ QWidget* TInPoLocationCell::createEditor(QWidget* parent, const QStyleOptionView
     const db::DataSet list = choices_(grid_.sourceRow(index.row()));
     const bool located = list.columnIndex(QStringLiteral("WhName")) >= 0;
     const bool counted = list.columnIndex(QStringLiteral("current_Number")) >= 0;
+    const bool lots = list.columnIndex(QStringLiteral("LotID")) >= 0;
     for (int r = 0; r < list.rowCount(); ++r) {
         const QString code = list.value(r, QStringLiteral("CODE")).toString().trimmed();
+        if (lots) {
+            combo->addItem(LotEntryText(list, r, code), QVariantList{code, list.value(r, QStringLiteral("LotID"))});
+            continue;
+        }
         if (!located) {
             // Warehouses, areas, after-inspection locations: code and name (and what it holds).
             QString text = code + QStringLiteral("  ") + list.value(r, QStringLiteral("NAME")).toString().trimmed();
@@ -56,19 +112,29 @@ void TInPoLocationCell::setEditorData(QWidget* editor, const QModelIndex& index)
 {
     auto* combo = static_cast<QComboBox*>(editor);
     const QString code = index.data(Qt::EditRole).toString().trimmed();
-    const int at = combo->findData(code);
-    if (at >= 0)
-        combo->setCurrentIndex(at);
-    else
-        combo->setEditText(code);
+    for (int at = 0; at < combo->count(); ++at)
+        if (LocationCellCode(combo->itemData(at)) == code) {
+            combo->setCurrentIndex(at);
+            return;
+        }
+    combo->setEditText(code);
 }
 
 void TInPoLocationCell::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
     auto* combo = static_cast<QComboBox*>(editor);
-    const int at = combo->findText(combo->currentText());
-    const QString code = at >= 0 ? combo->itemData(at).toString() : combo->currentText().section(QLatin1Char(' '), 0, 0).trimmed();
-    chosen_(grid_.sourceRow(index.row()), code);
+    // The entry chosen; its text may be longer than the entry field lets a code be typed.
+    int at = combo->findText(combo->currentText());
+    if (at < 0 && combo->currentIndex() >= 0 && !combo->currentText().isEmpty()
+        && combo->itemText(combo->currentIndex()).startsWith(combo->currentText()))
+        at = combo->currentIndex();
+    const QVariant data = at >= 0 ? combo->itemData(at) : QVariant();
+    const QString code = at >= 0 ? LocationCellCode(data) : combo->currentText().section(QLatin1Char(' '), 0, 0).trimmed();
+    const int row = grid_.sourceRow(index.row());
+    if (lotChosen_)
+        lotChosen_(row, code, data.typeId() == QMetaType::QVariantList ? data.toList().value(1) : QVariant());
+    else
+        chosen_(row, code);
 }
 
 } // namespace tarn

@@ -158,6 +158,23 @@ TEST_F(TraceForms, SlowStockReadsTheTabShownAndItsMoneyOnlyWithTheAddRight)
     EXPECT_LT(form.listRows()->columnOf(QStringLiteral("Moneyall")), 0);
 }
 
+// The stock rows show the reference values the company uses (511001), titled as it calls
+// them, on the list and on the detail of slow-moving stock alike.
+TEST_F(TraceForms, SlowStockShowsTheReferenceColumnsTheCompanyUses)
+{
+    if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 1, charField1 = '长度' WHERE id = 511001")) == 0)
+        c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1) VALUES (511001, 1, '长度')"));
+    TfrmInvItemLongTimeQry form(*dm);
+    for (QAbstractItemModel* rows : {static_cast<QAbstractItemModel*>(form.listRows()), form.gridDetail->model()}) {
+        QStringList titles;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            titles << rows->headerData(column, Qt::Horizontal).toString();
+        EXPECT_TRUE(titles.contains(QStringLiteral("长度"))) << titles.join(QLatin1Char('|')).toStdString();
+        for (const char* unused : {"refValue11", "refValue12", "refValue32"})
+            EXPECT_FALSE(titles.contains(QString::fromLatin1(unused))) << unused;
+    }
+}
+
 TEST_F(TraceForms, UsageTraceListsTheVendorsReceiptsAndFollowsTheTickedOnes)
 {
     const QString before = written();

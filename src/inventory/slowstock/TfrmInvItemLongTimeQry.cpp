@@ -5,6 +5,7 @@
 #include "platform/ui/RowNavigator.h"
 #include "platform/ui/Teardown.h"
 #include "shared/FormKit.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/TdmUpdata.h"
 #include <QColor>
 #include <QHeaderView>
@@ -17,7 +18,7 @@ namespace tarn::inventory {
 
 namespace {
 
-QList<ui::GridColumn> SlowStockColumns(bool withMoney)
+QList<ui::GridColumn> SlowStockColumns(TdmUpdata& dm, bool withMoney)
 {
     using ui::GridColumn;
     QList<GridColumn> columns{GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("项目编码")),
@@ -46,8 +47,13 @@ QList<ui::GridColumn> SlowStockColumns(bool withMoney)
         columns << GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("单价"))
                 << GridColumn::number(QStringLiteral("Moneyall"), QStringLiteral("金额"));
     }
-    for (const char* ref : {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"})
-        columns << GridColumn::number(QString::fromLatin1(ref), QString::fromLatin1(ref));
+    // The reference values the company uses, titled as it calls them.
+    QList<GridColumn> refs;
+    for (const QString& field : RefValueFields())
+        refs << GridColumn::number(field, field);
+    RefValueColumnList refGrid(refs);
+    dm.SetupRefValueColumns(refGrid);
+    columns << refs;
     return columns;
 }
 
@@ -74,7 +80,9 @@ TfrmInvItemLongTimeQry::TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent)
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
 
     const bool money = rights().canAdd;
-    setColumns(SlowStockColumns(money));
+    QList<ui::GridColumn> stockColumns;
+    guarded([&] { stockColumns = SlowStockColumns(dm_, money); });
+    setColumns(stockColumns);
     grid()->setObjectName(QStringLiteral("Grid1"));
     grid()->setReadOnly(true);
     connect(grid()->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -111,7 +119,7 @@ TfrmInvItemLongTimeQry::TfrmInvItemLongTimeQry(TdmUpdata& dm, QWidget* parent)
     gridNond = addSummaryPage(listCaption, QStringLiteral("gridNond"), QStringLiteral("呆滞物料汇总"), summary);
     if (money) // the footers: the slow-moving value and the safety-stock value of every location
         gridNond->setTotalColumns({int(summary.size()) - 2, int(summary.size()) - 1});
-    gridDetail = addSummaryPage(listCaption, QStringLiteral("gridDetail"), QStringLiteral("呆滞物料明细"), SlowStockColumns(money));
+    gridDetail = addSummaryPage(listCaption, QStringLiteral("gridDetail"), QStringLiteral("呆滞物料明细"), stockColumns);
     // The slow-moving cells of a location whose stock exceeds its confirmed need and safety stock.
     gridNond->setCellColour([this, summary](int row, int column) -> QColor {
         const QString field = column >= 0 && column < summary.size() ? summary.at(column).field : QString();

@@ -92,26 +92,10 @@ TInWipDocPage::~TInWipDocPage() = default;
 
 void TInWipDocPage::addPickers()
 {
-    ui::GridView* grid = linesGrid();
-    ui::DataSetModel* model = linesModel();
+    const TInPoLocationCell::Guard guard = [this](const std::function<void()>& body) { return guarded(body); };
     auto picker = [&](const char* field, const char* editor, std::function<db::DataSet(int)> choices,
                       std::function<void(int, const QString&)> chosen) {
-        const int column = model->columnOf(QString::fromLatin1(field));
-        if (column < 0)
-            return;
-        grid->setItemDelegateForColumn(
-            column, new TInPoLocationCell(
-                        *grid,
-                        [this, choices = std::move(choices)](int row) {
-                            db::DataSet list;
-                            guarded([&] { list = choices(row); });
-                            return list;
-                        },
-                        [this, chosen = std::move(chosen)](int row, const QString& code) {
-                            guarded([&] { chosen(row, code); });
-                            linesModel()->refreshRow(row);
-                        },
-                        QString::fromLatin1(editor)));
+        TInPoLocationCell::Install(*linesGrid(), *linesModel(), field, editor, guard, std::move(choices), std::move(chosen));
     };
     for (const bool after : {false, true}) {
         picker(after ? "UTG_WH_CODE" : "WAREHOUSE_CODE", after ? "wwDBLookupCombo7" : "wwDBLookupCombo8",

@@ -368,6 +368,13 @@ db::DataSet PoReceipt::AreaChoices(int warehouseId)
     return list;
 }
 
+db::DataSet PoReceipt::LineAreaChoices(int row)
+{
+    if (row < 0 || row >= lines().rowCount())
+        return {};
+    return AreaChoicesFor(dm_, CellText(lines(), row, "WAREHOUSE_CODE"));
+}
+
 void PoReceipt::SetWarehouse(int row, const QString& code)
 {
     SetCell(lines(), row, "WAREHOUSE_CODE", code.trimmed().isEmpty() ? QVariant() : QVariant(code.trimmed()));
@@ -390,6 +397,10 @@ db::DataSet PoReceipt::AfterInspectionChoices(int row)
 bool PoReceipt::SetAfterInspectionLocation(int row, const QString& location)
 {
     const QString code = location.trimmed();
+    if (code.isEmpty()) {
+        FillLocationColumns(lines(), row, QString(), true);
+        return true;
+    }
     const QVariantList found = ReceiptRow(
         dm_.Data_01(),
         QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM inv_warehouse_LOCATION WHERE CODE = ?"),

@@ -64,11 +64,13 @@ public:
     // its location.
     db::DataSet WarehouseChoices();
     db::DataSet AreaChoices(int warehouseId);
+    // The areas of the warehouse the line names.
+    db::DataSet LineAreaChoices(int row);
     void SetWarehouse(int row, const QString& code);
     void SetArea(int row, const QString& code);
     // Where accepted goods go after inspection: the locations of the line's warehouse and area
     // holding the item (stock or pending), then the empty ones; with 711001 off a location
-    // that holds anything is refused (MSG20, cleared). False when refused.
+    // that holds anything is refused (MSG20, cleared); an empty code clears it. False when refused.
     db::DataSet AfterInspectionChoices(int row);
     bool SetAfterInspectionLocation(int row, const QString& location);
     // Barcodes of a line, stored at once.

@@ -4,7 +4,9 @@
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
 #include "shared/ItemClasses.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/StockDocPage.h"
+#include "shared/TInPoLocationCell.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -13,7 +15,7 @@ namespace tarn::purchasing {
 
 namespace {
 
-QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
+QList<ui::GridColumn> ReceiptLineColumns(TdmUpdata& dm, const TGlobalParams& gp)
 {
     using ui::GridColumn;
     QList<GridColumn> columns{
@@ -27,6 +29,9 @@ QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
         GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量"), true),
         GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放库位"), true),
         GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批号")),
+        GridColumn::text(QStringLiteral("WAREHOUSE_CODE"), QStringLiteral("仓库"), true),
+        GridColumn::text(QStringLiteral("WAREHOUSE_AREA_CODE"), QStringLiteral("库区"), true),
+        GridColumn::text(QStringLiteral("UTG_WHL_LOCATION_CODE"), QStringLiteral("检验后库位"), true),
         GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位现存")),
         GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位")),
         GridColumn::number(QStringLiteral("QTY_INV_AFFIRM"), QStringLiteral("结算数量"), true)};
@@ -39,8 +44,13 @@ QList<ui::GridColumn> ReceiptLineColumns(const TGlobalParams& gp)
     }
     columns << GridColumn::text(QStringLiteral("EngComment"), QStringLiteral("技术要求"))
             << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true);
-    for (const char* ref : {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"})
-        columns << GridColumn::number(QString::fromLatin1(ref), QString::fromLatin1(ref), true);
+    // The reference values the company uses, titled as it calls them.
+    QList<GridColumn> refs;
+    for (const QString& field : RefValueFields())
+        refs << GridColumn::number(field, field, true);
+    RefValueColumnList refGrid(refs);
+    dm.SetupRefValueColumns(refGrid);
+    columns << refs;
     return columns;
 }
 
@@ -65,7 +75,9 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
                    ui::InspectorRow::text(QStringLiteral("vendor_name"), QStringLiteral("供应商名称"), true),
                    ui::InspectorRow::text(QStringLiteral("PlanPrtCode_cst"), QStringLiteral("供应商送货单号")),
                    ui::InspectorRow::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
-    setLineColumns(ReceiptLineColumns(dm_.GlobalParams()));
+    QList<ui::GridColumn> lineColumns;
+    guarded([&] { lineColumns = ReceiptLineColumns(dm_, dm_.GlobalParams()); });
+    setLineColumns(lineColumns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
     ui::GridView* lines = linesGrid();
     lines->setObjectName(QStringLiteral("Grid5"));
@@ -84,9 +96,25 @@ TInPoDocsPage::TInPoDocsPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormContext 
         AddPageAction(*this, "Checkchange", "全选全不选", ui::ActionMode::Editing, ui::EditRight,
                       [this] { CheckchangeClick(); });
     });
+    addPickers();
 }
 
 TInPoDocsPage::~TInPoDocsPage() = default;
+
+void TInPoDocsPage::addPickers()
+{
+    const TInPoLocationCell::Guard guard = [this](const std::function<void()>& body) { return guarded(body); };
+    auto picker = [&](const char* field, const char* editor, std::function<db::DataSet(int)> choices,
+                      std::function<void(int, const QString&)> chosen) {
+        TInPoLocationCell::Install(*linesGrid(), *linesModel(), field, editor, guard, std::move(choices), std::move(chosen));
+    };
+    picker("WAREHOUSE_CODE", "wwDBLookupCombo7", [this](int) { return receipt_.WarehouseChoices(); },
+           [this](int row, const QString& code) { receipt_.SetWarehouse(row, code); });
+    picker("WAREHOUSE_AREA_CODE", "wwDBLookupCombo8", [this](int row) { return receipt_.LineAreaChoices(row); },
+           [this](int row, const QString& code) { receipt_.SetArea(row, code); });
+    picker("UTG_WHL_LOCATION_CODE", "lkcb_UpgLocation", [this](int row) { return receipt_.AfterInspectionChoices(row); },
+           [this](int row, const QString& code) { receipt_.SetAfterInspectionLocation(row, code); });
+}
 
 void TInPoDocsPage::SpeedButton1Click()
 {

@@ -1,7 +1,8 @@
 // Page "订单入库处理" of the receiving window: the unfinished receipts of the order (documents
 // grid Grid4 with the vendor's delivery-note number and the comment), the lines of the one
-// shown (Grid5: tick, quantity, grade, location from a drop-down, settlement quantity, expiry
-// date, comment), beside them the item picture and, with 711020, the barcodes of the current
+// shown (Grid5: tick, quantity, grade, location, warehouse, area and the location after
+// inspection from drop-downs, settlement quantity, expiry date, comment, the company's
+// reference values), beside them the item picture and, with 711020, the barcodes of the current
 // line. "提交" posts the receipt, "取消入库" drops it.
 #pragma once
 #include "shared/ReceiptDocPage.h"
@@ -24,6 +25,10 @@ public:
     void EdtInQtyExit(int row);
 
     ui::GridView* Grid5() const { return linesGrid(); }
+
+private:
+    // The warehouse, area and after-inspection location pickers of the lines.
+    void addPickers();
 };
 
 } // namespace tarn::purchasing

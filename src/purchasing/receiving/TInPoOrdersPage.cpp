@@ -4,6 +4,7 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
+#include "purchasing/receiving/OrderItemSearch.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -110,7 +111,8 @@ TInPoOrdersPage::TInPoOrdersPage(TdmUpdata& dm, PoReceipt& receipt, ui::FormCont
     edtItemcode_->setMaxLength(100);
     addInput(QString(), edtItemcode_);
     addButton(QStringLiteral("SpeedButton3"), QStringLiteral("查项目所在的订单"), [this] { SpeedButton3Click(); });
-    dbgPo_LineTitleButtonClick(-1);
+    itemSearch_ = std::make_unique<OrderItemSearch>(dm_, *this, *edtItemcode_,
+                                                    PoReceipt::OpenLineCondition(dm_.GlobalParams().GetSys711035()));
 
     connect(lkcpVencode_->lineEdit(), &QLineEdit::textEdited, this, [this] { lkcpVencodeChange(); });
     connect(lkcpVencode_, &ui::LookupCombo::rowChosen, this, [this] {
@@ -185,52 +187,12 @@ QVariantList TInPoOrdersPage::queryValues(const ui::BoundConditions&) const
 
 void TInPoOrdersPage::dbgPo_LineTitleButtonClick(int column)
 {
-    const QString field = column < 0 ? QString() : detailRows()->fieldOf(column);
-    const char* key = "MSG28";
-    itemColumn_ = QStringLiteral("ITEM_CODE");
-    if (field == QLatin1String("ITEM_NAME")) {
-        itemColumn_ = field;
-        key = "MSG26";
-    } else if (field == QLatin1String("SPECIFICATION")) {
-        itemColumn_ = field;
-        key = "MSG27";
-    }
-    edtItemcode_->setToolTip(msg(key));
-    edtItemcode_->setPlaceholderText(msg(key));
+    itemSearch_->titleClicked(column);
 }
 
 bool TInPoOrdersPage::SpeedButton3Click()
 {
-    const QString text = edtItemcode_->text().trimmed().toUpper();
-    if (text.isEmpty()) {
-        dm_.ShowMsg(QString::fromLatin1(InPoOrdersSection), QStringLiteral("MSG25"));
-        return false;
-    }
-    const QVariantList orders = keysShown();
-    if (orders.isEmpty())
-        return false;
-    const QString column = itemColumn_ == QLatin1String("ITEM_CODE") ? QStringLiteral("l.ITEM_CODE")
-                                                                     : QStringLiteral("i.") + itemColumn_;
-    const int start = orders.indexOf(currentOrder());
-    for (int step = 1; step <= orders.size(); ++step) {
-        const QVariant order = orders.at((start + step) % orders.size());
-        bool hit = false;
-        guarded([&] {
-            hit = context().conn->scalar(
-                                     QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID "
-                                                    "WHERE l.HEADER_ID = ? AND %1 AND UPPER(%2) LIKE ?")
-                                         .arg(PoReceipt::OpenLineCondition(dm_.GlobalParams().GetSys711035()), column),
-                                     {order, QVariant(QStringLiteral("%") + text + QStringLiteral("%"))})
-                      .toInt()
-                  > 0;
-        });
-        if (hit) {
-            grid()->setCurrentSourceRow(rowOfKey(order));
-            return true;
-        }
-    }
-    grid()->setCurrentSourceRow(0);
-    return false;
+    return itemSearch_->find([this](const std::function<void()>& body) { return guarded(body); });
 }
 
 QVariant TInPoOrdersPage::currentOrder() const

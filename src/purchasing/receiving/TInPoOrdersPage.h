@@ -4,6 +4,7 @@
 // listed orders. An order shown without open lines is closed ('8') as it becomes current.
 #pragma once
 #include "platform/ui/ListForm.h"
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -13,6 +14,7 @@ namespace tarn::ui { class LookupCombo; }
 
 namespace tarn::purchasing {
 
+class OrderItemSearch;
 class PoReceipt;
 
 class TInPoOrdersPage : public ui::ListForm {
@@ -30,8 +32,8 @@ public:
     void Grid2TitleButtonClick(int column);
     // A title of the lines grid sets the column of the item search.
     void dbgPo_LineTitleButtonClick(int column);
-    // "查项目所在的订单": the next listed order (after the current one) with an open line whose
-    // search column holds the text becomes current; none: the first order.
+    // "查项目所在的订单": the next open line whose search column holds the text becomes current,
+    // after the current line of its order, then in the following orders; none: the first order.
     bool SpeedButton3Click();
 
     QVariant currentOrder() const;
@@ -54,7 +56,7 @@ private:
     QLabel* label1_ = nullptr;
     QLineEdit* edtItemcode_ = nullptr;
     QString searchColumn_;
-    QString itemColumn_ = QStringLiteral("ITEM_CODE");
+    std::unique_ptr<OrderItemSearch> itemSearch_;
     QString text_;
 };
 

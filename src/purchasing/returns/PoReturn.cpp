@@ -248,9 +248,12 @@ PoReturn::Result PoReturn::Submit()
     }
     // Checks run on copies: a refusal leaves the return as it was.
     db::DataSet h = header(), l = lines();
+    QList<int> dropped;
     for (int r = l.rowCount() - 1; r >= 0; --r)
-        if (CellText(l, r, "opState") == QLatin1String("N") || CellNum(l, r, "Trans_QUANTITY") == 0)
+        if (CellText(l, r, "opState") == QLatin1String("N") || CellNum(l, r, "Trans_QUANTITY") == 0) {
+            dropped << l.value(r, QStringLiteral("id")).toInt();
             l.deleteRow(r);
+        }
     int kept = 0;
     for (int r = 0; r < l.rowCount(); ++r) {
         const double q = CellNum(l, r, "Trans_QUANTITY");
@@ -269,6 +272,10 @@ PoReturn::Result PoReturn::Submit()
     const QVariant docId = h.value(0, QStringLiteral("ID"));
     if (kept == 0) {
         // Nothing to return: whatever was stored of it goes.
+        for (int r = 0; r < l.rowCount(); ++r)
+            dropped << l.value(r, QStringLiteral("id")).toInt();
+        for (int id : dropped)
+            dm_.DeleteLineBarcodes(id);
         DropUnsubmitted(dm_, docId.toInt(), QString(), 0);
         Forget();
         Show(Section, "MSG08");
@@ -282,10 +289,32 @@ PoReturn::Result PoReturn::Submit()
     h.applyUpdates(conn, StockDocMain, {QStringLiteral("ID")});
     l.applyUpdates(conn, StockDocDetail, {QStringLiteral("id")});
     dm_.IncMenuWorkNum(QStringLiteral("POOUTAUDIT"));
+    for (int id : dropped)
+        dm_.DeleteLineBarcodes(id);
     tx.commit();
     Forget();
     Show(Section, "MSG09");
     return Result::Done;
+}
+
+PoReceipt::Barcode PoReturn::AddBarcode(int row, const QString& code)
+{
+    return PoReceipt::AddLineBarcode(dm_, lines(), row, code, dm_.GlobalParams().GetSys711023());
+}
+
+void PoReturn::DeleteBarcode(int row, const QString& code)
+{
+    if (row < 0 || row >= lines().rowCount())
+        return;
+    dm_.Data_01().exec(QStringLiteral("DELETE FROM INV_IN_BARCODE WHERE InDocLineID = ? AND barCODE = ?"),
+                       {lines().value(row, QStringLiteral("id")).toInt(), code});
+}
+
+QStringList PoReturn::Barcodes(int row)
+{
+    if (row < 0 || row >= lines().rowCount())
+        return {};
+    return PoReceipt::LineBarcodes(dm_, lines().value(row, QStringLiteral("id")).toInt());
 }
 
 int PoReturn::Move(const QVariantList& ids, const QString& from, const QString& to)

@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include "purchasing/receiving/PoReceipt.h"
 #include <QString>
 #include <QVariantList>
 
@@ -41,6 +42,11 @@ public:
     // Done: stored in '1'; Refused: a message, nothing changed; without a line left the
     // return is gone (MSG08).
     Result Submit();
+    // The barcodes of a return line (711020), stored at once by the receipt's rules (711023
+    // refuses one already used); those of a line dropped at submission go with it.
+    PoReceipt::Barcode AddBarcode(int row, const QString& code);
+    void DeleteBarcode(int row, const QString& code);
+    QStringList Barcodes(int row);
 
     // Audit of submitted returns: the ticked ones still in '1' move; both need the edit right.
     // The number moved (0 after MSG01 of the audit section).

@@ -2,6 +2,8 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/PictureBox.h"
+#include "purchasing/returns/ReturnLinePicture.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
@@ -37,11 +39,19 @@ TReturnList::TReturnList(TdmUpdata& dm, const QString& state, const QString& rec
                GridColumn::number(QStringLiteral("QTY_DEPT_AFFIRM"), QStringLiteral("退货数量")),
                GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT"), QStringLiteral("退货单价")),
                GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))},
-              QStringLiteral("SELECT id, ITEM_CODE, ITEM_NAME, SPECIFICATION, UNIT_OF_ISSUE, QTY_NEEDED, Trans_QUANTITY, "
+              QStringLiteral("SELECT id, ITEM_ID, ITEM_CODE, ITEM_NAME, SPECIFICATION, UNIT_OF_ISSUE, QTY_NEEDED, Trans_QUANTITY, "
                              "WAREHOUSE_AREA_LOCATION_CODE, intransLineID, QTY_DEPT_AFFIRM, Price_Of_Unit_DEPT, COMMENT "
                              "FROM inv_material_transactions_Detail WHERE doc_ID = ?"),
               QStringLiteral("id"));
     detailGrid()->setObjectName(QStringLiteral("Grid5"));
+    // The picture of the current line's item.
+    auto* image = new ui::PictureBox(this);
+    image->setObjectName(QStringLiteral("ImageItem"));
+    image->setStretch(true);
+    addPage(image, QStringLiteral("物料图片"), [this, image](int line) {
+        ShowItemPicture(dm_, *image, line < 0 ? 0 : detailRows()->value(line, QStringLiteral("ITEM_ID")).toInt());
+    });
+    setPagesFollowDetail(true);
     addButton(QStringLiteral("SpeedButton1"), QStringLiteral("全选"), [this] { tickAll(true); });
     addButton(QStringLiteral("SpeedButton2"), QStringLiteral("全不选"), [this] { tickAll(false); });
     addButton(QStringLiteral("btnOut"), QStringLiteral("输出"), [this] { btnOutClick(); });

@@ -4,6 +4,7 @@
 #include "platform/ui/GridView.h"
 #include "shared/TInPoLocationCell.h"
 #include "purchasing/returns/PoReturn.h"
+#include "purchasing/returns/ReturnLinePicture.h"
 #include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -52,15 +53,18 @@ TfrmPO_Out_Inv_New::TfrmPO_Out_Inv_New(TdmUpdata& dm, std::unique_ptr<PoReturn> 
     setStateTexts({{QStringLiteral("2"), QStringLiteral("同意退货")}});
     ui::GridView* lines = linesGrid();
     lines->setObjectName(QStringLiteral("Grid5"));
-    lines->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")),
-                                    new TInPoLocationCell(
-                                        *lines,
-                                        [this](int row) {
-                                            db::DataSet list;
-                                            guarded([&] { list = return_->IssueChoices(row); });
-                                            return list;
-                                        },
-                                        [this](int row, const QString& code) { wwDBLookupCombo9Exit(row, code); }));
+    // One entry per location and lot of the vendor on it: the storeman returns the lot he picks.
+    auto* cell = new TInPoLocationCell(
+        *lines,
+        [this](int row) {
+            db::DataSet list;
+            guarded([&] { list = return_->IssueChoices(row); });
+            return list;
+        },
+        [this](int row, const QString& code) { wwDBLookupCombo9Exit(row, code); });
+    cell->setOnLotChosen([this](int row, const QString& code, const QVariant& lot) { wwDBLookupCombo9Exit(row, code, lot); });
+    lines->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), cell);
+    AddLinePicture(*this, dm_, return_->Lines());
     for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,
                                     ui::DocumentAction::AddLine, ui::DocumentAction::RemoveLine, ui::DocumentAction::Print})
         if (QToolButton* b = button(base))
@@ -97,19 +101,29 @@ void TfrmPO_Out_Inv_New::keepEditing()
         editDocument();
 }
 
-void TfrmPO_Out_Inv_New::wwDBLookupCombo9Exit(int row, const QString& location)
+void TfrmPO_Out_Inv_New::wwDBLookupCombo9Exit(int row, const QString& location, const QVariant& lot)
 {
     guarded([&] {
         const db::DataSet choices = return_->IssueChoices(row);
-        for (int r = 0; r < choices.rowCount(); ++r)
-            if (choices.value(r, QStringLiteral("CODE")).toString().trimmed() == location.trimmed()) {
-                const QVariant lot = choices.value(r, QStringLiteral("LotID"));
-                return_->SetIssueLocation(row, location, choices.value(r, QStringLiteral("current_Number")).toDouble(),
-                                          lot.isNull() ? 0 : lot.toInt(),
-                                          choices.value(r, QStringLiteral("Qty_LotCanUse")).toDouble());
-                return;
+        // The lot chosen on the location; a typed code takes its earliest lot.
+        int chosen = -1;
+        for (int r = 0; r < choices.rowCount(); ++r) {
+            if (choices.value(r, QStringLiteral("CODE")).toString().trimmed() != location.trimmed())
+                continue;
+            if (chosen < 0)
+                chosen = r;
+            if (!lot.isNull() && choices.value(r, QStringLiteral("LotID")).toInt() == lot.toInt()) {
+                chosen = r;
+                break;
             }
-        return_->SetIssueLocation(row, QString(), 0, 0, 0);
+        }
+        if (chosen < 0) {
+            return_->SetIssueLocation(row, QString(), 0, 0, 0);
+            return;
+        }
+        const QVariant taken = choices.value(chosen, QStringLiteral("LotID"));
+        return_->SetIssueLocation(row, location, choices.value(chosen, QStringLiteral("current_Number")).toDouble(),
+                                  taken.isNull() ? 0 : taken.toInt(), choices.value(chosen, QStringLiteral("Qty_LotCanUse")).toDouble());
     });
     linesModel()->refreshRow(row);
 }

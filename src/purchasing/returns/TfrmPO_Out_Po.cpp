@@ -3,12 +3,23 @@
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridCellWatch.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/LookupSource.h"
+#include "purchasing/receiving/OrderItemSearch.h"
 #include "purchasing/returns/PoReturn.h"
+#include "purchasing/returns/ReturnLinePicture.h"
 #include "shared/FormKit.h"
+#include "shared/StockDocPage.h"
+#include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QItemSelectionModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -31,11 +42,23 @@ TReturnOrdersPage::TReturnOrdersPage(TdmUpdata& dm, ui::FormContext ctx, QWidget
     filterBar()->hide();
     label_ = new QLabel;
     label_->setObjectName(QStringLiteral("Label1"));
-    box_ = new QLineEdit;
+    box_ = new ui::LookupCombo;
     box_->setObjectName(QStringLiteral("lkcpVencode"));
-    box_->setMaxLength(100);
+    box_->setMinimumWidth(220);
+    box_->setAllowEmpty(true);
+    box_->setOperator(&op());
+    box_->lineEdit()->setMaxLength(100);
     addInput(QString(), label_);
     addInput(QString(), box_);
+    label_->setBuddy(box_->lineEdit());
+    // The vendors of the orders a return can be made from.
+    if (context().conn)
+        box_->setSource(std::make_shared<ui::LookupSource>(
+                            *context().conn,
+                            QStringLiteral("SELECT DISTINCT h.VENDOR_CODE AS ID, h.VENDOR_CODE AS CODE, h.VENDOR_NAME AS NAME "
+                                           "FROM PO_HEADERS_ALL h WHERE EXISTS (SELECT 1 FROM PO_LINE_ALL l "
+                                           "WHERE l.HEADER_ID = h.ID AND l.QTY_ACCEPT > 0)")),
+                        {{QStringLiteral("CODE"), QStringLiteral("供应商编码")}, {QStringLiteral("NAME"), QStringLiteral("供应商名称")}});
     setSearchColumn(QStringLiteral("VENDOR_CODE"));
     using ui::GridColumn;
     setColumns({GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("订单编号")),
@@ -53,20 +76,50 @@ TReturnOrdersPage::TReturnOrdersPage(TdmUpdata& dm, ui::FormContext ctx, QWidget
     setDetail({GridColumn::number(QStringLiteral("LINE_NUM"), QStringLiteral("行号"), false, true),
                GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码")),
                GridColumn::text(QStringLiteral("ITEM_NAME"), QStringLiteral("物料名称")),
+               GridColumn::text(QStringLiteral("SPECIFICATION"), QStringLiteral("规格")),
                GridColumn::number(QStringLiteral("QUANTITY_COMMITTED"), QStringLiteral("订购数量")),
                GridColumn::number(QStringLiteral("QTY_RECEIVED"), QStringLiteral("已接收")),
                GridColumn::number(QStringLiteral("QTY_ACCEPT"), QStringLiteral("已入库")),
                GridColumn::number(QStringLiteral("CanOutqty"), QStringLiteral("当前库存"))},
-              QStringLiteral("SELECT l.ID, l.LINE_NUM, l.ITEM_CODE, i.NAME AS ITEM_NAME, l.QUANTITY_COMMITTED, l.QTY_RECEIVED, "
+              QStringLiteral("SELECT l.ID, l.LINE_NUM, l.ITEM_CODE, i.NAME AS ITEM_NAME, i.SPECIFICATION, l.QUANTITY_COMMITTED, "
+                             "l.QTY_RECEIVED, "
                              "l.QTY_ACCEPT, ROUND((SELECT COALESCE(SUM(s.current_Number), 0) FROM inv_warehouse_LOCATION s "
                              "WHERE s.ITEM_ID = l.ITEM_ID) * 1000 - 0.4999999) / 1000.0 AS CanOutqty "
-                             "FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID WHERE l.HEADER_ID = ?"),
+                             "FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID WHERE l.HEADER_ID = ? "
+                             "ORDER BY l.LINE_NUM, l.ID"),
               QStringLiteral("ID"));
     detailGrid()->setObjectName(QStringLiteral("dbgPo_Line"));
+    detailGrid()->setSortingEnabled(false); // a title click chooses the column of the item search
     setDetailCellColors([](int, const QString& field) {
         return field.compare(QLatin1String("CanOutqty"), Qt::CaseInsensitive) == 0 ? QColor(Qt::blue) : QColor();
     });
-    connect(box_, &QLineEdit::textEdited, this, [this] { searchChanged(); });
+    edtItemcode_ = new QLineEdit;
+    edtItemcode_->setObjectName(QStringLiteral("edtItemcode"));
+    edtItemcode_->setMaxLength(100);
+    addInput(QString(), edtItemcode_);
+    addButton(QStringLiteral("SpeedButton3"), QStringLiteral("查项目所在的订单"), [this] { SpeedButton3Click(); });
+    itemSearch_ = std::make_unique<OrderItemSearch>(dm_, *this, *edtItemcode_, QStringLiteral("1 = 1"));
+    connect(detailGrid()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { itemSearch_->titleClicked(column); });
+
+    connect(box_->lineEdit(), &QLineEdit::textEdited, this, [this] { searchChanged(); });
+    connect(box_, &ui::LookupCombo::rowChosen, this, [this] {
+        // Picking a vendor searches by vendor code.
+        setSearchColumn(QStringLiteral("VENDOR_CODE"));
+        searchChanged();
+    });
+}
+
+TReturnOrdersPage::~TReturnOrdersPage() = default;
+
+QLineEdit* TReturnOrdersPage::searchBox() const
+{
+    return box_->lineEdit();
+}
+
+bool TReturnOrdersPage::SpeedButton3Click()
+{
+    return itemSearch_->find([this](const std::function<void()>& body) { return guarded(body); });
 }
 
 void TReturnOrdersPage::setSearchColumn(const QString& column)
@@ -97,7 +150,7 @@ void TReturnOrdersPage::Grid2TitleButtonClick(int column)
 
 void TReturnOrdersPage::searchChanged()
 {
-    const QString text = box_->text().trimmed();
+    const QString text = box_->lineEdit()->text().trimmed();
     const QString field = column_ == QLatin1String("PO_CODE")       ? QStringLiteral("h.PO_CODE")
                           : column_ == QLatin1String("VENDOR_NAME") ? QStringLiteral("h.VENDOR_NAME")
                           : column_ == QLatin1String("NamePy")      ? QStringLiteral("v.namePy")
@@ -150,13 +203,79 @@ TReturnDocPage::TReturnDocPage(TdmUpdata& dm, PoReturn& data, ui::FormContext ct
     submit.rights = ui::EditRight;
     submit.run = [this] { btn_OKClick(); };
     button(addAction(submit))->setObjectName(QStringLiteral("btn_OK"));
+    AddPageAction(*this, "SpeedButton1", "全选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton1Click(); });
+    AddPageAction(*this, "SpeedButton2", "全不选", ui::ActionMode::Editing, ui::EditRight, [this] { SpeedButton2Click(); });
     ui::DocumentActionRule quit;
     quit.text = QStringLiteral("退出");
     quit.mode = ui::ActionMode::Shown;
     quit.rights = ui::NoRight;
     quit.run = [this] { window()->close(); };
     button(addAction(quit))->setObjectName(QStringLiteral("BitBtn3"));
+    QTabWidget* side = AddLinePicture(*this, dm_, data_.Lines());
+    addBarcodePanel(*side);
     openDocuments({}, 0);
+}
+
+void TReturnDocPage::addBarcodePanel(QTabWidget& side)
+{
+    barcode_ = MakeLineBarcodePanel(QStringLiteral("gridBarcode"));
+    connect(barcode_.add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(barcode_.edtBarcode, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
+    connect(barcode_.remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    if (!dm_.GlobalParams().GetSys711020()) {
+        barcode_.panel->setParent(this);
+        barcode_.panel->hide();
+        return;
+    }
+    side.addTab(barcode_.panel, QStringLiteral("物料条码"));
+    connect(linesGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showBarcodes(); });
+    connect(this, &ui::DocumentForm::documentShown, this, [this] { showBarcodes(); });
+}
+
+void TReturnDocPage::showBarcodes()
+{
+    QStringList codes;
+    guarded([&] { codes = data_.Barcodes(linesGrid()->currentSourceRow()); });
+    barcode_.show(codes);
+}
+
+void TReturnDocPage::BitBtn6Click()
+{
+    const int row = linesGrid()->currentSourceRow();
+    const QString code = barcode_.edtBarcode->text();
+    if (row < 0 || code.trimmed().isEmpty())
+        return;
+    barcode_.edtBarcode->clear();
+    guarded([&] { data_.AddBarcode(row, code); });
+    showBarcodes();
+}
+
+void TReturnDocPage::BitBtn5Click()
+{
+    const int row = linesGrid()->currentSourceRow();
+    QListWidgetItem* current = barcode_.barcodes->currentItem();
+    if (row < 0 || !current)
+        return;
+    const QString code = current->text();
+    guarded([&] { data_.DeleteBarcode(row, code); });
+    showBarcodes();
+}
+
+void TReturnDocPage::tickAll(bool ticked)
+{
+    for (int r = 0; r < data_.Lines().rowCount(); ++r)
+        data_.Lines().setValue(r, QStringLiteral("opState"), ticked ? QStringLiteral("Y") : QStringLiteral("N"));
+    linesModel()->reload();
+}
+
+void TReturnDocPage::SpeedButton1Click()
+{
+    tickAll(true);
+}
+
+void TReturnDocPage::SpeedButton2Click()
+{
+    tickAll(false);
 }
 
 bool TReturnDocPage::actionAllowed(ui::DocumentAction action) const

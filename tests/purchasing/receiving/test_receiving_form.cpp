@@ -1,7 +1,9 @@
 // The receiving window driven offscreen on both databases: the order search with the search
 // column kept per operator, the open lines, generation onto the receipt page, a location
 // chosen in the lines grid, the close refused while a receipt waits, submission through
-// "提交", the export of locations and lots, barcodes, and "返回采购".
+// "提交", the export of locations and lots, barcodes, and "返回采购"; the item search making
+// the line current, the company's reference columns, and the location after inspection
+// chosen in the grid being where the inspection puts the accepted goods.
 #include "KitFixture.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -11,7 +13,10 @@
 #include "purchasing/receiving/TInPoDocsPage.h"
 #include "purchasing/receiving/TInPoOrdersPage.h"
 #include "purchasing/receiving/TfrmInv_In_Po.h"
+#include "quality/receipt/InwhInspection.h"
 #include "shared/FormRegistry.h"
+#include <QAbstractItemDelegate>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -200,6 +205,107 @@ TEST_F(ReceivingForm, HandsTheOrderBackToPurchasing)
     EXPECT_TRUE(form->btn_In_OverClick());
     EXPECT_EQ(status(20), "5");
     EXPECT_EQ(orders.listRows()->rowCount(), 1);
+}
+
+TEST_F(ReceivingForm, ItemSearchMakesTheMatchingLineCurrent)
+{
+    stockItem(3, QStringLiteral("B03"));
+    poLine(103, 10, 3, 4); // order 10: A01, B03; order 20: B02
+    Open();
+    TInPoOrdersPage& orders = *form->ordersPage();
+    Search(QStringLiteral("V05"));
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(10));
+    orders.edtItemcode()->setText(QStringLiteral("b0"));
+    struct Step {
+        int order;
+        const char* line;
+    };
+    // Each search starts after the current line: B03 in order 10, then B02 in order 20.
+    for (const Step& step : {Step{10, "B03"}, Step{20, "B02"}}) {
+        EXPECT_TRUE(orders.SpeedButton3Click());
+        EXPECT_EQ(orders.currentOrder().toInt(), step.order);
+        const int line = orders.detailCurrentRow();
+        ASSERT_GE(line, 0);
+        EXPECT_EQ(orders.detailRows()->value(line, QStringLiteral("ITEM_CODE")).toString(), QString::fromLatin1(step.line));
+    }
+    EXPECT_FALSE(orders.SpeedButton3Click()) << "past the last order";
+    EXPECT_EQ(orders.currentRow(), 0);
+}
+
+TEST_F(ReceivingForm, ReceiptLinesShowTheReferenceColumnsTheCompanyUses)
+{
+    if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 2, charField1 = '长度', charField2 = '宽度' WHERE id = 511001"))
+        == 0)
+        c().exec(QStringLiteral("INSERT INTO syscode_publish (id, float_value, charField1, charField2) VALUES (511001, 2, '长度', '宽度')"));
+    Open();
+    const ui::DataSetModel* lines = form->docsPage()->linesModel();
+    const int length = lines->columnOf(QStringLiteral("refValue11"));
+    ASSERT_GE(length, 0);
+    EXPECT_EQ(lines->headerData(length, Qt::Horizontal).toString(), QStringLiteral("长度"));
+    EXPECT_EQ(lines->headerData(lines->columnOf(QStringLiteral("refValue12")), Qt::Horizontal).toString(), QStringLiteral("宽度"));
+    for (const char* unused : {"refValue21", "refValue22", "refValue31", "refValue32"})
+        EXPECT_LT(lines->columnOf(QString::fromLatin1(unused)), 0) << unused;
+}
+
+TEST_F(ReceivingForm, TheLocationAfterInspectionChosenInTheGridIsWhereTheInspectionPutsTheGoods)
+{
+    stockItem(3, QStringLiteral("C03"), QStringLiteral("Y")); // inspected on receipt
+    releasedOrder(30);
+    poLine(301, 30, 3, 10);
+    for (const char* code : {"QINPOCTRL", "InvInPO", "INVCHKREWK", "INVCHKOUT"})
+        menu(QString::fromLatin1(code));
+    Open();
+    TInPoOrdersPage& orders = *form->ordersPage();
+    Search(QStringLiteral("V05"));
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(30));
+    ASSERT_TRUE(form->BitBtn1Click()) << op.lastText().toStdString();
+    TInPoDocsPage& docs = *form->docsPage();
+    ASSERT_TRUE(docs.wwDBLookupCombo9Exit(0, QStringLiteral("L2")));
+
+    // The pickers of the grid: warehouse, area and the location after inspection.
+    ui::GridView* grid = docs.Grid5();
+    auto pick = [&](const char* field, const char* editorName, const QString& code) {
+        const int column = docs.linesModel()->columnOf(QString::fromLatin1(field));
+        ASSERT_GE(column, 0) << field;
+        const QModelIndex cell = grid->model()->index(0, column);
+        QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(column);
+        ASSERT_NE(delegate, nullptr) << field;
+        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
+        auto* combo = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(combo, nullptr) << field;
+        EXPECT_EQ(combo->objectName(), QString::fromLatin1(editorName));
+        const int at = combo->findData(code);
+        ASSERT_GE(at, 0) << field << " offers " << code.toStdString();
+        combo->setCurrentIndex(at);
+        delegate->setModelData(combo, grid->model(), cell);
+    };
+    pick("WAREHOUSE_CODE", "wwDBLookupCombo7", QStringLiteral("W1"));
+    EXPECT_TRUE(form->receipt().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).isNull())
+        << "a warehouse clears the location";
+    ASSERT_TRUE(docs.wwDBLookupCombo9Exit(0, QStringLiteral("L2")));
+    pick("WAREHOUSE_AREA_CODE", "wwDBLookupCombo8", QStringLiteral("A"));
+    ASSERT_TRUE(docs.wwDBLookupCombo9Exit(0, QStringLiteral("L2")));
+    pick("UTG_WHL_LOCATION_CODE", "lkcb_UpgLocation", QStringLiteral("L3"));
+    EXPECT_EQ(form->receipt().Lines().value(0, QStringLiteral("UTG_WHL_LOCATION_CODE")).toString(), "L3");
+
+    form->receipt().Header().setValue(0, QStringLiteral("PlanPrtCode_cst"), QStringLiteral("DN-3"));
+    op.answerConfirm(true);
+    ASSERT_EQ(docs.btn_OKClick(), int(PoReceipt::Submitted::Done)) << op.lastText().toStdString();
+    const QVariant request = c().scalar(QStringLiteral("SELECT id FROM Qlt_Check_inWH WHERE MAIN_LINE_ID = 301"));
+    ASSERT_FALSE(request.isNull());
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT WHAL_CODE_NEW FROM Qlt_Check_inWH WHERE id = ?"), {request}).toString(), "L3");
+
+    quality::InwhInspection inspection(*dm);
+    inspection.load(request);
+    inspection.header().setValue(0, QStringLiteral("CHECK_RESULT"), QStringLiteral("PASS"));
+    for (const char* none : {"NUM_degrade", "NUM_ReWork", "NUM_blank_out", "NUM_bad_Incheck"})
+        inspection.header().setValue(0, QString::fromLatin1(none), 0);
+    op.answerConfirm(true);
+    ASSERT_EQ(inspection.Submit(), quality::InwhInspection::Submitted::Done) << op.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L3'")), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(current_Number, 0) + COALESCE(Source_Input_num, 0) FROM "
+                                   "inv_warehouse_LOCATION WHERE CODE = 'L2'")),
+              0);
 }
 
 } // namespace

@@ -1,19 +1,27 @@
 // The return forms driven offscreen on both databases: the audit agrees or sends back the
 // ticked returns (both with the edit right only), the warehouse issue picks a location and lot
 // per line and issues the ticked return, the confirmation edits the lines and passes the
-// ticked returns to finance; each list closes when it is empty.
+// ticked returns to finance; each list closes when it is empty. The issue takes the lot the
+// storeman picks from the location's lots; the preparation finds orders by a vendor picked
+// from its drop-down and by an item, ticks all or no lines, and keeps barcodes per line.
 #include "KitFixture.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "purchasing/returns/PoReturn.h"
 #include "purchasing/returns/ReturnForms.h"
 #include "purchasing/returns/TfrmPO_Out_Inv_New.h"
 #include "purchasing/returns/TfrmPO_Out_Po.h"
-#include <QLineEdit>
 #include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QToolButton>
 
 using namespace tarn;
@@ -169,6 +177,91 @@ TEST_F(ReturnForms, PreparationFindsOrdersShowsStockAndSubmits)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE CUR_STATE = '1'")), 1);
     EXPECT_FALSE(form.BitBtn1Click());
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Po"), QStringLiteral("MSG03")));
+}
+
+TEST_F(ReturnForms, TheIssueTakesTheLotPickedOnTheLocation)
+{
+    // A newer lot of the same vendor on L1 beside lot 501.
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, Vendor_id) "
+                            "VALUES (520, 'I', 'PO', '3', 5)"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, WAREHOUSE_AREA_LOCATION_CODE, "
+                            "Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE, EngComment) "
+                            "VALUES (521, 520, 1, 'L1', 5, 5, '1', ?, '镀锌')"),
+             {QDateTime(QDate(2024, 7, 1), QTime())});
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 19 WHERE CODE = 'L1'"));
+    ASSERT_EQ(PoReturn(*dm).Agree({ids[0]}), 1);
+    TfrmPO_Out_Inv_New issue(*dm);
+    issue.show();
+    ASSERT_TRUE(issue.isEditing());
+    issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
+
+    // The location cell lists each lot of the vendor on L1, the older first.
+    ui::GridView* grid = issue.linesGrid();
+    const int column = issue.linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"));
+    const QModelIndex cell = grid->model()->index(0, column);
+    QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(column);
+    ASSERT_NE(delegate, nullptr);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_TRUE(combo->itemText(0).contains(QStringLiteral("501"))) << combo->itemText(0).toStdString();
+    EXPECT_TRUE(combo->itemText(1).contains(QStringLiteral("2024-07-01"))) << combo->itemText(1).toStdString();
+    EXPECT_TRUE(combo->itemText(1).contains(QStringLiteral("镀锌")));
+    combo->setCurrentIndex(1);
+    delegate->setModelData(combo, grid->model(), cell);
+    EXPECT_EQ(issue.returns().Lines().value(0, QStringLiteral("intransLineID")).toInt(), 521);
+    EXPECT_DOUBLE_EQ(issue.returns().Lines().value(0, QStringLiteral("refValue32")).toDouble(), 5);
+
+    ASSERT_EQ(issue.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 521")), 2)
+        << "the newer lot gave the 3 returned";
+    EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 501")), 14);
+    EXPECT_NE(issue.findChild<ui::PictureBox*>(QStringLiteral("ImageItem")), nullptr);
+}
+
+TEST_F(ReturnForms, PreparationPicksAVendorFindsAnItemTicksLinesAndKeepsBarcodes)
+{
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_main SET CUR_STATE = '4' WHERE Transaction_type = 'O'"));
+    stockItem(2, QStringLiteral("RM002"));
+    poLine(112, 11, 2, 4, 4, 4); // order 11: RM001, RM002
+    dm->GlobalParams().SetSys711020(true);
+    TfrmPO_Out_Po form(*dm);
+    form.show();
+    TReturnOrdersPage& orders = *form.ordersPage();
+    EXPECT_TRUE(orders.lkcpVencode()->commitText(QStringLiteral("V05")));
+    ASSERT_EQ(orders.rowCount(), 2) << "the vendor picked lists its orders";
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(10));
+    orders.edtItemcode()->setText(QStringLiteral("rm002"));
+    ASSERT_TRUE(orders.SpeedButton3Click());
+    EXPECT_EQ(orders.keyOfRow(orders.currentRow()).toInt(), 11);
+    EXPECT_EQ(orders.detailRows()->value(orders.detailCurrentRow(), QStringLiteral("ITEM_CODE")).toString(), "RM002");
+
+    ASSERT_TRUE(form.BitBtn1Click()) << op.lastText().toStdString();
+    TReturnDocPage& doc = *form.docPage();
+    ASSERT_EQ(form.data().Lines().rowCount(), 2);
+    EXPECT_NE(doc.findChild<ui::PictureBox*>(QStringLiteral("ImageItem")), nullptr);
+    doc.linesGrid()->setCurrentSourceRow(1);
+    doc.edtBarcode()->setText(QStringLiteral("R-1"));
+    doc.BitBtn6Click();
+    EXPECT_EQ(doc.edtBarCount()->text(), "1");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")), 1);
+
+    auto ticks = [&] {
+        QStringList t;
+        for (int r = 0; r < form.data().Lines().rowCount(); ++r)
+            t << form.data().Lines().value(r, QStringLiteral("opState")).toString();
+        return t;
+    };
+    doc.SpeedButton2Click();
+    EXPECT_EQ(ticks(), (QStringList{"N", "N"}));
+    doc.SpeedButton1Click();
+    EXPECT_EQ(ticks(), (QStringList{"Y", "Y"}));
+
+    // The line with the barcode is not returned: its barcode goes with it.
+    form.data().Lines().setValue(1, QStringLiteral("opState"), QStringLiteral("N"));
+    EXPECT_EQ(doc.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")), 0);
 }
 
 } // namespace

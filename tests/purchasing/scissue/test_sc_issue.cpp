@@ -1,5 +1,6 @@
 // Material issue to subcontractors: kit quantities, generating, lot choice, submission,
-// ending a line and closing, on both databases.
+// ending a line and closing, and the location kept on a line of an order-made item, on both
+// databases.
 #include "ScIssueFixture.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
@@ -534,6 +535,31 @@ TEST_F(ScIssueFlow, DepartmentMaterialIsUsedUpInsteadOfStock)
     EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L2'")), 15);
     EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 0);
     EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 25);
+}
+
+// With sales-order material the location of a generated line stays as generated for a made
+// item that carries a lot; a bought item, or the parameter off, leaves it free.
+TEST_F(ScIssueFlow, TheLocationOfAnOrderMadeItemsLotStaysAsGenerated)
+{
+    standard();
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    ASSERT_GT(issue->GeneratedKit(), 0);
+    struct Case {
+        bool orderMaterial;
+        const char* sourceType;
+        bool locked;
+    };
+    for (const Case& k : {Case{true, "WIP", true}, Case{true, "SC", true}, Case{true, "PO", false}, Case{false, "WIP", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(k.orderMaterial).arg(QString::fromLatin1(k.sourceType)).toStdString());
+        dm->GlobalParams().SetSys201040(k.orderMaterial);
+        c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = ? WHERE ID = 1"), {QString::fromLatin1(k.sourceType)});
+        EXPECT_EQ(issue->LocationLocked(0), k.locked);
+    }
+    // A line without a lot quantity is free.
+    issue->Lines().setValue(0, QStringLiteral("Qty_LotCanUse"), 0);
+    dm->GlobalParams().SetSys201040(true);
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    EXPECT_FALSE(issue->LocationLocked(0));
 }
 
 } // namespace

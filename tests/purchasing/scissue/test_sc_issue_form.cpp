@@ -1,7 +1,8 @@
 // The subcontract issue window driven offscreen on both databases: the open lines with their
 // kit quantity and the search column kept per operator, generation onto the document page, a
 // lot chosen for a line, the close refused while the document waits, printing, the export of
-// locations and lots, submission, cancelling, and ending a line.
+// locations and lots, submission, cancelling, and ending a line; material rows added to a line
+// and those not issued deleted.
 #include "KitFixture.h"
 #include "ScIssueFixture.h"
 #include "platform/ui/DataSetModel.h"
@@ -266,6 +267,88 @@ TEST_F(ScIssueForm, WithoutTheEditRightNothingIsIssuedOrEnded)
     auto* all = form->docPage()->findChild<QToolButton*>(QStringLiteral("sbtnOutDocAll"));
     ASSERT_TRUE(all);
     EXPECT_FALSE(all->isEnabled());
+}
+
+// The material rows of a listed line: a row is added by item code and quantity (allocated
+// as at confirmation), a refused one changes nothing, and only rows not issued are deleted.
+TEST_F(ScIssueForm, MaterialRowsAreAddedAndOnlyUnissuedOnesDeleted)
+{
+    item(4, QStringLiteral("M4"), 1);
+    material(102, 11, 4, 5, 5); // issued
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 30 WHERE ID = 1"));
+    Open();
+    TScIssueLinesPage& lines = *form->linesPage();
+    lines.grid()->setCurrentSourceRow(lines.rowOfKey(11));
+    ASSERT_EQ(lines.detailRows()->rowCount(), 2);
+    auto allocated = [&](int itemId) {
+        return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {itemId});
+    };
+
+    op.answerText(QStringLiteral("M3"));
+    op.answerText(QStringLiteral("6"));
+    ASSERT_TRUE(lines.addMaterial()) << op.lastText().toStdString();
+    EXPECT_EQ(lines.detailRows()->rowCount(), 3);
+    EXPECT_EQ(number(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE WIP_ID = 11 AND INV_ITEM_ID = 3 AND dept_id = -9")), 6);
+    EXPECT_EQ(allocated(3), 6);
+
+    struct Refused {
+        const char* code;
+        const char* quantity;
+        const char* key;
+    };
+    for (const Refused& k : {Refused{"X9", "1", "MSG20"}, Refused{"M3", "2", "MSG21"}, Refused{"M4", "abc", "MSG22"},
+                             Refused{"M4", "-1", "MSG22"}}) {
+        SCOPED_TRACE(k.code);
+        op.answerText(QString::fromLatin1(k.code));
+        op.answerText(QString::fromLatin1(k.quantity));
+        EXPECT_FALSE(lines.addMaterial());
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QString::fromLatin1(k.key)));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11")), 3);
+    }
+
+    auto rowOf = [&](int id) {
+        for (int r = 0; r < lines.detailRows()->rowCount(); ++r)
+            if (lines.detailRows()->value(r, QStringLiteral("id")).toInt() == id)
+                return r;
+        return -1;
+    };
+    lines.detailGrid()->setCurrentSourceRow(rowOf(102));
+    EXPECT_FALSE(lines.deleteMaterial());
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_Wip"), QStringLiteral("MSG22")));
+    lines.detailGrid()->setCurrentSourceRow(rowOf(101));
+    EXPECT_TRUE(lines.deleteMaterial());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE id = 101")), 0);
+    EXPECT_EQ(allocated(1), 0) << "the quantity it held for the line is freed";
+    EXPECT_EQ(lines.detailRows()->rowCount(), 2);
+
+    // Without the edit right neither is done.
+    dm->GlobalParams().SetCanEdit(false);
+    form.reset();
+    Open();
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    EXPECT_FALSE(form->linesPage()->addMaterial());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11")), 2);
+}
+
+// With sales-order material, the lot a made item's line was generated with is not chosen again.
+TEST_F(ScIssueForm, TheLotOfAnOrderMadeItemsLineIsNotChosenAgain)
+{
+    dm->GlobalParams().SetSys201040(true);
+    Open();
+    form->linesPage()->grid()->setCurrentSourceRow(form->linesPage()->rowOfKey(11));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form->btn_outScClick()) << op.texts().join(QLatin1Char('|')).toStdString();
+    TScIssueDocPage& docs = *form->docPage();
+    docs.linesGrid()->setCurrentSourceRow(0);
+    op.clear();
+    c().exec(QStringLiteral("UPDATE inv_items SET ITEM_SOURCE_TYPE = 'WIP' WHERE ID = 1"));
+    const QString before = form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString();
+    op.answerChoose(1);
+    EXPECT_EQ(docs.dblc_LocExit(), int(ScIssue::Result::Refused));
+    EXPECT_EQ(form->issue().Lines().value(0, QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")).toString(), before);
+    // Without sales-order material the choice is asked (the answer kept above) and taken.
+    dm->GlobalParams().SetSys201040(false);
+    EXPECT_EQ(docs.dblc_LocExit(), int(ScIssue::Result::Done)) << op.texts().join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "shared/ItemClasses.h"
+#include "shared/RefValueColumnList.h"
 #include "shared/TInPoLocationCell.h"
 #include "purchasing/receiving/collect/PoCollectReceipt.h"
 #include "shared/ShellServices.h"
@@ -46,8 +47,13 @@ TCollectDocPage::TCollectDocPage(TdmUpdata& dm, PoCollectReceipt& receipt, ui::F
     GridColumn expiry = GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("有效期至"));
     expiry.editable = true;
     columns << expiry << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true);
-    for (const char* ref : {"refValue11", "refValue12", "refValue21", "refValue22", "refValue31", "refValue32"})
-        columns << GridColumn::number(QString::fromLatin1(ref), QString::fromLatin1(ref), true);
+    // The reference values the company uses, titled as it calls them.
+    QList<GridColumn> refs;
+    for (const QString& field : RefValueFields())
+        refs << GridColumn::number(field, field, true);
+    RefValueColumnList refGrid(refs);
+    guarded([&] { dm_.SetupRefValueColumns(refGrid); });
+    columns << refs;
     setLineColumns(columns);
     setStateTexts({{QStringLiteral("NEW"), QStringLiteral("未提交")}});
     ui::GridView* lines = linesGrid();

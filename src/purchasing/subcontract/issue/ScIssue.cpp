@@ -148,13 +148,22 @@ bool ScIssue::CheckOutstanding(int lineId)
 bool ScIssue::DeleteMaterial(int materialId)
 {
     db::Connection& conn = dm_.Data_01();
+    db::Transaction tx(conn);
+    db::DataSet row;
+    row.load(conn, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"), {materialId});
     // The condition is in the statement: a row issued meanwhile stays.
-    if (conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) <= 0"),
-                  {materialId})
-        == 1)
-        return true;
-    Show(WipSection, "MSG22");
-    return false;
+    if (row.rowCount() == 0
+        || conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) <= 0"),
+                     {materialId})
+               != 1) {
+        tx.rollback();
+        Show(WipSection, "MSG22");
+        return false;
+    }
+    if (dm_.AddMrpAllocated(row.value(0, QStringLiteral("INV_ITEM_ID")).toInt(), -row.value(0, QStringLiteral("NEED_QTY")).toDouble()))
+        throw db::DbError(QStringLiteral("the allocated quantity of the material could not be lowered"));
+    tx.commit();
+    return true;
 }
 
 ScIssue::Result ScIssue::Generate(int lineId)

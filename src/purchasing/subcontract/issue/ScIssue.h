@@ -53,8 +53,17 @@ public:
     db::DataSet Materials(int lineId);
     // Whether the line still has material to issue; a line with none is marked issued ('3').
     bool CheckOutstanding(int lineId);
-    // An issued material row (QTY_ALLOTED > 0) cannot be deleted (MSG22): false then.
+    // An issued material row (QTY_ALLOTED > 0) cannot be deleted (MSG22): false then. The
+    // quantity it had allocated to the item is freed with it.
     bool DeleteMaterial(int materialId);
+    // Adds a material row to the line: the item by code, the quantity to send (above 0). An
+    // unknown item (MSG20), one the line has already (MSG21) or no quantity (MSG22) is refused;
+    // the item's MRP-allocated quantity grows by it, as at confirmation.
+    Result AddMaterial(int lineId, const QString& itemCode, double quantity);
+    // With sales-order material (201040) the location of a document line stays as generated
+    // when its item is made ('WIP' or 'SC'), it carries a lot quantity and the document was
+    // generated with a positive kit quantity.
+    bool LocationLocked(int row);
 
     // Builds and stores the issue document of the line (see the steps in the source); the
     // order is locked until it is submitted or cancelled.

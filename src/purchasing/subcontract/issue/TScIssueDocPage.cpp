@@ -201,6 +201,10 @@ int TScIssueDocPage::dblc_LocExit()
     const int row = linesGrid()->currentSourceRow();
     if (row < 0 || row >= issue_.Lines().rowCount())
         return int(ScIssue::Result::Refused);
+    // The lot an order-made item was generated with stays while the kit is whole.
+    bool locked = false;
+    if (!guarded([&] { locked = issue_.LocationLocked(row); }) || locked)
+        return int(ScIssue::Result::Refused);
     db::DataSet choices;
     if (!guarded([&] { choices = issue_.LotChoices(row); }) || choices.rowCount() == 0)
         return int(ScIssue::Result::Refused);

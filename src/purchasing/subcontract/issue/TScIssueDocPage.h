@@ -33,6 +33,7 @@ public:
     int BitBtn1Click();
     int BitBtn4Click();
     // The lot editor of the current line: the choice asked of the operator; the issue's result.
+    // Refused without asking for a line whose location is locked (ScIssue::LocationLocked).
     int dblc_LocExit();
     // "核消部门物料".
     bool btnDeptItemClick();

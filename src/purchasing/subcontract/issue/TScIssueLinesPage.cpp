@@ -1,6 +1,8 @@
 #include "purchasing/subcontract/issue/TScIssueLinesPage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/os/FiniteNumber.h"
+#include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
@@ -12,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -96,6 +99,12 @@ TScIssueLinesPage::TScIssueLinesPage(TdmUpdata& dm, ScIssue& issue, ui::FormCont
         return dm_.IsOperatorItemType(materials->value(row, QStringLiteral("ITEM_CODE")).toString()) ? QColor(Qt::blue) : QColor();
     });
 
+    ui::ListButtonRule lineListed;
+    lineListed.needsEdit = true;
+    lineListed.needsRow = true;
+    addButton(QStringLiteral("btnAddItem"), QStringLiteral("增加物料"), [this] { addMaterial(); }, lineListed);
+    addButton(QStringLiteral("btnDelItem"), QStringLiteral("删除物料"), [this] { deleteMaterial(); }, lineListed);
+
     // The line's sales-order substitutions, with order planning only.
     subAskGrid_ = new QTableWidget;
     subAskGrid_->setObjectName(QStringLiteral("GridSubSpe"));
@@ -168,6 +177,39 @@ QVariantList TScIssueLinesPage::queryValues(const ui::BoundConditions&) const
     QVariantList values;
     ScIssue::SearchCondition(searchColumn_, text_, values);
     return values;
+}
+
+bool TScIssueLinesPage::deleteMaterial()
+{
+    const int row = detailCurrentRow();
+    if (!rights().canEdit || row < 0)
+        return false;
+    bool deleted = false;
+    guarded([&] { deleted = issue_.DeleteMaterial(detailRows()->value(row, QStringLiteral("id")).toInt()); });
+    if (deleted)
+        reopen(currentLine());
+    return deleted;
+}
+
+bool TScIssueLinesPage::addMaterial()
+{
+    const QVariant line = currentLine();
+    if (!rights().canEdit || line.isNull())
+        return false;
+    const std::optional<QString> code = op().askText(QStringLiteral("物料编码："), {}, false, 30);
+    if (!code || code->trimmed().isEmpty())
+        return false;
+    const std::optional<QString> typed = op().askText(QStringLiteral("需要数量："), {}, false, 20);
+    if (!typed)
+        return false;
+    bool ok = false;
+    const double quantity = os::ReadFiniteNumber(*typed, &ok);
+    ScIssue::Result result = ScIssue::Result::Refused;
+    guarded([&] { result = issue_.AddMaterial(line.toInt(), *code, ok ? quantity : 0); });
+    if (result != ScIssue::Result::Done)
+        return false;
+    reopen(line);
+    return true;
 }
 
 QVariant TScIssueLinesPage::currentLine() const

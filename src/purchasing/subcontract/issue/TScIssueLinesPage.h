@@ -3,6 +3,8 @@
 // whose title was clicked last (kept per operator); the current line's material rows with the
 // stock on hand, and with order planning the line's sales-order substitutions
 // ("订单特殊物料要求"). A line with nothing left to issue is marked issued as it is shown.
+// With the edit right the operator adds material rows to the listed line and deletes those
+// not yet issued.
 #pragma once
 #include "platform/ui/ListForm.h"
 
@@ -38,6 +40,11 @@ public:
     bool reopen(const QVariant& line);
     // The current line still has something to issue (else it was marked issued).
     bool currentLineOpen() const { return open_; }
+    // "删除物料": the current material row of the line goes, unless something of it was
+    // issued (MSG22). "增加物料": a material row for the current line, its item code and the
+    // quantity to send asked. True when the rows changed.
+    bool deleteMaterial();
+    bool addMaterial();
 
 protected:
     QString queryText(const ui::BoundConditions& conditions) const override;
