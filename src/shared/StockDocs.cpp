@@ -165,7 +165,10 @@ namespace {
 
 // Locks the rows a posting will change in one order (codes, then ids), so that postings over
 // the same locations queue instead of deadlocking: one statement each, the rows locked in the
-// sorted order. Nothing to do where the file is locked whole.
+// sorted order. Also for one location: the guard of the set-based put is read once per
+// statement, so the statement must start after another posting onto the location has
+// committed, not wait for it midway and then decide on what it read before. Nothing to do
+// where the file is locked whole.
 void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots, const StockRowFilter& take)
 {
     if (!conn.dialect().isPostgres())
@@ -182,10 +185,6 @@ void LockStockRows(db::Connection& conn, const db::DataSet& lines, bool withLots
             lots << lot;
     }
     const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); };
-    // A stock-in onto one location: its one guarded UPDATE takes the lock; there is no order
-    // among rows to keep.
-    if (!withLots && codes.size() == 1)
-        return;
     if (!codes.isEmpty())
         conn.exec(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE IN (%1) ORDER BY CODE").arg(marks(codes.size()))
                       + conn.dialect().forUpdate(),

@@ -1,7 +1,9 @@
 // Helpers of the stock services (TdmUpdata_Stock.cpp, TdmUpdata_Lots.cpp).
 #pragma once
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "shared/StockLotCandidates.h"
 #include <functional>
@@ -9,8 +11,9 @@
 namespace tarn::stock {
 
 // Runs `work` in a savepoint of the caller's transaction (a transaction of its own when there
-// is none): kept when it returns true, undone when it returns false or a statement fails.
-// True when kept.
+// is none): kept when it returns true, undone when it returns false. A statement that fails
+// undoes the savepoint and its error goes on to the caller: a lock timeout is an error, not a
+// refusal. True when kept.
 inline bool Atomically(db::Connection& conn, const std::function<bool()>& work)
 {
     db::Savepoint sp(conn);
@@ -20,14 +23,34 @@ inline bool Atomically(db::Connection& conn, const std::function<bool()>& work)
             return true;
         }
     } catch (const db::DbError&) {
+        sp.rollback();
+        throw;
     }
     sp.rollback();
     return false;
 }
 
+// As Atomically, but a failed statement answers false as well, for the operations whose
+// result reports a failed statement (-1) rather than a refusal.
+inline bool Attempted(db::Connection& conn, const std::function<bool()>& work)
+{
+    try {
+        return Atomically(conn, work);
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 // One statement that must change exactly one row, in a savepoint: 0, or -1 (nothing written)
 // when it changed none or failed.
 inline int ChangeOneRow(db::Connection& conn, const QString& sql, const QVariantList& values)
+{
+    return Attempted(conn, [&] { return conn.exec(sql, values) == 1; }) ? 0 : -1;
+}
+
+// A guarded change of one location row: 0, or -1 (nothing written) when the guard refused
+// it; a failed statement is an error of its own.
+inline int GuardedChange(db::Connection& conn, const QString& sql, const QVariantList& values)
 {
     return Atomically(conn, [&] { return conn.exec(sql, values) == 1; }) ? 0 : -1;
 }
@@ -40,17 +63,53 @@ inline QString RoundedQty(const QString& expression)
     return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), %2)").arg(expression).arg(QtyDecimals);
 }
 
+// A location left below this quantity counts as empty: its stock-in lots are closed.
+inline constexpr double EmptyLocation = 0.00001;
+
+// What a location's own stock says about who holds it. A posting treats stock of another item
+// as that item's; the repair that gives a location to the item its open lots name corrects
+// the item of that stock, so only incoming goods and open lots of another item hold it then.
+enum class OnHand { Holds, Corrected };
+
 // A location row (`table`, the table or its alias) that may take an item (values: the item's
-// ID twice): it holds no other item, neither as stock or incoming quantity nor as an open lot
-// of a posted stock-in.
+// ID twice): it holds no other item, neither as stock (unless `onHand` is Corrected) or
+// incoming quantity nor as an open lot of a posted stock-in.
 // `item` is the item's expression (a bound value by default).
-inline QString FreeFor(const QString& table, const QString& item = QStringLiteral("?"))
+inline QString FreeFor(const QString& table, const QString& item = QStringLiteral("?"), OnHand onHand = OnHand::Holds)
 {
-    return QStringLiteral("(COALESCE(%1.ITEM_ID, 0) IN (0, %3) OR (COALESCE(%1.current_Number, 0) < 0.00001 AND "
-                          "COALESCE(%1.Source_Input_num, 0) < 0.00001)) AND NOT EXISTS (SELECT 1 FROM "
-                          "inv_material_transactions_Detail lot WHERE lot.WAREHOUSE_AREA_LOCATION_CODE = %1.CODE AND "
+    const QString empty = onHand == OnHand::Holds
+                              ? QStringLiteral("COALESCE(%1.current_Number, 0) < 0.00001 AND ").arg(table)
+                              : QString();
+    return QStringLiteral("(COALESCE(%1.ITEM_ID, 0) IN (0, %3) OR (%4COALESCE(%1.Source_Input_num, 0) < 0.00001)) AND NOT EXISTS "
+                          "(SELECT 1 FROM inv_material_transactions_Detail lot WHERE lot.WAREHOUSE_AREA_LOCATION_CODE = %1.CODE AND "
                           "lot.Qty_LotCanUse > 0 AND lot.ITEM_ID <> %3 AND %2)")
-        .arg(table, InPostedStockIn(QStringLiteral("lot.doc_ID")), item);
+        .arg(table, InPostedStockIn(QStringLiteral("lot.doc_ID")), item, empty);
+}
+
+// The item that keeps a location from taking another (FreeFor refused it), as "code name", or
+// "#id" for an item missing from the master; empty when none does.
+inline QString LocationHolderOf(db::Connection& conn, const QString& location, int itemId, OnHand onHand = OnHand::Holds)
+{
+    const QString stock = onHand == OnHand::Holds ? QStringLiteral("COALESCE(l.current_Number, 0) >= ? OR ") : QString();
+    QVariantList values{location, itemId};
+    if (onHand == OnHand::Holds)
+        values << EmptyLocation;
+    values << EmptyLocation << location << itemId;
+    // The item on the location's stock or incoming goods, else the item of an open lot there.
+    db::Query q = conn.query(QStringLiteral("SELECT h.ITEM_ID, i.CODE, i.NAME FROM (SELECT l.ITEM_ID FROM inv_warehouse_LOCATION l "
+                                            "WHERE l.CODE = ? AND COALESCE(l.ITEM_ID, 0) NOT IN (0, ?) AND "
+                                            "(%1COALESCE(l.Source_Input_num, 0) >= ?) "
+                                            "UNION ALL SELECT d.ITEM_ID FROM inv_material_transactions_Detail d WHERE "
+                                            "d.WAREHOUSE_AREA_LOCATION_CODE = ? AND d.Qty_LotCanUse > 0 AND d.ITEM_ID <> ? AND ")
+                                 .arg(stock)
+                                 + InPostedStockIn(QStringLiteral("d.doc_ID"))
+                                 + QStringLiteral(") h LEFT JOIN inv_items i ON i.ID = h.ITEM_ID"),
+                             values);
+    if (!q.next())
+        return {};
+    if (q.value(1).isNull())
+        return QStringLiteral("#") + q.value(0).toString();
+    return q.value(1).toString().trimmed() + QLatin1Char(' ') + q.value(2).toString().trimmed();
 }
 
 // Puts `quantity` of an item on a location (the statement of TdmUpdata::PutItemOnLocation):
@@ -108,8 +167,6 @@ inline QVariantList TakeFromLocationValues(const QString& location, const QStrin
     values << quantity << location << quantity;
     return values;
 }
-// A location left below this quantity counts as empty: its stock-in lots are closed.
-inline constexpr double EmptyLocation = 0.00001;
 inline QString CloseLotsOfLocationSql()
 {
     return QStringLiteral("UPDATE inv_material_transactions_Detail SET Qty_LotCanUse = 0 WHERE WAREHOUSE_AREA_LOCATION_CODE = ? "
@@ -132,7 +189,8 @@ inline QString ConsumeLotSql()
 // line, incoming kind, unit), then the number of rows as the last value. Each row is changed
 // as PutOnLocationSql and ReserveOnLocationSql change it line by line; when any location
 // refuses, none is changed. The locations are checked once, by the count: it equals the
-// number of rows only when each row's location (codes are unique) takes its row.
+// number of rows only when each row's location (codes are unique) takes its row. The count
+// is read once, before any row lock is waited for: the caller locks the rows first.
 inline const QStringList PutOnLocationsColumns = {
     QStringLiteral("VARCHAR(20)"), QStringLiteral("INTEGER"),          QStringLiteral("DOUBLE PRECISION"),
     QStringLiteral("DOUBLE PRECISION"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER"),

@@ -483,8 +483,10 @@ public:
     // (Qty_LotCanUse of inv_material_transactions_Detail). Every change is one statement with
     // its limit in the WHERE clause, or runs under a row lock, inside the caller's
     // transaction; a service that answers -1 (or false) has written nothing and leaves the
-    // caller's transaction usable. Stored quantities are rounded to 6 decimals, so that sums
-    // of postings stay clean.
+    // caller's transaction usable. A statement of the location services (put, take, reserve,
+    // move) that fails is undone and its db::DbError goes on to the caller: a lock timeout is
+    // not a refusal. Stored quantities are rounded to 6 decimals, so that sums of postings
+    // stay clean.
     // current_Number += quantity, DegreeQty too for a class other than "1", ITEM_ID and unit
     // set. 0, or -1 when the location does not exist, would fall below 0, or holds another
     // item (stock, incoming quantity or an open lot of a posted stock-in: LocationHolder).
@@ -517,8 +519,6 @@ public:
     // (nothing written) when the target is missing or holds another item, as PutItemOnLocation.
     int MoveIncomingToStock(const QString& pendingLocation, const QString& targetLocation, double stockChange,
                             double incomingChange, int itemId, const QString& itemClass);
-    // current_Number := quantity (not below 0): 0 / -1.
-    int SetLocationQty(const QString& location, double quantity);
     // A location for an incoming item: that of its newest lot (where it was moved to, else
     // where it came in) that holds the item or is empty (only empty ones without parameter
     // 711001); an item never received gets FreeLocationForItem. `location` and `quantity` are

@@ -181,7 +181,7 @@ namespace {
 // QTY_ALLOTED += q on the component rows of `where`: 0, or -1 when the statement failed.
 int AddAllotted(db::Connection& conn, double quantity, const QString& where, const QVariantList& values)
 {
-    return stock::Atomically(conn, [&] {
+    return stock::Attempted(conn, [&] {
                conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ? WHERE ")
                              + where,
                          QVariantList{quantity} + values);
@@ -307,7 +307,7 @@ int TdmUpdata::AddDeptItemContent(int deptId, int wipId, int itemId, int locSour
     if (id <= 0)
         return -1;
     db::Connection& conn = Data_01();
-    return stock::Atomically(conn, [&] {
+    return stock::Attempted(conn, [&] {
                conn.exec(QStringLiteral("INSERT INTO WIP_DEPT_ITEMS_content (id, dept_id, wip_id, inv_item_id, item_quantity, "
                                         "qry_used, Loc_code, LOC_SOURCE_TYPE, LOC_Source_lineID) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),

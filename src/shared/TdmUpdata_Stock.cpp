@@ -37,27 +37,13 @@ int TdmUpdata::PutItemOnLocation(const QString& location, int itemId, const QStr
 {
     // Refused in the statement itself when the location holds another item, so that two
     // postings onto one empty location cannot both pass a check made before.
-    return stock::ChangeOneRow(Data_01(), stock::PutOnLocationSql(),
+    return stock::GuardedChange(Data_01(), stock::PutOnLocationSql(),
                                stock::PutOnLocationValues(location, itemId, itemClass, unit, quantity));
 }
 
 QString TdmUpdata::LocationHolder(const QString& location, int itemId)
 {
-    db::Connection& conn = Data_01();
-    // The item on the location's stock or incoming goods, else the item of an open lot there.
-    db::Query q = conn.query(QStringLiteral("SELECT h.ITEM_ID, i.CODE, i.NAME FROM (SELECT l.ITEM_ID FROM inv_warehouse_LOCATION l "
-                                            "WHERE l.CODE = ? AND COALESCE(l.ITEM_ID, 0) NOT IN (0, ?) AND "
-                                            "(COALESCE(l.current_Number, 0) >= ? OR COALESCE(l.Source_Input_num, 0) >= ?) "
-                                            "UNION ALL SELECT d.ITEM_ID FROM inv_material_transactions_Detail d WHERE "
-                                            "d.WAREHOUSE_AREA_LOCATION_CODE = ? AND d.Qty_LotCanUse > 0 AND d.ITEM_ID <> ? AND ")
-                                 + InPostedStockIn(QStringLiteral("d.doc_ID"))
-                                 + QStringLiteral(") h LEFT JOIN inv_items i ON i.ID = h.ITEM_ID"),
-                             {location, itemId, stock::EmptyLocation, stock::EmptyLocation, location, itemId});
-    if (!q.next())
-        return {};
-    if (q.value(1).isNull())
-        return QStringLiteral("#") + q.value(0).toString();
-    return q.value(1).toString().trimmed() + QLatin1Char(' ') + q.value(2).toString().trimmed();
+    return stock::LocationHolderOf(Data_01(), location, itemId);
 }
 
 int TdmUpdata::TakeFromLocation(const QString& location, const QString& itemClass, double quantity)
@@ -79,7 +65,7 @@ int TdmUpdata::ConsumeLot(int lotLineId, double& taken, double requested)
 {
     db::Connection& conn = Data_01();
     double got = 0;
-    const bool ok = stock::Atomically(conn, [&] {
+    const bool ok = stock::Attempted(conn, [&] {
         const QVariant read = conn.scalar(QStringLiteral("SELECT COALESCE(Qty_LotCanUse, 0) FROM "
                                                          "inv_material_transactions_Detail WHERE id = ?")
                                               + conn.dialect().forUpdate(),
@@ -156,7 +142,7 @@ int TdmUpdata::ReserveLocationIn(const QString& location, int itemId, int source
                                  const QString& unit, const QString& sourceType)
 {
     // Goods awaiting inspection take the location as stock does: one item at a time.
-    return stock::ChangeOneRow(Data_01(), stock::ReserveOnLocationSql(),
+    return stock::GuardedChange(Data_01(), stock::ReserveOnLocationSql(),
                                stock::ReserveOnLocationValues(location, itemId, sourceLineId, quantity, unit, sourceType));
 }
 
@@ -196,14 +182,6 @@ int TdmUpdata::MoveIncomingToStock(const QString& pendingLocation, const QString
                == 1;
     });
     return moved ? 0 : -1;
-}
-
-int TdmUpdata::SetLocationQty(const QString& location, double quantity)
-{
-    if (quantity < 0)
-        return -1;
-    return stock::ChangeOneRow(Data_01(), QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = ? WHERE CODE = ?"),
-                               {quantity, location});
 }
 
 void TdmUpdata::SuggestLocations(int itemId, const QString& itemCode, QString& location, double& quantity)
@@ -379,7 +357,7 @@ bool TdmUpdata::CopyStockLine(int lotLineId, double quantity)
                        "? * COALESCE(VenUnitChgeRate, 0), ? * COALESCE(VenUnitChgeRate, 0), %2, ?, %3, '2' "
                        "FROM inv_material_transactions_Detail WHERE id = ?")
             .arg(copied, now, conn.dialect().addDays(now, QStringLiteral("100")));
-    return stock::Atomically(conn, [&] {
+    return stock::Attempted(conn, [&] {
         return conn.exec(sql, {newId, quantity, quantity, quantity, quantity, quantity, quantity,
                                GlobalParams().GetUserID(), lotLineId})
             == 1;

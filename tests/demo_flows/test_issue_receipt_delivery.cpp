@@ -194,19 +194,21 @@ TEST_F(StoremanFlows, WangwuReceivesAFinishedOrder)
     const double quantity = CellNum(lines, 0, "Trans_QUANTITY");
     EXPECT_DOUBLE_EQ(quantity, can);
 
-    // 保存并更新系统 → 是: the order received it, a lot with its code lies on the location.
+    // 保存并更新系统 → 是: the order received it, a lot with its code lies on the location;
+    // the shafts go to receipt inspection first, and until then they are no lot to take from.
     op.clear();
     op.answerConfirm(true);
     ASSERT_TRUE(Click(&doc, "BitBtn2"));
     EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT QTY_RECEIVED FROM WIP_Main WHERE id = ?"), {order}).toDouble(), received + quantity)
         << Shown();
     db::DataSet lot;
-    lot.load(c(), QStringLiteral("SELECT d.Qty_LotCanUse, d.locLotCode, m.CUR_STATE FROM inv_material_transactions_Detail d "
+    lot.load(c(), QStringLiteral("SELECT d.Qty_LotCanUse, d.locLotCode, d.Line_STATE, m.CUR_STATE FROM inv_material_transactions_Detail d "
                                  "JOIN inv_material_transactions_main m ON m.ID = d.doc_ID WHERE m.Transaction_type = 'I' "
                                  "AND m.OPERATE_TYPE = 'WIP' AND m.SOURCE_HEADER_ID = ? ORDER BY d.id DESC"),
              {order});
     ASSERT_GT(lot.rowCount(), 0);
-    EXPECT_DOUBLE_EQ(CellNum(lot, 0, "Qty_LotCanUse"), quantity);
+    EXPECT_EQ(CellText(lot, 0, "Line_STATE"), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(CellNum(lot, 0, "Qty_LotCanUse"), 0);
     EXPECT_FALSE(CellText(lot, 0, "locLotCode").isEmpty());
     EXPECT_NE(CellText(lot, 0, "CUR_STATE"), QStringLiteral("NEW"));
 }

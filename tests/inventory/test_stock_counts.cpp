@@ -293,6 +293,48 @@ TEST_F(ItemCountTest, RefusalsAndFailuresChangeNothing)
     }
 }
 
+// Between count and correction C1 ran empty and another item came onto it: the correction
+// would give C1 back to the counted item over the other's goods. It is refused naming the
+// holder, and nothing changes.
+TEST_F(ItemCountTest, ACorrectionNeverSetsALocationThatAnotherItemHolds)
+{
+    const struct {
+        const char* name;
+        double onHand, incoming, lot; // C1 of M2 at correction
+    } cases[] = {
+        {"incoming goods", 0, 3, 0},
+        {"an open lot", 0, 0, 3},
+        {"stock", 5, 0, 5},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 1, current_Number = 6, Source_Input_num = 0 "
+                                "WHERE CODE = 'C1'"));
+        c().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail"));
+        ItemCount ic(*dm);
+        const int sheet = ic.NewSheet(QStringLiteral("M1"));
+        db::DataSet l = ic.Lines(sheet);
+        counted(l, QStringLiteral("L1"), 8);
+        counted(l, QStringLiteral("C1"), 2);
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 2, current_Number = ?, Source_Input_num = ? "
+                                "WHERE CODE = 'C1'"),
+                 {k.onHand, k.incoming});
+        if (k.lot > 0)
+            lot(2, QStringLiteral("C1"), k.lot);
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_EQ(ic.Correct(sheet, l), ItemCount::Corrected::Refused);
+        EXPECT_EQ(op.lastText(), msg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+                                     .arg(QStringLiteral("M1"), QStringLiteral("C1"), QStringLiteral("M2 物料M2")));
+        EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'C1'")), 2);
+        EXPECT_EQ(onHand(QStringLiteral("C1")), k.onHand);
+        EXPECT_EQ(number(QStringLiteral("SELECT Source_Input_num FROM inv_warehouse_LOCATION WHERE CODE = 'C1'")), k.incoming);
+        EXPECT_EQ(onHand(QStringLiteral("L1")), 10);
+        EXPECT_EQ(marks(sheet), QStringLiteral("NNN"));
+        EXPECT_EQ(text(QStringLiteral("SELECT Has_Change_Other FROM inv_ChkItemMain WHERE id = ?"), {sheet}), QStringLiteral("N"));
+    }
+}
+
 TEST_F(ItemCountTest, VoucherBooksTheDifferencesAgainstTheCountAccount)
 {
     dm->GlobalParams().SetSys801055(true);

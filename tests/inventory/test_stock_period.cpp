@@ -193,6 +193,39 @@ TEST_F(StockPeriodTest, GivingALocationToAnotherItemSaysWhyNotOrChangesOnlyItsIt
     EXPECT_DOUBLE_EQ(rest(newLot), 6);
 }
 
+// The repair gives the location's stock to the item its lots name, but not over goods of
+// another item still waiting for inspection there, nor over a third item's open lot.
+TEST_F(StockPeriodTest, GivingALocationToAnotherItemNeverTakesItFromGoodsItHolds)
+{
+    item(3, QStringLiteral("M3"), 1);
+    const struct {
+        const char* name;
+        double incoming; // of M1, the location's item
+        int otherLotItem;
+        const char* holder;
+    } cases[] = {
+        {"the old item's incoming goods", 2, 0, "M1 物料M1"},
+        {"a third item's open lot", 0, 3, "M3 物料M3"},
+    };
+    LocationRepair repair(c());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c().exec(QStringLiteral("DELETE FROM inv_warehouse_LOCATION"));
+        c().exec(QStringLiteral("DELETE FROM inv_material_transactions_Detail"));
+        location(QStringLiteral("L1"), 1, 6);
+        c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET Source_Input_num = ? WHERE CODE = 'L1'"), {k.incoming});
+        lot(2, QStringLiteral("L1"), 6);
+        if (k.otherLotItem > 0)
+            lot(k.otherLotItem, QStringLiteral("L1"), 1);
+        EXPECT_EQ(repair.GiveLocation(QStringLiteral("L1"), QStringLiteral("M2")),
+                  QStringList{QStringLiteral("库位 L1 存放着物料 ") + QString::fromUtf8(k.holder)
+                              + QStringLiteral(" 的待检数量或可用批次，不能设置为新的物料")});
+        EXPECT_EQ(count(QStringLiteral("SELECT ITEM_ID FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")), 1);
+        EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Source_Input_num FROM inv_warehouse_LOCATION WHERE CODE = 'L1'")),
+                         k.incoming);
+    }
+}
+
 TEST_F(StockPeriodTest, LotRepairLowersOpenRestsToWhatTheIssuesLeaveAndNeverBelowZero)
 {
     location(QStringLiteral("L1"), 1, 20);

@@ -5,8 +5,11 @@
 // operator writing nothing; a failing write rolling the whole posting back.
 #include "InspectionFixture.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "shared/TLanguageFile.h"
 #include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -349,6 +352,46 @@ TEST_F(Inspections, ATargetFilledByAnotherClientBeforeThePostingIsRefused)
     EXPECT_EQ(poValue("QTY_ACCEPT", 101), 0);
     EXPECT_EQ(cells(QStringLiteral("SELECT Line_STATE, TEST_ID, WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail")),
               QStringList{QStringLiteral("2//L1")});
+}
+
+// The target's row cannot be written while the goods are put away (another client holds it
+// past the lock timeout on PostgreSQL; SQLite answers "locked"): that is a database error,
+// reported as one. Nothing is posted and the inspector's target stays chosen for the next try.
+TEST_F(Inspections, ALockedTargetIsAnErrorThatKeepsTheTarget)
+{
+    Request r;
+    r.target = QStringLiteral("L2");
+    request(r);
+    std::unique_ptr<db::Connection> other;
+    std::optional<db::Transaction> holding;
+    if (c().dialect().isPostgres()) {
+        other = db->connect();
+        holding.emplace(*other);
+        other->exec(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE = 'L2' FOR UPDATE"));
+        c().exec(QStringLiteral("SET lock_timeout = '200ms'"));
+    } else {
+        c().exec(QStringLiteral("CREATE TEMP TRIGGER target_locked BEFORE UPDATE ON main.inv_warehouse_LOCATION "
+                                "WHEN NEW.CODE = 'L2' BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+    }
+    const QStringList before = footprint();
+    InwhInspection i(*dm);
+    i.load(1);
+    result(i, QStringLiteral("PASS"), 0, 0, 0, 0);
+    op.answerConfirm(true);
+    EXPECT_EQ(i.Submit(), Sub::Failed);
+    EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("提交出错，请稍后再试！\n"))) << op.lastText().toStdString();
+    EXPECT_EQ(i.header().value(0, QStringLiteral("WHAL_CODE_NEW")).toString(), "L2");
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(requestState(1), "NEW");
+    if (holding) {
+        holding->rollback();
+        c().exec(QStringLiteral("SET lock_timeout = 0"));
+    } else {
+        c().exec(QStringLiteral("DROP TRIGGER target_locked"));
+    }
+    op.answerConfirm(true);
+    ASSERT_EQ(i.Submit(), Sub::Done) << op.lastText().toStdString();
+    EXPECT_EQ(loc("current_Number", QStringLiteral("L2")), 100);
 }
 
 TEST_F(Inspections, TargetPickerOffersTheItemsAndEmptyLocations)

@@ -8,7 +8,9 @@
 #include "shared/TLanguageFile.h"
 #include "shared/TGlobalParams.h"
 #include <QDir>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace tarn;
@@ -121,10 +123,6 @@ TEST_F(Stock, PutReserveAndInspectionResults)
     EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 6);
     EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("ITEM_ID")), 9);
 
-    EXPECT_EQ(dm->SetLocationQty(QStringLiteral("L2"), 4), 0);
-    EXPECT_EQ(locValue(QStringLiteral("L2"), QStringLiteral("current_Number")), 4);
-    EXPECT_EQ(dm->SetLocationQty(QStringLiteral("L2"), -1), -1);
-    EXPECT_EQ(dm->SetLocationQty(QStringLiteral("NOWHERE"), 1), -1);
 }
 
 TEST_F(Stock, ALocationHoldsOneItem)
@@ -204,6 +202,73 @@ TEST_F(Stock, TwoPostingsOntoOneEmptyLocation)
     EXPECT_EQ(locValue(QStringLiteral("F1"), QStringLiteral("ITEM_ID")), 7);
     EXPECT_DOUBLE_EQ(locValue(QStringLiteral("F1"), QStringLiteral("current_Number")), 5);
     EXPECT_DOUBLE_EQ(CellNum(second, 0, "Qty_LotCanUse"), 0);
+}
+
+// Another client puts 3 of P1 on the empty F1 and has not committed when this client's
+// one-line stock-in of 5 X1 onto F1 starts. The posting waits for the other (for the row on
+// PostgreSQL, for the file on SQLite), then finds F1 holding P1 and is refused: F1 holds the
+// other client's 3 alone.
+TEST_F(Stock, AStockInThatWaitedForAnotherClientsPutIsRefused)
+{
+    item(7, QStringLiteral("X1"));
+    item(9, QStringLiteral("P1"));
+    location(QStringLiteral("F1"));
+    std::promise<void> putDone;
+    std::atomic<bool> posting{false};
+    int otherPut = -2;
+    std::thread other([&] {
+        test::ScriptedOperator otherOp;
+        TdmUpdata otherDm(otherOp, QDir::tempPath());
+        otherDm.AttachConnection(db->connect());
+        db::Connection& oc = otherDm.Data_01();
+        try {
+            db::Transaction tx(oc);
+            otherPut = otherDm.PutItemOnLocation(QStringLiteral("F1"), 9, QStringLiteral("1"), QStringLiteral("PCS"), 3);
+            putDone.set_value();
+            while (!posting)
+                std::this_thread::yield();
+            // Commit once this client waits: PostgreSQL shows the wait; SQLite does not, so the
+            // other client gives it a moment (a posting that had not started yet is refused all
+            // the same).
+            if (oc.dialect().isPostgres()) {
+                for (int i = 0; i < 1000 && oc.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                                     "current_database() AND wait_event_type = 'Lock'"))
+                                                  .toInt()
+                                                  == 0;
+                     ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    putDone.get_future().wait();
+    db::DataSet lines;
+    lines.load(c(), QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"));
+    const int r = lines.appendRow();
+    SetCell(lines, r, "ITEM_ID", 7);
+    SetCell(lines, r, "ITEM_CODE", QStringLiteral("X1"));
+    SetCell(lines, r, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("F1"));
+    SetCell(lines, r, "Trans_QUANTITY", 5.0);
+    SetCell(lines, r, "UNIT_OF_ISSUE", QStringLiteral("PCS"));
+    QString failure;
+    bool posted = true;
+    posting = true;
+    try {
+        posted = PostStockIn(*dm, lines, failure);
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    other.join();
+    EXPECT_EQ(otherPut, 0);
+    EXPECT_FALSE(posted);
+    EXPECT_EQ(failure, msg(QStringLiteral("dmUpdata"), QStringLiteral("err027"))
+                           .arg(QStringLiteral("X1 (1)"), QStringLiteral("F1"), QStringLiteral("P1 Item P1")));
+    EXPECT_EQ(locValue(QStringLiteral("F1"), QStringLiteral("ITEM_ID")), 9);
+    EXPECT_DOUBLE_EQ(locValue(QStringLiteral("F1"), QStringLiteral("current_Number")), 3);
 }
 
 TEST_F(Stock, StoredQuantitiesCarryNoBinaryNoise)

@@ -4,7 +4,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
+#include "shared/DmSection.h"
 #include "shared/StockDocs.h"
+#include "shared/StockStatements.h"
 #include "shared/StockVoucher.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -153,27 +155,43 @@ ItemCount::Corrected ItemCount::Correct(int sheetId, db::DataSet& lines)
         lines.applyUpdates(c, QStringLiteral("inv_ChkItemDetail"), {QStringLiteral("id")});
         db::DataSet changed;
         changed.load(c,
-                     QStringLiteral("SELECT id, WAREHOUSE_AREA_LOCATION_CODE, ITEM_ID, UNIT_OF_ITEM, Location_Check_QUANTITY FROM "
+                     QStringLiteral("SELECT id, WAREHOUSE_AREA_LOCATION_CODE, ITEM_ID, Item_CODE, UNIT_OF_ITEM, Location_Check_QUANTITY FROM "
                                     "inv_ChkItemDetail WHERE MAIN_ID = ? AND ABS(Location_Check_QUANTITY - Location_QUANTITY) > ? "
                                     "ORDER BY WAREHOUSE_AREA_LOCATION_CODE, id"),
                      {sheetId, ItemCountTolerance});
+        // The locations to set under their locks, in code order, before any is judged.
+        c.exec(QStringLiteral("SELECT ID FROM inv_warehouse_LOCATION WHERE CODE IN (SELECT WAREHOUSE_AREA_LOCATION_CODE FROM "
+                              "inv_ChkItemDetail WHERE MAIN_ID = ? AND ABS(Location_Check_QUANTITY - Location_QUANTITY) > ?) "
+                              "ORDER BY CODE")
+                   + c.dialect().forUpdate(),
+               {sheetId, ItemCountTolerance});
         for (int r = 0; r < changed.rowCount(); ++r) {
             const double counted = CellNum(changed, r, "Location_Check_QUANTITY");
+            const QString location = CellText(changed, r, "WAREHOUSE_AREA_LOCATION_CODE");
+            const int itemId = changed.value(r, QStringLiteral("ITEM_ID")).toInt();
             // A replacement; an emptied location takes the item back, and the degraded part is
-            // never more than what lies there.
+            // never more than what lies there. A location that holds another item's stock,
+            // incoming goods or open lot meanwhile is not the counted item's to set.
             const int found = c.exec(
                 QStringLiteral("UPDATE inv_warehouse_LOCATION SET "
                                "ITEM_ID = CASE WHEN COALESCE(current_Number, 0) < 0.001 THEN ? ELSE ITEM_ID END, "
                                "SOURCE_TYPE = CASE WHEN COALESCE(current_Number, 0) < 0.001 THEN 'INV_CHECK' ELSE SOURCE_TYPE END, "
                                "UNIT_OF_ITEM = CASE WHEN COALESCE(current_Number, 0) < 0.001 THEN ? ELSE UNIT_OF_ITEM END, "
                                "DegreeQty = CASE WHEN COALESCE(DegreeQty, 0) > ? THEN ? ELSE DegreeQty END, "
-                               "current_Number = ? WHERE CODE = ?"),
-                {changed.value(r, QStringLiteral("ITEM_ID")), changed.value(r, QStringLiteral("UNIT_OF_ITEM")), counted, counted,
-                 counted, CellText(changed, r, "WAREHOUSE_AREA_LOCATION_CODE")});
+                               "current_Number = ? WHERE CODE = ? AND ")
+                    + stock::FreeFor(QStringLiteral("inv_warehouse_LOCATION")),
+                {itemId, changed.value(r, QStringLiteral("UNIT_OF_ITEM")), counted, counted, counted, location, itemId, itemId});
             if (found == 0) {
+                const QString holder = stock::LocationHolderOf(c, location, itemId);
                 tx.rollback();
-                dm_.ShowMsg(QString::fromLatin1(CountSection), QStringLiteral("MSG08"));
-                return Corrected::Failed;
+                if (holder.isEmpty()) {
+                    dm_.ShowMsg(QString::fromLatin1(CountSection), QStringLiteral("MSG08"));
+                    return Corrected::Failed;
+                }
+                dm_.Op().showMessage(dm_.GetMsg(DmSection(), QStringLiteral("err027"))
+                                         .arg(CellText(changed, r, "Item_CODE"), location, holder),
+                                     TdmUpdata::ProgramTitle());
+                return Corrected::Refused;
             }
             c.exec(QStringLiteral("UPDATE inv_ChkItemDetail SET Has_Change_Other = 'Y' WHERE id = ?"), {changed.value(r, QStringLiteral("id"))});
         }

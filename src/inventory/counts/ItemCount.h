@@ -35,8 +35,9 @@ public:
     // with source type 'INV_CHECK'), marks the lines and the sheet, and writes the voucher; one
     // transaction, and the typed lines are saved in it. Refused: a corrected sheet (MSG05), a
     // negative count (MSG06), the confirmation (MSG07, which lists the locations whose stock
-    // moved since the count) declined. Failed: a missing location or a database error (MSG08),
-    // all rolled back. A voucher that cannot be written (MSG18 of frmInvWipSubItemBK_in) leaves
+    // moved since the count) declined, a location that holds another item's stock, incoming
+    // goods or open lot meanwhile (err027 of dmUpdata naming it; all rolled back). Failed: a
+    // missing location or a database error (MSG08), all rolled back. A voucher that cannot be written (MSG18 of frmInvWipSubItemBK_in) leaves
     // the correction standing.
     Corrected Correct(int sheetId, db::DataSet& lines);
     // The count-difference voucher of a corrected sheet inside the caller's transaction: true

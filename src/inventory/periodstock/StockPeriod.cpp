@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/BoundConditions.h"
+#include "shared/StockStatements.h"
 #include "shared/TdmUpdata.h"
 
 namespace tarn::inventory {
@@ -269,8 +270,17 @@ QStringList LocationRepair::GiveLocation(const QString& location, const QString&
     }
     if (!said.isEmpty())
         return said;
-    conn_.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ? WHERE ID = ?"),
-               {newItem, current.value(0, QStringLiteral("ID"))});
+    // The location's stock is what the repair gives to the new item; another item's incoming
+    // goods or open lot on it keep the location that item's.
+    if (conn_.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ? WHERE ID = ? AND ")
+                       + stock::FreeFor(QStringLiteral("inv_warehouse_LOCATION"), QStringLiteral("?"), stock::OnHand::Corrected),
+                   {newItem, current.value(0, QStringLiteral("ID")), newItem, newItem})
+        != 1) {
+        said << QStringLiteral("库位 ") + loc + QStringLiteral(" 存放着物料 ")
+                    + stock::LocationHolderOf(conn_, loc, newItem.toInt(), stock::OnHand::Corrected)
+                    + QStringLiteral(" 的待检数量或可用批次，不能设置为新的物料");
+        return said;
+    }
     tx.commit();
     return {Done()};
 }

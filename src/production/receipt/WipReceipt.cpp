@@ -751,7 +751,6 @@ bool WipReceipt::PostLines(const PostingFacts& facts, QString& failure, bool& co
     double received = 0, accepted = 0;
     for (int r : rows) {
         const double q = CellNum(lines_, r, "Trans_QUANTITY");
-        SetCell(lines_, r, "Qty_LotCanUse", q);
         const int wipId = lines_.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
         const int itemId = lines_.value(r, QStringLiteral("ITEM_ID")).toInt();
         const bool inspect = inspected[size_t(r)] != 0;
@@ -760,8 +759,10 @@ bool WipReceipt::PostLines(const PostingFacts& facts, QString& failure, bool& co
                                    {.checkType = QStringLiteral("WIP"), .codeKind = 74, .mainLineId = wipId, .quantity = q,
                                     .soLineId = lines_.value(r, QStringLiteral("SoLineID")),
                                     .needQty = CellNum(lines_, r, "SOURCE_LINE_QTY")});
-            // Received, not accepted: the accepted quantity and the supply wait for the result.
+            // Received, not accepted: the accepted quantity, the supply and the lot (the goods
+            // are not on the shelf yet) wait for the result.
             SetCell(lines_, r, "Line_STATE", QStringLiteral("2"));
+            SetCell(lines_, r, "Qty_LotCanUse", 0.0);
             dm_.IncMenuWorkNum(QStringLiteral("INWHCHECK"));
         } else {
             dm_.AddSupplyReceived(itemId, wipId, wipId, QStringLiteral("WIP"), q);

@@ -2,6 +2,8 @@
 // order's lock, posting into stock or inspection with completion, by-products and the receipt
 // voucher, forced and zero closes and the sweep on closing, on both databases.
 #include "WipReceiptFixture.h"
+#include "quality/receipt/InwhInspection.h"
+#include "shared/StockLotCandidates.h"
 
 using namespace tarn;
 using production::WipReceipt;
@@ -179,6 +181,45 @@ TEST_F(WipReceiptFlow, InspectionPathAndItsBypass)
     EXPECT_EQ(orderState(2), QStringLiteral("8"));
     EXPECT_DOUBLE_EQ(orderNum(2, "QTY_ACCEPT"), 10);
     EXPECT_DOUBLE_EQ(onLocation("current_Number"), 10);
+}
+
+// A line sent to inspection is incoming goods, not a lot to take from: on a location already
+// holding the product, no pick list offers it until the inspection passes it into stock.
+TEST_F(WipReceiptFlow, AnInspectedLineIsNoOpenLotBeforeItsResult)
+{
+    product(1, 10);
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = 9, current_Number = 5 WHERE CODE = 'F1'"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE) "
+                            "VALUES (900, 'I', 'OTHER', '8')"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, WAREHOUSE_AREA_LOCATION_CODE, "
+                            "Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE) VALUES (900, 900, 9, 'F1', 5, 5, '1', "
+                            "'2024-01-01 08:00:00')"));
+    c().exec(QStringLiteral("UPDATE inv_items SET WareHouse_In_Check = 'Y' WHERE ID = 9"));
+    ASSERT_EQ(receive(1, 4), WipReceipt::Posted::Done);
+    const auto offered = [&] {
+        QStringList rows;
+        for (const StockLotCandidate& k : StockLotCandidates(*dm, 9, -1))
+            rows << QStringLiteral("%1:%2").arg(k.lotId).arg(k.Available());
+        return rows;
+    };
+    const QString lotsOnF1 = QStringLiteral("SELECT SUM(d.Qty_LotCanUse) FROM inv_material_transactions_Detail d JOIN "
+                                            "inv_material_transactions_main m ON m.ID = d.doc_ID AND m.Transaction_type = 'I' "
+                                            "WHERE d.WAREHOUSE_AREA_LOCATION_CODE = 'F1'");
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("900:5")});
+    EXPECT_DOUBLE_EQ(number(lotsOnF1), 5);
+    EXPECT_DOUBLE_EQ(onLocation("current_Number"), 5);
+    EXPECT_DOUBLE_EQ(onLocation("Source_Input_num"), 4);
+
+    quality::InwhInspection inspection(*dm);
+    inspection.load(count(QStringLiteral("SELECT id FROM Qlt_Check_inWH")));
+    ASSERT_EQ(inspection.header().rowCount(), 1);
+    inspection.header().setValue(0, QStringLiteral("CHECK_RESULT"), QStringLiteral("PASS"));
+    op.answerConfirm(true); // no readings: submit anyway
+    ASSERT_EQ(inspection.Submit(), quality::InwhInspection::Submitted::Done) << op.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(onLocation("current_Number"), 9);
+    EXPECT_DOUBLE_EQ(number(lotsOnF1), 9);
+    const int received = count(QStringLiteral("SELECT id FROM inv_material_transactions_Detail WHERE doc_ID <> 900"));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("900:5"), QStringLiteral("%1:4").arg(received)}));
 }
 
 TEST_F(WipReceiptFlow, AFailedWriteLeavesNothing)
