@@ -6,6 +6,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "shared/FormKit.h"
+#include "shared/ItemClasses.h"
 #include "shared/ShellServices.h"
 #include "shared/StockDocPage.h"
 #include "shared/StockDocs.h"
@@ -39,7 +40,7 @@ TfrmInv_InputRec::TfrmInv_InputRec(TdmUpdata& dm, QWidget* parent)
                                   ui::GridColumn::text(QStringLiteral("UNIT_OF_ISSUE"), QStringLiteral("单位")),
                                   ui::GridColumn::number(QStringLiteral("Price_Of_Unit_INV_Notax"), QStringLiteral("不含税单价"), true),
                                   ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("入库数量"), true),
-                                  ui::GridColumn::text(QStringLiteral("ItemClass"), QStringLiteral("品质"), true)};
+                                  ItemClassColumn(QStringLiteral("品质"), ItemGrades::WithRedo)};
     if (gp.GetSys711065On())
         columns << ui::GridColumn::date(QStringLiteral("DateCanbeUsedTo"), QStringLiteral("失效日期"));
     columns << ui::GridColumn::text(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"), QStringLiteral("存放位置"), true)

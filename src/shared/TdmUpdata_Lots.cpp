@@ -73,6 +73,11 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
         SetIf(lines, row, QStringLiteral("CREATION_DATE"), today);
         SetIf(lines, row, QStringLiteral("QTY_NEEDED"), RoundTo(take, decimals));
         SetIf(lines, row, QStringLiteral("Trans_QUANTITY"), RoundTo(take, decimals));
+        // Every line, also one without location, is ticked and issued from stock: the
+        // operator unticks what he does not issue.
+        SetIf(lines, row, QStringLiteral("Material_Source_type"), QStringLiteral("INV"));
+        SetIf(lines, row, QStringLiteral("opState"), QStringLiteral("Y"));
+        SetIf(lines, row, QStringLiteral("Has_Change_Other"), QStringLiteral("N"));
         return row;
     };
 
@@ -113,9 +118,6 @@ bool TdmUpdata::PickStockLots(const PickRequest& rq, db::DataSet& lines)
         SetIf(lines, row, QStringLiteral("InvItemLotUnitPrice"), c.lotUnitPrice);
         SetIf(lines, row, QStringLiteral("Ven_Item_Pay_Unit"), c.venPayUnit);
         SetIf(lines, row, QStringLiteral("Price_of_Unit"), c.lotPrice);
-        SetIf(lines, row, QStringLiteral("Material_Source_type"), QStringLiteral("INV"));
-        SetIf(lines, row, QStringLiteral("opState"), QStringLiteral("Y"));
-        SetIf(lines, row, QStringLiteral("Has_Change_Other"), QStringLiteral("N"));
         SetIf(lines, row, QStringLiteral("Price_Of_Unit_INV_Notax"), unitCost);
     }
     return true;

@@ -80,6 +80,16 @@ TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
     const int r = 0;
     SetCell(form.Document().lines(), r, "ITEM_CODE", QStringLiteral("M1"));
     form.ItemExit(r);
+    // "品质" offers the four grades and stores the code of the one chosen.
+    const int grade = form.linesModel()->columnOf(QStringLiteral("ItemClass"));
+    ASSERT_GE(grade, 0);
+    const ui::GridColumn& grades = form.linesModel()->columns().at(grade);
+    EXPECT_EQ(grades.kind, ui::GridColumn::Kind::Choice);
+    QStringList codes;
+    for (const auto& choice : grades.choices)
+        codes << choice.first;
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("REDO")}));
+    EXPECT_EQ(form.linesModel()->index(r, grade).data().toString(), QStringLiteral("一级"));
     SetCell(form.Document().lines(), r, "WAREHOUSE_AREA_LOCATION_CODE", QStringLiteral("L1"));
     form.LocationExit(r);
     SetCell(form.Document().lines(), r, "Trans_QUANTITY", 6);

@@ -25,7 +25,8 @@ NotCompanyFiles::NotCompanyFiles(const QString& folder)
     auto c = db::Connection::open(params);
     c->exec(QStringLiteral("CREATE TABLE notes (id INTEGER)"));
     c->exec(QStringLiteral("INSERT INTO notes VALUES (1)"));
-    c->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // Left in WAL mode, as a program that keeps its database so leaves it.
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
 }
 
 QByteArray FileBytes(const QString& path)

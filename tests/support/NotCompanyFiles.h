@@ -7,8 +7,8 @@
 
 namespace tarn::test {
 
-// Made in `folder`: a text file (notes.txt), a SQLite database of other tables with a rollback
-// journal, as another program keeps it (other.db), and an empty file (empty.db); `missing` is a
+// Made in `folder`: a text file (notes.txt), a SQLite database of other tables in WAL mode, as
+// another program keeps it (other.db), and an empty file (empty.db); `missing` is a
 // file in a folder that is not there (no/such/folder/x.db).
 struct NotCompanyFiles {
     explicit NotCompanyFiles(const QString& folder);

@@ -33,6 +33,25 @@ double ImportNumber(const QString& text)
     return ok ? value : 1.0;
 }
 
+// The texts in upper case as the database makes them (its UPPER), a few hundred per statement.
+QStringList UpperAsStored(db::Connection& conn, const QStringList& texts)
+{
+    constexpr qsizetype PerStatement = 400;
+    QStringList upper;
+    for (qsizetype i = 0; i < texts.size(); i += PerStatement) {
+        const QStringList part = texts.mid(i, PerStatement);
+        QVariantList values;
+        for (const QString& t : part)
+            values << t;
+        db::Query q = conn.query(
+            QStringLiteral("SELECT ") + QStringList(part.size(), QStringLiteral("UPPER(CAST(? AS VARCHAR(255)))")).join(QLatin1Char(',')), values);
+        q.next();
+        for (qsizetype k = 0; k < part.size(); ++k)
+            upper << q.value(int(k)).toString();
+    }
+    return upper;
+}
+
 // The rows added written by multi-row statements, with the progress; while a statement is
 // written, errorRow is the sheet row of the first row of its block (a failure names it).
 template <class Row, class Values>
@@ -119,20 +138,26 @@ TCostomVendorImport::PartnerResult TCostomVendorImport::WritePartners(db::Connec
     std::vector<const PartnerPlan::Row*> added;
     try {
         db::Transaction tx(conn);
-        // The codes the table has, read once; each row added joins them.
+        // The codes the table has, read once, compared as the partner form compares them (by
+        // the database's own upper case); each row added joins them.
         QSet<QString> codes;
+        QStringList sheetCodes;
         if (!plan.rows.empty()) {
-            db::Query q = conn.query(QStringLiteral("SELECT CODE FROM %1 WHERE CODE IS NOT NULL").arg(plan.table));
+            db::Query q =
+                conn.query(QStringLiteral("SELECT UPPER(CODE) FROM %1 WHERE CODE IS NOT NULL").arg(plan.table));
             while (q.next())
                 codes.insert(q.value(0).toString());
+            for (const PartnerPlan::Row& row : plan.rows)
+                sheetCodes << row.values[0].toString();
         }
-        for (const PartnerPlan::Row& row : plan.rows) {
-            const QString code = row.values[0].toString();
-            if (codes.contains(code)) {
-                result.refused << code;
+        const QStringList compared = UpperAsStored(conn, sheetCodes);
+        for (size_t i = 0; i < plan.rows.size(); ++i) {
+            const PartnerPlan::Row& row = plan.rows[i];
+            if (codes.contains(compared.at(qsizetype(i)))) {
+                result.refused << row.values[0].toString();
                 continue;
             }
-            codes.insert(code);
+            codes.insert(compared.at(qsizetype(i)));
             added.push_back(&row);
         }
         if (!added.empty()) {

@@ -27,6 +27,7 @@ constexpr std::pair<const char*, const char*> Keys[] = {
     {"frmMrp_Plan", "MSG24"},     {"frmMrp_Plan", "MSG27"},     {"frmMrp_Plan", "MSG28"},
     {"frmMrp_Plan", "MSG72"},     {"frmMrp_Plan", "MSG73"},     {"frmFindItemCode", "MSG25"},
     {"frmFindItemCode", "MSG26"}, {"dm_APS", "MSG60"},          {"dm_APS", "MSG61"},
+    {"frmMrp_Plan", "MSG14"},
 };
 
 QString KeyOf(const char* section, const char* key)
@@ -139,22 +140,27 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
     in.runDate = db::FromDayNumber(in.now).date();
     in.horizonEnd = std::floor(in.now) + gp.GetSys302630() + 1;
 
-    QString prefix2, prefix3;
-    int width2 = 0, width3 = 0;
-    const struct {
-        int kind;
-        QString* prefix;
-        int* width;
-        const char* key;
-    } rules[] = {{1, &in.wipPrefix, &in.wipWidth, "MSG_NoCodeRule1"},
-                 {6, &in.linePrefix, &in.lineWidth, "MSG_NoCodeRule6"},
-                 {2, &prefix2, &width2, "MSG_NoCodeRule2"},
-                 {3, &prefix3, &width3, "MSG_NoCodeRule3"}};
-    for (const auto& r : rules)
-        if (dm_.GetCodeRule(conn, r.kind, *r.prefix, *r.width) < 0) {
-            res.message = Text(RunSection, r.key);
-            return res;
-        }
+    // The preparation, on this connection: the latest MRP run, the standard calendar with its
+    // day hours, the code rules. A missing rule refuses the run; no standard calendar is said
+    // and the run goes on with Monday to Friday.
+    QString refusal;
+    const bool prepared = aps_.PrepareRun(conn, [&](const char* section, const char* key) {
+        if (QLatin1String(key) == QLatin1String("MSG14"))
+            res.notices << Text(section, key);
+        else
+            refusal = Text(section, key);
+    });
+    if (!prepared) {
+        res.message = refusal;
+        return res;
+    }
+    in.wipPrefix = aps_.WipCodePrefix();
+    in.wipWidth = aps_.WipCodeWidth();
+    in.linePrefix = aps_.LineCodePrefix();
+    in.lineWidth = aps_.LineCodeWidth();
+    in.mrpMainId = aps_.MrpMainId();
+    in.mrpPlansMade = aps_.MrpHasExecutablePlans();
+    in.stdFlags = aps_.StdWeekFlags();
 
     ApsRunChanges out;
     LockRelease lock{conn};
@@ -165,18 +171,6 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
         return res;
     }
 
-    {
-        db::Query m = conn.query(QStringLiteral("SELECT ID, Has_Change_Other FROM MRP_MAIN ORDER BY ID DESC LIMIT 1"));
-        if (m.next()) {
-            in.mrpMainId = m.integer(QStringLiteral("ID"));
-            in.mrpPlansMade = m.text(QStringLiteral("Has_Change_Other")) == QLatin1String("Y");
-        }
-    }
-    int stdDept = 0;
-    if (!dm_.LoadStdCalendar(conn, in.stdFlags, stdDept)) {
-        const QString y = QStringLiteral("Y"), n = QStringLiteral("N");
-        in.stdFlags = {y, y, y, y, y, n, n};
-    }
     in.exceptions = dm_.LoadCalendarExceptions(conn);
     LoadRunInput(conn, in, gp.GetSys201040());
     QStringList calendarProblems;
@@ -363,6 +357,8 @@ bool ApsRun::Start(ui::LongRun& run, ApsRunOptions options, std::function<void(A
         QStringLiteral("APS优化排程"), ui::RunAccess::Write,
         [this, options](ui::RunContext& ctx) { return Run(ctx.conn(), options, &ctx); },
         [this, done = std::move(done)](ApsRunResult& r) {
+            for (const QString& notice : r.notices)
+                dm_.Op().showMessage(notice);
             for (const QString& entry : r.localLog) {
                 const int tab = entry.indexOf(QLatin1Char('\t'));
                 dm_.WriteLocalLog(entry.left(tab), entry.mid(tab + 1));

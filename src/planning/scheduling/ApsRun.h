@@ -52,6 +52,7 @@ struct ApsRunResult {
     long statements = 0;            // statements of the write
     QStringList localLog;           // the entries written to the local log
     QString message;                // what the caller shows
+    QStringList notices;            // said before it (no standard calendar: MSG14)
 };
 
 class ApsRun {

@@ -25,17 +25,6 @@ Tdm_APS::~Tdm_APS() = default;
 
 // --- The run -------------------------------------------------------------------------------
 
-bool Tdm_APS::ReadCodeRule(int kind, QString& prefix, int& width)
-{
-    db::Query q = dm_.Data_01().query(
-        QStringLiteral("SELECT code_prefix, code_len FROM tblcode_publish WHERE id = ?"), {kind});
-    if (!q.next())
-        return false;
-    prefix = q.value(0).toString().trimmed();
-    width = q.value(1).toInt();
-    return true;
-}
-
 QString Tdm_APS::NextWipCode()
 {
     QString code;
@@ -69,7 +58,16 @@ ApsChoiceReport Tdm_APS::ChoiceReport()
 
 bool Tdm_APS::PrepareRun()
 {
-    db::Connection& c = dm_.Data_01();
+    const bool prepared = PrepareRun(dm_.Data_01(), [this](const char* section, const char* key) {
+        dm_.ShowMsg(QString::fromLatin1(section), QString::fromLatin1(key));
+    });
+    if (prepared)
+        dm_.LogOperation(LogPrepared, dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG_Prepared")));
+    return prepared;
+}
+
+bool Tdm_APS::PrepareRun(db::Connection& c, const std::function<void(const char*, const char*)>& say)
+{
     const bool hasChangeColumn = c.columnExists(QStringLiteral("MRP_MAIN"), QStringLiteral("Has_Change_Other"));
     db::Query mrp = c.query(hasChangeColumn
                                 ? QStringLiteral("SELECT ID, Has_Change_Other FROM MRP_MAIN ORDER BY ID DESC")
@@ -84,11 +82,11 @@ bool Tdm_APS::PrepareRun()
     // The standard calendar: its weekday flags and department; none: Monday to Friday.
     TdmUpdata::WeekFlags flags;
     int dept = 0;
-    if (dm_.LoadStdCalendar(flags, dept)) {
+    if (dm_.LoadStdCalendar(c, flags, dept)) {
         stdFlags_ = flags;
         stdDept_ = dept;
     } else {
-        dm_.ShowMsg(QString::fromLatin1(MrpSection), QStringLiteral("MSG14"));
+        say(MrpSection, "MSG14");
         const QString y = QStringLiteral("Y"), n = QStringLiteral("N");
         stdFlags_ = {y, y, y, y, y, n, n};
         stdDept_ = 0;
@@ -108,8 +106,8 @@ bool Tdm_APS::PrepareRun()
         {3, &rule3Prefix_, &rule3Width_, "MSG_NoCodeRule3"},
     };
     for (const auto& r : rules)
-        if (!ReadCodeRule(r.kind, *r.prefix, *r.width)) {
-            dm_.ShowMsg(QString::fromLatin1(Section), QString::fromLatin1(r.key));
+        if (dm_.GetCodeRule(c, r.kind, *r.prefix, *r.width) < 0) {
+            say(Section, r.key);
             return false;
         }
 
@@ -120,7 +118,6 @@ bool Tdm_APS::PrepareRun()
     if (c.columnExists(QStringLiteral("MRP_WIP_Requisition_ALL"), QStringLiteral("Periods_Date")))
         earliestRequisition_ = db::ToDateTime(
             c.scalar(QStringLiteral("SELECT MIN(Periods_Date) FROM MRP_WIP_Requisition_ALL")));
-    dm_.LogOperation(LogPrepared, dm_.GetMsg(QString::fromLatin1(Section), QStringLiteral("MSG_Prepared")));
     return true;
 }
 

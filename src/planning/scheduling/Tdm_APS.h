@@ -7,6 +7,7 @@
 #include "planning/scheduling/ApsChoice.h"
 #include "planning/scheduling/ApsOrderLoad.h"
 #include "shared/TdmUpdata.h"
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     // rules (kinds 1, 6, 2, 3) and counters, the earliest requisition date. false after the
     // message of a missing code rule (the preparation stops there).
     bool PrepareRun();
+    // The same on `c` (the run's own connection) without showing anything: each message goes
+    // to `say` (section, key); a missing code rule ends it with false. The operation log
+    // entry of the preparation is left to the caller.
+    bool PrepareRun(db::Connection& c, const std::function<void(const char* section, const char* key)>& say);
     // Deletes the proposal work orders (CUR_State '00' or '01') and their lines.
     void DeleteProposals();
     // Takes the run lock (0 -> 1 in one statement): false when another run holds it.
@@ -44,6 +49,8 @@ public:
     QDateTime EarliestRequisition() const { return earliestRequisition_; }
     const QString& WipCodePrefix() const { return wipPrefix_; }
     const QString& LineCodePrefix() const { return linePrefix_; }
+    int WipCodeWidth() const { return wipWidth_; }
+    int LineCodeWidth() const { return lineWidth_; }
     // The run's next work-order code (rule kind 1) and operation-line code (kind 6) on the run
     // date; the counters restart with each run.
     QString NextWipCode();
@@ -103,7 +110,6 @@ public:
 
 private:
     ApsOrderLoad& Load(db::Connection& conn);
-    bool ReadCodeRule(int kind, QString& prefix, int& width);
 
     TdmUpdata& dm_;
     ApsCalendar calendar_;

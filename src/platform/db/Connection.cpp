@@ -4,6 +4,7 @@
 #include "platform/db/StatementCount.h"
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <atomic>
 #include <bit>
 #include <QLoggingCategory>
@@ -99,9 +100,22 @@ std::unique_ptr<Connection> Connection::openWith(const ConnectionParams& params,
     c->name_ = QStringLiteral("tarn_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     if (params.kind == Kind::SQLite) {
         c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c->name_);
-        c->db_.setDatabaseName(params.path);
-        c->db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_READONLY")
-                                          : QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        if (readOnly) {
+            // Looked at as an immutable file: no lock is taken and nothing is made beside it,
+            // also when the file is in WAL mode (a plain read-only opening makes its -wal and
+            // -shm files). A file another connection has open keeps its latest changes in the
+            // -wal file beside it: that one is read through them, which makes nothing new.
+            const QString path = QFileInfo(params.path).absoluteFilePath();
+            const bool inUse = QFileInfo::exists(path + QLatin1String("-wal"))
+                               && QFileInfo::exists(path + QLatin1String("-shm"));
+            QUrl uri = QUrl::fromLocalFile(path);
+            uri.setQuery(inUse ? QStringLiteral("mode=ro") : QStringLiteral("mode=ro&immutable=1"));
+            c->db_.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            c->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            c->db_.setDatabaseName(params.path);
+            c->db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        }
     } else {
         c->db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c->name_);
         c->db_.setHostName(params.host);

@@ -40,6 +40,8 @@ public:
     static std::unique_ptr<Connection> open(const ConnectionParams& params);
     // A connection that only reads and changes nothing, not even how a SQLite file keeps
     // its journal (open switches it to WAL): for looking at a database before it is taken.
+    // A SQLite file is read as immutable (nothing is made beside it, in WAL mode too) unless
+    // another connection has it open, when it is read through the -wal file already there.
     static std::unique_ptr<Connection> openReadOnly(const ConnectionParams& params);
     ~Connection();
     Connection(const Connection&) = delete;

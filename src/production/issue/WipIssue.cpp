@@ -158,7 +158,10 @@ double WipIssue::KitQuantity(int orderId)
 
 double WipIssue::LineLimit(double x, int decimals)
 {
-    return decimals > 0 ? RoundTo(x + 0.0001, decimals) : std::ceil(x - 0.001);
+    // The nudge absorbs the binary error of the product: a hundredth of a unit of the last
+    // decimal at most, so that it never carries a quantity to the next one.
+    const double nudge = std::min(0.0001, 0.01 * std::pow(10.0, -decimals));
+    return decimals > 0 ? RoundTo(x + nudge, decimals) : std::ceil(x - 0.001);
 }
 
 double WipIssue::OpenThreshold() const

@@ -63,7 +63,8 @@ void TfrmPO_Prepare::build(const Setup& setup)
 
     setColumns(QList<ui::GridColumn>{ui::GridColumn::flag(QStringLiteral("opState"), QStringLiteral("同意(选)"), true),
                 ui::GridColumn::text(QStringLiteral("PO_CODE"), QStringLiteral("订单编号")),
-                ui::GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态")),
+                ui::GridColumn::choice(QStringLiteral("STATUS_CODE"), QStringLiteral("状态"),
+                                       {{QStringLiteral("PREPARE"), QStringLiteral("准备中")}}),
                 ui::GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
                 ui::GridColumn::text(QStringLiteral("VENDOR_NAME"), QStringLiteral("供应商名称")),
                 ui::GridColumn::text(QStringLiteral("NOTE_TO_AUTHORIZER"), QStringLiteral("给审批人的说明"), true),

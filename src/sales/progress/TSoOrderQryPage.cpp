@@ -99,14 +99,13 @@ TSoOrderQryPage::TSoOrderQryPage(TdmUpdata& dm, TSoOrderProgress& data, ui::Form
 
     BitBtn4 = addButton(QStringLiteral("BitBtn4"), QStringLiteral("查看进度信息"), [] {});
     // The sheet is printed where the company prints production orders from sales (203001).
-    int printing = 0;
-    guarded([&] { printing = dm_.GetSysState(203001); });
+    const bool printing = dm_.GlobalParams().GetSys203001();
     ui::ListButtonRule onOrder;
     onOrder.needsRow = true;
     btnPrint = addButton(QStringLiteral("btnPrint"), QStringLiteral("打印生产订单"), [this] { btnPrintClick(); }, onOrder);
     btnPrnDesign = addButton(QStringLiteral("btnPrnDesign"), QStringLiteral("修改报表格式"), [this] { btnPrnDesignClick(); });
-    btnPrint->setVisible(printing != 0);
-    btnPrnDesign->setVisible(printing != 0);
+    btnPrint->setVisible(printing);
+    btnPrnDesign->setVisible(printing);
     printButton()->hide();
     Grid1TitleButtonClick(searchColumn_);
 }

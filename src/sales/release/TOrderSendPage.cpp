@@ -193,7 +193,8 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     guarded([&] { dm_.ListSalesAgents(agents); });
     seller_->addItem(QString());
     seller_->addItems(agents);
-    // Another operator than the administrator sees his own name chosen (the list is not narrowed yet).
+    // Another operator than the administrator sees his own name in the box; the list opens
+    // with every salesperson's orders all the same.
     const QString user = p.GetUserName();
     if (user.toUpper() != QLatin1String("ADMIN"))
         seller_->setCurrentText(user);
@@ -221,8 +222,14 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     addButton(QStringLiteral("spbnCredit"), QStringLiteral("重新计划授信余额"), [this] { spbnCreditClick(); });
     addButton(QStringLiteral("btnexit"), QStringLiteral("退出"), [this] { CloseReleaseWindow(*this); });
     connect(seller_, &QComboBox::currentTextChanged, this, &TOrderSendPage::cbbSellerNameChange);
-    // Receivers and remarks not yet written are dropped when the list is read anew.
-    connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] { listRows()->dropHeld(); });
+    // Receivers and remarks not yet written are dropped when the list is read anew; from the
+    // first search on, the salesperson shown narrows the list.
+    disconnect(filterBar(), &ui::FilterBar::queryRequested, this, nullptr);
+    connect(filterBar(), &ui::FilterBar::queryRequested, this, [this] {
+        sellerNarrows_ = true;
+        listRows()->dropHeld();
+        runQuery();
+    });
 
     // At opening only: without the advanced right, the operator's department's orders (200001).
     if (p.GetSys200001() && !rights().canAdd && !p.GetDeptCode().trimmed().isEmpty())
@@ -249,7 +256,7 @@ QString TOrderSendPage::queryText(const ui::BoundConditions& conditions) const
                + context().conn->dialect().textPosition(QStringLiteral("h.") + db::CheckIdentifier(searchColumn_),
                                                         QStringLiteral("?"))
                + QStringLiteral(" > 0");
-    if (!seller_->currentText().trimmed().isEmpty())
+    if (sellerNarrows_ && !seller_->currentText().trimmed().isEmpty())
         sql += QStringLiteral(" AND h.SalesAgentName = ?");
     return sql;
 }
@@ -261,7 +268,7 @@ QVariantList TOrderSendPage::queryValues(const ui::BoundConditions&) const
         return values << itemFilter_;
     if (!filterBar()->text().isEmpty())
         values << filterBar()->text();
-    if (!seller_->currentText().trimmed().isEmpty())
+    if (sellerNarrows_ && !seller_->currentText().trimmed().isEmpty())
         values << seller_->currentText().trimmed();
     return values;
 }
@@ -283,6 +290,7 @@ void TOrderSendPage::Grid1TitleButtonClick(int column)
 
 void TOrderSendPage::cbbSellerNameChange()
 {
+    sellerNarrows_ = true;
     itemFilter_.clear();
     listRows()->dropHeld();
     runQuery();

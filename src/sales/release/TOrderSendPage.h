@@ -78,6 +78,7 @@ private:
     QString searchColumn_;
     QString itemFilter_;          // "查包括指定项目编码的订单": the item code, else empty
     QComboBox* seller_ = nullptr;
+    bool sellerNarrows_ = false;  // the box filters once the operator searches or changes it
     QLineEdit* itemCode_ = nullptr;
     QToolButton* send_ = nullptr;
     QToolButton* finish_ = nullptr;

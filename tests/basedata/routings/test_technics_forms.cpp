@@ -319,6 +319,28 @@ TEST_F(TechnicsForms, CustomerAndVendorImport)
     EXPECT_EQ(shown().size(), 1);
 }
 
+// A code that differs from one the table has, or from an earlier row, only in letter case is
+// refused as the partner form would refuse it, on both databases.
+TEST_F(TechnicsForms, PartnerCodesDifferingOnlyInCaseAreRefused)
+{
+    TfrmCostom_Vendor_LoadIn dialog(*dm);
+    dialog.TargetTable = QStringLiteral("VENDOR_Detail");
+    dialog.ShowImportPage(0);
+    const Rows rows{
+        {QStringLiteral("v1"), QStringLiteral("小写")},
+        {QStringLiteral("c9"), QStringLiteral("新厂")},
+        {QStringLiteral("C9"), QStringLiteral("大写")},
+        {QStringLiteral("V2X"), QStringLiteral("另一家")},
+    };
+    sheet::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(Book(rows)));
+    EXPECT_EQ(importPartners(dialog, reader.sheet(0), 4), 2);
+    EXPECT_EQ(shown(), QStringList{msg("frmCostom_Vendor_LoadIn", "MSG01") + QStringLiteral(",v1,C9")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_Detail WHERE UPPER(CODE) = 'V1'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_Detail WHERE UPPER(CODE) = 'C9'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_Detail WHERE CODE = 'V2X'")), 1);
+}
+
 // A text longer than its column names its row and column and the import writes nothing, on
 // both databases (a code or a name; the table would take neither whole).
 TEST_F(TechnicsForms, CustomerImportRefusesATextLongerThanItsColumn)

@@ -229,6 +229,40 @@ TEST_F(ApsRunTest, WithoutATryWindowABusyMachineTimesOutAndTheOperationGoesWitho
               1);
 }
 
+TEST_F(ApsRunTest, TheStandardDayHoursSpaceTheOperationsAndWithoutAStandardCalendarTheRunSaysSo)
+{
+    // 3600 pieces of 10 s: ten hours on each of two operations, so the second one's working
+    // days S = 10 / day hours. It starts S before the first one's end when the first one spans
+    // more than S, else with the first one (one piece later each time).
+    Made(60);
+    Route(60, 1, QStringLiteral("GX010"), 10);
+    Route(60, 2, QStringLiteral("GX020"), 10);
+    Req(1, 60, 3600, tuesday8, At(Monday.addDays(4), 8));
+    const double piece = 10.0 / 86400, minute = 1.0 / 1440;
+    for (double hours : {8.0, 10.0}) {
+        c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET dayWorkHours = ?"), {hours});
+        const ApsRunResult r = RunNow();
+        ASSERT_TRUE(r.done) << r.message.toStdString();
+        EXPECT_TRUE(r.notices.isEmpty());
+        const QString op = QStringLiteral("SELECT l.%1 FROM WIP_LINES l JOIN WIP_Main m ON m.id = l.MAIN_ID "
+                                          "WHERE m.CUR_State = '01' AND l.TechCODE = ?");
+        const double firstStart = Day(op.arg(QStringLiteral("DATE_PLAN_START")), {QStringLiteral("GX010")});
+        const double firstEnd = Day(op.arg(QStringLiteral("DATE_PLAN_END")), {QStringLiteral("GX010")});
+        const double s = 10 / hours;
+        const double expected = firstEnd - firstStart > s ? firstEnd - s + piece : firstStart + piece;
+        EXPECT_NEAR(Day(op.arg(QStringLiteral("DATE_PLAN_START")), {QStringLiteral("GX020")}), expected, minute) << hours;
+        if (hours == 10) {
+            EXPECT_GT(expected, firstStart + 1.5 / 24);   // the 10-hour day moved it
+        }
+    }
+
+    // No standard calendar: MSG14, and Monday to Friday.
+    c().exec(QStringLiteral("UPDATE WIP_CALENDAR SET IS_CRP_STD = 'N'"));
+    const ApsRunResult r = RunNow();
+    ASSERT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(r.notices, QStringList{msg(QStringLiteral("frmMrp_Plan"), QStringLiteral("MSG14"))});
+}
+
 TEST_F(ApsRunTest, AnUrgentSplitThatRunsOutKeepsItsPartsAndPlacesTheRestWithoutEquipment)
 {
     // 100 pieces of 6 minutes in parts of 50 over two machines: JC-5 is busy all the time and

@@ -102,9 +102,32 @@ TEST_F(WipIssueFlow, KitQuantityOfEveryOrderInOneStatement)
 
 TEST_F(WipIssueFlow, LineLimit)
 {
-    const struct { double x; int d; double b; } cases[] = {{2.0008, 0, 2}, {2.0011, 0, 3}, {1.23496, 2, 1.24}, {2, -1, 2}};
+    const struct { double x; int d; double b; } cases[] = {
+        {2.0008, 0, 2}, {2.0011, 0, 3}, {1.23496, 2, 1.24}, {2, -1, 2},
+        // The nudge stays far below half a unit of the last decimal.
+        {8.4 * 24, 4, 201.6}, {1.23449, 4, 1.2345}, {0.99994, 4, 0.9999}, {0.99995, 4, 1}, {1.0000004, 6, 1}};
     for (const auto& k : cases)
         EXPECT_DOUBLE_EQ(WipIssue::LineLimit(k.x, k.d), k.b) << k.x << ' ' << k.d;
+}
+
+// At four decimals, 24 of 30 sets of 8.4 issue 201.6, and the lot keeps whole tenths.
+TEST_F(WipIssueFlow, AnIssueTakesWhatItNeedsToTheLastDecimal)
+{
+    dm->GlobalParams().SetSys711901(4);
+    item(5, QStringLiteral("M5"), 2, QStringLiteral("PO"), 252);
+    item(9, QStringLiteral("P1"), 0, QStringLiteral("WIP"));
+    location(QStringLiteral("L5"), 5, 250);
+    const int lot5 = lot(5, QStringLiteral("L5"), 250);
+    order(1, 9, 30);
+    component(101, 1, 5, 8.4 * 30);
+    ASSERT_EQ(issue->BuildWholeOrder(1, 24), WipIssue::Result::Done);
+    EXPECT_EQ(docLines(), QStringList{QStringLiteral("M5@L5=201.6")});
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->PostIssueDoc(), WipIssue::Result::Done);
+    const double rest = number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lot5});
+    EXPECT_NEAR(rest, 48.4, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L5'")), 48.4, 1e-9);
+    EXPECT_NEAR(allotted(101), 201.6, 1e-9);
 }
 
 TEST_F(WipIssueFlow, BuildTakesTheSetsAskedFromLotsAndLocksTheOrder)
@@ -185,6 +208,59 @@ TEST_F(WipIssueFlow, KitShortByOneHundredthAsksNothing)
     ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
     for (const auto& shown : op.shown())
         EXPECT_NE(shown.kind, QStringLiteral("confirm")) << shown.text.toStdString();
+}
+
+// With sales-order material and no kit, every line is built without location and ticked: the
+// stocked one is given its lot, and exactly it posts once the stockless one is unticked; a
+// stockless line left ticked refuses the issue for want of a lot.
+TEST_F(WipIssueFlow, AShortIssuePostsItsStockedLineOnceTheStocklessOneIsUnticked)
+{
+    dm->GlobalParams().SetSys201040(true);
+    item(1, QStringLiteral("M1"), 2, QStringLiteral("PO"), 10);
+    item(3, QStringLiteral("M3"), 1, QStringLiteral("PO"), 5);
+    item(9, QStringLiteral("P1"), 0, QStringLiteral("WIP"));
+    location(QStringLiteral("L1"), 1, 30);
+    const int lot1 = lot(1, QStringLiteral("L1"), 30);
+    order(1, 9, 10);
+    component(101, 1, 1, 10);
+    component(103, 1, 3, 5);
+    for (int question = 0; question < 3; ++question)
+        op.answerConfirm(true);   // no kit: go on
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    db::DataSet& lines = issue->Lines();
+    ASSERT_EQ(lines.rowCount(), 2);
+    const int stocked = CellText(lines, 0, "ITEM_CODE") == QLatin1String("M1") ? 0 : 1, stockless = 1 - stocked;
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(CellText(lines, r, "opState"), QStringLiteral("Y")) << r;
+        EXPECT_EQ(CellText(lines, r, "Has_Change_Other"), QStringLiteral("N")) << r;
+        EXPECT_EQ(CellText(lines, r, "Material_Source_type"), QStringLiteral("INV")) << r;
+    }
+    const db::DataSet choices = issue->LotChoices(stocked);
+    ASSERT_EQ(choices.rowCount(), 1);
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(issue->ChooseLot(stocked, choices, 0), WipIssue::Result::Done);
+
+    const QString noLot = QStringLiteral("按订单领料，必须指定批次，请选择该库位中的物料批次，然后再提交");
+    const struct { bool stockedTicked, stocklessTicked; WipIssue::Result result; } cases[] = {
+        {true, true, WipIssue::Result::Refused},
+        {false, true, WipIssue::Result::Refused},
+        {true, false, WipIssue::Result::Done},
+    };
+    for (const auto& k : cases) {
+        SetCell(issue->Lines(), stocked, "opState", k.stockedTicked ? QStringLiteral("Y") : QStringLiteral("N"));
+        SetCell(issue->Lines(), stockless, "opState", k.stocklessTicked ? QStringLiteral("Y") : QStringLiteral("N"));
+        op.clear();
+        op.answerConfirm(true);
+        EXPECT_EQ(issue->PostIssueDoc(), k.result) << k.stockedTicked << k.stocklessTicked;
+        if (k.result == WipIssue::Result::Refused) {
+            EXPECT_EQ(op.lastText(), noLot);
+        }
+    }
+    EXPECT_EQ(docLines(), QStringList{QStringLiteral("M1@L1=10")});
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lot1}), 20);
+    EXPECT_DOUBLE_EQ(allotted(101), 10);
+    EXPECT_DOUBLE_EQ(allotted(103), 0);
 }
 
 TEST_F(WipIssueFlow, AShortLotSplitsTheLine)

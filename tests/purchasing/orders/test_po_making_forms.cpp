@@ -127,6 +127,9 @@ TEST_F(PoMakingForms, PreparationContinuesTheTickedOrders)
     TfrmPO_Prepare form(*dm);
     form.show();
     ASSERT_EQ(form.rowCount(), 2);
+    // The state reads as the operator says it.
+    EXPECT_EQ(form.grid()->model()->index(0, form.listRows()->columnOf(QStringLiteral("STATUS_CODE"))).data().toString(),
+              QStringLiteral("准备中"));
     form.grid()->setCurrentSourceRow(0);
     EXPECT_EQ(form.detailRows()->rowCount(), 2);
     // Totals of the first order (VA: 3 at 10, and 5 of an item without its price row at 0).

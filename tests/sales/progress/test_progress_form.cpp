@@ -23,11 +23,7 @@ namespace {
 
 class ProgressForm : public test::ProgressTest {
 protected:
-    void printing(int on)
-    {
-        c().exec(QStringLiteral("DELETE FROM Tarnsys_state WHERE id = 203001"));
-        c().exec(QStringLiteral("INSERT INTO Tarnsys_state (id, curState) VALUES (203001, ?)"), {on});
-    }
+    void printing(bool on) { dm->GlobalParams().SetSys203001(on); }
     static QStringList children(const ui::CategoryTreeView* tree, const QModelIndex& parent)
     {
         QStringList out;
@@ -58,7 +54,7 @@ TEST_F(ProgressForm, SearchLabelsTheClickedColumnRefusesAnEmptyInternetSearchAnd
 {
     TARN_REQUIRE_DB();
     progress();
-    printing(0);
+    printing(false);
     TfrmSO_Order_Qry form(*dm);
     TSoOrderQryPage& orders = *form.ordersPage();
     EXPECT_EQ(orders.filterBar()->dateFrom(), QDate(2024, 4, 20));
@@ -94,7 +90,7 @@ TEST_F(ProgressForm, PrintingMarksTheOrderAndMovesToTheNext)
     progress();
     order({.id = 2, .state = "5", .type = 10});
     line(20, 2, 105);
-    printing(1);
+    printing(true);
     TfrmSO_Order_Qry form(*dm);
     TSoOrderQryPage& orders = *form.ordersPage();
     ASSERT_TRUE(orders.btnPrint->isVisibleTo(&orders));

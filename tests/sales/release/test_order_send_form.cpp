@@ -277,6 +277,22 @@ TEST_F(OrderSendForm, TheSearchesBindWhatIsTypedAndTheColumnComesFromTheTitles)
     EXPECT_EQ(form.finishedPage()->keysShown(), (QVariantList{5}));
 }
 
+TEST_F(OrderSendForm, AnotherOperatorSeesHisNameButEveryOrderUntilHeSearches)
+{
+    TARN_REQUIRE_DB();
+    dm->GlobalParams().SetUserName(QStringLiteral("zhang"));
+    TfrmOrderSend form(*dm);
+    TOrderSendPage* send = form.sendPage();
+    EXPECT_EQ(send->sellerBox()->currentText(), QStringLiteral("zhang"));
+    EXPECT_EQ(send->keysShown(), (QVariantList{1, 2}));   // order 2 is li's
+    // "查询" with the name still in the box narrows the list to his orders.
+    form.show();
+    send->filterBar()->queryButton()->click();
+    EXPECT_EQ(send->keysShown(), (QVariantList{1}));
+    send->sellerBox()->setCurrentText(QString());
+    EXPECT_EQ(send->keysShown(), (QVariantList{1, 2}));
+}
+
 TEST_F(OrderSendForm, ClosingFinishesOverdueOrdersAndRecountsTheWorkList)
 {
     TARN_REQUIRE_DB();
