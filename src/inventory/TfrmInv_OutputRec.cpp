@@ -7,6 +7,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/PictureCodec.h"
 #include "shared/StockDocPage.h"
@@ -67,6 +68,8 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
         });
         inspector()->refresh();
     });
+    if (QWidget* split = inspector()->editor(QStringLiteral("IsSplit")))
+        split->setToolTip(QStringLiteral("若选择是拆解任务，则会生成拆解任务入库任务"));
     AddItemPicker(dm, *this);
     auto* cells = new ui::GridCellWatch(linesGrid());
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {

@@ -11,7 +11,9 @@
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "shared/FormRegistry.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +197,49 @@ TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
     c().exec(QStringLiteral("UPDATE WIP_LINES SET TIME_NEED_IN_HOUR = 1.5"));
     EXPECT_EQ(form.btnSendClick(), 1);
     EXPECT_EQ(state(1), QStringLiteral("3"));
+}
+
+TEST_F(ExtraForms, ReworkFormDeletesLinesAndCorrectsTheNeed)
+{
+    item(1, QStringLiteral("P1"));
+    item(2, QStringLiteral("C2"));
+    order(1, QStringLiteral("NEW"), QStringLiteral("OMR"), 1, 4);
+    TfrmWip_SoQuitPrepare form(*dm);
+    form.show();
+    ASSERT_GT(form.addOperation(QStringLiteral("T1")), 0);
+    ASSERT_TRUE(form.setEquipment(QStringLiteral("E1")));
+    ASSERT_GT(form.addOperation(QStringLiteral("T1")), 0);
+    ASSERT_EQ(form.detailRows()->rowCount(), 2);
+    form.detailGrid()->setCurrentSourceRow(1);
+    ASSERT_TRUE(form.setEquipment(QStringLiteral("E1")));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE Equip_CODE = 'E1'")), 2);
+    op.answerConfirm(true);
+    ASSERT_GT(form.addMaterial(2, 3), 0);
+    const auto materialRow = [&] {
+        QCoreApplication::processEvents();
+        form.Grid1->setCurrentSourceRow(0);
+    };
+    materialRow();
+    form.edtNeedQty->setValue(5);
+    EXPECT_TRUE(form.correctNeed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("5")});
+    materialRow();
+    form.edtNeedQty->setValue(0);
+    EXPECT_FALSE(form.correctNeed());
+    EXPECT_EQ(shown().last(), msg("frmWip_SoQuitPrepare", "MSG09"));
+    materialRow();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.deleteMaterial());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{});
+    form.detailGrid()->setCurrentSourceRow(1);
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.deleteOperation());
+    EXPECT_EQ(form.detailRows()->rowCount(), 1);
+    // Declining the question keeps the line.
+    op.answerConfirm(false);
+    form.detailGrid()->setCurrentSourceRow(0);
+    EXPECT_FALSE(form.deleteOperation());
+    EXPECT_EQ(form.detailRows()->rowCount(), 1);
 }
 
 TEST_F(ExtraForms, PauseFormSearchesChecksAndPauses)
