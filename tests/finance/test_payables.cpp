@@ -122,13 +122,15 @@ TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
               2);
 }
 
-TEST_F(Payables, InputTaxFollowsTheSuppliersRateAndThePayableWhatIsOwed)
+TEST_F(Payables, ThePayableIsWhatIsOwedAndTheTaxWhatTheNetLeavesWhateverTheRate)
 {
+    // 17% on a net of 10 would be 1.70 a piece; 11.50 with tax leaves 1.50. The payable stays
+    // what the payments of the statement clear (3 x 11.50), the stock takes the net.
     struct Case { const char* name; int vendor; double price, noTax, vat, stock, payable; };
     const Case cases[] = {
         {"prices agree with 17%", 1, 11.70, 10, 5.10, 30, 35.10},
-        {"prices disagree with 17%: the cost takes the difference", 1, 11.50, 10, 5.10, 29.40, 34.50},
-        {"a supplier without a rate: what the net leaves", 2, 11.50, 10, 4.50, 30, 34.50},
+        {"prices disagree with 17%", 1, 11.50, 10, 4.50, 30, 34.50},
+        {"a supplier without a rate", 2, 11.50, 10, 4.50, 30, 34.50},
     };
     int key = 0;
     for (const Case& k : cases) {

@@ -193,15 +193,6 @@ void PayableStatement::Cancel()
 
 // --- Transfer -------------------------------------------------------------------------------
 
-qint64 PayableTransfer::InputTaxCents(qint64 owed, qint64 net, double byRate, bool rated)
-{
-    const qint64 v = ToCents(byRate);
-    // A rate whose tax exceeds what is owed (or is negative) says nothing sound about this line.
-    if (!rated || v < 0 || v > owed)
-        return owed - net;
-    return v;
-}
-
 double PayableTransfer::GetVendorTaxValue(TdmUpdata& dm, int vendorId)
 {
     return dm.Data_01().scalar(QStringLiteral("SELECT TAXVALUE FROM VENDOR_Detail WHERE id = ?"), {vendorId}).toDouble();
@@ -226,7 +217,6 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
     const QString supplierCode = CellText(st, 0, "SupplierCode");
     const QString supplierName = CellText(st, 0, "SupplierName");
     const QString invCode = CellText(st, 0, "InvCode");
-    const double taxRate = GetVendorTaxValue(dm, st.value(0, QStringLiteral("SupplierID")).toInt());
     // The no-tax prices follow the receipts' current ones, even when the transfer fails; a line
     // without a no-tax price keeps none.
     conn.exec(QStringLiteral("UPDATE FnApInvoiceDetail SET Price_NoTax = COALESCE((SELECT d.Price_Of_Unit_FIN_Notax FROM "
@@ -277,14 +267,13 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
                 if (!w.Add(transit))
                     return w.Abort();
             }
-            // The line owes what the payments clear. Its input tax is the supplier's rate on the
-            // net; where the two prices disagree with that rate the cost takes the difference,
-            // so the voucher still books the owed amount. Without a rate or a net price the tax
-            // is what the net leaves of the owed amount.
+            // The line owes what the payments clear; its tax takes what the net leaves, so the
+            // voucher books the owed amount whatever the rounding of the two prices. The
+            // supplier's rate on the net is not used: where the two prices disagree with it,
+            // the payable would differ from the owed amount that the payments clear.
             const qint64 owedLine = LineOwedCents(q, price);
             const qint64 j = ToCents(q * noTax);
-            const qint64 v = InputTaxCents(owedLine, j, q * noTax * taxRate / 100.0, taxRate > 0 && noTax != 0);
-            lineTotal += owedLine - v;
+            lineTotal += j;
             payable += owedLine;
             StockVoucher::Row cost = row;
             cost.account = bought ? MaterialStock : SubcontractCost;
@@ -292,6 +281,7 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
             cost.description = bought ? QStringLiteral("采购入库结转材料成本") : QStringLiteral("外协入库结转加工及材料费");
             if (!w.Add(cost))
                 return w.Abort();
+            const qint64 v = owedLine - j;
             StockVoucher::Row vat = row;
             vat.account = InputVat;
             vat.debit = FromCents(v);

@@ -57,9 +57,6 @@ class PayableTransfer {
 public:
     // The supplier's tax rate in percent (0 when missing).
     static double GetVendorTaxValue(TdmUpdata& dm, int vendorId);
-    // The input tax of a statement line in cents: `byRate` (the supplier's rate on the net
-    // amount) when `rated` and it lies within the owed amount, else owed - net.
-    static qint64 InputTaxCents(qint64 owed, qint64 net, double byRate, bool rated);
     // The finance no-tax unit price of a stock-document line (0 when missing).
     static double GetStockLineFinNoTaxPrice(TdmUpdata& dm, int lineId);
     // One voucher for the statement and the statement to '3'; false with a message when it
