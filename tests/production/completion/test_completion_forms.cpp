@@ -312,4 +312,13 @@ TEST_F(CompletionForms, OnlyAFinishInThisSubmitMovesTheFollowingWork)
     EXPECT_FALSE(shown().contains(msg("frmMESWKFNSHIN", "MSG33")));
 }
 
+TEST_F(CompletionForms, DeletingAComponentNeedsTheAddRight)
+{
+    for (const bool canAdd : {true, false}) {
+        dm->GlobalParams().SetCanAdd(canAdd);
+        TfrmMESWKFNSHIN form(*dm);
+        EXPECT_EQ(form.btnDelSub->isEnabled(), canAdd);
+    }
+}
+
 } // namespace

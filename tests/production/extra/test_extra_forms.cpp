@@ -172,6 +172,29 @@ TEST_F(ExtraForms, PurchasingAnswersItsLines)
     EXPECT_EQ(query.rowCount(), 1);
 }
 
+TEST_F(ExtraForms, TheReplyBoxShowsTheCurrentLinesReply)
+{
+    firmedOrder();
+    ExtraMaterial em(*dm);
+    const ExtraRequest r = draft({{2, 4}, {3, 1}});
+    em.Submit(r.id);
+    em.Audit1(r.id);
+    em.Audit2(r.id);
+    ASSERT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
+    c().exec(QStringLiteral("UPDATE WIP_item_change_detail SET OpReply = '部分到货' WHERE ITEM_ID = 2"));
+    TfrmWipADPO po(*dm);
+    po.show();
+    po.RadioButton3->setChecked(true);   // every request with a line still to answer
+    ASSERT_EQ(po.rowCount(), 1);
+    ASSERT_EQ(po.detailRows()->rowCount(), 2);
+    for (int row : {0, 1}) {
+        po.detailGrid()->setCurrentSourceRow(row);
+        EXPECT_EQ(po.edtReply->text(), po.detailRows()->value(row, QStringLiteral("OpReply")).toString().trimmed()) << row;
+    }
+    po.detailGrid()->setCurrentSourceRow(po.detailRows()->value(0, QStringLiteral("OpReply")).toString().isEmpty() ? 1 : 0);
+    EXPECT_EQ(po.edtReply->text(), QStringLiteral("部分到货"));
+}
+
 TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
 {
     item(1, QStringLiteral("P1"));
