@@ -9,6 +9,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
+#include "shared/ItemClasses.h"
 #include "shared/PictureCodec.h"
 #include "shared/StockDocPage.h"
 #include "shared/StockDocs.h"
@@ -46,7 +47,7 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
                     ui::GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位数量")),
                     ui::GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批")),
                     ui::GridColumn::number(QStringLiteral("Qty_LotCanUse"), QStringLiteral("批数量")),
-                    ui::GridColumn::text(QStringLiteral("ItemClass"), QStringLiteral("品质")),
+                    ItemClassColumn(QStringLiteral("品质"), ItemGrades::WithRedo, false),
                     ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出库数量"), true),
                     ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)});
     linesGrid()->setObjectName(QStringLiteral("wwDBGrid1"));
