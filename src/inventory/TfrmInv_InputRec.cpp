@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
+#include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
 #include "shared/ItemClasses.h"
 #include "shared/ShellServices.h"
@@ -12,7 +13,9 @@
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <QFormLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QToolButton>
 
 namespace tarn::inventory {
@@ -153,6 +156,13 @@ void TfrmInv_InputRec::CustomerSuppliedExit()
         dm_.Data_01(), yes ? QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, name AS NAME FROM CONSUMER_Detail")
                            : QStringLiteral("SELECT DISTINCT CODE AS ID, CODE, NAME FROM HR_dept"));
     inspector()->setLookup(QStringLiteral("VENDOR_CODE"), partners);
+    // The partner's caption names what it is: the supplying customer or the requesting department.
+    QWidget* field = inspector()->editor(QStringLiteral("VENDOR_CODE"));
+    while (field && field->parentWidget() != inspector())
+        field = field->parentWidget();   // a drop-down's text sits inside the drop-down
+    if (auto* form = qobject_cast<QFormLayout*>(inspector()->layout()); form && field)
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+            label->setText(yes ? QStringLiteral("供料客户：") : QStringLiteral("请求部门："));
 }
 
 bool TfrmInv_InputRec::BitBtn3Click()

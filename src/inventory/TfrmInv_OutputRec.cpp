@@ -7,7 +7,9 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/RowInspector.h"
 #include "shared/FormKit.h"
+#include "shared/ItemClasses.h"
 #include "shared/PictureCodec.h"
 #include "shared/StockDocPage.h"
 #include "shared/StockDocs.h"
@@ -45,7 +47,7 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
                     ui::GridColumn::number(QStringLiteral("Trans_Location_QUANTITY"), QStringLiteral("库位数量")),
                     ui::GridColumn::text(QStringLiteral("locLotCode"), QStringLiteral("批")),
                     ui::GridColumn::number(QStringLiteral("Qty_LotCanUse"), QStringLiteral("批数量")),
-                    ui::GridColumn::text(QStringLiteral("ItemClass"), QStringLiteral("品质")),
+                    ItemClassColumn(QStringLiteral("品质"), ItemGrades::WithRedo, false),
                     ui::GridColumn::number(QStringLiteral("Trans_QUANTITY"), QStringLiteral("出库数量"), true),
                     ui::GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)});
     linesGrid()->setObjectName(QStringLiteral("wwDBGrid1"));
@@ -67,6 +69,8 @@ TfrmInv_OutputRec::TfrmInv_OutputRec(TdmUpdata& dm, QWidget* parent)
         });
         inspector()->refresh();
     });
+    if (QWidget* split = inspector()->editor(QStringLiteral("IsSplit")))
+        split->setToolTip(QStringLiteral("若选择是拆解任务，则会生成拆解任务入库任务"));
     AddItemPicker(dm, *this);
     auto* cells = new ui::GridCellWatch(linesGrid());
     connect(cells, &ui::GridCellWatch::cellLeft, this, [this](int row, const QString& field) {

@@ -3,7 +3,9 @@
 // order estimated from its operations and submitted.
 #include "FinanceFixture.h"
 #include "finance/costs/TCostEstimateForm.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/EditableGrid.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LongRun.h"
 #include <QCheckBox>
@@ -98,6 +100,48 @@ TEST_F(EstimateForms, WorkOrderFromItsOperations)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MtrlPrice_SE FROM Trans_Lines_Cost WHERE TransLid = 201")), 60);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT ManPrice_SE FROM WIP_Main_Cost WHERE Wipid = 1")), 60);
     EXPECT_EQ(form.rowCount(), 0);
+}
+
+TEST_F(EstimateForms, WorkOrderOperationsShowWhetherEstimatedAndMoveTheEstimate)
+{
+    c().exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET CostOk_SE = 'Y' WHERE id = 301"));
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, QTY_ACCEPT, CUR_State, "
+                            "Periods_Time) VALUES (1, 'WO1', 3, 'W-1', 5, '8', '2024-02-10 00:00:00')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_EQUIPMENT_Technics (id, Equip_id, CODE, ManPrice_SE, ManPrice_Type) "
+                            "VALUES (1, 5, 'A', 30, 'T')"));
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, TechCODE, Equip_CODE, equipID, QTY_CHECK_PASSED, TIME_NEED_IN_HOUR) "
+                            "VALUES (11, 1, 'A', 'EQ5', 5, 4, 3), (12, 1, 'B', 'EQ6', 6, 5, 1), (13, 1, 'C', 'EQ5', 5, 0, 1)"));
+    // Line 13 has no completion record: it is neither listed nor costed.
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, WIP_LINE_ID, ActFinishQty, ActUsedHour) "
+                            "VALUES (1, 11, 3, 1.5), (2, 11, 2, 0.5), (3, 12, 5, 1)"));
+    c().exec(QStringLiteral("INSERT INTO WIP_LINES_Cost (Wipid, WipLid, ManPrice_SE) VALUES (1, 12, 7)"));
+    finance::Tfrm_FCOWIP form(*dm);
+    form.btnQueryClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.rowCount(), 1);
+    ASSERT_NE(form.gridOps, nullptr);
+    auto* ops = static_cast<ui::DataSetModel*>(form.gridOps->sourceModel());
+    const auto opsRows = [&] {
+        QStringList out;
+        for (int r = 0; r < ops->rowCount(); ++r) {
+            QStringList cells;
+            for (const char* f : {"TechCODE", "ActFinishQty", "ActUsedHour", "QTY_CHECK_PASSED", "TIME_NEED_IN_HOUR", "Estimated"})
+                cells << ops->dataSet()->value(r, QString::fromLatin1(f)).toString().trimmed();
+            out << cells.join(QLatin1Char('/'));
+        }
+        return out;
+    };
+    EXPECT_EQ(opsRows(), (QStringList{QStringLiteral("A/5/2/4/3/N"), QStringLiteral("B/5/1/5/1/Y")}));
+    ASSERT_TRUE(form.btnNewCoseClick()) << op.lastText().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opsRows(), (QStringList{QStringLiteral("A/5/2/4/3/Y"), QStringLiteral("B/5/1/5/1/Y")}));
+    ASSERT_EQ(form.gridCost->rowCount(), 2);
+    for (const int line : {12, 11}) {
+        form.gridOps->setCurrentSourceRow(line == 11 ? 0 : 1);
+        const int current = form.gridCost->currentRow();
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(form.gridCost->value(current, QStringLiteral("WipLid")).toInt(), line);
+    }
 }
 
 } // namespace

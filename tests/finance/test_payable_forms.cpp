@@ -6,6 +6,8 @@
 #include "finance/payables/PayableForms.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListForm.h"
+#include "platform/ui/ListRowsModel.h"
+#include "shared/TGlobalParams.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RowInspector.h"
 #include "shared/FormRegistry.h"
@@ -114,6 +116,45 @@ TEST_F(PayableForms, ReturnsAndDeliveriesAreConfirmed)
     EXPECT_TRUE(form.BitBtn4Click());
     EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = 2")), QStringLiteral("5"));
     EXPECT_EQ(work(QStringLiteral("FNRINVIN")), 1);
+}
+
+TEST_F(PayableForms, FinanceEditsADeliverysContractQuantityFreightAndOrderPrices)
+{
+    doc(2, 1, "SO", "O", "4", day, {{21, "P1", 1, 10, 9}});
+    const auto edit = [](ui::PagedQueryModel* rows, const char* field, const QVariant& value) {
+        const int column = rows->columnOf(QString::fromLatin1(field));
+        return column >= 0 && rows->setData(rows->index(0, column), value, Qt::EditRole);
+    };
+    const auto stored = [this](const char* field) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM inv_material_transactions_Detail WHERE id = 21").arg(QLatin1String(field)));
+    };
+    for (const bool currency : {false, true}) {
+        SCOPED_TRACE(currency ? "201135 on" : "201135 off");
+        dm->GlobalParams().SetSys201135(currency);
+        TfrmInv_OutDoc_FinAudit_New1 form(*dm);
+        ASSERT_TRUE(form.BitBtn1Click());
+        form.docsPage()->grid()->setCurrentSourceRow(0);
+        QApplication::processEvents();
+        ui::PagedQueryModel* lines = form.docsPage()->detailModel();
+        ASSERT_EQ(lines->rowCount(), 1);
+        EXPECT_EQ(lines->columnOf(QStringLiteral("CurrencyPrice_NoTax")) >= 0, currency);
+        if (currency)
+            continue;
+        EXPECT_TRUE(edit(lines, "SOURCE_LINE_QTY", 12.0));
+        EXPECT_TRUE(edit(lines, "SHIP_MONEY_ACT", 1.5));
+        EXPECT_TRUE(edit(lines, "SHIP_CODE_ACT", QStringLiteral("SF-1")));
+        EXPECT_EQ(stored("SOURCE_LINE_QTY").toDouble(), 12.0);
+        EXPECT_EQ(stored("SHIP_MONEY_ACT").toDouble(), 1.5);
+        EXPECT_EQ(stored("SHIP_CODE_ACT").toString(), QStringLiteral("SF-1"));
+        // The order prices are corrected on the second tab only.
+        EXPECT_FALSE(edit(lines, "Price_Of_Unit_INV", 11.0));
+        ui::PagedQueryModel* all = form.allPage()->listRows();
+        ASSERT_EQ(all->rowCount(), 1);
+        EXPECT_TRUE(edit(all, "Price_Of_Unit_INV_Notax", 9.5));
+        EXPECT_TRUE(edit(all, "Price_Of_Unit_INV", 11.0));
+        EXPECT_EQ(stored("Price_Of_Unit_INV_Notax").toDouble(), 9.5);
+        EXPECT_EQ(stored("Price_Of_Unit_INV").toDouble(), 11.0);
+    }
 }
 
 TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)

@@ -122,6 +122,38 @@ TEST_F(Payables, TransferBooksCostTransitAndTaxInBalance)
               2);
 }
 
+TEST_F(Payables, ThePayableIsWhatIsOwedAndTheTaxWhatTheNetLeavesWhateverTheRate)
+{
+    // 17% on a net of 10 would be 1.70 a piece; 11.50 with tax leaves 1.50. The payable stays
+    // what the payments of the statement clear (3 x 11.50), the stock takes the net.
+    struct Case { const char* name; int vendor; double price, noTax, vat, stock, payable; };
+    const Case cases[] = {
+        {"prices agree with 17%", 1, 11.70, 10, 5.10, 30, 35.10},
+        {"prices disagree with 17%", 1, 11.50, 10, 4.50, 30, 34.50},
+        {"a supplier without a rate", 2, 11.50, 10, 4.50, 30, 34.50},
+    };
+    int key = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* t : {"FnApInvoiceDetail", "FnApInvoice", "FS_finance_pz_Detail", "FS_finance_pz_Main",
+                              "inv_material_transactions_Detail", "inv_material_transactions_main"})
+            c().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        ++key;
+        doc(key, k.vendor, "PO", "I", "5", day, {{10 + key, "P1", 3, k.price, k.noTax}});
+        PayableStatement s(*dm);
+        s.Query(QDate(2024, 1, 1), QDate(2024, 3, 1), QString::fromLatin1(k.vendor == 1 ? "0100" : "A10"));
+        ASSERT_TRUE(s.Build(QStringLiteral("x")));
+        ASSERT_TRUE(s.Submit());
+        const int id = count(QStringLiteral("SELECT id FROM FnApInvoice"));
+        ASSERT_TRUE(PayableTransfer::TransferStatement(*dm, id));
+        EXPECT_NEAR(rolePosting(80, "JF_MONEY"), k.vat, 1e-9);
+        EXPECT_NEAR(rolePosting(10, "JF_MONEY"), k.stock, 1e-9);
+        EXPECT_NEAR(rolePosting(30, "DF_MONEY"), k.payable, 1e-9);
+        const auto t = voucherTotals(QStringLiteral("1"), id);
+        EXPECT_EQ(t.first, t.second);
+    }
+}
+
 TEST_F(Payables, FailedTransferKeepsTheStatementAndGoesOn)
 {
     doc(1, 1, "PO", "I", "5", day, {{11, "S1", 1, 10, 8}});

@@ -15,9 +15,11 @@
 #include "shared/StockDocs.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <tuple>
 
 using namespace tarn;
 using namespace tarn::inventory;
@@ -106,6 +108,24 @@ TEST_F(StockForms, StockInSavesAndClosesOnlyWhenPosted)
     EXPECT_TRUE(form.BitBtn3Click()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(form.isVisible());
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 6);
+}
+
+TEST_F(StockForms, StockInNamesItsPartnerAfterTheCustomerSuppliedChoice)
+{
+    TfrmInv_InputRec form(*dm);
+    form.show();
+    const auto captions = [&] {
+        QStringList out;
+        for (const QLabel* l : form.findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    };
+    for (const auto& [supplied, shown, gone] : {std::tuple{"Y", "供料客户：", "请求部门："}, std::tuple{"N", "请求部门：", "供料客户："}}) {
+        SetCell(form.Document().header(), 0, "IsSplit", QString::fromLatin1(supplied));
+        form.CustomerSuppliedExit();
+        EXPECT_TRUE(captions().contains(QString::fromUtf8(shown))) << supplied;
+        EXPECT_FALSE(captions().contains(QString::fromUtf8(gone))) << supplied;
+    }
 }
 
 TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)

@@ -137,6 +137,38 @@ TEST_F(StockListForms, StockInListFindsDocumentsBySourcePrintsAndHandsLinesToThe
     EXPECT_EQ(form.rowCount(), 0);
 }
 
+TEST_F(StockListForms, OrdersAreSearchedByTheirCommentsAndAListThatCannotBeReadSaysSo)
+{
+    c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET COMMENTS = '加急订单'"));
+    {
+        TfrmInvPrtDoc form(*dm, nullptr, &forms);
+        form.GridTitleButtonClick(QStringLiteral("COMMENTS"));
+        EXPECT_EQ(form.searchColumn(), QStringLiteral("COMMENTS"));
+        EXPECT_EQ(form.lblSearch->text(), dm->GetMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG15")));
+        for (const auto& [text, rows] : {std::pair{QStringLiteral("加急"), 1}, std::pair{QStringLiteral("普通"), 0}}) {
+            form.edtSearch->setText(text);
+            form.BitBtn1Click();
+            EXPECT_EQ(form.rowCount(), rows) << text.toStdString();
+        }
+    }
+    // The orders' table is gone: each form says its own message, the list stays empty.
+    c().exec(QStringLiteral("DROP TABLE PO_HEADERS_ALL"));
+    {
+        TfrmInvPrtDoc form(*dm, nullptr, &forms);
+        op.clear();
+        form.BitBtn1Click();
+        EXPECT_EQ(form.rowCount(), 0);
+        ASSERT_FALSE(op.texts().isEmpty());
+        EXPECT_TRUE(op.texts().constFirst().startsWith(dm->GetMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG11"))));
+    }
+    TfrmInvOutDocPrt form(*dm);
+    op.clear();
+    form.PageControl1->setCurrentIndex(4);
+    ASSERT_EQ(form.currentSource(), DocSource::PurchaseReturn);
+    ASSERT_FALSE(op.texts().isEmpty());
+    EXPECT_TRUE(op.texts().constFirst().startsWith(dm->GetMsg(QStringLiteral("frmInvOutDocPrt"), QStringLiteral("MSG08"))));
+}
+
 TEST_F(StockListForms, RegisteredTraceWindowsGetTheReceivedLine)
 {
     FakeTrace* opened = nullptr;

@@ -162,6 +162,11 @@ TEST_F(EntryOptions, ALookupRowWritesTheCodeChosenAndHandsTheWholeRowToTheOwner)
     EXPECT_FALSE(combo->commitText(QStringLiteral("不存在")));       // refused: the code stays
     EXPECT_EQ(header.value(0, 0).toString(), QStringLiteral("重量"));
     EXPECT_EQ(inspector.fieldText(QStringLiteral("UNIT")), QStringLiteral("重量"));
+    // Other rows for the same field go into the drop-down already shown.
+    auto other = std::make_shared<ui::LookupSource>(c(), QStringLiteral("SELECT ID, NAME AS CODE, NAME FROM BAS_UNIT_TYPE WHERE 1 = 0"));
+    EXPECT_EQ(inspector.setLookup(QStringLiteral("UNIT"), other), combo);
+    EXPECT_EQ(inspector.findChildren<ui::LookupCombo*>().size(), 1);
+    EXPECT_EQ(inspector.editor(QStringLiteral("UNIT")), combo->lineEdit());
     // The owner drops the row (an order cancelled): what the editors show is not written.
     header.deleteRow(0);
     EXPECT_FALSE(inspector.commitPending());

@@ -560,6 +560,17 @@ CostEstimate::ListSql CostEstimate::ListQuery(Kind kind, const QDateTime& from, 
     return l;
 }
 
+CostEstimate::ListSql CostEstimate::OperationsQuery(int wipId)
+{
+    return {QStringLiteral("SELECT l.id, l.TechCODE, l.TechNAME, l.TechUNIT, l.Equip_CODE, l.Equip_NAME, l.QTY_CHECK_PASSED, "
+                           "l.TIME_NEED_IN_HOUR, SUM(o.ActFinishQty) AS ActFinishQty, SUM(o.ActUsedHour) AS ActUsedHour, "
+                           "CASE WHEN EXISTS (SELECT 1 FROM WIP_LINES_Cost w WHERE w.WipLid = l.id) THEN 'Y' ELSE 'N' END "
+                           "AS Estimated FROM WIP_LINES l JOIN WIP_TECH_OPOR_Detail o ON o.WIP_LINE_ID = l.id WHERE l.MAIN_ID = ? "
+                           "GROUP BY l.id, l.TechCODE, l.TechNAME, l.TechUNIT, l.Equip_CODE, l.Equip_NAME, l.QTY_CHECK_PASSED, "
+                           "l.TIME_NEED_IN_HOUR ORDER BY l.id"),
+            {wipId}};
+}
+
 CostEstimate::ListSql CostEstimate::ReceiptQuery(Kind kind, int id)
 {
     return {QStringLiteral("SELECT d.id, d.ITEM_CODE, d.ITEM_NAME, d.SPECIFICATION, d.Trans_QUANTITY, d.QTY_ACCEPT, "

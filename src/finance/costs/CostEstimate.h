@@ -69,6 +69,10 @@ public:
     };
     static ListSql ListQuery(Kind kind, const QDateTime& from, const QDateTime& to, const QString& code,
                              bool withSubmitted);
+    // A work order's operations that have completion records, by line: id, TechCODE,
+    // TechNAME, TechUNIT, Equip_CODE, Equip_NAME, QTY_CHECK_PASSED, TIME_NEED_IN_HOUR, the
+    // summed ActFinishQty and ActUsedHour, and Estimated ('Y' once it has its estimate row).
+    static ListSql OperationsQuery(int wipId);
     // The receipt stock lines of a line or order, with where they lie.
     static ListSql ReceiptQuery(Kind kind, int id);
 

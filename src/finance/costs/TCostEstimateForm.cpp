@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/EditableGrid.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridColumnGroups.h"
@@ -15,6 +16,7 @@
 #include "shared/TdmUpdata.h"
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -189,6 +191,26 @@ TCostEstimateForm::TCostEstimateForm(TdmUpdata& dm, Kind kind, QWidget* parent)
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsCost"));
     auto* layout = new QVBoxLayout(page);
+    if (wip) {
+        gridOps = new ui::GridView(page);
+        gridOps->setObjectName(QStringLiteral("gridOps"));
+        opsModel_ = new ui::DataSetModel(gridOps);
+        opsModel_->setColumns({GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工艺编码")),
+                               GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工艺名称")),
+                               GridColumn::text(QStringLiteral("TechUNIT"), QStringLiteral("单位")),
+                               GridColumn::number(QStringLiteral("ActFinishQty"), QStringLiteral("完工数量")),
+                               GridColumn::number(QStringLiteral("ActUsedHour"), QStringLiteral("实际工时")),
+                               GridColumn::number(QStringLiteral("QTY_CHECK_PASSED"), QStringLiteral("合格数量")),
+                               GridColumn::number(QStringLiteral("TIME_NEED_IN_HOUR"), QStringLiteral("需要工时")),
+                               GridColumn::text(QStringLiteral("Equip_CODE"), QStringLiteral("设备编码")),
+                               GridColumn::text(QStringLiteral("Equip_NAME"), QStringLiteral("设备名称")),
+                               GridColumn::flag(QStringLiteral("Estimated"), QStringLiteral("已估算"))});
+        opsModel_->setReadOnly(true);
+        opsModel_->setDataSet(&ops_);
+        gridOps->setSourceModel(opsModel_);
+        connect(gridOps->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followOperation(); });
+        layout->addWidget(gridOps);
+    }
     gridCost = new ui::EditableGrid(context(), QStringLiteral("gridCost"), page);
     layout->addWidget(gridCost);
     QList<GridColumn> columns;
@@ -235,6 +257,8 @@ TCostEstimateForm::TCostEstimateForm(TdmUpdata& dm, Kind kind, QWidget* parent)
         if (!gridCost->save())
             return;
         const QVariant id = row >= 0 ? keyOfRow(row) : QVariant();
+        if (gridOps)
+            showOperations(id);
         if (!id.isValid()) {
             gridCost->clear();
             hasEstimate_ = false;
@@ -399,6 +423,26 @@ bool TCostEstimateForm::runBatch(bool submit)
                 sayRefusal(result.failure);
             readAgain();
         });
+}
+
+void TCostEstimateForm::showOperations(const QVariant& wipId)
+{
+    const CostEstimate::ListSql q = CostEstimate::OperationsQuery(wipId.toInt());
+    guarded([&] { ops_.load(dm_.Data_01(), q.sql, q.values); });
+    opsModel_->reload();
+}
+
+void TCostEstimateForm::followOperation()
+{
+    const int row = gridOps->currentSourceRow();
+    if (row < 0)
+        return;
+    const QVariant line = ops_.value(row, QStringLiteral("id"));
+    for (int r = 0; r < gridCost->rowCount(); ++r)
+        if (gridCost->value(r, QStringLiteral("WipLid")).toLongLong() == line.toLongLong()) {
+            gridCost->grid()->setCurrentSourceRow(r);
+            return;
+        }
 }
 
 bool TCostEstimateForm::mayClose()

@@ -5,6 +5,7 @@
 // ticked ones on a worker. A missing rate opens the rate form on the vendor or equipment.
 #pragma once
 #include "finance/costs/CostEstimate.h"
+#include "platform/db/DataSet.h"
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/ListForm.h"
 
@@ -16,7 +17,9 @@ namespace tarn {
 class TdmUpdata;
 }
 namespace tarn::ui {
+class DataSetModel;
 class EditableGrid;
+class GridView;
 }
 
 namespace tarn::finance {
@@ -43,6 +46,7 @@ public:
     QLineEdit* edtCode = nullptr;
     QCheckBox* chkCostOk = nullptr;
     ui::EditableGrid* gridCost = nullptr; // the estimate (own part, operations) being edited
+    ui::GridView* gridOps = nullptr;       // work orders: the operations, estimated or not
 
     bool mayClose() override;
 
@@ -53,6 +57,9 @@ private:
     void sayRefusal(const CostEstimate::Result& r);
     void afterChange();
     bool runBatch(bool submit);
+    void showOperations(const QVariant& wipId);
+    // The estimate row of the current operation becomes current.
+    void followOperation();
     // The estimate's data object: a submitted line's estimate is not written.
     class Edits : public ui::TableListEdits {
     public:
@@ -68,6 +75,8 @@ private:
     CostEstimate::Kind kind_;
     Edits edits_;
     bool hasEstimate_ = false;
+    db::DataSet ops_;
+    ui::DataSetModel* opsModel_ = nullptr;
 };
 
 class Tfrm_FCOPO : public TCostEstimateForm {

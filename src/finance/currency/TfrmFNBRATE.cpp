@@ -14,9 +14,29 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarn::finance {
+
+namespace {
+
+// The button row under a window's grids with its one button that closes the window.
+QToolButton* AddCloseRow(QWidget* form, QVBoxLayout* layout, const char* name, const QString& caption)
+{
+    auto* button = new QToolButton(form);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QObject::connect(button, &QToolButton::clicked, form, &QWidget::close);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    layout->addLayout(row);
+    return button;
+}
+
+} // namespace
 
 TfrmFNBRATE::TfrmFNBRATE(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormContextOf(dm), parent), data_(dm)
 {
@@ -118,6 +138,7 @@ TfrmFNBRATE::TfrmFNBRATE(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormConte
     splitter->setStretchFactor(1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
+    BitBtn2 = AddCloseRow(this, layout, "BitBtn2", QStringLiteral("关闭"));
     resize(820, 440);
     if (data_.Currencies().rowCount() > 0)
         gridMoney->setCurrentSourceRow(0);
@@ -176,6 +197,7 @@ TfrmFnBFetch::TfrmFnBFetch(TdmUpdata& dm, QWidget* parent) : ui::KitForm(FormCon
     }
     auto* layout = new QVBoxLayout(this);
     editor.addTo(layout, ui::NavigatorAt::Above);
+    BitBtn7 = AddCloseRow(this, layout, "BitBtn7", QStringLiteral("退出"));
     resize(620, 460);
     Rescale();
     CenterOnScreen();

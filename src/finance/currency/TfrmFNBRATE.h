@@ -8,6 +8,7 @@
 class QCloseEvent;
 class QLabel;
 class QTabWidget;
+class QToolButton;
 
 namespace tarn {
 class TdmUpdata;
@@ -37,6 +38,7 @@ public:
     ui::RowNavigator* navMoney = nullptr;
     ui::RowNavigator* navRate = nullptr;
     ui::RowNavigator* navRateDay = nullptr;
+    QToolButton* BitBtn2 = nullptr; // "关闭"
     QTabWidget* pgRates = nullptr;
     QWidget* tsFixed = nullptr;
     QWidget* tsFloating = nullptr;
@@ -69,6 +71,7 @@ public:
 
     ui::GridView* gridFetch = nullptr;
     ui::RowNavigator* navFetch = nullptr;
+    QToolButton* BitBtn7 = nullptr; // "退出"
 
 private:
     TAcFetchData data_;

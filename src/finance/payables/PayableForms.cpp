@@ -55,8 +55,12 @@ bool Differs(const QVariant& a, const QVariant& b)
     return a.toDouble() != b.toDouble();
 }
 
-QList<GridColumn> FinLineColumns(bool withDocument, bool deliveries)
+// The lines of one document (or, withDocument, of every document of tab 2); deliveries show
+// their contract quantity and freight, tab 2 of deliveries lets finance correct the order
+// prices, and the foreign-currency price shows only where currencies are kept (201135).
+QList<GridColumn> FinLineColumns(bool withDocument, bool deliveries, bool currency)
 {
+    const bool orderPrices = deliveries && withDocument;
     QList<GridColumn> c;
     if (withDocument)
         c << GridColumn::text(QStringLiteral("ITEM_CODE"), QStringLiteral("物料编码"));
@@ -72,18 +76,23 @@ QList<GridColumn> FinLineColumns(bool withDocument, bool deliveries)
       << GridColumn::text(QStringLiteral("ItemClass"), QStringLiteral("品质"))
       << GridColumn::text(QStringLiteral("Ven_Item_Pay_Unit"), QStringLiteral("结算单位"))
       << GridColumn::number(QStringLiteral("VenUnitChgeRate"), QStringLiteral("换算率"), true)
-      << GridColumn::number(QStringLiteral("Price_Of_Unit_INV_Notax"), QStringLiteral("订单未税单价"))
-      << GridColumn::number(QStringLiteral("Price_Of_Unit_INV"), QStringLiteral("订单含税单价"))
-      << GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("原币未税单价"))
-      << GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("仓库单价"))
+      << GridColumn::number(QStringLiteral("Price_Of_Unit_INV_Notax"), QStringLiteral("订单未税单价"), orderPrices)
+      << GridColumn::number(QStringLiteral("Price_Of_Unit_INV"), QStringLiteral("订单含税单价"), orderPrices);
+    if (!deliveries || currency)
+        c << GridColumn::number(QStringLiteral("CurrencyPrice_NoTax"), QStringLiteral("原币未税单价"));
+    c << GridColumn::number(QStringLiteral("Price_of_Unit"), QStringLiteral("仓库单价"))
       << GridColumn::number(QStringLiteral("QTY_DEPT_AFFIRM"), QStringLiteral("采购确认数量"))
       << GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT_Notax"), QStringLiteral("采购未税单价"))
       << GridColumn::number(QStringLiteral("Price_Of_Unit_DEPT"), QStringLiteral("采购含税单价"))
       << GridColumn::number(QStringLiteral("QTY_FIN_AFFIRM"), QStringLiteral("财务数量"), true)
       << GridColumn::number(QStringLiteral("Price_Of_Unit_FIN_Notax"), QStringLiteral("财务未税单价"), true)
       << GridColumn::number(QStringLiteral("Price_Of_Unit_FIN"), QStringLiteral("财务含税单价"), true)
-      << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true)
-      << GridColumn::text(QStringLiteral("PERSON_DEPT_AFFIRM"), QStringLiteral("采购确认人"))
+      << GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"), true);
+    if (deliveries)
+        c << GridColumn::number(QStringLiteral("SOURCE_LINE_QTY"), QStringLiteral("合同数量"), true)
+          << GridColumn::number(QStringLiteral("SHIP_MONEY_ACT"), QStringLiteral("运费单价"), true)
+          << GridColumn::text(QStringLiteral("SHIP_CODE_ACT"), QStringLiteral("运单号"), true);
+    c << GridColumn::text(QStringLiteral("PERSON_DEPT_AFFIRM"), QStringLiteral("采购确认人"))
       << GridColumn::dateTime(QStringLiteral("TIME_DEPT_AFFIRM"), QStringLiteral("采购确认时间"));
     return c;
 }
@@ -158,20 +167,27 @@ QList<GridColumn> PaymentColumns(bool tick)
 
 // --- Lines finance edits --------------------------------------------------------------------
 
-QStringList FinLineEdits::Editable()
+QStringList FinLineEdits::Editable(bool deliveries, bool ordersTab)
 {
-    return {QStringLiteral("FIN_AFFIRM"), QStringLiteral("DEPT_AFFIRM"), QStringLiteral("QTY_FIN_AFFIRM"), QStringLiteral("Price_Of_Unit_FIN_Notax"),
-            QStringLiteral("Price_Of_Unit_FIN"), QStringLiteral("VenUnitChgeRate"), QStringLiteral("COMMENT")};
+    QStringList fields{QStringLiteral("FIN_AFFIRM"), QStringLiteral("DEPT_AFFIRM"), QStringLiteral("QTY_FIN_AFFIRM"),
+                       QStringLiteral("Price_Of_Unit_FIN_Notax"), QStringLiteral("Price_Of_Unit_FIN"), QStringLiteral("VenUnitChgeRate"),
+                       QStringLiteral("COMMENT")};
+    if (deliveries)
+        fields << QStringLiteral("SOURCE_LINE_QTY") << QStringLiteral("SHIP_MONEY_ACT") << QStringLiteral("SHIP_CODE_ACT");
+    if (deliveries && ordersTab)
+        fields << QStringLiteral("Price_Of_Unit_INV_Notax") << QStringLiteral("Price_Of_Unit_INV");
+    return fields;
 }
 
 void FinLineEdits::writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value)
 {
-    if (!Editable().contains(field, Qt::CaseInsensitive))
+    const QStringList editable = Editable(true, true);
+    if (!editable.contains(field, Qt::CaseInsensitive))
         throw db::DbError(QStringLiteral("not editable: ") + field);
     // Lines of a document finance has confirmed (or another operator took back) stay as they are.
     conn.exec(QStringLiteral("UPDATE inv_material_transactions_Detail SET %1 = ? WHERE id = ? AND doc_ID IN "
                              "(SELECT ID FROM inv_material_transactions_main WHERE CUR_STATE = '4')")
-                  .arg(Editable().filter(QRegularExpression(QLatin1Char('^') + field + QLatin1Char('$'),
+                  .arg(editable.filter(QRegularExpression(QLatin1Char('^') + field + QLatin1Char('$'),
                                                             QRegularExpression::CaseInsensitiveOption))
                            .value(0)),
               {value, key});
@@ -222,6 +238,7 @@ QString TfrmInv_InDoc_FinAudit::linesSql() const
 void TfrmInv_InDoc_FinAudit::build()
 {
     const bool canEdit = dm_.GlobalParams().GetCanEdit();
+    const bool currency = dm_.GlobalParams().GetSys201135();
     docs_ = new ui::ListForm(context());
     docs_->setObjectName(QStringLiteral("TInDocFinPage"));
     docs_->filterBar()->hide();
@@ -236,11 +253,11 @@ void TfrmInv_InDoc_FinAudit::build()
                        GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("备注"))});
     showAll_ = new QCheckBox(QStringLiteral("显示已确认（选）"));
     showAll_->setObjectName(QStringLiteral("chk_ShowAll"));
-    docs_->setDetail(FinLineColumns(false, deliveries_), linesSql(), QStringLiteral("id"));
+    docs_->setDetail(FinLineColumns(false, deliveries_, currency), linesSql(), QStringLiteral("id"));
     docs_->detailGrid()->setObjectName(QStringLiteral("Grid3"));
     docs_->setDetailEdits(&edits_);
     if (canEdit)
-        for (const QString& field : FinLineEdits::Editable())
+        for (const QString& field : FinLineEdits::Editable(deliveries_, false))
             docs_->setDetailEditable(field, ui::ListWrite::AtOnce);
     docs_->setDetailCellColors([this](int row, const QString& field) {
         ui::PagedQueryModel* m = docs_->detailModel();
@@ -268,8 +285,8 @@ void TfrmInv_InDoc_FinAudit::build()
     docs_->addInput(QStringLiteral("物料编码："), itemCode_);
     if (!deliveries_)
         docs_->addInput(QString(), showAll_);
-    connect(showAll_, &QCheckBox::toggled, this, [this] {
-        docs_->setDetail(FinLineColumns(false, deliveries_), linesSql(), QStringLiteral("id"));
+    connect(showAll_, &QCheckBox::toggled, this, [this, currency] {
+        docs_->setDetail(FinLineColumns(false, deliveries_, currency), linesSql(), QStringLiteral("id"));
         showTotals();
     });
     docs_->addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { BitBtn1Click(); });
@@ -294,12 +311,12 @@ void TfrmInv_InDoc_FinAudit::build()
     all_->setObjectName(QStringLiteral("TInDocFinAllPage"));
     all_->filterBar()->hide();
     all_->grid()->setObjectName(QStringLiteral("Grid2"));
-    all_->setColumns(FinLineColumns(true, deliveries_));
+    all_->setColumns(FinLineColumns(true, deliveries_, currency));
     all_->setEdits(&edits_);
     all_->setListQuery(QStringLiteral("SELECT * FROM inv_material_transactions_Detail WHERE 1 = 0"), {}, QStringLiteral("id"));
     all_->setTickColumn(QStringLiteral("FIN_AFFIRM"));
     if (canEdit)
-        for (const QString& field : FinLineEdits::Editable())
+        for (const QString& field : FinLineEdits::Editable(deliveries_, true))
             all_->setEditable(field, ui::ListWrite::AtOnce);
     if (QToolButton* b = all_->tickAllButton())
         b->setObjectName(QStringLiteral("BitBtn7"));

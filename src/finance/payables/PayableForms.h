@@ -31,7 +31,9 @@ public:
     QString table() const override { return QStringLiteral("inv_material_transactions_Detail"); }
     void writeValue(db::Connection& conn, const QVariant& key, const QString& field, const QVariant& value) override;
     int writeAll(db::Connection& conn, const ui::ListSelection& rows, const QString& field, const QVariant& value) override;
-    static QStringList Editable();
+    // The columns finance edits: every document's, deliveries' contract quantity and freight,
+    // and on tab 2 of deliveries the order prices. Writes accept any of them.
+    static QStringList Editable(bool deliveries = false, bool ordersTab = false);
 };
 
 class TfrmInv_InDoc_FinAudit : public ui::PageHolder {

@@ -268,7 +268,9 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
                     return w.Abort();
             }
             // The line owes what the payments clear; its tax takes what the net leaves, so the
-            // voucher books the owed amount whatever the rounding of the two prices.
+            // voucher books the owed amount whatever the rounding of the two prices. The
+            // supplier's rate on the net is not used: where the two prices disagree with it,
+            // the payable would differ from the owed amount that the payments clear.
             const qint64 owedLine = LineOwedCents(q, price);
             const qint64 j = ToCents(q * noTax);
             lineTotal += j;

@@ -79,6 +79,10 @@ TfrmFinPrintCred::TfrmFinPrintCred(TdmUpdata& dm, QWidget* parent) : ui::ListFor
     back.needsAdd = true;
     back.needsRow = true;
     btnReturn = addButton(QStringLiteral("btnReturn"), QStringLiteral("返回修改"), [this] { btnReturnClick(); }, back);
+    addButton(QStringLiteral("BitBtn3"), QStringLiteral("关闭"), [this] { close(); });
+    // The vouchers print through their own buttons, not the list's.
+    printButton()->hide();
+    exportButton()->hide();
     btnSerchClick();
 }
 

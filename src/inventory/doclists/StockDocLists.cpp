@@ -36,7 +36,7 @@ struct SourceShape {
 };
 
 const char* const OrderColumns = "SELECT p.id AS ID, p.PO_CODE, p.VENDOR_CODE, p.VENDOR_NAME AS vendor_name, p.STATUS_CODE, "
-                                 "p.CREATION_DATE FROM %1 p";
+                                 "p.CREATION_DATE, p.COMMENTS FROM %1 p";
 const char* const WorkOrderColumns = "SELECT p.id AS ID, p.WIP_CODE, p.INV_ITEN_CODE, p.INV_ITEM_NAME, p.PLAN_POR, p.CUR_State, "
                                      "p.PLAN_DATE FROM WIP_Main p";
 const char* const IndirectColumns = "SELECT p.ID, p.OPERATE_DOC_CODE, p.OPERATE_DOC_NAME, p.CREATED_byCode, p.CREATED_byName, "

@@ -1,4 +1,6 @@
 #include "inventory/doclists/TfrmInvPrtDoc.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/os/Operator.h"
@@ -56,12 +58,14 @@ QList<TitleRule> TitleRules(DocSource source, bool in)
     case DocSource::Purchase:
         return {{"VENDOR_CODE", "VENDOR_CODE", "frmInvPrtDoc", "MSG13"},
                 {"vendor_name", "vendor_name", "frmInvPrtDoc", "MSG14"},
+                {"COMMENTS", "COMMENTS", "frmInvPrtDoc", "MSG15"},
                 {nullptr, "PO_CODE", "frmInvPrtDoc", "MSG16"}};
     case DocSource::Subcontract:
         if (in)
             return TitleRules(DocSource::Purchase, true);
         return {{"VENDOR_CODE", "VENDOR_CODE", "frmInvOutDocPrt", "MSG12"},
                 {"vendor_name", "vendor_name", "frmInvOutDocPrt", "MSG13"},
+                {"COMMENTS", "COMMENTS", "frmInvPrtDoc", "MSG15"},
                 {nullptr, "PO_CODE", "frmInvPrtDoc", "MSG16"}};
     case DocSource::WorkOrder:
         return {{"WIP_CODE", "WIP_CODE", "frmInvPrtDoc", "MSG04"},
@@ -190,7 +194,7 @@ QList<ui::GridColumn> TStockDocListForm::sourceColumns(DocSource source) const
     case DocSource::Subcontract:
     case DocSource::PurchaseReturn:
         return {Text("PO_CODE", "订单号"), Text("VENDOR_CODE", "供应商编码"), Text("vendor_name", "供应商"),
-                Text("STATUS_CODE", "状态"), Time("CREATION_DATE", "创建时间")};
+                Text("STATUS_CODE", "状态"), Time("CREATION_DATE", "创建时间"), Text("COMMENTS", "说明")};
     case DocSource::WorkOrder:
         return {Text("WIP_CODE", "任务令号"), Text("INV_ITEN_CODE", "产品编码"), Text("INV_ITEM_NAME", "产品名称"),
                 Number("PLAN_POR", "计划数量"), Text("CUR_State", "状态"), Time("PLAN_DATE", "计划时间")};
@@ -266,6 +270,20 @@ void TStockDocListForm::applyTab()
     }
     if (pages())
         pages()->setVisible(source == DocSource::SalesReturn);
+    // A list that cannot be read says so in the form's own words and stays empty.
+    QString failure;
+    try {
+        dm_.Data_01().scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) t WHERE 1 = 0").arg(select), values);
+    } catch (const db::DbError& e) {
+        failure = e.message();
+    }
+    if (!failure.isEmpty()) {
+        const bool returns = data_.direction() == 'O' && source == DocSource::PurchaseReturn;
+        const QString text = returns ? dm_.GetMsg(QStringLiteral("frmInvOutDocPrt"), QStringLiteral("MSG08"))
+                                     : dm_.GetMsg(QStringLiteral("frmInvPrtDoc"), QStringLiteral("MSG11"));
+        op().showMessage(text + QLatin1Char('\n') + failure);
+        setListQuery(QStringLiteral("SELECT 0 AS ID WHERE 1 = 0"), {}, QStringLiteral("ID"));
+    }
     runQuery();
 }
 

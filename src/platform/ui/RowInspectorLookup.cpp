@@ -17,6 +17,12 @@ LookupCombo* RowInspector::setLookup(const QString& field, std::shared_ptr<Looku
     auto* old = e ? qobject_cast<QLineEdit*>(e->editor) : nullptr;
     if (!old || e->row.kind != InspectorRow::Kind::Text)
         return nullptr;
+    // A field that has its drop-down already gets the new rows in it (the partner list of a
+    // choice made on the row), not a second drop-down.
+    if (auto* shown = qobject_cast<LookupCombo*>(old->parentWidget()); shown && shown->parentWidget() == this) {
+        shown->setSource(std::move(source), std::move(columns));
+        return shown;
+    }
     auto* combo = new LookupCombo(this);
     combo->setObjectName(QStringLiteral("insp_") + e->row.field);
     combo->setSource(std::move(source), std::move(columns));

@@ -541,6 +541,7 @@ Completion::Submit Completion::SubmitLine(int oporId, const CompletionQuestions&
     }
     dm_.RecountWorkNum(QStringLiteral("TECHFNSHCK"));
     dm_.RecountWorkNum(QStringLiteral("INVINWIP"));
+    submittedFinish_ = finish;
     if (message)
         message->clear();
     return Submit::Posted;

@@ -113,12 +113,16 @@ public:
     // The numbers of the last MSG19 refusal: the earlier operations' passed quantity and this
     // operation's submitted quantity.
     QStringList MessageArgs() const { return args_; }
+    // The processed quantity of the drafts the last posted submit took (what decides whether
+    // the work that follows is moved).
+    double SubmittedFinish() const { return submittedFinish_; }
 
 private:
     double CanDoQty(const QVariantMap& row);
     double ChkBaseNum(int pdtTechId);
     TdmUpdata& dm_;
     QStringList args_;
+    double submittedFinish_ = 0;
 };
 
 } // namespace tarn::production

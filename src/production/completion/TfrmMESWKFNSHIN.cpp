@@ -83,6 +83,14 @@ QList<GridColumn> FinishLineColumns(bool workers)
     return columns;
 }
 
+// The operator types when the work ran; its end decides the piece-rate period.
+GridColumn EditableTime(const QString& field, const QString& caption)
+{
+    GridColumn c = GridColumn::dateTime(field, caption);
+    c.editable = true;
+    return c;
+}
+
 QList<GridColumn> FinishRecordColumns()
 {
     return {GridColumn::text(QStringLiteral("OperatorManCode"), QStringLiteral("加工人员"), true),
@@ -104,8 +112,8 @@ QList<GridColumn> FinishRecordColumns()
             GridColumn::text(QStringLiteral("checkComment"), QStringLiteral("说明"), true),
             GridColumn::number(QStringLiteral("NeedStopHours"), QStringLiteral("停机工时"), true),
             GridColumn::number(QStringLiteral("ClassNum"), QStringLiteral("班次"), true, true),
-            GridColumn::dateTime(QStringLiteral("ActStart_time"), QStringLiteral("开始")),
-            GridColumn::dateTime(QStringLiteral("ActEnd_time"), QStringLiteral("结束")),
+            EditableTime(QStringLiteral("ActStart_time"), QStringLiteral("开始")),
+            EditableTime(QStringLiteral("ActEnd_time"), QStringLiteral("结束")),
             GridColumn::number(QStringLiteral("BarCodeNum"), QStringLiteral("条码数")),
             GridColumn::text(QStringLiteral("HasChanged"), QStringLiteral("已提交")),
             GridColumn::text(QStringLiteral("HaveChecked"), QStringLiteral("已检验")),
@@ -705,21 +713,17 @@ bool TfrmMESWKFNSHIN::BitBtn3Click()
         QString text = msg(key.toLatin1().constData());
         for (const QString& arg : c.MessageArgs())
             text = text.arg(arg);
-        op().showMessage(text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        // The texts write a line break out as a backslash and an r, or hold the character itself.
+        text.replace(QStringLiteral("\\r"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        op().showMessage(text);
         return false;
     }
     case Completion::Submit::Posted:
         break;
     }
-    // A late finish moves the work that follows, when the option is on and the operator agrees.
-    double finished = 0;
-    guarded([&] {
-        finished = dm_.Data_01()
-                       .scalar(QStringLiteral("SELECT COALESCE(SUM(ActFinishQty), 0) FROM WIP_TECH_OPOR_Detail WHERE TECH_OPOR_ID = ?"),
-                               {opor})
-                       .toDouble();
-    });
-    if (dm_.GlobalParams().GetSys513060() && chkUpdTime->isChecked() && finished > 0) {
+    // A late finish of this submit moves the work that follows, when the option is on and the
+    // operator agrees.
+    if (dm_.GlobalParams().GetSys513060() && chkUpdTime->isChecked() && c.SubmittedFinish() > 0) {
         QDateTime serverNow;
         guarded([&] { serverNow = dm_.Data_01().serverNow(); });
         if (Completion::IsLate(planEnd, serverNow) && op().confirm(msg("MSG33")))
@@ -855,6 +859,7 @@ void TfrmMESWKFNSHIN::buildBarcodePages()
     BitBtn8 = FinishButton(pageParts, QStringLiteral("BitBtn8"), QStringLiteral("OK"));
     BitBtn5 = FinishButton(pageParts, QStringLiteral("BitBtn5"), QStringLiteral("删除产品"));
     btnDelSub = FinishButton(pageParts, QStringLiteral("btnDelSub"), QStringLiteral("删除子件"));
+    btnDelSub->setEnabled(dm_.GlobalParams().GetCanAdd());
     pbar->addWidget(edtBarcode);
     pbar->addWidget(BitBtn8);
     pbar->addWidget(BitBtn5);

@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -407,6 +408,19 @@ TDispatchTicketPage::TDispatchTicketPage(TdmUpdata& dm, Tfrm_MESEQPWKSCH& owner)
     linesModel_->setColumns(TicketLineColumnList(dm.GlobalParams().GetSys104155()));
     linesModel_->setDataSet(&lines_);
     gridLines->setSourceModel(linesModel_);
+    // The kit column blue; the MRP-confirmed one blue while it covers the kit, else red.
+    gridLines->setCellColour([this](int row, int column) {
+        const QString field = linesModel_->columns().value(column).field;
+        if (row < 0 || row >= lines_.rowCount())
+            return QColor();
+        if (field.compare(QLatin1String("CanOutQty"), Qt::CaseInsensitive) == 0)
+            return QColor(Qt::blue);
+        if (field.compare(QLatin1String("MrpAffirmQty"), Qt::CaseInsensitive) == 0)
+            return lines_.value(row, QStringLiteral("MrpAffirmQty")).toDouble() >= lines_.value(row, QStringLiteral("CanOutQty")).toDouble()
+                       ? QColor(Qt::blue)
+                       : QColor(Qt::red);
+        return QColor();
+    });
     keepLayout(*gridLines);
     // The picture of the current line's operation beside the lines.
     auto* below = new QHBoxLayout;
@@ -664,6 +678,8 @@ TPersonTicketsPage::TPersonTicketsPage(TdmUpdata& dm) : ui::ListForm(FormContext
     addInput(QStringLiteral("部门"), cbbDept);
     addInput(QStringLiteral("班组"), cbbGroup);
     addInput(QStringLiteral("人员"), cbbPerson);
+    connect(cbbDept, &QComboBox::currentTextChanged, this, [this] { narrowPersons(); });
+    connect(cbbGroup, &QComboBox::currentTextChanged, this, [this] { narrowPersons(); });
     addInput(QStringLiteral("开始"), dtpBegin);
     addInput(QStringLiteral("结束"), dtpEnd);
     setColumns(TicketLineColumnList(false));
@@ -671,6 +687,31 @@ TPersonTicketsPage::TPersonTicketsPage(TdmUpdata& dm) : ui::ListForm(FormContext
               QStringLiteral("id"));
     addButton(QStringLiteral("BitBtn8"), QStringLiteral("查询"), [this] { BitBtn8Click(); });
     setListQuery(QStringLiteral("SELECT * FROM WIP_TECH_OPOR WHERE 1 = 0"), {}, QStringLiteral("id"));
+}
+
+void TPersonTicketsPage::narrowPersons()
+{
+    // The persons of the department and group given (either may be blank).
+    QString sql = QStringLiteral("SELECT DISTINCT a.CODE FROM HR_Personal a WHERE 1 = 1");
+    QVariantList values;
+    for (const auto& [column, box] : {std::pair{QStringLiteral("a.Dept"), cbbDept}, std::pair{QStringLiteral("a.SubGroup"), cbbGroup}})
+        if (const QString text = box->currentText().trimmed(); !text.isEmpty()) {
+            sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+            values << text;
+        }
+    QStringList persons;
+    if (!guarded([&] {
+            db::Query q = dm_.Data_01().query(sql + QStringLiteral(" ORDER BY 1"), values);
+            while (q.next())
+                persons << db::TrimmedText(q.value(0));
+        }))
+        return;
+    const QString kept = cbbPerson->currentText();
+    const QSignalBlocker block(cbbPerson);
+    cbbPerson->clear();
+    cbbPerson->addItem(QString());
+    cbbPerson->addItems(persons);
+    cbbPerson->setCurrentText(persons.contains(kept) ? kept : QString());
 }
 
 void TPersonTicketsPage::BitBtn8Click()

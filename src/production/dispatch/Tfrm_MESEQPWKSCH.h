@@ -137,6 +137,9 @@ public:
     QDateEdit* dtpBegin = nullptr;
     QDateEdit* dtpEnd = nullptr;
 
+    // The person drop-down offers the persons of the department and group chosen.
+    void narrowPersons();
+
 private:
     TdmUpdata& dm_;
 };

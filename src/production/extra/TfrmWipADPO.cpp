@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -84,6 +85,11 @@ TfrmWipADPO::TfrmWipADPO(TdmUpdata& dm, const char* objectName, const QString& t
     edtReply->setObjectName(QStringLiteral("edtReply"));
     edtReply->setMaxLength(ExtraMaterial::ReplyWidth);
     addInput(QStringLiteral("处理情况回复"), edtReply);
+    // The box holds the reply of the current item line, as stored.
+    connect(detailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const int line = detailCurrentRow();
+        edtReply->setText(line < 0 ? QString() : detailModel()->value(line, QStringLiteral("OpReply")).toString());
+    });
 
     ui::ListButtonRule edit;
     edit.needsEdit = true;

@@ -24,7 +24,8 @@ const char* const MeasuredColumns[] = {"PdtNo", "ACT_VALUE", "VALUE2", "VALUE3",
 
 QPair<QString, QVariantList> FirstArticle::ItemListQuery(const QString& contains)
 {
-    QString sql = QStringLiteral("SELECT w.id AS wipId, i.ID AS itemId, i.CODE, i.NAME, i.CheckWIP_FIRST FROM WIP_Main w "
+    QString sql = QStringLiteral("SELECT w.id AS wipId, i.ID AS itemId, i.CODE, i.NAME, w.WIP_CODE, i.CheckWIP_FIRST, "
+                                 "w.check_state FROM WIP_Main w "
                                  "JOIN inv_items i ON i.ID = w.INV_ITEM_ID WHERE w.CUR_State IN %1 "
                                  "AND i.ITEM_SOURCE_TYPE = 'WIP'")
                       .arg(OpenOrderStates);

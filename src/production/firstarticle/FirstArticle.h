@@ -25,8 +25,8 @@ public:
 
     explicit FirstArticle(TdmUpdata& dm) : dm_(dm) {}
 
-    // Items of orders in 5, 51 and 6 made in house: one row per order (wipId, CODE, NAME,
-    // CheckWIP_FIRST), by code; `contains` narrows to codes containing the text.
+    // Items of orders in 5, 51 and 6 made in house: one row per order (wipId, itemId, CODE,
+    // NAME, WIP_CODE, CheckWIP_FIRST, the order's check_state), by code; `contains` narrows to codes containing the text.
     static QPair<QString, QVariantList> ItemListQuery(const QString& contains = {});
     // The orders of an item in 5, 51, 6 with the item's flag, by code.
     static QPair<QString, QVariantList> OrdersOfItemQuery(int itemId);

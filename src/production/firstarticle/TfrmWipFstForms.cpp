@@ -3,19 +3,26 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/os/Operator.h"
+#include "platform/ui/DataSetModel.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/PictureBox.h"
 #include "shared/FormKit.h"
+#include "shared/PictureCodec.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
 
 namespace tarn::production {
+
+// The operation picture of the dispatch form, shared by the shop-floor forms.
+void ShowOperationPicture(TdmUpdata& dm, TPictureHolder& picture, int wipLineId);
 
 namespace {
 
@@ -28,6 +35,17 @@ const QList<QPair<QString, QString>> StateTexts{{QStringLiteral("1"), QStringLit
                                                 {QStringLiteral("5"), QStringLiteral("合格已处理")},
                                                 {QStringLiteral("6"), QStringLiteral("不合格已处理")}};
 
+GridColumn EditableWhen(GridColumn c, bool editable)
+{
+    c.editable = editable;
+    return c;
+}
+
+bool FirstArticleIsY(const QVariant& v)
+{
+    return v.toString().trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
 QList<GridColumn> RecordColumns(bool editable = false)
 {
     return {GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("项目编码")),
@@ -39,7 +57,7 @@ QList<GridColumn> RecordColumns(bool editable = false)
             GridColumn::choice(QStringLiteral("CHECK_RESULT"), QStringLiteral("检验结果"),
                                {{QStringLiteral("OK"), QStringLiteral("OK")}, {QStringLiteral("NG"), QStringLiteral("NG")}}, editable),
             GridColumn::text(QStringLiteral("CHECK_MAN"), QStringLiteral("检验员"), editable),
-            GridColumn::dateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验时间")),
+            EditableWhen(GridColumn::dateTime(QStringLiteral("TIME_CHECK_END"), QStringLiteral("检验时间")), editable),
             GridColumn::text(QStringLiteral("COMMENT"), QStringLiteral("说明"), editable),
             GridColumn::choice(QStringLiteral("CUR_STATE"), QStringLiteral("状态"), StateTexts),
             GridColumn::text(QStringLiteral("MAP_NO"), QStringLiteral("图号")),
@@ -116,13 +134,22 @@ TfrmWipFstNew::TfrmWipFstNew(TdmUpdata& dm, QWidget* parent) : TfrmWipFstNew(dm,
                 GridColumn::text(QStringLiteral("NAME"), QStringLiteral("项目名称")),
                 GridColumn::text(QStringLiteral("WIP_CODE"), QStringLiteral("任务令号")),
                 GridColumn::flag(QStringLiteral("CheckWIP_FIRST"), QStringLiteral("需首检"))});
+    // An order of an item that needs a first article is red until its first article passed.
     setCellColors([this](int row, const QString&) {
-        return valueOfRow(row, QStringLiteral("CheckWIP_FIRST")).toString().trimmed() == QLatin1String("Y") ? QColor(Qt::red)
-                                                                                                         : QColor();
+        return FirstArticleIsY(valueOfRow(row, QStringLiteral("CheckWIP_FIRST")))
+                       && !FirstArticleIsY(valueOfRow(row, QStringLiteral("check_state")))
+                   ? QColor(Qt::red)
+                   : QColor();
     });
     setDetail(RecordColumns(), QStringLiteral("SELECT * FROM Qlt_Check_First WHERE WIP_ID = ? AND CHECK_TYPE = 'WIP'"),
               QStringLiteral("id"));
+    requesterComments();
     detailGrid()->setToolTip(msg("MSG08"));
+    addPicturePage(QStringLiteral("完成品图片"), [this](int row) {
+        const int item = row < 0 ? 0 : valueOfRow(row, QStringLiteral("itemId")).toInt();
+        if (item > 0)
+            dm_.LoadImageBlob(QStringLiteral("inv_items_Image"), QStringLiteral("ItemImage"), *picture_, item);
+    });
     addButton(QStringLiteral("btnQry"), QStringLiteral("查询"), [this] { btnQryClick(); });
     const auto [sql, values] = FirstArticle::ItemListQuery();
     setListQuery(Unordered(sql), values, QStringLiteral("wipId"));
@@ -130,7 +157,7 @@ TfrmWipFstNew::TfrmWipFstNew(TdmUpdata& dm, QWidget* parent) : TfrmWipFstNew(dm,
 }
 
 TfrmWipFstNew::TfrmWipFstNew(TdmUpdata& dm, bool tech, QWidget* parent)
-    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), tech_(tech)
+    : ui::ListForm(FormContextOf(dm), parent), dm_(dm), tech_(tech), picture_(std::make_unique<TPictureHolder>())
 {
     setObjectName(tech ? QStringLiteral("frmWipFstTech_New") : QStringLiteral("frmWipFstNew"));
     setWindowTitle(tech ? QStringLiteral("工序首件检验申请") : QStringLiteral("首件检验申请"));
@@ -154,6 +181,26 @@ TfrmWipFstNew::TfrmWipFstNew(TdmUpdata& dm, bool tech, QWidget* parent)
                           {.needsEdit = true, .needsRow = true, .formAllows = allowed});
     btnDelete = addButton(QStringLiteral("btnDelete"), QStringLiteral("删除"), [this] { btnDeleteClick(); },
                           {.needsEdit = true, .needsRow = true, .formAllows = allowed});
+}
+
+TfrmWipFstNew::~TfrmWipFstNew() = default;
+
+void TfrmWipFstNew::requesterComments()
+{
+    setDetailEdits(&requestEdits_);
+    if (rights().canEdit)
+        setDetailEditable(QStringLiteral("COMMENT"), ui::ListWrite::AtOnce);
+}
+
+void TfrmWipFstNew::addPicturePage(const QString& caption, std::function<void(int row)> load)
+{
+    auto* box = new ui::PictureBox;
+    box->setObjectName(QStringLiteral("imgPicture"));
+    BindPicture(*picture_, *box);
+    addPage(box, caption, [this, load = std::move(load)](int row) {
+        picture_->Clear();
+        guarded([&] { load(row); });
+    });
 }
 
 QString TfrmWipFstNew::msg(const char* key) const
@@ -275,7 +322,33 @@ TfrmWipFstTech_New::TfrmWipFstTech_New(TdmUpdata& dm, QWidget* parent) : TfrmWip
                 GridColumn::text(QStringLiteral("Equip_CODE"), QStringLiteral("设备"))});
     setDetail(RecordColumns(), QStringLiteral("SELECT * FROM Qlt_Check_First WHERE WIP_TECH_ID = ? AND CHECK_TYPE = 'TECH'"),
               QStringLiteral("id"));
+    requesterComments();
     detailGrid()->setToolTip(QStringLiteral("需要选择任务令的工序，才能新建或浏览以前建立未提交的工序首检记录"));
+    addPicturePage(QStringLiteral("当前工艺加工图"), [this](int row) {
+        if (row >= 0)
+            ShowOperationPicture(dm_, *picture_, keyOfRow(row).toInt());
+    });
+    // The order's operation lines; those still waiting for their first article are red.
+    operationLines = new ui::GridView;
+    operationLines->setObjectName(QStringLiteral("gridOperations"));
+    operationModel_ = new ui::DataSetModel(operationLines);
+    operationModel_->setColumns({GridColumn::text(QStringLiteral("WIP_TECH_CODE"), QStringLiteral("工序号")),
+                                 GridColumn::text(QStringLiteral("TechCODE"), QStringLiteral("工序编码")),
+                                 GridColumn::text(QStringLiteral("TechNAME"), QStringLiteral("工序名称")),
+                                 GridColumn::text(QStringLiteral("Equip_CODE"), QStringLiteral("设备")),
+                                 GridColumn::dateTime(QStringLiteral("DATE_PLAN_START"), QStringLiteral("计划开始")),
+                                 GridColumn::flag(QStringLiteral("StepCheckFirst"), QStringLiteral("需首检")),
+                                 GridColumn::flag(QStringLiteral("check_state"), QStringLiteral("首检通过"))});
+    operationModel_->setReadOnly(true);
+    operationModel_->setDataSet(&operationRows_);
+    operationLines->setSourceModel(operationModel_);
+    operationLines->setRowColour([this](int row) {
+        return FirstArticleIsY(operationRows_.value(row, QStringLiteral("StepCheckFirst")))
+                       && !FirstArticleIsY(operationRows_.value(row, QStringLiteral("check_state")))
+                   ? QColor(Qt::red)
+                   : QColor();
+    });
+    addPage(operationLines, QStringLiteral("任务令工序"), [this](int row) { showOperationLines(row); });
     connect(cbbEquip, &QComboBox::currentTextChanged, this, [this] { equipmentChanged(); });
     setListQuery(QStringLiteral("SELECT l.ID AS wipLineID FROM WIP_LINES l WHERE 1 = 0"), {}, QStringLiteral("wipLineID"));
 }
@@ -288,6 +361,13 @@ void TfrmWipFstTech_New::equipmentChanged()
     const auto [sql, values] = FirstArticle::OrdersOnEquipmentQuery(code);
     setListQuery(Unordered(sql), values, QStringLiteral("wipLineID"));
     runQuery();
+}
+
+void TfrmWipFstTech_New::showOperationLines(int row)
+{
+    const auto [sql, values] = FirstArticle::OperationLinesQuery(row < 0 ? 0 : valueOfRow(row, QStringLiteral("id")).toInt());
+    guarded([&] { operationRows_.load(dm_.Data_01(), sql, values); });
+    operationModel_->reload();
 }
 
 bool TfrmWipFstTech_New::showLine(const QString& equipCode, int wipLineId)
@@ -328,7 +408,7 @@ TfrmQltWipTechFst::TfrmQltWipTechFst(TdmUpdata& dm, QWidget* parent) : ui::ListF
             c = GridColumn::choice(c.field, c.caption, names, edit);
     setColumns(columns);
     setEdits(&edits_);
-    for (const char* f : {"CHECK_RESULT", "CHECK_MAN", "COMMENT"})
+    for (const char* f : {"CHECK_RESULT", "CHECK_MAN", "TIME_CHECK_END", "COMMENT"})
         setEditable(QString::fromLatin1(f), ui::ListWrite::AtOnce);
     setDetail(MeasuredLineColumns(edit), MeasuredSelect, QStringLiteral("ID"));
     setDetailEdits(&lineEdits_);

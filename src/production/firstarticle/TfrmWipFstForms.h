@@ -7,13 +7,17 @@
 #include "platform/ui/ListForm.h"
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/PageHolder.h"
+#include "platform/db/DataSet.h"
 #include "production/firstarticle/FirstArticle.h"
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-namespace tarn { class TdmUpdata; }
+namespace tarn { class TdmUpdata; class TPictureHolder; }
+namespace tarn::ui { class DataSetModel; class GridView; }
 
 namespace tarn::production {
 
@@ -36,6 +40,7 @@ public:
     static constexpr const char* MenuCode = "WIPFSTRQ";
     static constexpr const char* ClassName = "TfrmWipFstNew";
     TfrmWipFstNew(TdmUpdata& dm, QWidget* parent = nullptr);
+    ~TfrmWipFstNew() override;
 
     void btnQryClick();
     void btnNewClick();
@@ -53,9 +58,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     QString msg(const char* key) const;
     void say(FirstArticle::Result result, const char* noRecord, const char* wrongState);
+    // The requester types the request's comment, written at once.
+    void requesterComments();
+    // A picture page beside the list, `load` filling the picture for a row (-1: none).
+    void addPicturePage(const QString& caption, std::function<void(int row)> load);
 
     TdmUpdata& dm_;
     bool tech_;
+    std::unique_ptr<TPictureHolder> picture_;
+    ui::TableListEdits requestEdits_{QStringLiteral("Qlt_Check_First"), QStringLiteral("id")};
 };
 
 class TfrmWipFstTech_New : public TfrmWipFstNew {
@@ -71,6 +82,12 @@ public:
     bool showLine(const QString& equipCode, int wipLineId);
 
     QComboBox* cbbEquip = nullptr;
+    ui::GridView* operationLines = nullptr;   // the current order's operation lines
+
+private:
+    void showOperationLines(int row);
+    db::DataSet operationRows_;
+    ui::DataSetModel* operationModel_ = nullptr;
 };
 
 class TfrmQltWipTechFst : public ui::ListForm {

@@ -10,6 +10,7 @@
 #include "shared/TdmUpdata.h"
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTimer>
 
 namespace tarn::production {
 
@@ -41,13 +42,16 @@ TfrmInv_out_Wip::TfrmInv_out_Wip(TdmUpdata& dm, QWidget* parent)
     docs_->setCloseAction(ui::DocumentForm::CloseAction::Refuse);
     docs_->setCloseRefusal(QStringLiteral("生成的出库单或者提交，或者取消，强制关闭将导致此WIP被锁2小时！"));
     followCloseRule();
-    docs_->setOnFinished([this](int result, bool) {
+    docs_->setOnFinished([this](int result, bool cancelled) {
         followCloseRule();
         using R = WipIssue::Result;
         if (R(result) != R::Done && R(result) != R::Dropped && issue_->HasDocument())
             return;
         orders_->reopen(orders_->currentOrder());
         showPage(orders_);
+        // "取消出库" ends the work of the window: the document is gone and the order free.
+        if (cancelled && R(result) == R::Dropped)
+            QTimer::singleShot(0, this, [this] { close(); });
     });
     setCloseWork([this] {
         QList<WipIssue::ListEdit> edits;

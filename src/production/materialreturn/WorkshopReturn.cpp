@@ -141,12 +141,11 @@ bool WorkshopReturn::ChooseOrder(int requestId, int wipId)
                              {wipId});
     while (q.next()) {
         const double need = q.number(QStringLiteral("ND_bk_qty"));
-        QVariant back, source;
-        if (prefill) {
-            const double whole = std::floor(need);
-            back = whole;
-            source = RoundHalfEven(need - whole, decimals);
-        }
+        // The fraction of the balance is proposed as material scrap; the whole part as the
+        // quantity returned only with 302045.
+        const double whole = std::floor(need);
+        const QVariant source = RoundHalfEven(need - whole, decimals);
+        const QVariant back = prefill ? QVariant(whole) : QVariant();
         conn.exec(QStringLiteral("INSERT INTO WIP_subitem_back_ITEMS_detail (ID, Main_id, dept_id, WIP_ID, SoLineID, ITEM_ID, "
                                  "ITEM_CODE, ITEM_NAME, UNIT_CODE, WIP_CODE, QTY_NEED, QTY_USED_IN_WIP, QTY_SCRAP, QTY_SOURCE, "
                                  "QTY_BACK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)"),
@@ -154,7 +153,7 @@ bool WorkshopReturn::ChooseOrder(int requestId, int wipId)
                    q.integer(QStringLiteral("WIP_ID")), q.value(QStringLiteral("SoLineID")), q.integer(QStringLiteral("INV_ITEM_ID")),
                    q.text(QStringLiteral("INV_ITEM_CODE")), q.text(QStringLiteral("INV_ITEM_NAME")),
                    q.text(QStringLiteral("UNIT_CODE")), q.text(QStringLiteral("WIP_CODE")), need,
-                   prefill ? source : QVariant(0.0), back});
+                   source, back});
     }
     tx.commit();
     return true;

@@ -4,6 +4,7 @@
 #include "production/orders/WipOrders.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
+#include <cmath>
 
 namespace tarn::production {
 
@@ -109,6 +110,34 @@ int ReworkPrepare::AddMaterialLine(int wipId, int itemId, double needQty, QStrin
               {deptCode, wipId});
     tx.commit();
     return id;
+}
+
+bool ReworkPrepare::DeleteOperation(int lineId)
+{
+    return dm_.Data_01().exec(QStringLiteral("DELETE FROM WIP_LINES WHERE ID = ? AND MAIN_ID IN (SELECT id FROM WIP_Main WHERE ")
+                                  + ReworkListed + QStringLiteral(")"),
+                              {lineId})
+           == 1;
+}
+
+bool ReworkPrepare::DeleteMaterialLine(int lineId)
+{
+    return dm_.Data_01().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND WIP_ID IN (SELECT id FROM WIP_Main "
+                                             "WHERE ")
+                                  + ReworkListed + QStringLiteral(")"),
+                              {lineId})
+           == 1;
+}
+
+bool ReworkPrepare::SetMaterialNeed(int lineId, double needQty)
+{
+    if (!(needQty > 0) || !std::isfinite(needQty))
+        return false;
+    return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET NEED_QTY = ? WHERE id = ? AND WIP_ID IN (SELECT id FROM "
+                                             "WIP_Main WHERE ")
+                                  + ReworkListed + QStringLiteral(")"),
+                              {needQty, lineId})
+           == 1;
 }
 
 ReworkPrepare::Result ReworkPrepare::Submit()

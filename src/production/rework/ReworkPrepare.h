@@ -42,6 +42,13 @@ public:
     // one transaction. Its id; 0 with `message` set when refused.
     int AddMaterialLine(int wipId, int itemId, double needQty, QString& message);
 
+    // Before approval (the order still listed) an operation or a material line is deleted, and
+    // a material line's need corrected; false when the line is not of a listed order (or the
+    // need is not above 0).
+    bool DeleteOperation(int lineId);
+    bool DeleteMaterialLine(int lineId);
+    bool SetMaterialNeed(int lineId, double needQty);
+
     struct Result {
         QString message;   // MSG05 hours missing, MSG03 nothing ticked, MSG04 done
         int submitted = 0;

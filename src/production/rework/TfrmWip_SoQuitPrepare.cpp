@@ -109,6 +109,9 @@ TfrmWip_SoQuitPrepare::TfrmWip_SoQuitPrepare(TdmUpdata& dm, QWidget* parent)
 
     ui::ListButtonRule edit;
     edit.needsEdit = true;
+    addButton(QStringLiteral("btnDelTech"), QStringLiteral("删除工序"), [this] { deleteOperation(); }, edit);
+    addButton(QStringLiteral("btnDelItem"), QStringLiteral("删除物料"), [this] { deleteMaterial(); }, edit);
+    addButton(QStringLiteral("btnNeedQty"), QStringLiteral("修改数量"), [this] { correctNeed(); }, edit);
     btnSend = addButton(QStringLiteral("btnSend"), QStringLiteral("提交审批"), [this] { btnSendClick(); }, edit);
     addButton(QStringLiteral("btnClose"), QStringLiteral("退出"), [this] { close(); });
     runQuery();
@@ -192,6 +195,54 @@ int TfrmWip_SoQuitPrepare::addMaterial(int itemId, double quantity)
         say(message.toLatin1().constData());
     readAgain();
     return id;
+}
+
+int TfrmWip_SoQuitPrepare::currentMaterial() const
+{
+    const auto* rows = qobject_cast<const ui::PagedQueryModel*>(Grid1->sourceModel());
+    const int row = Grid1->currentSourceRow();
+    return !rows || row < 0 ? 0 : rows->value(row, QStringLiteral("id")).toInt();
+}
+
+bool TfrmWip_SoQuitPrepare::deleteOperation()
+{
+    const int line = detailCurrentRow();
+    if (!rights().canEdit || line < 0
+        || !context().op->confirm(dm_.GetMsg(QString::fromLatin1(ReworkPrepare::Section), QStringLiteral("MSG07"))))
+        return false;
+    bool done = false;
+    guarded([&] { done = rework_.DeleteOperation(detailModel()->value(line, QStringLiteral("ID")).toInt()); });
+    return afterLineChange(done);
+}
+
+bool TfrmWip_SoQuitPrepare::deleteMaterial()
+{
+    const int id = currentMaterial();
+    if (!rights().canEdit || id <= 0
+        || !context().op->confirm(dm_.GetMsg(QString::fromLatin1(ReworkPrepare::Section), QStringLiteral("MSG08"))))
+        return false;
+    bool done = false;
+    guarded([&] { done = rework_.DeleteMaterialLine(id); });
+    return afterLineChange(done);
+}
+
+bool TfrmWip_SoQuitPrepare::correctNeed()
+{
+    const int id = currentMaterial();
+    if (!rights().canEdit || id <= 0)
+        return false;
+    bool done = false;
+    guarded([&] { done = rework_.SetMaterialNeed(id, edtNeedQty->value()); });
+    return afterLineChange(done);
+}
+
+bool TfrmWip_SoQuitPrepare::afterLineChange(bool done)
+{
+    // Another client submitted the order meanwhile, or the need was not above 0.
+    if (!done)
+        say("MSG09");
+    readAgain();
+    return done;
 }
 
 int TfrmWip_SoQuitPrepare::btnSendClick()

@@ -28,6 +28,11 @@ public:
     bool setEquipment(const QString& equipCode);
     // A material line of the item on the current order; its id (0: refused, said why).
     int addMaterial(int itemId, double quantity);
+    // "删除工序" / "删除物料": the current line of the grid, after a confirmation.
+    bool deleteOperation();
+    bool deleteMaterial();
+    // "修改数量": the current material line's need becomes the quantity box's value.
+    bool correctNeed();
     // "提交审批": the orders submitted (-1 when the step failed).
     int btnSendClick();
 
@@ -44,6 +49,8 @@ protected:
 private:
     void reloadEquipment();
     void say(const char* key, const QString& arg = {});
+    int currentMaterial() const;
+    bool afterLineChange(bool done);
 
     TdmUpdata& dm_;
     ReworkPrepare rework_;

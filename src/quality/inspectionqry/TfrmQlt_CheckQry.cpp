@@ -2,6 +2,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/ShellServices.h"
@@ -158,6 +159,10 @@ TCheckQryPage::TCheckQryPage(TdmUpdata& dm, Kind kind, QWidget* parent) : TQuali
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     filterBar()->setTextCaption(searchLabel());
     setColumns(columns);
+    // The inspections stand in the order of their time.
+    if (const int time = listRows()->columnOf(kind_ == Kind::Receipt ? QStringLiteral("CHECK_TIME") : QStringLiteral("CREATION_DATE"));
+        time >= 0)
+        listRows()->sort(time);
     onTitleClick(grid(), columns, [this](const QString& field) { titleClick(field); });
     setDetail(ReadingColumns(dm_.GlobalParams(), kind_), readings, QStringLiteral("ID"));
 

@@ -368,8 +368,12 @@ TfrmQlt_Tech_check::TfrmQlt_Tech_check(TdmUpdata& dm, QWidget* parent) : ui::Lis
                    {QStringLiteral("MAIN_ID"), QStringLiteral("TechCODE")}, true);
     addDetailLevel(QStringLiteral("dbgrdReadings"), PatrolReadingColumns(dm, false), FirstArticleService::ReadingsSelect(),
                    QStringLiteral("ID"), {QStringLiteral("id")});
-    if (ui::PagedQueryModel* items = listRows())
+    if (ui::PagedQueryModel* items = listRows()) {
         items->setCellColor(RedWhenFlagged(items, QStringLiteral("CheckTech_NEED")));
+        // The items stand by their code.
+        if (const int code = items->columnOf(QStringLiteral("code")); code >= 0)
+            items->sort(code);
+    }
     subDetailModel()->setCellColor(RedWhenFlagged(subDetailModel(), QStringLiteral("StepCheckFirst")));
     connect(recordsGrid()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { recordsColumnChanged(); });
 

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/ListRowsModel.h"
 #include "shared/FormKit.h"
 #include "shared/FormRegistry.h"
 #include "shared/TdmUpdata.h"
@@ -356,6 +357,10 @@ TfrmQlt_Rpt_Unform::TfrmQlt_Rpt_Unform(TdmUpdata& dm, QWidget* parent) : TQualit
                 GridColumn::text(QStringLiteral("INV_ITEM_NAME"), R("项目名称")), GridColumn::dateTime(QStringLiteral("CHECK_TIME"), R("时间")),
                 GridColumn::text(QStringLiteral("treat_with_people"), R("责任人"))});
     addResultPage(R("简明信息"), R("详细资料"), WipDetailColumns());
+    // The highest warning level first, on both pages.
+    for (ui::PagedQueryModel* rows : {static_cast<ui::PagedQueryModel*>(listRows()), resultRows()})
+        if (const int level = rows ? rows->columnOf(QStringLiteral("alarm_level_code")) : -1; level >= 0)
+            rows->sort(level, Qt::DescendingOrder);
     addButton(QStringLiteral("btnExport"), R("输出"), [this] {
         const bool detailed = resultPageShown();
         exportGrid(*shownGrid(), msg(QStringLiteral("frmQlt_Rpt_Unform"), detailed ? QStringLiteral("MSG02") : QStringLiteral("MSG01"))

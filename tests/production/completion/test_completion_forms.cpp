@@ -10,6 +10,7 @@
 #include "production/ProductionForms.h"
 #include "production/completion/TfrmMESWKFNSHIN.h"
 #include "production/firstarticle/TfrmWipFstForms.h"
+#include "production/pay/PieceRate.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
 #include <QCheckBox>
@@ -132,6 +133,50 @@ TEST_F(CompletionForms, RecordsAreEditedAndSubmittedAndARefusalWritesNothing)
     EXPECT_EQ(form.lineCount(), 0); // the closed line leaves the list
 }
 
+TEST_F(CompletionForms, TypedTimesAreStoredAndTheEndDecidesThePieceRatePeriod)
+{
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    form.BitBtn1Click();
+    const int id = form.currentRecord();
+    ASSERT_GT(id, 0);
+    // A night shift that runs from the last day of one month into the next.
+    const QDateTime start(QDate(2024, 4, 30), QTime(22, 0)), end(QDate(2024, 5, 1), QTime(6, 30));
+    type(form, 0, "ActStart_time", start);
+    type(form, 0, "ActEnd_time", end);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT ActStart_time FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}).toDateTime(), start);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT ActEnd_time FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}).toDateTime(), end);
+
+    const auto inPeriod = [&](const QDate& from, const QDate& to) {
+        PayFilter f;
+        f.from = from;
+        f.to = to;
+        const BoundQuery q = PieceRate::Records(f);
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t WHERE t.id = ?"),
+                          QVariantList(q.values) << id)
+            .toInt();
+    };
+    EXPECT_EQ(inPeriod(QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
+    EXPECT_EQ(inPeriod(QDate(2024, 4, 1), QDate(2024, 4, 30)), 0);
+}
+
+TEST_F(CompletionForms, TheEarlierOperationRefusalShowsItsLineBreaks)
+{
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CHECKTECH_FIRST = 'N' WHERE id = 12"));
+    ticketLine(1, 12, 2, 102, 20, 12, 10, false);
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET QTY_CHECK_PASSED = 3 WHERE ID = 11"));
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET QTY_CHECK_PASSED = 1 WHERE ID = 12"));
+    draft(102, {3, 0, 3});
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    form.showLine(102);
+    ASSERT_EQ(form.currentOpor(), 102);
+    EXPECT_FALSE(form.BitBtn3Click());
+    const QString said = shown().value(0);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("本工序加工数量应小于或等于前道工序的检验通过数量，\n前道工序通过数量为：3\n"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1Char('\\'))) << said.toStdString();
+}
+
 TEST_F(CompletionForms, SavingSaysWhatIsMissing)
 {
     TfrmMESWKFNSHIN form(*dm);
@@ -249,6 +294,31 @@ TEST_F(CompletionForms, ALateFinishAsksToMoveTheFollowingWorkAndClosedOrdersClos
         EXPECT_EQ(form.lineCount(), 0);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LoginLogDetail WHERE COMMENT LIKE '取消工单：TK-2%'")), 1);
+}
+
+TEST_F(CompletionForms, OnlyAFinishInThisSubmitMovesTheFollowingWork)
+{
+    dm->GlobalParams().SetSys513060(true);
+    // 5 pieces reported earlier; this submit closes the line with nothing more done.
+    c().exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_Detail (id, TECH_OPOR_ID, WIP_LINE_ID, ActFinishQty, QTY_CHECK_PASSED, "
+                            "HasChanged, OperatorManCode, ActUsedHour) VALUES (9001, 101, 11, 5, 5, 'Y', 'OP1', 1)"));
+    draft(101, {0});
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    ASSERT_TRUE(form.showLine(101));
+    op.answerConfirm(true);
+    ASSERT_TRUE(form.BitBtn3Click()) << shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown().contains(msg("frmMESWKFNSHIN", "MSG18")));
+    EXPECT_FALSE(shown().contains(msg("frmMESWKFNSHIN", "MSG33")));
+}
+
+TEST_F(CompletionForms, DeletingAComponentNeedsTheAddRight)
+{
+    for (const bool canAdd : {true, false}) {
+        dm->GlobalParams().SetCanAdd(canAdd);
+        TfrmMESWKFNSHIN form(*dm);
+        EXPECT_EQ(form.btnDelSub->isEnabled(), canAdd);
+    }
 }
 
 } // namespace

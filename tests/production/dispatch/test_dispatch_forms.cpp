@@ -89,6 +89,33 @@ TEST_F(DispatchForms, MakesChoosesAndSavesATicket)
     EXPECT_EQ(shown(), QStringList{msg("frm_MESEQPWKSCH", "MSG06")});
 }
 
+TEST_F(DispatchForms, ThePersonChoiceIsNarrowedByDepartmentAndGroup)
+{
+    c().exec(QStringLiteral("INSERT INTO HR_Personal (ID, CODE, NAME, Dept, SubGroup) VALUES (1, 'OP1', '张三', '车间', '一组'), "
+                            "(2, 'OP2', '李四', '车间', '二组'), (3, 'OP3', '王五', '仓库', '一组')"));
+    TPersonTicketsPage page(*dm);
+    const auto persons = [&] {
+        QStringList out;
+        for (int i = 0; i < page.cbbPerson->count(); ++i)
+            if (!page.cbbPerson->itemText(i).isEmpty())
+                out << page.cbbPerson->itemText(i);
+        return out;
+    };
+    struct Case { const char* dept; const char* group; QStringList shown; };
+    const Case cases[] = {
+        {"车间", "", {QStringLiteral("OP1"), QStringLiteral("OP2")}},
+        {"车间", "一组", {QStringLiteral("OP1")}},
+        {"", "一组", {QStringLiteral("OP1"), QStringLiteral("OP3")}},
+        {"", "", {QStringLiteral("OP1"), QStringLiteral("OP2"), QStringLiteral("OP3")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.dept) + "/" + k.group);
+        page.cbbDept->setEditText(QString::fromUtf8(k.dept));
+        page.cbbGroup->setEditText(QString::fromUtf8(k.group));
+        EXPECT_EQ(persons(), k.shown);
+    }
+}
+
 TEST_F(DispatchForms, TheEquipmentCellOffersTheMachinesOfTheLinesOperationAndMovesItAtOnce)
 {
     Tfrm_MESEQPWKSCH form(*dm);

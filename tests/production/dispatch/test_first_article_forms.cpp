@@ -7,7 +7,10 @@
 #include "production/ProductionForms.h"
 #include "production/firstarticle/TfrmWipFstForms.h"
 #include "shared/FormRegistry.h"
+#include <QAbstractItemModel>
+#include <QColor>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -96,6 +99,39 @@ TEST_F(FirstArticleForms, RequestInspectCloseAndFind)
     query.edtItemCode->setText(QStringLiteral("P9"));
     query.btnQryClick();
     EXPECT_EQ(query.lists[2]->rowCount(), 0);
+}
+
+TEST_F(FirstArticleForms, RequestsShowTheOrdersOperationsAndTakeTheRequestersComment)
+{
+    c().exec(QStringLiteral("UPDATE BOM_PDT_items_Technics SET CHECKTECH_FIRST = 'Y' WHERE id = 12"));
+    TfrmWipFstTech_New requests(*dm);
+    requests.show();
+    ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 11));
+    requests.pages()->setCurrentWidget(requests.operationLines);
+    QAbstractItemModel* ops = requests.operationLines->model();
+    ASSERT_EQ(ops->rowCount(), 2);
+    const auto colour = [&](int row) { return ops->data(ops->index(row, 0), Qt::ForegroundRole).value<QColor>(); };
+    // Only the operation whose first article is still to pass is red.
+    EXPECT_NE(colour(0), QColor(Qt::red));
+    EXPECT_EQ(colour(1), QColor(Qt::red));
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET check_state = 'Y' WHERE ID = 12"));
+    ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 12));
+    requests.pages()->setCurrentWidget(requests.operationLines);
+    EXPECT_NE(colour(1), QColor(Qt::red));
+    for (int i = 0; i < requests.pages()->count(); ++i)
+        EXPECT_TRUE(requests.pages()->tabText(i) == QStringLiteral("当前工艺加工图")
+                    || requests.pages()->tabText(i) == QStringLiteral("任务令工序"));
+
+    // The requester's comment is written at once.
+    requests.btnNewClick();
+    ASSERT_EQ(requests.detailModel()->rowCount(), 1);
+    auto* records = requests.detailModel();
+    ASSERT_TRUE(records->setData(records->index(0, records->columnOf(QStringLiteral("COMMENT"))), QStringLiteral("急件"), Qt::EditRole));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COMMENT FROM Qlt_Check_First WHERE WIP_TECH_ID = 12")).toString(), QStringLiteral("急件"));
+
+    TfrmWipFstNew orders(*dm);
+    ASSERT_EQ(orders.pages()->count(), 1);
+    EXPECT_EQ(orders.pages()->tabText(0), QStringLiteral("完成品图片"));
 }
 
 TEST_F(FirstArticleForms, WithoutTheEditRightEveryListShowsAndNothingIsDone)

@@ -11,7 +11,9 @@
 #include "production/rework/TfrmWip_SoQuitPrepare.h"
 #include "shared/FormRegistry.h"
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,29 @@ TEST_F(ExtraForms, PurchasingAnswersItsLines)
     EXPECT_EQ(query.rowCount(), 1);
 }
 
+TEST_F(ExtraForms, TheReplyBoxShowsTheCurrentLinesReply)
+{
+    firmedOrder();
+    ExtraMaterial em(*dm);
+    const ExtraRequest r = draft({{2, 4}, {3, 1}});
+    em.Submit(r.id);
+    em.Audit1(r.id);
+    em.Audit2(r.id);
+    ASSERT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
+    c().exec(QStringLiteral("UPDATE WIP_item_change_detail SET OpReply = '部分到货' WHERE ITEM_ID = 2"));
+    TfrmWipADPO po(*dm);
+    po.show();
+    po.RadioButton3->setChecked(true);   // every request with a line still to answer
+    ASSERT_EQ(po.rowCount(), 1);
+    ASSERT_EQ(po.detailRows()->rowCount(), 2);
+    for (int row : {0, 1}) {
+        po.detailGrid()->setCurrentSourceRow(row);
+        EXPECT_EQ(po.edtReply->text(), po.detailRows()->value(row, QStringLiteral("OpReply")).toString().trimmed()) << row;
+    }
+    po.detailGrid()->setCurrentSourceRow(po.detailRows()->value(0, QStringLiteral("OpReply")).toString().isEmpty() ? 1 : 0);
+    EXPECT_EQ(po.edtReply->text(), QStringLiteral("部分到货"));
+}
+
 TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
 {
     item(1, QStringLiteral("P1"));
@@ -195,6 +220,49 @@ TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
     c().exec(QStringLiteral("UPDATE WIP_LINES SET TIME_NEED_IN_HOUR = 1.5"));
     EXPECT_EQ(form.btnSendClick(), 1);
     EXPECT_EQ(state(1), QStringLiteral("3"));
+}
+
+TEST_F(ExtraForms, ReworkFormDeletesLinesAndCorrectsTheNeed)
+{
+    item(1, QStringLiteral("P1"));
+    item(2, QStringLiteral("C2"));
+    order(1, QStringLiteral("NEW"), QStringLiteral("OMR"), 1, 4);
+    TfrmWip_SoQuitPrepare form(*dm);
+    form.show();
+    ASSERT_GT(form.addOperation(QStringLiteral("T1")), 0);
+    ASSERT_TRUE(form.setEquipment(QStringLiteral("E1")));
+    ASSERT_GT(form.addOperation(QStringLiteral("T1")), 0);
+    ASSERT_EQ(form.detailRows()->rowCount(), 2);
+    form.detailGrid()->setCurrentSourceRow(1);
+    ASSERT_TRUE(form.setEquipment(QStringLiteral("E1")));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE Equip_CODE = 'E1'")), 2);
+    op.answerConfirm(true);
+    ASSERT_GT(form.addMaterial(2, 3), 0);
+    const auto materialRow = [&] {
+        QCoreApplication::processEvents();
+        form.Grid1->setCurrentSourceRow(0);
+    };
+    materialRow();
+    form.edtNeedQty->setValue(5);
+    EXPECT_TRUE(form.correctNeed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("5")});
+    materialRow();
+    form.edtNeedQty->setValue(0);
+    EXPECT_FALSE(form.correctNeed());
+    EXPECT_EQ(shown().last(), msg("frmWip_SoQuitPrepare", "MSG09"));
+    materialRow();
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.deleteMaterial());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{});
+    form.detailGrid()->setCurrentSourceRow(1);
+    op.answerConfirm(true);
+    EXPECT_TRUE(form.deleteOperation());
+    EXPECT_EQ(form.detailRows()->rowCount(), 1);
+    // Declining the question keeps the line.
+    op.answerConfirm(false);
+    form.detailGrid()->setCurrentSourceRow(0);
+    EXPECT_FALSE(form.deleteOperation());
+    EXPECT_EQ(form.detailRows()->rowCount(), 1);
 }
 
 TEST_F(ExtraForms, PauseFormSearchesChecksAndPauses)

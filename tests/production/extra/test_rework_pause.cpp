@@ -4,6 +4,7 @@
 #include "ExtraFixture.h"
 #include "production/pause/WipPause.h"
 #include "production/rework/ReworkPrepare.h"
+#include <cmath>
 
 using namespace tarn;
 using namespace tarn::production;
@@ -73,6 +74,36 @@ TEST_F(ReworkPauseTest, MaterialNeedsEquippedOperationsAndTakesEachOrdersOwnDepa
               (QStringList{QStringLiteral("1/MC"), QStringLiteral("2/QC")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT INV_ITEM_CODE, UNIT_CODE, NEED_QTY FROM WIP_SubItems_ALL WHERE id = %1").arg(m1)),
               QStringList{QStringLiteral("C2/PCS/3")});
+}
+
+TEST_F(ReworkPauseTest, LinesAreDeletedAndTheNeedCorrectedOnlyBeforeApproval)
+{
+    reworkOrders();
+    ReworkPrepare rp(*dm);
+    QString message;
+    const int l1 = rp.AddOperation(1, QStringLiteral("T1"));
+    const int l2 = rp.AddOperation(1, QStringLiteral("T2"));
+    rp.SetEquipment(l1, QStringLiteral("E1"));
+    rp.SetEquipment(l2, QStringLiteral("E2"));
+    const int m1 = rp.AddMaterialLine(1, 2, 3, message);
+    ASSERT_GT(m1, 0);
+    // A need is corrected to a quantity above 0 only.
+    for (const double wrong : {0.0, -2.0, std::nan("")})
+        EXPECT_FALSE(rp.SetMaterialNeed(m1, wrong)) << wrong;
+    EXPECT_TRUE(rp.SetMaterialNeed(m1, 4.5));
+    EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = ?"), {m1}).toDouble(), 4.5);
+    EXPECT_TRUE(rp.DeleteOperation(l2));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES WHERE MAIN_ID = 1")), 1);
+
+    // Once submitted for approval the order's lines stay as they are.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '3' WHERE id = 1"));
+    EXPECT_FALSE(rp.DeleteOperation(l1));
+    EXPECT_FALSE(rp.DeleteMaterialLine(m1));
+    EXPECT_FALSE(rp.SetMaterialNeed(m1, 9));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = %1").arg(m1)), QStringList{QStringLiteral("4.5")});
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = 'NEW' WHERE id = 1"));
+    EXPECT_TRUE(rp.DeleteMaterialLine(m1));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")), 0);
 }
 
 TEST_F(ReworkPauseTest, ReworkSubmitNeedsHoursOnEveryOperationAndIsAllOrNothing)

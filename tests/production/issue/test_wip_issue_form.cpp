@@ -13,6 +13,7 @@
 #include "production/issue/TfrmInv_out_Wip.h"
 #include "production/issue/WipIssue.h"
 #include "shared/FormRegistry.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -207,6 +208,19 @@ TEST_F(WipIssueForm, CancelsAndFinishesAnOrder)
     EXPECT_TRUE(form->btn_overClick()) << op.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(orderState(2), QStringLiteral("6"));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 17);
+}
+
+TEST_F(WipIssueForm, CancellingTheIssueClosesTheWindow)
+{
+    Open();
+    Search(QStringLiteral("P2"));
+    TWipIssueOrdersPage& orders = *form->ordersPage();
+    orders.grid()->setCurrentSourceRow(orders.rowOfKey(2));
+    ASSERT_TRUE(form->btn_OutClick());
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->docPage()->BitBtn5Click(), int(WipIssue::Result::Dropped));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
 }
 
 // The summary tab adds the open material of the ticked orders by item, exports and prints it.

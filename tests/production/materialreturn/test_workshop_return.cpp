@@ -121,6 +121,18 @@ TEST_F(WorkshopReturnTest, ChoosingAnOrderWritesPrefilledDetailsAndMarksItsLines
     EXPECT_EQ(wr.Details(id).size(), 1);
 }
 
+TEST_F(WorkshopReturnTest, WithoutTheWholeReturnedTheFractionIsStillProposedAsMaterialScrap)
+{
+    dm->GlobalParams().SetSys302045(false);
+    dm->GlobalParams().SetSys711901(2);
+    const QList<ReturnDetail> d = WorkshopReturn(*dm).Details(requestOnOrder1());
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_NEAR(d[0].need, 12.376, 1e-9);
+    EXPECT_DOUBLE_EQ(d[0].source, 0.38);
+    EXPECT_DOUBLE_EQ(d[1].source, 0);
+    EXPECT_TRUE(c().scalar(QStringLiteral("SELECT QTY_BACK FROM WIP_subitem_back_ITEMS_detail WHERE id = ?"), {d[0].id}).isNull());
+}
+
 TEST_F(WorkshopReturnTest, ReturnedQuantityIsTheBalanceLessTheOthers)
 {
     EXPECT_DOUBLE_EQ(WorkshopReturn::BackOf(3, 1, 0.5, 0.25), 1.25);
