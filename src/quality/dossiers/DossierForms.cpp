@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,7 +150,9 @@ TfrmPDTINDOC::TfrmPDTINDOC(TdmUpdata& dm, QWidget* parent)
     imgComponent = new ui::PictureBox;
     imgComponent->setObjectName(QStringLiteral("imgComponent"));
     BindPicture(*componentPicture_, *imgComponent);
-    connect(subDetailGrid(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    // The picture follows the current component, whether moved to by mouse or keyboard.
+    connect(subDetailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& index) {
         componentPicture_->Clear();
         const int row = subDetailGrid()->sourceRow(index.row());
         if (row >= 0)

@@ -11,10 +11,13 @@
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/PictureBox.h"
 #include "quality/QualityForms.h"
 #include "quality/dossiers/DossierForms.h"
 #include "shared/FormRegistry.h"
+#include "shared/PictureCodec.h"
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -106,6 +109,15 @@ TEST_F(DossierForms, DossierCreatedRefusedAndSubmitted)
     ASSERT_EQ(form.detailModel()->rowCount(), 1);
     form.detailGrid()->setCurrentSourceRow(0);
     EXPECT_EQ(form.subDetailModel()->rowCount(), 2);
+    // The component picture follows the current component, also when moved to by keyboard.
+    QImage drawing(40, 30, QImage::Format_RGB32);
+    drawing.fill(Qt::darkGreen);
+    const int componentItem = form.subDetailModel()->value(1, QStringLiteral("ItemID")).toInt();
+    c().exec(QStringLiteral("INSERT INTO inv_items_Image (id, ItemImage) VALUES (?, ?)"), {componentItem, EncodeJpeg(drawing)});
+    form.subDetailGrid()->setCurrentSourceRow(0);
+    form.subDetailGrid()->setFocus();
+    QTest::keyClick(form.subDetailGrid(), Qt::Key_Down);
+    EXPECT_EQ(form.imgComponent->image().size(), QSize(40, 30));
     op.clear();
     EXPECT_EQ(form.btnEditClick(), nullptr);
     EXPECT_EQ(shown(), QStringList{msg(QStringLiteral("frmPDTINDOC"), QStringLiteral("MSG04"))});
