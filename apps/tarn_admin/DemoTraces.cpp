@@ -121,7 +121,8 @@ void AddDemoTraces(db::Connection& conn)
                         order.value(0, QStringLiteral("CODE")).toString().trimmed(),
                         order.value(0, QStringLiteral("NAME")).toString().trimmed(), location, QStringLiteral("ZS-LL-01"),
                         days.at(-10, 9)});
-    const int made = WriteTraceMove(dm, {"I", "WIP", product, 10, 0, wip, QStringLiteral("D01"), QStringLiteral("生产部"), {}, {},
+    // The pieces made of it all went out on the delivery: nothing of them is left to offer.
+    const int made = WriteTraceMove(dm, {"I", "WIP", product, 6, 0, wip, QStringLiteral("D01"), QStringLiteral("生产部"), {}, {},
                                          shelf, QStringLiteral("ZS-WG-01"), days.at(-6, 15)});
     WriteTraceMove(dm, {"O", "SO", product, 6, made, soLine, customer, customer, {}, {}, shelf, QStringLiteral("ZS-FH-01"),
                         days.at(-3, 10)});
