@@ -147,10 +147,17 @@ TEST_F(DemoFigures, StockInsNameTheirDocumentAndOrder)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
                                         "AND COALESCE(INV_DOC_CODE, '') = ''")).toInt(),
               0);
-    // A stock-in of a known order names its code.
-    EXPECT_EQ(rows("SELECT INV_DOC_CODE FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
-                   "AND OPERATE_TYPE IN ('PO', 'SC', 'WIP') AND SOURCE_HEADER_ID > 0 AND COALESCE(OPERATE_DOC_CODE, '') = ''"),
+    // A purchase, subcontract or work-order stock-in that serves an order (by its header or
+    // a line) names the order's code; only the stock the demo lays in without an order does not.
+    EXPECT_EQ(rows("SELECT m.INV_DOC_CODE FROM inv_material_transactions_main m WHERE m.Transaction_type = 'I' "
+                   "AND m.OPERATE_TYPE IN ('PO', 'SC', 'WIP') AND COALESCE(m.OPERATE_DOC_CODE, '') = '' "
+                   "AND (m.SOURCE_HEADER_ID > 0 OR EXISTS (SELECT 1 FROM inv_material_transactions_Detail d "
+                   "WHERE d.doc_ID = m.ID AND d.SOURCE_LINE_ID > 0))"),
               std::string());
+    EXPECT_GT(c().scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'I' "
+                                        "AND OPERATE_TYPE IN ('PO', 'SC', 'WIP') AND COALESCE(OPERATE_DOC_CODE, '') <> ''"))
+                  .toInt(),
+              200);
 }
 
 TEST_F(DemoFigures, SalesmenAreNamedByTheirLogin)
