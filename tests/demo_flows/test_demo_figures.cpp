@@ -89,9 +89,8 @@ TEST_F(DemoFigures, OperationsPassWholePiecesWithinTheirPlanAndOrdersReceiveWhat
               std::string());
     EXPECT_EQ(rows(orders + QStringLiteral("COALESCE(m.QTY_RECEIVED, 0) > %1 + 0.001").arg(QLatin1String(lastPassed))),
               std::string());
-    // A closed order whose operations the shop reported received what its receipts posted.
-    EXPECT_EQ(rows("SELECT m.WIP_CODE FROM WIP_Main m WHERE m.CUR_State = '8' "
-                   "AND EXISTS (SELECT 1 FROM WIP_LINES l WHERE l.MAIN_ID = m.id) AND ABS(COALESCE(m.QTY_RECEIVED, 0) - "
+    // A closed order received what its receipts posted.
+    EXPECT_EQ(rows("SELECT m.WIP_CODE FROM WIP_Main m WHERE m.CUR_State = '8' AND ABS(COALESCE(m.QTY_RECEIVED, 0) - "
                    "(SELECT COALESCE(SUM(d.Trans_QUANTITY), 0) FROM inv_material_transactions_Detail d "
                    "JOIN inv_material_transactions_main r ON r.ID = d.doc_ID WHERE r.Transaction_type = 'I' "
                    "AND r.OPERATE_TYPE = 'WIP' AND r.SOURCE_HEADER_ID = m.id)) > 0.001"),
