@@ -74,35 +74,49 @@ void AddDemoEquipment(db::Connection& conn)
                   {++id, r.coefficient, r.prepare, r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"),
                    r.benchmark ? QStringLiteral("Y") : QStringLiteral("N"), created, r.machine, U(r.process)});
 
-    // Lines of the machining work order (6) planned in the last days, with their tickets:
-    // planned hours (already divided by the coefficient in force), planned pieces, minutes used
-    // and pieces finished (sent to inspection and rejected).
+    // A finished order of the machining work order's part, its operations planned in the last
+    // days on the machines whose efficiency they measure, each on a closed ticket of its
+    // machine: planned hours (already divided by the coefficient in force), planned pieces,
+    // minutes used and pieces finished (sent to inspection and rejected).
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM syscode_publish WHERE id = 1048 AND COALESCE(float_value, 0) = 0")).toInt() > 0)
         conn.exec(QStringLiteral("UPDATE syscode_publish SET float_value = 60 WHERE id = 1048"));
     struct History { const char* machine; const char* process; int daysAgo; double hours, planned, minutes, sent, rejected; };
     const History history[] = {
-        {"JC-02", "GX020", 12, 6, 60, 180, 58, 2}, {"JC-02", "GX020", 5, 4, 40, 120, 40, 0},   // 6 min planned, 3 used
-        {"ZP-02", "GX050", 9, 8, 100, 600, 100, 0},                                          // 4.8 planned, 6 used
-        {"JC-03", "GX080", 3, 2.5, 150, 150, 148, 2},                                        // 1 planned, 1 used
-        {"JC-01", "GX020", 4, 5, 50, 280, 50, 0},                                            // the benchmark stays 1
+        {"JC-02", "GX020", 12, 6, 60, 180, 58, 2}, {"ZP-02", "GX050", 9, 8, 100, 600, 100, 0},  // 6 min planned, 3 used; 4.8 planned, 6 used
+        {"JC-02", "GX020", 5, 4, 40, 120, 40, 0},                                             // 6 min planned, 3 used
+        {"JC-01", "GX020", 4, 5, 50, 280, 50, 0},                                             // the benchmark stays 1
+        {"JC-03", "GX080", 3, 2.5, 150, 150, 148, 2},                                         // 1 planned, 1 used
     };
-    int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM WIP_LINES")).toInt();
-    int ticket = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM WIP_TECH_OPOR")).toInt();
     const QDate today = days.day();
+    const int order = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM WIP_Main")).toInt();
+    conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SOURCE_TYPE, CUR_State, "
+                             "StopState, POR, PLAN_POR, DATE_PLAN_START, DATE_PLAN_END, DATE_ACTUAL_END, CREATION_DATE, CREATED_BY) "
+                             "SELECT ?, 'WO-EQ-01', INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, 'HAND', '8', 'N', 150, 150, ?, ?, ?, ?, 2 "
+                             "FROM WIP_Main WHERE id = 6"),
+              {order, days.at(-12, 8), days.at(-3, 17), days.at(-3, 17), days.at(-13, 9)});
+    int line = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM WIP_LINES")).toInt();
+    int header = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM WIP_TECH_OPOR_MAIN")).toInt();
+    int ticket = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM WIP_TECH_OPOR")).toInt();
+    int sequence = 0;
     for (const History& h : history) {
         const QDateTime start = today.addDays(-h.daysAgo).startOfDay().addSecs(8 * 3600);
         conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, dept_id, INV_ITEM_ID, INV_ITEN_CODE, TechCODE, TechNAME, "
-                                 "TECH_SN_NUM, Equip_CODE, DATE_PLAN_START, TIME_NEED_IN_HOUR, QTY_PLAN) "
-                                 "SELECT ?, m.id, (SELECT DEPT_ID FROM WIP_EQUIPMENT WHERE CODE = ?), m.INV_ITEM_ID, m.INV_ITEN_CODE, t.CODE, t.NAME, 10, ?, ?, ?, ? "
-                                 "FROM WIP_Main m, BAS_Technics t WHERE m.id = 6 AND t.CODE = ?"),
-                  {++line, U(h.machine), U(h.machine), start, h.hours, h.planned, U(h.process)});
+                                 "TECH_SN_NUM, Equip_CODE, Equip_NAME, equipID, CUR_State, DATE_PLAN_START, TIME_NEED_IN_HOUR, QTY_PLAN) "
+                                 "SELECT ?, m.id, e.DEPT_ID, m.INV_ITEM_ID, m.INV_ITEN_CODE, t.CODE, t.NAME, ?, e.CODE, e.NAME, e.ID, "
+                                 "'FINISHED', ?, ?, ? FROM WIP_Main m, BAS_Technics t, WIP_EQUIPMENT e "
+                                 "WHERE m.id = ? AND t.CODE = ? AND e.CODE = ?"),
+                  {++line, sequence += 10, start, h.hours, h.planned, order, U(h.process), U(h.machine)});
+        conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, EquipID, EquipCode, EquipName, ScheduStartTime, ScheduFinishTime, "
+                                 "UPDATE_TO_NEXT, CREATION_DATE) SELECT ?, ID, CODE, NAME, ?, ?, 'Y', ? FROM WIP_EQUIPMENT WHERE CODE = ?"),
+                  {++header, start, start.addSecs(9 * 3600), start.addDays(-1), U(h.machine)});
         // Finished work: the ticket lines are closed.
         conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, MAIN_ID, WIP_ID, WIP_LINE_ID, TechCODE, QTY_PLAN, actUsedMinite, "
-                                 "QTY_SEND_CHECK, QtyChkErrSelf, QtyChkErr, HasChanged) VALUES (?, 6, 6, ?, ?, ?, ?, ?, ?, 0, 'Y')"),
-                  {++ticket, line, U(h.process), h.planned, h.minutes, h.sent, h.rejected});
+                                 "QTY_SEND_CHECK, QtyChkErrSelf, QtyChkErr, HasChanged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'Y')"),
+                  {++ticket, header, order, line, U(h.process), h.planned, h.minutes, h.sent, h.rejected});
     }
     const std::pair<const char*, const char*> keys[] = {{"dept", "ID"}, {"WIP_EQUIPMENT", "ID"}, {"WIP_EQUIPMENT_Technics", "id"},
-                                                        {"WIP_LINES", "ID"}, {"WIP_TECH_OPOR", "id"}};
+                                                        {"WIP_LINES", "ID"}, {"WIP_TECH_OPOR", "id"},
+                                                        {"WIP_Main", "id"}, {"WIP_TECH_OPOR_MAIN", "ID"}};
     ReserveDemoKeys(conn, keys);
     tx.commit();
 }

@@ -1,4 +1,5 @@
 #include "DemoFinish.h"
+#include "DemoCodeCounters.h"
 #include "DemoDay.h"
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/Connection.h"
@@ -105,6 +106,35 @@ void NameTicketLines(db::Connection& conn)
                   .arg(from));
 }
 
+// An order's operations passed at least what it received, and it finished what its last
+// operation passed (as completion reporting records it), whichever step wrote them.
+void OrdersFinishWhatTheirLastOperationPassed(db::Connection& conn)
+{
+    const QString received = QStringLiteral("(SELECT COALESCE(m.QTY_RECEIVED, 0) FROM WIP_Main m WHERE m.id = WIP_LINES.MAIN_ID)");
+    conn.exec(QStringLiteral("UPDATE WIP_LINES SET QTY_ACTUAL = CASE WHEN COALESCE(QTY_ACTUAL, 0) < %1 THEN %1 ELSE QTY_ACTUAL END, "
+                             "QTY_CHECK_PASSED = %1 WHERE COALESCE(QTY_CHECK_PASSED, 0) < %1")
+                  .arg(received));
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET FINISH_NUM = (SELECT COALESCE(l.QTY_CHECK_PASSED, 0) FROM WIP_LINES l "
+                             "WHERE l.MAIN_ID = WIP_Main.id ORDER BY l.TECH_SN_NUM DESC, l.ID DESC LIMIT 1) "
+                             "WHERE EXISTS (SELECT 1 FROM WIP_LINES l WHERE l.MAIN_ID = WIP_Main.id)"));
+}
+
+// A purchase, subcontract or work-order stock-in names its order's code, as the receipt
+// forms write it, where the step that wrote it named only the order's key.
+void StockInsNameTheirOrder(db::Connection& conn)
+{
+    const struct { const char* type; const char* order; } kinds[] = {
+        {"PO", "(SELECT o.PO_CODE FROM PO_HEADERS_ALL o WHERE o.id = inv_material_transactions_main.SOURCE_HEADER_ID)"},
+        {"SC", "(SELECT o.PO_CODE FROM SC_HEADERS_ALL o WHERE o.id = inv_material_transactions_main.SOURCE_HEADER_ID)"},
+        {"WIP", "(SELECT o.WIP_CODE FROM WIP_Main o WHERE o.id = inv_material_transactions_main.SOURCE_HEADER_ID)"},
+    };
+    for (const auto& k : kinds)
+        conn.exec(QStringLiteral("UPDATE inv_material_transactions_main SET OPERATE_DOC_CODE = %1 WHERE Transaction_type = 'I' "
+                                 "AND OPERATE_TYPE = ? AND COALESCE(OPERATE_DOC_CODE, '') = '' AND SOURCE_HEADER_ID > 0")
+                      .arg(QLatin1String(k.order)),
+                  {QLatin1String(k.type)});
+}
+
 } // namespace
 
 QDateTime DemoMoment(db::Connection& conn)
@@ -122,7 +152,10 @@ void FinishDemoCompany(db::Connection& conn)
     // their batches. On at the end, so that every step wrote as it was written for.
     conn.exec(QStringLiteral("UPDATE syscode_publish SET char_Value = 'Y' WHERE id = 201040"));
     NameTicketLines(conn);
+    OrdersFinishWhatTheirLastOperationPassed(conn);
+    StockInsNameTheirOrder(conn);
     RecordedNoLaterThan(conn, moment);
+    RaiseCountersPastDemoCodes(conn);
     tx.commit();
 }
 

@@ -67,10 +67,10 @@ void ReceiveWorkOrder(TdmUpdata& dm, int wipId, double quantity)
                                         {location});
     db::Transaction tx(c);
     const int doc = dm.GetNextID(QStringLiteral("inv_material_transactions_main"), QStringLiteral("ID"));
-    c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, OPERATE_DOC_NAME, "
-                          "OPERATE_DOC_CODE, SOURCE_HEADER_ID, CUR_STATE, CREATION_DATE, CREATED_BY) "
-                          "VALUES (?, 'I', 'WIP', '完工入库', ?, ?, '2', ?, ?)"),
-           {doc, wipCode, wipId, now, dm.GlobalParams().GetUserID()});
+    c.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, Transaction_type, OPERATE_TYPE, "
+                          "OPERATE_DOC_NAME, OPERATE_DOC_CODE, SOURCE_HEADER_ID, CUR_STATE, CREATION_DATE, CREATED_BY) "
+                          "VALUES (?, ?, 'I', 'WIP', '完工入库', ?, ?, '2', ?, ?)"),
+           {doc, dm.NextDocCode(55), wipCode, wipId, now, dm.GlobalParams().GetUserID()});
     const int line = dm.GetNextID(QStringLiteral("inv_material_transactions_Detail"), QStringLiteral("id"));
     c.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_CODE, ITEM_NAME, "
                           "UNIT_OF_ISSUE, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, WAREHOUSE_CODE, WAREHOUSE_AREA_CODE, "

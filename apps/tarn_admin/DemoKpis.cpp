@@ -90,12 +90,15 @@ void AddDemoKpis(db::Connection& conn)
         int source = 0, consumed = 0;
     };
     // Past business: posted, so that no window waits on it as an open document.
+    // `order`: the code of the order a document serves, when it serves one.
     const auto document = [&](const char* type, const char* kind, const QDateTime& when, const QString& code,
-                              const QList<Move>& moves) {
+                              const QList<Move>& moves, const QString& order) {
         const int doc = keys.next("inv_material_transactions_main", "ID");
         conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, OPERATE_TYPE, Transaction_type, "
-                                 "CREATION_DATE, DOC_CREATED_DATE, COMMENT, nextDocCreateed, CUR_STATE) VALUES (?, ?, ?, ?, ?, ?, ?, 'Y', '3')"),
-                  {doc, code, QString::fromLatin1(kind), QString::fromLatin1(type), when, when, comment});
+                                 "OPERATE_DOC_CODE, CREATION_DATE, DOC_CREATED_DATE, COMMENT, nextDocCreateed, CUR_STATE) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'Y', '3')"),
+                  {doc, code, QString::fromLatin1(kind), QString::fromLatin1(type), order.isEmpty() ? QVariant() : QVariant(order),
+                   when, when, comment});
         QList<int> lines;
         for (const Move& m : moves) {
             const int line = keys.next("inv_material_transactions_Detail");
@@ -134,7 +137,8 @@ void AddDemoKpis(db::Connection& conn)
                       {line, po, it->id, it->code, qty, it->price, at(11, 8), at(2, 9)});
             purchased.append({it, qty, it->price, line});
         }
-        received << document("I", "PO", at(11 + (k * 5) % 7 - 4, 10), QStringLiteral("KPI-RV-%1").arg(ym), purchased);
+        received << document("I", "PO", at(11 + (k * 5) % 7 - 4, 10), QStringLiteral("KPI-RV-%1").arg(ym), purchased,
+                             QStringLiteral("KPI-PO-%1").arg(ym));
         // Receipt inspections of purchased, subcontracted and produced goods.
         const struct { const char* kind; int count; } inspected[] = {{"PO", 3}, {"SC", 1}, {"WIP", 2}};
         for (const auto& kind : inspected)
@@ -154,8 +158,10 @@ void AddDemoKpis(db::Connection& conn)
                                  "VALUES (?, ?, ?, ?, '8', ?)"),
                   {wip, QStringLiteral("KPI-WIP-%1").arg(ym), b.id, at(20, 17), at(3, 9)});
         const double made = std::round((12 + k % 5) * season);
-        document("O", "WIP", at(6, 9), QStringLiteral("KPI-WO-%1").arg(ym), {{&a, std::round(made * 1.5), a.price}});
-        document("I", "WIP", at(16 + (k % 3) * 3, 15), QStringLiteral("KPI-WI-%1").arg(ym), {{&b, made, b.price, wip}});
+        document("O", "WIP", at(6, 9), QStringLiteral("KPI-WO-%1").arg(ym), {{&a, std::round(made * 1.5), a.price}},
+                 QStringLiteral("KPI-WIP-%1").arg(ym));
+        document("I", "WIP", at(16 + (k % 3) * 3, 15), QStringLiteral("KPI-WI-%1").arg(ym), {{&b, made, b.price, wip}},
+                 QStringLiteral("KPI-WIP-%1").arg(ym));
         const int opor = keys.next("WIP_TECH_OPOR");
         conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR (id, WIP_ID, INV_ITEM_ID, WIP_CODE, CREATION_DATE, HasChanged) "
                                  "VALUES (?, ?, ?, ?, ?, 'Y')"),
@@ -205,7 +211,7 @@ void AddDemoKpis(db::Connection& conn)
             delivered.append({it, qty, Money(it->price * 1.4), 0, lot});
             shipped += qty * Money(it->price * 1.4);
         }
-        document("O", "SO", at(20, 14), QStringLiteral("KPI-DL-%1").arg(ym), delivered);
+        document("O", "SO", at(20, 14), QStringLiteral("KPI-DL-%1").arg(ym), delivered, QString());
         conn.exec(QStringLiteral("INSERT INTO FnReceipt (id, RecCode, CustomerCode, Money, CREATION_DATE) VALUES (?, ?, ?, ?, ?)"),
                   {keys.next("FnReceipt"), QStringLiteral("KPI-REC-%1").arg(ym), customers.at(k % customers.size()),
                    Money(shipped * (0.75 + 0.05 * (k % 6))), at(26, 11)});

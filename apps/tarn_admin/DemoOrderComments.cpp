@@ -41,7 +41,7 @@ void AddDemoOrderComments(db::Connection& conn)
                              "VALUES (?, ?, ?, ?, 1, '22', 'Y', ?, 'PO-88012', ?, ?, "
                              "'0001', 'admin', ?, '0001', 'admin', ?)"),
               {order, code, customer.text(QStringLiteral("CODE")), customer.text(QStringLiteral("name")),
-               days.stamp(-7, 9), U("张三"), U("加工要求见工程说明"), days.stamp(-6, 10), days.stamp(-3, 15, 30)});
+               days.stamp(-7, 9), QStringLiteral("zhangsan"), U("加工要求见工程说明"), days.stamp(-6, 10), days.stamp(-3, 15, 30)});
     conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, MAP_NO, SPECIFICATION, ORDER_QUANTITY, UNIT_PRICE, REQUESTED_DATE_CUR, CUR_STATE) "
                              "VALUES (?, ?, 10, ?, ?, ?, ?, ?, ?, 20, 1850, ?, 'NEW')"),

@@ -74,7 +74,7 @@ void AddDemoOrderFlow(db::Connection& conn)
                   {header, QStringLiteral("SO-FLOW-0%1").arg(o.n), QString::fromLatin1(o.state), QString::fromLatin1(o.ticked),
                    lastDay.addDays(-o.daysBeforeLastDay),
                    QStringLiteral("PO%1-%2").arg(lastDay.date().toString(QStringLiteral("yyMM"))).arg(o.n, 2, 10, QLatin1Char('0')),
-                   U("周敏"), U(o.comment), customer});
+                   QStringLiteral("zhangsan"), U(o.comment), customer});
         double amount = 0;
         for (int i = 0; i < 2 && i < items.size(); ++i) {
             const Item& it = items.at((o.n + i) % items.size());

@@ -80,8 +80,8 @@ void AddProgressWorkOrder(db::Connection& conn, const ProgressItem& item, int li
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'NEW')"),
                   {NextProgressKey(conn, "WIP_LINES"), wip, Machining, item.id, item.code, QString::fromLatin1(s.code),
                    QString(code + QStringLiteral("-%1").arg(sn)), U(s.name), U("件"), sn, s.hours, qty, done, done, start, end,
-                   sn == 2 ? QVariant(QStringLiteral("SB-CK01")) : QVariant(),
-                   sn == 2 ? QVariant(U("数控车床")) : QVariant()});
+                   sn == 2 ? QVariant(QStringLiteral("JC-01")) : QVariant(),
+                   sn == 2 ? QVariant(U("数控车床一号")) : QVariant()});
     }
     db::DataSet parts;
     parts.load(conn,
@@ -173,7 +173,7 @@ void AddDemoOrderProgress(db::Connection& conn)
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_ID, CUSTOMER_CODE, CUSTOMER_NAME, ORDER_TYPE, "
                              "CURRENT_STATE, opState, DATE_ORDERED, PURCHASE_ORDER_CODE, SalesAgentName, COMMENT) "
                              "VALUES (?, ?, ?, ?, ?, 1, '4', 'Y', ?, 'PO-88020', ?, ?)"),
-              {order, orderCode, customer.value(0), customer.value(1), customer.value(2), days.stamp(-3, 9), U("张三"),
+              {order, orderCode, customer.value(0), customer.value(1), customer.value(2), days.stamp(-3, 9), QStringLiteral("zhangsan"),
                U("按合同分批交货")});
     conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, "
                              "UNIT_CODE, ORDER_QUANTITY, UNIT_PRICE, SHIPPED_QUANTITY, REQUESTED_DATE_CUR, CUR_STATE) "

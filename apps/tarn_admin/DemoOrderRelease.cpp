@@ -74,7 +74,7 @@ void AddDemoOrderRelease(db::Connection& conn)
                                  "CUSTOMER_ID, CUSTOMER_CODE, CUSTOMER_NAME, CSTNamePy, PURCHASE_ORDER_CODE, SalesAgentName, "
                                  "ReceiveOrderName, GiveOrderName, COMMENT, SITE_SHIP_TO, CreditMoney, NoPayMoney, NoSendMoney, "
                                  "CREATION_DATE, CREATED_BY, Audit2_code, Audit2_Name, Audit2_date) "
-                                 "SELECT ?, ?, 1, ?, 'N', ?, id, CODE, name, NamePy, ?, 'ZHANGSAN', ?, ?, ?, SHIPTO, ?, ?, ?, ?, 1, "
+                                 "SELECT ?, ?, 1, ?, 'N', ?, id, CODE, name, NamePy, ?, 'zhangsan', ?, ?, ?, SHIPTO, ?, ?, ?, ?, 1, "
                                  "'0001', 'ADMIN', ? FROM CONSUMER_Detail WHERE CODE = ?"),
                   {id, DemoReleaseCode(days, o.number), U(o.state), ordered, po, U(o.receiver), U(o.receiver), U(o.comment),
                    o.creditLimit, o.unpaid, o.released, ordered, ordered, U(o.customer)});

@@ -57,13 +57,16 @@ void AddDemoOrderStops(db::Connection& conn)
         for (int i = 0; i < 2; ++i) {
             ++lineId;
             const QString requested = days.stamp(o.requested + 30 * i, 0);
+            const double ordered = 20 + 10 * i, shipped = i == 0 && o.state[0] == '5' ? 8 : 0;
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, LINE_NUMBER, INV_ITEM_ID, INV_ITEM_CODE, "
                                      "INV_ITEM_NAME, SPECIFICATION, UNIT_CODE, ORDER_QUANTITY, SHIPPED_QUANTITY, UNIT_PRICE, "
-                                     "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR, PROMISE_DATE, DESCRIPTION) "
-                                     "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, ?, ? "
+                                     "UNIT_PRICE_NoTax, REQUESTED_DATE_CUR, PROMISE_DATE, DESCRIPTION, TellSendQty) "
+                                     "SELECT ?, ?, ?, ID, CODE, NAME, SPECIFICATION, UNIT_OF_ISSUE, ?, ?, ?, ?, ?, ?, ?, ? "
                                      "FROM inv_items WHERE ID = ?"),
-                      {lineId, orderId, (i + 1) * 10, 20 + 10 * i, i == 0 && o.state[0] == '5' ? 8 : 0, 4680 - 1000 * i,
-                       4000 - 855 * i, requested, requested, i == 0 ? U("加急") : QString(), items.at(i)});
+                      {lineId, orderId, (i + 1) * 10, ordered, shipped, 4680 - 1000 * i, 4000 - 855 * i, requested, requested,
+                       i == 0 ? U("加急") : QString(),
+                       // A released order's line carries what the release stores: its open quantity.
+                       o.state[0] == '5' ? ordered - shipped : 0.0, items.at(i)});
         }
         if (sentBack)
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines_BACK (id, HEADER_ID, line_ID, INV_ITEM_ID, INV_ITEM_CODE, "

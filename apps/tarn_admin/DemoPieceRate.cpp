@@ -1,8 +1,15 @@
 #include "DemoPieceRate.h"
 #include "DemoDay.h"
+#include "DemoModule.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Transaction.h"
+#include "production/receipt/WipReceipt.h"
+#include "shared/StockDocs.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+#include <stdexcept>
 #include <QList>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +25,36 @@ int NextPieceRateKey(db::Connection& conn, const char* table, const char* key)
 {
     return conn.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QLatin1String(key), QLatin1String(table)))
         .toInt();
+}
+
+
+// The batch order receives what its last operation passed, through the work-order receipt as
+// the storeman posts it, and is closed on the last day of its records.
+void ReceiveBatch(db::Connection& conn, int wipId, const DemoDays& days)
+{
+    const double passed = conn.scalar(QStringLiteral("SELECT COALESCE(QTY_CHECK_PASSED, 0) FROM WIP_LINES WHERE MAIN_ID = ? "
+                                                     "ORDER BY TECH_SN_NUM DESC, ID DESC LIMIT 1"),
+                                      {wipId})
+                              .toDouble();
+    if (passed < 1)
+        return;
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET FINISH_NUM = ? WHERE id = ?"), {passed, wipId});
+    DemoYesOperator yes;
+    TdmUpdata dm(yes, QDir::tempPath());
+    AttachDemoModule(dm, conn, days.at(-1, 17));
+    SignInDemoOperator(dm, 4); // the storeman
+    production::WipReceipt receipt(dm);
+    if (receipt.Prepare(wipId) != production::WipReceipt::Prepared::Done)
+        throw std::runtime_error("demo piece rate: the batch's receipt was not prepared");
+    SetCell(receipt.Lines(), 0, "Trans_QUANTITY", passed);
+    if (CellText(receipt.Lines(), 0, "WAREHOUSE_AREA_LOCATION_CODE").isEmpty()) {
+        const db::DataSet choices = receipt.LocationChoices(0);
+        if (choices.rowCount() == 0 || !receipt.SetLocation(0, choices.value(0, QStringLiteral("CODE")).toString().trimmed()))
+            throw std::runtime_error("demo piece rate: no location takes the batch");
+    }
+    if (receipt.Post() != production::WipReceipt::Posted::Done)
+        throw std::runtime_error("demo piece rate: the batch's receipt was not posted");
+    conn.exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '8', DATE_ACTUAL_END = ? WHERE id = ?"), {days.at(-1, 17), wipId});
 }
 
 } // namespace
@@ -85,7 +122,9 @@ void AddDemoPieceRate(db::Connection& conn)
             lines << Line{line, planned};
         }
     };
-    order(QStringLiteral("JJ%1").arg(days.digits(-30)), "8", 250, -30, -1, "计件示例：上月批量加工", 3);
+    // Last month's batch, received and closed below (once its operations have passed their pieces).
+    const int batch = NextPieceRateKey(conn, "WIP_Main", "id");
+    order(QStringLiteral("JJ%1").arg(days.digits(-30)), "6", 250, -30, -1, "计件示例：上月批量加工", 3);
     // A repair order of the first line's product, worked on the same operation.
     order(QStringLiteral("WX%1").arg(days.digits(-5)), "6", 5, -5, -2, "返修：客户退回的不良品", 1);
 
@@ -147,6 +186,7 @@ void AddDemoPieceRate(db::Connection& conn)
                   {comment, comment, comment, l.id});
     }
     tx.commit();
+    ReceiveBatch(conn, batch, days);
 }
 
 } // namespace tarn

@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 
 namespace tarn {
 
@@ -78,7 +80,21 @@ void AddDemoPlanQueries(db::Connection& conn)
             continue;
         const QVariant soLine = o.forSalesLine && salesLine < salesLines.size() ? salesLines.at(salesLine++) : QVariant();
         const QDateTime start = At(o.startDay, 8);
-        const double finished = o.received + (QLatin1String(o.state) == QLatin1String("4") ? 0 : o.planned / 5);
+        // Three operations of the product's routing, one day apart, with their inspections and tickets.
+        db::Query routing = conn.query(QStringLiteral("SELECT e.CODE, e.NAME, e.SN_NUM FROM inv_items i "
+                                                      "JOIN BOM_PDT_items_Technics e ON e.BOM_PDT_ID = i.BOM_ID "
+                                                      "WHERE i.ID = ? ORDER BY e.SN_NUM, e.id"),
+                                       {item});
+        QList<QVariantList> steps;
+        while (routing.next() && steps.size() < 3)
+            steps << QVariantList{routing.value(0), routing.value(1), routing.value(2)};
+        // What an operation passed, in whole pieces: what the order received and a share of the
+        // rest, less at each later operation. The order finished what its last operation passed.
+        const bool started = QLatin1String(o.state) != QLatin1String("4");
+        const auto passedAt = [&o, started](int s) {
+            return started ? o.received + std::floor((o.planned - o.received) * (0.55 - 0.2 * s)) : 0.0;
+        };
+        const double finished = steps.isEmpty() ? o.received : passedAt(int(steps.size()) - 1);
         conn.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SPECIFICATION, "
                                  "MAP_NO, SOURCE_TYPE, SOURCE_LINE_id, CUR_State, POR, PLAN_POR, FINISH_NUM, QTY_RECEIVED, "
                                  "QTY_ACCEPT, PLAN_DATE, Periods_Date, Periods_Time, POR_RECEIVE_DATE, POR_RECEIVE_Time, "
@@ -100,25 +116,16 @@ void AddDemoPlanQueries(db::Connection& conn)
                                      "?, 1 FROM inv_items p, inv_items b WHERE p.ID = ? AND b.ID = ?"),
                       {soLine, U("客户指定：圆钢须随附材质证明，调质后硬度HB220-250"), start.addDays(-3), item, bars.at(0)});
 
-        // Three operations of the product's routing, one day apart, with their inspections and tickets.
-        db::Query routing = conn.query(QStringLiteral("SELECT e.CODE, e.NAME, e.SN_NUM FROM inv_items i "
-                                                      "JOIN BOM_PDT_items_Technics e ON e.BOM_PDT_ID = i.BOM_ID "
-                                                      "WHERE i.ID = ? ORDER BY e.SN_NUM, e.id"),
-                                       {item});
-        QList<QVariantList> steps;
-        while (routing.next() && steps.size() < 3)
-            steps << QVariantList{routing.value(0), routing.value(1), routing.value(2)};
         conn.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, EquipCode, EquipName, UPDATE_TO_NEXT) "
                                  "SELECT ?, CODE, NAME, 'N' FROM WIP_EQUIPMENT WHERE CODE = ?"),
                   {ticketMain, machine});
         for (int s = 0; s < steps.size(); ++s, ++op) {
-            const bool started = QLatin1String(o.state) != QLatin1String("4");
             // Later operations have done less than the earlier ones passed (and the shop's
             // other tickets on the lines still find work); rejects are the operation's own and
-            // those found later.
-            const double passed = started ? std::max(0.0, o.planned * (0.55 - 0.2 * s)) : 0;
-            const double errSelf = started ? 1 + (n + s) % 3 : 0;
-            const double err = started && s == 0 ? 1 : 0;
+            // those found later, within what the plan leaves.
+            const double passed = passedAt(s);
+            const double err = started && s == 0 && o.planned - passed >= 1 ? 1 : 0;
+            const double errSelf = started ? std::min<double>(1 + (n + s) % 3, o.planned - passed - err) : 0;
             conn.exec(QStringLiteral("INSERT INTO WIP_LINES (ID, MAIN_ID, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, MAP_NO, "
                                      "WIP_CODE, TechCODE, TechNAME, TECH_SN_NUM, SN_NUM_TechInPdt, TechUNIT, "
                                      "TIME_NEED_IN_HOUR, Equip_CODE, Equip_NAME, CUR_State, QTY_PLAN, QTY_ACTUAL, "

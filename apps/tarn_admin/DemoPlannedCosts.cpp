@@ -90,7 +90,7 @@ void AddDemoPlannedCosts(db::Connection& conn)
             conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CUSTOMER_NAME, SalesAgentName, "
                                      "DATE_ORDERED, CURRENT_STATE, CREATION_DATE) "
                                      "VALUES (?, ?, ?, (SELECT MIN(name) FROM CONSUMER_Detail WHERE CODE = ?), ?, ?, '4', ?)"),
-                      {order, QStringLiteral("SO%1-PC1").arg(days.digits(-3)), customer, customer, QStringLiteral("李四"),
+                      {order, QStringLiteral("SO%1-PC1").arg(days.digits(-3)), customer, customer, QStringLiteral("lisi"),
                        days.at(-3, 9), days.at(-3, 9)});
             conn.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY, "
                                      "SHIPPED_QUANTITY, UNIT_PRICE, UNIT_PRICE_NoTax, CREATION_DATE) "

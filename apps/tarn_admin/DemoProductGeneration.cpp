@@ -127,9 +127,9 @@ void AddDemoProductGeneration(db::Connection& conn)
                           "'zhangsan', 1, '5', ?, ?, 1 FROM CONSUMER_Detail WHERE CODE = (SELECT MIN(CODE) FROM CONSUMER_Detail)"),
            {header, QStringLiteral("SO%1-0001").arg(ordered.date().toString(QStringLiteral("yyMM"))), ordered, ordered});
     c.exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, INV_ITEM_NAME, CUR_STATE, "
-                          "ORDER_QUANTITY, REQUESTED_DATE_CUR, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, "
-                          "(SELECT NAME FROM inv_items WHERE ID = ?), '5', ?, ?, ?, 1)"),
-           {line, header, item, code, item, Quantity, ordered.addDays(30), ordered});
+                          "ORDER_QUANTITY, TellSendQty, REQUESTED_DATE_CUR, CREATION_DATE, CREATED_BY) VALUES (?, ?, ?, ?, "
+                          "(SELECT NAME FROM inv_items WHERE ID = ?), '5', ?, ?, ?, ?, 1)"),
+           {line, header, item, code, item, Quantity, Quantity, ordered.addDays(30), ordered});
     if (!dm.EnsureSoSubItems(line, item, Quantity))
         throw db::DbError(QStringLiteral("the demo sales-order line got no sub-item tree"));
     tx.commit();

@@ -19,6 +19,8 @@ struct DemoSource {
     QVariant sourceLine;
     QVariant vendorCode;
     QVariant vendorName;
+    QVariant order;     // the order's key and code
+    QVariant orderCode;
 };
 
 } // namespace
@@ -39,13 +41,14 @@ void AddDemoQualityReports(db::Connection& conn)
     const auto source = [&](const QString& type, const QString& sql) {
         db::Query q = conn.query(sql);
         if (q.next())
-            sources << DemoSource{type, q.value(0), q.value(1), q.value(2)};
+            sources << DemoSource{type, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
     };
-    source(QStringLiteral("PO"), QStringLiteral("SELECT l.ID, h.VENDOR_CODE, h.VENDOR_NAME FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h "
-                                                "ON h.ID = l.HEADER_ID ORDER BY l.ID"));
-    source(QStringLiteral("SC"), QStringLiteral("SELECT l.ID, h.VENDOR_CODE, h.VENDOR_NAME FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h "
-                                                "ON h.ID = l.HEADER_ID ORDER BY l.ID"));
-    source(QStringLiteral("WIP"), QStringLiteral("SELECT w.ID, d.CODE, d.NAME FROM WIP_Main w JOIN dept d ON d.CODE = w.EditDept ORDER BY w.ID"));
+    source(QStringLiteral("PO"), QStringLiteral("SELECT l.ID, h.VENDOR_CODE, h.VENDOR_NAME, h.ID, h.PO_CODE FROM PO_LINE_ALL l JOIN PO_HEADERS_ALL h "
+                                                "ON h.ID = l.HEADER_ID WHERE COALESCE(h.PO_CODE, '') <> '' ORDER BY l.ID"));
+    source(QStringLiteral("SC"), QStringLiteral("SELECT l.ID, h.VENDOR_CODE, h.VENDOR_NAME, h.ID, h.PO_CODE FROM SC_LINE_ALL l JOIN SC_HEADERS_ALL h "
+                                                "ON h.ID = l.HEADER_ID WHERE COALESCE(h.PO_CODE, '') <> '' ORDER BY l.ID"));
+    source(QStringLiteral("WIP"), QStringLiteral("SELECT w.ID, d.CODE, d.NAME, w.ID, w.WIP_CODE FROM WIP_Main w JOIN dept d ON d.CODE = w.EditDept "
+                                                 "WHERE COALESCE(w.WIP_CODE, '') <> '' ORDER BY w.ID"));
     QList<QVariantList> items;
     {
         db::Query q = conn.query(QStringLiteral("SELECT ID, CODE, NAME, MAP_NO FROM inv_items ORDER BY ID"));
@@ -75,9 +78,9 @@ void AddDemoQualityReports(db::Connection& conn)
             const QDateTime checked = days.at(day, 14, n % 50);
             const QString code = QStringLiteral("QR-%1-%2").arg(s.type).arg(n, 4, 10, QLatin1Char('0'));
             conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, INV_DOC_CODE, Transaction_type, OPERATE_TYPE, "
-                                     "VENDOR_CODE, vendor_name, CUR_STATE, DOC_CREATED_DATE, CREATION_DATE) "
-                                     "VALUES (?, ?, 'I', ?, ?, ?, '3', ?, ?)"),
-                      {doc, code, s.type, s.vendorCode, s.vendorName, received, received});
+                                     "SOURCE_HEADER_ID, OPERATE_DOC_CODE, VENDOR_CODE, vendor_name, CUR_STATE, DOC_CREATED_DATE, "
+                                     "CREATION_DATE) VALUES (?, ?, 'I', ?, ?, ?, ?, ?, '3', ?, ?)"),
+                      {doc, code, s.type, s.order, s.orderCode, s.vendorCode, s.vendorName, received, received});
             conn.exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (ID, doc_ID, SOURCE_LINE_ID, ITEM_ID, ITEM_CODE, "
                                      "ITEM_NAME, Trans_QUANTITY, QTY_ACCEPT, Qty_LotCanUse, Line_STATE, TEST_ID, CREATION_DATE) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, '3', ?, ?)"),

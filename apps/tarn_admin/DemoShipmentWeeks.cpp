@@ -66,7 +66,7 @@ int WeekOrder(db::Connection& conn, int number, const char* customer, const char
     const int header = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM OM_So_Headers")).toInt();
     conn.exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, ORDER_TYPE, DATE_ORDERED, CUSTOMER_ID, CUSTOMER_CODE, "
                              "CUSTOMER_NAME, PURCHASE_ORDER_CODE, SalesAgentName, CURRENT_STATE, opState, CREATION_DATE, "
-                             "CREATED_BY) SELECT ?, ?, 1, ?, id, CODE, name, ?, 'LISI', ?, 'N', ?, 1 FROM CONSUMER_Detail "
+                             "CREATED_BY) SELECT ?, ?, 1, ?, id, CODE, name, ?, 'lisi', ?, 'N', ?, 1 FROM CONSUMER_Detail "
                              "WHERE CODE = ?"),
               {header, code, ordered, QString(QStringLiteral("PO-") + code.mid(3)), U(state), ordered, U(customer)});
     int lineNumber = 0;

@@ -36,7 +36,7 @@ void AddDemoShopFloor(db::Connection& conn)
     {
         db::Query q = c.query(QStringLiteral(
             "SELECT l.ID, l.MAIN_ID, l.INV_ITEM_ID, l.INV_ITEN_CODE, l.INV_ITEM_NAME, l.WIP_CODE, l.TechCODE, l.TechNAME, "
-            "l.Equip_CODE, l.Equip_NAME, l.equipID, l.QTY_PLAN FROM WIP_LINES l JOIN WIP_Main w ON w.id = l.MAIN_ID "
+            "l.Equip_CODE, l.Equip_NAME, l.equipID, l.QTY_PLAN, l.QTY_ACTUAL FROM WIP_LINES l JOIN WIP_Main w ON w.id = l.MAIN_ID "
             "WHERE w.CUR_State IN ('5', '6') AND l.Equip_CODE IS NOT NULL AND l.Equip_CODE <> '' "
             "ORDER BY l.Equip_CODE, l.MAIN_ID, l.TECH_SN_NUM, l.ID"));
         while (q.next() && lines.size() < 60)
@@ -50,7 +50,8 @@ void AddDemoShopFloor(db::Connection& conn)
     }
     if (lines.isEmpty() || workers.isEmpty())
         return;
-    // What each line's plan still holds, in whole pieces, less what this history books on it.
+    // What each line's plan still holds, in whole pieces (less what it did already, by its
+    // records or as it stands), less what this history books on it.
     QHash<qint64, double> finished;
     {
         db::Query q = c.query(QStringLiteral("SELECT WIP_LINE_ID, SUM(ActFinishQty) FROM WIP_TECH_OPOR_Detail GROUP BY WIP_LINE_ID"));
@@ -60,13 +61,26 @@ void AddDemoShopFloor(db::Connection& conn)
     std::vector<double> room;
     for (const QVariantMap& l : std::as_const(lines))
         room.push_back(std::floor(l.value(QStringLiteral("qty_plan")).toDouble()
-                                  - finished.value(l.value(QStringLiteral("id")).toLongLong())));
+                                  - std::max(finished.value(l.value(QStringLiteral("id")).toLongLong()),
+                                             l.value(QStringLiteral("qty_actual")).toDouble())));
 
-    // A closed ticket a day, its two lines each worked by the day's operator, a piece or three.
+    // A closed ticket a day on one machine, its lines (two at most) that machine's operations
+    // worked by the day's operator, a piece or three each, never more than an operation's
+    // plan still holds: a full line gives its turn to the next one of the machine with room.
+    // A day whose machines have no room left has no ticket.
+    const auto machineOf = [&lines](int at) { return lines.at(at).value(QStringLiteral("equip_code")).toString(); };
     for (int day = -ShopFloorDemoDays; day < 0; ++day) {
         const int n = day + ShopFloorDemoDays;
         const QVariantMap& worker = workers.at(n % workers.size());
-        const QVariantMap& first = lines.at((2 * n) % lines.size());
+        QList<int> picks;
+        for (int j = 0; j < lines.size() && picks.size() < 2; ++j) {
+            const int at = (2 * n + j) % lines.size();
+            if (room[size_t(at)] >= 1 && (picks.isEmpty() || machineOf(at) == machineOf(picks.first())))
+                picks << at;
+        }
+        if (picks.isEmpty())
+            continue;
+        const QVariantMap& first = lines.at(picks.first());
         const int header = dm.GetNextID(QStringLiteral("WIP_TECH_OPOR_MAIN"), QStringLiteral("ID"));
         c.exec(QStringLiteral("INSERT INTO WIP_TECH_OPOR_MAIN (ID, doc_Code, EquipID, EquipCode, EquipName, ScheduStartTime, "
                               "ScheduFinishTime, ScheduManName, OperatorManID, OperatorManCode, OperatorManName, UPDATE_TO_NEXT, "
@@ -75,15 +89,8 @@ void AddDemoShopFloor(db::Connection& conn)
                 first.value(QStringLiteral("equip_code")), first.value(QStringLiteral("equip_name")), days.at(day, 8),
                 days.at(day, 17), worker.value(QStringLiteral("id")), worker.value(QStringLiteral("code")),
                 worker.value(QStringLiteral("name")), days.at(day - 1, 16)});
-        for (int k = 0; k < 2; ++k) {
-            // A piece or three, never more than the operation's plan still holds: a full line
-            // gives its turn to the next one with room.
-            int pick = -1;
-            for (int j = 0; j < lines.size() && pick < 0; ++j)
-                if (const int at = (2 * n + k + j) % lines.size(); room[size_t(at)] >= 1)
-                    pick = at;
-            if (pick < 0)
-                continue;
+        for (int k = 0; k < picks.size(); ++k) {
+            const int pick = picks.at(k);
             const QVariantMap& line = lines.at(pick);
             const double qty = std::min<double>(1 + (n + k) % 3, room[size_t(pick)]);
             room[size_t(pick)] -= qty;

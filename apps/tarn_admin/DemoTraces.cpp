@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "shared/TdmUpdata.h"
 #include <QDir>
+#include <stdexcept>
 
 namespace tarn {
 
@@ -43,6 +44,12 @@ int WriteTraceMove(TdmUpdata& dm, const TraceMove& m)
                           "FROM inv_items WHERE ID = ?"),
            {line, doc, m.quantity, m.quantity, in ? m.quantity : 0.0, m.lot, m.source, m.location,
             in ? QStringLiteral("ZS%1").arg(line) : QString(), m.when, m.item});
+    // The location holds what came in less what went out of it, and the lot what is left of it.
+    double taken = 0;
+    const QString unit = c.scalar(QStringLiteral("SELECT UNIT_OF_ISSUE FROM inv_items WHERE ID = ?"), {m.item}).toString();
+    if (in ? dm.PutItemOnLocation(m.location, m.item, QStringLiteral("1"), unit, m.quantity) != 0
+           : dm.TakeFromLocation(m.location, QStringLiteral("1"), m.quantity) != 0 || dm.ConsumeLot(m.lot, taken, m.quantity) != 0)
+        throw std::runtime_error("demo trace: a move found no room on its location");
     return line;
 }
 
@@ -97,6 +104,16 @@ void AddDemoTraces(db::Connection& conn)
         c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET ITEM_ID = ? WHERE CODE = ?"), {material, location});
     }
 
+    // The product on a location of its own, else an empty one.
+    QString shelf = c.scalar(QStringLiteral("SELECT MIN(CODE) FROM inv_warehouse_LOCATION WHERE ITEM_ID = ?"), {product}).toString().trimmed();
+    if (shelf.isEmpty())
+        shelf = c.scalar(QStringLiteral("SELECT MIN(CODE) FROM inv_warehouse_LOCATION WHERE COALESCE(ITEM_ID, 0) = 0 "
+                                        "AND COALESCE(current_Number, 0) = 0 AND COALESCE(Source_Input_num, 0) = 0"))
+                    .toString()
+                    .trimmed();
+    if (shelf.isEmpty())
+        return;
+
     db::Transaction tx(c);
     const int lot = WriteTraceMove(dm, {"I", "PO", material, 50, 0, 0, vendorCode, vendorName, {}, {}, location,
                                         QString::fromLatin1(TraceDocCode), days.at(-12, 9)});
@@ -104,16 +121,15 @@ void AddDemoTraces(db::Connection& conn)
                         order.value(0, QStringLiteral("CODE")).toString().trimmed(),
                         order.value(0, QStringLiteral("NAME")).toString().trimmed(), location, QStringLiteral("ZS-LL-01"),
                         days.at(-10, 9)});
-    const int made = WriteTraceMove(dm, {"I", "WIP", product, 10, 0, wip, QStringLiteral("D01"), QStringLiteral("生产部"), {}, {},
-                                         location, QStringLiteral("ZS-WG-01"), days.at(-6, 15)});
-    WriteTraceMove(dm, {"O", "SO", product, 6, made, soLine, customer, customer, {}, {}, location, QStringLiteral("ZS-FH-01"),
+    // The pieces made of it all went out on the delivery: nothing of them is left to offer.
+    const int made = WriteTraceMove(dm, {"I", "WIP", product, 6, 0, wip, QStringLiteral("D01"), QStringLiteral("生产部"), {}, {},
+                                         shelf, QStringLiteral("ZS-WG-01"), days.at(-6, 15)});
+    WriteTraceMove(dm, {"O", "SO", product, 6, made, soLine, customer, customer, {}, {}, shelf, QStringLiteral("ZS-FH-01"),
                         days.at(-3, 10)});
     // Aged surplus: a lot of four months on a location holding far more than its need.
     WriteTraceMove(dm, {"I", "PO", material, 300, 0, 0, vendorCode, vendorName, {}, {}, location,
                                          QStringLiteral("ZS-PO-02"), days.at(-120, 9)});
-    c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = COALESCE(current_Number, 0) + 300, "
-                          "MrpAffirmQty = 20 WHERE CODE = ? AND ITEM_ID = ?"),
-           {location, material});
+    c.exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET MrpAffirmQty = 20 WHERE CODE = ? AND ITEM_ID = ?"), {location, material});
     tx.commit();
 }
 

@@ -18,15 +18,16 @@ namespace tarn {
 namespace {
 
 // A closed order of its own, copied from a demo order with its component lines, the material
-// issued to its workshop and `usedShare` of it consumed.
+// issued to its workshop and `usedShare` of it consumed; closed short, before anything of it
+// was received (no receipt stands behind it).
 int ClosedReturnOrder(TdmUpdata& dm, db::Connection& c, int sourceId, const QString& code, double usedShare)
 {
     const int id = dm.GetNextID(c, QStringLiteral("WIP_MAIN"), QStringLiteral("ID"));
     c.exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, MRP_ID, INV_ITEM_ID, INV_ITEN_CODE, INV_ITEM_NAME, SPECIFICATION, "
                           "MAP_NO, SOURCE_TYPE, CUR_State, POR, PLAN_POR, QTY_RECEIVED, QTY_ACCEPT, PLAN_DATE, DATE_PLAN_END, "
                           "InvOutDeptid, InvOutDeptCode, InvOUtDeptName, SOURCE_LINE_id) SELECT ?, ?, MRP_ID, INV_ITEM_ID, "
-                          "INV_ITEN_CODE, INV_ITEM_NAME, SPECIFICATION, MAP_NO, SOURCE_TYPE, '8', POR, PLAN_POR, PLAN_POR, "
-                          "PLAN_POR, PLAN_DATE, DATE_PLAN_END, InvOutDeptid, InvOutDeptCode, InvOUtDeptName, SOURCE_LINE_id "
+                          "INV_ITEN_CODE, INV_ITEM_NAME, SPECIFICATION, MAP_NO, SOURCE_TYPE, '8', POR, PLAN_POR, 0, "
+                          "0, PLAN_DATE, DATE_PLAN_END, InvOutDeptid, InvOutDeptCode, InvOUtDeptName, SOURCE_LINE_id "
                           "FROM WIP_Main WHERE id = ?"),
            {id, code, sourceId});
     const QVariant dept = c.scalar(QStringLiteral("SELECT COALESCE(MIN(InvOutDeptid), (SELECT MIN(ID) FROM dept)) FROM WIP_Main "

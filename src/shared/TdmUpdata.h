@@ -124,8 +124,9 @@ public:
 
     // BEGIN Codes
     // Document codes: trimmed prefix + date + a counter that restarts each day, from the rule
-    // row of the kind in tblcode_publish. Each call takes its counter in one atomic update, so
-    // no two clients ever get the same code. "error" (after the message) when the kind has no
+    // row of the kind in tblcode_publish. Each call takes its counter under the rule row's
+    // lock, so no two clients ever get the same code; a session date behind the rule row's
+    // day goes on after that day's highest counter (tblcode_day) instead of restarting. "error" (after the message) when the kind has no
     // rule. The date is the session date; the year has two digits when parameter 710001 is on.
     QString NextDocCode(int kind);
     QString NextDocCodeDated(int kind);

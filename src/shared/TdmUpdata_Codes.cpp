@@ -1,7 +1,8 @@
 // Document codes: prefix + date + a daily counter kept in the rule row of tblcode_publish.
 //
-// Every variant takes its counter with one UPDATE ... RETURNING, so two clients asking for
-// the same kind at the same moment are serialised by the database and never share a code.
+// Every variant takes its counter under the rule row's lock, so two clients asking for the
+// same kind at the same moment are serialised by the database and never share a code; nor do
+// two sessions on different days, whichever of them runs first.
 #include "shared/TdmUpdata.h"
 #include "shared/DmSection.h"
 #include "shared/TGlobalParams.h"
@@ -41,24 +42,49 @@ struct TakenCounter {
     int counter = 0;
 };
 
-// Takes the next counter of a kind for the day in one statement: the first code of a new
-// day gets 1. Empty when the kind has no rule row.
+// Takes the next counter of a kind for the day. The rule row holds the latest day's counter:
+// the same day goes on, a later day restarts at 1. A day before the rule row's (a session
+// lagging behind midnight, a date moved back) goes on after the highest counter that day
+// issued, kept per day in tblcode_day; the rule row stays as it is. The rule row's update
+// comes first and holds its lock to the end, so clients asking for a kind take turns.
+// Empty when the kind has no rule row.
 std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QDate& day)
 {
     const QDateTime midnight(day, QTime(0, 0));
+    const QString lastDay = conn.dialect().dateOnly(QStringLiteral("last_code_date"));
     const QString sql = QStringLiteral(
         "UPDATE tblcode_publish SET "
-        "last_code_num = CASE WHEN %1 = ? THEN last_code_num + 1 ELSE 1 END, "
-        "last_code_date = ? WHERE id = ? "
-        "RETURNING last_code_num, code_len, code_prefix")
-        .arg(conn.dialect().dateOnly(QStringLiteral("last_code_date")));
-    db::Query q = conn.query(sql, {midnight, midnight, kind});
-    if (!q.next())
-        return std::nullopt;
+        "last_code_num = CASE WHEN last_code_date IS NULL OR %1 < ? THEN 1 "
+        "WHEN %1 = ? THEN last_code_num + 1 ELSE last_code_num END, "
+        "last_code_date = CASE WHEN last_code_date IS NULL OR %1 <= ? THEN ? ELSE last_code_date END "
+        "WHERE id = ? RETURNING last_code_num, code_len, code_prefix, %1")
+        .arg(lastDay);
+    db::Transaction tx(conn);
     TakenCounter taken;
-    taken.counter = q.value(0).toInt();
-    taken.width = q.value(1).toInt();
-    taken.prefix = q.value(2).toString().trimmed();
+    bool earlierDay = false;
+    {
+        db::Query q = conn.query(sql, {midnight, midnight, midnight, midnight, kind});
+        if (!q.next())
+            return std::nullopt;
+        taken.counter = q.value(0).toInt();
+        taken.width = q.value(1).toInt();
+        taken.prefix = q.value(2).toString().trimmed();
+        earlierDay = db::ToDateTime(q.value(3)).date() > day;
+    }
+    if (earlierDay) {
+        db::Query q = conn.query(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, 1) "
+                                                "ON CONFLICT (kind, code_day) DO UPDATE SET last_num = tblcode_day.last_num + 1 "
+                                                "RETURNING last_num"),
+                                 {kind, midnight});
+        q.next();
+        taken.counter = q.value(0).toInt();
+    } else {
+        // The rule row's day follows its counter here, given-back codes included.
+        conn.exec(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, ?) "
+                                 "ON CONFLICT (kind, code_day) DO UPDATE SET last_num = excluded.last_num"),
+                  {kind, midnight, taken.counter});
+    }
+    tx.commit();
     return taken;
 }
 

@@ -119,6 +119,37 @@ TEST_F(Codes, LayoutAndDailyCounterInEveryVariant)
     EXPECT_TRUE(op.shown().empty());
 }
 
+TEST_F(Codes, SessionsOnEarlierDaysNeverRepeatACode)
+{
+    // Sessions whose dates go back and forth (a client lagging behind midnight, a date moved
+    // back): each day's counter goes on from that day's highest, and the latest day's row
+    // stays where it was.
+    rule(QStringLiteral("PZ"), 4, 0, QVariant());
+    const QDate d = March5, next = March5.addDays(1), before = March5.addDays(-1);
+    struct Step { QDate day; QString expected; };
+    const Step steps[] = {
+        {d, QStringLiteral("PZ202403050001")},      {d, QStringLiteral("PZ202403050002")},
+        {next, QStringLiteral("PZ202403060001")},   {d, QStringLiteral("PZ202403050003")},
+        {next, QStringLiteral("PZ202403060002")},   {d, QStringLiteral("PZ202403050004")},
+        {before, QStringLiteral("PZ202403040001")}, {before, QStringLiteral("PZ202403040002")},
+        {next, QStringLiteral("PZ202403060003")},
+    };
+    std::set<QString> seen;
+    for (const NamedVariant& v : Variants) {
+        rule(QStringLiteral("PZ"), 4, 0, QVariant());
+        c().exec(QStringLiteral("DELETE FROM tblcode_day WHERE kind = ?"), {RuleKind});
+        for (const Step& s : steps) {
+            StartSession(*dm, s.day);
+            const QString code = v.next(*dm, RuleKind);
+            EXPECT_EQ(code, s.expected) << v.name;
+            EXPECT_TRUE(seen.insert(QLatin1String(v.name) + code).second) << v.name << ": " << code.toStdString();
+        }
+        EXPECT_EQ(lastNum(), 3) << v.name;
+        EXPECT_EQ(lastDate(), QDateTime(next, QTime(0, 0))) << v.name;
+    }
+    EXPECT_TRUE(op.shown().empty());
+}
+
 TEST_F(Codes, LongVariantWithoutDateOrWithTheDayNumber)
 {
     struct Case { const char* name; int width; bool withDate; bool dayNumber; QString expected; };
@@ -232,6 +263,26 @@ TEST_F(GiveBack, LastCodeGoesBackOnlyWhileTheDocumentKeyIsTheLast)
     dm->GlobalParams().SetToday(0);
     EXPECT_EQ(giveBack(key3, code3), QStringLiteral("unset"));
     EXPECT_EQ(lastNum(), 3);
+}
+
+TEST_F(GiveBack, OnlyTheLatestDaysLastCodeGoesBack)
+{
+    newDocument();
+    StartSession(*dm, March5.addDays(1));
+    ASSERT_EQ(newDocument().second, QStringLiteral("GB202403060001"));
+    StartSession(*dm, March5);
+    auto [lateKey, lateCode] = newDocument();
+    ASSERT_EQ(lateCode, QStringLiteral("GB202403050002"));
+    EXPECT_EQ(giveBack(lateKey, lateCode), QStringLiteral("-1")) << "an earlier day's code is not the last issued";
+    EXPECT_EQ(dm->NextDocCode(RuleKind), QStringLiteral("GB202403050003"));
+
+    StartSession(*dm, March5.addDays(1));
+    const int last = dm->GetNextID(QStringLiteral("gbdoc"), QStringLiteral("ID"));
+    const QString again = dm->NextDocCode(RuleKind);
+    ASSERT_EQ(again, QStringLiteral("GB202403060002"));
+    EXPECT_EQ(giveBack(last, again), QStringLiteral("0"));
+    EXPECT_EQ(dm->NextDocCode(RuleKind), again) << "the given-back code is issued again on its day";
+    EXPECT_EQ(dm->NextDocCode(RuleKind), QStringLiteral("GB202403060003"));
 }
 
 TEST_F(GiveBack, TwoDigitYearCodesCanBeGivenBack)

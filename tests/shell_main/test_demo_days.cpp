@@ -24,11 +24,12 @@ using namespace tarn;
 
 namespace {
 
-// The demo made by the tool into `target`, with the clock pinned at 11:30 of `day` (the
-// computer's clock when `day` is invalid); the tool's error output, empty when it succeeded.
-QString MakeDemo(const db::ConnectionParams& target, const QDate& day)
+// The demo made by the tool into `target`, with the clock pinned at `time` (11:30 unless
+// given) of `day` (the computer's clock when `day` is invalid); the tool's error output, empty
+// when it succeeded.
+QString MakeDemo(const db::ConnectionParams& target, const QDate& day, const QTime& time = QTime(11, 30))
 {
-    return test::MakeDemoWithTool(QStringLiteral(TARN_ADMIN_PATH), target, day);
+    return test::MakeDemoWithTool(QStringLiteral(TARN_ADMIN_PATH), target, day, time);
 }
 
 // "key time" lines of the rows of a statement's key and time, by key, the time moved by `shift`
@@ -43,6 +44,84 @@ std::string TimesOf(db::Connection& conn, const QString& sql, qint64 shift = 0)
     for (auto it = times.cbegin(); it != times.cend(); ++it)
         rows << QStringLiteral("%1 %2").arg(it.key()).arg(it.value().toString(Qt::ISODate));
     return rows.join(u'\n').toStdString();
+}
+
+// No date after `made` in `conn`'s demo but for what lies ahead; no operation reports more than
+// it plans, each has one open ticket at most, a customer has one name on its orders, and
+// assemblies lie in stock as whole pieces.
+void ExpectNothingAfter(db::Connection& conn, const QDateTime& made)
+{
+    // Dates of what is to come, by column or table and column (upper case).
+    static const QSet<QString> ahead = {
+        // Plans and schedules.
+        QStringLiteral("PLAN_DATE"), QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END"),
+        QStringLiteral("DATE_PLAN_END_BOM"), QStringLiteral("PERIODS_DATE"), QStringLiteral("PERIODS_TIME"),
+        QStringLiteral("POSITIVE_START"), QStringLiteral("POSITIVE_END"), QStringLiteral("SCHEDUSTARTTIME"),
+        QStringLiteral("SCHEDUFINISHTIME"), QStringLiteral("EXCEPTION_DATE"), QStringLiteral("NDDATE"),
+        QStringLiteral("OM_SCHEDULE_ITEMS.SCHEDULE_DATE"), QStringLiteral("MPS_MAIN_PLAN_ITEMS.SCHEDULE_DATE"),
+        QStringLiteral("MRP_WIP_REQ_DEPEND.ACTBEGINDATE"), QStringLiteral("MRP_WIP_REQ_DEPEND.ACTENDDATE"),
+        QStringLiteral("TODO_DATE"),
+        // Promises, requirements and dues.
+        QStringLiteral("PROMISE_DATE"), QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("DATE_REQUESTED_CURRENT"),
+        QStringLiteral("ASKED_DATE"), QStringLiteral("REQUIREMENT_DATE"), QStringLiteral("NEED_DATE"),
+        QStringLiteral("NEED_BY_DATE"), QStringLiteral("POR_RECEIVE_DATE"), QStringLiteral("POR_RECEIVE_TIME"),
+        QStringLiteral("MRP_POR_DATE"), QStringLiteral("CHANGE_TO_DATE"), QStringLiteral("NDPAYDATE"),
+        QStringLiteral("INV_ITEMS_SUPPLY.RECEIPT_DATE"),
+        // Validity and periods.
+        QStringLiteral("END_DATE"), QStringLiteral("INACTIVE_DATE"), QStringLiteral("STOPDATE"),
+        QStringLiteral("SHAREEDATE"), QStringLiteral("DATECANBEUSEDTO"),
+        // A month's balances are dated the 20th of their month.
+        QStringLiteral("FS_FINANCE_YEFSE.CREATION_DATE"),
+    };
+    const QString tables = conn.dialect().isSQLite()
+                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")
+                               : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                                "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name");
+    QStringList names;
+    for (db::Query q = conn.query(tables); q.next();)
+        names << q.value(0).toString();
+    int columns = 0;
+    QStringList later;
+    for (const QString& table : names) {
+        if (!db::IsIdentifier(table))
+            continue;
+        for (const db::ColumnFact& column : conn.columnFacts().columns(table)) {
+            const QString name = column.name.toUpper();
+            if (!column.type.contains(QLatin1String("TIMESTAMP")) || ahead.contains(name)
+                || ahead.contains(table.toUpper() + QLatin1Char('.') + name))
+                continue;
+            ++columns;
+            db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MAX(%2) FROM %1 WHERE %2 > ?").arg(table, column.name), {made});
+            if (q.next() && q.value(0).toInt() > 0)
+                later << QStringLiteral("%1.%2: %3 rows, up to %4")
+                             .arg(table, column.name)
+                             .arg(q.value(0).toInt())
+                             .arg(db::ToDateTime(q.value(1)).toString(Qt::ISODate));
+        }
+    }
+    EXPECT_GT(columns, 100);
+    EXPECT_EQ(later.join(u'\n').toStdString(), std::string());
+
+    // No operation reports more than it plans, each has one open ticket at most, a customer
+    // has one name on its orders, and assemblies lie in stock as whole pieces.
+    const auto rows = [&conn](const char* sql) {
+        QStringList found;
+        for (db::Query q = conn.query(QString::fromUtf8(sql)); q.next();)
+            found << q.value(0).toString();
+        return found.join(u' ').toStdString();
+    };
+    EXPECT_EQ(rows("SELECT l.ID FROM WIP_LINES l JOIN WIP_TECH_OPOR_Detail d ON d.WIP_LINE_ID = l.ID GROUP BY l.ID, l.QTY_PLAN "
+                   "HAVING SUM(d.ActFinishQty) > COALESCE(l.QTY_PLAN, 0) + 0.001"),
+              std::string());
+    EXPECT_EQ(rows("SELECT WIP_LINE_ID FROM WIP_TECH_OPOR WHERE COALESCE(HasChanged, 'N') <> 'Y' GROUP BY WIP_LINE_ID "
+                   "HAVING COUNT(*) > 1"),
+              std::string());
+    EXPECT_EQ(rows("SELECT h.ORDER_CODE FROM OM_So_Headers h JOIN CONSUMER_Detail c ON c.CODE = h.CUSTOMER_CODE "
+                   "WHERE COALESCE(h.CUSTOMER_NAME, '') <> c.name"),
+              std::string());
+    EXPECT_EQ(rows("SELECT i.CODE FROM inv_warehouse_LOCATION l JOIN inv_items i ON i.ID = l.ITEM_ID "
+                   "WHERE i.UNIT_OF_ISSUE = 'PCS' AND l.current_Number <> ROUND(l.current_Number)"),
+              std::string());
 }
 
 class DemoDated : public test::MainTest {
@@ -236,87 +315,21 @@ TEST_F(DemoDated, TheDemosDataHoldsTogether)
     EXPECT_EQ(count("SELECT COUNT(*) FROM FS_finance_pz_Main WHERE SourceType = '2'"), 1);
 }
 
-// The demo records nothing after the moment it was made (11:30 of the pictures' day): every date
-// column of every table holds no later value, but for the columns that plan, promise, require or
-// limit something, which may lie ahead.
+// The demo records nothing after the moment it was made (11:30 of the pictures' day, and early
+// in the morning, before most of the day's steps would have happened): every date column of
+// every table holds no later value, but for the columns that plan, promise, require or limit
+// something, which may lie ahead.
 TEST_F(DemoDated, NothingIsDatedAfterTheMomentItWasMade)
 {
     TARN_REQUIRE_DB();
     const QDate day(2024, 5, 16);
     ASSERT_EQ(MakeDemo(db->params(), day), QString());
-    const QDateTime made(day, QTime(11, 30));
-    // Dates of what is to come, by column or table and column (upper case).
-    static const QSet<QString> ahead = {
-        // Plans and schedules.
-        QStringLiteral("PLAN_DATE"), QStringLiteral("DATE_PLAN_START"), QStringLiteral("DATE_PLAN_END"),
-        QStringLiteral("DATE_PLAN_END_BOM"), QStringLiteral("PERIODS_DATE"), QStringLiteral("PERIODS_TIME"),
-        QStringLiteral("POSITIVE_START"), QStringLiteral("POSITIVE_END"), QStringLiteral("SCHEDUSTARTTIME"),
-        QStringLiteral("SCHEDUFINISHTIME"), QStringLiteral("EXCEPTION_DATE"), QStringLiteral("NDDATE"),
-        QStringLiteral("OM_SCHEDULE_ITEMS.SCHEDULE_DATE"), QStringLiteral("MPS_MAIN_PLAN_ITEMS.SCHEDULE_DATE"),
-        QStringLiteral("MRP_WIP_REQ_DEPEND.ACTBEGINDATE"), QStringLiteral("MRP_WIP_REQ_DEPEND.ACTENDDATE"),
-        QStringLiteral("TODO_DATE"),
-        // Promises, requirements and dues.
-        QStringLiteral("PROMISE_DATE"), QStringLiteral("REQUESTED_DATE_CUR"), QStringLiteral("DATE_REQUESTED_CURRENT"),
-        QStringLiteral("ASKED_DATE"), QStringLiteral("REQUIREMENT_DATE"), QStringLiteral("NEED_DATE"),
-        QStringLiteral("NEED_BY_DATE"), QStringLiteral("POR_RECEIVE_DATE"), QStringLiteral("POR_RECEIVE_TIME"),
-        QStringLiteral("MRP_POR_DATE"), QStringLiteral("CHANGE_TO_DATE"), QStringLiteral("NDPAYDATE"),
-        QStringLiteral("INV_ITEMS_SUPPLY.RECEIPT_DATE"),
-        // Validity and periods.
-        QStringLiteral("END_DATE"), QStringLiteral("INACTIVE_DATE"), QStringLiteral("STOPDATE"),
-        QStringLiteral("SHAREEDATE"), QStringLiteral("DATECANBEUSEDTO"),
-        // A month's balances are dated the 20th of their month.
-        QStringLiteral("FS_FINANCE_YEFSE.CREATION_DATE"),
-    };
-    db::Connection& conn = c();
-    const QString tables = conn.dialect().isSQLite()
-                               ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")
-                               : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                                "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name");
-    QStringList names;
-    for (db::Query q = conn.query(tables); q.next();)
-        names << q.value(0).toString();
-    int columns = 0;
-    QStringList later;
-    for (const QString& table : names) {
-        if (!db::IsIdentifier(table))
-            continue;
-        for (const db::ColumnFact& column : conn.columnFacts().columns(table)) {
-            const QString name = column.name.toUpper();
-            if (!column.type.contains(QLatin1String("TIMESTAMP")) || ahead.contains(name)
-                || ahead.contains(table.toUpper() + QLatin1Char('.') + name))
-                continue;
-            ++columns;
-            db::Query q = conn.query(QStringLiteral("SELECT COUNT(*), MAX(%2) FROM %1 WHERE %2 > ?").arg(table, column.name), {made});
-            if (q.next() && q.value(0).toInt() > 0)
-                later << QStringLiteral("%1.%2: %3 rows, up to %4")
-                             .arg(table, column.name)
-                             .arg(q.value(0).toInt())
-                             .arg(db::ToDateTime(q.value(1)).toString(Qt::ISODate));
-        }
-    }
-    EXPECT_GT(columns, 100);
-    EXPECT_EQ(later.join(u'\n').toStdString(), std::string());
-
-    // No operation reports more than it plans, each has one open ticket at most, a customer
-    // has one name on its orders, and assemblies lie in stock as whole pieces.
-    const auto rows = [&conn](const char* sql) {
-        QStringList found;
-        for (db::Query q = conn.query(QString::fromUtf8(sql)); q.next();)
-            found << q.value(0).toString();
-        return found.join(u' ').toStdString();
-    };
-    EXPECT_EQ(rows("SELECT l.ID FROM WIP_LINES l JOIN WIP_TECH_OPOR_Detail d ON d.WIP_LINE_ID = l.ID GROUP BY l.ID, l.QTY_PLAN "
-                   "HAVING SUM(d.ActFinishQty) > COALESCE(l.QTY_PLAN, 0) + 0.001"),
-              std::string());
-    EXPECT_EQ(rows("SELECT WIP_LINE_ID FROM WIP_TECH_OPOR WHERE COALESCE(HasChanged, 'N') <> 'Y' GROUP BY WIP_LINE_ID "
-                   "HAVING COUNT(*) > 1"),
-              std::string());
-    EXPECT_EQ(rows("SELECT h.ORDER_CODE FROM OM_So_Headers h JOIN CONSUMER_Detail c ON c.CODE = h.CUSTOMER_CODE "
-                   "WHERE COALESCE(h.CUSTOMER_NAME, '') <> c.name"),
-              std::string());
-    EXPECT_EQ(rows("SELECT i.CODE FROM inv_warehouse_LOCATION l JOIN inv_items i ON i.ID = l.ITEM_ID "
-                   "WHERE i.UNIT_OF_ISSUE = 'PCS' AND l.current_Number <> ROUND(l.current_Number)"),
-              std::string());
+    ExpectNothingAfter(c(), QDateTime(day, QTime(11, 30)));
+    test::TestDb morning;
+    const QDateTime early(day, QTime(7, 45));
+    ASSERT_EQ(MakeDemo(morning.params(), day, early.time()), QString());
+    const std::unique_ptr<db::Connection> other = morning.connect();
+    ExpectNothingAfter(*other, early);
 }
 
 TEST_F(DemoDated, EachPersonSeesWhatTheReadmeSays)

@@ -2,19 +2,21 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include <QDate>
+#include <QDateTime>
 #include <QProcess>
 
 namespace tarn::test {
 
-// The demo made by the tool at `toolPath` into `target`, with the clock pinned at 11:30 of
-// `day` (the computer's clock when `day` is invalid); the tool's error output, empty when it
-// succeeded.
-inline QString MakeDemoWithTool(const QString& toolPath, const db::ConnectionParams& target, const QDate& day)
+// The demo made by the tool at `toolPath` into `target`, with the clock pinned at `time` (11:30
+// unless given) of `day` (the computer's clock when `day` is invalid); the tool's error output,
+// empty when it succeeded.
+inline QString MakeDemoWithTool(const QString& toolPath, const db::ConnectionParams& target, const QDate& day,
+                                const QTime& time = QTime(11, 30))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TARN_CLOCK"));
     if (day.isValid())
-        env.insert(QStringLiteral("TARN_CLOCK"), day.toString(QStringLiteral("yyyy-MM-dd 11:30:00")));
+        env.insert(QStringLiteral("TARN_CLOCK"), QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QProcess tool;
     tool.setProcessEnvironment(env);
     tool.start(toolPath, {QStringLiteral("create-demo"), target.url()});
