@@ -121,22 +121,31 @@ TEST_F(DemoFigures, ClosedTicketsHoldLinesOfTheirOwnMachine)
               std::string());
 }
 
-TEST_F(DemoFigures, TracedLotsAreTheStockOfTheirLocations)
+TEST_F(DemoFigures, OpenLotsAreTheStockOfTheirLocations)
 {
     TARN_REQUIRE_DB();
-    // The locations of the traced lots: the item's open lots there are its stock, and no other
-    // item has an open lot there.
+    // On every location the item's open lots are its stock, and no other item has an open lot
+    // there: a location that breaks either shows as code:stock:lots. A by-item count sets a
+    // location's stock without naming a lot, so the one location the demo's count corrects
+    // is left out.
     const char* const lots = "FROM inv_material_transactions_Detail d JOIN inv_material_transactions_main r ON r.ID = d.doc_ID "
                              "WHERE r.Transaction_type = 'I' AND COALESCE(r.CUR_STATE, '') <> 'NEW' AND d.Qty_LotCanUse > 0 "
                              "AND d.WAREHOUSE_AREA_LOCATION_CODE = w.CODE";
-    const QString traced = QStringLiteral("SELECT w.CODE FROM inv_warehouse_LOCATION w WHERE w.CODE IN (SELECT "
-                                          "WAREHOUSE_AREA_LOCATION_CODE FROM inv_material_transactions_Detail WHERE locLotCode LIKE 'ZS%') ");
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM (%1) x").arg(traced)), std::string("2"));
-    EXPECT_EQ(rows(traced + QStringLiteral("AND ABS(COALESCE(w.current_Number, 0) - (SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) %1 "
-                                           "AND d.ITEM_ID = w.ITEM_ID)) > 0.001")
-                                .arg(QLatin1String(lots))),
+    const QString sum = QStringLiteral("(SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) %1 AND d.ITEM_ID = w.ITEM_ID)").arg(QLatin1String(lots));
+    // The traced lots lie on locations of their own and are among those checked.
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT WAREHOUSE_AREA_LOCATION_CODE) FROM inv_material_transactions_Detail WHERE locLotCode LIKE 'ZS%'"),
+              std::string("2"));
+    const char* const counted = "SELECT WAREHOUSE_AREA_LOCATION_CODE FROM inv_ChkItemDetail WHERE Has_Change_Other = 'Y'";
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT x.WAREHOUSE_AREA_LOCATION_CODE) FROM (%1) x").arg(QLatin1String(counted))),
+              std::string("1"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT w.CODE || ':' || CAST(COALESCE(w.current_Number, 0) AS VARCHAR(40)) || ':' || "
+                                  "CAST(%1 AS VARCHAR(40)) FROM inv_warehouse_LOCATION w "
+                                  "WHERE ABS(COALESCE(w.current_Number, 0) - %1) > 0.001 AND w.CODE NOT IN (%2) ORDER BY w.CODE")
+                       .arg(sum, QLatin1String(counted))),
               std::string());
-    EXPECT_EQ(rows(traced + QStringLiteral("AND EXISTS (SELECT 1 %1 AND d.ITEM_ID <> COALESCE(w.ITEM_ID, 0))").arg(QLatin1String(lots))),
+    EXPECT_EQ(rows(QStringLiteral("SELECT w.CODE FROM inv_warehouse_LOCATION w WHERE EXISTS (SELECT 1 %1 AND d.ITEM_ID <> "
+                                  "COALESCE(w.ITEM_ID, 0)) ORDER BY w.CODE")
+                       .arg(QLatin1String(lots))),
               std::string());
 }
 
