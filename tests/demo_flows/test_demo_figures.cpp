@@ -132,7 +132,7 @@ TEST_F(DemoFigures, OpenLotsAreTheStockOfTheirLocations)
                              "WHERE r.Transaction_type = 'I' AND COALESCE(r.CUR_STATE, '') <> 'NEW' AND d.Qty_LotCanUse > 0 "
                              "AND d.WAREHOUSE_AREA_LOCATION_CODE = w.CODE";
     const QString sum = QStringLiteral("(SELECT COALESCE(SUM(d.Qty_LotCanUse), 0) %1 AND d.ITEM_ID = w.ITEM_ID)").arg(QLatin1String(lots));
-    // The traced lots lie on locations of their own and are among those checked.
+    // The traced lots lie on two locations, both among those checked.
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT WAREHOUSE_AREA_LOCATION_CODE) FROM inv_material_transactions_Detail WHERE locLotCode LIKE 'ZS%'"),
               std::string("2"));
     const char* const counted = "SELECT WAREHOUSE_AREA_LOCATION_CODE FROM inv_ChkItemDetail WHERE Has_Change_Other = 'Y'";
