@@ -111,7 +111,10 @@ void OtherStockDoc::initHeader(int row)
     SetCell(h, row, "OPERATE_TYPE", OtherOperateType());
     SetCell(h, row, "INV_DOC_CODE", dm_.NextDocCode(codeKind_));
     SetCell(h, row, "CUR_STATE", QStringLiteral("NEW"));
-    SetCell(h, row, "IsSplit", QStringLiteral("N"));
+    // On a stock-in the field says whether the goods are customer-supplied and starts at "no";
+    // on a stock-out the operator must decide whether the goods go to a split task.
+    if (direction_ == QLatin1String("I"))
+        SetCell(h, row, "IsSplit", QStringLiteral("N"));
     SetCell(h, row, "opState", QStringLiteral("Y"));
     SetCell(h, row, "OPERATE_DOC_NAME", direction_ == QLatin1String("I") ? Msg("MSG02") : QStringLiteral("例外出库单"));
 }

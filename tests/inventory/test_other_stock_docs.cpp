@@ -37,6 +37,12 @@ protected:
         SetCell(h, 0, "COMMENT", QStringLiteral("摘要"));
         SetCell(h, 0, "ActTaker", QStringLiteral("王五"));
     }
+    // A stock-out starts without the split choice; these documents are not split.
+    void fillHeader(OtherStockOut& doc, const QString& number = QStringLiteral("N1"))
+    {
+        fillHeader(static_cast<OtherStockDoc&>(doc), number);
+        SetCell(doc.header(), 0, "IsSplit", QStringLiteral("N"));
+    }
     int inLine(OtherStockIn& doc, int itemId, const QString& loc, double qty, double price = 1,
                const QString& itemClass = QStringLiteral("1"))
     {
@@ -366,6 +372,31 @@ TEST_F(OtherStockTest, StockOutRefusalsBeforeAndDuringThePostingLeaveEverything)
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L2")), 3);
     EXPECT_DOUBLE_EQ(rest(a), 10);
     EXPECT_EQ(docs(QStringLiteral("O")), 0);
+}
+
+TEST_F(OtherStockTest, StockOutIsRefusedUntilTheSplitChoiceIsMade)
+{
+    location(QStringLiteral("L1"), 1, 10);
+    const int a = lot(1, QStringLiteral("L1"), 10);
+    OtherStockOut doc(*dm);
+    doc.Start();
+    EXPECT_TRUE(doc.header().value(0, QStringLiteral("IsSplit")).isNull());
+    fillHeader(static_cast<OtherStockDoc&>(doc));
+    outLine(doc, 1, QStringLiteral("L1"), 4);
+    op.answerConfirm(true);
+    EXPECT_EQ(doc.Execute(), OtherStockDoc::Saved::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_OutputRec"), QStringLiteral("MSG05")));
+    EXPECT_EQ(docs(QStringLiteral("O")), 0);
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 10);
+    EXPECT_DOUBLE_EQ(rest(a), 10);
+
+    SetCell(doc.header(), 0, "IsSplit", QStringLiteral("N"));
+    op.clear();
+    op.answerConfirm(true);
+    ASSERT_EQ(doc.Execute(), OtherStockDoc::Saved::Done) << op.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(onHand(QStringLiteral("L1")), 6);
+    EXPECT_DOUBLE_EQ(rest(a), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_Split_Main")), 0);
 }
 
 TEST_F(OtherStockTest, SplitStockOutWritesOneNewTaskPerLine)

@@ -149,6 +149,11 @@ TEST_F(StockForms, StockOutPicksFromThePickListAndCancelGivesTheCodeBack)
     ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("VENDOR_CODE"), QStringLiteral("D01")));
     EXPECT_EQ(CellText(form.Document().header(), 0, "vendor_name"), QStringLiteral("生产部"));
     fill(form, form.Document().header());
+    // The split choice starts blank: the operator must make it, told what 是 brings.
+    const auto* split = qobject_cast<QComboBox*>(form.inspector()->editor(QStringLiteral("IsSplit")));
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->currentText(), QString());
+    EXPECT_EQ(split->toolTip(), QStringLiteral("若选择是拆解任务，则会生成拆解任务入库任务"));
     ASSERT_TRUE(form.inspector()->setFieldText(QStringLiteral("IsSplit"), QStringLiteral("N")));
     ASSERT_TRUE(form.addLine());
     SetCell(form.Document().lines(), 0, "ITEM_CODE", QStringLiteral("M1"));
