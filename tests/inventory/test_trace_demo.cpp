@@ -26,6 +26,7 @@ TEST_F(TraceDemo, APurchasedLotFollowedIntoADeliveredProductAndAgedSurplus)
     c().exec(QStringLiteral("INSERT INTO OM_So_Headers (ID, ORDER_CODE, CUSTOMER_CODE, CURRENT_STATE) VALUES (1, 'SO1', 'C01', '3')"));
     c().exec(QStringLiteral("INSERT INTO OM_So_Lines (id, HEADER_ID, INV_ITEM_ID, INV_ITEM_CODE, ORDER_QUANTITY) VALUES (31, 1, 2, 'DM-P2', 6)"));
     location(QStringLiteral("L1"), 1, 0);
+    location(QStringLiteral("L2"), 0, 0); // the made product's own shelf
     {
         // The demo's days count back from the session's day, as the demo company's session has it.
         const test::DemoDayAt sessionDay(dm->SessionNow().date());
