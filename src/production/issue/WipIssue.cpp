@@ -166,8 +166,7 @@ double WipIssue::LineLimit(double x, int decimals)
 
 double WipIssue::OpenThreshold() const
 {
-    const int d = dm_.GlobalParams().GetSys711901();
-    return d > 0 ? 0.5 * std::pow(10.0, -d) : 0.001;
+    return tarn::OpenThreshold(dm_.GlobalParams().GetSys711901());
 }
 
 QString WipIssue::OrdersSelect(TdmUpdata& dm)

@@ -1,5 +1,6 @@
 #include "purchasing/subcontract/issue/ScIssue.h"
 #include "shared/KitStatement.h"
+#include "shared/Rounding.h"
 #include "shared/StockLotCandidates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -587,12 +588,11 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
         ApplyDocLines(dm_, lines);
         // Issued in full when no material is left short by more than half the last digit kept:
         // one material issued beyond its need never covers another's shortfall.
-        const int digits = dm_.GlobalParams().GetSys711901();
         conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3', DATE_ACTUAL_START = %1 WHERE id = ? AND NOT EXISTS "
                                  "(SELECT 1 FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND dept_id = -9 AND COALESCE(NEED_QTY, 0) "
                                  "+ COALESCE(Qty_add, 0) - COALESCE(QTY_ALLOTED, 0) > ?)")
                       .arg(conn.dialect().now()),
-                  {lineId, lineId, digits > 0 ? 0.5 * std::pow(10.0, -digits) : 0.001});
+                  {lineId, lineId, OpenThreshold(dm_.GlobalParams().GetSys711901())});
         tx.commit();
         return true;
     } catch (const db::DbError& e) {
