@@ -1,18 +1,14 @@
 # Thin wrappers that keep every folder's CMakeLists.txt a few lines long.
 
-# Two shapes of the same build:
-# - the developers' build (default): one object per source, full debug information (split
-#   into .dwo files beside the objects), so that touching a source recompiles that source
-#   alone and relinks quickly;
-# - the CI build (TARN_CI_BUILD, which scripts/build.sh sets unless TARN_DEV_BUILD=ON): each
-#   target compiles its sources in unity batches and without debug information, which roughly
-#   halves the processor time of a cold build, and a warning is an error; tests run the same
-#   either way.
-option(TARN_CI_BUILD "Unity batches and no debug information (CI)" OFF)
-set(TARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of the CI build")
+# Two shapes of the same build, both one object per source (so that every build proves each
+# source compiles on its own, with nothing but its precompiled header before it):
+# - the developers' build (default): full debug information (split into .dwo files beside the
+#   objects), so that the debugger sees everything and touching a source relinks quickly;
+# - the CI build (TARN_CI_BUILD, which scripts/build.sh sets unless TARN_DEV_BUILD=ON): no
+#   debug information, which costs the least processor time for a cold build, and a warning
+#   is an error; tests run the same either way.
+option(TARN_CI_BUILD "No debug information, warnings are errors (CI)" OFF)
 if(TARN_CI_BUILD)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TARN_UNITY_BATCH})
   foreach(_config RELWITHDEBINFO DEBUG)
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_CXX_FLAGS_${_config} "${CMAKE_CXX_FLAGS_${_config}}")
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_C_FLAGS_${_config} "${CMAKE_C_FLAGS_${_config}}")

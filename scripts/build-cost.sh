@@ -8,8 +8,8 @@
 #                     and prints both (REV first), so that the two are measured side by side
 #     --side-by-side  builds REV and the work tree at the same time, each on half the jobs,
 #                     so that both share whatever else the machine is doing
-#     --mode ci       the build CI makes and scripts/build.sh makes by default (unity batches,
-#                     no debug information); dev is the developers' build (TARN_DEV_BUILD=ON).
+#     --mode ci       the build CI makes and scripts/build.sh makes by default (no debug
+#                     information, a warning is an error); dev is the developers' build (TARN_DEV_BUILD=ON).
 #                     Default: ci.
 #     --jobs N        parallel steps (default: the number of cores)
 # The scratch folders lie under $TMPDIR (or /tmp) and are removed at the end; the work tree

@@ -11,10 +11,9 @@ cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 bash scripts/setup.sh
 
 BUILD_DIR=${TARN_BUILD_DIR:-build}
-# The shape of the build (cmake/Tarn.cmake, docs/build.md): the CI shape (unity batches, no
-# debug information, warnings are errors), which CI builds and proves, unless
-# TARN_DEV_BUILD=ON asks for the developers' shape (one object per source, full debug
-# information). A directory keeps the shape it was configured with unless a shape is asked
+# The shape of the build (cmake/Tarn.cmake, docs/build.md): the CI shape (no debug
+# information, warnings are errors), which CI builds and proves, unless TARN_DEV_BUILD=ON asks
+# for the developers' shape (full debug information). Both compile each source on its own. A directory keeps the shape it was configured with unless a shape is asked
 # for (TARN_DEV_BUILD=ON or OFF, CI=true).
 asked=
 case "${TARN_DEV_BUILD:-}" in

@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Proves that every source of the project compiles on its own: each source of src/, apps/,
+# Proves that sources compile, each on its own, without building them: each source of src/, apps/,
 # tests/ and bench/ is compiled alone (-fsyntax-only: parsed and checked, no code made) with
-# the flags, include folders and precompiled header of its target, all in parallel. The CI
-# build compiles sources in unity batches, where one source's includes can stand in for an
-# include another source of its batch forgot; the developers' build compiles each source
-# alone and would then fail. A warning fails the check as it fails the CI build.
+# the flags, include folders and precompiled header of its target, all in parallel. A warning
+# fails the check as it fails the CI build. The build itself compiles each source alone, so
+# CI checks only what the build does not compile: the benchmarks (.ci/run).
 #
 #   check-sources.sh [REGEX]    only the sources whose path (from the top) matches REGEX
 #
 # Uses the build directory of scripts/build.sh ($TARN_BUILD_DIR, default build/), configuring
 # it and building its precompiled headers when needed; the commands come from its
-# compile_commands.json (a unity batch's command serves each source of the batch; its first
-# source is left to the build, which compiles it after nothing but the precompiled header). A
-# source checked and unchanged since, headers included, is not checked again.
+# compile_commands.json. A source checked and unchanged since, headers included, is not
+# checked again.
 set -euo pipefail
 cd "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/.."
 ROOT=$PWD
@@ -48,14 +46,7 @@ launcher=$(grep -m1 "^  command = .*$compiler \$DEFINES" "$BUILD_DIR/CMakeFiles/
       # The command without its output and input: "... -o <object> -c <source>".
       cmd=${cmd% -o * -c *}
       cmd=${cmd//\$/\$\$}
-      if [[ $file == */Unity/unity_*_cxx.cxx ]]; then
-        # The first source of a batch follows nothing but the precompiled header: the CI
-        # build compiles it as if alone already.
-        sources=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$file" | tail -n +2)
-      else
-        sources=$file
-      fi
-      for source in $sources; do
+      for source in $file; do
         rel=${source#"$ROOT"/}
         case "$rel" in src/*|apps/*|tests/*|bench/*) ;; *) continue ;; esac
         [[ $rel =~ $filter ]] || continue
