@@ -8,16 +8,27 @@
 
 namespace tarn {
 
+ui::FormRights LoadedRights(const TdmUpdata& dm)
+{
+    const TGlobalParams& gp = dm.GlobalParams();
+    return {gp.GetCanEdit(), gp.GetCanAdd(), gp.GetCanPrint()};
+}
+
+void ShowNoRight(TdmUpdata& dm)
+{
+    dm.ShowMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"));
+}
+
 ui::FormContext FormContextOf(TdmUpdata& dm)
 {
     const TGlobalParams& gp = dm.GlobalParams();
     ui::FormContext ctx;
     ctx.conn = dm.IsConnected() ? &dm.Data_01() : nullptr;
     ctx.op = &dm.Op();
-    ctx.services = std::make_shared<ShellFormServices>(dm);
+    ctx.rights = LoadedRights(dm);
+    ctx.services = std::make_shared<ShellFormServices>(dm, ctx.rights, gp.GetHelpKeyword());
     ctx.settings = std::make_shared<DmFormSettings>(dm);
     ctx.operatorName = gp.GetUserName();
-    ctx.rights = {gp.GetCanEdit(), gp.GetCanAdd(), gp.GetCanPrint()};
     ctx.message = [&dm](const QString& section, const QString& key) { return dm.GetMsg(section, key); };
     return ctx;
 }
@@ -42,9 +53,16 @@ void ShellFormServices::exportGrid(const QTableView& grid, const QString& title)
 
 QWidget* ShellFormServices::openForm(const QString& className)
 {
-    // Mode 0: the form fills its tab (a window keeps its own size).
+    // The form opened takes its rights from the session as any form does: put back those of
+    // this function, as the dispatcher loaded them when this form opened. Mode 0: the form
+    // fills its tab (a window keeps its own size).
+    TGlobalParams& gp = dm_.GlobalParams();
+    gp.SetCanEdit(rights_.canEdit);
+    gp.SetCanAdd(rights_.canAdd);
+    gp.SetCanPrint(rights_.canPrint);
+    gp.SetHelpKeyword(code_);
     ShellServices& shell = dm_.Shell();
-    shell.OpenChild(className, dm_.GlobalParams().GetHelpKeyword(), 0, 0, 0);
+    shell.OpenChild(className, code_, 0, 0, 0);
     return shell.FormInstance(className);
 }
 

@@ -17,25 +17,43 @@ class TPictureHolder;
 class TdmUpdata;
 namespace ui { class PictureBox; }
 
+// The rights the dispatcher has loaded into the session for the function being opened
+// (TGlobalParams CanEdit, CanAdd, CanPrint). Read them only while a form opens (its
+// constructor, the dispatcher's afterOpen): once another function is opened they are that
+// function's. What a form, its pages, commands and services do later follows the rights it
+// took then (FormContext::rights, KitForm::rights()), handed to them by the form.
+ui::FormRights LoadedRights(const TdmUpdata& dm);
+
+// A command that the rights of its form's function do not allow says so ((FormKit,
+// MSG_NoRight) through the data module's operator) and does nothing.
+void ShowNoRight(TdmUpdata& dm);
+
 // The window's connection, the operator, the rights of the function being opened
-// (TGlobalParams CanEdit, CanAdd, CanPrint: read now, as the dispatcher has loaded them),
-// the operator's name, the services and settings below and the message file.
+// (LoadedRights, read now), the operator's name, the services and settings below and the
+// message file.
 ui::FormContext FormContextOf(TdmUpdata& dm);
 
 // The shell's services (dm.Shell(), read at each call) as the form bases ask for them.
 class ShellFormServices : public ui::FormServices {
 public:
-    explicit ShellFormServices(TdmUpdata& dm) : dm_(dm) {}
+    // `rights` and `code`: the function of the form whose context this is, as it opened.
+    ShellFormServices(TdmUpdata& dm, const ui::FormRights& rights, const QString& code)
+        : dm_(dm), rights_(rights), code_(code)
+    {
+    }
     // A band report over the header and, when given, the lines (ShowMasterDetailReport).
     void printReport(const db::DataSet& master, const db::DataSet* detail, const QString& templateName) override;
     void printGrid(const QAbstractItemModel& grid, const QString& title) override;
     void exportGrid(const QTableView& grid, const QString& title) override;
-    // Hosted as the dispatcher hosts a function's form, under the current function's code,
-    // filling its tab; the open one is brought forward.
+    // Hosted as the dispatcher hosts a function's form, under the code of the form's function,
+    // filling its tab; the open one is brought forward. A form opened here belongs to that
+    // function: it takes its rights, whatever function was opened since.
     QWidget* openForm(const QString& className) override;
 
 private:
     TdmUpdata& dm_;
+    ui::FormRights rights_;
+    QString code_;
 };
 
 // Grid layouts in section FRMSTR of the client's INI file, through the data module.

@@ -43,14 +43,16 @@ public:
         const FormEntry* entry = forms_.Find(code);
         return entry && Host(*entry);
     }
-    bool OpenChild(const QString& className, const QString&, int, int, int) override
+    bool OpenChild(const QString& className, const QString& code, int, int, int) override
     {
+        childCodes << code;
         const FormEntry* entry = forms_.FindClass(className);
         return entry && Host(*entry);
     }
-    bool ShowForm(const QString& className, const QString& caption) override
+    bool ShowForm(const QString& className, const QString&) override
     {
-        return OpenChild(className, caption, 0, 0, 1);
+        const FormEntry* entry = forms_.FindClass(className);
+        return entry && Host(*entry);
     }
     QWidget* FormInstance(const QString& className) const override { return open_.value(className); }
     bool FindFormInstance(const QString& className) const override { return FormInstance(className) != nullptr; }
@@ -92,6 +94,7 @@ public:
     void RestoreMainWindow() override { windowSteps << QStringLiteral("restored"); }
 
     int created = 0;
+    QStringList childCodes; // the function code of each OpenChild
     std::vector<Print> prints;
     std::vector<Print> designs;
     std::vector<Export> exports;

@@ -3,6 +3,7 @@
 // their grid layouts per operator in the local settings, ask with the message file's texts,
 // and long work calls the shared services on its worker's own connection.
 #include "KitFixture.h"
+#include "OtherFunction.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 using namespace tarn;
 using test::KitForms;
@@ -89,6 +91,33 @@ TEST_F(KitBases, TheListOpensItsDocumentAndBothPrintAndExportThroughTheShell)
     EXPECT_EQ(shell->exports[0].model, doc->linesGrid()->model());
     EXPECT_EQ(shell->exports[0].title, QStringLiteral("物资进库单据"));
     EXPECT_EQ(shell->exports[1].model, list->grid()->model());
+}
+
+// The list's function opened with the edit right; the operator opened another function without
+// it and came back. The document the list opens belongs to the list's function: it is hosted
+// under that code and takes those rights, not the other function's; the list keeps its own.
+TEST_F(KitBases, ADocumentOpenedByAListTakesTheRightsOfTheListsFunction)
+{
+    TARN_REQUIRE_DB();
+    TGlobalParams& gp = dm->GlobalParams();
+    test::OpenAnotherFunction(*dm, true, false, true);
+    gp.SetHelpKeyword(QStringLiteral("INDOCS"));
+    auto* list = Open<example::TfrmExampleInDocList>(example::InDocListClass);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(LoadedRights(*dm).canEdit, true);
+
+    test::OpenAnotherFunction(*dm, false, true, false);
+    gp.SetHelpKeyword(QStringLiteral("OTHER"));
+    emit list->grid()->sourceRowActivated(list->grid()->sourceRow(0));
+    auto* doc = qobject_cast<example::TfrmExampleInDoc*>(dm->Shell().FormInstance(QString::fromLatin1(example::InDocClass)));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(shell->childCodes, QStringList{QStringLiteral("INDOCS")});
+    for (const ui::KitForm* form : {static_cast<const ui::KitForm*>(list), static_cast<const ui::KitForm*>(doc)}) {
+        EXPECT_TRUE(form->rights().canEdit) << form->objectName().toStdString();
+        EXPECT_FALSE(form->rights().canAdd) << form->objectName().toStdString();
+        EXPECT_TRUE(form->rights().canPrint) << form->objectName().toStdString();
+    }
+    EXPECT_TRUE(doc->button(ui::DocumentAction::New)->isEnabled()) << "新建 takes the edit right";
 }
 
 TEST_F(KitBases, ANewDocumentTakesItsCodeAndKeysFromTheSharedServices)

@@ -59,6 +59,9 @@ public:
 
 protected:
     KitForm(FormContext ctx, QWidget* parent);
+    // A form whose function is opened again (the dispatcher's afterOpen) takes the rights
+    // loaded for it then; between openings it keeps those it has.
+    void setRights(const FormRights& rights) { ctx_.rights = rights; }
     // Runs a step of an action; a database error is shown to the operator: false then.
     bool guarded(const std::function<void()>& body);
 
