@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QItemSelectionModel>
@@ -38,7 +39,7 @@ const QString SubtreeLevels = QStringLiteral(
 
 } // namespace
 
-TBomBaseData::TBomBaseData(TdmUpdata& dm) : dm_(dm), rules_(dm) {}
+TBomBaseData::TBomBaseData(TdmUpdata& dm) : dm_(dm), rights_(LoadedRights(dm)), rules_(dm) {}
 
 QString TBomBaseData::Msg(const char* key) const
 {
@@ -356,7 +357,7 @@ std::optional<int> TBomBaseData::FindProduct(const QString& code, const QStandar
 bool TBomBaseData::EditMode() const
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    return gp.GetCanEdit() && (gp.GetSys104005() || gp.GetBusinessType() == QLatin1String("5"));
+    return rights_.canEdit && (gp.GetSys104005() || gp.GetBusinessType() == QLatin1String("5"));
 }
 
 bool TBomBaseData::ShowCost() const
@@ -368,7 +369,7 @@ bool TBomBaseData::ShowCost() const
 bool TBomBaseData::NodeOwnerLocked(bool canEditBom) const
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    if (gp.GetCanAdd() || gp.GetSys104130())
+    if (rights_.canAdd || gp.GetSys104130())
         return false;
     const int creator = node_.rowCount() ? node_.value(0, QStringLiteral("CREATED_BY")).toInt() : 0;
     return (creator != 0 && creator != gp.GetUserID()) || !canEditBom;

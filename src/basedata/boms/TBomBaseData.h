@@ -7,6 +7,7 @@
 #pragma once
 #include "basedata/boms/TBomRules.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/FormContext.h"
 #include <QString>
 #include <optional>
 
@@ -98,6 +99,11 @@ public:
     // node has it).
     std::optional<int> FindProduct(const QString& code, const QStandardItemModel& tree);
 
+    // The rights of the form's function: those loaded as the form (and this object with it)
+    // opened, then those of each new opening. Edit mode and the owner lock follow them, never
+    // the rights of a function opened since.
+    void SetRights(const ui::FormRights& rights) { rights_ = rights; }
+    const ui::FormRights& Rights() const { return rights_; }
     // Edit mode (ApplyEditRights): the edit right and either 104005 or business type "5".
     bool EditMode() const;
     // The cost tab is allowed for business type "2" or with 104001.
@@ -122,6 +128,7 @@ private:
     int NewNodeRow(int parentId, const QString& name, int level);
 
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     TBomRules rules_;
     db::DataSet node_;
     db::DataSet scratch_;

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/KeyBlockReservation.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QHash>
@@ -44,7 +45,7 @@ const QString TechColumns = QStringLiteral(
 
 } // namespace
 
-TBomBranchData::TBomBranchData(TdmUpdata& dm) : dm_(dm) {}
+TBomBranchData::TBomBranchData(TdmUpdata& dm) : dm_(dm), rights_(LoadedRights(dm)) {}
 
 QString TBomBranchData::Msg(const char* key) const
 {
@@ -398,7 +399,7 @@ bool TBomBranchData::MenuDeleteAllClick()
     if (!dm_.Op().confirm(Msg("MSG72"), title) || !dm_.Op().confirm(Msg("MSG73"), title))
         return false;
     const TGlobalParams& gp = dm_.GlobalParams();
-    if (!gp.GetCanAdd() || gp.GetUserName().trimmed().toUpper() != QLatin1String("ADMIN")) {
+    if (!rights_.canAdd || gp.GetUserName().trimmed().toUpper() != QLatin1String("ADMIN")) {
         ShowMsg("MSG59");
         return false;
     }

@@ -5,6 +5,7 @@
 // transaction. No widget in here; every message and question goes through the data module's
 // operator.
 #pragma once
+#include "platform/ui/FormContext.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +23,10 @@ public:
     static constexpr int DepthGuard = 200;
 
     explicit TBomBranchData(TdmUpdata& dm);
+
+    // The rights of the form's function: those loaded as the form (and this object with it)
+    // opened, then those of each new opening; never those of a function opened since.
+    void SetRights(const ui::FormRights& rights) { rights_ = rights; }
 
     // Walks from the node to its top-level node, leaving the item IDs met (as text) in
     // PathItemList(). The ID of the top-level node; -1 when a node on the way has no item or
@@ -87,6 +92,7 @@ private:
     int CopyRows(int sourceId, int newParentId, int minDepth, int maxDepth);
 
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     QStringList pathItems_;
     bool hasCopy_ = false;
     int copyNodeId_ = 0;

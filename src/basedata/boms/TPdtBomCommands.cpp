@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QMap>
@@ -35,7 +36,7 @@ QString RecursionLog(const QString& top, const QString& code)
 
 } // namespace
 
-TPdtBomCommands::TPdtBomCommands(TdmUpdata& dm) : dm_(dm) {}
+TPdtBomCommands::TPdtBomCommands(TdmUpdata& dm) : dm_(dm), rights_(LoadedRights(dm)) {}
 
 QString TPdtBomCommands::Msg(const char* key) const
 {
@@ -116,12 +117,19 @@ void TPdtBomCommands::ShowCycles()
 
 bool TPdtBomCommands::MayWrite() const
 {
-    return dm_.GlobalParams().GetCanEdit();
+    return rights_.canEdit;
 }
 
 bool TPdtBomCommands::MayStop() const
 {
-    return MayWrite() && dm_.GlobalParams().GetCanAdd();
+    return MayWrite() && rights_.canAdd;
+}
+
+bool TPdtBomCommands::Allowed(bool allowed) const
+{
+    if (!allowed)
+        ShowNoRight(dm_);
+    return allowed;
 }
 
 bool TPdtBomCommands::CheckCommand(int nodeId)
@@ -130,7 +138,7 @@ bool TPdtBomCommands::CheckCommand(int nodeId)
     stoppedAt_ = 0;
     routingMissing_ = false;
     walking_.clear();
-    if (!MayWrite())
+    if (!Allowed(MayWrite()))
         return false;
     MakeTimes totals;
     bool ok = false;
@@ -339,7 +347,7 @@ bool TPdtBomCommands::EnableCommand(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
     routingMissing_ = false;
-    if (!MayWrite())
+    if (!Allowed(MayWrite()))
         return false;
     if (isCategory) {
         Show(Msg("MSG30"));
@@ -488,7 +496,7 @@ bool TPdtBomCommands::EnableNode(int nodeId)
 bool TPdtBomCommands::StopProduct(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
-    if (!MayStop())
+    if (!Allowed(MayStop()))
         return false;
     if (isCategory) {
         Show(Msg("MSG23"));
@@ -537,7 +545,7 @@ bool TPdtBomCommands::StopProduct(int nodeId, bool isCategory)
 bool TPdtBomCommands::StopAllCommand(int nodeId, bool isCategory)
 {
     stoppedAt_ = 0;
-    if (!MayStop())
+    if (!Allowed(MayStop()))
         return false;
     if (isCategory) {
         Show(Msg("MSG30"));
@@ -638,7 +646,7 @@ void TPdtBomCommands::PushDown(int nodeId, int level, QVector<int>& itemPath, QS
 
 int TPdtBomCommands::RebuildCommand()
 {
-    if (!MayWrite())
+    if (!Allowed(MayWrite()))
         return -1;
     if (!dm_.Op().confirm(QStringLiteral("此功能需要一定的时间，只有引用项目出现缺料，或MRP计算时间明显异常时才需要执行，确定执行吗？"),
                           TdmUpdata::ProgramTitle()))

@@ -7,6 +7,7 @@
 // here; every message and question goes through the data module's operator, and never while a
 // transaction is open.
 #pragma once
+#include "platform/ui/FormContext.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -27,9 +28,12 @@ public:
 
     explicit TPdtBomCommands(TdmUpdata& dm);
 
+    // The rights of the form's function: those loaded as the form (and these commands with it)
+    // opened, then those of each new opening; never those of a function opened since.
+    void SetRights(const ui::FormRights& rights) { rights_ = rights; }
     // Who may run the commands that write: the check, enabling and the rebuild take the edit
     // right; stopping a product or all its nodes takes the edit and the add right. A command
-    // refused by them does nothing.
+    // refused by them says so (FormKit, MSG_NoRight) and does nothing.
     bool MayWrite() const;
     bool MayStop() const;
 
@@ -111,7 +115,11 @@ private:
     QString MsgOr(const char* section, const char* key, const char* fallback) const;
     void Show(const QString& text);
 
+    // False after saying that the rights refuse it.
+    bool Allowed(bool allowed) const;
+
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     QStringList path_;
     QStringList cycles_;
     QSet<int> walking_;

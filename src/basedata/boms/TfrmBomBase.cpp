@@ -15,6 +15,7 @@
 #include "platform/ui/RowInspector.h"
 #include "platform/ui/Teardown.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QBoxLayout>
@@ -290,9 +291,15 @@ void TfrmBomBase::BuildBasePage()
 
 void TfrmBomBase::ApplyEditRights()
 {
+    // The dispatcher has just loaded this function's rights: the form, its node data and its
+    // branch commands act by them until the function is opened again, whatever is opened
+    // meanwhile.
+    setRights(LoadedRights(dm_));
+    data_.SetRights(rights());
+    branch_.SetRights(rights());
     FCanEditBom = data_.EditMode();
     FShowCost = data_.ShowCost();
-    const bool canEdit = dm_.GlobalParams().GetCanEdit();
+    const bool canEdit = rights().canEdit;
     CkBoxEditItem->setVisible(canEdit);
     NOutputEng->setVisible(dm_.GlobalParams().GetSys103015());
     ApplyNodeOwnerLock();
@@ -313,10 +320,10 @@ void TfrmBomBase::ApplyNodeOwnerLock()
     const bool ownerLocked = data_.NodeOwnerLocked(FCanEditBom);
     for (QAction* entry : {NCheck, NOutput, NOutputEng})
         entry->setEnabled(!ownerLocked);
-    NGenerate->setEnabled(dm_.GlobalParams().GetCanAdd());
+    NGenerate->setEnabled(rights().canAdd);
     EXCEL1->setEnabled(writable);
     EnableBranchCommands();
-    NOutputCost->setEnabled(dm_.GlobalParams().GetCanAdd());
+    NOutputCost->setEnabled(rights().canAdd);
 }
 
 bool TfrmBomBase::SelectNodeKey(int key)
@@ -354,6 +361,8 @@ void TfrmBomBase::tv1Change(const QModelIndex& current)
 
 void TfrmBomBase::EXCEL1Click()
 {
+    if (!Allowed(!locked_))
+        return;
     if (!dm_.Op().confirm(data_.Msg("MSG74"), TdmUpdata::ProgramTitle()))
         return;
     CommitPending();
@@ -373,7 +382,7 @@ void TfrmBomBase::EXCEL1Click()
 void TfrmBomBase::BOM2Click()
 {
     const QModelIndex current = tv1->currentIndex();
-    if (!current.isValid() || data_.NodeOwnerLocked(FCanEditBom))
+    if (!current.isValid() || !Allowed(!data_.NodeOwnerLocked(FCanEditBom)))
         return;
     CommitPending();
     bool started = false;
@@ -395,6 +404,8 @@ void TfrmBomBase::BOM2Click()
 
 void TfrmBomBase::BOM1Click()
 {
+    if (!Allowed(rights().canAdd))
+        return;
     const QModelIndex current = tv1->currentIndex();
     CommitPending();
     bool started = false;
@@ -455,6 +466,8 @@ void TfrmBomBase::ShowNode()
 
 void TfrmBomBase::N1Click()
 {
+    if (!Allowed(FCanEditBom))
+        return;
     if (!tv1->currentIndex().isValid()) {
         dm_.Op().showMessage(data_.Msg("MSG04"), TdmUpdata::ProgramTitle());
         return;
@@ -473,6 +486,8 @@ void TfrmBomBase::N1Click()
 
 void TfrmBomBase::N8Click()
 {
+    if (!Allowed(!locked_))
+        return;
     const QModelIndex current = tv1->currentIndex();
     if (data_.InsertIntermediateNode(*tvModel_, *tv1->selectionModel()) > 0) {
         tv1->collapse(current);
@@ -495,7 +510,7 @@ void TfrmBomBase::CkBoxEditItemClick()
 
 void TfrmBomBase::wwDBLookupCombo1CloseUp(int itemId)
 {
-    if (data_.NodeId() <= 0 || itemId == data_.ItemId())
+    if (data_.NodeId() <= 0 || itemId == data_.ItemId() || !Allowed(!locked_))
         return;
     const auto text = data_.ChooseItem(itemId);
     if (text) {
@@ -508,7 +523,7 @@ void TfrmBomBase::wwDBLookupCombo1CloseUp(int itemId)
 
 void TfrmBomBase::dblpRemainCloseUp(int slot, int itemId)
 {
-    if (data_.NodeId() <= 0 || locked_)
+    if (data_.NodeId() <= 0 || !Allowed(!locked_))
         return;
     data_.ChooseOffcut(slot, itemId);
     ShowNode();
@@ -571,7 +586,7 @@ void TfrmBomBase::EnableBranchCommands()
     NCopyBranch->setEnabled(true);
     for (QAction* write : {NDeleteLeaf, NPasteBranch, N11, N12})
         write->setEnabled(writable);
-    NClear->setEnabled(dm_.GlobalParams().GetCanAdd());
+    NClear->setEnabled(rights().canAdd);
 }
 
 void TfrmBomBase::WireCostAndOutputs()
@@ -589,20 +604,27 @@ qint64 TfrmBomBase::SelectedNodeKey() const
 
 void TfrmBomBase::MItemBom_OutClick()
 {
-    if (!data_.NodeOwnerLocked(FCanEditBom))
+    if (Allowed(!data_.NodeOwnerLocked(FCanEditBom)))
         outputs_.ExportBomList(SelectedNodeKey(), false);
 }
 
 void TfrmBomBase::MItemBom_OutEngClick()
 {
-    if (!data_.NodeOwnerLocked(FCanEditBom))
+    if (Allowed(!data_.NodeOwnerLocked(FCanEditBom)))
         outputs_.ExportBomList(SelectedNodeKey(), true);
 }
 
 void TfrmBomBase::nOutPutChenBenClick()
 {
-    if (dm_.GlobalParams().GetCanAdd())
+    if (Allowed(rights().canAdd))
         outputs_.ExportCostSheet(SelectedNodeKey());
+}
+
+bool TfrmBomBase::Allowed(bool allowed)
+{
+    if (!allowed)
+        ShowNoRight(dm_);
+    return allowed;
 }
 
 void TfrmBomBase::N4Click()
@@ -613,7 +635,7 @@ void TfrmBomBase::N4Click()
 
 void TfrmBomBase::N7Click()
 {
-    if (locked_)
+    if (!Allowed(!locked_))
         return;
     QStandardItem* node = CurrentNode();
     CommitPending();
@@ -639,7 +661,7 @@ void TfrmBomBase::N7Click()
 
 void TfrmBomBase::N2Click()
 {
-    if (locked_)
+    if (!Allowed(!locked_))
         return;
     QStandardItem* node = CurrentNode();
     if (!node) {
@@ -667,7 +689,7 @@ void TfrmBomBase::N12Click()
 void TfrmBomBase::DeleteBranchClick(bool includeNode)
 {
     QStandardItem* node = CurrentNode();
-    if (locked_ || !node)
+    if (!node || !Allowed(!locked_))
         return;
     const int key = node->data(TdmUpdata::TreeKeyRole).toInt();
     if (!(includeNode ? branch_.DeleteBranchAll(key, node->text()) : branch_.DeleteBranchBelow(key, node->text())))

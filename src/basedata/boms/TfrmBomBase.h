@@ -118,6 +118,8 @@ private:
     void MItemBom_OutEngClick();
     void nOutPutChenBenClick();
     qint64 SelectedNodeKey() const;
+    // False after saying that the form's rights (or the node's owner lock) refuse the command.
+    bool Allowed(bool allowed);
 
     TBomBaseData data_;
     TBomCheck check_;

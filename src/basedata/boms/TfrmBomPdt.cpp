@@ -14,6 +14,7 @@
 #include "platform/ui/RowInspector.h"
 #include "shared/ShellServices.h"
 #include "shared/TdmUpdata.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include <QAction>
 #include <QBoxLayout>
@@ -262,20 +263,30 @@ void TfrmBomPdt::BuildDetailPage()
 
 bool TfrmBomPdt::CanEdit() const
 {
-    return dm_.GlobalParams().GetCanEdit();
+    return rights().canEdit;
+}
+
+bool TfrmBomPdt::Allowed(bool allowed)
+{
+    if (!allowed)
+        ShowNoRight(dm_);
+    return allowed;
 }
 
 void TfrmBomPdt::ApplyRights()
 {
-    const TGlobalParams& gp = dm_.GlobalParams();
-    const bool canEdit = gp.GetCanEdit();
+    // The dispatcher has just loaded this function's rights: the form and its commands act by
+    // them until the function is opened again, whatever is opened meanwhile.
+    setRights(LoadedRights(dm_));
+    commands_->SetRights(rights());
+    const bool canEdit = rights().canEdit;
     tv1->setDragEnabled(canEdit);
     tv1->setAcceptDrops(canEdit);
     tv1->setDropIndicatorShown(canEdit);
     tv1->setDragDropMode(canEdit ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
     DBMemo2->setReadOnly(!canEdit);
     MainComment->setReadOnly(!canEdit);
-    dataipBom->setReadOnly(!gp.GetCanAdd());
+    dataipBom->setReadOnly(!rights().canAdd);
     RoutingPage->setEditable(canEdit);
     for (QAction* entry : {MenuItem1, MenuItem5, MenuItem7})
         entry->setEnabled(canEdit);
@@ -298,10 +309,9 @@ void TfrmBomPdt::ApplyCommandRights()
 // The English list with 103015, the cost sheet with the add right, the copy with the edit right.
 void TfrmBomPdt::ApplyOutputRights()
 {
-    const TGlobalParams& gp = dm_.GlobalParams();
-    bom_ToExcelEng_ACT->setVisible(gp.GetSys103015());
-    menuOutPutChenBen->setEnabled(gp.GetCanAdd());
-    bomToEng->setEnabled(gp.GetCanEdit());
+    bom_ToExcelEng_ACT->setVisible(dm_.GlobalParams().GetSys103015());
+    menuOutPutChenBen->setEnabled(rights().canAdd);
+    bomToEng->setEnabled(rights().canEdit);
 }
 
 void TfrmBomPdt::BuildOutputEntries()
@@ -350,7 +360,7 @@ QString TfrmBomPdt::bom_ToExcelTree_ACTClick()
 
 QString TfrmBomPdt::menuOutPutChenBenClick()
 {
-    if (!dm_.GlobalParams().GetCanAdd())
+    if (!Allowed(rights().canAdd))
         return {};
     dataipBom->commitPending();
     return outputs_->ExportCostSheet(SelectedNodeID());
@@ -358,7 +368,7 @@ QString TfrmBomPdt::menuOutPutChenBenClick()
 
 qint64 TfrmBomPdt::bomToEngClick()
 {
-    if (!CanEdit())
+    if (!Allowed(CanEdit()))
         return 0;
     CommitPending();
     return outputs_->CopyCommand(SelectedNodeID());
@@ -431,7 +441,7 @@ void TfrmBomPdt::ShowRouting()
 void TfrmBomPdt::N7Click()
 {
     QStandardItem* node = CurrentNode();
-    if (!node || !commands_->MayWrite())
+    if (!node || !Allowed(commands_->MayWrite()))
         return;
     if (TBomPdtData::KindOf(node) == TBomPdtData::Category) {
         dm_.ShowMsg(QStringLiteral("frmBomBase"), QStringLiteral("MSG65"));
@@ -508,7 +518,7 @@ QString TfrmBomPdt::RowHint(const QString& field) const
 
 void TfrmBomPdt::MenuItem1Click()
 {
-    if (!data_.CanAddCategory(CurrentNode()))
+    if (!Allowed(CanEdit()) || !data_.CanAddCategory(CurrentNode()))
         return;
     const auto where = askPlacement ? askPlacement(false) : std::nullopt;
     if (!where)
@@ -521,6 +531,8 @@ void TfrmBomPdt::MenuItem1Click()
 
 void TfrmBomPdt::MenuItem5Click()
 {
+    if (!Allowed(CanEdit()))
+        return;
     data_.RenameClick(CurrentNode());
     if (QStandardItem* node = CurrentNode(); node && TBomPdtData::KindOf(node) == TBomPdtData::Category)
         lblCategoryName->setText(node->text());
@@ -528,12 +540,14 @@ void TfrmBomPdt::MenuItem5Click()
 
 void TfrmBomPdt::MenuItem7Click()
 {
+    if (!Allowed(CanEdit()))
+        return;
     data_.DeleteCategoryClick(*tvModel_, CurrentNode());
 }
 
 void TfrmBomPdt::BOM_delClick()
 {
-    if (!commands_->MayWrite())
+    if (!Allowed(commands_->MayWrite()))
         return;
     data_.DeleteProductBom(*tvModel_, CurrentNode());
 }
@@ -629,6 +643,8 @@ bool TfrmBomPdt::tv1DragOver(const QModelIndex& target) const
 void TfrmBomPdt::tv1DragDrop(const QModelIndex& target)
 {
     if (!target.isValid() || !dragged_.isValid())
+        return;
+    if (!Allowed(CanEdit()))
         return;
     QStandardItem* into = tvModel_->itemFromIndex(target);
     QStandardItem* node = tvModel_->itemFromIndex(dragged_);

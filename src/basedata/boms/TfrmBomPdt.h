@@ -133,6 +133,8 @@ private:
     // Opens the levels above the selected node and scrolls to it.
     void RevealCurrent();
     bool CanEdit() const;
+    // False after saying that the form's rights refuse the command.
+    bool Allowed(bool allowed);
     // Runs a command on the selected product or component node and selects where it stopped.
     void RunNodeCommand(const std::function<bool(int nodeId, bool isCategory)>& command);
 

@@ -209,7 +209,7 @@ TEST_F(BomBase, TheOwnerLock)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.node);
-        dm->GlobalParams().SetCanAdd(k.canAdd);
+        data->SetRights({true, k.canAdd, false});
         dm->GlobalParams().SetSys104130(k.sys104130);
         ASSERT_TRUE(data->SelectNode(k.node));
         EXPECT_EQ(data->NodeOwnerLocked(k.editMode), k.locked);
@@ -219,13 +219,13 @@ TEST_F(BomBase, TheOwnerLock)
 TEST_F(BomBase, EditModeAndCostFollowRightsAndParameters)
 {
     TGlobalParams& gp = dm->GlobalParams();
-    gp.SetCanEdit(true);
+    data->SetRights({true, false, false});
     EXPECT_FALSE(data->EditMode());
     gp.SetBusinessType(QStringLiteral("5"));
     EXPECT_TRUE(data->EditMode());
-    gp.SetCanEdit(false);
+    data->SetRights({false, false, false});
     EXPECT_FALSE(data->EditMode());
-    gp.SetCanEdit(true);
+    data->SetRights({true, false, false});
     gp.SetBusinessType(QString());
     gp.SetSys104005(true);
     EXPECT_TRUE(data->EditMode());

@@ -186,7 +186,7 @@ TEST_F(BomBranchTest, BranchDeletionRemovesNodesOperationsAndCharacteristics)
 TEST_F(BomBranchTest, ClearingTheEngineeringBomNeedsAdminAndKeepsOpenReservations)
 {
     TGlobalParams& gp = dm->GlobalParams();
-    gp.SetCanAdd(true);
+    branch->SetRights({true, true, false});
     // A key reserved above the largest committed one stays reserved.
     c().exec(QStringLiteral("INSERT INTO ID_PUBLISH (TABLENAME, KEY_ID) VALUES ('inv_items', ?), ('inv_items', 5000)"), {S1});
     for (const char* name : {"Bob", "administrator"}) {

@@ -103,8 +103,10 @@ TEST_F(BomBranchForm, EntriesFollowTheOwnerLockAndClearingClosesTheForm)
     for (QAction* entry : {form->NPasteBranch, form->NDeleteLeaf, form->N11, form->N12, form->NClear})
         EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
 
+    // Opened again with the add right (the form keeps the rights of its opening till then).
     dm->GlobalParams().SetCanAdd(true);
     dm->GlobalParams().SetUserName(QStringLiteral("Admin"));
+    form->ApplyEditRights();
     form->show();
     op.answerConfirm(true);
     op.answerConfirm(true);

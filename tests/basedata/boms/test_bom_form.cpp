@@ -3,6 +3,7 @@
 // made nodes only, new nodes through the placement answer, the item choice in the tree, the owner
 // lock; and the two dialogs of the BOM editors.
 #include "BomBaseFixture.h"
+#include "OtherFunction.h"
 #include "basedata/BasedataForms.h"
 #include "basedata/routings/TBomRoutingPage.h"
 #include "basedata/boms/TBomCostPage.h"
@@ -182,13 +183,73 @@ TEST_F(BomForm, TheOwnerLockFollowsTheNodesCreator)
             EXPECT_EQ(entry->isEnabled(), !locked) << id << " " << entry->text().toStdString();
     }
 
-    // The check of another engineer's node writes nothing on its operations.
+    // The check of another engineer's node writes nothing on its operations, though its question
+    // is answered so that the check would write (the part is reused: Yes).
     ASSERT_TRUE(form->SelectNodeKey(2));
+    op.clear();
+    op.answerConfirm(true);
     form->BOM2Click();
     ASSERT_TRUE(form->longRun().wait());
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG_NoRight")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE UNIT_PRICE_Tatal_Before IS NOT NULL "
                                    "OR QUANTITY <> 0")),
               0);
+
+    // With the add right (opened again) the same answer makes the check write them.
+    dm->GlobalParams().SetCanAdd(true);
+    form->ApplyEditRights();
+    ASSERT_TRUE(form->SelectNodeKey(2));
+    op.clear();
+    op.answerConfirm(true);
+    form->BOM2Click();
+    ASSERT_TRUE(form->longRun().wait());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE UNIT_PRICE_Tatal_Before IS NOT NULL "
+                                   "AND QUANTITY = 1")),
+              2);
+}
+
+// An engineer with the edit right and without the add right opens the BOM, then a function where
+// he may add, and returns: another engineer's node stays locked and its check writes nothing,
+// while his own node is his to edit and check.
+TEST_F(BomForm, TheOwnerLockKeepsTheRightsTheFormOpenedWith)
+{
+    dm->GlobalParams().SetCanAdd(false);
+    node(1, 0, 0, P1, 7);
+    node(2, 1, 1, S1, 8);
+    node(3, 1, 1, S2, 7);
+    c().exec(QStringLiteral("INSERT INTO BAS_Technics (CODE, NAME, UNIT_NAME) VALUES ('T01', '车', 'MINUTE/PCS')"));
+    c().exec(QStringLiteral("INSERT INTO inv_items_Technics (ID, Inv_item_id, SN_NUM, CODE, UNIT_NAME, UNIT_PRICE, QUANTITY) "
+                            "VALUES (21, 2, 10, 'T01', 'MINUTE/PCS', 3, 0), (31, 3, 10, 'T01', 'MINUTE/PCS', 3, 0)"));
+    FormRegistry registry;
+    basedata::RegisterForms(registry);
+    const FormEntry* entry = registry.Find(QStringLiteral("BOMBASE"));
+    ASSERT_TRUE(entry);
+    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    entry->afterOpen(*widget);
+    auto* form = qobject_cast<TfrmBomBase*>(widget.get());
+    ASSERT_TRUE(form);
+    test::OpenAnotherFunction(*dm, true, true, true);
+
+    ASSERT_TRUE(select(*form, {1, 2}));
+    EXPECT_TRUE(form->dataipBom->isReadOnly());
+    EXPECT_FALSE(form->NCheck->isEnabled());
+    op.clear();
+    op.answerConfirm(true);
+    form->BOM2Click();
+    EXPECT_FALSE(form->isRunning());
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG_NoRight")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(QUANTITY, 0) FROM inv_items_Technics WHERE ID = 21")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_items_Technics WHERE ID = 21 AND UNIT_PRICE_Tatal_Before IS NULL")), 1);
+
+    ASSERT_TRUE(form->SelectNodeKey(3));
+    EXPECT_FALSE(form->dataipBom->isReadOnly());
+    EXPECT_TRUE(form->NCheck->isEnabled());
+    op.clear();
+    op.answerConfirm(true);
+    form->BOM2Click();
+    ASSERT_TRUE(form->longRun().wait());
+    EXPECT_EQ(count(QStringLiteral("SELECT QUANTITY FROM inv_items_Technics WHERE ID = 31")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(QUANTITY, 0) FROM inv_items_Technics WHERE ID = 21")), 0);
 }
 
 TEST(BomTimeDialog, MinutesAndHoursBecomeWholeSeconds)

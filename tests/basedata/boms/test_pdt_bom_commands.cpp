@@ -388,7 +388,7 @@ TEST_F(PdtBomCommands, StoppingAProductAndAllItsNodes)
     node(2, 1, 1, 2, true);
     node(3, 2, 1, 3);
     node(5, 0, 0, 4, true);   // Q's active node is another one
-    dm->GlobalParams().SetCanAdd(true);   // stopping takes the add right beside the edit right
+    data->SetRights({true, true, false});   // stopping takes the add right beside the edit right
 
     // A product: stored, its item left without active node; a second time MSG26.
     op.answerConfirm(true);

@@ -1,11 +1,15 @@
 // The breakdown-standard entries of the product BOM form driven offscreen: a check that stops
 // at a component selects that component in the tree; enabling a product marks it active.
 #include "BaseCodesFixture.h"
+#include "OtherFunction.h"
+#include "basedata/BasedataForms.h"
 #include "basedata/boms/TfrmBomPdt.h"
+#include "shared/FormRegistry.h"
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tarn;
@@ -74,7 +78,8 @@ TEST_F(PdtBomCommandsForm, ACheckStoppedForWantOfARoutingBringsUpTheRoutingPage)
 }
 
 // Enabling takes the edit right, stopping the edit and the add right: the entries follow them,
-// and a command run without them (an entry reached all the same) asks nothing and writes nothing.
+// and a command run without them (an entry reached all the same) says so, asks nothing and
+// writes nothing.
 TEST_F(PdtBomCommandsForm, EnablingAndStoppingFollowTheRights)
 {
     c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
@@ -105,7 +110,7 @@ TEST_F(PdtBomCommandsForm, EnablingAndStoppingFollowTheRights)
         form.N3Click();
         form.pdtBom_StopClick();
         form.bomstopAllClick();
-        EXPECT_TRUE(op.texts().isEmpty()) << k.edit << k.add;
+        EXPECT_EQ(op.texts(), QStringList(3, msg("FormKit", "MSG_NoRight"))) << k.edit << k.add;
         EXPECT_EQ(c().scalar(state).toString(), untouched) << k.edit << k.add;
     }
 
@@ -119,8 +124,93 @@ TEST_F(PdtBomCommandsForm, EnablingAndStoppingFollowTheRights)
     const QString enabled = c().scalar(state).toString();
     op.clear();
     form.pdtBom_StopClick();
-    EXPECT_TRUE(op.texts().isEmpty());
+    EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG_NoRight")});
     EXPECT_EQ(c().scalar(state).toString(), enabled);
+}
+
+// Without the edit right the check, "刷新所有节点_关联分解信息", "计算加工件的标准工时" and "删除产品BOM"
+// say so and write nothing, reached from their entries or not.
+TEST_F(PdtBomCommandsForm, TheCommandsThatWriteRefuseWithoutTheEditRight)
+{
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
+    node(10, 1, 0, "P", "SC");
+    node(12, 10, 1, "X", "PO");
+    c().exec(QStringLiteral("UPDATE inv_items SET LOW_LEVEL_CODE = 99 WHERE ID = 12"));   // a runaway code
+    const QString rows = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT) || '/' || "
+        "(SELECT SUM(COALESCE(LOW_LEVEL_CODE, 0)) FROM inv_items) || '/' || "
+        "(SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT WHERE MakeTimeLeast IS NOT NULL)");
+    const QString before = c().scalar(rows).toString();
+    dm->GlobalParams().SetCanEdit(false);
+    dm->GlobalParams().SetCanAdd(true);
+    TfrmBomPdt form(*dm);
+    form.ApplyRights();
+    for (QAction* entry : {form.MENU_CHECK, form.MenuItem_UpdateAll, form.N7, form.BOM_del})
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+    selectProduct(form, 10);
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"正确性检查", [&] { form.MENU_CHECKClick(); }},
+        {"刷新所有节点_关联分解信息", [&] { form.MenuItem_UpdateAllClick(); }},
+        {"计算加工件的标准工时", [&] { form.N7Click(); }},
+        {"删除产品BOM", [&] { form.BOM_delClick(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        op.clear();
+        op.answerConfirm(true);   // a question, were one asked, answered Yes
+        run();
+        EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG_NoRight")}) << name;
+        EXPECT_EQ(c().scalar(rows).toString(), before) << name;
+    }
+}
+
+// The operator opens the product BOM, then another function with other rights, and returns:
+// the form acts by the rights it opened with, refusing what they refuse and doing what they
+// allow.
+TEST_F(PdtBomCommandsForm, TheCommandsKeepTheRightsTheFormOpenedWith)
+{
+    c().exec(QStringLiteral("INSERT INTO BOM_BILL_OF_MATERIALS_MAIN_PDT (ID, PARENT, NAME) VALUES (1, 0, 'cat')"));
+    node(10, 1, 0, "P", "SC");
+    node(12, 10, 1, "X", "PO");
+    FormRegistry registry;
+    basedata::RegisterForms(registry);
+    const FormEntry* entry = registry.Find(QStringLiteral("BOMPDM"));
+    ASSERT_TRUE(entry && entry->afterOpen);
+
+    // Opened with the edit right; the other function has none: enabling still works.
+    dm->GlobalParams().SetCanEdit(true);
+    dm->GlobalParams().SetCanAdd(false);
+    {
+        std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+        entry->afterOpen(*widget);
+        auto& form = *qobject_cast<TfrmBomPdt*>(widget.get());
+        test::OpenAnotherFunction(*dm, false, false, false);
+        selectProduct(form, 10);
+        EXPECT_TRUE(form.N3->isEnabled());
+        op.clear();
+        op.answerConfirm(true);
+        form.N3Click();
+        EXPECT_EQ(c().scalar(QStringLiteral("SELECT BOM_ID FROM inv_items WHERE ID = 10")).toInt(), 10);
+        // Its own rights refuse the stop; the other function's do not matter.
+        op.clear();
+        form.pdtBom_StopClick();
+        EXPECT_EQ(op.texts(), QStringList{msg("FormKit", "MSG_NoRight")});
+    }
+
+    // Opened without the edit right; the other function has every right: refused with a word.
+    dm->GlobalParams().SetCanEdit(false);
+    std::unique_ptr<QWidget> widget(entry->create(*dm, nullptr));
+    entry->afterOpen(*widget);
+    auto& form = *qobject_cast<TfrmBomPdt*>(widget.get());
+    test::OpenAnotherFunction(*dm, true, true, true);
+    selectProduct(form, 10);
+    EXPECT_FALSE(form.pdtBom_Stop->isEnabled());
+    op.clear();
+    op.answerConfirm(true);
+    form.pdtBom_StopClick();
+    form.BOM_delClick();
+    EXPECT_EQ(op.texts(), QStringList(2, msg("FormKit", "MSG_NoRight")));
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT WHERE STOP_USE_DATE IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM BOM_BILL_OF_MATERIALS_PDT")).toInt(), 2);
 }
 
 } // namespace
