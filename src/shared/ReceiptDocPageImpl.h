@@ -75,6 +75,8 @@ void ReceiptDocPage<Receipt>::buildReceiptPage(const std::function<void()>& ownA
     QObject::connect(bar.add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     QObject::connect(edtBarcode_, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
     QObject::connect(bar.remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    bar.add->setEnabled(rights().canEdit);
+    bar.remove->setEnabled(rights().canEdit);
     if (barcodesOn())
         side->addTab(barcodePanel_, QStringLiteral("物料条码"));
     else
@@ -211,6 +213,11 @@ void ReceiptDocPage<Receipt>::BitBtn6Click()
     const QString code = edtBarcode_->text();
     if (row < 0 || code.trimmed().isEmpty())
         return;
+    // The barcodes are written at once: they take the edit right of the form's function.
+    if (!rights().canEdit) {
+        ShowNoRight(dm_);
+        return;
+    }
     edtBarcode_->clear();
     guarded([&] { receipt_.AddBarcode(row, code); });
     showBarcodes(row);
@@ -223,6 +230,10 @@ void ReceiptDocPage<Receipt>::BitBtn5Click()
     QListWidgetItem* current = barcodes_->currentItem();
     if (row < 0 || !current)
         return;
+    if (!rights().canEdit) {
+        ShowNoRight(dm_);
+        return;
+    }
     const QString code = current->text();
     guarded([&] { receipt_.DeleteBarcode(row, code); });
     showBarcodes(row);

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
+#include "shared/FormKit.h"
 #include "shared/StockDocs.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -38,10 +39,12 @@ QString ReturnLineName(const db::DataSet& l, int r)
 
 } // namespace
 
-PoReturn::PoReturn(TdmUpdata& dm)
+PoReturn::PoReturn(TdmUpdata& dm) : PoReturn(dm, LoadedRights(dm)) {}
+
+PoReturn::PoReturn(TdmUpdata& dm, const ui::FormRights& rights)
     : ui::TableDocument(dm.Data_01(), ReturnTables(),
                         [&dm](const QString& table) { return dm.GetNextID(table, QStringLiteral("ID")); }),
-      dm_(dm)
+      dm_(dm), rights_(rights)
 {
 }
 
@@ -331,8 +334,10 @@ int PoReturn::Move(const QVariantList& ids, const QString& from, const QString& 
 
 int PoReturn::Agree(const QVariantList& ids)
 {
-    if (!dm_.GlobalParams().GetCanEdit())
+    if (!rights_.canEdit) {
+        ShowNoRight(dm_);
         return 0;
+    }
     db::Transaction tx(dm_.Data_01());
     const int moved = Move(ids, QStringLiteral("1"), QStringLiteral("2"));
     if (moved > 0)
@@ -345,8 +350,10 @@ int PoReturn::Agree(const QVariantList& ids)
 
 int PoReturn::SendBack(const QVariantList& ids)
 {
-    if (!dm_.GlobalParams().GetCanEdit())
+    if (!rights_.canEdit) {
+        ShowNoRight(dm_);
         return 0;
+    }
     db::Transaction tx(dm_.Data_01());
     const int moved = Move(ids, QStringLiteral("1"), QStringLiteral("NEW"));
     if (moved > 0)

@@ -7,6 +7,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/ui/DocumentData.h"
+#include "platform/ui/FormContext.h"
 #include "purchasing/receiving/PoReceipt.h"
 #include <QString>
 #include <QVariantList>
@@ -25,7 +26,10 @@ public:
     // Where a return's order list searches the box text.
     enum class SearchColumn { OrderCode, VendorCode, Mnemonic, VendorName };
 
+    // `rights`: those of the form's function as it opened; without them, the rights loaded
+    // now, as the form that builds this opens.
     explicit PoReturn(TdmUpdata& dm);
+    PoReturn(TdmUpdata& dm, const ui::FormRights& rights);
 
     // Orders with a line accepted above 0, the box text (when not empty) occurring in the column.
     db::DataSet Orders(SearchColumn column, const QString& text);
@@ -48,7 +52,8 @@ public:
     void DeleteBarcode(int row, const QString& code);
     QStringList Barcodes(int row);
 
-    // Audit of submitted returns: the ticked ones still in '1' move; both need the edit right.
+    // Audit of submitted returns: the ticked ones still in '1' move; both need the edit right
+    // (refused with FormKit MSG_NoRight).
     // The number moved (0 after MSG01 of the audit section).
     int Agree(const QVariantList& ids);
     int SendBack(const QVariantList& ids);
@@ -91,6 +96,7 @@ private:
     int Move(const QVariantList& ids, const QString& from, const QString& to);
 
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     int orderId_ = 0;
     QString listState_;
     bool hasDocument_ = false;

@@ -23,7 +23,7 @@ TfrmPo_Out_Audit_New::TfrmPo_Out_Audit_New(TdmUpdata& dm, QWidget* parent)
 int TfrmPo_Out_Audit_New::btn_OKClick()
 {
     int moved = 0;
-    guarded([&] { moved = PoReturn(dm_).Agree(ticked()); });
+    guarded([&] { moved = PoReturn(dm_, rights()).Agree(ticked()); });
     if (moved > 0)
         afterMove();
     return moved;
@@ -32,7 +32,7 @@ int TfrmPo_Out_Audit_New::btn_OKClick()
 int TfrmPo_Out_Audit_New::BitBtn5Click()
 {
     int moved = 0;
-    guarded([&] { moved = PoReturn(dm_).SendBack(ticked()); });
+    guarded([&] { moved = PoReturn(dm_, rights()).SendBack(ticked()); });
     if (moved > 0)
         afterMove();
     return moved;

@@ -222,6 +222,8 @@ void TReturnDocPage::addBarcodePanel(QTabWidget& side)
     connect(barcode_.add, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     connect(barcode_.edtBarcode, &QLineEdit::returnPressed, this, [this] { BitBtn6Click(); });
     connect(barcode_.remove, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    barcode_.add->setEnabled(rights().canEdit);
+    barcode_.remove->setEnabled(rights().canEdit);
     if (!dm_.GlobalParams().GetSys711020()) {
         barcode_.panel->setParent(this);
         barcode_.panel->hide();
@@ -245,6 +247,11 @@ void TReturnDocPage::BitBtn6Click()
     const QString code = barcode_.edtBarcode->text();
     if (row < 0 || code.trimmed().isEmpty())
         return;
+    // The barcodes are written at once: they take the edit right of the form's function.
+    if (!rights().canEdit) {
+        ShowNoRight(dm_);
+        return;
+    }
     barcode_.edtBarcode->clear();
     guarded([&] { data_.AddBarcode(row, code); });
     showBarcodes();
@@ -256,6 +263,10 @@ void TReturnDocPage::BitBtn5Click()
     QListWidgetItem* current = barcode_.barcodes->currentItem();
     if (row < 0 || !current)
         return;
+    if (!rights().canEdit) {
+        ShowNoRight(dm_);
+        return;
+    }
     const QString code = current->text();
     guarded([&] { data_.DeleteBarcode(row, code); });
     showBarcodes();

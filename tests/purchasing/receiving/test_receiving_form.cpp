@@ -5,6 +5,7 @@
 // the line current, the company's reference columns, and the location after inspection
 // chosen in the grid being where the inspection puts the accepted goods.
 #include "KitFixture.h"
+#include "OtherFunction.h"
 #include "ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -174,6 +176,37 @@ TEST_F(ReceivingForm, BarcodesOfTheCurrentLineAndCancelClosesTheWindow)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")), 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible()) << "an emptied receipt ends with the window";
+}
+
+// The barcodes of a receipt line are written at once: they take the edit right of the form as
+// it opened, not that of a function opened since. A receipt shown in a form without it (as
+// another operator generated it) keeps its barcodes, with a word.
+TEST_F(ReceivingForm, BarcodesTakeTheEditRightTheFormOpenedWith)
+{
+    dm->GlobalParams().SetSys711020(true);
+    dm->GlobalParams().SetCanEdit(false);
+    Open();
+    test::OpenAnotherFunction(*dm, true, true, true);
+    ASSERT_EQ(form->receipt().Generate(20), PoReceipt::Generated::Done);
+    const int line = form->receipt().Lines().value(0, QStringLiteral("id")).toInt();
+    c().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (990, ?, 'C0')"), {line});
+    TInPoDocsPage& docs = *form->docsPage();
+    docs.showReceipt();
+    docs.Grid5()->setCurrentSourceRow(0);
+    ASSERT_EQ(docs.barcodeList()->count(), 1);
+    for (const char* name : {"BitBtn6", "BitBtn5"}) {
+        auto* button = docs.pnelBarcode()->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
+    op.clear();
+    docs.edtBarcode()->setText(QStringLiteral("C1"));
+    docs.BitBtn6Click();
+    docs.barcodeList()->setCurrentRow(0);
+    docs.BitBtn5Click();
+    EXPECT_EQ(op.texts(), QStringList(2, dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"))));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE WHERE barCODE = 'C0'")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE WHERE barCODE = 'C1'")), 0);
 }
 
 TEST_F(ReceivingForm, GradeExpiryAndBarcodesFollowTheirParameters)

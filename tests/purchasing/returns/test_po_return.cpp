@@ -194,11 +194,11 @@ TEST_F(Returns, AuditMovesOnlyTickedReturnsStillSubmitted)
     PoReturn audit(*dm);
     EXPECT_EQ(audit.Agree({}), 0);
     EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmPO_Out_Audit"), QStringLiteral("MSG01")));
-    dm->GlobalParams().SetCanEdit(false);
-    EXPECT_EQ(audit.SendBack({id}), 0) << "sending back needs the edit right too";
-    EXPECT_EQ(audit.Agree({id}), 0);
+    PoReturn viewOnly(*dm, ui::FormRights{});
+    EXPECT_EQ(viewOnly.SendBack({id}), 0) << "sending back needs the edit right too";
+    EXPECT_EQ(viewOnly.Agree({id}), 0);
+    EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight")));
     EXPECT_EQ(state(id), "1");
-    dm->GlobalParams().SetCanEdit(true);
     EXPECT_EQ(audit.SendBack({id}), 1);
     EXPECT_EQ(state(id), "NEW");
     EXPECT_EQ(workNum(QStringLiteral("POOUTINFO")), 1);

@@ -5,6 +5,7 @@
 // storeman picks from the location's lots; the preparation finds orders by a vendor picked
 // from its drop-down and by an item, ticks all or no lines, and keeps barcodes per line.
 #include "KitFixture.h"
+#include "OtherFunction.h"
 #include "receiving/ReceiptFixture.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace tarn;
@@ -262,6 +264,53 @@ TEST_F(ReturnForms, PreparationPicksAVendorFindsAnItemTicksLinesAndKeepsBarcodes
     form.data().Lines().setValue(1, QStringLiteral("opState"), QStringLiteral("N"));
     EXPECT_EQ(doc.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE")), 0);
+}
+
+// The barcodes of a return sent back by the audit are written at once: they take the edit
+// right of the preparation as it opened. A view-only operator is refused with a word, even
+// after opening a function where he may edit; an editor keeps his right after opening one
+// where he may not.
+TEST_F(ReturnForms, PreparationBarcodesTakeTheEditRightTheFormOpenedWith)
+{
+    dm->GlobalParams().SetSys711020(true);
+    ASSERT_EQ(PoReturn(*dm).SendBack({ids[0]}), 1);
+    const int line = int(value(QStringLiteral("SELECT id FROM inv_material_transactions_Detail WHERE doc_ID = ?"), {ids[0]}));
+    c().exec(QStringLiteral("INSERT INTO INV_IN_BARCODE (ID, InDocLineID, barCODE) VALUES (990, ?, 'R-0')"), {line});
+    const auto stored = [&](const char* code) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM INV_IN_BARCODE WHERE barCODE = ?"), {QString::fromLatin1(code)});
+    };
+    for (const bool canEdit : {false, true}) {
+        SCOPED_TRACE(canEdit);
+        dm->GlobalParams().SetCanEdit(canEdit);
+        TfrmPO_Out_Po form(*dm);
+        form.show();
+        test::OpenAnotherFunction(*dm, !canEdit, !canEdit, !canEdit);
+        TReturnOrdersPage& orders = *form.ordersPage();
+        ASSERT_TRUE(orders.lkcpVencode()->commitText(QStringLiteral("V05")));
+        orders.grid()->setCurrentSourceRow(orders.rowOfKey(10));   // its return sent back is shown
+        TReturnDocPage& doc = *form.docPage();
+        ASSERT_EQ(form.data().Lines().rowCount(), 1);
+        doc.linesGrid()->setCurrentSourceRow(0);
+        for (const char* name : {"BitBtn6", "BitBtn5"}) {
+            auto* button = doc.pnelBarcode()->findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->isEnabled(), canEdit) << name;
+        }
+        ASSERT_EQ(doc.barcodeList()->count(), 1);
+        op.clear();
+        doc.edtBarcode()->setText(QStringLiteral("R-7"));
+        doc.BitBtn6Click();
+        doc.barcodeList()->setCurrentRow(0);
+        doc.BitBtn5Click();
+        if (canEdit) {
+            EXPECT_EQ(stored("R-7"), 1);
+            EXPECT_EQ(stored("R-0"), 0);
+        } else {
+            EXPECT_EQ(op.texts(), QStringList(2, dm->GetMsg(QStringLiteral("FormKit"), QStringLiteral("MSG_NoRight"))));
+            EXPECT_EQ(stored("R-7"), 0);
+            EXPECT_EQ(stored("R-0"), 1);
+        }
+    }
 }
 
 } // namespace
