@@ -199,9 +199,10 @@ TEST_F(NonconformingTest, DeskEditsItsOwnColumnsOfAReportStillOnTheDesk)
     EXPECT_THROW(manager.writeValue(c(), 31, QStringLiteral("QTY_CHECK_PASSED"), 0.0), db::DbError);
     EXPECT_THROW(staff.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 2.0), db::DbError);
     EXPECT_DOUBLE_EQ(num("QTY_CHECK_PASSED"), 7);
-    // Without the edit right nothing is written.
+    // Without the edit right (of the desk's own opening) nothing is written.
     dm->GlobalParams().SetCanEdit(false);
-    EXPECT_THROW(manager.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 5.0), db::DbError);
+    NonconformingReports viewOnly(*dm, ResolutionDesk::Manager);
+    EXPECT_THROW(viewOnly.writeValue(c(), 31, QStringLiteral("QtyChkErr"), 5.0), db::DbError);
     EXPECT_DOUBLE_EQ(num("QtyChkErr"), 4);
 }
 
@@ -299,6 +300,7 @@ TEST_F(NonconformingTest, DeskCorrectsSamplesAndTheFiguresFollow)
     EXPECT_NO_THROW(managerReadings.writeValue(c(), 71, QStringLiteral("X1"), 10.0));
     EXPECT_EQ(row(71), QStringLiteral("3/10.2/9.9/30.1"));
     dm->GlobalParams().SetCanEdit(false);
-    EXPECT_THROW(managerReadings.writeValue(c(), 71, QStringLiteral("X1"), 10.3), db::DbError);
+    NonconformingReports viewOnly(*dm, ResolutionDesk::Manager);
+    EXPECT_THROW(quality::NonconformingReadings(viewOnly).writeValue(c(), 71, QStringLiteral("X1"), 10.3), db::DbError);
     EXPECT_EQ(row(71), QStringLiteral("3/10.2/9.9/30.1"));
 }

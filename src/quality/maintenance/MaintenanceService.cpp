@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QStandardItemModel>
@@ -74,7 +75,7 @@ void MaintenanceService::RecountInspections()
 
 // --- The register -------------------------------------------------------------------------
 
-ResourceRegister::ResourceRegister(TdmUpdata& dm) : dm_(dm), service_(dm) {}
+ResourceRegister::ResourceRegister(TdmUpdata& dm) : dm_(dm), canEdit_(LoadedRights(dm).canEdit), service_(dm) {}
 
 std::vector<ui::CategoryNode> ResourceRegister::childNodes(const QVariant& parentKey)
 {
@@ -112,7 +113,7 @@ void ResourceRegister::loadRows(const QVariant& nodeKey)
 bool ResourceRegister::moveRows(const QVariantList& rowKeys, const QVariant& toNode)
 {
     const int target = toNode.toInt();
-    if (!dm_.GlobalParams().GetCanEdit() || target <= 0 || rowKeys.isEmpty() || !CategoryOf(target))
+    if (!canEdit_ || target <= 0 || rowKeys.isEmpty() || !CategoryOf(target))
         return false;
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
@@ -187,7 +188,7 @@ bool ResourceRegister::LabelUsed(int parentId, const QString& label, int exceptI
 
 int ResourceRegister::NewCategory(int parentId, const QString& label)
 {
-    if (!dm_.GlobalParams().GetCanEdit() || label.trimmed().isEmpty())
+    if (!canEdit_ || label.trimmed().isEmpty())
         return 0;
     if (LabelUsed(parentId, label)) {
         service_.Show(CategorySection, "MSG09");
@@ -203,7 +204,7 @@ int ResourceRegister::NewCategory(int parentId, const QString& label)
 
 bool ResourceRegister::RenameCategory(int id, const QString& label)
 {
-    if (!dm_.GlobalParams().GetCanEdit() || id <= 0 || label.trimmed().isEmpty())
+    if (!canEdit_ || id <= 0 || label.trimmed().isEmpty())
         return false;
     const auto c = CategoryOf(id);
     if (!c)
@@ -218,7 +219,7 @@ bool ResourceRegister::RenameCategory(int id, const QString& label)
 
 bool ResourceRegister::DeleteCategory(int id, bool showsChildren)
 {
-    if (!dm_.GlobalParams().GetCanEdit())
+    if (!canEdit_)
         return false;
     const auto c = id > 0 ? CategoryOf(id) : std::nullopt;
     if (!c) {

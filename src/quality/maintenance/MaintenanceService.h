@@ -88,6 +88,8 @@ private:
     int ParentOrRoot(const Category& c);
 
     TdmUpdata& dm_;
+    // The edit right of the form's function as it opened (the register is built with it).
+    bool canEdit_ = false;
     MaintenanceService service_;
     db::DataSet rows_;
     int category_ = 0;

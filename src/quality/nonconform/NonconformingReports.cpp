@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/os/FiniteNumber.h"
 #include "platform/os/Operator.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QDateTime>
@@ -85,9 +86,14 @@ QString NonconformingReports::ListSql(const QString& search, QVariantList& value
     return sql + QStringLiteral(" ORDER BY a.INV_ITEN_CODE, b.id");
 }
 
+NonconformingReports::NonconformingReports(TdmUpdata& dm, Desk desk)
+    : dm_(dm), desk_(desk), canEdit_(LoadedRights(dm).canEdit)
+{
+}
+
 bool NonconformingReports::CanEdit() const
 {
-    return dm_.GlobalParams().GetCanEdit();
+    return canEdit_;
 }
 
 NonconformingReports::Line NonconformingReports::LineOf(int reportId)

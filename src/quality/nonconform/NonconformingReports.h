@@ -21,7 +21,8 @@ public:
     enum class Desk { Staff, Manager }; // QTECHCTRL lists 'UNPASS', QTECHCTRLA 'UP'
     enum class Outcome { Done, Declined, Refused, Gone };
 
-    NonconformingReports(TdmUpdata& dm, Desk desk) : dm_(dm), desk_(desk) {}
+    // Built as its form opens: it keeps the edit right of that opening.
+    NonconformingReports(TdmUpdata& dm, Desk desk);
 
     // The desk's list (reports joined to their ticket lines), with an optional search text
     // in the item code or name.
@@ -61,6 +62,7 @@ private:
     Line LineOf(int reportId);
     TdmUpdata& dm_;
     Desk desk_;
+    bool canEdit_ = false;
 };
 
 } // namespace tarn::quality
