@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/BoundConditions.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 #include <QStandardItemModel>
@@ -35,7 +36,10 @@ const QStringList& TPartnerMasterData::SearchColumns()
     return columns;
 }
 
-TPartnerMasterData::TPartnerMasterData(TdmUpdata& dm, const TPartnerKind& kind) : dm_(dm), kind_(kind) {}
+TPartnerMasterData::TPartnerMasterData(TdmUpdata& dm, const TPartnerKind& kind)
+    : dm_(dm), rights_(LoadedRights(dm)), kind_(kind)
+{
+}
 
 QString TPartnerMasterData::Msg(const QString& key) const
 {
@@ -91,7 +95,7 @@ void TPartnerMasterData::loadRows(const QVariant& nodeKey)
 bool TPartnerMasterData::moveRows(const QVariantList& rowKeys, const QVariant& toNode)
 {
     const int target = toNode.toInt();
-    if (!dm_.GlobalParams().GetCanEdit() || target <= 0 || rowKeys.isEmpty() || !CategoryOf(target))
+    if (!rights_.canEdit || target <= 0 || rowKeys.isEmpty() || !CategoryOf(target))
         return false;
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
@@ -215,7 +219,7 @@ bool TPartnerMasterData::DeleteCategory(int id, bool showsChildren)
 
 bool TPartnerMasterData::CategoriesAllowed() const
 {
-    return !kind_.categoriesNeedEditRight || dm_.GlobalParams().GetCanEdit();
+    return !kind_.categoriesNeedEditRight || rights_.canEdit;
 }
 
 int TPartnerMasterData::AppendPartner()
@@ -302,7 +306,7 @@ bool TPartnerMasterData::Post(int row)
 TPartnerMasterData::Ownership TPartnerMasterData::EnterPartner(int row)
 {
     const TGlobalParams& gp = dm_.GlobalParams();
-    if (gp.GetCanAdd() || !PartnerRowExists(rows_, row))
+    if (rights_.canAdd || !PartnerRowExists(rows_, row))
         return Ownership::Shown;
     const QString owner = PartnerText(rows_, row, "belong_to_op").trimmed();
     const QString me = gp.GetUserName();

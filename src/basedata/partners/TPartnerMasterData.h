@@ -7,6 +7,7 @@
 #pragma once
 #include "basedata/partners/TPartnerKind.h"
 #include "platform/db/DataSet.h"
+#include "platform/ui/FormContext.h"
 #include "platform/ui/TreeGridForm.h"
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,11 @@ public:
     static const QStringList& SearchColumns();
 
     TPartnerMasterData(TdmUpdata& dm, const TPartnerKind& kind);
+    // The rights of the form's function: those loaded as the form (and this object with it)
+    // opened; moving, categories and the claim of a partner follow them, never those of a
+    // function opened since.
+    void SetRights(const ui::FormRights& rights) { rights_ = rights; }
+
     // The kind's category table.
     const QString& CategoryTable() const { return kind_.typeTable; }
     // The kind's master table.
@@ -114,6 +120,7 @@ protected:
     void Show(const QString& text) const;
 
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     db::DataSet rows_;
     int category_ = 0;
 

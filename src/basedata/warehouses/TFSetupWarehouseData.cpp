@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "shared/FieldSizes.h"
+#include "shared/FormKit.h"
 #include "shared/KeyBlockReservation.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -51,7 +52,7 @@ std::vector<Category> Children(db::Connection& conn, int parentId)
 
 } // namespace
 
-TFSetupWarehouseData::TFSetupWarehouseData(TdmUpdata& dm) : dm_(dm) {}
+TFSetupWarehouseData::TFSetupWarehouseData(TdmUpdata& dm) : dm_(dm), rights_(LoadedRights(dm)) {}
 
 QString TFSetupWarehouseData::msg(const QString& key) const
 {
@@ -104,7 +105,7 @@ void TFSetupWarehouseData::SelectWarehouse(int row)
     warehouseRow_ = row;
     const QString code = WarehouseCode();
     locationsVisible_ = WarehouseKey() > 0
-                        && (dm_.GlobalParams().GetCanAdd() || (!code.isEmpty() && dm_.IsDeptWarehouse(code)));
+                        && (rights_.canAdd || (!code.isEmpty() && dm_.IsDeptWarehouse(code)));
     LoadAreas();
     operators_.load(dm_.Data_01(), QStringLiteral("SELECT * FROM inv_warehouse_Oper WHERE WH_ID = ? ORDER BY opCode"),
                     {WarehouseKey()});

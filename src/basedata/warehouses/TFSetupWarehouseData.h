@@ -4,6 +4,7 @@
 // question and message goes through the data module's operator.
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/ui/FormContext.h"
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ public:
     static constexpr const char* Section = "FSetupWarehouse";
 
     explicit TFSetupWarehouseData(TdmUpdata& dm);
+    // The rights of the form's function: those loaded as the form (and this object with it)
+    // opened, never those of a function opened since.
+    void SetRights(const ui::FormRights& rights) { rights_ = rights; }
 
     db::DataSet& Warehouses() { return warehouses_; }
     db::DataSet& Areas() { return areas_; }
@@ -110,6 +114,7 @@ private:
     void show(const QString& text) const;
 
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     db::DataSet warehouses_, areas_, locations_, operators_, operatorChoices_;
     int warehouseRow_ = -1;
     int areaRow_ = -1;

@@ -235,7 +235,7 @@ TEST_F(WarehouseSetup, OperatorsAndRights)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM inv_warehouse_Oper")), 1);
 
     // Without the add right, only the department's warehouses show their locations.
-    dm->GlobalParams().SetCanAdd(false);
+    data->SetRights({true, false, false});
     dm->GlobalParams().SetDeptID(0);
     data->Open();
     EXPECT_FALSE(data->LocationsVisible());

@@ -104,10 +104,10 @@ TEST_F(CustomerMaster, MovingCustomersNeedsTheEditRight)
     category(1, 0, QStringLiteral("华东"));
     category(2, 0, QStringLiteral("华南"));
     customer(1, QStringLiteral("C01"), QStringLiteral("甲"), 1);
-    dm->GlobalParams().SetCanEdit(false);
+    data->SetRights({false, false, false});
     EXPECT_FALSE(data->moveRows({1}, 2));
     EXPECT_EQ(stored(1, "type_ID"), QStringLiteral("1"));
-    dm->GlobalParams().SetCanEdit(true);
+    data->SetRights({true, false, false});
     EXPECT_TRUE(data->moveRows({1}, 2));
     EXPECT_EQ(stored(1, "type_ID"), QStringLiteral("2"));
     EXPECT_FALSE(data->moveRows({1}, 2)) << "already there";
@@ -195,12 +195,12 @@ TEST_F(CustomerMaster, AnOperatorWithoutTheAddRightClaimsUnownedCustomersOnly)
     customer(2, QStringLiteral("C02"), QStringLiteral("乙"), QVariant(), QStringLiteral("WANG"));
     customer(3, QStringLiteral("C03"), QStringLiteral("丙"), QVariant(), QStringLiteral(" Li "));
     data->SelectCategory(0);
-    dm->GlobalParams().SetCanAdd(true);
+    data->SetRights({true, true, false});
     EXPECT_EQ(data->EnterCustomer(rowOf(QStringLiteral("C01"))), Ownership::Shown);
     EXPECT_EQ(data->EnterCustomer(rowOf(QStringLiteral("C02"))), Ownership::Shown);
     EXPECT_TRUE(stored(1, "belong_to_op").isEmpty()) << "the add right claims nothing";
 
-    dm->GlobalParams().SetCanAdd(false);
+    data->SetRights({true, false, false});
     EXPECT_EQ(data->EnterCustomer(rowOf(QStringLiteral("C01"))), Ownership::Claimed);
     EXPECT_EQ(stored(1, "belong_to_op"), QStringLiteral("LI"));
     EXPECT_FALSE(data->rows().hasChanges()) << "the claim is stored, nothing left to save";
