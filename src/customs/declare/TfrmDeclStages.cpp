@@ -140,8 +140,8 @@ TfrmDeclNotSend::TfrmDeclNotSend(TdmUpdata& dm, bool exportForm, QWidget* parent
     setWindowTitle(exportForm ? QStringLiteral("出口待报关") : QStringLiteral("进口待报关"));
     addButton(QStringLiteral("btnPrint"), QStringLiteral("生成报关单样表"), [this] { btnPrintClick(); });
     ui::ListButtonRule design;
-    design.formAllows = [&dm] {
-        return dm.GlobalParams().GetCanPrint() || dm.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN");
+    design.formAllows = [this, &dm] {
+        return rights().canPrint || dm.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN");
     };
     addButton(QStringLiteral("btnDesign"), QStringLiteral("修改报表格式"), [this] { btnDesignClick(); }, design);
     addButton(QStringLiteral("btnFiled"), QStringLiteral("报关已处理"), [this] { btnFiledClick(); },

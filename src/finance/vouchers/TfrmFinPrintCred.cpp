@@ -70,8 +70,8 @@ TfrmFinPrintCred::TfrmFinPrintCred(TdmUpdata& dm, QWidget* parent) : ui::ListFor
     addButton(QStringLiteral("btnPrint"), QStringLiteral("打印当前凭证"), [this] { btnPrintClick(); });
     addButton(QStringLiteral("BitBtn2"), QStringLiteral("打印全部凭证"), [this] { BitBtn2Click(); });
     ui::ListButtonRule design;
-    design.formAllows = [&dm] {
-        return dm.GlobalParams().GetCanPrint() || dm.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN");
+    design.formAllows = [this, &dm] {
+        return rights().canPrint || dm.GlobalParams().GetUserName().toUpper() == QLatin1String("ADMIN");
     };
     btnPrnDesign = addButton(QStringLiteral("btnPrnDesign"), QStringLiteral("修改报表"), [this] { btnPrnDesignClick(); },
                              design);
@@ -143,8 +143,12 @@ void TfrmFinPrintCred::btnPrnDesignClick()
 bool TfrmFinPrintCred::btnReturnClick()
 {
     const int id = currentId();
-    if (id <= 0 || !dm_.GlobalParams().GetCanAdd())
+    if (id <= 0)
         return false;
+    if (!rights().canAdd) {
+        ShowNoRight(dm_);
+        return false;
+    }
     if (!op().confirm(dm_.GetMsg(PrintSection(), QStringLiteral("MSG02")), TdmUpdata::ProgramTitle()))
         return false;
     bool moved = false;

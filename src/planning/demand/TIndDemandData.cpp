@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/FiniteNumber.h"
+#include "shared/FormKit.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
 
@@ -38,7 +39,7 @@ const QDateTime TimeCutFrom(QDate(2003, 5, 9), QTime(0, 0));
 TIndDemandData::TIndDemandData(TdmUpdata& dm)
     : ui::TableDocument(dm.Data_01(), IndDemandTables(),
                         [&dm](const QString& table) { return QVariant(dm.GetNextID(table, QStringLiteral("ID"))); }),
-      dm_(dm)
+      dm_(dm), rights_(LoadedRights(dm))
 {
 }
 
@@ -58,7 +59,7 @@ bool TIndDemandData::isEditable() const
     if (const_cast<TIndDemandData*>(this)->header().rowCount() == 0)
         return false;
     const QString s = state();
-    return s.isEmpty() || s == QLatin1String("NEW") || dm_.GlobalParams().GetCanAdd();
+    return s.isEmpty() || s == QLatin1String("NEW") || rights_.canAdd;
 }
 
 void TIndDemandData::initHeader(int row)

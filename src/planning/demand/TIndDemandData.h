@@ -3,6 +3,7 @@
 // their open lines and stamps the headers '已安排'.
 #pragma once
 #include "platform/ui/DocumentData.h"
+#include "platform/ui/FormContext.h"
 #include <QStringList>
 
 namespace tarn { class TdmUpdata; }
@@ -15,6 +16,9 @@ inline constexpr int IndDemandCodeKind = 200; // document code of a new header
 class TIndDemandData : public ui::TableDocument {
 public:
     explicit TIndDemandData(TdmUpdata& dm);
+    // The rights of the form's function: those loaded as the form (and this object with it)
+    // opened, never those of a function opened since.
+    void SetRights(const ui::FormRights& rights) { rights_ = rights; }
 
     // Newest first (DATE_ORDERED, then key).
     QVariantList documentKeys() override;
@@ -45,6 +49,7 @@ protected:
 
 private:
     TdmUpdata& dm_;
+    ui::FormRights rights_;
     QStringList deletedLogs_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "sales/prices/TfrmSoCstPriceDoc.h"
+#include "shared/FormKit.h"
 #include "shared/ShellServices.h"
 #include "shared/TGlobalParams.h"
 #include "shared/TdmUpdata.h"
@@ -12,7 +13,8 @@
 
 namespace tarn::sales {
 
-TCustomerPricesPage::TCustomerPricesPage(TdmUpdata& dm, QWidget* parent) : QWidget(parent), dm_(dm)
+TCustomerPricesPage::TCustomerPricesPage(TdmUpdata& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), canEdit_(LoadedRights(dm).canEdit)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -71,7 +73,7 @@ void TCustomerPricesPage::refresh()
         model_->setDataSet(&rows_);
     else
         model_->reload();
-    btnPrices->setEnabled(customer_ > 0 && dm_.GlobalParams().GetCanEdit());
+    btnPrices->setEnabled(customer_ > 0 && canEdit_);
 }
 
 void TCustomerPricesPage::pricesRebuilt(int customerId)
@@ -82,7 +84,7 @@ void TCustomerPricesPage::pricesRebuilt(int customerId)
 
 TfrmSoCstPriceDoc* TCustomerPricesPage::N3Click()
 {
-    if (customer_ < 1 || !dm_.GlobalParams().GetCanEdit())
+    if (customer_ < 1 || !canEdit_)
         return nullptr;
     const QVariant code = dm_.Data_01().scalar(QStringLiteral("SELECT CODE FROM CONSUMER_Detail WHERE id = ?"), {customer_});
     if (code.toString().trimmed().isEmpty())

@@ -41,6 +41,8 @@ public:
 
 private:
     TdmUpdata& dm_;
+    // The edit right of the function of the form the page is built in, as it opened.
+    bool canEdit_ = false;
     db::DataSet rows_;
     ui::DataSetModel* model_ = nullptr;
     qint64 customer_ = 0;

@@ -77,7 +77,7 @@ TEST_F(IndDemandData, EditRuleFollowsStateAndAddRight)
     int id = 1;
     for (const auto& k : cases) {
         order(id, 2, k.state ? QString::fromUtf8(k.state) : QString());
-        dm->GlobalParams().SetCanAdd(k.canAdd);
+        data->SetRights({true, k.canAdd, false});
         data->load(id);
         EXPECT_EQ(data->isEditable(), k.editable) << (k.state ? k.state : "-") << " " << k.canAdd;
         ++id;

@@ -263,7 +263,10 @@ TEST_F(PriceListForm, ClosingSavesCleansUpAndTheCustomerPageShowsThePricesInUse)
     EXPECT_EQ(listCode(*again), QStringLiteral("CP2"));
     EXPECT_EQ(again->linesGrid()->currentSourceRow(), 0);
     dm->GlobalParams().SetCanEdit(false);
-    EXPECT_EQ(page.N3Click(), nullptr) << "needs the edit right";
+    sales::TCustomerPricesPage viewOnly(*dm);   // built in a form opened without the edit right
+    viewOnly.setCustomer(1);
+    viewOnly.wwDBGrid5->setCurrentSourceRow(0);
+    EXPECT_EQ(viewOnly.N3Click(), nullptr) << "needs the edit right";
 }
 
 } // namespace
