@@ -345,7 +345,7 @@ int Tfrm_INVREMIN::btnCreateClick()
     int written = 0;
     guarded([&] { written = register_.CreateRecords(offcutId()); });
     btnFindClick();
-    split_->setEnabled(dm_.GlobalParams().GetCanEdit());
+    split_->setEnabled(rights().canEdit);
     return written;
 }
 

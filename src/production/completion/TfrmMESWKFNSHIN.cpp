@@ -859,7 +859,7 @@ void TfrmMESWKFNSHIN::buildBarcodePages()
     BitBtn8 = FinishButton(pageParts, QStringLiteral("BitBtn8"), QStringLiteral("OK"));
     BitBtn5 = FinishButton(pageParts, QStringLiteral("BitBtn5"), QStringLiteral("删除产品"));
     btnDelSub = FinishButton(pageParts, QStringLiteral("btnDelSub"), QStringLiteral("删除子件"));
-    btnDelSub->setEnabled(dm_.GlobalParams().GetCanAdd());
+    btnDelSub->setEnabled(rights().canAdd);
     pbar->addWidget(edtBarcode);
     pbar->addWidget(BitBtn8);
     pbar->addWidget(BitBtn5);
@@ -1052,7 +1052,7 @@ void TfrmMESWKFNSHIN::BitBtn5Click()
     const TGlobalParams& gp = dm_.GlobalParams();
     if (!guarded([&] {
             refusal = Barcodes(dm_).DeleteProduct(productRows_.value(row, QStringLiteral("ID")).toInt(), gp.GetUserID(),
-                                                  gp.GetCanAdd());
+                                                  rights().canAdd);
         }))
         return;
     showBarOutcome(lblPartsMsg, refusal, {});
@@ -1062,8 +1062,12 @@ void TfrmMESWKFNSHIN::BitBtn5Click()
 void TfrmMESWKFNSHIN::btnDelSubClick()
 {
     const int row = gridSubs->currentSourceRow();
-    if (row < 0 || row >= subRows_.rowCount() || !dm_.GlobalParams().GetCanAdd())
+    if (row < 0 || row >= subRows_.rowCount())
         return;
+    if (!rights().canAdd) {
+        ShowNoRight(dm_);
+        return;
+    }
     guarded([&] {
         Barcodes(dm_).DeleteComponent(line_.value(QStringLiteral("wipid")).toInt(), currentProduct(),
                                       subRows_.value(row, QStringLiteral("SubbarCODE")).toString());

@@ -45,7 +45,7 @@ TfrmInv_In_Po::TfrmInv_In_Po(TdmUpdata& dm, QWidget* parent)
     setCloseWork([this] {
         dm_.RecountWorkNum(QString::fromLatin1(InPoCode));
         dm_.RecountWorkNum(QStringLiteral("POINVINDOC"));
-        if (dm_.GlobalParams().GetCanAdd())
+        if (rights().canAdd)
             PoReceipt::SweepUnfinished(dm_);
     });
     orders_->lkcpVencode()->lineEdit()->setFocus();
