@@ -1,14 +1,19 @@
 # Thin wrappers that keep every folder's CMakeLists.txt a few lines long.
 
-# Two shapes of the same build, both one object per source (so that every build proves each
-# source compiles on its own, with nothing but its precompiled header before it):
-# - the developers' build (default): full debug information (split into .dwo files beside the
-#   objects), so that the debugger sees everything and touching a source relinks quickly;
-# - the CI build (TARN_CI_BUILD, which scripts/build.sh sets unless TARN_DEV_BUILD=ON): no
-#   debug information, which costs the least processor time for a cold build, and a warning
-#   is an error; tests run the same either way.
-option(TARN_CI_BUILD "No debug information, warnings are errors (CI)" OFF)
+# Two shapes of the same build:
+# - the developers' build (default): one object per source, full debug information (split
+#   into .dwo files beside the objects), so that touching a source recompiles that source
+#   alone and relinks quickly;
+# - the CI build (TARN_CI_BUILD, which scripts/build.sh sets unless TARN_DEV_BUILD=ON): each
+#   target compiles its sources in unity batches and without debug information, which costs a
+#   quarter of the processor time of compiling them one by one, and a warning is an error;
+#   that each source also compiles on its own is proven by scripts/check-sources.sh. Tests
+#   run the same either way.
+option(TARN_CI_BUILD "Unity batches and no debug information (CI)" OFF)
+set(TARN_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of the CI build")
 if(TARN_CI_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TARN_UNITY_BATCH})
   foreach(_config RELWITHDEBINFO DEBUG)
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_CXX_FLAGS_${_config} "${CMAKE_CXX_FLAGS_${_config}}")
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_C_FLAGS_${_config} "${CMAKE_C_FLAGS_${_config}}")
@@ -81,6 +86,26 @@ function(tarn_use_pch target)
   target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 
+# _tarn_automoc_if_needed(target sources...): AUTOMOC costs a program a step and a compiled
+# source of its own even when it finds nothing; a program none of whose sources, nor the
+# headers beside them, declares a Qt meta-object goes without it.
+function(_tarn_automoc_if_needed target)
+  foreach(_src IN LISTS ARGN)
+    get_filename_component(_abs "${_src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    get_filename_component(_dir "${_abs}" DIRECTORY)
+    file(GLOB _near "${_dir}/*.h")
+    foreach(_file IN LISTS _abs _near)
+      if(EXISTS "${_file}")
+        file(STRINGS "${_file}" _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(_hits)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # tarn_add_library(name SOURCES ... LIBS ... [SCHEMA_DIR dir] [SCHEMA_ORDER nn] [PCH kind])
 # A static library of one folder of src/. With SCHEMA_DIR, the folder's *.sql files are
 # embedded under :/schema/<order>_<name>/ for the schema installer. PCH: the kind of
@@ -106,6 +131,7 @@ function(tarn_add_executable name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarn_common ${A_LIBS})
   tarn_use_pch(${name} ${A_PCH})
+  _tarn_automoc_if_needed(${name} ${A_SOURCES})
 endfunction()
 
 # tarn_add_test(name SOURCES ... LIBS ... [DATA] [FORMS])
@@ -118,6 +144,7 @@ function(tarn_add_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tarn_common tarn_test_support ${A_LIBS})
   tarn_use_pch(${name} test)
+  _tarn_automoc_if_needed(${name} ${A_SOURCES})
   set(_env "QT_QPA_PLATFORM=offscreen;TARN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(A_DATA)
     add_test(NAME ${name}.sqlite COMMAND ${name})
@@ -143,6 +170,7 @@ function(tarn_add_benchmark name)
   add_dependencies(benchmarks ${name})
   target_link_libraries(${name} PRIVATE tarn_common tarn_test_support benchmark::benchmark ${A_LIBS})
   tarn_use_pch(${name} test)
+  _tarn_automoc_if_needed(${name} ${A_SOURCES})
 endfunction()
 
 # tarn_add_screenshots(name SOURCES ... LIBS ...): a program that renders forms of the demo
@@ -154,4 +182,5 @@ function(tarn_add_screenshots name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE TARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   tarn_use_pch(${name} widgets)
+  _tarn_automoc_if_needed(${name} ${A_SOURCES})
 endfunction()

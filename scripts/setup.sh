@@ -4,7 +4,7 @@
 # shows apt's download and set-up lines, and the whole of apt's output when it fails.
 set -euo pipefail
 
-PKGS=(build-essential cmake ninja-build ccache mold pkg-config
+PKGS=(build-essential cmake ninja-build ccache mold pkg-config clang
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
       qt6-charts-dev libqt6opengl6-dev
       libxlsxwriter-dev libminizip-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev libzint-dev
