@@ -310,10 +310,20 @@ TEST_F(ExtraForms, ReworkFormDeletesLinesAndCorrectsTheNeed)
     form.edtNeedQty->setValue(5);
     EXPECT_TRUE(form.correctNeed());
     EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("5")});
+    // A need of 0 is taken, as when a line is added with it.
     materialRow();
     form.edtNeedQty->setValue(0);
+    EXPECT_TRUE(form.correctNeed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("0")});
+    // Submitted meanwhile by another client: the correction is refused and said.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '3' WHERE id = 1"));
+    materialRow();
+    form.edtNeedQty->setValue(2);
     EXPECT_FALSE(form.correctNeed());
     EXPECT_EQ(shown().last(), msg("frmWip_SoQuitPrepare", "MSG09"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("0")});
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = 'NEW' WHERE id = 1"));
+    form.readAgain();
     materialRow();
     op.answerConfirm(true);
     EXPECT_TRUE(form.deleteMaterial());
