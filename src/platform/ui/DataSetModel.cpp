@@ -5,6 +5,7 @@
 #include "platform/db/ColumnFacts.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
@@ -74,13 +75,34 @@ QList<QPair<QString, QString>> YesNoChoices()
     return {{QStringLiteral("Y"), QStringLiteral("是")}, {QStringLiteral("N"), QStringLiteral("否")}};
 }
 
+bool SameCellValue(const GridColumn& c, const QVariant& shown, const QVariant& stored)
+{
+    if (shown.isNull() != stored.isNull())
+        return false;
+    // A time the database returned as text is the same moment as the date-time stored for it.
+    if (DateKindOf(c) != int(GridColumn::Kind::Text) && !shown.isNull())
+        return db::ToDateTime(shown) == db::ToDateTime(stored);
+    return shown == stored;
+}
+
+int DateKindOf(const GridColumn& c)
+{
+    return int(c.kind == GridColumn::Kind::Date || c.kind == GridColumn::Kind::DateTime ? c.kind : GridColumn::Kind::Text);
+}
+
 NumberRead AcceptCellValue(const GridColumn& c, const QVariant& value)
 {
+    NumberRead read{value, ValueRefusal::None};
     if (c.kind == GridColumn::Kind::Number)
-        return ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
-    if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength))
+        read = ReadNumber(value, c.integer ? NumberKind::Integer : NumberKind::Decimal);
+    else if (DateKindOf(c) != int(GridColumn::Kind::Text))
+        read = ReadDateTime(value);
+    else if (value.typeId() == QMetaType::QString && !db::FitsLength(value.toString(), c.maxLength))
         return {{}, ValueRefusal::TooLong};
-    return {value, ValueRefusal::None};
+    if (read.refusal == ValueRefusal::None && c.required
+        && (read.value.isNull() || (read.value.typeId() == QMetaType::QString && read.value.toString().trimmed().isEmpty())))
+        return {{}, ValueRefusal::Blank};
+    return read;
 }
 
 std::optional<QVariant> StoredCellValue(const GridColumn& c, const QVariant& value, int role,
@@ -114,6 +136,8 @@ void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QS
         if (number != NumberKind::None) {
             c.kind = GridColumn::Kind::Number;
             c.integer = number == NumberKind::Integer;
+        } else if (c.kind == GridColumn::Kind::Text && !fact->text && IsDateType(fact->type)) {
+            c.kind = GridColumn::Kind::DateTime;
         } else if (c.kind == GridColumn::Kind::Text) {
             c.maxLength = fact->text ? fact->maxLength : 0;
         }
@@ -267,6 +291,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
             return int(NumberKind::None);
         return int(columns_.at(index.column()).integer ? NumberKind::Integer : NumberKind::Decimal);
     }
+    if (role == DateKindRole)
+        return columns_.isEmpty() ? int(GridColumn::Kind::Text) : DateKindOf(columns_.at(index.column()));
     return {};
 }
 
@@ -329,8 +355,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     db::DataSet* set = rows();
     if (!set)
         return false;
-    const QVariant old = set->value(index.row(), dc);
-    if (old == stored && old.isNull() == stored.isNull())
+    if (SameCellValue(c, set->value(index.row(), dc), stored))
         return true;
     set->setValue(index.row(), dc, stored);
     emit dataChanged(index, index);
@@ -338,11 +363,29 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
+namespace {
+
+// The date kind a cell declares (its column's, not its value's: SQLite gives a time as text);
+// Text for none, also for a model that does not say.
+GridColumn::Kind DateCellKind(const QModelIndex& index)
+{
+    const QVariant kind = index.data(DateKindRole);
+    return kind.isValid() ? GridColumn::Kind(kind.toInt()) : GridColumn::Kind::Text;
+}
+
+bool TypedAsText(const QModelIndex& index)
+{
+    return index.data(NumberKindRole).toInt() != int(NumberKind::None) || DateCellKind(index) != GridColumn::Kind::Text;
+}
+
+} // namespace
+
 QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
-    // A number is typed as text (a spin box would cut its decimals); the model reads it.
-    if (index.data(NumberKindRole).toInt() != int(NumberKind::None))
+    // A number or a date is typed as text (a spin box would cut a number's decimals, a date
+    // edit takes no day typed as the operator writes it); the model reads it.
+    if (TypedAsText(index))
         return new QLineEdit(parent);
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     const int maxLength = index.data(MaxLengthRole).toInt();
@@ -354,14 +397,23 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 void DataSetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!edit || index.data(NumberKindRole).toInt() == int(NumberKind::None)) {
+    if (!edit || !TypedAsText(index)) {
         QStyledItemDelegate::setEditorData(editor, index);
         // A date cell's editor shows the day as the cell does, not in the computer's locale.
         UseKitDateFormat(qobject_cast<QDateTimeEdit*>(editor));
         return;
     }
-    // The number with all its decimals (0.001 stays 0.001), not as the cell formats it.
     const QVariant v = index.data(Qt::EditRole);
+    if (const GridColumn::Kind date = DateCellKind(index); date != GridColumn::Kind::Text) {
+        // The day and time as the cell shows them (a text the database kept is read first).
+        // A day column's value with a time of day keeps it in the editor, so that leaving
+        // the cell stores it as it was.
+        GridColumn shown;
+        shown.kind = date == GridColumn::Kind::Date && db::ToDateTime(v).time() != QTime(0, 0) ? GridColumn::Kind::DateTime : date;
+        edit->setText(CellText(shown, v));
+        return;
+    }
+    // The number with all its decimals (0.001 stays 0.001), not as the cell formats it.
     bool isNumber = false;
     const double number = v.toDouble(&isNumber);
     edit->setText(v.isNull() ? QString() : isNumber ? NumberText(number) : v.toString());
@@ -380,11 +432,11 @@ void DataSetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVi
 void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!edit || index.data(NumberKindRole).toInt() == int(NumberKind::None)) {
+    if (!edit || !TypedAsText(index)) {
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    // The text as typed: the model reads the number or refuses it.
+    // The text as typed: the model reads the number or the day and time, or refuses it.
     model->setData(index, edit->text());
 }
 

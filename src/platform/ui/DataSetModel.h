@@ -4,10 +4,12 @@
 // be shown as a text of a list (a stored code and its text) or, for a flag, as a check box
 // ('Y' ticked). Edits go straight into the data set's change log; the owner writes them when
 // `rowEdited` tells it to (or later, as a set). A number column takes numbers only (an
-// integer column whole numbers) and a text column no more characters than it holds: any
-// other value is refused (`valueRefused`, which the grid says to the operator) and the old
-// value stays. The data set is not owned: after the owner reloads it, call reload(); after
-// the owner changed values of one row, refreshRow() (the views keep their cursor).
+// integer column whole numbers), a date column a day and time (stored as a QDateTime, the
+// form the queries compare, whatever type the database returned) and a text column no more
+// characters than it holds: any other value is refused (`valueRefused`, which the grid says
+// to the operator) and the old value stays. The data set is not owned: after the owner
+// reloads it, call reload(); after the owner changed values of one row, refreshRow() (the
+// views keep their cursor).
 #pragma once
 #include <QAbstractTableModel>
 #include <QHash>
@@ -49,6 +51,8 @@ struct GridColumn {
     // most NumberShownDecimals without trailing zeros (a whole number shows none). Either way a
     // sum's binary noise (1998.3999999999978) is never shown.
     int decimals = -1;
+    // A blank is refused: the row needs a value here (the end of a reported work).
+    bool required = false;
 
     static GridColumn text(const QString& field, const QString& caption, bool editable = false);
     static GridColumn choice(const QString& field, const QString& caption,
@@ -75,13 +79,22 @@ struct GridColumn {
 inline constexpr int MaxLengthRole = Qt::UserRole + 40;
 // The role under which a cell tells its editor its number kind (int of NumberKind).
 inline constexpr int NumberKindRole = Qt::UserRole + 41;
+// The role under which a cell tells its editor that it holds a day and time (int of
+// GridColumn::Kind: Date or DateTime; anything else for no date), whatever type its value has.
+inline constexpr int DateKindRole = Qt::UserRole + 42;
 
 // The texts "是"/"否" for 'Y'/'N'.
 QList<QPair<QString, QString>> YesNoChoices();
 
 // The value a cell of the column stores for a typed one: a number of the column's kind, a
-// text no longer than the column holds; else the refusal (and no value).
+// day and time of a date column, a text no longer than the column holds, a value where the
+// column is required; else the refusal (and no value).
 NumberRead AcceptCellValue(const GridColumn& column, const QVariant& typed);
+// The DateKindRole of a column: its kind when it is a date column, else Kind::Text.
+int DateKindOf(const GridColumn& column);
+// Whether a value to store is the one a cell shows (of a date column: the same moment, also
+// when the database gave it as text).
+bool SameCellValue(const GridColumn& column, const QVariant& shown, const QVariant& stored);
 // The value a cell of the column stores for what its editor gives under a role: for a flag
 // 'Y' or the column's unchecked value from a check state, else AcceptCellValue of the edit
 // value. Nothing for a role the column is not edited by, or for a refused value, which is
@@ -89,7 +102,8 @@ NumberRead AcceptCellValue(const GridColumn& column, const QVariant& typed);
 std::optional<QVariant> StoredCellValue(const GridColumn& column, const QVariant& value, int role,
                                         const std::function<void(ValueRefusal)>& refused);
 // Holds every text column to the size of its column in the table, and makes a text column
-// over a number column a number column of its kind (columns not in the table stay as they are).
+// over a number column a number column of its kind, one over a date or time column a date-time
+// column (columns not in the table stay as they are).
 void LimitColumnsTo(QList<GridColumn>& columns, db::ColumnFacts& facts, const QString& table);
 
 class DataSetModel : public QAbstractTableModel {
@@ -159,8 +173,9 @@ private:
 
 // The editor delegate of the grids: a line editor takes no more characters than its cell's
 // column holds (MaxLengthRole); a number cell (NumberKindRole) is edited as the text of its
-// number with all its decimals, and what is typed goes to the model, which refuses what is
-// no number of the column's kind.
+// number with all its decimals, a date cell (DateKindRole) as the text of its day and time,
+// whatever type the database gave its value, and what is typed goes to the model, which
+// refuses what is no number of the column's kind or no day and time.
 class DataSetDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -118,6 +118,8 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const
         return int(c.kind != GridColumn::Kind::Number ? NumberKind::None
                    : c.integer                        ? NumberKind::Integer
                                                       : NumberKind::Decimal);
+    if (role == DateKindRole)
+        return DateKindOf(c);
     bool kept = false;
     const QVariant* held = heldValue(index, &kept);
     if (!held)
@@ -159,7 +161,7 @@ bool ListRowsModel::setData(const QModelIndex& index, const QVariant& value, int
     const QVariant& stored = *read;
     const QVariant shown = data(index, Qt::EditRole);
     const bool same = c.kind == GridColumn::Kind::Flag ? data(index, Qt::CheckStateRole).toInt() == value.toInt()
-                                                        : shown == stored && shown.isNull() == stored.isNull();
+                                                        : SameCellValue(c, shown, stored);
     if (same)
         return true;
     if (*mode == ListWrite::AtOnce) {

@@ -4,6 +4,8 @@
 #include "platform/ui/FormContext.h"
 #include "platform/ui/KitForm.h"
 #include "platform/ui/UiLog.h"
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QWidget>
 #include <cmath>
 
@@ -18,6 +20,38 @@ NumberKind NumberKindOf(const QString& declaredType)
         if (t.contains(QLatin1String(kind)))
             return NumberKind::Decimal;
     return NumberKind::None;
+}
+
+bool IsDateType(const QString& declaredType)
+{
+    const QString t = declaredType.toUpper();
+    return t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP"));
+}
+
+NumberRead ReadDateTime(const QVariant& typed)
+{
+    if (typed.isNull())
+        return {QVariant()};
+    // A date value without a day is no value.
+    if (typed.typeId() == QMetaType::QDateTime)
+        return {typed.toDateTime().isValid() ? typed : QVariant()};
+    if (typed.typeId() == QMetaType::QDate)
+        return {typed.toDate().isValid() ? QVariant(typed.toDate().startOfDay()) : QVariant()};
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty())
+        return {QVariant()};
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:(?:\\s+|T)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d{1,3})?)?)?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {QVariant(), ValueRefusal::NotADate};
+    const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    // A fraction of a second is dropped: the stored form keeps whole seconds.
+    const QTime time = m.captured(5).isEmpty() ? QTime(0, 0)
+                                               : QTime(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!day.isValid() || !time.isValid())
+        return {QVariant(), ValueRefusal::NotADate};
+    return {QVariant(QDateTime(day, time))};
 }
 
 NumberRead ReadNumber(const QVariant& typed, NumberKind kind)
@@ -68,6 +102,14 @@ QString ValueMessenger::text(ValueRefusal refusal, const QString& caption, int m
     case ValueRefusal::TooLong:
         key = QStringLiteral("MSG09");
         fallback = QStringLiteral("内容太长，最多%1个字符。");
+        break;
+    case ValueRefusal::NotADate:
+        key = QStringLiteral("MSG14");
+        fallback = QStringLiteral("请输入日期和时间，如 2026-12-16 09:45。");
+        break;
+    case ValueRefusal::Blank:
+        key = QStringLiteral("MSG15");
+        fallback = QStringLiteral("不能为空。");
         break;
     case ValueRefusal::None:
         return {};

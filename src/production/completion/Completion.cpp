@@ -306,6 +306,16 @@ bool Completion::SaveRecord(const QVariantMap& record)
     const QVariantMap line = TicketLine(cur.integer(QStringLiteral("TECH_OPOR_ID")));
     QVariantMap rec = record;
     Recalc(rec, line);
+    // The times in the one form the period queries compare; a text that is no day and time is
+    // refused (SQLite would keep it and the record would fall in no piece-rate period).
+    for (const QString& key : {QStringLiteral("actstart_time"), QStringLiteral("actend_time")}) {
+        if (!rec.contains(key) || rec.value(key).isNull())
+            continue;
+        const QDateTime at = db::ToDateTime(rec.value(key));
+        if (!at.isValid())
+            return false;
+        rec.insert(key, at);
+    }
     QStringList sets;
     QVariantList values;
     for (const char* column : CompletionEditable) {

@@ -59,7 +59,8 @@ public:
     // work and material scrap, other causes).
     static double OffcutAsked(double finished, double rework, double failed, double techWeight, double singleRemder);
     // Writes the operator's columns of a draft (recalculated); false for a submitted or missing
-    // record. Worker rows follow a changed whole-number quantity.
+    // record, or a start or end that is no day and time. Worker rows follow a changed
+    // whole-number quantity.
     bool SaveRecord(const QVariantMap& record);
     // A draft with its product barcodes; false when submitted or missing.
     bool DeleteRecord(int recordId);

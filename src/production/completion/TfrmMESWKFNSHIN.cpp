@@ -83,11 +83,13 @@ QList<GridColumn> FinishLineColumns(bool workers)
     return columns;
 }
 
-// The operator types when the work ran; its end decides the piece-rate period.
+// The operator types when the work ran; its end decides the piece-rate period, so neither
+// is left blank.
 GridColumn EditableTime(const QString& field, const QString& caption)
 {
     GridColumn c = GridColumn::dateTime(field, caption);
     c.editable = true;
+    c.required = true;
     return c;
 }
 
@@ -703,10 +705,12 @@ bool TfrmMESWKFNSHIN::BitBtn3Click()
         return false;
     case Completion::Submit::FirstArticle: {
         say("MSG11");
-        // The operation's first-article request, on this line.
-        if (dm_.Shell().ShowForm(QString::fromLatin1(TfrmWipFstTech_New::ClassName), msg("MSG37")))
-            if (auto* request = qobject_cast<TfrmWipFstTech_New*>(dm_.Shell().FormInstance(QString::fromLatin1(TfrmWipFstTech_New::ClassName))))
-                request->showLine(equip, wipLine);
+        // The operation's first-article request, on this line: also when the form was open
+        // already (the shell then shows it again and creates nothing).
+        const QString requestClass = QString::fromLatin1(TfrmWipFstTech_New::ClassName);
+        dm_.Shell().ShowForm(requestClass, msg("MSG37"));
+        if (auto* request = qobject_cast<TfrmWipFstTech_New*>(dm_.Shell().FormInstance(requestClass)))
+            request->showLine(equip, wipLine);
         return false;
     }
     case Completion::Submit::Refused: {

@@ -2,8 +2,10 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/FilterBar.h"
+#include "platform/ui/GridProxyModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
+#include "platform/ui/Teardown.h"
 #include "shared/FormKit.h"
 #include "shared/TdmUpdata.h"
 #include <QButtonGroup>
@@ -85,11 +87,12 @@ TfrmWipADPO::TfrmWipADPO(TdmUpdata& dm, const char* objectName, const QString& t
     edtReply->setObjectName(QStringLiteral("edtReply"));
     edtReply->setMaxLength(ExtraMaterial::ReplyWidth);
     addInput(QStringLiteral("处理情况回复"), edtReply);
-    // The box holds the reply of the current item line, as stored.
-    connect(detailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        const int line = detailCurrentRow();
-        edtReply->setText(line < 0 ? QString() : detailModel()->value(line, QStringLiteral("OpReply")).toString());
-    });
+    // The box holds the reply of the current item line of the current request: a move within
+    // the lines, and the lines read again for another request, where the line of the list's
+    // row becomes current.
+    connect(detailGrid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { followLine(); });
+    connect(detailGrid()->proxy(), &QAbstractItemModel::modelReset, this, [this] { showListedLine(); });
+    connect(this, &ui::ListForm::currentRowChanged, this, [this] { showListedLine(); });
 
     ui::ListButtonRule edit;
     edit.needsEdit = true;
@@ -97,6 +100,46 @@ TfrmWipADPO::TfrmWipADPO(TdmUpdata& dm, const char* objectName, const QString& t
     BitBtn2 = addButton(QStringLiteral("BitBtn2"), QStringLiteral("保存回复并关闭"), [this] { BitBtn2Click(); }, edit);
     addButton(QStringLiteral("BitBtn1"), QStringLiteral("退出"), [this] { close(); });
     showKind(kind_);
+}
+
+int TfrmWipADPO::replyLine() const
+{
+    // The first line when the operator has not chosen one.
+    const int line = detailCurrentRow() >= 0 ? detailCurrentRow() : (detailRows()->rowCount() > 0 ? 0 : -1);
+    return line < 0 ? 0 : detailModel()->value(line, QStringLiteral("ID")).toInt();
+}
+
+void TfrmWipADPO::showListedLine()
+{
+    const int row = currentRow();
+    const int listed = row < 0 ? 0 : keyOfRow(row).toInt();
+    for (int r = 0; listed > 0 && r < detailModel()->rowCount(); ++r)
+        if (detailModel()->value(r, QStringLiteral("ID")).toInt() == listed) {
+            if (detailCurrentRow() != r)
+                detailGrid()->setCurrentSourceRow(r);
+            break;
+        }
+    followLine();
+}
+
+void TfrmWipADPO::followLine()
+{
+    const int line = replyLine();
+    if (line == boxLine_)
+        return;
+    // A reply typed for the line left is stored with it, never carried to the next one.
+    const QString typed = edtReply->text().trimmed();
+    if (boxLine_ > 0 && typed != boxStored_ && !typed.isEmpty() && rights().canEdit && !ui::InTeardown(this)) {
+        const int typedFor = boxLine_;
+        bool saved = false;
+        guarded([&] { saved = ExtraMaterial(dm_).SaveReply(typedFor, typed); });
+        if (!saved)
+            context().op->showMessage(dm_.GetMsg(QString::fromLatin1(ExtraMaterial::ApproveSection), QStringLiteral("MSG02")));
+    }
+    boxLine_ = line;
+    const int row = detailCurrentRow() >= 0 ? detailCurrentRow() : (detailRows()->rowCount() > 0 ? 0 : -1);
+    boxStored_ = row < 0 ? QString() : detailModel()->value(row, QStringLiteral("OpReply")).toString().trimmed();
+    edtReply->setText(boxStored_);
 }
 
 void TfrmWipADPO::showKind(ExtraMaterial::ReplyKind kind)
@@ -107,18 +150,18 @@ void TfrmWipADPO::showKind(ExtraMaterial::ReplyKind kind)
 
 bool TfrmWipADPO::BitBtn2Click()
 {
-    // The first line when the operator has not chosen one.
-    const int line = detailCurrentRow() >= 0 ? detailCurrentRow() : (detailRows()->rowCount() > 0 ? 0 : -1);
-    if (!rights().canEdit || line < 0)
+    // The line whose reply the box shows.
+    followLine();
+    const int lineId = boxLine_;
+    if (!rights().canEdit || lineId <= 0)
         return false;
-    const int lineId = detailModel()->value(line, QStringLiteral("ID")).toInt();
     bool saved = false;
     if (!guarded([&] { saved = ExtraMaterial(dm_).SaveReply(lineId, edtReply->text()); }))
         return false;
-    if (saved)
-        edtReply->clear();
-    else
+    if (!saved)
         context().op->showMessage(dm_.GetMsg(QString::fromLatin1(ExtraMaterial::ApproveSection), QStringLiteral("MSG02")));
+    else
+        boxStored_ = edtReply->text().trimmed();
     readAgain();
     return saved;
 }

@@ -25,8 +25,8 @@ public:
 
     // The kind shown: the form's own (RadioButton1) or every unanswered line (RadioButton3).
     void showKind(ExtraMaterial::ReplyKind kind);
-    // "保存回复并关闭": the reply box's text on the current line of the lower grid; false when
-    // nothing was stored (said why).
+    // "保存回复并关闭": the reply box's text on the line it shows, the current line of the
+    // lower grid; false when nothing was stored (said why).
     bool BitBtn2Click();
 
     QRadioButton* RadioButton1 = nullptr;
@@ -41,8 +41,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The id of the current item line (the first when none is chosen), 0 for none.
+    int replyLine() const;
+    // The line of the list's row becomes the current item line when it is among them.
+    void showListedLine();
+    // The box shows the current line's reply; a reply typed for the line left is stored first.
+    void followLine();
+
     TdmUpdata& dm_;
     ExtraMaterial::ReplyKind kind_;
+    int boxLine_ = 0;     // the item line whose reply the box holds
+    QString boxStored_;   // that line's reply as read
 };
 
 class TfrmWipADWIP : public TfrmWipADPO {

@@ -72,11 +72,15 @@ QStringList FirstArticle::EquipmentWithOrders()
 
 QPair<QString, QVariantList> FirstArticle::OrdersOnEquipmentQuery(const QString& equipCode)
 {
-    return {QStringLiteral("SELECT l.ID AS wipLineID, w.id, w.WIP_CODE, w.INV_ITEM_ID, w.INV_ITEN_CODE, w.INV_ITEM_NAME, "
-                           "w.PLAN_POR, w.CUR_State, l.Equip_CODE, l.TechCODE, l.TechNAME FROM WIP_LINES l "
-                           "JOIN WIP_Main w ON w.id = l.MAIN_ID WHERE l.Equip_CODE = ? AND w.CUR_State IN ('5', '6', '51') "
-                           "ORDER BY w.WIP_CODE, l.ID"),
-            {equipCode.trimmed()}};
+    const QString code = equipCode.trimmed();
+    const QString select = QStringLiteral("SELECT l.ID AS wipLineID, w.id, w.WIP_CODE, w.INV_ITEM_ID, w.INV_ITEN_CODE, "
+                                          "w.INV_ITEM_NAME, w.PLAN_POR, w.CUR_State, l.Equip_CODE, l.TechCODE, l.TechNAME "
+                                          "FROM WIP_LINES l JOIN WIP_Main w ON w.id = l.MAIN_ID WHERE %1 AND w.CUR_State IN "
+                                          "('5', '6', '51') ORDER BY w.WIP_CODE, l.ID");
+    // A line picked among its order's operations may have no equipment yet.
+    if (code.isEmpty())
+        return {select.arg(QStringLiteral("COALESCE(TRIM(l.Equip_CODE), '') = ''")), {}};
+    return {select.arg(QStringLiteral("l.Equip_CODE = ?")), {code}};
 }
 
 QPair<QString, QVariantList> FirstArticle::OperationLinesQuery(int wipId)

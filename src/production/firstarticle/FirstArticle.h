@@ -34,7 +34,8 @@ public:
     int OpenOperationChecks(int wipId);
     // Equipment codes used by lines of orders in 5, 6, 7.
     QStringList EquipmentWithOrders();
-    // The order lines on an equipment (orders in 5, 6, 51), with the line's id as wipLineID.
+    // The order lines on an equipment (orders in 5, 6, 51), with the line's id as wipLineID;
+    // a blank code lists the lines without equipment.
     static QPair<QString, QVariantList> OrdersOnEquipmentQuery(const QString& equipCode);
     // An order's lines matched to its routing steps, with CHECKTECH_FIRST, by planned start.
     static QPair<QString, QVariantList> OperationLinesQuery(int wipId);

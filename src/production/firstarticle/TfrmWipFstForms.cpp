@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace tarn::production {
@@ -349,6 +350,14 @@ TfrmWipFstTech_New::TfrmWipFstTech_New(TdmUpdata& dm, QWidget* parent) : TfrmWip
                    : QColor();
     });
     addPage(operationLines, QStringLiteral("任务令工序"), [this](int row) { showOperationLines(row); });
+    // A line clicked (or entered) on the page is picked; after the click, as picking reads
+    // the page's rows again.
+    const auto picked = [this](int pageRow) {
+        QMetaObject::invokeMethod(this, [this, pageRow] { pickOperationLine(pageRow); }, Qt::QueuedConnection);
+    };
+    connect(operationLines, &QAbstractItemView::clicked, this,
+            [this, picked](const QModelIndex& index) { picked(operationLines->sourceRow(index.row())); });
+    connect(operationLines, &ui::GridView::sourceRowActivated, this, picked);
     connect(cbbEquip, &QComboBox::currentTextChanged, this, [this] { equipmentChanged(); });
     setListQuery(QStringLiteral("SELECT l.ID AS wipLineID FROM WIP_LINES l WHERE 1 = 0"), {}, QStringLiteral("wipLineID"));
 }
@@ -356,9 +365,13 @@ TfrmWipFstTech_New::TfrmWipFstTech_New(TdmUpdata& dm, QWidget* parent) : TfrmWip
 void TfrmWipFstTech_New::equipmentChanged()
 {
     const QString code = cbbEquip->currentText().trimmed();
-    if (code.isEmpty())
-        return;
-    const auto [sql, values] = FirstArticle::OrdersOnEquipmentQuery(code);
+    if (!code.isEmpty())
+        listEquipment(code);
+}
+
+void TfrmWipFstTech_New::listEquipment(const QString& equipCode)
+{
+    const auto [sql, values] = FirstArticle::OrdersOnEquipmentQuery(equipCode);
     setListQuery(Unordered(sql), values, QStringLiteral("wipLineID"));
     runQuery();
 }
@@ -372,13 +385,35 @@ void TfrmWipFstTech_New::showOperationLines(int row)
 
 bool TfrmWipFstTech_New::showLine(const QString& equipCode, int wipLineId)
 {
-    cbbEquip->setCurrentText(equipCode);
-    equipmentChanged();
+    {
+        const QSignalBlocker quiet(cbbEquip);   // listed once, below
+        cbbEquip->setCurrentText(equipCode.trimmed());
+    }
+    listEquipment(equipCode);
     const int row = rowOfKey(wipLineId);
     if (row < 0)
         return false;
     grid()->setCurrentSourceRow(row);
+    // The order's operations, on the line: the red ones still wait for their first article.
+    pages()->setCurrentWidget(operationLines);
+    showOperationLines(row);
+    for (int r = 0; r < operationRows_.rowCount(); ++r)
+        if (operationRows_.value(r, QStringLiteral("ID")).toInt() == wipLineId) {
+            operationLines->setCurrentSourceRow(r);
+            break;
+        }
     return true;
+}
+
+bool TfrmWipFstTech_New::pickOperationLine(int pageRow)
+{
+    if (pageRow < 0 || pageRow >= operationRows_.rowCount())
+        return false;
+    const int line = operationRows_.value(pageRow, QStringLiteral("ID")).toInt();
+    const int row = currentRow();
+    if (line <= 0 || (row >= 0 && keyOfRow(row).toInt() == line))
+        return line > 0;
+    return showLine(operationRows_.value(pageRow, QStringLiteral("Equip_CODE")).toString(), line);
 }
 
 // --- Inspection of operations ---------------------------------------------------------------
@@ -502,7 +537,8 @@ void TfrmQltWipTechFst::btnSubmitClick()
         return;
     if (lines == 0 && !op().confirm(msg("MSG05")))
         return;
-    QDateTime checked = valueOfRow(row, QStringLiteral("TIME_CHECK_END")).toDateTime();
+    // SQLite gives the time as text.
+    QDateTime checked = db::ToDateTime(valueOfRow(row, QStringLiteral("TIME_CHECK_END")));
     if (!checked.isValid())
         checked = dm_.Today();
     FirstArticle::Result done = FirstArticle::Result::NoRecord;

@@ -78,13 +78,19 @@ public:
 
     // The equipment's operation lines (a programmatic change of the box refills them too).
     void equipmentChanged();
-    // Completion reporting's entry: the line's equipment, the line current.
+    // Completion reporting's entry, and a pick among the order's operations: the line's
+    // equipment (blank: the lines without one) listed with the line current, and the page of
+    // the order's operations shown on it. False when the line is not listed.
     bool showLine(const QString& equipCode, int wipLineId);
+    // A line of the page "任务令工序" (a row of operationLines) picked: shown as showLine does,
+    // so that 新建 requests its first article, also when it runs on another equipment.
+    bool pickOperationLine(int pageRow);
 
     QComboBox* cbbEquip = nullptr;
     ui::GridView* operationLines = nullptr;   // the current order's operation lines
 
 private:
+    void listEquipment(const QString& equipCode);
     void showOperationLines(int row);
     db::DataSet operationRows_;
     ui::DataSetModel* operationModel_ = nullptr;

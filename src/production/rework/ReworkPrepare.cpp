@@ -12,6 +12,13 @@ namespace {
 
 const QString ReworkListed = QStringLiteral("CUR_State = 'NEW' AND SOURCE_TYPE <> 'OM'");
 
+// A need as the material grid takes it, added or corrected alike: 0 stands (the line is kept
+// with nothing to issue yet), below 0 or no number does not.
+bool ReworkNeedTaken(double needQty)
+{
+    return std::isfinite(needQty) && needQty >= 0;
+}
+
 } // namespace
 
 QString ReworkPrepare::ListQuery()
@@ -89,6 +96,10 @@ QString ReworkPrepare::CheckMaterialLine(int wipId, int& deptId, QString& deptCo
 
 int ReworkPrepare::AddMaterialLine(int wipId, int itemId, double needQty, QString& message)
 {
+    if (!ReworkNeedTaken(needQty)) {
+        message = QStringLiteral("MSG09");
+        return 0;
+    }
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
     int deptId = 0;
@@ -131,7 +142,7 @@ bool ReworkPrepare::DeleteMaterialLine(int lineId)
 
 bool ReworkPrepare::SetMaterialNeed(int lineId, double needQty)
 {
-    if (!(needQty > 0) || !std::isfinite(needQty))
+    if (!ReworkNeedTaken(needQty))
         return false;
     return dm_.Data_01().exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET NEED_QTY = ? WHERE id = ? AND WIP_ID IN (SELECT id FROM "
                                              "WIP_Main WHERE ")

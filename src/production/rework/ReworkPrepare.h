@@ -39,12 +39,13 @@ public:
     QString CheckMaterialLine(int wipId, int& deptId, QString& deptCode);
     // A material line of the item with the need, issued by the department of the order's first
     // operation's equipment (which also becomes the order's EditDept when that is blank), in
-    // one transaction. Its id; 0 with `message` set when refused.
+    // one transaction. Its id; 0 with `message` set when refused (MSG09: a need below 0).
+    // A need of 0 is taken, here and in a correction alike.
     int AddMaterialLine(int wipId, int itemId, double needQty, QString& message);
 
     // Before approval (the order still listed) an operation or a material line is deleted, and
     // a material line's need corrected; false when the line is not of a listed order (or the
-    // need is not above 0).
+    // need is below 0).
     bool DeleteOperation(int lineId);
     bool DeleteMaterialLine(int lineId);
     bool SetMaterialNeed(int lineId, double needQty);

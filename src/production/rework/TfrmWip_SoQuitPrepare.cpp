@@ -238,7 +238,7 @@ bool TfrmWip_SoQuitPrepare::correctNeed()
 
 bool TfrmWip_SoQuitPrepare::afterLineChange(bool done)
 {
-    // Another client submitted the order meanwhile, or the need was not above 0.
+    // Another client submitted the order meanwhile, or the need was below 0.
     if (!done)
         say("MSG09");
     readAgain();

@@ -5,6 +5,7 @@
 // equipment; proposals removed at opening with 513060.
 #include "CompletionFixture.h"
 #include "KitFixture.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataSetModel.h"
 #include "platform/ui/GridView.h"
 #include "production/ProductionForms.h"
@@ -13,6 +14,7 @@
 #include "production/pay/PieceRate.h"
 #include "shared/FormRegistry.h"
 #include "shared/TGlobalParams.h"
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -56,6 +58,17 @@ protected:
     {
         auto* model = static_cast<ui::DataSetModel*>(form.gridRecords->sourceModel());
         ASSERT_TRUE(model->setData(model->index(row, model->columnOf(QString::fromLatin1(field))), value, Qt::EditRole));
+    }
+    // Whether the record is among the piece-rate records of the period (1) or not (0).
+    int inPieceRatePeriod(int id, const QDate& from, const QDate& to)
+    {
+        PayFilter f;
+        f.from = from;
+        f.to = to;
+        const BoundQuery q = PieceRate::Records(f);
+        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t WHERE t.id = ?"),
+                          QVariantList(q.values) << id)
+            .toInt();
     }
     QTemporaryDir settingsDir;
     QByteArray previousSettings;
@@ -147,17 +160,72 @@ TEST_F(CompletionForms, TypedTimesAreStoredAndTheEndDecidesThePieceRatePeriod)
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT ActStart_time FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}).toDateTime(), start);
     EXPECT_EQ(c().scalar(QStringLiteral("SELECT ActEnd_time FROM WIP_TECH_OPOR_Detail WHERE id = ?"), {id}).toDateTime(), end);
 
-    const auto inPeriod = [&](const QDate& from, const QDate& to) {
-        PayFilter f;
-        f.from = from;
-        f.to = to;
-        const BoundQuery q = PieceRate::Records(f);
-        return c().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") t WHERE t.id = ?"),
-                          QVariantList(q.values) << id)
-            .toInt();
+    EXPECT_EQ(inPieceRatePeriod(id, QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
+    EXPECT_EQ(inPieceRatePeriod(id, QDate(2024, 4, 1), QDate(2024, 4, 30)), 0);
+}
+
+// The start and end are typed into the cell's own editor: what is no day and time, and a
+// blank, are refused with the stored time kept; an accepted time is stored as the piece-rate
+// period compares it (SQLite returns it as text, PostgreSQL as a date-time).
+TEST_F(CompletionForms, TypedTimesAreReadAsDatesOrRefusedAndTheEndFallsInItsPeriod)
+{
+    TfrmMESWKFNSHIN form(*dm);
+    form.show();
+    form.BitBtn1Click();
+    const int id = form.currentRecord();
+    ASSERT_GT(id, 0);
+    auto* model = static_cast<ui::DataSetModel*>(form.gridRecords->sourceModel());
+    QAbstractItemDelegate* delegate = form.gridRecords->itemDelegate();
+    const auto typeInto = [&](const char* field, const QString& typed) {
+        const QModelIndex cell = model->index(0, model->columnOf(QString::fromLatin1(field)));
+        std::unique_ptr<QWidget> editor(delegate->createEditor(form.gridRecords->viewport(), {}, cell));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr);
+        delegate->setEditorData(line, cell);
+        line->setText(typed);
+        delegate->setModelData(line, model, cell);
     };
-    EXPECT_EQ(inPeriod(QDate(2024, 5, 1), QDate(2024, 5, 31)), 1);
-    EXPECT_EQ(inPeriod(QDate(2024, 4, 1), QDate(2024, 4, 30)), 0);
+    const auto stored = [&](const char* field) {
+        return c().scalar(QStringLiteral("SELECT %1 FROM WIP_TECH_OPOR_Detail WHERE id = ?").arg(QString::fromLatin1(field)), {id});
+    };
+    const auto inPeriod = [&](const QDate& from, const QDate& to) { return inPieceRatePeriod(id, from, to) == 1; };
+    typeInto("ActStart_time", QStringLiteral("2026/11/30 22:00"));
+    const struct {
+        const char* typed;
+        QDateTime end;   // invalid: refused, the end before it kept
+    } cases[] = {
+        {"2026/12/1 6:30", QDateTime(QDate(2026, 12, 1), QTime(6, 30))},
+        {"abc", {}},
+        {"", {}},
+        {"2026-12-16 09:45", QDateTime(QDate(2026, 12, 16), QTime(9, 45))},
+        {"2026/12/16 9:45", QDateTime(QDate(2026, 12, 16), QTime(9, 45))},
+    };
+    QDateTime end;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        shown();   // forget what was said
+        typeInto("ActEnd_time", QString::fromUtf8(k.typed));
+        if (k.end.isValid()) {
+            end = k.end;
+            EXPECT_EQ(shown(), QStringList());
+        } else {
+            const char* key = QByteArray(k.typed).isEmpty() ? "MSG15" : "MSG14";
+            EXPECT_EQ(shown(), QStringList{QStringLiteral("结束：") + msg("FormKit", key)});
+        }
+        EXPECT_EQ(db::ToDateTime(stored("ActEnd_time")), end);
+        if (test::CurrentKind() == db::Kind::SQLite) {
+            EXPECT_EQ(stored("ActEnd_time").toString(), end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+        EXPECT_TRUE(inPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+        EXPECT_FALSE(inPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30)));
+    }
+    EXPECT_EQ(db::ToDateTime(stored("ActStart_time")), QDateTime(QDate(2026, 11, 30), QTime(22, 0)));
+    // A day's last second falls in it, its next midnight in the next one.
+    typeInto("ActEnd_time", QStringLiteral("2026-12-31 23:59:59"));
+    EXPECT_TRUE(inPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    typeInto("ActEnd_time", QStringLiteral("2027-01-01 00:00"));
+    EXPECT_FALSE(inPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    EXPECT_TRUE(inPeriod(QDate(2027, 1, 1), QDate(2027, 1, 31)));
 }
 
 TEST_F(CompletionForms, TheEarlierOperationRefusalShowsItsLineBreaks)
@@ -205,7 +273,25 @@ TEST_F(CompletionForms, SubmittedRecordsStayAndAMissingFirstArticleOpensTheReque
     EXPECT_EQ(shown().value(0), msg("frmMESWKFNSHIN", "MSG11"));
     auto* request = qobject_cast<TfrmWipFstTech_New*>(shell->FormInstance(QStringLiteral("TfrmWipFstTech_New")));
     ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->cbbEquip->currentText(), QStringLiteral("E1"));
+    // On the line, with the order's operations in sight and the line current among them; so
+    // again when the request form was open already and showed something else.
+    const auto onTheLine = [&] {
+        EXPECT_EQ(request->cbbEquip->currentText(), QStringLiteral("E1"));
+        ASSERT_GE(request->currentRow(), 0);
+        EXPECT_EQ(request->keyOfRow(request->currentRow()).toInt(), 11);
+        EXPECT_EQ(request->pages()->currentWidget(), request->operationLines);
+        QAbstractItemModel* ops = request->operationLines->sourceModel();
+        const int current = request->operationLines->currentSourceRow();
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(ops->data(ops->index(current, 1)).toString(), QStringLiteral("T1"));
+    };
+    onTheLine();
+    request->pages()->setCurrentIndex(0);
+    request->cbbEquip->setCurrentText(QStringLiteral("E2"));
+    EXPECT_FALSE(form.BitBtn3Click());
+    EXPECT_EQ(shell->FormInstance(QStringLiteral("TfrmWipFstTech_New")), request);
+    onTheLine();
+    shown();
 
     // A submitted record is neither changed nor deleted here.
     c().exec(QStringLiteral("UPDATE WIP_TECH_OPOR_Detail SET HasChanged = 'Y' WHERE id = ?"), {id});

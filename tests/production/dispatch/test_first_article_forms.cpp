@@ -2,15 +2,19 @@
 // and submitted, inspected with a measured line and submitted OK, closed, and found by the
 // query; without the edit right every list shows and nothing can be done.
 #include "DispatchFixture.h"
+#include "platform/db/Query.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PagedQueryModel.h"
 #include "production/ProductionForms.h"
 #include "production/firstarticle/TfrmWipFstForms.h"
 #include "shared/FormRegistry.h"
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTabWidget>
+#include <QTest>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -132,6 +136,100 @@ TEST_F(FirstArticleForms, RequestsShowTheOrdersOperationsAndTakeTheRequestersCom
     TfrmWipFstNew orders(*dm);
     ASSERT_EQ(orders.pages()->count(), 1);
     EXPECT_EQ(orders.pages()->tabText(0), QStringLiteral("完成品图片"));
+}
+
+// The inspection time is typed into the cell's own editor as the inspector writes it: it is
+// stored as a day and time, kept when the cell is left and through the submit; what is no day
+// and time is refused with the stored time kept.
+TEST_F(FirstArticleForms, TheInspectionTimeIsTypedAsADayAndTimeAndKept)
+{
+    c().exec(QStringLiteral("INSERT INTO Qlt_Check_First (id, CHECK_TYPE, CUR_STATE, WIP_ID, WIP_TECH_ID, ID_WIP_LINE, "
+                            "INV_ITEM_CODE) VALUES (1, 'TECH', '2', 1, 12, 12, 'P1')"));
+    TfrmQltWipTechFst inspect(*dm);
+    inspect.show();
+    ASSERT_EQ(inspect.rowCount(), 1);
+    auto* rows = qobject_cast<ui::PagedQueryModel*>(inspect.grid()->sourceModel());
+    ASSERT_NE(rows, nullptr);
+    const int column = rows->columnOf(QStringLiteral("TIME_CHECK_END"));
+    ASSERT_GE(column, 0);
+    const auto typeTime = [&](const QString& typed) {
+        const QModelIndex cell = rows->index(0, column);
+        QAbstractItemDelegate* delegate = inspect.grid()->itemDelegate();
+        std::unique_ptr<QWidget> editor(delegate->createEditor(inspect.grid()->viewport(), {}, cell));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr);
+        delegate->setEditorData(line, cell);
+        line->setText(typed);
+        delegate->setModelData(line, rows, cell);
+    };
+    const auto stored = [&] {
+        return db::ToDateTime(c().scalar(QStringLiteral("SELECT TIME_CHECK_END FROM Qlt_Check_First WHERE id = 1")));
+    };
+    const QDateTime checked(QDate(2026, 12, 16), QTime(9, 45));
+    for (const char* typed : {"2026-12-16 09:45", "2026/12/16 9:45"}) {
+        SCOPED_TRACE(typed);
+        c().exec(QStringLiteral("UPDATE Qlt_Check_First SET TIME_CHECK_END = NULL"));
+        inspect.readAgain();
+        typeTime(QString::fromLatin1(typed));
+        EXPECT_EQ(shown(), QStringList());
+        EXPECT_EQ(stored(), checked);
+        EXPECT_EQ(rows->index(0, column).data().toString(), QStringLiteral("2026-12-16 09:45:00"));
+    }
+    typeTime(QStringLiteral("abc"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("检验时间：") + msg("FormKit", "MSG14")});
+    EXPECT_EQ(stored(), checked);
+
+    c().exec(QStringLiteral("UPDATE Qlt_Check_First SET CHECK_RESULT = 'OK', CHECK_MAN = '检验员'"));
+    inspect.readAgain();
+    op.answerConfirm(true);   // no measured line
+    inspect.btnSubmitClick();
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT CUR_STATE FROM Qlt_Check_First WHERE id = 1")).toString().trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(stored(), checked);
+}
+
+// A red line of the order's operations is picked for 新建, also when it runs on another
+// equipment (or on none): the form lists that equipment's lines with the line current, and
+// the request is the line's.
+TEST_F(FirstArticleForms, ARedOperationIsPickedForANewRequestAlsoOnAnotherMachine)
+{
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET Equip_CODE = 'E2', Equip_NAME = '设备E2', equipID = 2 WHERE ID = 12"));
+    TfrmWipFstTech_New requests(*dm);
+    requests.show();
+    ASSERT_TRUE(requests.showLine(QStringLiteral("E1"), 11));
+    EXPECT_EQ(requests.pages()->currentWidget(), requests.operationLines);
+    QAbstractItemModel* ops = requests.operationLines->sourceModel();
+    ASSERT_EQ(ops->rowCount(), 2);
+    const auto techOf = [&](int row) { return ops->data(ops->index(row, 1)).toString(); };
+    const auto red = [&](int row) { return ops->data(ops->index(row, 0), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red); };
+    EXPECT_EQ(techOf(requests.operationLines->currentSourceRow()), QStringLiteral("T1"));
+    ASSERT_EQ(techOf(1), QStringLiteral("T2"));
+    ASSERT_TRUE(red(1));
+
+    // A click on the red line picks it.
+    QCoreApplication::processEvents();
+    const QRect cell = requests.operationLines->visualRect(requests.operationLines->model()->index(1, 1));
+    QTest::mouseClick(requests.operationLines->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.cbbEquip->currentText(), QStringLiteral("E2"));
+    ASSERT_GE(requests.currentRow(), 0);
+    EXPECT_EQ(requests.keyOfRow(requests.currentRow()).toInt(), 12);
+    EXPECT_EQ(requests.pages()->currentWidget(), requests.operationLines);
+    EXPECT_EQ(techOf(requests.operationLines->currentSourceRow()), QStringLiteral("T2"));
+    ASSERT_TRUE(requests.btnNew->isEnabled());
+    requests.btnNewClick();
+    EXPECT_EQ(rows(QStringLiteral("SELECT WIP_TECH_ID, ID_WIP_LINE, Equip_CODE, TechCODE FROM Qlt_Check_First")),
+              QStringList{QStringLiteral("12/12/E2/T2")});
+    EXPECT_EQ(requests.detailModel()->rowCount(), 1);
+
+    // A line without equipment is picked as well.
+    c().exec(QStringLiteral("UPDATE WIP_LINES SET Equip_CODE = NULL, Equip_NAME = NULL WHERE ID = 11"));
+    ASSERT_TRUE(requests.showLine(QStringLiteral("E2"), 12));
+    ASSERT_EQ(techOf(0), QStringLiteral("T1"));
+    ASSERT_TRUE(requests.pickOperationLine(0));
+    EXPECT_EQ(requests.cbbEquip->currentText(), QString());
+    EXPECT_EQ(requests.keyOfRow(requests.currentRow()).toInt(), 11);
+    requests.btnNewClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Qlt_Check_First WHERE WIP_TECH_ID = 11")), 1);
 }
 
 TEST_F(FirstArticleForms, WithoutTheEditRightEveryListShowsAndNothingIsDone)

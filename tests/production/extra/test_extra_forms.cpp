@@ -195,6 +195,70 @@ TEST_F(ExtraForms, TheReplyBoxShowsTheCurrentLinesReply)
     EXPECT_EQ(po.edtReply->text(), QStringLiteral("部分到货"));
 }
 
+// The reply box follows the current line of the current request: moving to another request
+// never carries the former reply along, "保存回复并关闭" writes the line the box shows, and a
+// reply typed for a line is stored with that line when the operator moves on.
+TEST_F(ExtraForms, AReplyGoesToTheLineShown)
+{
+    firmedOrder();
+    ExtraMaterial em(*dm);
+    QList<QPair<int, int>> lines;   // (answered, open) item lines of requests A and B
+    for (const char* answer : {"A已回复", "B已回复"}) {
+        const ExtraRequest r = draft({{2, 4}, {3, 1}});
+        em.Submit(r.id);
+        em.Audit1(r.id);
+        em.Audit2(r.id);
+        ASSERT_EQ(em.Approve(r.id), ExtraMaterial::Approval::Approved);
+        const auto line = [&](int item) {
+            return c().scalar(QStringLiteral("SELECT ID FROM WIP_item_change_detail WHERE Main_id = ? AND ITEM_ID = ?"), {r.id, item}).toInt();
+        };
+        c().exec(QStringLiteral("UPDATE WIP_item_change_detail SET OpReply = ?, ReplyName = '李四' WHERE ID = ?"),
+                 {QString::fromUtf8(answer), line(2)});
+        lines.append({line(2), line(3)});
+    }
+    const auto reply = [&](int line) {
+        return c().scalar(QStringLiteral("SELECT OpReply FROM WIP_item_change_detail WHERE ID = ?"), {line}).toString().trimmed();
+    };
+    const auto detailRowOf = [](TfrmWipADPO& form, int line) {
+        for (int r = 0; r < form.detailRows()->rowCount(); ++r)
+            if (form.detailRows()->value(r, QStringLiteral("ID")).toInt() == line)
+                return r;
+        return -1;
+    };
+    TfrmWipADPO po(*dm);
+    po.show();
+    po.RadioButton3->setChecked(true);
+    ASSERT_EQ(po.rowCount(), 2);   // the open line of each request
+
+    // On A, its answered line: the box shows its reply.
+    po.grid()->setCurrentSourceRow(po.rowOfKey(lines[0].second));
+    EXPECT_EQ(po.detailGrid()->currentSourceRow(), detailRowOf(po, lines[0].second));
+    po.detailGrid()->setCurrentSourceRow(detailRowOf(po, lines[0].first));
+    EXPECT_EQ(po.edtReply->text(), QStringLiteral("A已回复"));
+    // To B: the box shows the line of B's row, then B's answered line, each its own reply.
+    po.grid()->setCurrentSourceRow(po.rowOfKey(lines[1].second));
+    EXPECT_EQ(po.detailGrid()->currentSourceRow(), detailRowOf(po, lines[1].second));
+    EXPECT_EQ(po.edtReply->text(), QString());
+    po.detailGrid()->setCurrentSourceRow(detailRowOf(po, lines[1].first));
+    EXPECT_EQ(po.edtReply->text(), QStringLiteral("B已回复"));
+    EXPECT_TRUE(po.BitBtn2Click());
+    EXPECT_EQ(reply(lines[1].first), QStringLiteral("B已回复"));
+    EXPECT_EQ(reply(lines[0].first), QStringLiteral("A已回复"));
+    EXPECT_EQ(reply(lines[1].second), QString());
+
+    // A reply typed for A's open line, then a move to B: it stays A's.
+    po.grid()->setCurrentSourceRow(po.rowOfKey(lines[0].second));
+    ASSERT_EQ(po.detailGrid()->currentSourceRow(), detailRowOf(po, lines[0].second));
+    po.edtReply->setText(QStringLiteral("A已下单"));
+    po.grid()->setCurrentSourceRow(po.rowOfKey(lines[1].second));
+    EXPECT_EQ(reply(lines[0].second), QStringLiteral("A已下单"));
+    EXPECT_EQ(po.edtReply->text(), QString());
+    EXPECT_TRUE(po.BitBtn2Click());
+    EXPECT_EQ(reply(lines[1].second), QString());
+    EXPECT_EQ(reply(lines[1].first), QStringLiteral("B已回复"));
+    EXPECT_EQ(po.rowCount(), 1);   // A's open line is answered now
+}
+
 TEST_F(ExtraForms, ReworkFormFixesOperationsMaterialAndSubmits)
 {
     item(1, QStringLiteral("P1"));
@@ -246,10 +310,20 @@ TEST_F(ExtraForms, ReworkFormDeletesLinesAndCorrectsTheNeed)
     form.edtNeedQty->setValue(5);
     EXPECT_TRUE(form.correctNeed());
     EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("5")});
+    // A need of 0 is taken, as when a line is added with it.
     materialRow();
     form.edtNeedQty->setValue(0);
+    EXPECT_TRUE(form.correctNeed());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("0")});
+    // Submitted meanwhile by another client: the correction is refused and said.
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '3' WHERE id = 1"));
+    materialRow();
+    form.edtNeedQty->setValue(2);
     EXPECT_FALSE(form.correctNeed());
     EXPECT_EQ(shown().last(), msg("frmWip_SoQuitPrepare", "MSG09"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL")), QStringList{QStringLiteral("0")});
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = 'NEW' WHERE id = 1"));
+    form.readAgain();
     materialRow();
     op.answerConfirm(true);
     EXPECT_TRUE(form.deleteMaterial());

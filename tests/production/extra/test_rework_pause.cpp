@@ -5,6 +5,7 @@
 #include "production/pause/WipPause.h"
 #include "production/rework/ReworkPrepare.h"
 #include <cmath>
+#include <limits>
 
 using namespace tarn;
 using namespace tarn::production;
@@ -87,9 +88,28 @@ TEST_F(ReworkPauseTest, LinesAreDeletedAndTheNeedCorrectedOnlyBeforeApproval)
     rp.SetEquipment(l2, QStringLiteral("E2"));
     const int m1 = rp.AddMaterialLine(1, 2, 3, message);
     ASSERT_GT(m1, 0);
-    // A need is corrected to a quantity above 0 only.
-    for (const double wrong : {0.0, -2.0, std::nan("")})
-        EXPECT_FALSE(rp.SetMaterialNeed(m1, wrong)) << wrong;
+    // A need is taken alike when the line is added and when it is corrected: 0 stands, a need
+    // below 0 or no number is refused with nothing written.
+    const struct {
+        double need;
+        bool taken;
+    } needs[] = {{0.0, true}, {-2.0, false}, {std::nan(""), false}, {std::numeric_limits<double>::infinity(), false}};
+    for (const auto& [need, taken] : needs) {
+        SCOPED_TRACE(need);
+        const int lines = count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL"));
+        message.clear();
+        const int added = rp.AddMaterialLine(1, 2, need, message);
+        EXPECT_EQ(added > 0, taken);
+        EXPECT_EQ(message, taken ? QString() : QStringLiteral("MSG09"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL")), lines + (taken ? 1 : 0));
+        if (added > 0) {
+            EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = ?"), {added}).toDouble(), 0);
+            EXPECT_TRUE(rp.DeleteMaterialLine(added));
+        }
+        // The correction to 0 comes first; a refused one leaves that 0.
+        EXPECT_EQ(rp.SetMaterialNeed(m1, need), taken);
+        EXPECT_EQ(rows(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = %1").arg(m1)), QStringList{QStringLiteral("0")});
+    }
     EXPECT_TRUE(rp.SetMaterialNeed(m1, 4.5));
     EXPECT_DOUBLE_EQ(c().scalar(QStringLiteral("SELECT NEED_QTY FROM WIP_SubItems_ALL WHERE id = ?"), {m1}).toDouble(), 4.5);
     EXPECT_TRUE(rp.DeleteOperation(l2));
