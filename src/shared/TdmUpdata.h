@@ -126,11 +126,13 @@ public:
     // Document codes: trimmed prefix + date + a counter that restarts each day, from the rule
     // row of the kind in tblcode_publish. Each call takes its counter under the rule row's
     // lock, so no two clients ever get the same code; a session date behind the rule row's
-    // day goes on after that day's highest counter (tblcode_day) instead of restarting. "error" (after the message) when the kind has no
-    // rule. The date is the session date; the year has two digits when parameter 710001 is on.
+    // day goes on after that day's highest counter (tblcode_day) instead of restarting. "error"
+    // (after the message) when the kind has no rule. The date is the session date; the year
+    // has two digits when parameter 710001 is on.
     QString NextDocCode(int kind);
     QString NextDocCodeDated(int kind);
-    // withDate off: prefix + counter; dateAsDayNumber: the date as its day number.
+    // withDate off: prefix + a counter of its own that never restarts (tblcode_undated);
+    // dateAsDayNumber: the date as its day number.
     QString NextDocCodeLong(int kind, bool withDate, bool dateAsDayNumber);
     // The same on a connection of the caller's own (a worker of a long run): shows nothing,
     // so another thread may call it; "error" when the kind has no rule, and the caller says so
@@ -142,6 +144,12 @@ public:
     int GetCodeRule(int kind, QString& prefix, int& width);
     // The same on a connection of the caller's own: shows nothing; -1 when there is no rule.
     int GetCodeRule(db::Connection& conn, int kind, QString& prefix, int& width);
+    // Batch codes that no other code of the kind repeats: `count` counters of the day taken
+    // from the rule row at once, as NextDocCode takes one; the caller formats `first`,
+    // `first` + 1, ... with FormatDocCode (counter := first - 1). 0, or -1 when the kind has
+    // no rule; shows nothing.
+    int TakeDocCodes(db::Connection& conn, int kind, const QDate& day, int count, QString& prefix, int& width,
+                     int& first);
     // code := the code of counter + 1 on `date`; counter is increased by 1. Touches no row.
     void FormatDocCode(const QString& prefix, int width, QString& code, const QDate& date, int& counter);
     // Gives back the code of a cancelled new document when it is still the last one issued:

@@ -1,4 +1,5 @@
-// Document codes: prefix + date + a daily counter kept in the rule row of tblcode_publish.
+// Document codes: prefix + date + a daily counter kept in the rule row of tblcode_publish, or
+// prefix + a counter that never restarts for codes without a date.
 //
 // Every variant takes its counter under the rule row's lock, so two clients asking for the
 // same kind at the same moment are serialised by the database and never share a code; nor do
@@ -10,6 +11,8 @@
 #include "platform/db/DayNumber.h"
 #include "platform/db/Transaction.h"
 #include <QLoggingCategory>
+#include <algorithm>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShared)
 
@@ -42,20 +45,20 @@ struct TakenCounter {
     int counter = 0;
 };
 
-// Takes the next counter of a kind for the day. The rule row holds the latest day's counter:
-// the same day goes on, a later day restarts at 1. A day before the rule row's (a session
-// lagging behind midnight, a date moved back) goes on after the highest counter that day
-// issued, kept per day in tblcode_day; the rule row stays as it is. The rule row's update
-// comes first and holds its lock to the end, so clients asking for a kind take turns.
-// Empty when the kind has no rule row.
-std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QDate& day)
+// Takes `count` counters of a kind for the day and gives the last of them. The rule row holds
+// the latest day's counter: the same day goes on, a later day restarts at 1. A day before the
+// rule row's (a session lagging behind midnight, a date moved back) goes on after the highest
+// counter that day issued, kept per day in tblcode_day; the rule row stays as it is. The rule
+// row's update comes first and holds its lock to the end, so clients asking for a kind take
+// turns. Empty when the kind has no rule row.
+std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QDate& day, int count)
 {
     const QDateTime midnight(day, QTime(0, 0));
     const QString lastDay = conn.dialect().dateOnly(QStringLiteral("last_code_date"));
     const QString sql = QStringLiteral(
         "UPDATE tblcode_publish SET "
-        "last_code_num = CASE WHEN last_code_date IS NULL OR %1 < ? THEN 1 "
-        "WHEN %1 = ? THEN last_code_num + 1 ELSE last_code_num END, "
+        "last_code_num = CASE WHEN last_code_date IS NULL OR %1 < ? THEN CAST(? AS INTEGER) "
+        "WHEN %1 = ? THEN last_code_num + CAST(? AS INTEGER) ELSE last_code_num END, "
         "last_code_date = CASE WHEN last_code_date IS NULL OR %1 <= ? THEN ? ELSE last_code_date END "
         "WHERE id = ? RETURNING last_code_num, code_len, code_prefix, %1")
         .arg(lastDay);
@@ -63,7 +66,7 @@ std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QD
     TakenCounter taken;
     bool earlierDay = false;
     {
-        db::Query q = conn.query(sql, {midnight, midnight, midnight, midnight, kind});
+        db::Query q = conn.query(sql, {midnight, count, midnight, count, midnight, midnight, kind});
         if (!q.next())
             return std::nullopt;
         taken.counter = q.value(0).toInt();
@@ -72,10 +75,11 @@ std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QD
         earlierDay = db::ToDateTime(q.value(3)).date() > day;
     }
     if (earlierDay) {
-        db::Query q = conn.query(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, 1) "
-                                                "ON CONFLICT (kind, code_day) DO UPDATE SET last_num = tblcode_day.last_num + 1 "
+        db::Query q = conn.query(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, ?) "
+                                                "ON CONFLICT (kind, code_day) DO UPDATE SET "
+                                                "last_num = tblcode_day.last_num + excluded.last_num "
                                                 "RETURNING last_num"),
-                                 {kind, midnight});
+                                 {kind, midnight, count});
         q.next();
         taken.counter = q.value(0).toInt();
     } else {
@@ -83,6 +87,42 @@ std::optional<TakenCounter> TakeCounter(db::Connection& conn, int kind, const QD
         conn.exec(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, ?) "
                                  "ON CONFLICT (kind, code_day) DO UPDATE SET last_num = excluded.last_num"),
                   {kind, midnight, taken.counter});
+    }
+    tx.commit();
+    return taken;
+}
+
+// The counter of codes without a date: it never restarts, and it is kept apart from the
+// daily counter (tblcode_undated), so that a kind whose codes lose and regain their date
+// never meets its own codes again. Its first use goes on after the highest counter the kind
+// ever issued that is known (the rule row, the days), since undated codes used to share the
+// daily counter. The rule row is locked first, as for dated codes.
+std::optional<TakenCounter> TakeUndatedCounter(db::Connection& conn, int kind)
+{
+    db::Transaction tx(conn);
+    TakenCounter taken;
+    {
+        db::Query q = conn.query(QStringLiteral("UPDATE tblcode_publish SET last_code_num = last_code_num WHERE id = ? "
+                                                "RETURNING code_len, code_prefix"),
+                                 {kind});
+        if (!q.next())
+            return std::nullopt;
+        taken.width = q.value(0).toInt();
+        taken.prefix = q.value(1).toString().trimmed();
+    }
+    {
+        db::Query q = conn.query(
+            QStringLiteral("UPDATE tblcode_undated SET last_num = last_num + 1 WHERE kind = ? RETURNING last_num"), {kind});
+        if (q.next())
+            taken.counter = q.value(0).toInt();
+    }
+    if (taken.counter == 0) {
+        taken.counter = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(n), 0) + 1 FROM ("
+                                                   "SELECT last_code_num AS n FROM tblcode_publish WHERE id = ? "
+                                                   "UNION ALL SELECT last_num FROM tblcode_day WHERE kind = ?) k"),
+                                    {kind, kind})
+                            .toInt();
+        conn.exec(QStringLiteral("INSERT INTO tblcode_undated (kind, last_num) VALUES (?, ?)"), {kind, taken.counter});
     }
     tx.commit();
     return taken;
@@ -117,7 +157,7 @@ QString TdmUpdata::NextDocCode(db::Connection& conn, int kind)
 QString TdmUpdata::NextDocCodeLong(db::Connection& conn, int kind, bool withDate, bool dateAsDayNumber)
 {
     const QDate day = SessionNow().date();
-    const auto taken = TakeCounter(conn, kind, day);
+    const auto taken = withDate ? TakeCounter(conn, kind, day, 1) : TakeUndatedCounter(conn, kind);
     if (!taken)
         return ErrorCode;
     QString datePart;
@@ -143,6 +183,18 @@ int TdmUpdata::GetCodeRule(db::Connection& conn, int kind, QString& prefix, int&
         return -1;
     prefix = q.value(0).toString().trimmed();
     width = q.value(1).toInt();
+    return 0;
+}
+
+int TdmUpdata::TakeDocCodes(db::Connection& conn, int kind, const QDate& day, int count, QString& prefix, int& width,
+                            int& first)
+{
+    const auto taken = TakeCounter(conn, kind, day, std::max(1, count));
+    if (!taken)
+        return -1;
+    prefix = taken->prefix;
+    width = taken->width;
+    first = taken->counter - std::max(1, count) + 1;
     return 0;
 }
 

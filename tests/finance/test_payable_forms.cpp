@@ -184,6 +184,31 @@ TEST_F(PayableForms, StatementIsBuiltSubmittedAndTransferred)
     EXPECT_EQ(adt.transferredPage()->rowCount(), 1);
 }
 
+// The statement is built from the receipts the query listed, not from what the boxes hold
+// when "生成结账单" is clicked.
+TEST_F(PayableForms, TheStatementTakesTheListedReceipts)
+{
+    doc(1, 1, "PO", "I", "5", day, {{11, "P1", 3, 11.7, 10}, {12, "P1", 1, 11.7, 10}});
+    doc(2, 2, "PO", "I", "5", day, {{21, "P1", 5, 12, 10}});
+    TfrmFNINVINPUT form(*dm);
+    form.edtVencode()->setText(QStringLiteral("0100"));
+    form.btnQryClick();
+    ASSERT_EQ(form.receiptsPage()->rowCount(), 1);
+    // Typed, not queried: another supplier, and a range without the listed receipt.
+    form.edtVencode()->setText(QStringLiteral("A10"));
+    form.DateTimePicker1()->setDate(day.date().addDays(1));
+    EXPECT_TRUE(form.sendNewAllowed());
+    ASSERT_TRUE(form.btnSendNewClick());
+    EXPECT_EQ(form.statement().Header().value(0, QStringLiteral("SupplierCode")).toString().trimmed(), QStringLiteral("0100"));
+    db::DataSet& lines = form.statement().Lines();
+    ASSERT_EQ(lines.rowCount(), 2);
+    for (int r = 0; r < lines.rowCount(); ++r)
+        EXPECT_EQ(lines.value(r, QStringLiteral("PoRvNo")).toString().trimmed(), QStringLiteral("RV1"));
+    ASSERT_TRUE(form.btnAplyClick());
+    EXPECT_EQ(text(QStringLiteral("SELECT nextDocCreateed FROM inv_material_transactions_main WHERE ID = 1")), QStringLiteral("Y"));
+    EXPECT_TRUE(text(QStringLiteral("SELECT nextDocCreateed FROM inv_material_transactions_main WHERE ID = 2")).isEmpty());
+}
+
 TEST_F(PayableForms, PaymentIsEnteredAndWrittenOff)
 {
     statement(5, 1, day, {60, 70});

@@ -131,6 +131,9 @@ TEST_F(Payables, ThePayableIsWhatIsOwedAndTheTaxWhatTheNetLeavesWhateverTheRate)
         {"prices agree with 17%", 1, 11.70, 10, 5.10, 30, 35.10},
         {"prices disagree with 17%", 1, 11.50, 10, 4.50, 30, 34.50},
         {"a supplier without a rate", 2, 11.50, 10, 4.50, 30, 34.50},
+        // No net price: the net is what the line owes less the supplier's rate, to the cent.
+        {"no net price, 17%", 1, 11.70, 0, 5.10, 30, 35.10},
+        {"no net price, 17%, the net rounded", 1, 10, 0, 4.36, 25.64, 30},
     };
     int key = 0;
     for (const Case& k : cases) {

@@ -3,6 +3,7 @@
 #include "ScriptedOperator.h"
 #include "DmTest.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "shared/TLanguageFile.h"
 #include "shared/TdmUpdata.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <set>
 
 using namespace tarn;
@@ -45,12 +47,22 @@ protected:
                                 "VALUES (?, 'T', 4, 0)"),
                  {RuleKind});
     }
-    // The rule of RuleKind; a null date for a rule that never issued a code.
+    // The rule of RuleKind; a null date for a rule that never issued a code. Its counter of
+    // codes without a date starts again with it.
     void rule(const QString& prefix, int width, int lastNum, const QVariant& lastDate)
     {
         c().exec(QStringLiteral("UPDATE tblcode_publish SET code_prefix = ?, code_len = ?, last_code_num = ?, "
                                 "last_code_date = ? WHERE id = ?"),
                  {prefix, width, lastNum, lastDate, RuleKind});
+        c().exec(QStringLiteral("DELETE FROM tblcode_undated WHERE kind = ?"), {RuleKind});
+    }
+    // Another client: a session of its own on a connection of its own.
+    std::unique_ptr<TdmUpdata> otherSession(test::ScriptedOperator& otherOp, const QDate& day)
+    {
+        auto other = std::make_unique<TdmUpdata>(otherOp, QDir::tempPath());
+        other->AttachConnection(db->connect());
+        StartSession(*other, day);
+        return other;
     }
     int lastNum(int kind = RuleKind)
     {
@@ -147,6 +159,116 @@ TEST_F(Codes, SessionsOnEarlierDaysNeverRepeatACode)
         EXPECT_EQ(lastNum(), 3) << v.name;
         EXPECT_EQ(lastDate(), QDateTime(next, QTime(0, 0))) << v.name;
     }
+    EXPECT_TRUE(op.shown().empty());
+}
+
+// A code without a date names no day: its counter goes on over the days, whichever session
+// asks, and does not meet its own numbers again when dated codes of the kind restart a day.
+TEST_F(Codes, CodesWithoutADateNeverRestart)
+{
+    rule(QStringLiteral("PD"), 4, 0, QVariant());
+    test::ScriptedOperator otherOp;
+    auto other = otherSession(otherOp, March5.addDays(1));
+    const auto undated = [](TdmUpdata& session) { return session.NextDocCodeLong(RuleKind, false, false); };
+    EXPECT_EQ(undated(*dm), QStringLiteral("PD0001"));
+    EXPECT_EQ(undated(*other), QStringLiteral("PD0002")) << "the next day";
+    EXPECT_EQ(undated(*dm), QStringLiteral("PD0003")) << "a session lagging a day behind";
+    StartSession(*dm, March5.addDays(2));
+    EXPECT_EQ(dm->NextDocCode(RuleKind), QStringLiteral("PD202403070001")) << "a dated code restarts its day";
+    EXPECT_EQ(undated(*dm), QStringLiteral("PD0004"));
+    EXPECT_EQ(undated(*other), QStringLiteral("PD0005"));
+
+    // Undated codes used to take the daily counter: the first one after that goes on past the
+    // highest counter the kind is known to have issued, on any day.
+    rule(QStringLiteral("PD"), 4, 57, QDateTime(March5, QTime(0, 0)));
+    c().exec(QStringLiteral("INSERT INTO tblcode_day (kind, code_day, last_num) VALUES (?, ?, 60)"),
+             {RuleKind, QDateTime(March5.addDays(-3), QTime(0, 0))});
+    EXPECT_EQ(undated(*other), QStringLiteral("PD0061"));
+    EXPECT_EQ(undated(*dm), QStringLiteral("PD0062"));
+    EXPECT_EQ(lastNum(), 57) << "the daily counter is not the undated one";
+    op.clear();
+    EXPECT_EQ(dm->NextDocCodeLong(4242, false, false), QStringLiteral("error"));
+    EXPECT_EQ(op.texts(), QStringList{dm->GetMsg(QStringLiteral("dmUpdata"), QStringLiteral("err012"))});
+}
+
+// A database made before the counters of each day were kept: the upgrade records each rule
+// row's last day, so that a session lagging behind a later one goes on after that day's codes.
+TEST_F(Codes, AnUpgradeKeepsTheLastDayOfEveryRule)
+{
+    db::SchemaStep step;
+    for (const db::SchemaStep& s : db::SchemaInstaller::availableSteps())
+        if (s.resource.endsWith(QLatin1String("012_code_counters.sql")))
+            step = s;
+    ASSERT_EQ(step.number, 12);
+    rule(QStringLiteral("UP"), 4, 7, QDateTime(March5, QTime(0, 0)));
+    c().exec(QStringLiteral("DROP TABLE tblcode_undated"));
+    c().exec(QStringLiteral("DELETE FROM tblcode_day"));
+    c().exec(QStringLiteral("DELETE FROM tarn_schema_version WHERE module = ? AND step = ?"), {step.module, step.number});
+    ASSERT_EQ(db::SchemaInstaller(c()).upgrade(), 1);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT last_num FROM tblcode_day WHERE kind = ? AND code_day = ?"),
+                         {RuleKind, QDateTime(March5, QTime(0, 0))})
+                  .toInt(),
+              7);
+    EXPECT_EQ(c().scalar(QStringLiteral("SELECT COUNT(*) FROM tblcode_day WHERE kind <> ?"), {RuleKind}).toInt(), 0)
+        << "rules that never issued a code have no day";
+
+    // The next day on another client first, then the lagging session of March 5.
+    test::ScriptedOperator otherOp;
+    auto other = otherSession(otherOp, March5.addDays(1));
+    EXPECT_EQ(other->NextDocCode(RuleKind), QStringLiteral("UP202403060001"));
+    for (const NamedVariant& v : Variants)
+        EXPECT_NE(v.next(*dm, RuleKind), QStringLiteral("UP202403050001")) << v.name;
+    EXPECT_EQ(dm->NextDocCode(RuleKind), QStringLiteral("UP202403050011"));
+    EXPECT_EQ(dm->NextDocCodeLong(RuleKind, false, false), QStringLiteral("UP0012"))
+        << "the undated counter starts past every day's";
+}
+
+// Batch codes taken from the rule (the scheduling run's proposals) and single codes of the
+// same kind, from two clients on two days: none repeats another.
+TEST_F(Codes, BatchAndSingleCodesOfTwoSessionsOnTwoDaysNeverMeet)
+{
+    rule(QStringLiteral("WO"), 4, 0, QVariant());
+    test::ScriptedOperator otherOp;
+    auto other = otherSession(otherOp, March5.addDays(1));
+    std::set<QString> seen;
+    QStringList order;
+    const auto keep = [&](const QString& code) {
+        EXPECT_TRUE(seen.insert(code).second) << code.toStdString() << " issued twice";
+        order << code;
+    };
+    const auto batch = [&](TdmUpdata& session, int count) {
+        const QDate day = session.SessionNow().date();
+        QString prefix;
+        int width = 0, first = 0;
+        ASSERT_EQ(session.TakeDocCodes(session.Data_01(), RuleKind, day, count, prefix, width, first), 0);
+        int counter = first - 1;
+        for (int i = 0; i < count; ++i) {
+            QString code;
+            session.FormatDocCode(prefix, width, code, day, counter);
+            keep(code);
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        keep(dm->NextDocCode(RuleKind));
+        batch(*dm, 3);
+        keep(other->NextDocCode(RuleKind));
+        batch(*other, 2);
+        keep(dm->NextDocCodeDated(RuleKind));
+        batch(*dm, 1);
+        keep(other->NextDocCodeLong(RuleKind, true, false));
+    }
+    EXPECT_EQ(order.mid(0, 7),
+              (QStringList{QStringLiteral("WO202403050001"), QStringLiteral("WO202403050002"),
+                           QStringLiteral("WO202403050003"), QStringLiteral("WO202403050004"),
+                           QStringLiteral("WO202403060001"), QStringLiteral("WO202403060002"),
+                           QStringLiteral("WO202403060003")}));
+    EXPECT_EQ(order.size(), 20);
+    EXPECT_EQ(lastNum(), 8) << "the latest day's counter";
+
+    QString prefix = QStringLiteral("unchanged");
+    int width = -7, first = -7;
+    EXPECT_EQ(dm->TakeDocCodes(c(), 4242, March5, 2, prefix, width, first), -1);
+    EXPECT_EQ(prefix, QStringLiteral("unchanged"));
     EXPECT_TRUE(op.shown().empty());
 }
 

@@ -692,12 +692,13 @@ void TfrmFNINVINPUT::build()
 
 bool TfrmFNINVINPUT::sendNewAllowed() const
 {
-    return queried_ && !statement_.IsBuilt() && !vendor_->text().trimmed().isEmpty() && receipts_->rowCount() > 0;
+    return queried_ && !statement_.IsBuilt() && !listed_.vendor.trimmed().isEmpty() && receipts_->rowCount() > 0;
 }
 
 void TfrmFNINVINPUT::btnQryClick()
 {
-    const auto list = PayableStatement::ReceiptList(dm_, from_->date(), to_->date(), vendor_->text());
+    listed_ = {from_->date(), to_->date(), vendor_->text()};
+    const auto list = PayableStatement::ReceiptList(dm_, listed_.from, listed_.to, listed_.vendor);
     receipts_->setListQuery(list.first, list.second, QStringLiteral("ID"));
     receipts_->runQuery();
     queried_ = true;
@@ -707,9 +708,10 @@ void TfrmFNINVINPUT::btnQryClick()
 bool TfrmFNINVINPUT::btnSendNewClick()
 {
     bool built = false;
+    // The receipts listed, whatever the boxes hold since the query.
     guarded([&] {
-        statement_.Query(from_->date(), to_->date(), vendor_->text());
-        built = statement_.Build(vendor_->text());
+        statement_.Query(listed_.from, listed_.to, listed_.vendor);
+        built = statement_.Build(listed_.vendor);
     });
     if (!built)
         return false;

@@ -12,6 +12,7 @@
 #include "platform/ui/ListEdits.h"
 #include "platform/ui/PageHolder.h"
 #include "purchasing/returns/TReturnList.h"
+#include <QDate>
 #include <memory>
 
 class QCheckBox;
@@ -142,6 +143,11 @@ private:
     QDateEdit* from_ = nullptr;
     QDateEdit* to_ = nullptr;
     bool queried_ = false;
+    // What the receipts listed were queried with: the statement is built from them.
+    struct Listed {
+        QDate from, to;
+        QString vendor;
+    } listed_;
 };
 
 class TfrmFNPINVADT : public StatementTransferForm {

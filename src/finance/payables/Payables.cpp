@@ -217,6 +217,7 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
     const QString supplierCode = CellText(st, 0, "SupplierCode");
     const QString supplierName = CellText(st, 0, "SupplierName");
     const QString invCode = CellText(st, 0, "InvCode");
+    const double taxRate = GetVendorTaxValue(dm, st.value(0, QStringLiteral("SupplierID")).toInt());
     // The no-tax prices follow the receipts' current ones, even when the transfer fails; a line
     // without a no-tax price keeps none.
     conn.exec(QStringLiteral("UPDATE FnApInvoiceDetail SET Price_NoTax = COALESCE((SELECT d.Price_Of_Unit_FIN_Notax FROM "
@@ -270,9 +271,12 @@ bool PayableTransfer::TransferStatement(TdmUpdata& dm, int statementId)
             // The line owes what the payments clear; its tax takes what the net leaves, so the
             // voucher books the owed amount whatever the rounding of the two prices. The
             // supplier's rate on the net is not used: where the two prices disagree with it,
-            // the payable would differ from the owed amount that the payments clear.
+            // the payable would differ from the owed amount that the payments clear. A line
+            // without a net price of a taxed supplier has its net taken out of what it owes
+            // at the supplier's rate, or its whole amount would be booked as tax.
             const qint64 owedLine = LineOwedCents(q, price);
-            const qint64 j = ToCents(q * noTax);
+            const qint64 j = noTax == 0 && taxRate > 0 ? ToCents(FromCents(owedLine) / (1 + taxRate / 100))
+                                                       : ToCents(q * noTax);
             lineTotal += j;
             payable += owedLine;
             StockVoucher::Row cost = row;

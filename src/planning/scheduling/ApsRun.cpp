@@ -3,11 +3,13 @@
 #include "planning/scheduling/ApsRunPlan.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DayNumber.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/os/Operator.h"
 #include "platform/ui/LongRun.h"
 #include "shared/TGlobalParams.h"
+#include <algorithm>
 #include <cmath>
 
 namespace tarn::planning {
@@ -94,6 +96,45 @@ long UpdateByKey(db::Connection& conn, const QString& table, const QString& key,
     return statements + 2;
 }
 
+// The proposal codes of one kind (1 work orders, 6 operation lines): counters of the run date
+// taken from the rule row in blocks as the run needs them, as NextDocCode takes one, so that a
+// proposal never repeats a stored code (an earlier run's released proposals, the MRP's work
+// orders). Counters a run does not use are left out of the day's numbers.
+class ApsProposalCodes {
+public:
+    ApsProposalCodes(TdmUpdata& dm, db::Connection& conn, int kind, const QDate& day, int firstBlock,
+                     QString noRuleText)
+        : dm_(dm), conn_(conn), kind_(kind), day_(day), block_(std::max(1, firstBlock)), noRule_(std::move(noRuleText))
+    {
+    }
+    QString Next()
+    {
+        if (counter_ >= last_) {
+            int first = 0;
+            if (dm_.TakeDocCodes(conn_, kind_, day_, block_, prefix_, width_, first) < 0)
+                throw db::DbError(noRule_);
+            counter_ = first - 1;
+            last_ = first + block_ - 1;
+            block_ = LaterBlock;
+        }
+        QString code;
+        dm_.FormatDocCode(prefix_, width_, code, day_, counter_);
+        return code;
+    }
+
+private:
+    static constexpr int LaterBlock = 16;
+    TdmUpdata& dm_;
+    db::Connection& conn_;
+    int kind_;
+    QDate day_;
+    int block_;
+    QString noRule_;
+    QString prefix_;
+    int width_ = 0;
+    int counter_ = 0, last_ = 0;
+};
+
 } // namespace
 
 ApsRun::ApsRun(TdmUpdata& dm, Tdm_APS& aps) : dm_(dm), aps_(aps)
@@ -154,10 +195,6 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
         res.message = refusal;
         return res;
     }
-    in.wipPrefix = aps_.WipCodePrefix();
-    in.wipWidth = aps_.WipCodeWidth();
-    in.linePrefix = aps_.LineCodePrefix();
-    in.lineWidth = aps_.LineCodeWidth();
     in.mrpMainId = aps_.MrpMainId();
     in.mrpPlansMade = aps_.MrpHasExecutablePlans();
     in.stdFlags = aps_.StdWeekFlags();
@@ -194,23 +231,13 @@ ApsRunResult ApsRun::Run(db::Connection& conn, const ApsRunOptions& options, ui:
     for (const QString& p : calendarProblems)
         out.localLog << QLatin1Char('\t') + p;
 
-    // The whole schedule in memory; keys come in blocks reserved as they are needed.
-    int wipCounter = 0, lineCounter = 0;
-    ApsProposals rows(
-        conn, in.plant,
-        [&] {
-            QString code;
-            dm_.FormatDocCode(in.wipPrefix, in.wipWidth, code, in.runDate, wipCounter);
-            return code;
-        },
-        [&] {
-            QString code;
-            dm_.FormatDocCode(in.linePrefix, in.lineWidth, code, in.runDate, lineCounter);
-            return code;
-        });
+    // The whole schedule in memory; keys and codes come in blocks reserved as they are needed.
     int operations = 0;
     for (const RunReq& r : in.reqs)
         operations += int(in.routings.value(r.itemId).size());
+    ApsProposalCodes wipCodes(dm_, conn, 1, in.runDate, int(in.reqs.size()), Text(RunSection, "MSG_NoCodeRule1"));
+    ApsProposalCodes lineCodes(dm_, conn, 6, in.runDate, operations, Text(RunSection, "MSG_NoCodeRule6"));
+    ApsProposals rows(conn, in.plant, [&] { return wipCodes.Next(); }, [&] { return lineCodes.Next(); });
     rows.ReserveKeys(std::max<int>(1, int(in.reqs.size())), std::max(1, operations));
 
     ApsChoiceReport report;

@@ -64,8 +64,6 @@ struct ApsRunInput {
     int maxLowLevel = 0;
     int mrpMainId = 0;
     bool mrpPlansMade = false;
-    QString wipPrefix, linePrefix;
-    int wipWidth = 0, lineWidth = 0;
     std::vector<RunReq> reqs;                           // in the order of the run
     QHash<int, std::vector<RunReqLine>> reqLines;       // by requisition
     std::vector<RunDepend> depends;

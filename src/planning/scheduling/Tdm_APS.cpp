@@ -25,20 +25,6 @@ Tdm_APS::~Tdm_APS() = default;
 
 // --- The run -------------------------------------------------------------------------------
 
-QString Tdm_APS::NextWipCode()
-{
-    QString code;
-    dm_.FormatDocCode(wipPrefix_, wipWidth_, code, runDate_, wipCounter_);
-    return code;
-}
-
-QString Tdm_APS::NextLineCode()
-{
-    QString code;
-    dm_.FormatDocCode(linePrefix_, lineWidth_, code, runDate_, lineCounter_);
-    return code;
-}
-
 ApsChoiceReport Tdm_APS::ChoiceReport()
 {
     ApsChoiceReport r;
@@ -96,8 +82,6 @@ bool Tdm_APS::PrepareRun(db::Connection& c, const std::function<void(const char*
         c.scalar(QStringLiteral("SELECT dayWorkHours FROM WIP_CALENDAR WHERE IS_CRP_STD = 'Y' ORDER BY ID")).toDouble();
 
     runDate_ = dm_.TodayDateOnly();
-    wipCounter_ = 0;
-    lineCounter_ = 0;
 
     const struct { int kind; QString* prefix; int* width; const char* key; } rules[] = {
         {1, &wipPrefix_, &wipWidth_, "MSG_NoCodeRule1"},

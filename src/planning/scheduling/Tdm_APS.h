@@ -27,7 +27,7 @@ public:
 
     // --- The run -----------------------------------------------------------------------------
     // The state of a run: the latest MRP run, the standard calendar, the session date, the code
-    // rules (kinds 1, 6, 2, 3) and counters, the earliest requisition date. false after the
+    // rules (kinds 1, 6, 2, 3), the earliest requisition date. false after the
     // message of a missing code rule (the preparation stops there).
     bool PrepareRun();
     // The same on `c` (the run's own connection) without showing anything: each message goes
@@ -51,10 +51,6 @@ public:
     const QString& LineCodePrefix() const { return linePrefix_; }
     int WipCodeWidth() const { return wipWidth_; }
     int LineCodeWidth() const { return lineWidth_; }
-    // The run's next work-order code (rule kind 1) and operation-line code (kind 6) on the run
-    // date; the counters restart with each run.
-    QString NextWipCode();
-    QString NextLineCode();
     // Where the equipment choice reports: MSG24 and the flow line to the local log, MSG27
     // shown and logged with code 10112.
     ApsChoiceReport ChoiceReport();
@@ -127,7 +123,6 @@ private:
     QDate runDate_;
     QString wipPrefix_, linePrefix_, rule2Prefix_, rule3Prefix_;
     int wipWidth_ = 0, lineWidth_ = 0, rule2Width_ = 0, rule3Width_ = 0;
-    int wipCounter_ = 0, lineCounter_ = 0;
     QDateTime earliestRequisition_;
 };
 

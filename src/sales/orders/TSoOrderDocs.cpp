@@ -317,9 +317,14 @@ void TSoOrderDocs::WriteOrder(db::Connection& c)
     header().applyUpdates(c, QStringLiteral("OM_So_Headers"), {QStringLiteral("ID")});
     if (substitutions_ && dm_.GlobalParams().GetSys201040())
         substitutions_->applyUpdates(c, QStringLiteral("OM_So_Lines_Item_Changes"), {QStringLiteral("ID")});
-    if (!deletedLines_.isEmpty())
-        c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE NOT EXISTS "
-                              "(SELECT 1 FROM OM_So_Lines l WHERE l.ID = MPS_CRPCALID.id)"));
+    // The estimates of the lines this write removed; those of lines never stored follow.
+    // Another session's estimate of a line it has not saved yet is its own.
+    if (!deletedLines_.isEmpty()) {
+        QVariantList ids;
+        for (const auto& deleted : std::as_const(deletedLines_))
+            ids << deleted.first;
+        c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE id IN (%1)").arg(db::Placeholders(ids.size())), ids);
+    }
     FreeUnstoredEstimates(c);
     const QString changedText = dm_.GetMsg(QStringLiteral("dmSchdule"), QStringLiteral("MSG01"));
     for (const QString& item : changedItems)
@@ -467,10 +472,12 @@ void TSoOrderDocs::DeleteOrder(db::Connection& c)
     QList<QPair<int, QString>> saved;
     while (q.next())
         saved.append({q.value(0).toInt(), q.value(1).toString()});
+    QVariantList savedIds;
     for (const auto& [lineId, itemCode] : saved) {
         planning_.DeleteOrderLineWip(c, lineId);
         planning_.ClearOrderLineTechLoad(c, lineId);
         LogLineDeleted(c, orderCode, itemCode);
+        savedIds << lineId;
     }
     c.exec(QStringLiteral("DELETE FROM OM_So_Lines_Item_Changes WHERE SOLINEID IN "
                           "(SELECT ID FROM OM_So_Lines WHERE HEADER_ID = ?)"),
@@ -480,8 +487,10 @@ void TSoOrderDocs::DeleteOrder(db::Connection& c)
     if (c.exec(QStringLiteral("DELETE FROM OM_So_Headers WHERE ID = ? AND CURRENT_STATE IN ('NEW', 'REEDIT')"), {order})
         != 1)
         throw db::DbError(QStringLiteral("the order is no longer in entry"));
-    c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE NOT EXISTS "
-                          "(SELECT 1 FROM OM_So_Lines l WHERE l.ID = MPS_CRPCALID.id)"));
+    // The estimates of this order's lines, stored or not; no other session's.
+    if (!savedIds.isEmpty())
+        c.exec(QStringLiteral("DELETE FROM MPS_CRPCALID WHERE id IN (%1)").arg(db::Placeholders(savedIds.size())),
+               savedIds);
     FreeUnstoredEstimates(c);
 }
 

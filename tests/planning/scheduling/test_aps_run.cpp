@@ -143,6 +143,39 @@ TEST_F(ApsRunTest, KittedFirstThenEarliestNeedThenLeastWorkAndAfterTheHorizonOnl
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")).toInt(), 4);
 }
 
+// Proposals take their codes from the rules' counters (work orders kind 1, operation lines
+// kind 6): a second run of the day, after a proposal of the first was released, and the MRP's
+// work orders of the same rule never repeat a stored code.
+TEST_F(ApsRunTest, ProposalCodesNeverRepeatAStoredCode)
+{
+    Made(10);
+    Route(10, 1, QStringLiteral("GX010"), 60);
+    Route(10, 2, QStringLiteral("GX020"), 60);
+    const QDateTime start = At(Monday.addDays(2), 8);
+    Req(1, 10, 1, start, At(Monday.addDays(3), 12));
+    Req(2, 10, 1, start, At(Monday.addDays(4), 12));
+    const QString fromMrp = dm->NextDocCode(1);
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State) VALUES (900, ?, 'NEW')"), {fromMrp});
+    ASSERT_TRUE(RunNow().done);
+    c().exec(QStringLiteral("UPDATE WIP_Main SET CUR_State = '1' WHERE id = (SELECT MIN(id) FROM WIP_Main WHERE CUR_State = '01')"));
+    ASSERT_TRUE(RunNow().done);
+    c().exec(QStringLiteral("INSERT INTO WIP_Main (id, WIP_CODE, CUR_State) VALUES (901, ?, 'NEW')"), {dm->NextDocCode(1)});
+
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '1'")).toInt(), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE CUR_State = '01'")).toInt(), 2);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM WIP_LINES")).toInt(), 6);
+    for (const auto& [table, column] : {std::pair{"WIP_Main", "WIP_CODE"}, std::pair{"WIP_LINES", "WIP_TECH_CODE"}}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 "
+                                           "HAVING COUNT(*) > 1) twice")
+                                .arg(QLatin1String(column), QLatin1String(table));
+        EXPECT_EQ(One(sql).toInt(), 0) << table;
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL OR %2 = ''").arg(QLatin1String(table), QLatin1String(column)))
+                      .toInt(),
+                  0)
+            << table;
+    }
+}
+
 TEST(ApsRunRules, StartOfAWorkOrder)
 {
     const double now = D(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));

@@ -71,6 +71,24 @@ TEST_F(DossierData, DefaultSerialsFollowTheParameters)
     EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {id}), QStringLiteral("PD202403050001"));
 }
 
+// Serials without a date (651010 off) go on over the days: a dossier of the next day does not
+// get the serial of one made the day before.
+TEST_F(DossierData, SerialsWithoutADateGoOnOverTheDays)
+{
+    TARN_REQUIRE_DB();
+    DossierService s(*dm);
+    dm->GlobalParams().SetSys651001(true);
+    dm->GlobalParams().SetSys651010(false);
+    const QDateTime d = dm->SessionNow();
+    const int first = s.Create(10);
+    test::SetSessionTime(*dm, d.addDays(1));
+    const int second = s.Create(10);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {first}), QStringLiteral("PD0001"));
+    EXPECT_EQ(text(QStringLiteral("SELECT PdtSN FROM PdtDocumentMain WHERE id = ?"), {second}), QStringLiteral("PD0002"));
+}
+
 TEST_F(DossierData, SubmissionNeedsSerialAndPositiveQuantities)
 {
     TARN_REQUIRE_DB();

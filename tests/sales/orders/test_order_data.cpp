@@ -235,6 +235,50 @@ TEST_F(OrderEntry, ADeletedLineTakesItsUnreleasedWorkOrdersAlongWhenWritten)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_Main WHERE id = 903")), 1);
 }
 
+// Another session's estimate of a line it has not saved yet is committed at once; a save or a
+// cancel of this order frees the estimates of its own lines only, or the other line could be
+// estimated (and booked) a second time.
+TEST_F(OrderEntry, AnotherSessionsUnsavedEstimateStaysThroughThisOrdersWrites)
+{
+    order(1);
+    line(101, 1, 11, 10, 50);
+    line(102, 1, 12, 10, 50);
+    order(2);
+    c().exec(QStringLiteral("INSERT INTO MPS_CRPCALID (id) VALUES (101), (102)"));
+    test::ScriptedOperator otherOp;
+    TdmUpdata other(otherOp, programDir());
+    other.AttachConnection(db->connect());
+    other.GlobalParams().SetToday(dm->GlobalParams().GetToday());
+    test::ScriptedSoQuestions otherQuestions;
+    sales::TSoOrderDocs otherDocs(other, other.Data_01(), otherQuestions);
+    otherDocs.load(2);
+    const int row = otherDocs.appendLine();
+    const int unsaved = otherDocs.lines().value(row, QStringLiteral("ID")).toInt();
+    ASSERT_GT(unsaved, 0);
+    other.Data_01().exec(QStringLiteral("INSERT INTO MPS_CRPCALID (id) VALUES (?)"), {unsaved});
+    otherDocs.NoteEstimated(unsaved);
+    const auto markers = [&] { return rows(QStringLiteral("SELECT id FROM MPS_CRPCALID ORDER BY id")); };
+    const QString theirs = QString::number(unsaved);
+
+    // A line of this order deleted and the order saved: its estimate goes, no other.
+    open(1);
+    ASSERT_TRUE(docs->DeleteLine(0));
+    docs->save();
+    EXPECT_EQ(markers(), (QStringList{QStringLiteral("102"), theirs}));
+    // The order cancelled.
+    open(1, true);
+    ASSERT_EQ(docs->CancelOrder(), sales::TSoOrderDocs::CancelResult::Deleted) << questions.said.join(u'|').toStdString();
+    EXPECT_EQ(markers(), QStringList{theirs});
+
+    // The other session keeps its estimate and saves it with its line.
+    otherDocs.lines().setValue(row, QStringLiteral("INV_ITEM_ID"), 11);
+    otherDocs.lines().setValue(row, QStringLiteral("INV_ITEM_CODE"), QStringLiteral("P01"));
+    otherDocs.lines().setValue(row, QStringLiteral("ORDER_QUANTITY"), 3);
+    otherDocs.save();
+    EXPECT_EQ(markers(), QStringList{theirs});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OM_So_Lines WHERE ID = ?"), {unsaved}), 1);
+}
+
 TEST_F(OrderEntry, ATemplateReplacesTheLinesAfterAsking)
 {
     dm->GlobalParams().SetSys201120(true, 7);
