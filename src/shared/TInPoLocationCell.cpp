@@ -112,12 +112,27 @@ void TInPoLocationCell::setEditorData(QWidget* editor, const QModelIndex& index)
 {
     auto* combo = static_cast<QComboBox*>(editor);
     const QString code = index.data(Qt::EditRole).toString().trimmed();
-    for (int at = 0; at < combo->count(); ++at)
-        if (LocationCellCode(combo->itemData(at)) == code) {
-            combo->setCurrentIndex(at);
-            return;
+    // The line's own lot on its location; a line without one (or a list without lots) opens
+    // on the location's first entry.
+    const QVariant lot = lineLot_ ? lineLot_(grid_.sourceRow(index.row())) : QVariant();
+    int shown = -1;
+    for (int at = 0; at < combo->count(); ++at) {
+        const QVariant data = combo->itemData(at);
+        if (LocationCellCode(data) != code)
+            continue;
+        if (shown < 0)
+            shown = at;
+        if (lot.isNull() || data.typeId() != QMetaType::QVariantList)
+            break;
+        if (const QVariant entry = data.toList().value(1); !entry.isNull() && entry.toLongLong() == lot.toLongLong()) {
+            shown = at;
+            break;
         }
-    combo->setEditText(code);
+    }
+    if (shown >= 0)
+        combo->setCurrentIndex(shown);
+    else
+        combo->setEditText(code);
 }
 
 void TInPoLocationCell::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const

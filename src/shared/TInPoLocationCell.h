@@ -26,6 +26,9 @@ public:
     // The lot of an entry (null: a location without a lot, or a code typed).
     using LotChosen = std::function<void(int row, const QString& code, const QVariant& lot)>;
     void setOnLotChosen(LotChosen chosen) { lotChosen_ = std::move(chosen); }
+    // The lot a line holds: the cell opens on that entry of its location, so that leaving it
+    // keeps the lot (without it, the location's first entry).
+    void setLineLot(std::function<QVariant(int row)> lot) { lineLot_ = std::move(lot); }
 
     // A picker on the column of `field` of a form's lines (lines without it: nothing): the
     // list is read and a choice taken through `guard` (a step of the form: an error shown),
@@ -40,6 +43,7 @@ private:
     std::function<db::DataSet(int row)> choices_;
     std::function<void(int row, const QString& code)> chosen_;
     LotChosen lotChosen_;
+    std::function<QVariant(int row)> lineLot_;
     QString editorName_;
 };
 

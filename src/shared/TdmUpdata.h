@@ -885,7 +885,8 @@ public:
     // selector, the rows with dept_id >= 0 otherwise.
     void SetWipItemUsed(int deptSelector, int itemId, int wipId, double quantity);
     // QTY_ALLOTED += q on the order's rows of the item with dept_id >= 0 / of the department:
-    // 0, or -1 when the statement failed (so that the posting rolls back).
+    // 0, or -1 when the statement failed or found no such row (so that the posting rolls back:
+    // nothing is issued that no row records).
     int AddWipAllotted(int wipId, int itemId, double quantity);
     int AddWipDeptAllotted(int deptId, int wipId, int itemId, double quantity);
     // QTY_ALLOTED += q and QTY_used += q on the rows with dept_id >= 0 (workOrderSide) or -9:

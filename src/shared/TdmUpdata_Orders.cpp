@@ -178,14 +178,15 @@ void TdmUpdata::SetWipItemUsed(int deptSelector, int itemId, int wipId, double q
 
 namespace {
 
-// QTY_ALLOTED += q on the component rows of `where`: 0, or -1 when the statement failed.
+// QTY_ALLOTED += q on the component rows of `where`: 0, or -1 when the statement failed or
+// found no row (a row deleted meanwhile: the issue is recorded nowhere).
 int AddAllotted(db::Connection& conn, double quantity, const QString& where, const QVariantList& values)
 {
     return stock::Attempted(conn, [&] {
-               conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ? WHERE ")
-                             + where,
-                         QVariantList{quantity} + values);
-               return true;
+               return conn.exec(QStringLiteral("UPDATE WIP_SubItems_ALL SET QTY_ALLOTED = COALESCE(QTY_ALLOTED, 0) + ? WHERE ")
+                                    + where,
+                                QVariantList{quantity} + values)
+                      > 0;
            })
                ? 0
                : -1;

@@ -59,7 +59,7 @@ void AddInputs(ui::ListForm& list, CostQueryInputs& in, const QDate& today, cons
     list.addInput(QStringLiteral("至："), in.dtpTo);
     list.addInput(QStringLiteral("物料编码"), in.edtItemCode);
     in.btnQuery = list.addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), query);
-    in.btnExit = list.addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [&list] { list.window()->close(); });
+    in.btnExit = list.addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [&list] { list.closeFunction(); });
     list.exportButton()->setObjectName(QStringLiteral("btnOut"));
 }
 
@@ -288,7 +288,7 @@ TSoOrdersPage::TSoOrdersPage(TdmUpdata& dm, ui::FormContext ctx) : ui::ListForm(
     addInput(QStringLiteral("业务员"), cbSalesman);
     addButton(QStringLiteral("BitBtn1"), QStringLiteral("查询"), [this] { BitBtn1Click(); });
     btnCompose = addButton(QStringLiteral("btnCompose"), QStringLiteral("查看构成信息"), [] {});
-    addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { window()->close(); });
+    addButton(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { closeFunction(); });
     exportButton()->setObjectName(QStringLiteral("btnOut"));
     setDetail({ui::GridColumn::text(QStringLiteral("INV_ITEM_CODE"), QStringLiteral("物料编码")),
                ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("名称")),

@@ -48,6 +48,17 @@ bool KitForm::dropsWorkOnClose() const
     return false;
 }
 
+void KitForm::closeFunction()
+{
+    TfmForm* function = this;
+    for (QWidget* w = this; !w->isWindow() && w->parentWidget();) {
+        w = w->parentWidget();
+        if (auto* form = qobject_cast<TfmForm*>(w))
+            function = form;
+    }
+    function->close();
+}
+
 bool KitForm::guarded(const std::function<void()>& body)
 {
     try {

@@ -56,6 +56,11 @@ public:
     void setDropWorkOnClose(bool drop) { dropWork_ = drop; }
     // This form, or a form it is a page of, drops its work on closing.
     bool dropsWorkOnClose() const;
+    // Closes the function this form belongs to, as its 退出 does: the outermost form it stands
+    // in within its window (the window of pages it is a page of), else itself; never the window
+    // around it, which on a tab of the main window is the main window. The form goes after the
+    // action that asked (a close with WA_DeleteOnClose deletes it later).
+    void closeFunction();
 
 protected:
     KitForm(FormContext ctx, QWidget* parent);

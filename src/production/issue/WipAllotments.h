@@ -14,8 +14,10 @@ class WipAllotments {
 public:
     void Add(int orderId, int itemId, double quantity) { sums_[{orderId, itemId}] += quantity; }
     // Each sum onto the order's own lines of the item (dept_id >= 0), inside the caller's
-    // transaction.
-    void Write(db::Connection& conn) const;
+    // transaction. False when a sum issued (above 0) found no line of its order and item
+    // (`missing` names the first): the caller rolls back, for nothing may be issued that no line
+    // records.
+    bool Write(db::Connection& conn, std::pair<int, int>* missing = nullptr) const;
 
 private:
     std::map<std::pair<int, int>, double> sums_;

@@ -873,7 +873,14 @@ bool WipIssue::Post(db::DataSet& header, db::DataSet& lines, bool complete, cons
             }
         return false;
     }
-    allotted.Write(conn);
+    if (std::pair<int, int> missing; !allotted.Write(conn, &missing)) {
+        for (int r : sequence)
+            if (lines.value(r, c.item).toInt() == missing.second) {
+                failure = lines.value(r, c.code).toString().trimmed() + QStringLiteral(" 不在此任务令的物料中，不能出库");
+                break;
+            }
+        return false;
+    }
     if (dm_.GlobalParams().GetSys801005() && !WriteIssueVoucher(header, lines, order, items.costs))
         return false; // the voucher said why
     ApplyDocLines(dm_, lines);

@@ -259,4 +259,13 @@ int PoFlow::CleanUpForConfirmation()
     return n;
 }
 
+QList<QPair<QString, QString>> PoStateTexts()
+{
+    return {{QStringLiteral("PREPARE"), QStringLiteral("准备中")}, {QStringLiteral("2"), QStringLiteral("待审核")},
+            {QStringLiteral("3"), QStringLiteral("待批准")},       {QStringLiteral("31"), QStringLiteral("数量控制")},
+            {QStringLiteral("4"), QStringLiteral("待供应商确认")}, {QStringLiteral("5"), QStringLiteral("在途供应")},
+            {QStringLiteral("6"), QStringLiteral("待入库")},       {QStringLiteral("FIRMED"), QStringLiteral("待入库")},
+            {QStringLiteral("8"), QStringLiteral("入库完成")}};
+}
+
 } // namespace tarn::purchasing

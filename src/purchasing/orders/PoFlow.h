@@ -5,6 +5,8 @@
 // session (parameters, operator, session date) comes from the data module.
 #pragma once
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 
@@ -119,5 +121,8 @@ private:
     TdmUpdata& dm_;
     db::Connection& conn_;
 };
+
+// The words of an order's state (STATUS_CODE) in a list of orders.
+QList<QPair<QString, QString>> PoStateTexts();
 
 } // namespace tarn::purchasing

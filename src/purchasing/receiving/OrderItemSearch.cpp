@@ -40,8 +40,6 @@ bool OrderItemSearch::find(const std::function<bool(const std::function<void()>&
         return false;
     }
     const QVariantList orders = page_.keysShown();
-    if (orders.isEmpty())
-        return false;
     // The first line shown from `from` on whose search column holds the text.
     ui::ListRowsModel* lines = page_.detailRows();
     auto lineFrom = [&](int from) {
@@ -53,28 +51,35 @@ bool OrderItemSearch::find(const std::function<bool(const std::function<void()>&
     const int row = page_.currentRow();
     const int start = row < 0 ? -1 : int(orders.indexOf(page_.keyOfRow(row)));
     int hit = start >= 0 ? lineFrom(page_.detailCurrentRow() + 1) : -1;
-    const QString column = column_ == QLatin1String("ITEM_CODE") ? QStringLiteral("l.ITEM_CODE") : QStringLiteral("i.") + column_;
+    // The lines grid shows the item's name and specification from inv_items.
+    const QString column = column_ == QLatin1String("ITEM_NAME")       ? QStringLiteral("i.NAME")
+                           : column_ == QLatin1String("SPECIFICATION") ? QStringLiteral("i.SPECIFICATION")
+                                                                        : QStringLiteral("l.ITEM_CODE");
     QString escaped = text;
     escaped.replace(QLatin1Char('!'), QStringLiteral("!!")).replace(QLatin1Char('%'), QStringLiteral("!%")).replace(QLatin1Char('_'), QStringLiteral("!_"));
     for (int at = start + 1; hit < 0 && at < orders.size(); ++at) {
+        const QVariant order = orders.at(at);
         bool holds = false;
         // Only an order holding the text is moved to (each move reads its lines).
-        guard([&] {
-            holds = dm_.Data_01()
-                        .scalar(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID "
-                                               "WHERE l.HEADER_ID = ? AND %1 AND UPPER(%2) LIKE ? ESCAPE '!'")
-                                    .arg(lineCondition_, column),
-                                {orders.at(at), QVariant(QStringLiteral("%") + escaped + QStringLiteral("%"))})
-                        .toInt()
-                    > 0;
-        });
+        if (!guard([&] {
+                holds = dm_.Data_01()
+                            .scalar(QStringLiteral("SELECT COUNT(*) FROM PO_LINE_ALL l LEFT JOIN inv_items i ON i.ID = l.ITEM_ID "
+                                                   "WHERE l.HEADER_ID = ? AND %1 AND UPPER(%2) LIKE ? ESCAPE '!'")
+                                        .arg(lineCondition_, column),
+                                    {order, QVariant(QStringLiteral("%") + escaped + QStringLiteral("%"))})
+                            .toInt()
+                        > 0;
+            }))
+            return false;
         if (!holds)
             continue;
-        page_.grid()->setCurrentSourceRow(page_.rowOfKey(orders.at(at)));
+        page_.grid()->setCurrentSourceRow(page_.rowOfKey(order));
         hit = lineFrom(0);
     }
     if (hit < 0) {
-        page_.grid()->setCurrentSourceRow(0);
+        if (!orders.isEmpty())
+            page_.grid()->setCurrentSourceRow(page_.rowOfKey(orders.first()));
+        dm_.ShowMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG30"));
         return false;
     }
     page_.detailGrid()->setCurrentSourceRow(hit);

@@ -1,8 +1,8 @@
 // The item search of the order pages of receiving and returns ("查项目所在的订单"): the next
 // line of the listed orders whose search column holds the text becomes current, first after
-// the current line of the current order, then in the following orders; when none holds it the
-// first order becomes current. The search column is that of the last title clicked in the
-// lines grid (ITEM_NAME, SPECIFICATION, else ITEM_CODE), named in the entry's hint.
+// the current line of the current order, then in the following orders; when none holds it
+// the first order becomes current and the operator is told (MSG30). The search column is that of the last title clicked in the lines grid (ITEM_NAME,
+// SPECIFICATION, else ITEM_CODE), named in the entry's hint.
 #pragma once
 #include <QString>
 #include <QVariant>
@@ -22,7 +22,8 @@ public:
 
     // A title of the lines grid clicked (-1: none yet).
     void titleClicked(int column);
-    // The search; empty text: MSG25 of the receiving section. True when a line was found.
+    // The search; empty text: MSG25 of the receiving section, none found: its MSG30. True
+    // when a line was found.
     // `guard` runs the database read as a step of the page (false: it failed).
     bool find(const std::function<bool(const std::function<void()>&)>& guard);
     const QString& column() const { return column_; }

@@ -63,6 +63,11 @@ TfrmPO_Out_Inv_New::TfrmPO_Out_Inv_New(TdmUpdata& dm, std::unique_ptr<PoReturn> 
         },
         [this](int row, const QString& code) { wwDBLookupCombo9Exit(row, code); });
     cell->setOnLotChosen([this](int row, const QString& code, const QVariant& lot) { wwDBLookupCombo9Exit(row, code, lot); });
+    cell->setLineLot([this](int row) {
+        const QVariant lot = row < 0 || row >= return_->Lines().rowCount() ? QVariant()
+                                                                            : return_->Lines().value(row, QStringLiteral("intransLineID"));
+        return lot.toInt() > 0 ? lot : QVariant();
+    });
     lines->setItemDelegateForColumn(linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE")), cell);
     AddLinePicture(*this, dm_, return_->Lines());
     for (ui::DocumentAction base : {ui::DocumentAction::New, ui::DocumentAction::Delete, ui::DocumentAction::Submit,

@@ -6,6 +6,7 @@
 #include "platform/ui/ListRowsModel.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/LookupSource.h"
+#include "purchasing/orders/PoFlow.h"
 #include "purchasing/receiving/OrderItemSearch.h"
 #include "purchasing/returns/PoReturn.h"
 #include "purchasing/returns/ReturnLinePicture.h"
@@ -65,7 +66,7 @@ TReturnOrdersPage::TReturnOrdersPage(TdmUpdata& dm, ui::FormContext ctx, QWidget
                 GridColumn::text(QStringLiteral("VENDOR_CODE"), QStringLiteral("供应商编码")),
                 GridColumn::text(QStringLiteral("VENDOR_NAME"), QStringLiteral("供应商名称")),
                 GridColumn::text(QStringLiteral("NamePy"), QStringLiteral("助记码")),
-                GridColumn::text(QStringLiteral("STATUS_CODE"), QStringLiteral("状态")),
+                GridColumn::choice(QStringLiteral("STATUS_CODE"), QStringLiteral("状态"), PoStateTexts()),
                 GridColumn::date(QStringLiteral("CREATION_DATE"), QStringLiteral("下单日期"))});
     grid()->setObjectName(QStringLiteral("Grid2"));
     grid()->setSortingEnabled(false);
@@ -209,7 +210,7 @@ TReturnDocPage::TReturnDocPage(TdmUpdata& dm, PoReturn& data, ui::FormContext ct
     quit.text = QStringLiteral("退出");
     quit.mode = ui::ActionMode::Shown;
     quit.rights = ui::NoRight;
-    quit.run = [this] { window()->close(); };
+    quit.run = [this] { closeFunction(); };
     button(addAction(quit))->setObjectName(QStringLiteral("BitBtn3"));
     QTabWidget* side = AddLinePicture(*this, dm_, data_.Lines());
     addBarcodePanel(*side);

@@ -5,7 +5,6 @@
 #include "platform/ui/BoundConditions.h"
 #include "platform/ui/FilterBar.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/PageHolder.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/RowInspector.h"
 #include "basedata/items/TfrmFindItemCode.h"
@@ -96,16 +95,6 @@ QList<ui::GridColumn> ReleaseLineColumns(TdmUpdata& dm)
 }
 
 } // namespace
-
-void CloseReleaseWindow(QWidget& page)
-{
-    for (QWidget* w = &page; w; w = w->parentWidget())
-        if (auto* holder = qobject_cast<ui::PageHolder*>(w)) {
-            holder->close();
-            return;
-        }
-    page.close();
-}
 
 TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* parent)
     : ui::ListForm(std::move(ctx), parent), dm_(dm), data_(dm),
@@ -220,7 +209,7 @@ TOrderSendPage::TOrderSendPage(TdmUpdata& dm, ui::FormContext ctx, QWidget* pare
     connect(customerInfo, &QAction::triggered, this, &TOrderSendPage::N1_cstClick);
     grid()->addAction(customerInfo);
     addButton(QStringLiteral("spbnCredit"), QStringLiteral("重新计划授信余额"), [this] { spbnCreditClick(); });
-    addButton(QStringLiteral("btnexit"), QStringLiteral("退出"), [this] { CloseReleaseWindow(*this); });
+    addButton(QStringLiteral("btnexit"), QStringLiteral("退出"), [this] { closeFunction(); });
     connect(seller_, &QComboBox::currentTextChanged, this, &TOrderSendPage::cbbSellerNameChange);
     // Receivers and remarks not yet written are dropped when the list is read anew; from the
     // first search on, the salesperson shown narrows the list.

@@ -18,9 +18,6 @@ namespace tarn::ui { class RowInspector; }
 
 namespace tarn::sales {
 
-// Closes the window a page of the release window stands in (the page itself when alone).
-void CloseReleaseWindow(QWidget& page);
-
 class TOrderSendPage : public ui::ListForm {
     Q_OBJECT
 public:

@@ -90,7 +90,7 @@ TOrderStatePage::TOrderStatePage(TdmUpdata& dm, ui::FormContext ctx, const QStri
         filterBar()->setSessionDate(today);
         filterBar()->setDateRange(today.addDays(-30), today);
     }
-    addButton(QStringLiteral("btnexit"), QStringLiteral("&退出"), [this] { CloseReleaseWindow(*this); });
+    addButton(QStringLiteral("btnexit"), QStringLiteral("&退出"), [this] { closeFunction(); });
 }
 
 void TOrderStatePage::Grid3TitleButtonClick(int column)

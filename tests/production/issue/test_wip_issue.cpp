@@ -498,6 +498,26 @@ TEST_F(WipIssueFlow, ARefusedStepRollsEverythingBack)
     EXPECT_DOUBLE_EQ(allotted(101), 0);
 }
 
+// A component line deleted after the document was built: its material would leave stock with
+// no line recording it. The issue is refused by the item's name and nothing is posted.
+TEST_F(WipIssueFlow, AComponentLineGoneMeanwhileRefusesTheIssue)
+{
+    standard();
+    ASSERT_EQ(issue->BuildWholeOrder(1), WipIssue::Result::Done);
+    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->PostIssueDoc(), WipIssue::Result::Failed);
+    EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("M2 "))) << op.lastText().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'L3'")), 100);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = ?"), {lotA}), 30);
+    EXPECT_DOUBLE_EQ(allotted(101), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 1")), 50);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 2")), 20);
+    EXPECT_EQ(orderState(1), QStringLiteral("5"));
+}
+
 TEST_F(WipIssueFlow, TheVoucherCreditsRoundedLinesAndDebitsTheirSum)
 {
     item(1, QStringLiteral("M1"), 0.3333);

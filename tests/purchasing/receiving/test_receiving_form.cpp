@@ -265,6 +265,43 @@ TEST_F(ReceivingForm, ItemSearchMakesTheMatchingLineCurrent)
     EXPECT_EQ(orders.currentRow(), 0);
 }
 
+// Each column the lines' titles offer is searched (its title clicked first): the order holding
+// the text and its line become current; a text no listed line holds is said, and the first
+// order becomes current.
+TEST_F(ReceivingForm, ItemSearchFindsEachColumnTheTitlesOffer)
+{
+    c().exec(QStringLiteral("UPDATE inv_items SET NAME = '六角螺栓', SPECIFICATION = 'M8x20' WHERE ID = 1"));
+    c().exec(QStringLiteral("UPDATE inv_items SET NAME = '平垫片', SPECIFICATION = 'Φ8' WHERE ID = 2"));
+    Open();
+    TInPoOrdersPage& orders = *form->ordersPage();
+    struct Case {
+        const char* column;
+        const char* text;
+        int order; // 0: none holds it
+        const char* line;
+    };
+    for (const Case& k : {Case{"ITEM_CODE", "b02", 20, "B02"}, Case{"ITEM_NAME", "垫片", 20, "B02"},
+                          Case{"SPECIFICATION", "m8x", 10, "A01"}, Case{"ITEM_NAME", "M8x", 0, ""},
+                          Case{"ITEM_CODE", "C0", 0, ""}}) {
+        SCOPED_TRACE(std::string(k.column) + " " + k.text);
+        op.clear();
+        Search(QStringLiteral("V05"));
+        orders.dbgPo_LineTitleButtonClick(Column(orders.detailRows(), k.column));
+        orders.edtItemcode()->setText(QString::fromUtf8(k.text));
+        EXPECT_EQ(orders.SpeedButton3Click(), k.order != 0);
+        if (k.order == 0) {
+            EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG30")));
+            EXPECT_EQ(orders.currentRow(), orders.grid()->sourceRow(0));
+            continue;
+        }
+        EXPECT_TRUE(op.texts().isEmpty()) << op.lastText().toStdString();
+        EXPECT_EQ(orders.currentOrder().toInt(), k.order);
+        const int line = orders.detailCurrentRow();
+        ASSERT_GE(line, 0);
+        EXPECT_EQ(orders.detailRows()->value(line, QStringLiteral("ITEM_CODE")).toString(), QString::fromLatin1(k.line));
+    }
+}
+
 TEST_F(ReceivingForm, ReceiptLinesShowTheReferenceColumnsTheCompanyUses)
 {
     if (c().exec(QStringLiteral("UPDATE syscode_publish SET float_value = 2, charField1 = '长度', charField2 = '宽度' WHERE id = 511001"))

@@ -21,6 +21,7 @@
 #include "shared/TGlobalParams.h"
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -220,6 +221,103 @@ TEST_F(ReturnForms, TheIssueTakesTheLotPickedOnTheLocation)
         << "the newer lot gave the 3 returned";
     EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 501")), 14);
     EXPECT_NE(issue.findChild<ui::PictureBox*>(QStringLiteral("ImageItem")), nullptr);
+}
+
+// The order list shows each order's state in words; the item search finds each column the
+// lines' titles offer (its title clicked first), and says so when no listed line holds the text.
+TEST_F(ReturnForms, PreparationListsStatesInWordsAndSearchesEachColumn)
+{
+    stockItem(2, QStringLiteral("RM002"));
+    stockItem(3, QStringLiteral("RM003"));
+    poLine(103, 10, 3, 2, 2, 2); // order 10: RM001, RM003
+    poLine(112, 11, 2, 4, 4, 4); // order 11: RM001, RM002
+    c().exec(QStringLiteral("UPDATE inv_items SET NAME = '六角螺栓', SPECIFICATION = 'M6' WHERE ID = 1"));
+    c().exec(QStringLiteral("UPDATE inv_items SET NAME = '平垫片', SPECIFICATION = 'Φ8' WHERE ID = 2"));
+    c().exec(QStringLiteral("UPDATE inv_items SET NAME = '弹簧垫圈', SPECIFICATION = 'M8x20' WHERE ID = 3"));
+    c().exec(QStringLiteral("UPDATE PO_HEADERS_ALL SET STATUS_CODE = '8' WHERE id = 11"));
+    TfrmPO_Out_Po form(*dm);
+    form.show();
+    TReturnOrdersPage& orders = *form.ordersPage();
+    orders.searchBox()->setText(QStringLiteral("V05"));
+    orders.searchChanged();
+    ASSERT_EQ(orders.rowCount(), 2);
+    const int state = orders.listRows()->columnOf(QStringLiteral("STATUS_CODE"));
+    auto shown = [&](int order) {
+        return orders.grid()->model()->index(orders.grid()->viewRow(orders.rowOfKey(order)), state).data().toString();
+    };
+    EXPECT_EQ(shown(10), QStringLiteral("待入库"));
+    EXPECT_EQ(shown(11), QStringLiteral("入库完成"));
+
+    struct Case {
+        const char* column;
+        const char* text;
+        int order; // 0: none holds it
+        const char* line;
+    };
+    for (const Case& k : {Case{"ITEM_CODE", "rm002", 11, "RM002"}, Case{"ITEM_NAME", "垫片", 11, "RM002"},
+                          Case{"SPECIFICATION", "m8x", 10, "RM003"}, Case{"ITEM_NAME", "M8x", 0, ""},
+                          Case{"ITEM_CODE", "RM009", 0, ""}}) {
+        SCOPED_TRACE(std::string(k.column) + " " + k.text);
+        op.clear();
+        orders.searchChanged();
+        orders.detailGrid()->horizontalHeader()->sectionClicked(orders.detailRows()->columnOf(QString::fromLatin1(k.column)));
+        orders.edtItemcode()->setText(QString::fromUtf8(k.text));
+        EXPECT_EQ(orders.SpeedButton3Click(), k.order != 0);
+        if (k.order == 0) {
+            EXPECT_EQ(op.lastText(), dm->GetMsg(QStringLiteral("frmInv_In_Po"), QStringLiteral("MSG30")));
+            EXPECT_EQ(orders.currentRow(), orders.grid()->sourceRow(0));
+            continue;
+        }
+        EXPECT_TRUE(op.texts().isEmpty()) << op.lastText().toStdString();
+        EXPECT_EQ(orders.keyOfRow(orders.currentRow()).toInt(), k.order);
+        const int line = orders.detailCurrentRow();
+        ASSERT_GE(line, 0);
+        EXPECT_EQ(orders.detailRows()->value(line, QStringLiteral("ITEM_CODE")).toString(), QString::fromLatin1(k.line));
+    }
+}
+
+// The storeman picks lot 521, opens the 库位 cell again and leaves it: the cell opens on the
+// line's own lot, so leaving it keeps 521, and the return takes the 3 from it.
+TEST_F(ReturnForms, ALocationCellOpenedAgainKeepsTheLotChosen)
+{
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_main (ID, Transaction_type, OPERATE_TYPE, CUR_STATE, Vendor_id) "
+                            "VALUES (520, 'I', 'PO', '3', 5)"));
+    c().exec(QStringLiteral("INSERT INTO inv_material_transactions_Detail (id, doc_ID, ITEM_ID, WAREHOUSE_AREA_LOCATION_CODE, "
+                            "Trans_QUANTITY, Qty_LotCanUse, ItemClass, CREATION_DATE) VALUES (521, 520, 1, 'L1', 5, 5, '1', ?)"),
+             {QDateTime(QDate(2024, 7, 1), QTime())});
+    c().exec(QStringLiteral("UPDATE inv_warehouse_LOCATION SET current_Number = 19 WHERE CODE = 'L1'"));
+    ASSERT_EQ(PoReturn(*dm).Agree({ids[0]}), 1);
+    TfrmPO_Out_Inv_New issue(*dm);
+    issue.show();
+    ASSERT_TRUE(issue.isEditing());
+    issue.inspector()->setFieldText(QStringLiteral("opState"), QStringLiteral("Y"));
+    ui::GridView* grid = issue.linesGrid();
+    const int column = issue.linesModel()->columnOf(QStringLiteral("WAREHOUSE_AREA_LOCATION_CODE"));
+    const QModelIndex cell = grid->model()->index(0, column);
+    QAbstractItemDelegate* delegate = grid->itemDelegateForColumn(column);
+    ASSERT_NE(delegate, nullptr);
+    // Opened, set from the line and left, as the grid does with its editor.
+    auto openAndLeave = [&](int pick) {
+        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), QStyleOptionViewItem(), cell));
+        auto* combo = qobject_cast<QComboBox*>(editor.get());
+        if (!combo)
+            return QString();
+        delegate->setEditorData(combo, cell);
+        const QString shown = combo->currentText();
+        if (pick >= 0)
+            combo->setCurrentIndex(pick);
+        delegate->setModelData(combo, grid->model(), cell);
+        return shown;
+    };
+    openAndLeave(1); // the entry of lot 521
+    ASSERT_EQ(issue.returns().Lines().value(0, QStringLiteral("intransLineID")).toInt(), 521);
+    const QString shown = openAndLeave(-1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("批次 521"))) << shown.toStdString();
+    EXPECT_EQ(issue.returns().Lines().value(0, QStringLiteral("intransLineID")).toInt(), 521);
+
+    ASSERT_EQ(issue.btn_OKClick(), int(PoReturn::Result::Done)) << op.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 521")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT Qty_LotCanUse FROM inv_material_transactions_Detail WHERE id = 501")), 14);
 }
 
 TEST_F(ReturnForms, PreparationPicksAVendorFindsAnItemTicksLinesAndKeepsBarcodes)

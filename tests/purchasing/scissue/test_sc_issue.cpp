@@ -2,8 +2,15 @@
 // ending a line and closing, and the location kept on a line of an order-made item, on both
 // databases.
 #include "ScIssueFixture.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "purchasing/subcontract/issue/ScIssue.h"
+#include "shared/TdmUpdata.h"
+#include <QDir>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace tarn;
 using purchasing::ScIssue;
@@ -437,6 +444,127 @@ TEST_F(ScIssueFlow, AnIssuedLineIsMarkedAndItsIssuedMaterialStays)
     EXPECT_TRUE(issue->DeleteMaterial(101));
     EXPECT_FALSE(issue->CheckOutstanding(11));
     EXPECT_EQ(lineState(11), QStringLiteral("3"));
+}
+
+// A line of 10 P1 needs A 10 and B 5; its document is generated. While it waits for its
+// submission the line's material rows stay as they are: deleting B or adding C is refused and
+// writes nothing. A row gone all the same (another client's) refuses the submission: nothing
+// leaves stock, no allocation moves, the line stays open.
+TEST_F(ScIssueFlow, TheMaterialOfALineWithAGeneratedDocumentStaysAsGenerated)
+{
+    item(1, QStringLiteral("MA"), 2);
+    item(3, QStringLiteral("MB"), 2);
+    item(4, QStringLiteral("MC"), 2);
+    item(2, QStringLiteral("P1"), 50, QStringLiteral("SC"));
+    location(QStringLiteral("LA"), 1, 10);
+    location(QStringLiteral("LB"), 3, 5);
+    lot(1, QStringLiteral("LA"), 10);
+    lot(3, QStringLiteral("LB"), 5);
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 10 WHERE ID = 1"));
+    c().exec(QStringLiteral("UPDATE inv_items SET MRP_ALLOCATED_NUM = 5 WHERE ID = 3"));
+    order(1, 11, 2, 10);
+    material(101, 11, 1, 10);
+    material(102, 11, 3, 5);
+    ASSERT_EQ(issue->Generate(11), ScIssue::Result::Done);
+    auto allocated = [&](int item) { return number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = ?"), {item}); };
+    const QString generated = msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG08"));
+
+    EXPECT_FALSE(issue->DeleteMaterial(102));
+    EXPECT_EQ(op.lastText(), generated);
+    EXPECT_EQ(issue->AddMaterial(11, QStringLiteral("MC"), 2), ScIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), generated);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11")), 2);
+    EXPECT_EQ(allocated(3), 5);
+    EXPECT_EQ(allocated(4), 0);
+
+    c().exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = 102"));
+    op.answerConfirm(true);
+    EXPECT_EQ(issue->Submit(), ScIssue::Result::Failed);
+    EXPECT_TRUE(op.lastText().startsWith(QStringLiteral("MB "))) << op.lastText().toStdString();
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'LB'")), 5);
+    EXPECT_EQ(number(QStringLiteral("SELECT current_Number FROM inv_warehouse_LOCATION WHERE CODE = 'LA'")), 10);
+    EXPECT_EQ(allocated(1), 10);
+    EXPECT_EQ(allocated(3), 5);
+    EXPECT_EQ(number(QStringLiteral("SELECT QTY_ALLOTED FROM WIP_SubItems_ALL WHERE id = 101")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT CUR_STATE FROM inv_material_transactions_main WHERE ID = ?"), {issue->DocId()}),
+              QStringLiteral("NEW"));
+    EXPECT_EQ(lineState(11), QStringLiteral("NEW"));
+
+    // Cancelled, the rows may change again.
+    ASSERT_EQ(issue->Cancel(), ScIssue::Result::Dropped);
+    EXPECT_EQ(issue->AddMaterial(11, QStringLiteral("MC"), 2), ScIssue::Result::Done);
+    EXPECT_EQ(allocated(4), 2);
+    EXPECT_TRUE(issue->DeleteMaterial(101));
+    EXPECT_EQ(allocated(1), 0);
+}
+
+// A material row is added only to a line still open.
+TEST_F(ScIssueFlow, NoMaterialIsAddedToALineAnotherClientClosed)
+{
+    standard();
+    item(4, QStringLiteral("MC"), 2);
+    c().exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = '3' WHERE id = 11"));
+    EXPECT_EQ(issue->AddMaterial(11, QStringLiteral("MC"), 2), ScIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE INV_ITEM_ID = 4")), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 4")), 0);
+}
+
+// Two clients add the same item to one line at once, each on its own thread and connection:
+// the second waits for the first's line and then finds the row. One row, one allocation.
+TEST_F(ScIssueFlow, TwoClientsAddingOneItemAddOneRow)
+{
+    if (test::CurrentKind() != db::Kind::PostgreSQL)
+        GTEST_SKIP() << "concurrent writers need PostgreSQL";
+    standard();
+    item(4, QStringLiteral("MC"), 2);
+    std::promise<void> added;
+    std::atomic<bool> release{false};
+    ScIssue::Result first = ScIssue::Result::Failed;
+    std::thread other([&] {
+        test::ScriptedOperator otherOp;
+        TdmUpdata otherDm(otherOp, QDir::tempPath());
+        otherDm.AttachConnection(db->connect());
+        try {
+            db::Transaction tx(otherDm.Data_01());
+            first = ScIssue(otherDm).AddMaterial(11, QStringLiteral("MC"), 4);
+            added.set_value();
+            while (!release)
+                std::this_thread::yield();
+            tx.commit();
+        } catch (const db::DbError& e) {
+            added.set_value();
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    });
+    added.get_future().wait();
+    std::atomic<bool> done{false};
+    ScIssue::Result second = ScIssue::Result::Done;
+    std::thread mine([&] {
+        try {
+            second = issue->AddMaterial(11, QStringLiteral("MC"), 4);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        done = true;
+    });
+    // The other client commits once this one waits (a third connection watches).
+    std::unique_ptr<db::Connection> watch = db->connect();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until
+           && watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                           "AND datname = current_database()"))
+                      .toInt()
+                  == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    release = true;
+    other.join();
+    mine.join();
+    EXPECT_EQ(first, ScIssue::Result::Done);
+    EXPECT_EQ(second, ScIssue::Result::Refused);
+    EXPECT_EQ(op.lastText(), msg(QStringLiteral("frmInv_out_SC"), QStringLiteral("MSG21")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = 11 AND INV_ITEM_ID = 4")), 1);
+    EXPECT_EQ(number(QStringLiteral("SELECT MRP_ALLOCATED_NUM FROM inv_items WHERE ID = 4")), 4);
 }
 
 // One material issued beyond its need does not make up another's shortfall.

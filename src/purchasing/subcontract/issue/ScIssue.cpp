@@ -151,7 +151,15 @@ bool ScIssue::DeleteMaterial(int materialId)
     db::Connection& conn = dm_.Data_01();
     db::Transaction tx(conn);
     db::DataSet row;
-    row.load(conn, QStringLiteral("SELECT INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"), {materialId});
+    row.load(conn, QStringLiteral("SELECT WIP_ID, INV_ITEM_ID, NEED_QTY FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9"),
+             {materialId});
+    // A generated document still takes the row's item: its submission would book the issue on
+    // no row.
+    if (row.rowCount() > 0 && LineHasUnsubmittedIssue(row.value(0, QStringLiteral("WIP_ID")).toInt())) {
+        tx.rollback();
+        Show(Section, "MSG08");
+        return false;
+    }
     // The condition is in the statement: a row issued meanwhile stays.
     if (row.rowCount() == 0
         || conn.exec(QStringLiteral("DELETE FROM WIP_SubItems_ALL WHERE id = ? AND dept_id = -9 AND COALESCE(QTY_ALLOTED, 0) <= 0"),
@@ -572,8 +580,10 @@ bool ScIssue::Post(db::DataSet& header, db::DataSet& lines, QString& failure)
                 failure = code + QStringLiteral(" MRP_ALLOCATED_NUM");
                 return false;
             }
-            if (dm_.AddWipDeptAllotted(-9, lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt(), itemId, qty) != 0) {
-                failure = code + QStringLiteral(" QTY_ALLOTED");
+            const int materialLine = lines.value(r, QStringLiteral("SOURCE_LINE_ID")).toInt();
+            if (dm_.AddWipDeptAllotted(-9, materialLine, itemId, qty) != 0) {
+                failure = code + (MaterialRowExists(materialLine, itemId) ? QStringLiteral(" QTY_ALLOTED")
+                                                                          : QStringLiteral(" 不在此外协单的物料中，不能出库"));
                 return false;
             }
         }

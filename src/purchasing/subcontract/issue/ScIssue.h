@@ -53,12 +53,15 @@ public:
     db::DataSet Materials(int lineId);
     // Whether the line still has material to issue; a line with none is marked issued ('3').
     bool CheckOutstanding(int lineId);
-    // An issued material row (QTY_ALLOTED > 0) cannot be deleted (MSG22): false then. The
-    // quantity it had allocated to the item is freed with it.
+    // An issued material row (QTY_ALLOTED > 0) cannot be deleted (MSG22), nor one of a line
+    // with a generated document not yet submitted (MSG08): false then. The quantity it had
+    // allocated to the item is freed with it.
     bool DeleteMaterial(int materialId);
     // Adds a material row to the line: the item by code, the quantity to send (above 0). An
-    // unknown item (MSG20), one the line has already (MSG21) or no quantity (MSG22) is refused;
-    // the item's MRP-allocated quantity grows by it, as at confirmation.
+    // unknown item or a line no longer open (MSG20), one the line has already (MSG21), no
+    // quantity (MSG22) or a line with a generated document not yet submitted (MSG08) is
+    // refused; the item's MRP-allocated quantity grows by it, as at confirmation. The line is
+    // held while the row is added: two clients adding one item add one row.
     Result AddMaterial(int lineId, const QString& itemCode, double quantity);
     // With sales-order material (201040) the location of a document line stays as generated
     // when its item is made ('WIP' or 'SC'), it carries a lot quantity and the document was
@@ -123,6 +126,9 @@ private:
     void Show(const char* section, const char* key);
     void Say(const QString& text);
     bool Post(db::DataSet& header, db::DataSet& lines, QString& failure);
+    // The line has a generated issue document not yet submitted (its material rows stand).
+    bool LineHasUnsubmittedIssue(int lineId);
+    bool MaterialRowExists(int lineId, int itemId);
 
     TdmUpdata& dm_;
     int docId_ = 0;

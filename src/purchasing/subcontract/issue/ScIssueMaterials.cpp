@@ -11,10 +11,9 @@ namespace tarn::purchasing {
 ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double quantity)
 {
     db::Connection& conn = dm_.Data_01();
-    db::DataSet item, line;
+    db::DataSet item;
     item.load(conn, QStringLiteral("SELECT ID, CODE, NAME, UNIT_OF_ISSUE FROM inv_items WHERE CODE = ?"), {itemCode.trimmed()});
-    line.load(conn, QStringLiteral("SELECT ITEM_ID, SOURCE_LINE_id FROM SC_LINE_ALL WHERE id = ?"), {lineId});
-    if (item.rowCount() == 0 || line.rowCount() == 0) {
+    if (item.rowCount() == 0) {
         Show(Section, "MSG20");
         return Result::Refused;
     }
@@ -24,14 +23,28 @@ ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double
     }
     const int itemId = item.value(0, QStringLiteral("ID")).toInt();
     db::Transaction tx(conn);
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = -9"),
-                    {lineId, itemId})
-            .toInt()
-        > 0) {
+    // The line is held until the row is in: a second client adding the same item waits and
+    // then finds it; a line another client closed (issued, ended) takes nothing.
+    if (conn.exec(QStringLiteral("UPDATE SC_LINE_ALL SET CUR_STATE = CUR_STATE WHERE id = ? AND CUR_STATE = 'NEW' AND "
+                                 "HEADER_ID IN (SELECT id FROM SC_HEADERS_ALL WHERE STATUS_CODE = '5')"),
+                  {lineId})
+        != 1) {
+        tx.rollback();
+        Say(QStringLiteral("已经有其他人处理了此外协订单，请选择其他外协单"));
+        return Result::Refused;
+    }
+    if (LineHasUnsubmittedIssue(lineId)) {
+        tx.rollback();
+        Show(Section, "MSG08");
+        return Result::Refused;
+    }
+    if (MaterialRowExists(lineId, itemId)) {
         tx.rollback();
         Show(Section, "MSG21");
         return Result::Refused;
     }
+    db::DataSet line;
+    line.load(conn, QStringLiteral("SELECT ITEM_ID, SOURCE_LINE_id FROM SC_LINE_ALL WHERE id = ?"), {lineId});
     const int key = dm_.GetNextID(conn, QStringLiteral("WIP_SubItems_ALL"), QStringLiteral("id"));
     if (key <= 0) {
         tx.rollback();
@@ -48,6 +61,25 @@ ScIssue::Result ScIssue::AddMaterial(int lineId, const QString& itemCode, double
         throw db::DbError(QStringLiteral("the allocated quantity of item %1 could not be raised").arg(itemCode.trimmed()));
     tx.commit();
     return Result::Done;
+}
+
+bool ScIssue::LineHasUnsubmittedIssue(int lineId)
+{
+    return dm_.Data_01()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM inv_material_transactions_main WHERE Transaction_type = 'O' AND "
+                                      "OPERATE_TYPE = 'SC' AND CUR_STATE = 'NEW' AND SOURCE_LINE_ID = ?"),
+                       {lineId})
+               .toInt()
+           > 0;
+}
+
+bool ScIssue::MaterialRowExists(int lineId, int itemId)
+{
+    return dm_.Data_01()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM WIP_SubItems_ALL WHERE WIP_ID = ? AND INV_ITEM_ID = ? AND dept_id = -9"),
+                       {lineId, itemId})
+               .toInt()
+           > 0;
 }
 
 bool ScIssue::LocationLocked(int row)

@@ -1,0 +1,143 @@
+// A function's 退出 closes that function, never the main window: every function the client
+// registers is opened by its menu code as a tab of the real main window, and each 退出 it has
+// (on each page of a window of pages) is clicked in turn. The form goes with its tab, or says
+// why it stays (a document still to be submitted); the main window never asks whether the
+// program should end, stays open with its other tabs, and nothing crashes.
+#include "ClientForms.h"
+#include "DemoDayPin.h"
+#include "DemoSteps.h"
+#include "MainFixture.h"
+#include "shared/FormRegistry.h"
+#include "shared/TGlobalParams.h"
+#include "shell/TDispatchTable.h"
+#include "shell/TfrmMain.h"
+#include <QAbstractButton>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+using namespace tarn;
+
+namespace {
+
+class FormExit : public test::MainTest {
+protected:
+    void SetUp() override
+    {
+        test::MainTest::SetUp();
+        if (IsSkipped())
+            return;
+        AddDemoCompany(c());
+        RegisterClientForms(forms);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        test::MainTest::TearDown();
+    }
+    QWidget* Open(const QString& code, const QString& className)
+    {
+        main->SetFunctionCaption(code);
+        main->DispatchMenuCode(BhOf(code), code);
+        Settle();
+        return main->FormInstance(className);
+    }
+    // Forms closed are deleted and their empty tabs removed, as the event loop would.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The form's 退出 buttons, in a fixed order.
+    static QList<QAbstractButton*> ExitButtons(QWidget& form)
+    {
+        QList<QAbstractButton*> found;
+        for (QAbstractButton* b : form.findChildren<QAbstractButton*>())
+            if (b->text().remove(QLatin1Char('&')).trimmed() == QLatin1String("退出"))
+                found << b;
+        return found;
+    }
+    // Every tab widget between the button and the form shows the page that holds it.
+    static void ShowPageOf(QWidget& button, QWidget& form)
+    {
+        for (QWidget* w = &button; w && w != &form; w = w->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(w);
+    }
+
+    FormRegistry forms;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(FormExit, EveryExitClosesItsFunctionAndLeavesTheMainWindow)
+{
+    TARN_REQUIRE_DB();
+    main = std::make_unique<TfrmMain>(*dm, TLoginOptions{});
+    main->SetFormRegistry(forms);
+    LoginAs(1);
+    test::SetSessionTime(*dm, QDateTime(test::PinnedDemoDay(), QTime(11, 30)));
+    dm->GlobalParams().SetTabbedDocuments(true);
+    main->PostLoginSetup();
+    main->show();
+    const QString quitQuestion = msg(QStringLiteral("frmMain"), QStringLiteral("MSG10"));
+
+    QStringList table;
+    int clicked = 0;
+    // The form's tab (or window) goes without its questions: the next function finds the main
+    // window as it was.
+    const auto drop = [&](QPointer<QWidget>& form) {
+        if (form && form->window() == main.get()) {
+            for (int t = main->pgcMDoc->count() - 1; t > 0; --t)
+                if (main->pgcMDoc->widget(t)->isAncestorOf(form)) {
+                    QWidget* page = main->pgcMDoc->widget(t);
+                    main->pgcMDoc->removeTab(t);
+                    delete page;
+                }
+        }
+        delete form;
+        Settle();
+    };
+    for (const QString& code : forms.Codes()) {
+        const FormEntry* entry = forms.Find(code);
+        const DispatchEntry* dispatch = FindDispatchEntry(code);
+        if (!entry || entry->hosting != FormHosting::Dispatched || !dispatch)
+            continue;
+        for (int i = 0;; ++i) {
+            op.clear();
+            QPointer<QWidget> form = Open(code, entry->className);
+            if (!form)
+                break;
+            const QList<QAbstractButton*> exits = ExitButtons(*form);
+            if (i >= exits.size()) {
+                drop(form);
+                break;
+            }
+            QAbstractButton* exit = exits.at(i);
+            ShowPageOf(*exit, *form);
+            Settle();
+            if (!exit->isVisible() || !exit->isEnabled())
+                continue;
+            const bool onTab = form->window() == main.get();
+            const int tabs = main->pgcMDoc->count();
+            const QString where = QStringLiteral("%1 (%2, %3)").arg(code, entry->className, exit->objectName());
+            ++clicked;
+            exit->click();
+            Settle();
+            if (op.texts().contains(quitQuestion) || main->ProgramEnding() || !main->isVisible())
+                table << QStringLiteral("%1: the main window was asked to close").arg(where);
+            else if (form && op.texts().isEmpty())
+                table << QStringLiteral("%1: the function stays open without a word").arg(where);
+            else if (!form && onTab && main->pgcMDoc->count() != tabs - 1)
+                table << QStringLiteral("%1: its tab stays").arg(where);
+            drop(form);
+        }
+    }
+    EXPECT_GT(clicked, 50);
+    EXPECT_EQ(main->pgcMDoc->count(), 1) << "only the work list is left";
+    EXPECT_TRUE(table.isEmpty()) << table.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
